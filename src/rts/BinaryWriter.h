@@ -1,0 +1,49 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace RTS {
+
+// Appends little-endian values to a growing byte buffer: the one byte format of every file and
+// message of the game. Integers, booleans and counts travel as int32 unless a format says otherwise.
+class BinaryWriter {
+public:
+    virtual ~BinaryWriter() = default;
+
+    void WriteInt32(int32_t value) { Append(value); }
+    void WriteUInt32(uint32_t value) { Append(value); }
+    void WriteInt16(int16_t value) { Append(value); }
+    void WriteUInt8(uint8_t value) { data_.push_back(value); }
+    void WriteFloat(float value) { Append(value); }
+    // An int32 count of UTF-16 units, then the units low byte first.
+    void WriteString(std::u16string_view text);
+    // An int32 count, then the bytes.
+    void WriteBytes(const std::vector<uint8_t>& bytes);
+
+    // Replaces the file with the buffer through a temporary file, so that a failure part-way
+    // never destroys the previous file. True only when every byte reached the disk's file.
+    bool SaveToFile(const std::string& path) const;
+
+    const std::vector<uint8_t>& Data() const { return data_; }
+
+private:
+    // The byte format is little-endian, as is every machine this builds for.
+    static_assert(std::endian::native == std::endian::little);
+
+    template <typename T>
+    void Append(T value)
+    {
+        uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        data_.insert(data_.end(), bytes, bytes + sizeof(T));
+    }
+
+    std::vector<uint8_t> data_;
+};
+
+}  // namespace RTS

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "rts/BinaryReader.h"
+#include "rts/BinaryWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct WriteCase {
+    const char* name;
+    std::function<void(RTS::BinaryWriter&)> write;
+    Bytes expected;
+};
+
+TEST(BinaryWriter, WritesLittleEndianValues)
+{
+    const WriteCase cases[] = {
+        {"int32 -2", [](auto& w) { w.WriteInt32(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
+        {"int32 0x01020304", [](auto& w) { w.WriteInt32(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
+        {"int16 -2", [](auto& w) { w.WriteInt16(-2); }, {0xFE, 0xFF}},
+        {"uint8 200", [](auto& w) { w.WriteUInt8(200); }, {0xC8}},
+        {"float 1.0", [](auto& w) { w.WriteFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
+        {"string AB", [](auto& w) { w.WriteString(u"AB"); }, {0x02, 0, 0, 0, 0x41, 0x00, 0x42, 0x00}},
+        {"empty string", [](auto& w) { w.WriteString(u""); }, {0, 0, 0, 0}},
+        {"string U+3042", [](auto& w) { w.WriteString(u"\u3042"); }, {1, 0, 0, 0, 0x42, 0x30}},
+        {"bytes", [](auto& w) { w.WriteBytes({7, 8}); }, {2, 0, 0, 0, 7, 8}},
+    };
+    for (const auto& c : cases) {
+        RTS::BinaryWriter writer;
+        c.write(writer);
+        EXPECT_EQ(writer.Data(), c.expected) << c.name;
+    }
+}
+
+TEST(BinaryReader, RoundTripsEveryKind)
+{
+    RTS::BinaryWriter writer;
+    writer.WriteInt32(std::numeric_limits<int32_t>::min());
+    writer.WriteUInt32(0xFFFFFFFEu);
+    writer.WriteInt16(-300);
+    writer.WriteInt16(static_cast<int16_t>(0xFFF0));
+    writer.WriteUInt8(0x80);
+    writer.WriteUInt8(0xFF);
+    writer.WriteFloat(-3.5f);
+    writer.WriteString(u"名無しの防衛者\xD83D\xDE00");
+    writer.WriteBytes({1, 2, 3});
+
+    RTS::BinaryReader reader(writer.Data());
+    EXPECT_EQ(reader.ReadInt32(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(reader.ReadUInt32(), 0xFFFFFFFEu);
+    EXPECT_EQ(reader.ReadInt16(), -300);
+    EXPECT_EQ(reader.ReadUInt16(), 0xFFF0);
+    EXPECT_EQ(reader.ReadInt8(), -128);
+    EXPECT_EQ(reader.ReadUInt8(), 0xFF);
+    EXPECT_EQ(reader.ReadFloat(), -3.5f);
+    EXPECT_EQ(reader.ReadString(), u"名無しの防衛者\xD83D\xDE00");
+    EXPECT_EQ(reader.ReadBytes(), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(reader.IsEmpty());
+}
+
+TEST(BinaryReader, ShortDataYieldsZeroAndConsumesWhatIsLeft)
+{
+    RTS::BinaryReader reader(Bytes{0x01, 0x02, 0x03});
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    EXPECT_TRUE(reader.IsEmpty());
+    EXPECT_EQ(reader.ReadUInt8(), 0);
+    EXPECT_EQ(reader.ReadFloat(), 0.0f);
+    EXPECT_EQ(reader.ReadString(), u"");
+    EXPECT_TRUE(reader.ReadBytes().empty());
+}
+
+TEST(BinaryReader, StringCutShortKeepsTheWholeUnitsLeft)
+{
+    // Count 3, then five bytes: two whole units and a lone byte that is dropped.
+    RTS::BinaryReader reader(Bytes{3, 0, 0, 0, 0x41, 0, 0x42, 0, 0x43});
+    EXPECT_EQ(reader.ReadString(), u"AB");
+    EXPECT_TRUE(reader.IsEmpty());
+
+    RTS::BinaryReader negative(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x41, 0});
+    EXPECT_EQ(negative.ReadString(), u"");
+    EXPECT_EQ(negative.Remaining(), 2u);
+}
+
+TEST(BinaryReader, ByteArrayCounts)
+{
+    RTS::BinaryReader negative(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 9});
+    EXPECT_TRUE(negative.ReadBytes().empty());
+    EXPECT_EQ(negative.ReadUInt8(), 9) << "a count of -1 consumes only the count";
+
+    RTS::BinaryReader shortArray(Bytes{4, 0, 0, 0, 5, 6});
+    EXPECT_EQ(shortArray.ReadBytes(), (Bytes{5, 6, 0, 0})) << "missing bytes read as 0";
+
+    // A hostile count over a few bytes must neither reserve 2 GiB nor loop over it.
+    RTS::BinaryReader hostile(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 2});
+    EXPECT_EQ(hostile.ReadBytes(), (Bytes{1, 2}));
+    RTS::BinaryReader hostileString(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0});
+    EXPECT_EQ(hostileString.ReadString(), u"A");
+}
+
+TEST(BinaryReader, AppendedBytesAreReadInOrder)
+{
+    RTS::BinaryReader reader;
+    for (uint8_t b : {0x34, 0x12}) {
+        reader.Append(b);
+    }
+    EXPECT_EQ(reader.ReadUInt16(), 0x1234);
+}
+
+class SaveToFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("binary_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+TEST_F(SaveToFileTest, WritesEveryByteAndReplacesTheOldFile)
+{
+    const auto path = (folder / "out.dat").string();
+    std::ofstream(path) << "an older and longer content";
+    RTS::BinaryWriter writer;
+    writer.WriteInt32(-2);
+    ASSERT_TRUE(writer.SaveToFile(path));
+    std::ifstream in(path, std::ios::binary);
+    Bytes read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(read, (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(SaveToFileTest, MissingFolderFailsAndKeepsTheBuffer)
+{
+    RTS::BinaryWriter writer;
+    writer.WriteUInt8(1);
+    EXPECT_FALSE(writer.SaveToFile((folder / "no" / "such" / "out.dat").string()));
+    EXPECT_EQ(writer.Data(), Bytes{1});
+}
+
+}  // namespace
