@@ -1,0 +1,43 @@
+#include "session/network/MessageReader.h"
+
+namespace Network {
+
+bool MessageReader::Need(size_t bytes)
+{
+    if (ok_ && size_ - position_ >= bytes) {
+        return true;
+    }
+    ok_ = false;
+    return false;
+}
+
+int32_t MessageReader::ReadCount(size_t itemBytes)
+{
+    const int32_t count = ReadInt32();
+    if (count < 0 || !Need(static_cast<size_t>(count) * itemBytes)) {
+        ok_ = false;
+        return 0;
+    }
+    return count;
+}
+
+std::u16string MessageReader::ReadString()
+{
+    const int32_t units = ReadCount(2);
+    std::u16string text(static_cast<size_t>(units), u'\0');
+    if (!text.empty()) {
+        std::memcpy(text.data(), data_ + position_, 2 * text.size());
+        position_ += 2 * text.size();
+    }
+    return text;
+}
+
+std::vector<uint8_t> MessageReader::ReadBytes()
+{
+    const int32_t count = ReadCount(1);
+    std::vector<uint8_t> bytes(data_ + position_, data_ + position_ + count);
+    position_ += bytes.size();
+    return bytes;
+}
+
+}  // namespace Network
