@@ -32,12 +32,18 @@ std::u16string MessageReader::ReadString()
     return text;
 }
 
+std::span<const uint8_t> MessageReader::ReadByteView()
+{
+    const size_t count = static_cast<size_t>(ReadCount(1));
+    const std::span<const uint8_t> bytes(data_ + position_, count);
+    position_ += count;
+    return bytes;
+}
+
 std::vector<uint8_t> MessageReader::ReadBytes()
 {
-    const int32_t count = ReadCount(1);
-    std::vector<uint8_t> bytes(data_ + position_, data_ + position_ + count);
-    position_ += bytes.size();
-    return bytes;
+    const std::span<const uint8_t> bytes = ReadByteView();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace Network

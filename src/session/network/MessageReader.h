@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     std::u16string ReadString();
     // An int32 count, then the bytes; a negative count fails.
     std::vector<uint8_t> ReadBytes();
+    // The same, without a copy: a view into the message.
+    std::span<const uint8_t> ReadByteView();
     // An int32 count of items, each taking at least itemBytes on the wire; a negative count, or one
     // whose items cannot fit in the bytes left, fails and gives 0.
     int32_t ReadCount(size_t itemBytes);

@@ -12,8 +12,6 @@ namespace Network {
 
 namespace {
 
-constexpr size_t kReceiveChunkBytes = 64 * 1024;
-
 // The loop-back room: this client alone, with id 1.
 constexpr int32_t kLoopBackId = 1;
 
@@ -247,22 +245,10 @@ void NativeClient::CloseConnection()
 
 void NativeClient::ReceiveLoop()
 {
-    FrameAssembler assembler(Settings::kMaxFrameBytes);
-    std::vector<uint8_t> chunk(kReceiveChunkBytes);
-    std::vector<uint8_t> payload;
-    while (!assembler.Broken()) {
-        const ssize_t received = socket_.Receive(chunk.data(), chunk.size());
-        if (received <= 0) {
-            break;
-        }
-        assembler.Feed(chunk.data(), static_cast<size_t>(received));
-        while (assembler.Next(payload)) {
-            if (auto commands = ReadNativeCommands(payload.data(), payload.size())) {
-                std::lock_guard lock(lock_);
-                queue_.insert(queue_.end(), commands->begin(), commands->end());
-            }
-        }
-    }
+    ReceiveNativeCommands(socket_, Settings::kMaxFrameBytes, [this](NativeCommandList&& commands) {
+        std::lock_guard lock(lock_);
+        queue_.insert(queue_.end(), commands.begin(), commands.end());
+    });
     DropConnection();
 }
 

@@ -4,12 +4,14 @@
 
 #include "rts/BinaryWriter.h"
 #include "session/network/MessageReader.h"
+#include "session/network/NativeSocket.h"
 
 namespace Network {
 
 namespace {
 
 constexpr size_t kLengthBytes = 4;
+constexpr size_t kReceiveChunkBytes = 64 * 1024;
 
 std::shared_ptr<const NativeNetworkCommand> ReadAddClient(MessageReader& reader)
 {
@@ -112,6 +114,26 @@ bool FrameAssembler::Next(std::vector<uint8_t>& payload)
                    buffer_.begin() + static_cast<std::ptrdiff_t>(end));
     start_ = end;
     return true;
+}
+
+void ReceiveNativeCommands(const NativeSocket& socket, uint32_t maxFrameBytes,
+                           const std::function<void(NativeCommandList&& commands)>& deliver)
+{
+    FrameAssembler assembler(maxFrameBytes);
+    std::vector<uint8_t> chunk(kReceiveChunkBytes);
+    std::vector<uint8_t> payload;
+    while (!assembler.Broken()) {
+        const ssize_t received = socket.Receive(chunk.data(), chunk.size());
+        if (received <= 0) {
+            return;
+        }
+        assembler.Feed(chunk.data(), static_cast<size_t>(received));
+        while (assembler.Next(payload)) {
+            if (auto commands = ReadNativeCommands(payload.data(), payload.size())) {
+                deliver(std::move(*commands));
+            }
+        }
+    }
 }
 
 }  // namespace Network

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,8 @@
 // encoded list of records.
 
 namespace Network {
+
+class NativeSocket;
 
 struct NativeNetworkCommand {
     enum Type : int32_t { kSendBuffer = 0, kAddClient = 1 };
@@ -71,5 +74,11 @@ private:
     size_t start_ = 0;
     bool broken_ = false;
 };
+
+// Reads frames from a connection until it ends, fails or sends a frame above the limit, and hands
+// every record list that decodes to deliver, on the calling thread. A list that does not hold what
+// it claims is dropped: the stream itself is still sound.
+void ReceiveNativeCommands(const NativeSocket& socket, uint32_t maxFrameBytes,
+                           const std::function<void(NativeCommandList&& commands)>& deliver);
 
 }  // namespace Network

@@ -9,7 +9,6 @@ namespace Network {
 
 namespace {
 
-constexpr size_t kReceiveChunkBytes = 64 * 1024;
 constexpr auto kPassPause = std::chrono::milliseconds(1);
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(10);
 
@@ -98,23 +97,10 @@ void NativeServer::AcceptLoop()
 
 void NativeServer::ReceiveLoop(Connection& connection)
 {
-    FrameAssembler assembler(Settings::kMaxFrameBytes);
-    std::vector<uint8_t> chunk(kReceiveChunkBytes);
-    std::vector<uint8_t> payload;
-    while (!assembler.Broken()) {
-        const ssize_t received = connection.socket.Receive(chunk.data(), chunk.size());
-        if (received <= 0) {
-            break;
-        }
-        assembler.Feed(chunk.data(), static_cast<size_t>(received));
-        while (assembler.Next(payload)) {
-            // A list that does not hold what it claims is dropped; the stream itself is still sound.
-            if (auto commands = ReadNativeCommands(payload.data(), payload.size())) {
-                std::lock_guard lock(connection.lock);
-                connection.received.insert(connection.received.end(), commands->begin(), commands->end());
-            }
-        }
-    }
+    ReceiveNativeCommands(connection.socket, Settings::kMaxFrameBytes, [&](NativeCommandList&& commands) {
+        std::lock_guard lock(connection.lock);
+        connection.received.insert(connection.received.end(), commands.begin(), commands.end());
+    });
     std::lock_guard lock(connectionsLock_);
     closedIds_.insert(connection.id);
     CloseLocked(connection);
