@@ -141,10 +141,19 @@ bool SaveData::ReadFields(CheckedReader& reader)
     }
     ReadList(reader, [&] { unlockedHeroines.insert(LowByte(reader.ReadInt32())); });
     ReadList(reader, [&] { unlockedTraps.insert(LowByte(reader.ReadInt32())); });
-    ReadList(reader, [&] { ReadStageRecord(reader, version, stageRecords[reader.ReadUInt32()]); });
+    ReadList(reader, [&] {
+        const uint32_t stageId = reader.ReadUInt32();
+        ReadStageRecord(reader, version, stageRecords[stageId]);
+    });
     if (version >= kLevelsSince) {
-        ReadList(reader, [&] { heroineLevels[reader.ReadInt32()] = ReadLevels(reader); });
-        ReadList(reader, [&] { trapLevels[LowByte(reader.ReadInt32())] = ReadLevels(reader); });
+        ReadList(reader, [&] {
+            const int32_t id = reader.ReadInt32();
+            heroineLevels[id] = ReadLevels(reader);
+        });
+        ReadList(reader, [&] {
+            const uint8_t kind = LowByte(reader.ReadInt32());
+            trapLevels[kind] = ReadLevels(reader);
+        });
     }
     reinforcePoints = reader.ReadInt32();
     if (version >= kNoticesSince) {
