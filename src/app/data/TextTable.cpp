@@ -159,23 +159,15 @@ TextTable::TutorialLists TextTable::BuildTutorialLists(std::u16string_view devic
     return lists;
 }
 
-const TextTable::Described* TextTable::Heroine(int32_t kind)
+const TextTable::Described* TextTable::Entry(std::span<const Described> table, int32_t index)
 {
     BuildBuiltin();
-    return InRange(kind, kHeroineKinds) ? &heroines_[kind] : nullptr;
+    return InRange(index, static_cast<int32_t>(table.size())) ? &table[index] : nullptr;
 }
 
-const TextTable::Described* TextTable::Trap(int32_t kind)
-{
-    BuildBuiltin();
-    return InRange(kind, kTrapKinds) ? &traps_[kind] : nullptr;
-}
-
-const TextTable::Described* TextTable::Upgrade(int32_t id)
-{
-    BuildBuiltin();
-    return InRange(id, kUpgrades) ? &upgrades_[id] : nullptr;
-}
+const TextTable::Described* TextTable::Heroine(int32_t kind) { return Entry(heroines_, kind); }
+const TextTable::Described* TextTable::Trap(int32_t kind) { return Entry(traps_, kind); }
+const TextTable::Described* TextTable::Upgrade(int32_t id) { return Entry(upgrades_, id); }
 
 namespace {
 

@@ -86,6 +86,7 @@ private:
                        std::u16string_view descPrefix);
     void FillRoutes();
     TutorialLists BuildTutorialLists(std::u16string_view device);
+    const Described* Entry(std::span<const Described> table, int32_t index);
     const Described* Heroine(int32_t kind);
     const Described* Trap(int32_t kind);
     const Described* Upgrade(int32_t id);
