@@ -31,8 +31,6 @@ inline DataFileLoader DemoLoader()
     return [](const std::string& path) { return ReadFileBytes(DemoPath(path).string()); };
 }
 
-inline std::vector<uint8_t> Bytes(const RTS::BinaryWriter& writer) { return writer.Data(); }
-
 inline std::vector<uint8_t> ParameterBytes(const std::vector<ParameterFile::Entry>& entries)
 {
     RTS::BinaryWriter writer;

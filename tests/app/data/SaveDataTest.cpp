@@ -320,7 +320,9 @@ TEST(SaveData, LowResultNoticeComesOnce)
     save.CheckAchievements(failed);
     save.CheckAchievements(Cleared(F01Easy, 1));
     EXPECT_EQ(save.messageNotices, (std::vector<int32_t>{0, 5}));
-    EXPECT_FALSE(save.stageRecords.at(F01Easy).cleared && save.eventCounters[14] != 1);
+    EXPECT_TRUE(save.stageRecords.at(F01Easy).cleared);  // a failure records nothing, a low clear does
+    EXPECT_EQ(save.eventCounters[14], 1);
+    EXPECT_EQ(save.reinforcePoints, 1);
 }
 
 TEST(SaveData, ResultUnlocksStagesHeroinesAndTraps)
