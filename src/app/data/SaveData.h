@@ -11,6 +11,8 @@
 #include "app/data/StageResult.h"
 #include "rts/BinaryWriter.h"
 
+class CheckedReader;
+
 // A heroine's best results on one stage.
 struct HeroineBest {
     int32_t bestRank = 0;
@@ -119,7 +121,7 @@ public:
     bool routeTNoticed = false;
 
 private:
-    bool ReadFields(class CheckedReader& reader);
+    bool ReadFields(CheckedReader& reader);
     void KeepDamagedFile() const;
     void RecordNotices(const KwM::Game::Common::StageResult& result);
     void RecordFirstClear(const KwM::Game::Common::StageResult& result);
