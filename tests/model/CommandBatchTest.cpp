@@ -189,7 +189,8 @@ TEST(CommandBatch, DecodedFieldsAreTheSentOnes)
     EXPECT_NEAR(player->facingY, 1.0f, 1e-6f);
     EXPECT_EQ(player->actionState, 3);
 
-    const auto* result = CommandCast<Command_S2C_DetermineStageResult>(Decode(Goldens()[4].bytes)[2].get());
+    const CommandList results = Decode(Goldens()[4].bytes);
+    const auto* result = CommandCast<Command_S2C_DetermineStageResult>(results[2].get());
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->cleared);
 }

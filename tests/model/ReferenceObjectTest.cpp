@@ -48,6 +48,12 @@ private:
     alignas(std::max_align_t) static inline unsigned char storage_[64];
 };
 
+// The object's life has ended, which the sanitiser's type check would report first.
+[[gnu::no_sanitize("vptr")]] void ReleaseAgain(Unfreed* object)
+{
+    object->Release();
+}
+
 TEST(ReferenceObjectDeathTest, ReleaseWithoutReferenceStops)
 {
     static_assert(sizeof(Unfreed) <= 64);
@@ -55,7 +61,7 @@ TEST(ReferenceObjectDeathTest, ReleaseWithoutReferenceStops)
         {
             Unfreed* object = new Unfreed();
             object->Release();
-            object->Release();
+            ReleaseAgain(object);
         },
         "m_reference > 0");
 }
