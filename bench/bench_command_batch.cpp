@@ -3,11 +3,11 @@
 // same run. "x_memcpy" is how many times longer than memcpy a pass takes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "MemcpyBaseline.h"
 #include "model/common/ServerCommands.h"
 
 namespace {
@@ -45,21 +45,6 @@ std::vector<uint8_t> Encoded(const CommandList& commands)
     return bytes;
 }
 
-// Seconds that memcpy takes for the batch's bytes, the best of many runs on this machine now.
-double MemcpySeconds(size_t size)
-{
-    std::vector<uint8_t> from(size, 1), to(size);
-    double best = 1e9;
-    for (int run = 0; run < 2000; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), size);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // Runs the loop and reports the batch's bytes per second and how many times longer one pass
 // takes than memcpy of the same bytes ("x_memcpy").
 template <class Pass>
@@ -72,7 +57,7 @@ void Measure(benchmark::State& state, size_t size, Pass pass)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (kObjects + 1)));
-    state.counters["x_memcpy"] = seconds / (static_cast<double>(state.iterations()) * MemcpySeconds(size));
+    state.counters["x_memcpy"] = seconds / (static_cast<double>(state.iterations()) * BestMemcpySeconds(size, 2000));
 }
 
 void BM_Memcpy(benchmark::State& state)
