@@ -272,7 +272,8 @@ TEST(CommandBatch, EveryIdSurvivesARoundTrip)
 
         const CommandList one{command};
         const Bytes bytes = Encode(one);
-        EXPECT_EQ(bytes.size(), 3 + Wire::FixedWireSize<T>() + (T::kId == Command_S2C_State::kId ? 15 : 0));
+        const size_t playerEntries = T::kId == Command_S2C_State::kId ? 3 * 5 : 0;  // three values with flags
+        EXPECT_EQ(bytes.size(), 3 + Wire::FixedWireSize<T>() + playerEntries);
         const CommandList decoded = Decode(bytes);
         ASSERT_EQ(decoded.size(), 1u);
         EXPECT_NE(CommandCast<T>(decoded[0].get()), nullptr) << int(T::kId);

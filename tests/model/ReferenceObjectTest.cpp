@@ -49,7 +49,7 @@ private:
 };
 
 // The object's life has ended, which the sanitiser's type check would report first.
-[[gnu::no_sanitize("vptr")]] void ReleaseAgain(Unfreed* object)
+__attribute__((no_sanitize("vptr"))) void ReleaseAgain(Unfreed* object)
 {
     object->Release();
 }
