@@ -135,6 +135,7 @@ TEST_F(NativeRelay, ClientThatGoesAwayIsDroppedAndIdsAreNotReused)
     leaving->client.JoinRoom(u"room");
     ASSERT_TRUE(ServiceUntil({&first, leaving.get()}, [&] { return first.joins.size() == 2; }));
     leaving.reset();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return server_.ConnectionCount() == 1; }));
 
     ASSERT_TRUE(first.Send("still here"));
     ASSERT_TRUE(ServiceUntil({&first}, [&] { return first.messages.size() == 1; }));
@@ -217,6 +218,8 @@ TEST(RelayKeeper, HostingInModeTwoStartsARelayThatEndsWhenIdle)
         ASSERT_TRUE(host.client.HostRoom(u"room"));
         EXPECT_EQ(host.client.GetState(), kStateEntering);
         EXPECT_EQ(RelayKeeper::RunningCount(), 1u);
+        // The guest joins in a later relay pass, or it would also hear of the host's arrival.
+        ASSERT_TRUE(ServiceUntil({&host}, [&] { return host.joins.size() == 1; }));
         ASSERT_TRUE(guest.client.JoinRoom(u"room"));
         ASSERT_TRUE(ServiceUntil({&host, &guest}, [&] { return host.joins.size() == 2 && guest.joins.size() == 1; }));
         EXPECT_EQ(host.joins, (std::vector<Join>{{1, 1}, {2, 1}}));

@@ -126,22 +126,7 @@ void NativeServer::RelayLoop()
 std::vector<NativeServer::ConnectionPtr> NativeServer::AdmitAndRemove()
 {
     std::lock_guard lock(connectionsLock_);
-    if (!newConnections_.empty()) {
-        std::vector<int32_t> memberIds;
-        for (const ConnectionPtr& connection : newConnections_) {
-            connections_.emplace(connection->id, connection);
-        }
-        for (const auto& [id, connection] : connections_) {
-            memberIds.push_back(id);
-        }
-        for (const auto& [id, connection] : connections_) {
-            for (const ConnectionPtr& newcomer : newConnections_) {
-                NativeCommandList record{std::make_shared<NativeNetworkCommand_AddClient>(id, newcomer->id, memberIds)};
-                outgoing_.push_back({id, std::make_shared<const std::vector<uint8_t>>(MakeFrame(WriteNativeCommands(record)))});
-            }
-        }
-        newConnections_.clear();
-    }
+    // Closed connections go first, so that no join record lists a member that is already gone.
     std::vector<ConnectionPtr> removed;
     for (int32_t id : closedIds_) {
         if (auto found = connections_.find(id); found != connections_.end()) {
@@ -150,6 +135,23 @@ std::vector<NativeServer::ConnectionPtr> NativeServer::AdmitAndRemove()
         }
     }
     closedIds_.clear();
+    if (newConnections_.empty()) {
+        return removed;
+    }
+    for (const ConnectionPtr& connection : newConnections_) {
+        connections_.emplace(connection->id, connection);
+    }
+    std::vector<int32_t> memberIds;
+    for (const auto& [id, connection] : connections_) {
+        memberIds.push_back(id);
+    }
+    for (const auto& [id, connection] : connections_) {
+        for (const ConnectionPtr& newcomer : newConnections_) {
+            NativeCommandList record{std::make_shared<NativeNetworkCommand_AddClient>(id, newcomer->id, memberIds)};
+            outgoing_.push_back({id, std::make_shared<const std::vector<uint8_t>>(MakeFrame(WriteNativeCommands(record)))});
+        }
+    }
+    newConnections_.clear();
     return removed;
 }
 
@@ -198,6 +200,12 @@ void NativeServer::SendOutgoing()
         }
     }
     outgoing_.clear();
+}
+
+size_t NativeServer::ConnectionCount()
+{
+    std::lock_guard lock(connectionsLock_);
+    return connections_.size();
 }
 
 void NativeServer::CloseLocked(Connection& connection)

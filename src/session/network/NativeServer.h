@@ -33,6 +33,8 @@ public:
 
     bool IsRunning() const { return running_; }
     uint16_t Port() const { return port_; }
+    // Connections admitted by a relay pass and not yet removed by one.
+    size_t ConnectionCount();
     // Relay passes made while the server had no connection, over its whole life.
     int IdlePasses() const { return idlePasses_; }
 
@@ -48,8 +50,8 @@ private:
     void RelayLoop();
     void ReceiveLoop(Connection& connection);
 
-    // The steps of one relay pass. The first admits the newcomers (announcing them) and returns the
-    // closed connections it removed, to be destroyed once no lock is held.
+    // The steps of one relay pass. The first removes the closed connections (returning them, to be
+    // destroyed once no lock is held) and admits the newcomers, announcing them.
     std::vector<ConnectionPtr> AdmitAndRemove();
     void FanOutReceived();
     void SendOutgoing();
