@@ -351,6 +351,8 @@ TEST(StageTest, MalformedEventRecordsAreRejected)
         {"negative threshold", [](Words& w) { w.I(1).I(4).I(1).I(0).I(0).I(-1); }},
         {"alert at entrance 1 of 1", [](Words& w) { w.I(1).I(5).I(1).I(0).I(0).I(1); }},
         {"enemy kind 48", enemy(48, 1, 0, 0, 1)},
+        {"enemy kind 17, made only by a trap", enemy(17, 1, 0, 0, 1)},
+        {"enemy kind 38, made only by a heroine", enemy(38, 1, 0, 0, 1)},
         {"negative enemy count", enemy(0, -1, 0, 0, 1)},
         {"enemy at entrance -1", enemy(0, 1, -1, 0, 1)},
         {"enemy to goal 1 of 1", enemy(0, 1, 0, 1, 1)},

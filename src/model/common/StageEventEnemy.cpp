@@ -7,11 +7,17 @@
 
 namespace KwM::Game::Common {
 
+bool StageEventEnemy::IsSpawnableKind(uint8_t kind)
+{
+    constexpr uint8_t kKindCount = 48;
+    return kind < kKindCount && !(kind >= 17 && kind <= 20) && kind != 30 && kind != 38 && kind != 46;
+}
+
 void StageEventEnemy::ReadFields(DataFileReader& in, StageEventReadContext& context)
 {
     enemyKind = static_cast<uint8_t>(in.ReadInt32("an enemy kind"));
-    if (enemyKind >= kEnemyKindCount) {
-        in.Fail("unknown enemy kind " + std::to_string(enemyKind));
+    if (!in.Failed() && !IsSpawnableKind(enemyKind)) {
+        in.Fail("enemy kind " + std::to_string(enemyKind) + " cannot be spawned by a stage");
     }
     const std::u16string parameterName = in.ReadString("an enemy parameter name");
     count = in.ReadInt32("an enemy count");

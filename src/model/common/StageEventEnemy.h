@@ -20,8 +20,10 @@ public:
 
     int32_t GetKind() const override { return kEnemy; }
 
-    // Enemy kinds are one byte: 0-47.
-    static constexpr int32_t kEnemyKindCount = 48;
+    // Whether the server world can make the kind by itself. The objects of the summoner traps
+    // (17-20) and the enemies made by heroines' bullets (30, 38, 46) have no creator: an event
+    // naming them would never spawn, never finish, and hold back the rest of its stage.
+    static bool IsSpawnableKind(uint8_t kind);
 
 protected:
     void ReadFields(DataFileReader& in, StageEventReadContext& context) override;
