@@ -1,5 +1,6 @@
 #include "Steps.h"
 
+#include "GameDataSteps.h"
 #include "StageDataStep.h"
 
 namespace DemoData {
@@ -8,6 +9,11 @@ std::span<const Step> Steps()
 {
     static const Step steps[] = {
         {"nothing yet", [](const Context&) { return true; }},
+        {"parameter files", WriteParameterFiles},
+        {"text tables", WriteTextTables},
+        {"credits", WriteCredits},
+        {"save fixtures", WriteSaveFixtures},
+        {"option fixtures", WriteConfigFixtures},
         {"stages and conversations", WriteStageData},
     };
     return steps;
