@@ -44,7 +44,8 @@ void CheckEvents(const Stage& stage)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     if (!stage.Load(std::vector<uint8_t>(data, data + size))) {
         Check(!stage.GetLoadError().empty() && stage.cells.empty());
         return 0;
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     RTS::BinaryWriter saved;
     stage.Save(saved, Stage::kNewestVersion);
-    Stage again;
+    const auto againHeld = KwM::MakeReference<Stage>();
+    Stage& again = *againHeld;
     Check(again.Load(saved.Data()));
     RTS::BinaryWriter savedAgain;
     again.Save(savedAgain, Stage::kNewestVersion);

@@ -44,7 +44,8 @@ constexpr uint32_t StageId(char16_t route, uint32_t chapter, uint32_t difficulty
 TEST(StageDemoDataTest, ShortStagesOfBothRoutesHaveOneEntranceOneGoalAndTwoWaves)
 {
     for (const uint32_t id : {StageId(u'F', 2), StageId(u'T', 1), StageId(u'F', 1)}) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         ASSERT_TRUE(LoadDemoStage(id, stage)) << std::hex << id << " " << stage.GetLoadError();
         EXPECT_EQ(stage.entrances.size(), 1u);
         EXPECT_EQ(stage.goals.size(), 1u);
@@ -66,7 +67,8 @@ TEST(StageDemoDataTest, RouteTStageComesFromItsPropFile)
 
 TEST(StageDemoDataTest, ChapterSixHoldsEveryEventKindAndTileType)
 {
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     ASSERT_TRUE(LoadDemoStage(StageId(u'F', 6, 2), stage)) << stage.GetLoadError();
     for (const auto& difficulty : stage.difficulties) {
         std::set<int32_t> kinds;
@@ -91,7 +93,8 @@ TEST(StageDemoDataTest, ChapterSixHoldsEveryEventKindAndTileType)
 TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
 {
     for (const uint32_t id : {StageId(u'F', 1), StageId(u'F', 6)}) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         ASSERT_TRUE(LoadDemoStage(id, stage)) << stage.GetLoadError();
         ASSERT_FALSE(stage.conversations.empty());
         for (const auto& [wave, name] : stage.conversations) {
@@ -113,7 +116,8 @@ TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
 
 TEST(StageDemoDataTest, TutorialStageGivesItsHeroineAndOpensChapterTwo)
 {
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     ASSERT_TRUE(LoadDemoStage(StageId(u'F', 1), stage)) << stage.GetLoadError();
     EXPECT_EQ(stage.storyHeroine, 0);
     ASSERT_FALSE(stage.followUps.empty());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "app/data/ParameterTable.h"
 #include "model/common/Stage.h"
 #include "model/common/StageEventAlert.h"
 #include "model/common/StageEventEnemy.h"
@@ -130,6 +131,8 @@ std::vector<uint8_t> FullStage(int32_t version)
     return w.out.Data();
 }
 
+std::vector<uint8_t> StageWithEvents(const std::function<void(Words&)>& events);
+
 ParameterLookup TestParameters()
 {
     static const std::map<std::u16string, float> values = {
@@ -243,7 +246,8 @@ void CheckFullStage(const Stage& stage, int32_t version)
 TEST(StageTest, EveryVersionLoadsAndSavesInItsLayout)
 {
     for (int32_t version = Stage::kOldestVersion; version <= Stage::kNewestVersion; ++version) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         stage.stageId = 'F' << 16 | 1 << 8 | 2;
         stage.currentDifficulty = 2;
         ASSERT_TRUE(stage.Load(FullStage(version), TestParameters())) << version << ": " << stage.GetLoadError();
@@ -253,7 +257,8 @@ TEST(StageTest, EveryVersionLoadsAndSavesInItsLayout)
 
         RTS::BinaryWriter saved;
         stage.Save(saved, version);
-        Stage again;
+        const auto againHeld = KwM::MakeReference<Stage>();
+        Stage& again = *againHeld;
         ASSERT_TRUE(again.Load(saved.Data(), TestParameters())) << version << ": " << again.GetLoadError();
         CheckFullStage(again, version);
     }
@@ -264,7 +269,8 @@ TEST(StageTest, CellSizesFollowTheVersion)
     // 1 byte a cell before 1028, 5 up to 1033, 6 up to 1035, 10 from 1036.
     const std::pair<int32_t, size_t> sizes[] = {{1025, 1}, {1028, 5}, {1034, 6}, {1036, 10}, {1037, 10}};
     for (const auto& [version, bytes] : sizes) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         ASSERT_TRUE(stage.Load(FullStage(version), TestParameters()));
         stage.gridWidth = 6;
         stage.gridHeight = 2;
@@ -281,28 +287,58 @@ TEST(StageTest, CellSizesFollowTheVersion)
 
 TEST(StageTest, LaterPlayersTakeTheLastStartPoint)
 {
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     ASSERT_TRUE(stage.Load(FullStage(1037)));
     EXPECT_EQ(stage.GetStartPoint(0).x, 48.0f);
     EXPECT_EQ(stage.GetStartPoint(1).x, 112.0f);
     EXPECT_EQ(stage.GetStartPoint(3).x, 112.0f);
 }
 
-TEST(StageTest, WithoutParametersRecordsKeepTheirDefaults)
+TEST(StageTest, WithoutALookupTheParameterTableFillsTheRecords)
 {
-    Stage stage;
-    ASSERT_TRUE(stage.Load(FullStage(1037)));
-    ASSERT_EQ(stage.enemyParameters.size(), 2u);
-    EXPECT_EQ(stage.enemyParameters[1].name, u"F01_Boss");
-    EXPECT_EQ(stage.enemyParameters[1].hp, 1.0f);
-    EXPECT_FALSE(stage.enemyParameters[1].isBoss);
+    // A number file: an ignored int32, the entry count, then key, type 1 (float), value.
+    RTS::BinaryWriter file;
+    file.WriteInt32(0);
+    file.WriteInt32(2);
+    file.WriteString(u"TableBoss_IsBoss");
+    file.WriteInt32(1);
+    file.WriteFloat(1.0f);
+    file.WriteString(u"TableBoss_Speed");
+    file.WriteInt32(1);
+    file.WriteFloat(0.5f);
+    ParameterTable::Instance().Load(file.Data());
+
+    const auto held = MakeReference<Stage>();
+    ASSERT_TRUE(held->Load(StageWithEvents([](Words& w) {
+        w.I(1).I(0).I(1).I(0).I(0).I(3).S(u"TableBoss").I(1).I(0).I(0).I(0);
+    })));
+    ASSERT_EQ(held->enemyParameters.size(), 1u);
+    EXPECT_TRUE(held->enemyParameters[0].isBoss);
+    EXPECT_EQ(held->enemyParameters[0].speed, 0.5f);
+    EXPECT_EQ(held->enemyParameters[0].hp, 1.0f);
+}
+
+TEST(StageTest, ReleasingTheStageReleasesItsEvents)
+{
+    const int32_t before = ReferenceObject::OutstandingReferences();
+    {
+        const auto held = MakeReference<Stage>();
+        ASSERT_TRUE(held->Load(FullStage(1037)));
+        EXPECT_EQ(ReferenceObject::OutstandingReferences(), before + 1 + 8 + 5);
+        EXPECT_FALSE(held->Load({1, 2, 3}));  // a failed load drops what was there
+        EXPECT_EQ(ReferenceObject::OutstandingReferences(), before + 1);
+        ASSERT_TRUE(held->Load(FullStage(1036)));
+    }
+    EXPECT_EQ(ReferenceObject::OutstandingReferences(), before);
 }
 
 TEST(StageTest, EveryCutShortFileIsRejected)
 {
     const auto bytes = FullStage(1037);
     for (size_t size = 0; size < bytes.size(); ++size) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         EXPECT_FALSE(stage.Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
             << size;
         EXPECT_TRUE(stage.cells.empty() && stage.startPoints.empty() && stage.difficulties[0].lanes.empty()) << size;
@@ -359,11 +395,13 @@ TEST(StageTest, MalformedEventRecordsAreRejected)
         {"negative spawn duration", enemy(0, 1, 0, 0, -5)},
     };
     for (const auto& c : cases) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         EXPECT_FALSE(stage.Load(StageWithEvents(c.events))) << c.name;
         EXPECT_NE(stage.GetLoadError(), "") << c.name;
     }
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     ASSERT_TRUE(stage.Load(StageWithEvents(enemy(0x107, 3, 0, 0, 2)))) << stage.GetLoadError();
     // Only the low byte of the kind counts.
     EXPECT_EQ(static_cast<const StageEventEnemy&>(*stage.difficulties[0].lanes[0][0]).enemyKind, 7);
@@ -396,7 +434,8 @@ TEST(StageTest, MalformedStagesAreRejected)
         {"negative money", [](Stage& s) { s.difficulties[1].money = -1; }},
     };
     for (const auto& c : cases) {
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         ASSERT_TRUE(stage.Load(FullStage(1037), TestParameters()));
         c.change(stage);
         RTS::BinaryWriter out;
@@ -412,10 +451,12 @@ TEST(StageTest, UnknownVersionsAndNonFiniteNumbersAreRejected)
     for (const int32_t version : {0, 1023, 1038, -1}) {
         auto bytes = FullStage(1037);
         std::memcpy(bytes.data(), &version, 4);
-        Stage stage;
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
         EXPECT_FALSE(stage.Load(bytes)) << version;
     }
-    Stage stage;
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
     ASSERT_TRUE(stage.Load(FullStage(1037)));
     stage.startPoints[0].x = std::numeric_limits<float>::quiet_NaN();
     RTS::BinaryWriter out;

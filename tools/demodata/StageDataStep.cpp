@@ -40,7 +40,8 @@ bool WriteStage(const Context& context, const fs::path& path)
     if (!source.Read(path)) {
         return Report("cannot read " + path.string());
     }
-    KwM::Game::Common::Stage stage;
+    const auto stageHeld = KwM::MakeReference<KwM::Game::Common::Stage>();
+    KwM::Game::Common::Stage& stage = *stageHeld;
     std::string fileName;
     int32_t version = 0;
     std::string error;
@@ -49,7 +50,8 @@ bool WriteStage(const Context& context, const fs::path& path)
     }
     RTS::BinaryWriter out;
     stage.Save(out, version);
-    KwM::Game::Common::Stage loaded;
+    const auto loadedHeld = KwM::MakeReference<KwM::Game::Common::Stage>();
+    KwM::Game::Common::Stage& loaded = *loadedHeld;
     if (!loaded.Load(out.Data())) {
         return Report(path.string() + ": " + loaded.GetLoadError());
     }

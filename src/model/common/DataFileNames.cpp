@@ -1,5 +1,6 @@
 #include "model/common/DataFileNames.h"
 
+#include "app/data/StageKey.h"
 #include "rts/TextConversion.h"
 
 namespace KwM::Game::Common {
@@ -22,13 +23,14 @@ std::string ToUtf8(std::u16string_view text)
 
 std::u16string DataFileNames::StageKeyText(uint32_t stageId)
 {
+    // The route takes all 16 high bits, so a value above 'Z' is no letter even where its low
+    // byte would be one.
     const uint32_t route = stageId >> 16;
-    const uint32_t chapter = (stageId >> 8) & 0xff;
-    if (route < 'A' || route > 'Z' || chapter > 99) {
+    const int32_t chapter = StageKey::Chapter(stageId);
+    if (route < u'A' || route > u'Z' || chapter > 99) {
         return {};
     }
-    return {static_cast<char16_t>(route), static_cast<char16_t>(u'0' + chapter / 10),
-            static_cast<char16_t>(u'0' + chapter % 10)};
+    return StageKey::Text(stageId);
 }
 
 std::vector<std::string> DataFileNames::StageFiles(uint32_t stageId)

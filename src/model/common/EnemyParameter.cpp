@@ -1,5 +1,7 @@
 #include "model/common/EnemyParameter.h"
 
+#include "app/data/ParameterTable.h"
+
 namespace KwM::Game::Common {
 
 namespace {
@@ -42,14 +44,14 @@ const FlagField kFlagFields[] = {
 void EnemyParameter::Load(const std::u16string& parameterName, const ParameterLookup& parameters)
 {
     name = parameterName;
-    if (!parameters) {
-        return;
-    }
+    auto lookup = [&](const std::u16string& key, float fallback) {
+        return parameters ? parameters(key, fallback) : ParameterTable::Instance().GetFloat(key, fallback);
+    };
     for (const auto& field : kFloatFields) {
-        this->*field.member = parameters(name + field.suffix, this->*field.member);
+        this->*field.member = lookup(name + field.suffix, this->*field.member);
     }
     for (const auto& field : kFlagFields) {
-        const float value = parameters(name + field.suffix, 0.0f);
+        const float value = lookup(name + field.suffix, 0.0f);
         this->*field.member = field.setByNegative ? value != 0.0f : value > 0.0f;
     }
 }

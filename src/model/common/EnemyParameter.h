@@ -30,7 +30,7 @@ struct EnemyParameter {
     bool canRestart = false;
 
     // Fills every member from the keys `name` + suffix, each member's default as the fallback. An
-    // empty lookup keeps the defaults.
+    // empty lookup reads the process-wide parameter table.
     void Load(const std::u16string& parameterName, const ParameterLookup& parameters);
 };
 

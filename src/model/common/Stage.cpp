@@ -82,9 +82,6 @@ size_t CellBytes(int32_t version)
 
 }  // namespace
 
-Stage::Stage() = default;
-Stage::~Stage() = default;
-
 bool Stage::Load(const std::vector<uint8_t>& bytes, const ParameterLookup& parameters)
 {
     Clear();

@@ -79,7 +79,7 @@ struct StageDifficulty {
 // One playable map with its waves, as loaded from a stage file. Both worlds build from the same
 // bytes; the model does not change after loading except for the current difficulty and the run
 // state of its events.
-class Stage {
+class Stage : public ReferenceObject {
 public:
     static constexpr int32_t kOldestVersion = 1024;
     static constexpr int32_t kNewestVersion = 1037;
@@ -88,11 +88,6 @@ public:
     static constexpr uint8_t kDefaultStoryHeroine = 23;  // no heroine
     static constexpr uint8_t kKeepChosenHeroine = 0x80;
     static constexpr float kUnitsPerTile = 32.0f;
-
-    Stage();
-    virtual ~Stage();
-    Stage(const Stage&) = delete;
-    Stage& operator=(const Stage&) = delete;
 
     std::array<StageDifficulty, kDifficultyCount> difficulties;
     uint8_t storyHeroine = kDefaultStoryHeroine;  // player 0's heroine until the selection is done
@@ -118,7 +113,8 @@ public:
     // bytes, a grid beyond 64 x 64, unknown tile, event, heroine, trap or enemy kinds, indices that
     // name no entrance or goal, positions off the grid, unsafe conversation names) leaves the model
     // empty and returns false; GetLoadError says why. Enemy parameter records are filled through
-    // `parameters`. The stage id and the current difficulty are kept.
+    // `parameters`, or from the process-wide parameter table when it is empty. The stage id and
+    // the current difficulty are kept.
     bool Load(const std::vector<uint8_t>& bytes, const ParameterLookup& parameters = {});
     const std::string& GetLoadError() const { return loadError_; }
 

@@ -23,7 +23,7 @@ constexpr int32_t kTicksPerSecond = 60;
 template <class T>
 StageEventPtr Make()
 {
-    return std::make_unique<T>();
+    return MakeReference<T>();
 }
 
 using Creator = StageEventPtr (*)();

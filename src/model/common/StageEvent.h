@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "model/common/EnemyParameter.h"
+#include "model/common/ReferenceObject.h"
 #include "rts/BinaryWriter.h"
 
 namespace KwM::Game::Common {
@@ -13,7 +13,8 @@ class DataFileReader;
 class Stage;
 class StageEvent;
 
-using StageEventPtr = std::unique_ptr<StageEvent>;
+// The stage holds one reference of each of its events.
+using StageEventPtr = ReferencePtr<StageEvent>;
 
 // What reading an event record needs of the stage being loaded: its entrances and goals, which the
 // record's indices must name, and its enemy parameter records.
@@ -24,7 +25,7 @@ struct StageEventReadContext {
 
 // One scripted step of a stage's waves. An event waits until every event it names as a
 // prerequisite is done, then waits its delay, then acts by its kind.
-class StageEvent {
+class StageEvent : public ReferenceObject {
 public:
     enum Kind : int32_t {
         kEnemy = 0,
@@ -37,8 +38,6 @@ public:
         kBossLoopEnd = 7,
         kKindCount = 8,
     };
-
-    virtual ~StageEvent() = default;
 
     bool active = false;     // the delay after triggering has elapsed
     bool triggered = false;  // every prerequisite is done
