@@ -17,30 +17,28 @@ const std::string* SourceFields::Take()
     return &fields_[next_++];
 }
 
-int32_t SourceFields::Int()
+template <class T>
+T SourceFields::Number(const char* what)
 {
     const std::string* field = Take();
-    int32_t value = 0;
+    T value{};
     if (field != nullptr) {
         const auto [end, error] = std::from_chars(field->data(), field->data() + field->size(), value);
-        if (error != std::errc() || end != field->data() + field->size()) {
-            error_ = error_.empty() ? "\"" + *field + "\" is not a whole number" : error_;
+        if ((error != std::errc() || end != field->data() + field->size()) && error_.empty()) {
+            error_ = "\"" + *field + "\" is not " + what;
         }
     }
     return value;
 }
 
+int32_t SourceFields::Int()
+{
+    return Number<int32_t>("a whole number");
+}
+
 float SourceFields::Float()
 {
-    const std::string* field = Take();
-    float value = 0.0f;
-    if (field != nullptr) {
-        const auto [end, error] = std::from_chars(field->data(), field->data() + field->size(), value);
-        if (error != std::errc() || end != field->data() + field->size()) {
-            error_ = error_.empty() ? "\"" + *field + "\" is not a number" : error_;
-        }
-    }
-    return value;
+    return Number<float>("a number");
 }
 
 std::string SourceFields::Word()

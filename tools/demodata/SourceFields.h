@@ -27,6 +27,8 @@ public:
 
 private:
     const std::string* Take();
+    template <class T>
+    T Number(const char* what);
 
     std::vector<std::string> fields_;
     size_t next_;

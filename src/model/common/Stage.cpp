@@ -277,14 +277,11 @@ void Stage::CheckPlacesOnGrid(DataFileReader& in) const
     const float height = static_cast<float>(gridHeight) * kUnitsPerTile;
     auto onField = [&](float x, float y) { return x >= 0.0f && y >= 0.0f && x <= width && y <= height; };
     auto onGrid = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < gridWidth && y < gridHeight; };
-    for (const auto& point : startPoints) {
-        if (!onField(point.x, point.y)) {
-            in.Fail("a start point lies off the grid");
-        }
-    }
-    for (const auto& point : goals) {
-        if (!onField(point.x, point.y)) {
-            in.Fail("a goal lies off the grid");
+    for (const auto* points : {&startPoints, &goals}) {
+        for (const auto& point : *points) {
+            if (!onField(point.x, point.y)) {
+                in.Fail(points == &goals ? "a goal lies off the grid" : "a start point lies off the grid");
+            }
         }
     }
     for (const auto& rect : entrances) {
