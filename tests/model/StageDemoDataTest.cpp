@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 
+#include "app/data/ParameterTable.h"
 #include "model/common/Conversation.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Stage.h"
@@ -86,6 +87,27 @@ TEST(StageDemoDataTest, ChapterSixHoldsEveryEventKindAndTileType)
     EXPECT_EQ(stage.goals.size(), 2u);
     EXPECT_EQ(stage.placedTraps.size(), 4u);
     EXPECT_EQ(stage.warpFloors.size(), 2u);
+}
+
+TEST(StageDemoDataTest, ChapterSixBossIsTunedByTheParameterFiles)
+{
+    for (const char* file : {"Parameter/Enemies.dat", "Parameter/EnemyReinforcements.dat"}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadDemoFile(file, bytes)) << file;
+        ParameterTable::Instance().Load(bytes);
+    }
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
+    ASSERT_TRUE(LoadDemoStage(StageId(u'F', 6), stage)) << stage.GetLoadError();
+    int bosses = 0;
+    for (const auto& parameter : stage.enemyParameters) {
+        bosses += parameter.isBoss ? 1 : 0;
+        if (parameter.name == u"F06_Boss") {
+            EXPECT_TRUE(parameter.isBoss && parameter.isLarge);
+            EXPECT_EQ(parameter.hp, 2.0f);
+        }
+    }
+    EXPECT_EQ(bosses, 1);
 }
 
 // Every conversation a demo stage names exists in both languages, loads, and plays to its end
