@@ -103,11 +103,11 @@ std::vector<uint8_t> FullStage(int32_t version)
             PlainEvent(w, StageEvent::kBossLoopStart, 7);
             PlainEvent(w, StageEvent::kBossLoopEnd, 8);
         } else if (d == 2) {
-            w.I(5);
+            w.I(6);
             PlainEvent(w, StageEvent::kWaveStart, 1);
             EnemyEvent(w, 2, {1, 9}, 0x10d, u"F01_Boss", 1, 0);
             EnemyEvent(w, 3, {2}, 2, u"F01_Fairy", 2, 1);
-            for (int32_t id : {4, 5}) {
+            for (int32_t id : {4, 5, 6}) {
                 PlainEvent(w, StageEvent::kWaveEnd, id);
                 w.I(0);
             }
@@ -192,7 +192,7 @@ void CheckFullStage(const Stage& stage, int32_t version)
     }
     EXPECT_EQ(stage.difficulties[0].waveCount, 1);
     EXPECT_EQ(stage.difficulties[1].waveCount, 0);
-    EXPECT_EQ(stage.difficulties[2].waveCount, 2);
+    EXPECT_EQ(stage.difficulties[2].waveCount, 3);
 
     const auto& lane = stage.difficulties[0].lanes[0];
     ASSERT_EQ(lane.size(), 8u);
@@ -211,7 +211,7 @@ void CheckFullStage(const Stage& stage, int32_t version)
     EXPECT_EQ(static_cast<const StageEventAlert&>(*lane[5]).entrance, 0);
 
     const auto& hard = stage.difficulties[2].lanes[0];
-    ASSERT_EQ(hard.size(), 5u);
+    ASSERT_EQ(hard.size(), 6u);
     const auto& boss = static_cast<const StageEventEnemy&>(*hard[1]);
     EXPECT_EQ(boss.enemyKind, 13);
     EXPECT_EQ(boss.prerequisites, (std::vector<int32_t>{1, 9}));
@@ -325,7 +325,7 @@ TEST(StageTest, ReleasingTheStageReleasesItsEvents)
     {
         const auto held = MakeReference<Stage>();
         ASSERT_TRUE(held->Load(FullStage(1037)));
-        EXPECT_EQ(ReferenceObject::OutstandingReferences(), before + 1 + 8 + 5);
+        EXPECT_EQ(ReferenceObject::OutstandingReferences(), before + 1 + 8 + 6);
         EXPECT_FALSE(held->Load({1, 2, 3}));  // a failed load drops what was there
         EXPECT_EQ(ReferenceObject::OutstandingReferences(), before + 1);
         ASSERT_TRUE(held->Load(FullStage(1036)));

@@ -125,6 +125,7 @@ void Stage::Clear()
     gridHeight = 0;
     cells.clear();
     enemyParameters.clear();
+    parameterIndices_.clear();
 }
 
 // The story heroine, the follow-ups, the unlock lists and the conversations.
@@ -389,13 +390,11 @@ void Stage::Save(RTS::BinaryWriter& out, int32_t version) const
 
 int32_t Stage::AddEnemyParameter(const std::u16string& name, const ParameterLookup& parameters)
 {
-    for (size_t i = 0; i < enemyParameters.size(); ++i) {
-        if (enemyParameters[i].name == name) {
-            return static_cast<int32_t>(i);
-        }
+    const auto [found, added] = parameterIndices_.try_emplace(name, static_cast<int32_t>(enemyParameters.size()));
+    if (added) {
+        enemyParameters.emplace_back().Load(name, parameters);
     }
-    enemyParameters.emplace_back().Load(name, parameters);
-    return static_cast<int32_t>(enemyParameters.size() - 1);
+    return found->second;
 }
 
 const StagePoint& Stage::GetStartPoint(int32_t playerNumber) const

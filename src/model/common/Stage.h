@@ -143,6 +143,7 @@ private:
     void CheckPlacesOnGrid(DataFileReader& in) const;
 
     std::string loadError_;
+    std::map<std::u16string, int32_t> parameterIndices_;  // enemy parameter record by name
 };
 
 }  // namespace KwM::Game::Common
