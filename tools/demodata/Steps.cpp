@@ -1,6 +1,7 @@
 #include "Steps.h"
 
 #include "GameDataSteps.h"
+#include "StageDataStep.h"
 
 namespace DemoData {
 
@@ -13,6 +14,7 @@ std::span<const Step> Steps()
         {"credits", WriteCredits},
         {"save fixtures", WriteSaveFixtures},
         {"option fixtures", WriteConfigFixtures},
+        {"stages and conversations", WriteStageData},
     };
     return steps;
 }
