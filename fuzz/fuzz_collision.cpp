@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"
 #include "rts/CollisionWorld.h"
@@ -19,39 +19,6 @@ namespace {
 using RTS::CollisionFilter;
 using RTS::CollisionObject;
 using RTS::CollisionWorld;
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    bool Done() const { return m_position >= m_size; }
-    uint8_t Byte() { return m_position < m_size ? m_data[m_position++] : 0; }
-
-    // Mostly coordinates around the area; sometimes any bit pattern (NaN, infinities, huge).
-    float Coordinate()
-    {
-        const uint8_t how = Byte();
-        if (how < 16) {
-            uint32_t bits = 0;
-            for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(Byte()) << (8 * i);
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            return value;
-        }
-        return static_cast<float>((Byte() << 8 | Byte()) - 4096) * 0.0625f + static_cast<float>(how) * 0.001f;
-    }
-
-    float Size()
-    {
-        const float value = Coordinate();
-        return std::isfinite(value) ? std::fabs(value) * 0.25f : value;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
 
 bool Finite(std::initializer_list<float> values)
 {
@@ -78,7 +45,7 @@ void ExpectSame(std::vector<CollisionObject*> found, const std::vector<Collision
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input in(data, size);
+    FuzzInput in(data, size);
     CollisionWorld world(2048.0f);
     std::vector<std::unique_ptr<CollisionObject>> shapes;
     int operations = 0;

@@ -102,7 +102,9 @@ bool SegmentTouchesCircle(float x0, float y0, float x1, float y1, float cx, floa
     const float fromStart = qx * qx + qy * qy;
     if (length > 0.0f) {
         const float t = (qx * ex + qy * ey) / length;
-        if (0.0f < t && t < length) return std::sqrt(std::max(0.0f, fromStart - t * t)) < radius;
+        // The distance to the line through the cross product: |q|^2 - t^2 loses it to rounding
+        // when the segment is long.
+        if (0.0f < t && t < length) return std::fabs(ex * qy - ey * qx) / length < radius;
     }
     // Beyond either end, or no length at all: the ends are discs.
     const float rx = cx - x1;
