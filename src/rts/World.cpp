@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "rts/Assert.h"
 #include "rts/CellMath.h"
+#include "rts/RTSObject.h"
 
 namespace RTS {
 
@@ -42,6 +44,28 @@ int32_t World::CountBlockedCells(int32_t fieldIndex, int32_t x0, int32_t y0, int
 {
     const Field* field = GetField(fieldIndex);
     return field != nullptr ? field->CountBlockedCells(x0, y0, x1, y1) : 0;
+}
+
+void World::FindPath(int32_t fieldIndex, const PathRequest& request, PathResult& result)
+{
+    Field* field = GetField(fieldIndex);
+    if (field == nullptr) {
+        std::fprintf(stderr, "World::FindPath: no field layer at index %d\n", static_cast<int>(fieldIndex));
+        result.status = kPathNone;
+        result.waypoints.clear();
+        return;
+    }
+    field->FindPath(request, result);
+}
+
+void World::GatherCollisions()
+{
+    m_collidedBodies.clear();
+    m_collidedOwners.clear();
+    for (RTSObject* body : m_collisionWorld.ResultOwners()) {
+        m_collidedBodies.push_back(body);
+        m_collidedOwners.push_back(body != nullptr ? body->GetOwner() : nullptr);
+    }
 }
 
 CellRange World::CellRangeOf(const GridRect& rect) const

@@ -7,6 +7,8 @@
 #include "rts/CollisionWorld.h"
 #include "rts/Field.h"
 #include "rts/GridEntry.h"
+#include "rts/PathRequest.h"
+#include "rts/Releaser.h"
 
 namespace RTS {
 
@@ -48,9 +50,22 @@ public:
     // 0 when there is no such layer.
     int32_t CountBlockedCells(int32_t fieldIndex, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
 
+    // Runs the path search on the layer. A layer that does not exist is the caller's fault: it is
+    // reported on standard error and the result says no search ran (status 2, no waypoints).
+    void FindPath(int32_t fieldIndex, const PathRequest& request, PathResult& result);
+
     // Applies the pending registrations, then re-files the moved shapes. Once per tick, before
     // the objects move.
     void Update();
+
+    // After a collecting query into the collision world's results: the bodies owning the shapes
+    // found, and beside each its owner (the game object), in query order.
+    void GatherCollisions();
+    const std::vector<RTSObject*>& CollidedBodies() const { return m_collidedBodies; }
+    const std::vector<void*>& CollidedOwners() const { return m_collidedOwners; }
+    // Scratch list for the queries of the bodies' own steps, kept apart from the results that game
+    // code reads.
+    std::vector<CollisionObject*>& BodyScratch() { return m_bodyScratch; }
 
     CollisionWorld& GetCollisionWorld() { return m_collisionWorld; }
     const CollisionWorld& GetCollisionWorld() const { return m_collisionWorld; }
@@ -71,14 +86,13 @@ private:
     float m_cellSize;
     std::vector<std::unique_ptr<Field>> m_fields;
     CollisionWorld m_collisionWorld;
+    std::vector<RTSObject*> m_collidedBodies;
+    std::vector<void*> m_collidedOwners;
+    std::vector<CollisionObject*> m_bodyScratch;
     std::vector<GridEntry*> m_pendingAdditions;
     std::vector<GridEntry*> m_pendingMoves;
 };
 
-// Releases a world's reference when it goes out of scope.
-struct WorldReleaser {
-    void operator()(World* world) const { world->Release(); }
-};
-using WorldHandle = std::unique_ptr<World, WorldReleaser>;
+using WorldHandle = Handle<World>;
 
 }  // namespace RTS
