@@ -68,6 +68,9 @@ constexpr int32_t kPopsPerExpansion = 16;
 
 constexpr float kNoBest = 1073741824.0f;  // 2^30
 
+// Children per heap node: a shallower heap pops faster than a binary one.
+constexpr size_t kHeapArity = 4;
+
 bool SameRoute(uint32_t a, uint32_t b)
 {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -84,20 +87,10 @@ float Finite(float value)
 
 }  // namespace
 
-int32_t Field::KeyRelation(uint64_t searcherKey, uint64_t cellKey)
+bool Field::SharesRoute(uint64_t searcherKey, uint64_t cellKey)
 {
-    if (cellKey == 0) return 0;
-    if (cellKey == searcherKey) return 1;
-    const bool shared = SameRoute(static_cast<uint32_t>(searcherKey), static_cast<uint32_t>(cellKey)) ||
-                        SameRoute(static_cast<uint32_t>(searcherKey >> 32), static_cast<uint32_t>(cellKey >> 32));
-    return shared ? 1 : 2;
-}
-
-Field::Node& Field::Touch(int32_t index)
-{
-    Node& node = m_nodes[index];
-    if (node.generation != m_generation) node = Node{0.0f, 0.0f, 0, -1, m_generation, 0, false, false};
-    return node;
+    return SameRoute(static_cast<uint32_t>(searcherKey), static_cast<uint32_t>(cellKey)) ||
+           SameRoute(static_cast<uint32_t>(searcherKey >> 32), static_cast<uint32_t>(cellKey >> 32));
 }
 
 Waypoint Field::Centre(int32_t index) const
@@ -106,7 +99,7 @@ Waypoint Field::Centre(int32_t index) const
             (static_cast<float>(index / m_width) + 0.5f) * m_cellSize};
 }
 
-// The open list is a binary min-heap ordered by f, then by cell index, holding each open cell
+// The open list is a 4-ary min-heap ordered by f, then by cell index, holding each open cell
 // once: an improved cell moves up in place instead of leaving a stale entry behind, so a search
 // pops each open cell exactly when the order says.
 void Field::PushOpen(float f, int32_t index)
@@ -115,7 +108,7 @@ void Field::PushOpen(float f, int32_t index)
     size_t slot = m_heapSlot[index] >= 0 ? static_cast<size_t>(m_heapSlot[index]) : m_open.size();
     if (slot == m_open.size()) m_open.push_back(entry);
     while (slot > 0) {
-        const size_t parent = (slot - 1) / 2;
+        const size_t parent = (slot - 1) / kHeapArity;
         if (!(entry < m_open[parent])) break;
         PlaceInHeap(slot, m_open[parent]);
         slot = parent;
@@ -133,9 +126,12 @@ bool Field::PopOpen(HeapEntry& top)
     if (m_open.empty()) return true;
     size_t slot = 0;
     for (;;) {
-        size_t child = 2 * slot + 1;
-        if (child >= m_open.size()) break;
-        if (child + 1 < m_open.size() && m_open[child + 1] < m_open[child]) ++child;
+        const size_t first = kHeapArity * slot + 1;
+        if (first >= m_open.size()) break;
+        size_t child = first;
+        const size_t end = std::min(first + kHeapArity, m_open.size());
+        for (size_t other = first + 1; other < end; ++other)
+            if (m_open[other] < m_open[child]) child = other;
         if (!(m_open[child] < last)) break;
         PlaceInHeap(slot, m_open[child]);
         slot = child;
@@ -170,7 +166,6 @@ void Field::FindPath(const PathRequest& request, PathResult& result)
     node.open = true;
     node.h = Heuristic(startColumn, startRow, goal);
     node.f = node.h;
-    node.depth = -1;
     PushOpen(node.f, start);
 
     int32_t best = SearchGrid(request.expansionLimit, request.searcherKey, goal);
@@ -240,7 +235,6 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
     const int32_t row = current / m_width;
     const int32_t column = current - row * m_width;
     const float cost = node.f - node.h;
-    const int32_t depth = node.depth;
     const int32_t parent = node.parent;
 
     // First which neighbours are there at all, then the diagonals need both cells beside them.
@@ -274,9 +268,8 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
         }
         next.open = true;
         next.closed = false;
-        next.parent = current;
+        next.parent = static_cast<int16_t>(current);
         next.direction = static_cast<uint8_t>(step);
-        next.depth = depth + 1;
         next.f = f;
         next.h = h;
         PushOpen(f, index);
@@ -285,8 +278,7 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
 
 void Field::BuildWaypoints(int32_t best)
 {
-    // The parent links lead back to the start; the chain is walked rather than trusting depths,
-    // which a reopened ancestor leaves stale.
+    // The parent links lead back to the start.
     m_cells.clear();
     for (int32_t cell = best; cell >= 0 && m_cells.size() < m_nodes.size(); cell = m_nodes[cell].parent)
         m_cells.push_back(cell);

@@ -37,7 +37,12 @@ public:
 
     // 0: the searcher may not enter the cell; 1: a cell of the searcher's routes; 2: a foreign
     // route. A key names up to six route numbers 1 ... 254: bytes 0 to 2 of each 32-bit half.
-    static int32_t KeyRelation(uint64_t searcherKey, uint64_t cellKey);
+    static int32_t KeyRelation(uint64_t searcherKey, uint64_t cellKey)
+    {
+        if (cellKey == 0) return 0;
+        if (cellKey == searcherKey) return 1;
+        return SharesRoute(searcherKey, cellKey) ? 1 : 2;
+    }
 
     // An A* search over the layer's cells in eight directions, never cutting a blocked corner.
     void FindPath(const PathRequest& request, PathResult& result);
@@ -47,12 +52,13 @@ public:
     int32_t Status() const { return m_status; }
 
 private:
+    static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
+
     struct Node {
         float f;
         float h;
-        int32_t depth;
-        int32_t parent;
         int32_t generation;
+        int16_t parent;  // a cell index, -1 for none
         uint8_t direction;
         bool open;
         bool closed;
@@ -70,7 +76,13 @@ private:
         bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
     };
 
-    Node& Touch(int32_t index);
+    // The node of a cell, reset first when it belongs to an earlier search.
+    Node& Touch(int32_t index)
+    {
+        Node& node = m_nodes[index];
+        if (node.generation != m_generation) node = Node{0.0f, 0.0f, m_generation, -1, 0, false, false};
+        return node;
+    }
     // |D - middle of the goal ring|, with D the table distance to the goal cell.
     float Heuristic(int32_t column, int32_t row, const Goal& goal) const
     {
