@@ -16,6 +16,8 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
       m_threshold(threshold),
       m_counters(static_cast<size_t>(width) * height, 0),
       m_keys(static_cast<size_t>(width) * height, 0),
+      m_searchFlags(static_cast<size_t>(width + 2) * (height + 2), kBlockedFlag | kNoKeyFlag),
+      m_paddedWidth(width + 2),
       m_nodes(static_cast<size_t>(width) * height, Node{}),
       m_distances(static_cast<size_t>(width) * height),
       m_heapSlot(static_cast<size_t>(width) * height, -1)
@@ -23,6 +25,21 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
     for (int32_t dr = 0; dr < height; ++dr)
         for (int32_t dc = 0; dc < width; ++dc)
             m_distances[Index(dc, dr)] = static_cast<float>(std::sqrt(static_cast<double>(dc * dc + dr * dr)) * cellSize);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            m_searchFlags[Padded(column, row)] = (threshold <= 0 ? kBlockedFlag : 0) | kNoKeyFlag;
+}
+
+void Field::SetSearchFlag(int32_t index, uint8_t flag, bool set)
+{
+    uint8_t& flags = m_searchFlags[Padded(index % m_width, index / m_width)];
+    flags = static_cast<uint8_t>(set ? flags | flag : flags & ~flag);
+}
+
+void Field::SetKey(int32_t index, uint64_t key)
+{
+    m_keys[index] = key;
+    SetSearchFlag(index, kNoKeyFlag, key == 0);
 }
 
 void Field::AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t delta)
@@ -33,6 +50,7 @@ void Field::AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t first
             const int32_t value = *counter + delta;
             KW_ASSERT(value >= 0 && value <= UINT16_MAX);
             *counter = static_cast<uint16_t>(value);
+            SetSearchFlag(Index(column, row), kBlockedFlag, value >= m_threshold);
         }
     }
 }
@@ -59,8 +77,10 @@ namespace {
 constexpr int32_t kStepColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int32_t kStepRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr bool kDiagonal[8] = {true, false, true, false, false, true, false, true};
-// The two orthogonal steps beside each diagonal one (a blocked one of them closes the corner).
-constexpr int32_t kBeside[8][2] = {{1, 3}, {-1, -1}, {1, 4}, {-1, -1}, {-1, -1}, {3, 6}, {-1, -1}, {4, 6}};
+// The steps that must be present for a step to be taken: the step itself and, for a diagonal,
+// the two orthogonal steps beside it (a blocked one of them closes the corner).
+constexpr uint32_t kBesideMask[8] = {1u << 0 | 1u << 1 | 1u << 3, 1u << 1, 1u << 2 | 1u << 1 | 1u << 4, 1u << 3,
+                                     1u << 4, 1u << 5 | 1u << 3 | 1u << 6, 1u << 6, 1u << 7 | 1u << 4 | 1u << 6};
 
 // However the heuristic and the reopening of closed cells play together, a search never pops more
 // than this many times its expansion limit.
@@ -237,27 +257,26 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
     const float cost = node.f - node.h;
     const int32_t parent = node.parent;
 
-    // First which neighbours are there at all, then the diagonals need both cells beside them.
-    int32_t neighbour[8];
-    int32_t relation[8];
+    // First which neighbours are there at all (the border of the flags grid stands for the
+    // outside), then the diagonals need both cells beside them.
+    const uint8_t absent = searcherKey != 0 ? kBlockedFlag | kNoKeyFlag : kBlockedFlag;
+    const uint8_t* flags = &m_searchFlags[Padded(column, row)];
+    uint32_t present = 0;
+    uint32_t foreign = 0;
     for (int32_t step = 0; step < 8; ++step) {
-        const int32_t c = column + kStepColumn[step];
-        const int32_t r = row + kStepRow[step];
-        neighbour[step] = -1;
-        if (c < 0 || c >= m_width || r < 0 || r >= m_height) continue;
-        const int32_t index = Index(c, r);
-        if (IsBlocked(index)) continue;
-        relation[step] = searcherKey != 0 ? KeyRelation(searcherKey, m_keys[index]) : 1;
-        if (relation[step] != 0) neighbour[step] = index;
+        if (flags[kStepRow[step] * m_paddedWidth + kStepColumn[step]] & absent) continue;
+        present |= 1u << step;
+        if (searcherKey != 0 && KeyRelation(searcherKey, m_keys[current + kStepRow[step] * m_width + kStepColumn[step]]) == 2)
+            foreign |= 1u << step;
     }
     for (int32_t step = 0; step < 8; ++step) {
-        const int32_t index = neighbour[step];
-        if (index < 0 || index == parent) continue;
+        if ((present & kBesideMask[step]) != kBesideMask[step]) continue;
         const int32_t c = column + kStepColumn[step];
         const int32_t r = row + kStepRow[step];
-        if (kDiagonal[step] && (neighbour[kBeside[step][0]] < 0 || neighbour[kBeside[step][1]] < 0)) continue;
+        const int32_t index = Index(c, r);
+        if (index == parent) continue;
         float stepCost = kDiagonal[step] ? std::sqrt(2.0f) * m_cellSize : m_cellSize;
-        if (relation[step] == 2) stepCost *= kDiagonal[step] ? 5.0f : 10.0f;
+        if (foreign >> step & 1u) stepCost *= kDiagonal[step] ? 5.0f : 10.0f;
 
         Node& next = Touch(index);
         const float h = Heuristic(c, r, goal);

@@ -26,7 +26,7 @@ public:
     int32_t Counter(int32_t index) const { return m_counters[index]; }
     bool IsBlocked(int32_t index) const { return m_counters[index] >= m_threshold; }
     uint64_t Key(int32_t index) const { return m_keys[index]; }
-    void SetKey(int32_t index, uint64_t key) { m_keys[index] = key; }
+    void SetKey(int32_t index, uint64_t key);
 
     // Adds delta (+1 or -1) to the counters of the inclusive cell rectangle.
     void AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t delta);
@@ -52,6 +52,9 @@ public:
     int32_t Status() const { return m_status; }
 
 private:
+    static constexpr uint8_t kBlockedFlag = 1;
+    static constexpr uint8_t kNoKeyFlag = 2;
+
     static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
 
     struct Node {
@@ -104,6 +107,8 @@ private:
     void ClearOpen();
     void BuildWaypoints(int32_t best);
     Waypoint Centre(int32_t index) const;
+    int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
+    void SetSearchFlag(int32_t index, uint8_t flag, bool set);
 
     int32_t m_width;
     int32_t m_height;
@@ -112,6 +117,10 @@ private:
     // 16 bits: a crowd of more than 255 bodies on one cell must not wrap round to "free".
     std::vector<uint16_t> m_counters;
     std::vector<uint64_t> m_keys;
+    // What a search needs to know of a cell at a glance (kBlockedFlag, kNoKeyFlag), on a grid
+    // with a border of one cell that carries both, so that neighbours need no bounds checks.
+    std::vector<uint8_t> m_searchFlags;
+    int32_t m_paddedWidth;
 
     // Path search state, reused by every search on the layer.
     std::vector<Node> m_nodes;
