@@ -1,0 +1,273 @@
+// The world's per-tick work: circle and segment queries over 1,000 shapes (what bullets, steps,
+// separation and line of sight ask every tick) beside a check of every shape and beside Box2D's
+// dynamic tree on the same shapes, in the same run; and the world update with 300 moving circles
+// and 400 squares. Counters: x_brute and x_tree are how many times faster the grid is than each
+// (target: x_tree >= 1); the update's target is below 0.1 ms a tick.
+#include <benchmark/benchmark.h>
+#include <box2d/b2_dynamic_tree.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "rts/CollisionObjectCircle.h"
+#include "rts/CollisionObjectRectangle.h"
+#include "rts/World.h"
+
+namespace {
+
+using RTS::CollisionFilter;
+using RTS::CollisionObject;
+using RTS::CollisionWorld;
+
+constexpr float kSide = 2048.0f;
+constexpr int kQueries = 256;
+const CollisionFilter kFilter{1, 1};
+
+struct Query {
+    float x0, y0, x1, y1;
+};
+
+// 700 circles of radius 4 to 24 and 300 squares of side 32, in the collision world and in a
+// dynamic tree, and one batch of query points and 128-unit segments.
+struct Scene {
+    Scene()
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> position(0.0f, kSide);
+        std::uniform_real_distribution<float> radius(4.0f, 24.0f);
+        for (int i = 0; i < 1000; ++i) {
+            const float x = position(random);
+            const float y = position(random);
+            if (i < 700)
+                shapes.push_back(std::make_unique<RTS::CollisionObjectCircle>(world, x, y, radius(random)));
+            else
+                shapes.push_back(std::make_unique<RTS::CollisionObjectRectangle>(world, x, y, 32.0f, 32.0f));
+            CollisionObject& shape = *shapes.back();
+            shape.SetCategory(1);
+            shape.SetMask(1);
+            world.Add(shape);
+            const RTS::Bounds b = shape.GetBounds();
+            tree.CreateProxy(b2AABB{{b.x - b.radius, b.y - b.radius}, {b.x + b.radius, b.y + b.radius}}, &shape);
+        }
+        std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+        for (int i = 0; i < kQueries; ++i) {
+            const float x = position(random);
+            const float y = position(random);
+            const float a = angle(random);
+            queries.push_back({x, y, x + 128.0f * std::cos(a), y + 128.0f * std::sin(a)});
+        }
+    }
+
+    CollisionWorld world{kSide};
+    std::vector<std::unique_ptr<CollisionObject>> shapes;
+    b2DynamicTree tree;
+    std::vector<Query> queries;
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+// The three ways to answer one batch, each returning the number of hits.
+size_t GridCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) {
+        found.clear();
+        s.world.QueryCircle(q.x0, q.y0, radius, kFilter, found);
+        hits += found.size();
+    }
+    return hits;
+}
+
+size_t BruteCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) {
+        found.clear();
+        for (CollisionObject* shape : s.world.Objects())
+            if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, q.x0, q.y0, radius, 0.0f))
+                found.push_back(shape);
+        hits += found.size();
+    }
+    return hits;
+}
+
+struct TreeCircle {
+    const b2DynamicTree* tree;
+    float x, y, radius;
+    std::vector<CollisionObject*>* found;
+    bool QueryCallback(int32 proxy)
+    {
+        auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
+        if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, x, y, radius, 0.0f)) found->push_back(shape);
+        return true;
+    }
+};
+
+size_t TreeCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) {
+        found.clear();
+        TreeCircle callback{&s.tree, q.x0, q.y0, radius, &found};
+        s.tree.Query(&callback, b2AABB{{q.x0 - radius, q.y0 - radius}, {q.x0 + radius, q.y0 + radius}});
+        hits += found.size();
+    }
+    return hits;
+}
+
+size_t GridSegments(Scene& s)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) hits += s.world.QuerySegment(q.x0, q.y0, q.x1, q.y1, kFilter);
+    return hits;
+}
+
+size_t BruteSegments(Scene& s)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries)
+        hits += std::any_of(s.world.Objects().begin(), s.world.Objects().end(), [&](CollisionObject* shape) {
+            return kFilter.Passes(*shape) && CollisionWorld::SegmentHits(*shape, q.x0, q.y0, q.x1, q.y1, 0.0f);
+        });
+    return hits;
+}
+
+struct TreeSegment {
+    const b2DynamicTree* tree;
+    Query q;
+    bool hit = false;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy)
+    {
+        auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
+        if (kFilter.Passes(*shape) && CollisionWorld::SegmentHits(*shape, q.x0, q.y0, q.x1, q.y1, 0.0f)) {
+            hit = true;
+            return 0.0f;  // found: stop
+        }
+        return input.maxFraction;
+    }
+};
+
+size_t TreeSegments(Scene& s)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) {
+        TreeSegment callback{&s.tree, q};
+        s.tree.RayCast(&callback, b2RayCastInput{{q.x0, q.y0}, {q.x1, q.y1}, 1.0f});
+        hits += callback.hit;
+    }
+    return hits;
+}
+
+// Seconds per batch of a reference, the best of several runs now, measured once per key.
+template <class Run>
+double BestSeconds(const char* key, Run run)
+{
+    static std::map<std::string, double> measured;
+    auto found = measured.find(key);
+    if (found != measured.end()) return found->second;
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return measured[key] = best;
+}
+
+void Ratio(benchmark::State& state, const char* name, double referenceSeconds)
+{
+    state.counters[name] =
+        benchmark::Counter(referenceSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_QueryCircle(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const float radius = static_cast<float>(state.range(0));
+    std::vector<CollisionObject*> found;
+    const std::string key = std::to_string(state.range(0));
+    // The three must agree, or the comparison means nothing.
+    const size_t hits = GridCircles(s, radius, found);
+    if (hits != BruteCircles(s, radius, found) || hits != TreeCircles(s, radius, found))
+        state.SkipWithError("the grid disagrees with the references");
+    for (auto _ : state) benchmark::DoNotOptimize(GridCircles(s, radius, found));
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.counters["hits_per_query"] = static_cast<double>(hits) / kQueries;
+    Ratio(state, "x_brute", BestSeconds(("brute" + key).c_str(), [&] { return BruteCircles(s, radius, found); }));
+    Ratio(state, "x_tree", BestSeconds(("tree" + key).c_str(), [&] { return TreeCircles(s, radius, found); }));
+}
+BENCHMARK(BM_QueryCircle)->Arg(16)->Arg(64)->Arg(256);
+
+void BM_QuerySegment(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const size_t hits = GridSegments(s);
+    if (hits != BruteSegments(s) || hits != TreeSegments(s)) state.SkipWithError("the grid disagrees");
+    for (auto _ : state) benchmark::DoNotOptimize(GridSegments(s));
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    Ratio(state, "x_brute", BestSeconds("brute segment", [&] { return BruteSegments(s); }));
+    Ratio(state, "x_tree", BestSeconds("tree segment", [&] { return TreeSegments(s); }));
+}
+BENCHMARK(BM_QuerySegment);
+
+// One tick of a world: 300 circles move a little (crossing cells now and then), 400 squares stand;
+// then the world applies the registrations and re-files the moved shapes.
+void BM_WorldUpdate(benchmark::State& state)
+{
+    RTS::WorldHandle world(new RTS::World(32.0f));
+    for (int i = 0; i < 3; ++i) world->GetFieldGroup(i);
+    struct Body {
+        std::unique_ptr<RTS::GridEntry> entry;
+        std::unique_ptr<CollisionObject> shape;
+        float dx, dy;
+    };
+    std::mt19937 random(2);
+    std::uniform_real_distribution<float> position(40.0f, 2000.0f);
+    std::uniform_real_distribution<float> velocity(-2.0f, 2.0f);
+    std::vector<Body> bodies;
+    for (int i = 0; i < 700; ++i) {
+        const bool square = i >= 300;
+        Body body{std::make_unique<RTS::GridEntry>(*world), nullptr, square ? 0.0f : velocity(random),
+                  square ? 0.0f : velocity(random)};
+        const float x = position(random);
+        const float y = position(random);
+        if (square)
+            body.shape = std::make_unique<RTS::CollisionObjectRectangle>(world->GetCollisionWorld(), x, y, 32.0f, 32.0f);
+        else
+            body.shape = std::make_unique<RTS::CollisionObjectCircle>(world->GetCollisionWorld(), x, y, 12.0f);
+        body.entry->SetX(x);
+        body.entry->SetY(y);
+        body.entry->SetSize(square ? 32 : 24, square ? 32 : 24);
+        body.entry->SetLayerMask(square ? 0b111 : 0b001);
+        body.entry->Activate();
+        world->GetCollisionWorld().Add(*body.shape);
+        bodies.push_back(std::move(body));
+    }
+    world->Update();
+    for (auto _ : state) {
+        for (Body& body : bodies) {
+            if (body.dx == 0.0f && body.dy == 0.0f) continue;
+            float x = body.shape->GetX() + body.dx;
+            float y = body.shape->GetY() + body.dy;
+            if (x < 40.0f || x > 2000.0f) body.dx = -body.dx;
+            if (y < 40.0f || y > 2000.0f) body.dy = -body.dy;
+            body.shape->SetX(x);
+            body.shape->SetY(y);
+            body.entry->SetX(x);
+            body.entry->SetY(y);
+        }
+        world->Update();
+    }
+}
+BENCHMARK(BM_WorldUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

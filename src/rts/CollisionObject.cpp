@@ -1,0 +1,38 @@
+#include "rts/CollisionObject.h"
+
+#include "rts/CollisionWorld.h"
+
+namespace RTS {
+
+CollisionObject::CollisionObject(CollisionWorld& world, ShapeKind kind, float x, float y, float boundingRadius)
+    : m_world(world), m_kind(kind), m_x(x), m_y(y), m_boundingRadius(boundingRadius)
+{
+}
+
+CollisionObject::~CollisionObject()
+{
+    if (m_inWorld) m_world.Remove(*this);
+}
+
+void CollisionObject::SetX(float value)
+{
+    // NaN never equals itself: such a shape is marked on every set and filed at the top level.
+    if (value == m_x) return;
+    m_x = value;
+    MarkMoved();
+}
+
+void CollisionObject::SetY(float value)
+{
+    if (value == m_y) return;
+    m_y = value;
+    MarkMoved();
+}
+
+void CollisionObject::MarkMoved()
+{
+    if (m_dirty || m_unfiled) return;
+    m_world.MarkDirty(*this);
+}
+
+}  // namespace RTS

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rts/PathRequest.h"
+
+namespace RTS {
+
+// One field layer over the world's cells: a counter of the standing bodies on each cell (a cell is
+// blocked for path search once it reaches the threshold) and a 64-bit key per cell that tells
+// where bodies of the layer may walk (0: nowhere). Cells are row-major: index = row x width +
+// column. The layer also keeps the reusable state of the path searches run on it.
+class Field {
+public:
+    Field(int32_t width, int32_t height, float cellSize, int32_t threshold);
+
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    float CellSize() const { return m_cellSize; }
+    int32_t Threshold() const { return m_threshold; }
+
+    int32_t Index(int32_t column, int32_t row) const { return row * m_width + column; }
+    int32_t Counter(int32_t index) const { return m_counters[index]; }
+    bool IsBlocked(int32_t index) const { return m_counters[index] >= m_threshold; }
+    uint64_t Key(int32_t index) const { return m_keys[index]; }
+    void SetKey(int32_t index, uint64_t key);
+
+    // Adds delta (+1 or -1) to the counters of the inclusive cell rectangle.
+    void AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t delta);
+
+    // Blocked cells in the inclusive rectangle of the two corners, given in any order and clamped
+    // into the layer.
+    int32_t CountBlockedCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+
+    // 0: the searcher may not enter the cell; 1: a cell of the searcher's routes; 2: a foreign
+    // route. A key names up to six route numbers 1 ... 254: bytes 0 to 2 of each 32-bit half.
+    static int32_t KeyRelation(uint64_t searcherKey, uint64_t cellKey)
+    {
+        if (cellKey == 0) return 0;
+        if (cellKey == searcherKey) return 1;
+        return SharesRoute(searcherKey, cellKey) ? 1 : 2;
+    }
+
+    // An A* search over the layer's cells in eight directions, never cutting a blocked corner.
+    void FindPath(const PathRequest& request, PathResult& result);
+
+    // The waypoints and status of the last search.
+    const std::vector<Waypoint>& Waypoints() const { return m_waypoints; }
+    int32_t Status() const { return m_status; }
+
+private:
+    static constexpr uint8_t kBlockedFlag = 1;
+    static constexpr uint8_t kNoKeyFlag = 2;
+
+    static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
+
+    struct Node {
+        float f;
+        float h;
+        int32_t generation;
+        int16_t parent;  // a cell index, -1 for none
+        uint8_t direction;
+        bool open;
+        bool closed;
+    };
+    struct Goal {
+        int32_t column;
+        int32_t row;
+        float minRadius;
+        float maxRadius;
+    };
+    struct HeapEntry {
+        float f;
+        int32_t index;
+
+        bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
+    };
+
+    // The node of a cell, reset first when it belongs to an earlier search.
+    Node& Touch(int32_t index)
+    {
+        Node& node = m_nodes[index];
+        if (node.generation != m_generation) node = Node{0.0f, 0.0f, m_generation, -1, 0, false, false};
+        return node;
+    }
+    // |D - middle of the goal ring|, with D the table distance to the goal cell.
+    float Heuristic(int32_t column, int32_t row, const Goal& goal) const
+    {
+        const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
+        const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
+        const float d = m_distances[Index(dc, dr)];
+        const float h = d - goal.minRadius - (goal.maxRadius - goal.minRadius) * 0.5f;
+        return h < 0.0f ? -h : h;
+    }
+    int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
+    void Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, const Goal& goal);
+    void PushOpen(float f, int32_t index);
+    bool PopOpen(HeapEntry& top);
+    void PlaceInHeap(size_t slot, const HeapEntry& entry)
+    {
+        m_open[slot] = entry;
+        m_heapSlot[entry.index] = static_cast<int32_t>(slot);
+    }
+    void ClearOpen();
+    void BuildWaypoints(int32_t best);
+    Waypoint Centre(int32_t index) const;
+    int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
+    void SetSearchFlag(int32_t index, uint8_t flag, bool set);
+
+    int32_t m_width;
+    int32_t m_height;
+    float m_cellSize;
+    int32_t m_threshold;
+    // 16 bits: a crowd of more than 255 bodies on one cell must not wrap round to "free".
+    std::vector<uint16_t> m_counters;
+    std::vector<uint64_t> m_keys;
+    // What a search needs to know of a cell at a glance (kBlockedFlag, kNoKeyFlag), on a grid
+    // with a border of one cell that carries both, so that neighbours need no bounds checks.
+    std::vector<uint8_t> m_searchFlags;
+    int32_t m_paddedWidth;
+
+    // Path search state, reused by every search on the layer.
+    std::vector<Node> m_nodes;
+    int32_t m_generation = 0;
+    std::vector<float> m_distances;  // [row difference x width + column difference]
+    std::vector<HeapEntry> m_open;
+    std::vector<int32_t> m_heapSlot;  // per cell: its place in m_open, -1 when not open
+    std::vector<int32_t> m_cells;
+    std::vector<Waypoint> m_waypoints;
+    int32_t m_status = kPathNone;
+};
+
+}  // namespace RTS

@@ -1,0 +1,223 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "AsciiMap.h"
+#include "rts/Field.h"
+
+namespace {
+
+using RTS::Field;
+using RTS::PathRequest;
+using RTS::PathResult;
+using RTS::Waypoint;
+using RTS::Testing::AsciiMap;
+using ::testing::ElementsAre;
+
+PathResult Search(AsciiMap& map, Waypoint from, Waypoint to, uint64_t key = 0, float minRadius = 0.0f,
+                  float maxRadius = 0.0f, int field = 0)
+{
+    PathRequest request;
+    request.startX = from.x;
+    request.startY = from.y;
+    request.goalX = to.x;
+    request.goalY = to.y;
+    request.searcherKey = key;
+    request.goalMinRadius = minRadius;
+    request.goalMaxRadius = maxRadius;
+    PathResult result;
+    map.world->FindPath(field, request, result);
+    return result;
+}
+
+Waypoint Centre(int column, int row)
+{
+    return {(column + 0.5f) * 32.0f, (row + 0.5f) * 32.0f};
+}
+
+TEST(KeyRelation, RoutesShareAByteSlot)
+{
+    const struct {
+        uint64_t searcher, cell;
+        int relation;
+    } cases[] = {
+        {5, 0, 0},
+        {5, 5, 1},
+        {0x00000102, 0x00000302, 1},          // slot 0 of the low half
+        {0x0000000300000000, 0x0000010300000000, 1},  // slot 0 of the high half
+        {0x00030000, 0x00000003, 2},          // same number in different slots
+        {0x000000ff, 0x000001ff, 2},          // 255 is no route
+        {0x01000000, 0x02000000, 2},          // the top byte takes no part
+        {0xffffffff00000007, 0x8000000000000007, 1},  // a "negative" half is just bytes
+        {0, 7, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Field::KeyRelation(c.searcher, c.cell), c.relation) << std::hex << c.cell;
+}
+
+TEST(PathSearch, SameCellAndStraightLinesGiveTheGoalOnly)
+{
+    AsciiMap map({
+        "........",
+        "........",
+        "........",
+    });
+    PathResult same = Search(map, {40.0f, 40.0f}, {50.0f, 60.0f});
+    EXPECT_EQ(same.status, RTS::kPathFound);
+    EXPECT_THAT(same.waypoints, ElementsAre(Waypoint{50.0f, 60.0f}));
+
+    PathResult line = Search(map, Centre(0, 1), {230.0f, 40.0f});
+    EXPECT_EQ(line.status, RTS::kPathFound);
+    EXPECT_THAT(line.waypoints, ElementsAre(Waypoint{230.0f, 40.0f}));
+}
+
+TEST(PathSearch, CorridorGivesAWaypointAtEveryTurn)
+{
+    AsciiMap map({
+        "S....###",
+        "####.###",
+        "####...G",
+    });
+    PathResult result = Search(map, map['S'], map['G']);
+    EXPECT_EQ(result.status, RTS::kPathFound);
+    EXPECT_THAT(result.waypoints, ElementsAre(Centre(4, 0), Centre(4, 2), map['G']));
+}
+
+TEST(PathSearch, NeverCutsABlockedCorner)
+{
+    // The diagonal cell is free, but both cells beside the diagonal step are walls.
+    AsciiMap map({
+        "S#..",
+        "#.#.",
+        "...G",
+    });
+    EXPECT_NE(Search(map, map['S'], map['G']).status, RTS::kPathFound);
+
+    // One wall beside it is enough to forbid the diagonal: the path goes round.
+    AsciiMap open({
+        "S#.",
+        "..G",
+    });
+    PathResult result = Search(open, open['S'], open['G']);
+    EXPECT_EQ(result.status, RTS::kPathFound);
+    EXPECT_THAT(result.waypoints, ElementsAre(Centre(0, 1), open['G']));
+}
+
+TEST(PathSearch, RingGoalIsReachedNearAWalledGoal)
+{
+    AsciiMap map({
+        "S........",
+        "......###",
+        "......#G#",
+        "......###",
+    });
+    EXPECT_NE(Search(map, map['S'], map['G']).status, RTS::kPathFound);
+    PathResult result = Search(map, map['S'], map['G'], 0, 0.0f, 96.0f);
+    ASSERT_EQ(result.status, RTS::kPathFound);
+    const Waypoint end = result.waypoints.back();
+    EXPECT_LE(std::hypot(end.x - map['G'].x, end.y - map['G'].y), 112.0f);
+}
+
+TEST(PathSearch, UnreachableGoalLeadsTowardTheNearestReachableCell)
+{
+    AsciiMap map({
+        "S..#....",
+        "...#..G.",
+        "...#....",
+        "####....",
+    });
+    PathResult result = Search(map, map['S'], map['G']);
+    EXPECT_EQ(result.status, RTS::kPathNone);
+    EXPECT_EQ(result.waypoints.back(), Centre(2, 1));
+
+    PathResult limited = Search(map, map['S'], {1500.0f, 1500.0f});
+    EXPECT_NE(limited.status, RTS::kPathFound);
+}
+
+TEST(PathSearch, ExpansionLimitStopsTheSearch)
+{
+    AsciiMap map({"S" + std::string(62, '.') + "G"});
+    PathRequest request;
+    request.expansionLimit = 10;
+    request.startX = map['S'].x;
+    request.startY = map['S'].y;
+    request.goalX = map['G'].x;
+    request.goalY = map['G'].y;
+    PathResult result;
+    map.world->FindPath(0, request, result);
+    EXPECT_EQ(result.status, RTS::kPathLimitExceeded);
+    ASSERT_FALSE(result.waypoints.empty());
+    EXPECT_LT(result.waypoints.back().x, 32.0f * 13);
+}
+
+TEST(PathSearch, KeyedSearchersKeepToTheirRoutes)
+{
+    // Route 1 ('a') leads round; route 2 ('b') is the short way; ' ' has no key at all.
+    AsciiMap map({
+        "aaaaaaaa",
+        "a      a",
+        "Sbbbbbba",
+    });
+    map.world->WriteFieldCell(0b111, 0, 2, 1, 0);  // the start cell belongs to route 1
+    const Waypoint goal = Centre(7, 2);
+    PathResult keyed = Search(map, map['S'], goal, 1);
+    ASSERT_EQ(keyed.status, RTS::kPathFound);
+    EXPECT_THAT(keyed.waypoints, ElementsAre(Centre(0, 0), Centre(7, 0), goal));
+
+    // Without its own route the searcher takes the foreign one, at ten times the cost.
+    AsciiMap foreign({
+        "       ",
+        "Sbbbbbb",
+    });
+    foreign.world->WriteFieldCell(0b111, 0, 1, 1, 0);
+    PathResult forced = Search(foreign, foreign['S'], Centre(6, 1), 1);
+    EXPECT_EQ(forced.status, RTS::kPathFound);
+
+    // A searcher without key walks everywhere that has any key.
+    EXPECT_THAT(Search(map, map['S'], goal).waypoints, ElementsAre(goal));
+}
+
+TEST(PathSearch, GoalsOutsideTheAreaAreClamped)
+{
+    AsciiMap map({"."});
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 64; ++column) map.world->WriteFieldCell(1, column, row, 1, 0);
+    PathResult result = Search(map, {2000.0f, 2000.0f}, {5000.0f, -30.0f});
+    EXPECT_EQ(result.status, RTS::kPathFound);
+    EXPECT_EQ(result.waypoints.back(), (Waypoint{2047.0f, 1.0f}));
+}
+
+TEST(PathSearch, BadInputNeverLeavesTheArea)
+{
+    AsciiMap map({"S...", "...."});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Waypoint points[] = {{nan, nan}, {infinity, -infinity}, {1e30f, -1e30f}, {-5.0f, 3000.0f}};
+    for (const Waypoint from : points) {
+        for (const Waypoint to : points) {
+            for (const float radius : {0.0f, nan, infinity, 1e30f, -50.0f}) {
+                PathResult result = Search(map, from, to, 0, 0.0f, radius);
+                ASSERT_GE(result.status, 0);
+                ASSERT_LE(result.status, 2);
+                for (const Waypoint w : result.waypoints) {
+                    EXPECT_TRUE(w.x >= 1.0f && w.x <= 2047.0f && w.y >= 1.0f && w.y <= 2047.0f) << w.x << " " << w.y;
+                }
+            }
+        }
+    }
+}
+
+TEST(PathSearch, MissingLayerRunsNoSearch)
+{
+    AsciiMap map({"S."});
+    PathResult result;
+    result.waypoints.push_back({1.0f, 1.0f});
+    map.world->FindPath(7, PathRequest{}, result);
+    EXPECT_EQ(result.status, RTS::kPathNone);
+    EXPECT_TRUE(result.waypoints.empty());
+    map.world->FindPath(-1, PathRequest{}, result);
+    EXPECT_EQ(result.status, RTS::kPathNone);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "AsciiMap.h"
+
+namespace {
+
+using RTS::RTSObject;
+using RTS::Vector2;
+using RTS::Waypoint;
+using RTS::Testing::AsciiMap;
+using ::testing::ElementsAre;
+
+int BlockedCells(AsciiMap& map)
+{
+    return map.world->CountBlockedCells(0, 0, 0, 63, 63);
+}
+
+TEST(RTSObject, HoldsItsWorldAndLeavesEverythingWhenReleased)
+{
+    AsciiMap map({"...."});
+    const int references = map.world->ReferenceCount();
+    const size_t shapes = map.world->GetCollisionWorld().Objects().size();
+    RTSObject& body = map.AddWalker({48.0f, 16.0f});
+    EXPECT_EQ(map.world->ReferenceCount(), references + 1);
+    map.world->Update();
+    EXPECT_EQ(BlockedCells(map), 1);  // a standing body blocks its cells
+    EXPECT_TRUE(body.IsPathFindingHit());
+    map.bodies.pop_back();
+    EXPECT_EQ(map.world->ReferenceCount(), references);
+    EXPECT_EQ(BlockedCells(map), 0);
+    EXPECT_EQ(map.world->GetCollisionWorld().Objects().size(), shapes);
+}
+
+TEST(RTSObject, LeavingAndReenteringTheWorld)
+{
+    AsciiMap map({"...."});
+    RTSObject& body = map.AddWalker({48.0f, 16.0f});
+    body.SetInWorld(false);
+    body.Activate();
+    map.world->Update();
+    EXPECT_EQ(BlockedCells(map), 0);
+    EXPECT_FALSE(body.GetShape()->IsInWorld());
+    body.SetInWorld(true);
+    body.Activate();
+    body.Activate();
+    map.world->Update();
+    EXPECT_EQ(BlockedCells(map), 1);
+    EXPECT_TRUE(body.GetShape()->IsInWorld());
+}
+
+TEST(RTSObject, FilterExcludesItsOwnShapeAndFollowsCategoryChanges)
+{
+    AsciiMap map({"...."});
+    RTSObject& body = map.AddWalker({48.0f, 16.0f});
+    RTS::CollisionFilter filter = body.GetCollisionFilter();
+    EXPECT_EQ(filter.category, RTS::Testing::kWalkerCategory);
+    EXPECT_EQ(filter.excluded[0], body.GetShape());
+    body.SetCollisionMask(0x40);
+    EXPECT_EQ(body.GetShape()->GetMask(), 0x40);
+    EXPECT_EQ(body.GetNavigator()->LineOfSight().mask, 0x40);
+    body.SetCollisionCircle(12.0f);  // a new shape: the line of sight must exclude that one
+    EXPECT_EQ(body.GetNavigator()->LineOfSight().excluded[0], body.GetShape());
+    EXPECT_EQ(body.GetGridEntry().Requested().width, 24);
+}
+
+TEST(RTSObject, GatherCollisionsGivesBodiesAndOwners)
+{
+    AsciiMap map({"...."});
+    RTSObject& a = map.AddWalker({48.0f, 16.0f});
+    int owner = 0;
+    a.SetOwner(&owner);
+    map.world->Update();
+    map.world->GetCollisionWorld().Results().clear();
+    map.world->GetCollisionWorld().QueryCircle(48.0f, 16.0f, 1.0f, {-1, -1}, map.world->GetCollisionWorld().Results());
+    map.world->GatherCollisions();
+    EXPECT_THAT(map.world->CollidedBodies(), ElementsAre(&a));
+    EXPECT_THAT(map.world->CollidedOwners(), ElementsAre(&owner));
+}
+
+TEST(RTSObject, MovesEndInsideTheArea)
+{
+    AsciiMap map({"...", "..."});
+    RTSObject& body = map.AddWalker({5.0f, 40.0f});
+    EXPECT_TRUE(body.MoveBy(-10.0f, 0.0f, false));
+    EXPECT_EQ(body.GetX(), 1.0f);
+    Vector2 normal{};
+    EXPECT_TRUE(body.TryStep(0.0f, -50.0f, normal));
+    EXPECT_EQ(body.GetY(), 1.0f);
+    EXPECT_TRUE(body.MoveBy(1e30f, 1e30f, true));
+    EXPECT_EQ(body.GetX(), 2047.0f);
+    EXPECT_EQ(body.GetY(), 2047.0f);
+}
+
+TEST(RTSObject, SenselessStepsAreRefusedAndNeverStoreNaN)
+{
+    AsciiMap map({"...", "..."});
+    RTSObject& body = map.AddWalker({40.0f, 40.0f});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    Vector2 normal{};
+    EXPECT_FALSE(body.TryStep(0.0f, 0.0f, normal));
+    EXPECT_FALSE(body.TryStep(nan, 1.0f, normal));
+    EXPECT_FALSE(body.TryStep(infinity, 1.0f, normal));
+    EXPECT_FALSE(body.MoveBy(nan, 0.0f, true));
+    EXPECT_FALSE(body.MoveBy(-infinity, 0.0f, false));
+    body.SetX(nan);
+    EXPECT_EQ(body.GetX(), 40.0f);
+    EXPECT_EQ(body.GetY(), 40.0f);
+
+    RTSObject& square = *map.bodies.emplace_back(new RTSObject(*map.world));
+    square.SetCollisionRectangle(32.0f);
+    EXPECT_FALSE(square.MoveBy(1.0f, 0.0f, false));
+    EXPECT_FALSE(square.TryStep(1.0f, 0.0f, normal));
+}
+
+TEST(RTSObject, StepIsRefusedWhenTheCellTwoStepsAheadHasNoKey)
+{
+    AsciiMap map({".. "});
+    RTSObject& body = map.AddWalker({50.0f, 16.0f});
+    Vector2 normal{7.0f, 7.0f};
+    EXPECT_FALSE(body.TryStep(8.0f, 0.0f, normal));  // ends at 58 (keyed), probes 66 (no key)
+    EXPECT_EQ(body.GetX(), 50.0f);
+    EXPECT_EQ(normal.x, 7.0f);  // left as given
+    EXPECT_TRUE(body.TryStep(4.0f, 0.0f, normal));
+    EXPECT_EQ(body.GetX(), 54.0f);
+}
+
+TEST(RTSObject, SeparatingMoveLeavesOverlapsButNeverSinksDeeper)
+{
+    AsciiMap map({"......"});
+    RTSObject& body = map.AddWalker({50.0f, 16.0f});
+    map.AddWalker({60.0f, 16.0f});
+    map.world->Update();
+    EXPECT_FALSE(body.MoveBy(2.0f, 0.0f, true));
+    EXPECT_TRUE(body.MoveBy(0.0f, 2.0f, true));  // sideways: no nearer
+    EXPECT_TRUE(body.MoveBy(-2.0f, 0.0f, true));
+    EXPECT_FALSE(body.MoveBy(-2.0f, 0.0f, false));  // still overlapping: a plain move is refused
+    EXPECT_TRUE(body.MoveBy(-20.0f, 0.0f, false));
+}
+
+TEST(RTSObject, StepsSlideAlongAWall)
+{
+    AsciiMap map({
+        "########",
+        "........",
+        "........",
+    });
+    RTSObject& body = map.AddWalker({40.0f, 42.0f});
+    for (int i = 0; i < 20; ++i) {
+        const float x = body.GetX();
+        Vector2 normal{};
+        ASSERT_TRUE(body.TryStep(3.0f, -2.0f, normal)) << i;
+        EXPECT_GT(body.GetX(), x);
+        EXPECT_GE(body.GetY(), 40.0f - 1e-4f);  // pushed out to the wall's edge (32 + radius 8)
+        map.world->Update();
+    }
+}
+
+TEST(RTSObject, StepsIntoAnInsideCornerAreRefused)
+{
+    AsciiMap map({
+        "####",
+        "#...",
+        "#...",
+    });
+    // Pushed out of both walls the step shrinks to a quarter of its length: refused.
+    RTSObject& body = map.AddWalker({40.5f, 40.5f});
+    Vector2 normal{};
+    EXPECT_FALSE(body.TryStep(-2.0f, -2.0f, normal));
+    EXPECT_EQ(body.GetX(), 40.5f);
+    EXPECT_EQ(body.GetY(), 40.5f);
+    // Half of its length is still a step: it ends touching both walls.
+    body.SetX(41.0f);
+    body.SetY(41.0f);
+    EXPECT_TRUE(body.TryStep(-2.0f, -2.0f, normal));
+    EXPECT_EQ(body.GetX(), 40.0f);
+    EXPECT_EQ(body.GetY(), 40.0f);
+    // Straight into a wall, the push-out turns the step back to nothing.
+    EXPECT_FALSE(body.TryStep(0.0f, -2.0f, normal));
+}
+
+TEST(RTSObject, CircleOnTheSameCentreDoesNotAdjustTheStep)
+{
+    AsciiMap map({"......"});
+    RTSObject& body = map.AddWalker({50.0f, 16.0f});
+    map.AddWalker({50.0f, 16.0f});
+    map.world->Update();
+    Vector2 normal{};
+    EXPECT_TRUE(body.TryStep(2.0f, 0.0f, normal));  // no direction to push along: the step stays
+    EXPECT_EQ(body.GetX(), 52.0f);
+}
+
+}  // namespace
