@@ -1,4 +1,5 @@
 #include "Steps.h"
+#include "AssetSteps.h"
 
 namespace DemoData {
 
@@ -6,6 +7,12 @@ std::span<const Step> Steps()
 {
     static const Step steps[] = {
         {"nothing yet", [](const Context&) { return true; }},
+        {"engine pictures", WritePictures},
+        {"engine fonts", WriteFonts},
+        {"engine sounds", WriteSounds},
+        {"engine effects", WriteEffects},
+        {"engine layouts", WriteLayouts},
+        {"packages", WritePackages},
     };
     return steps;
 }
