@@ -8,27 +8,10 @@
 namespace eng::core {
 namespace {
 
-// A WAV of `frames` frames with the given format fields and silent data.
+// A WAV of `frames` silent frames with the given format fields.
 std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames)
 {
-    std::vector<uint8_t> wav;
-    const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    const auto put16 = [&](uint16_t v) { wav.push_back(static_cast<uint8_t>(v)); wav.push_back(static_cast<uint8_t>(v >> 8)); };
-    const uint32_t bytes = frames * channels * bits / 8;
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + bytes);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(16);
-    put16(tag);
-    put16(channels);
-    put32(rate);
-    put32(rate * channels * bits / 8);
-    put16(static_cast<uint16_t>(channels * bits / 8));
-    put16(bits);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put32(bytes);
-    wav.resize(wav.size() + bytes, 0);
-    return wav;
+    return test::WavFile(tag, channels, rate, bits, std::vector<uint8_t>(frames * channels * bits / 8, 0));
 }
 
 TEST(SoundDecodingTest, ReadsPlainWavFormatsAndRefusesOthers)
