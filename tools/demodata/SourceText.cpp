@@ -84,4 +84,19 @@ std::optional<T> ParseWhole(std::string_view word)
 std::optional<int32_t> ToInt(std::string_view word) { return ParseWhole<int32_t>(word); }
 std::optional<float> ToFloat(std::string_view word) { return ParseWhole<float>(word); }
 
+std::vector<std::vector<std::string>> SourceRecords(const std::filesystem::path& path)
+{
+    std::vector<std::vector<std::string>> records;
+    if (const auto file = SourceFile::Open(path)) {
+        for (const auto& line : file->Lines()) {
+            std::vector<std::string> record;
+            for (std::string_view word : SplitWords(line.text)) {
+                record.emplace_back(word);
+            }
+            records.push_back(std::move(record));
+        }
+    }
+    return records;
+}
+
 }  // namespace DemoData

@@ -29,6 +29,10 @@ private:
     std::vector<SourceLine> lines_;
 };
 
+// The records of a source whose fields are words: each line split at white space. A file that
+// cannot be read gives no records (after the message).
+std::vector<std::vector<std::string>> SourceRecords(const std::filesystem::path& path);
+
 // The first word of the text and the rest after the spaces that follow it.
 std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view text);
 std::vector<std::string_view> SplitWords(std::string_view text);

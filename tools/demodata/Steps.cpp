@@ -1,4 +1,5 @@
 #include "Steps.h"
+#include "AssetSteps.h"
 
 #include "GameDataSteps.h"
 #include "StageDataStep.h"
@@ -8,13 +9,18 @@ namespace DemoData {
 std::span<const Step> Steps()
 {
     static const Step steps[] = {
-        {"nothing yet", [](const Context&) { return true; }},
         {"parameter files", WriteParameterFiles},
         {"text tables", WriteTextTables},
         {"credits", WriteCredits},
         {"save fixtures", WriteSaveFixtures},
         {"option fixtures", WriteConfigFixtures},
         {"stages and conversations", WriteStageData},
+        {"engine pictures", WritePictures},
+        {"engine fonts", WriteFonts},
+        {"engine sounds", WriteSounds},
+        {"engine effects", WriteEffects},
+        {"engine layouts", WriteLayouts},
+        {"packages", WritePackages},
     };
     return steps;
 }

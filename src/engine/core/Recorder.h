@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Types.h"
+
+namespace eng::core {
+
+// What one draw of the last drawn frame asked for, as tests see it.
+struct DrawRecord {
+    enum class Kind : int32_t { Sprite, Text, Triangle, Material, Particle };
+    Kind kind = Kind::Sprite;
+    int32_t layer = 0;  // index of the layer in the scene's drawing order
+    int32_t priority = 0;
+    AlphaBlend blend = AlphaBlend::Blend;
+    std::string texture;  // path of the texture ("" when none or made empty)
+    std::u16string text;  // texts only
+    std::array<Vector2DF, 4> positions{};  // corners (texts: the position in [0]; triangles: 3)
+    std::array<Color, 4> colors{};
+};
+
+// A scene change drawn by the core in the last drawn frame.
+struct TransitionRecord {
+    bool hasPrevious = false;
+    bool hasNext = false;
+    uint8_t previousAlpha = 0;
+    uint8_t nextAlpha = 0;
+};
+
+struct SoundRecord {
+    enum class Kind : int32_t { Play, Stop, FadeOut, Volume };
+    Kind kind = Kind::Play;
+    int32_t id = -1;
+    std::string path;  // Play only
+    float value = 0;   // FadeOut seconds, Volume volume
+};
+
+// The core's test hooks: what was drawn and played, and input fed as if it came from the devices.
+// Available in every mode; a headless core has no window and no audio device.
+class Recorder {
+public:
+    // The draws of the last drawn frame, in drawing order (cameras not applied).
+    virtual const std::vector<DrawRecord>& GetDraws() const = 0;
+    virtual const std::vector<TransitionRecord>& GetTransitions() const = 0;
+    // Every sound call since the last clear.
+    virtual const std::vector<SoundRecord>& GetSounds() const = 0;
+    virtual void ClearSounds() = 0;
+
+    // Input, taken into account at the next message pump.
+    virtual void SetKey(Keys key, bool down) = 0;
+    virtual void SetMouseButton(int32_t button, bool down) = 0;  // 0 left, 1 right, 2 middle
+    virtual void SetMousePosition(Vector2DF position) = 0;
+    virtual void SetJoystickConnected(bool connected) = 0;
+    virtual void SetJoystickButton(int32_t index, bool down) = 0;
+    virtual void SetJoystickAxis(int32_t index, float value) = 0;
+
+    // The duration the headless core reports for every frame (1/60 s unless set).
+    virtual void SetFrameDuration(float seconds) = 0;
+
+protected:
+    virtual ~Recorder() = default;
+};
+
+}  // namespace eng::core

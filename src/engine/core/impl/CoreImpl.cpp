@@ -1,0 +1,239 @@
+#include "engine/core/impl/CoreImpl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/core/impl/Utf.h"
+
+namespace eng::core {
+
+namespace {
+
+// Frames are never shorter than this, with or without vertical sync.
+constexpr std::chrono::duration<double> kShortestFrame{1.0 / 60};
+
+}  // namespace
+
+Scene* ObjectFactoryImpl::CreateScene()
+{
+    return new SceneImpl();
+}
+
+Layer2D* ObjectFactoryImpl::CreateLayer2D()
+{
+    return new Layer2DImpl();
+}
+
+TextureObject2D* ObjectFactoryImpl::CreateTextureObject2D()
+{
+    return new TextureObject2DImpl();
+}
+
+TextObject2D* ObjectFactoryImpl::CreateTextObject2D()
+{
+    return new TextObject2DImpl();
+}
+
+CameraObject2D* ObjectFactoryImpl::CreateCameraObject2D()
+{
+    return new CameraObject2DImpl();
+}
+
+EffectObject2D* ObjectFactoryImpl::CreateEffectObject2D()
+{
+    return new EffectObject2DImpl();
+}
+
+Transition* ObjectFactoryImpl::CreateTransition()
+{
+    return new TransitionImpl();
+}
+
+CoreImpl::CoreImpl() = default;
+
+CoreImpl::~CoreImpl()
+{
+    Terminate();
+    if (releaseCallback_ != nullptr) {
+        releaseCallback_();
+    }
+}
+
+bool CoreImpl::Initialize(const std::u16string& title, int32_t width, int32_t height, const CoreOptions& options)
+{
+    if (initialized_) {
+        return true;
+    }
+    if (options.deviceKind != DeviceKind::Headless) {
+        renderer_ = GlRenderer::Open(ToUtf8(title), width, height, options);
+        if (!renderer_) {
+            return false;
+        }
+        graphics_.SetShaderCompiler([this](ShaderData& shader) { return renderer_->Compile(shader); });
+        input_.SetMappings([this](Vector2DF p) { return renderer_->WindowToPicture(p); },
+                           [this](Vector2DF p) { return renderer_->PictureToWindow(p); },
+                           [this](Vector2DF p) {
+                               SDL_WarpMouseInWindow(renderer_->Window(), static_cast<int>(p.X), static_cast<int>(p.Y));
+                           });
+        sound_.OpenDevice();
+    }
+    initialized_ = true;
+    closing_ = false;
+    frameStart_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void CoreImpl::Terminate()
+{
+    if (!initialized_) {
+        return;
+    }
+    initialized_ = false;
+    sound_.CloseDevice();
+    sound_.StopAll();
+    sound_.ClearCache();
+    current_ = {};
+    graphics_.SetShaderCompiler(nullptr);
+    graphics_.ClearCaches();
+    files_.ClearMounts();
+    input_.CloseGamepad();
+    input_.SetMappings(nullptr, nullptr, nullptr);
+    renderer_.reset();
+}
+
+void CoreImpl::HandleEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        const auto handlers = handlers_;
+        const bool consumed = std::any_of(handlers.begin(), handlers.end(),
+                                          [&](WindowEventHandler* handler) { return handler->OnWindowEvent(&event); });
+        if (consumed) {
+            continue;
+        }
+        if (event.type == SDL_QUIT) {
+            closing_ = true;
+        }
+        input_.HandleEvent(event);
+    }
+}
+
+bool CoreImpl::DoEvents()
+{
+    if (!initialized_) {
+        return false;
+    }
+    if (renderer_) {
+        HandleEvents();
+    }
+    input_.Step();
+    return !closing_;
+}
+
+void CoreImpl::AddWindowEventHandler(WindowEventHandler* handler)
+{
+    if (handler != nullptr && std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) {
+        handlers_.push_back(handler);
+    }
+}
+
+void CoreImpl::RemoveWindowEventHandler(WindowEventHandler* handler)
+{
+    std::erase(handlers_, handler);
+}
+
+void CoreImpl::BeginFrame()
+{
+    frameStart_ = std::chrono::steady_clock::now();
+    graphics_.TrimFontCaches();
+    draws_.clear();
+    transitions_.clear();
+    if (renderer_) {
+        renderer_->BeginFrame();
+    }
+}
+
+void CoreImpl::Record(const SceneFrame& frame)
+{
+    int32_t layerIndex = 0;
+    for (const auto& layer : frame.layers) {
+        for (const auto& item : layer.items) {
+            DrawRecord record;
+            record.kind = item.kind;
+            record.layer = layerIndex;
+            record.priority = item.priority;
+            record.blend = item.blend;
+            record.texture = item.texture ? item.texture->path : "";
+            record.text = item.text;
+            record.positions = item.positions;
+            record.colors = item.colors;
+            draws_.push_back(std::move(record));
+        }
+        ++layerIndex;
+    }
+}
+
+void CoreImpl::DrawSceneToWindow(Scene* scene)
+{
+    if (scene == nullptr) {
+        return;
+    }
+    const auto& frame = static_cast<SceneImpl*>(scene)->Frame();
+    Record(frame);
+    if (renderer_) {
+        renderer_->DrawScene(frame);
+    }
+}
+
+void CoreImpl::DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Transition* transition)
+{
+    if (transition == nullptr) {
+        return;
+    }
+    const auto* fade = static_cast<TransitionImpl*>(transition);
+    const SceneFrame* previousFrame = previous != nullptr ? &static_cast<SceneImpl*>(previous)->Frame() : nullptr;
+    const SceneFrame* nextFrame = next != nullptr ? &static_cast<SceneImpl*>(next)->Frame() : nullptr;
+    transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
+    for (const SceneFrame* frame : {previousFrame, nextFrame}) {
+        if (frame != nullptr) {
+            Record(*frame);
+        }
+    }
+    if (renderer_) {
+        renderer_->DrawTransition(previousFrame, fade->Previous(), nextFrame, fade->Next());
+    }
+}
+
+void CoreImpl::FinishDrawing()
+{
+    if (renderer_) {
+        renderer_->Present();
+    }
+}
+
+void CoreImpl::EndFrame()
+{
+    if (renderer_) {
+        const auto elapsed = std::chrono::steady_clock::now() - frameStart_;
+        if (elapsed < kShortestFrame) {
+            std::this_thread::sleep_for(kShortestFrame - elapsed);
+        }
+        delta_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+    } else {
+        delta_ = headlessDelta_;
+    }
+    sound_.AdvanceClock(delta_);
+    // Long runs keep only the recent sound calls.
+    if (sounds_.size() > 4096) {
+        sounds_.erase(sounds_.begin(), sounds_.begin() + 2048);
+    }
+}
+
+std::vector<uint8_t> CoreImpl::CaptureScreen()
+{
+    return renderer_ ? renderer_->Capture() : std::vector<uint8_t>{};
+}
+
+}  // namespace eng::core

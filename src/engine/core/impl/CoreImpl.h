@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/core/impl/Counted.h"
+#include "engine/core/impl/GlRenderer.h"
+#include "engine/core/impl/GraphicsImpl.h"
+#include "engine/core/impl/InputDevices.h"
+#include "engine/core/impl/PackageFileSystem.h"
+#include "engine/core/impl/SceneImpl.h"
+#include "engine/core/impl/SoundImpl.h"
+
+namespace eng::core {
+
+class ObjectFactoryImpl : public ObjectFactory {
+public:
+    Scene* CreateScene() override;
+    Layer2D* CreateLayer2D() override;
+    TextureObject2D* CreateTextureObject2D() override;
+    TextObject2D* CreateTextObject2D() override;
+    CameraObject2D* CreateCameraObject2D() override;
+    EffectObject2D* CreateEffectObject2D() override;
+    Transition* CreateTransition() override;
+};
+
+class ProfilerImpl : public Profiler {
+public:
+    struct LayerFigures {
+        std::u16string name;
+        int32_t objects = 0;
+        float seconds = 0;
+    };
+    void Start() override { layers_.clear(); }
+    void RecordLayer(const std::u16string& name, int32_t objectCount, float updateSeconds) override
+    {
+        layers_.push_back({name, objectCount, updateSeconds});
+    }
+    const std::vector<LayerFigures>& Layers() const { return layers_; }
+
+private:
+    std::vector<LayerFigures> layers_;
+};
+
+// The core object: owns the window (or none, headless), the subsystems and the recording.
+class CoreImpl : public Counted<Core>, public Recorder {
+public:
+    CoreImpl();
+    ~CoreImpl() override;
+
+    void SetReleaseCallback(ReleaseCallback callback) override { releaseCallback_ = callback; }
+    bool Initialize(const std::u16string& title, int32_t width, int32_t height, const CoreOptions& options) override;
+    void Terminate() override;
+    bool DoEvents() override;
+    void Close() override { closing_ = true; }
+    void BeginFrame() override;
+    void FinishDrawing() override;
+    void EndFrame() override;
+    float GetDeltaTime() const override { return delta_; }
+    void SetCurrentScene(Scene* scene) override { current_ = Ref<Scene>::Share(scene); }
+    void DrawSceneToWindow(Scene* scene) override;
+    void DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Transition* transition) override;
+    std::vector<uint8_t> CaptureScreen() override;
+    void* GetWindowHandle() const override { return renderer_ ? renderer_->Window() : nullptr; }
+    void AddWindowEventHandler(WindowEventHandler* handler) override;
+    void RemoveWindowEventHandler(WindowEventHandler* handler) override;
+
+    Keyboard* GetKeyboard() override { return &input_; }
+    Mouse* GetMouse() override { return &input_; }
+    JoystickContainer* GetJoystickContainer() override { return &input_; }
+    FileSystem* GetFile() override { return &files_; }
+    Profiler* GetProfiler() override { return &profiler_; }
+    Graphics* GetGraphics() override { return &graphics_; }
+    Sound* GetSound() override { return &sound_; }
+    ObjectFactory* GetObjectFactory() override { return &factory_; }
+    Recorder* GetRecorder() override { return this; }
+
+    // Recorder.
+    const std::vector<DrawRecord>& GetDraws() const override { return draws_; }
+    const std::vector<TransitionRecord>& GetTransitions() const override { return transitions_; }
+    const std::vector<SoundRecord>& GetSounds() const override { return sounds_; }
+    void ClearSounds() override { sounds_.clear(); }
+    void SetKey(Keys key, bool down) override { input_.InjectKey(key, down); }
+    void SetMouseButton(int32_t button, bool down) override { input_.InjectMouseButton(button, down); }
+    void SetMousePosition(Vector2DF position) override { input_.InjectMousePosition(position); }
+    void SetJoystickConnected(bool connected) override { input_.InjectJoystickConnected(connected); }
+    void SetJoystickButton(int32_t index, bool down) override { input_.InjectJoystickButton(index, down); }
+    void SetJoystickAxis(int32_t index, float value) override { input_.InjectJoystickAxis(index, value); }
+    void SetFrameDuration(float seconds) override { headlessDelta_ = seconds; }
+
+    // For benchmarks: the renderer, null when headless.
+    GlRenderer* Renderer() { return renderer_.get(); }
+
+private:
+    void Record(const SceneFrame& frame);
+    void HandleEvents();
+
+    PackageFileSystem files_;
+    std::vector<SoundRecord> sounds_;
+    GraphicsImpl graphics_{files_};
+    SoundImpl sound_{files_, sounds_};
+    InputDevices input_;
+    ObjectFactoryImpl factory_;
+    ProfilerImpl profiler_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::vector<WindowEventHandler*> handlers_;
+    std::vector<DrawRecord> draws_;
+    std::vector<TransitionRecord> transitions_;
+    Ref<Scene> current_;
+    ReleaseCallback releaseCallback_ = nullptr;
+    bool initialized_ = false;
+    bool closing_ = false;
+    float delta_ = 1.0f / 60;
+    float headlessDelta_ = 1.0f / 60;
+    std::chrono::steady_clock::time_point frameStart_;
+};
+
+}  // namespace eng::core

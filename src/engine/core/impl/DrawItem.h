@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Recorder.h"
+#include "engine/core/Types.h"
+#include "engine/core/impl/MaterialState.h"
+#include "engine/core/impl/TextureData.h"
+
+namespace eng::core {
+
+class FontData;
+
+// x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    // Moves `center` to the origin, scales, turns by `degrees` (clockwise on screen), moves to `position`.
+    static Affine Place(Vector2DF position, Vector2DF center, Vector2DF scale, float degrees)
+    {
+        const float radians = degrees * 3.14159265358979f / 180.0f;
+        const float cosine = std::cos(radians);
+        const float sine = std::sin(radians);
+        Affine t;
+        t.a = cosine * scale.X;
+        t.b = sine * scale.X;
+        t.c = -sine * scale.Y;
+        t.d = cosine * scale.Y;
+        t.tx = position.X - (t.a * center.X + t.c * center.Y);
+        t.ty = position.Y - (t.b * center.X + t.d * center.Y);
+        return t;
+    }
+    Vector2DF Apply(Vector2DF p) const { return {a * p.X + c * p.Y + tx, b * p.X + d * p.Y + ty}; }
+};
+
+// One draw of a frame, in the layer's pixels: a quad or triangle (sprites, rectangles, particles,
+// material draws) or a text that the renderer lays out with its font.
+struct DrawItem {
+    DrawRecord::Kind kind = DrawRecord::Kind::Sprite;
+    int32_t priority = 0;
+    AlphaBlend blend = AlphaBlend::Blend;
+    int32_t corners = 4;
+    std::array<Vector2DF, 4> positions{};
+    std::array<Color, 4> colors{};
+    std::array<Vector2DF, 4> uvs{};
+    std::shared_ptr<TextureData> texture;
+    std::shared_ptr<const MaterialState> material;
+    // Texts.
+    std::shared_ptr<FontData> font;
+    std::u16string text;
+    WritingDirection direction = WritingDirection::Horizontal;
+    float lineSpacing = 0;
+    Affine transform;
+};
+
+// What one layer drew in a frame, and the cameras it is shown through (none: shown as it is).
+struct LayerFrame {
+    std::vector<DrawItem> items;
+    std::vector<std::pair<RectI, RectI>> cameras;  // source, destination
+    bool linearFilter = true;
+};
+
+struct SceneFrame {
+    std::vector<LayerFrame> layers;
+};
+
+// The four corners of `area` under `transform`, clockwise from the top-left.
+inline std::array<Vector2DF, 4> Corners(RectF area, const Affine& transform)
+{
+    return {transform.Apply({area.X, area.Y}), transform.Apply({area.X + area.Width, area.Y}),
+            transform.Apply({area.X + area.Width, area.Y + area.Height}),
+            transform.Apply({area.X, area.Y + area.Height})};
+}
+
+inline std::array<Vector2DF, 4> UvCorners(RectF uv)
+{
+    return {Vector2DF{uv.X, uv.Y}, Vector2DF{uv.X + uv.Width, uv.Y}, Vector2DF{uv.X + uv.Width, uv.Y + uv.Height},
+            Vector2DF{uv.X, uv.Y + uv.Height}};
+}
+
+}  // namespace eng::core

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/impl/PcmData.h"
+
+namespace eng::core {
+
+// Mixes the running plays into 16-bit stereo. Called from the audio thread (Mix) and the main
+// thread (everything else); a mutex guards the plays.
+class Mixer {
+public:
+    // A new play at full volume; its id.
+    int32_t Start(std::shared_ptr<const PcmData> pcm, bool looping, float loopStartSeconds);
+    bool IsPlaying(int32_t id) const;
+    void Stop(int32_t id);
+    void StopAll();
+    void FadeOut(int32_t id, float seconds);
+    void SetVolume(int32_t id, float volume);
+    size_t PlayCount() const;
+
+    // Writes `frames` stereo frames of the mix to `out` and moves every play on.
+    void Mix(int16_t* out, size_t frames);
+    // Moves every play on by `frames` without output (the headless core's clock).
+    void Advance(size_t frames);
+
+private:
+    struct Play {
+        int32_t id;
+        std::shared_ptr<const PcmData> pcm;
+        size_t frame = 0;
+        bool looping = false;
+        size_t loopStart = 0;
+        float volume = 1;
+        float fade = 1;      // fade-out gain
+        float fadeStep = 0;  // taken off `fade` per frame while fading out
+    };
+
+    Play* Find(int32_t id);
+    // Adds one play's frames into `accumulator`; false once it has ended.
+    static bool MixPlay(Play& play, int32_t* accumulator, size_t frames);
+
+    mutable std::mutex mutex_;
+    std::vector<Play> plays_;
+    int32_t nextId_ = 0;
+    std::vector<int32_t> accumulator_;
+};
+
+}  // namespace eng::core

@@ -1,0 +1,148 @@
+#include "engine/core/impl/PcmData.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace eng::core {
+
+namespace {
+
+// Converts interleaved samples of any SDL format to our 16-bit stereo at the mixer's rate.
+bool Convert(SDL_AudioFormat format, int channels, int rate, const uint8_t* data, size_t bytes, PcmData& out)
+{
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
+    // Refuse what would come out longer than the longest sound before converting anything.
+    if (bytes == 0 || channels < 1 || channels > 2 || rate < 8000 || rate > 96000 || frameBytes == 0 ||
+        bytes / frameBytes > PcmData::kMaxFrames * static_cast<size_t>(rate) / PcmData::kRate) {
+        return false;
+    }
+    SDL_AudioCVT convert;
+    if (SDL_BuildAudioCVT(&convert, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, PcmData::kChannels,
+                          PcmData::kRate) < 0) {
+        return false;
+    }
+    std::vector<uint8_t> buffer(bytes * static_cast<size_t>(std::max(1, convert.len_mult)));
+    std::memcpy(buffer.data(), data, bytes);
+    convert.buf = buffer.data();
+    convert.len = static_cast<int>(bytes);
+    // Nothing left of it: no sound.
+    if (SDL_ConvertAudio(&convert) != 0 || convert.len_cvt < 2 * PcmData::kChannels) {
+        return false;
+    }
+    out.samples.resize(static_cast<size_t>(convert.len_cvt) / 2);
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * 2);
+    return true;
+}
+
+uint32_t Little(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+// Plain PCM and float WAV files, read here rather than by SDL so that no header field can make a
+// decoder allocate beyond the file: chunks are walked within the bytes, the data chunk clipped to them.
+bool DecodeWav(const std::vector<uint8_t>& bytes, PcmData& out)
+{
+    if (bytes.size() < 12 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    SDL_AudioFormat format = 0;
+    int channels = 0, rate = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + at;
+        const size_t size = std::min<size_t>(Little(chunk + 4, 4), bytes.size() - at - 8);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            uint32_t tag = Little(chunk + 8, 2);
+            if (tag == 0xFFFE && size >= 26) {  // extensible: the sub-format's tag
+                tag = Little(chunk + 32, 2);
+            }
+            channels = static_cast<int>(Little(chunk + 10, 2));
+            rate = static_cast<int>(Little(chunk + 12, 4));
+            const uint32_t bits = Little(chunk + 22, 2);
+            format = tag == 1 && bits == 8    ? AUDIO_U8
+                     : tag == 1 && bits == 16 ? AUDIO_S16LSB
+                     : tag == 1 && bits == 32 ? AUDIO_S32LSB
+                     : tag == 3 && bits == 32 ? AUDIO_F32LSB : 0;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return format != 0 && Convert(format, channels, rate, chunk + 8, size, out);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+struct MemoryFile {
+    const std::vector<uint8_t>* bytes;
+    size_t position = 0;
+};
+
+size_t ReadMemory(void* target, size_t size, size_t count, void* source)
+{
+    auto* file = static_cast<MemoryFile*>(source);
+    const size_t wanted = size * count;
+    const size_t available = std::min(wanted, file->bytes->size() - file->position);
+    std::memcpy(target, file->bytes->data() + file->position, available);
+    file->position += available;
+    return size == 0 ? 0 : available / size;
+}
+
+bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
+{
+    MemoryFile file{&bytes};
+    OggVorbis_File vorbis;
+    const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) {
+        return false;
+    }
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    bool ok = info != nullptr && info->channels > 0 && info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000;
+    std::vector<uint8_t> decoded;
+    char buffer[8192];
+    // Decoded bytes beyond the longest sound are refused as they arrive.
+    const size_t limit = ok ? (PcmData::kMaxFrames * static_cast<size_t>(info->rate) / PcmData::kRate + 1) * 2 * info->channels : 0;
+    int section = 0;
+    int errors = 0;
+    while (ok) {
+        const long got = ov_read(&vorbis, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (got == 0) {
+            break;
+        }
+        // A damaged page is skipped; a change of stream format mid-file is not supported.
+        if (got < 0) {
+            ok = ++errors < 64;
+            continue;
+        }
+        decoded.insert(decoded.end(), buffer, buffer + got);
+        ok = decoded.size() <= limit && ov_info(&vorbis, -1)->channels == info->channels;
+    }
+    ok = ok && Convert(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), decoded.data(), decoded.size(), out);
+    ov_clear(&vorbis);
+    return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<PcmData> DecodeSound(const std::vector<uint8_t>& bytes, const std::string& path)
+{
+    auto pcm = std::make_shared<PcmData>();
+    pcm->path = path;
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    const bool wav = bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
+    if ((ogg && DecodeOgg(bytes, *pcm)) || (wav && DecodeWav(bytes, *pcm))) {
+        return pcm;
+    }
+    std::fprintf(stderr, "engine: cannot decode the sound %s\n", path.c_str());
+    return nullptr;
+}
+
+}  // namespace eng::core

@@ -1,0 +1,37 @@
+#include "engine/core/impl/SceneImpl.h"
+
+#include <algorithm>
+
+namespace eng::core {
+
+void SceneImpl::AddLayer(Layer2D* layer)
+{
+    if (layer != nullptr && std::none_of(layers_.begin(), layers_.end(), [&](const auto& l) { return l.Get() == layer; })) {
+        layers_.push_back(Ref<Layer2D>::Share(layer));
+    }
+}
+
+void SceneImpl::RemoveLayer(Layer2D* layer)
+{
+    std::erase_if(prepared_, [&](Layer2DImpl* l) { return l == layer; });
+    std::erase_if(layers_, [&](const auto& l) { return l.Get() == layer; });
+}
+
+void SceneImpl::PrepareLayer(Layer2D* layer)
+{
+    // Only the scene's own layers are drawn.
+    if (std::any_of(layers_.begin(), layers_.end(), [&](const auto& l) { return l.Get() == layer; })) {
+        prepared_.push_back(static_cast<Layer2DImpl*>(layer));
+    }
+}
+
+void SceneImpl::EndDrawing()
+{
+    frame_.layers.clear();
+    for (auto* layer : prepared_) {
+        frame_.layers.push_back(layer->TakeFrame());
+    }
+    prepared_.clear();
+}
+
+}  // namespace eng::core

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::core {
+
+// The pixels of one texture (RGBA, rows top first) and, once drawn by the OpenGL renderer, its
+// texture name there. Shared by every texture object and draw that shows it.
+struct TextureData {
+    TextureData(int32_t width, int32_t height, std::string path = {});
+    ~TextureData();
+    TextureData(const TextureData&) = delete;
+    TextureData& operator=(const TextureData&) = delete;
+
+    int32_t width;
+    int32_t height;
+    std::string path;  // "" for textures made, not loaded
+    std::vector<uint8_t> pixels;
+    uint32_t glName = 0;
+    uint32_t glContext = 0;  // the renderer that made glName (names of an earlier one are gone)
+    bool dirty = true;       // pixels changed since the last upload
+};
+
+// Largest texture side the core accepts from a file.
+inline constexpr int32_t kMaxTextureSide = 8192;
+
+// Decodes a PNG; null with a message on standard error when the bytes are no PNG or the picture
+// is larger than kMaxTextureSide.
+std::shared_ptr<TextureData> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path);
+
+// The texture as PNG bytes (empty on failure).
+std::vector<uint8_t> EncodePng(const TextureData& texture);
+
+}  // namespace eng::core

@@ -1,0 +1,226 @@
+// Draws through the real OpenGL renderer and reads the picture back. Runs without a display on
+// SDL's offscreen driver (Mesa llvmpipe), or under Xvfb when SDL_VIDEODRIVER is set to x11.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "CoreTestSupport.h"
+#include "engine/core/impl/AssetFormats.h"
+
+namespace eng::core {
+namespace {
+
+using test::SolidPng;
+using test::TempFolder;
+
+struct Pixel {
+    uint8_t r, g, b, a;
+};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's driver leaves glibc's dlerror buffers behind, which the leak checker reports; our
+        // own objects are leak-checked by the headless tests, which run the same code.
+        __lsan_disable();
+#endif
+        core_ = std::make_unique<test::LocalCore>(DeviceKind::Window);
+        ASSERT_TRUE(core_->Ok());
+        assets_.Write("Red.png", SolidPng(4, 2, {255, 0, 0, 255}));
+        FontDescription font;
+        font.fontFile = u"ipag.ttf";
+        font.size = 48;
+        RTS::BinaryWriter writer;
+        font.Write(writer);
+        assets_.Write("Japanese.aff", writer.Data());
+        auto* files = (*core_)->GetFile();
+        ASSERT_TRUE(files->AddRootDirectory(ToUtf16(assets_.Path().string())));
+        ASSERT_TRUE(files->AddRootDirectory(ToUtf16(test::kSystemFontFolder)));
+        factory_ = (*core_)->GetObjectFactory();
+        scene_ = factory_->CreateScene();
+        layer_ = factory_->CreateLayer2D();
+        scene_->AddLayer(layer_);
+        red_ = (*core_)->GetGraphics()->CreateTexture2D(u"Red.png");
+        ASSERT_NE(red_, nullptr);
+    }
+    void TearDown() override
+    {
+        for (ReferenceObject* object : owned_) {
+            object->Release();
+        }
+        if (red_ != nullptr) {
+            red_->Release();
+        }
+        if (layer_ != nullptr) {
+            layer_->Release();
+            scene_->Release();
+        }
+        core_.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+
+    template <typename T>
+    T* Own(T* object)
+    {
+        owned_.push_back(object);
+        return object;
+    }
+    TextureObject2D* Sprite(Vector2DF position)
+    {
+        auto* sprite = Own(factory_->CreateTextureObject2D());
+        sprite->SetTexture(red_);
+        sprite->SetPosition(position);
+        sprite->SetScale({10, 10});
+        layer_->AddObject(sprite);
+        return sprite;
+    }
+    void DrawFrame(Transition* fade = nullptr)
+    {
+        (*core_)->DoEvents();
+        (*core_)->BeginFrame();
+        test::BuildFrame(scene_, layer_);
+        if (fade != nullptr) {
+            (*core_)->DrawSceneToWindowWithTransition(nullptr, scene_, fade);
+        } else {
+            (*core_)->DrawSceneToWindow(scene_);
+        }
+        picture_ = (*core_)->CaptureScreen();
+        (*core_)->FinishDrawing();
+        (*core_)->EndFrame();
+    }
+    Pixel At(int x, int y) const
+    {
+        const uint8_t* p = picture_.data() + (static_cast<size_t>(y) * kScreenWidth + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    int BrightPixels(int x, int y, int width, int height) const
+    {
+        int bright = 0;
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column) {
+                bright += At(column, row).r > 128 ? 1 : 0;
+            }
+        }
+        return bright;
+    }
+
+    std::unique_ptr<test::LocalCore> core_;
+    TempFolder assets_;
+    ObjectFactory* factory_ = nullptr;
+    Scene* scene_ = nullptr;
+    Layer2D* layer_ = nullptr;
+    Texture2D* red_ = nullptr;
+    std::vector<ReferenceObject*> owned_;
+    std::vector<uint8_t> picture_;
+};
+
+TEST_F(GlRendererTest, DrawsSpritesJapaneseTextAndMaterials)
+{
+    Sprite({100, 100});
+
+    auto* text = Own(factory_->CreateTextObject2D());
+    Font* font = Own((*core_)->GetGraphics()->CreateFont(u"Japanese.aff"));
+    ASSERT_NE(font, nullptr);
+    text->SetFont(font);
+    text->SetText(u"日本語");
+    text->SetPosition({300, 300});
+    layer_->AddObject(text);
+
+    Shader2D* shader = Own((*core_)->GetGraphics()->CreateShader2D(
+        u"in vec2 v_texCoord;\nin vec4 v_color;\nuniform sampler2D u_image;\nuniform vec2 u_scale;\n"
+        u"out vec4 fragColor;\n"
+        u"void main() { fragColor = texture(u_image, v_texCoord) * vec4(u_scale.x, 1.0, 1.0, 1.0) + vec4(0.0, u_scale.y, 0.0, 0.0); }\n"));
+    ASSERT_NE(shader, nullptr);
+    Material2D* material = Own((*core_)->GetGraphics()->CreateMaterial2D(shader));
+    material->SetTexture2D(u"u_image", red_);
+    material->SetTextureFilterType(u"u_image", TextureFilterType::Nearest);
+    material->SetVector2DF(u"u_scale", {0.5f, 1.0f});
+    const Vector2DF corners[4] = {{600, 100}, {700, 100}, {700, 200}, {600, 200}};
+    const Vector2DF uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color white[4] = {{}, {}, {}, {}};
+    layer_->DrawSpriteWithMaterialAdditionally(corners, white, uvs, material, AlphaBlend::Blend, 0);
+
+    DrawFrame();
+    ASSERT_EQ(picture_.size(), static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    const Pixel sprite = At(120, 110);
+    EXPECT_EQ(sprite.r, 255);
+    EXPECT_EQ(sprite.g, 0);
+    EXPECT_EQ(At(99, 99).r, 0);
+    EXPECT_EQ(At(141, 110).r, 0);  // 4 pixels wide, scaled 10 times
+
+    // The three characters cover a fair part of their box and nothing outside it.
+    const int inText = BrightPixels(300, 300, 150, 60);
+    EXPECT_GT(inText, 1500);
+    EXPECT_EQ(BrightPixels(300, 370, 150, 30), 0);
+
+    const Pixel shaded = At(650, 150);
+    EXPECT_NEAR(shaded.r, 128, 2);
+    EXPECT_EQ(shaded.g, 255);
+
+    // A shader that does not compile gives no shader.
+    EXPECT_EQ((*core_)->GetGraphics()->CreateShader2D(u"void main() { broken"), nullptr);
+}
+
+TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)
+{
+    Sprite({100, 100});
+    auto* fade = Own(factory_->CreateTransition());
+    const Vector2DF quad[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color half[4] = {{255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 255, 128}, {255, 255, 255, 128}};
+    fade->DrawPreviousScene(quad, half, quad);
+    DrawFrame(fade);
+    EXPECT_NEAR(At(120, 110).r, 128, 2);
+
+    auto* camera = Own(factory_->CreateCameraObject2D());
+    camera->SetSrc({0, 0, 480, 270});
+    camera->SetDst({0, 0, 960, 540});
+    layer_->AddObject(camera);
+    DrawFrame();
+    EXPECT_EQ(At(220, 210).r, 255);  // the sprite at twice its size and position
+    EXPECT_EQ(At(190, 190).r, 0);
+}
+
+TEST_F(GlRendererTest, TexturesOutliveTheirRendererAndDrawInTheNextOne)
+{
+    Sprite({100, 100});
+    DrawFrame();
+    (*core_)->Terminate();
+    CoreOptions options;
+    options.waitVSync = 0;
+    ASSERT_TRUE((*core_)->Initialize(u"again", kScreenWidth, kScreenHeight, options));
+    DrawFrame();
+    EXPECT_EQ(At(120, 110).r, 255);
+    EXPECT_EQ(At(120, 110).g, 0);
+}
+
+TEST_F(GlRendererTest, MapsWindowPositionsToTheLetterboxedPicture)
+{
+    GlRenderer* renderer = (*core_)->Renderer();
+    SDL_SetWindowSize(renderer->Window(), 1920, 1080);
+    Vector2DF p = renderer->WindowToPicture({960, 540});
+    EXPECT_FLOAT_EQ(p.X, 480);
+    EXPECT_FLOAT_EQ(p.Y, 270);
+    SDL_SetWindowSize(renderer->Window(), 1000, 540);  // bars of 20 pixels left and right
+    p = renderer->WindowToPicture({20, 0});
+    EXPECT_FLOAT_EQ(p.X, 0);
+    p = renderer->PictureToWindow({960, 540});
+    EXPECT_FLOAT_EQ(p.X, 980);
+    EXPECT_FLOAT_EQ(p.Y, 540);
+}
+
+}  // namespace
+}  // namespace eng::core
