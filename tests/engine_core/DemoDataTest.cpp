@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
-#include "engine/core/Settings.h"
+#include "Settings.h"
 
 namespace eng::core {
 namespace {

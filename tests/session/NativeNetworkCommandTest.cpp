@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "session/Settings.h"
+#include "Settings.h"
 #include "session/network/NativeNetworkCommand.h"
 
 namespace Network {

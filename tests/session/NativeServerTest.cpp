@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "NetworkTestSupport.h"
-#include "session/Settings.h"
+#include "Settings.h"
 #include "session/network/NativeServer.h"
 
 namespace Network {

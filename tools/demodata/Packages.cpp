@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "AssetSteps.h"
-#include "engine/core/Settings.h"
+#include "Settings.h"
 #include "engine/core/impl/PackageWriter.h"
 #include "engine/core/impl/Utf.h"
 

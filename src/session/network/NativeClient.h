@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "session/Settings.h"
+#include "Settings.h"
 #include "session/network/Client.h"
 #include "session/network/NativeNetworkCommand.h"
 #include "session/network/NativeSocket.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <list>
 
-#include "session/Settings.h"
+#include "Settings.h"
 
 namespace Network {
 

@@ -7,6 +7,14 @@
 
 namespace Settings {
 
+// --- Packages
+
+// Password of the entries of "Data.pack" (AES-256). It keeps casual readers out of the package;
+// it is no protection against anyone who has the program.
+inline constexpr const char16_t* kPackagePassword = u"QgPack7";
+
+// --- Native transport
+
 // TCP port of the native relay: a hosting client in mode 1 starts its relay here and connects to
 // it, and mode 2 falls back to it when "Network.txt" names no usable port.
 inline constexpr uint16_t kRelayPort = 37564;
