@@ -1,0 +1,55 @@
+// Feeds the input to the relay's frame reader in pieces whose sizes the input's first bytes choose,
+// as recv might hand them over, and decodes every frame as a record list. A broken length must stop
+// the stream, buffering must stay within one frame, a decoded list must stay within its bytes, and
+// what decodes must encode and decode again to the same records.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "session/network/NativeNetworkCommand.h"
+
+namespace {
+
+constexpr uint32_t kMaxFrame = 1 << 16;
+constexpr size_t kSplitBytes = 8;
+
+void CheckList(const std::vector<uint8_t>& payload)
+{
+    const auto commands = Network::ReadNativeCommands(payload.data(), payload.size());
+    if (!commands) {
+        return;
+    }
+    if (commands->size() > payload.size() / 4) {
+        std::abort();
+    }
+    const std::vector<uint8_t> encoded = Network::WriteNativeCommands(*commands);
+    const auto again = Network::ReadNativeCommands(encoded.data(), encoded.size());
+    if (!again || Network::WriteNativeCommands(*again) != encoded) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const size_t splits = size < kSplitBytes ? size : kSplitBytes;
+    Network::FrameAssembler assembler(kMaxFrame);
+    std::vector<uint8_t> payload;
+    size_t position = splits;
+    for (size_t piece = 0; position < size; ++piece) {
+        const size_t length = std::min<size_t>(size - position, 1 + (splits > 0 ? data[piece % splits] : size));
+        assembler.Feed(data + position, length);
+        position += length;
+        while (assembler.Next(payload)) {
+            if (payload.size() > kMaxFrame) {
+                std::abort();
+            }
+            CheckList(payload);
+        }
+        if (assembler.Broken()) {
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/common/StageEvent.h"
+
+namespace KwM::Game::Common {
+
+// Done once no more than `threshold` enemies that count for the wave are left.
+class StageEventLessThan : public StageEvent {
+public:
+    bool reached = false;
+    int32_t threshold = 0;
+
+    int32_t GetKind() const override { return kLessThan; }
+
+protected:
+    void ReadFields(DataFileReader& in, StageEventReadContext& context) override;
+    void WriteFields(RTS::BinaryWriter& out, const Stage& stage) const override;
+};
+
+}  // namespace KwM::Game::Common

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/common/StageEvent.h"
+
+namespace KwM::Game::Common {
+
+// Done once the players have started the wave, so the events behind it wait for them.
+class StageEventWaveStart : public StageEvent {
+public:
+    int32_t GetKind() const override { return kWaveStart; }
+};
+
+}  // namespace KwM::Game::Common

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session/network/RoomInfo.h"
+
+namespace Network {
+
+// What Client::GetState reports.
+enum ClientState : int32_t {
+    kStateDisconnected = 0,
+    kStateConnecting = 1,
+    kStateConnected = 2,  // connected, in no room
+    kStateEntering = 3,   // hosting or joining a room
+    kStateInRoom = 4,
+    kStateLeaving = 5,
+};
+
+// The sender of a message when the transport cannot tell who sent it.
+inline constexpr int32_t kUnknownSender = -1;
+
+using MemberCallback = std::function<void(int32_t memberId)>;
+// One received message, exactly the bytes that were sent, and the member id of its sender (or
+// kUnknownSender), so that a session can check that a member speaks only for itself.
+using ReceiveCallback = std::function<void(const std::vector<uint8_t>& message, int32_t senderId)>;
+
+// How a session reaches the other peers of its room. Every operation is called on one thread (the
+// main thread), and the callbacks run on that thread inside Service only.
+class Client {
+public:
+    virtual ~Client() = default;
+
+    virtual void SetName(const std::u16string& name) = 0;
+    // Begins connecting; true when an attempt is under way (the state is then connecting until a
+    // later Service finds it connected or disconnected).
+    virtual bool Connect() = 0;
+    virtual void Disconnect() = 0;
+    // Creates a room and enters it as its first member (called while connected, in no room).
+    virtual bool HostRoom(const std::u16string& roomName) = 0;
+    virtual bool JoinRoom(const std::u16string& roomName) = 0;
+    virtual void LeaveRoom() = 0;
+    // Whether further peers may enter the room.
+    virtual void SetRoomOpen(bool open) = 0;
+    // Does the pending work and calls the callbacks: join once per member that enters (this peer
+    // included), leave once per member that leaves, receive once per message.
+    virtual void Service() = 0;
+    // Delivers the bytes as one message to every member of the room, the sender included; one
+    // sender's messages arrive complete, once each and in order.
+    virtual bool Send(const uint8_t* bytes, int32_t count) = 0;
+    // This peer's member id in its room; already known when the join callback reports this peer.
+    virtual int32_t GetOwnId() const = 0;
+    virtual int32_t GetState() const = 0;
+    virtual const std::vector<RoomInfo>& GetRoomList() const = 0;
+    virtual void SetJoinCallback(MemberCallback callback) = 0;
+    // A transport that never reports departures keeps this default.
+    virtual void SetLeaveCallback(MemberCallback callback) {}
+    virtual void SetReceiveCallback(ReceiveCallback callback) = 0;
+    // The meaning of the mode is the transport's own.
+    virtual bool SetMode(int32_t mode) = 0;
+};
+
+// Kind 0: the native transport; kind 1: the online transport, once the online library has
+// installed its maker; anything else: none.
+std::unique_ptr<Client> CreateNetworkClient(int32_t kind);
+
+// The online transport is built above the sessions, so it hands its maker down at start-up.
+void SetOnlineClientMaker(std::function<std::unique_ptr<Client>()> maker);
+
+}  // namespace Network

@@ -1,0 +1,268 @@
+#include "session/network/NativeClient.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "session/network/NativeServer.h"
+
+namespace Network {
+
+namespace {
+
+// The loop-back room: this client alone, with id 1.
+constexpr int32_t kLoopBackId = 1;
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(Settings::kConnectPauseMs)); }
+
+std::string_view SkipSpace(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::string_view TakeToken(std::string_view& text)
+{
+    text = SkipSpace(text);
+    size_t length = 0;
+    while (length < text.size() && !std::isspace(static_cast<unsigned char>(text[length]))) {
+        ++length;
+    }
+    const std::string_view token = text.substr(0, length);
+    text.remove_prefix(length);
+    return token;
+}
+
+std::optional<uint16_t> ParsePort(std::string_view token)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end == token.data() || value < 1 || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+NetworkFile ParseNetworkFile(std::string_view text)
+{
+    NetworkFile file;
+    const std::string_view host = TakeToken(text);
+    if (!host.empty() && host.size() <= Settings::kMaxHostLength) {
+        file.host = std::string(host);
+    }
+    if (!host.empty()) {
+        file.port = ParsePort(TakeToken(text));
+    }
+    return file;
+}
+
+std::optional<NetworkFile> ReadNetworkFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseNetworkFile(text);
+}
+
+NativeClient::NativeClient(std::string networkFile) : networkFile_(std::move(networkFile)) {}
+
+NativeClient::~NativeClient() { CloseConnection(); }
+
+bool NativeClient::SetMode(int32_t mode)
+{
+    mode_ = mode;
+    return true;
+}
+
+bool NativeClient::Connect()
+{
+    state_ = kStateConnecting;
+    return true;
+}
+
+void NativeClient::Disconnect()
+{
+    state_ = kStateDisconnected;
+    CloseConnection();
+}
+
+bool NativeClient::HostRoom(const std::u16string&)
+{
+    if (mode_ == kLoopBack) {
+        OpenSocket(Settings::kRelayHost, 0);
+        Enqueue(std::make_shared<NativeNetworkCommand_AddClient>(kLoopBackId, kLoopBackId, std::vector<int32_t>{kLoopBackId}));
+        state_ = kStateEntering;
+        return true;
+    }
+    uint16_t port = Settings::kRelayPort;
+    if (mode_ == kConfiguredRelay) {
+        const std::optional<NetworkFile> file = ReadNetworkFile(networkFile_);
+        if (!file) {
+            return false;
+        }
+        port = file->port.value_or(Settings::kRelayPort);
+    }
+    if ((mode_ == kLocalRelay || mode_ == kConfiguredRelay) && !StartServer(port)) {
+        return false;
+    }
+    Pause();
+    OpenSocket(Settings::kRelayHost, port);
+    Pause();
+    state_ = EnteredState();
+    return true;
+}
+
+bool NativeClient::JoinRoom(const std::u16string&)
+{
+    if (mode_ != kConfiguredRelay) {
+        return false;
+    }
+    const std::optional<NetworkFile> file = ReadNetworkFile(networkFile_);
+    if (!file || !file->host || !file->port) {
+        return false;
+    }
+    OpenSocket(*file->host, *file->port);
+    Pause();
+    state_ = EnteredState();
+    return true;
+}
+
+void NativeClient::LeaveRoom()
+{
+    CloseConnection();
+    // What was queued belongs to the room just left; forgetting the own id lets the next room
+    // entry of this client reach the in-room state again.
+    std::lock_guard lock(lock_);
+    queue_.clear();
+    ownId_ = -1;
+    memberIds_.clear();
+    state_ = kStateConnected;
+}
+
+void NativeClient::Service()
+{
+    if (state_ == kStateConnecting) {
+        state_ = kStateConnected;
+    }
+    // Handed out without the lock, so that a callback may send (its message is then handed out by
+    // the next Service) and no lock of the caller is ever taken under this one.
+    NativeCommandList taken;
+    {
+        std::lock_guard lock(lock_);
+        taken.swap(queue_);
+    }
+    for (const auto& command : taken) {
+        Deliver(*command);
+    }
+}
+
+void NativeClient::Deliver(const NativeNetworkCommand& command)
+{
+    if (command.type == NativeNetworkCommand::kSendBuffer) {
+        if (receive_) {
+            // Over the relay the frames do not say who sent them; in the loop-back room only this
+            // client can have.
+            receive_(static_cast<const NativeNetworkCommand_SendBuffer&>(command).bytes,
+                     mode_ == kLoopBack ? ownId_ : kUnknownSender);
+        }
+        return;
+    }
+    const auto& joined = static_cast<const NativeNetworkCommand_AddClient&>(command);
+    if (ownId_ == -1) {
+        state_ = kStateInRoom;
+    }
+    ownId_ = joined.ownId;
+    memberIds_ = joined.memberIds;
+    if (join_) {
+        join_(joined.joinedId);
+    }
+}
+
+bool NativeClient::Send(const uint8_t* bytes, int32_t count)
+{
+    if (!connected_ || count < 0) {
+        return false;
+    }
+    auto message = std::make_shared<NativeNetworkCommand_SendBuffer>(std::vector<uint8_t>(bytes, bytes + count));
+    if (mode_ == kLoopBack) {
+        Enqueue(std::move(message));
+        return true;
+    }
+    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands({message}));
+    if (frame.size() - 4 > Settings::kMaxFrameBytes) {
+        return false;  // the relay would close the connection on it
+    }
+    if (!socket_.Send(frame)) {
+        DropConnection();
+        return false;
+    }
+    return true;
+}
+
+bool NativeClient::OpenSocket(const std::string& host, uint16_t port)
+{
+    if (connected_) {
+        return false;
+    }
+    if (mode_ == kLoopBack) {
+        connected_ = true;
+        return true;
+    }
+    CloseConnection();
+    NativeSocket socket = NativeSocket::Connect(host, port, Settings::kConnectTimeoutMs);
+    if (!socket.IsOpen()) {
+        return false;
+    }
+    socket_ = std::move(socket);
+    connected_ = true;
+    receiver_ = std::thread(&NativeClient::ReceiveLoop, this);
+    return true;
+}
+
+void NativeClient::DropConnection()
+{
+    if (connected_.exchange(false)) {
+        socket_.Shutdown();
+    }
+}
+
+void NativeClient::CloseConnection()
+{
+    DropConnection();
+    if (receiver_.joinable()) {
+        receiver_.join();
+    }
+    socket_ = NativeSocket();
+}
+
+void NativeClient::ReceiveLoop()
+{
+    ReceiveNativeCommands(socket_, Settings::kMaxFrameBytes, [this](NativeCommandList&& commands) {
+        std::lock_guard lock(lock_);
+        queue_.insert(queue_.end(), commands.begin(), commands.end());
+    });
+    DropConnection();
+}
+
+bool NativeClient::StartServer(uint16_t port) const
+{
+    // Mode 1 serves this machine only; mode 2 exists so that other machines can join.
+    const char* bindAddress = mode_ == kLocalRelay ? "127.0.0.1" : "0.0.0.0";
+    return RelayKeeper::Start(port, bindAddress, Settings::kRelayIdlePassLimit);
+}
+
+void NativeClient::Enqueue(std::shared_ptr<const NativeNetworkCommand> command)
+{
+    std::lock_guard lock(lock_);
+    queue_.push_back(std::move(command));
+}
+
+}  // namespace Network

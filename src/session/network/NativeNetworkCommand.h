@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The records that native clients and the native relay exchange, their byte format, and the frames
+// that carry them over TCP: an int32 little-endian payload length, then the payload, which is one
+// encoded list of records.
+
+namespace Network {
+
+class NativeSocket;
+
+struct NativeNetworkCommand {
+    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1 };
+
+    explicit NativeNetworkCommand(int32_t type) : type(type) {}
+    virtual ~NativeNetworkCommand() = default;
+
+    const int32_t type;
+};
+
+// One message, delivered to every member.
+struct NativeNetworkCommand_SendBuffer : NativeNetworkCommand {
+    explicit NativeNetworkCommand_SendBuffer(std::vector<uint8_t> bytes = {})
+        : NativeNetworkCommand(kSendBuffer), bytes(std::move(bytes)) {}
+
+    std::vector<uint8_t> bytes;
+};
+
+// A connection joined the relay. ownId is the receiver's own id, joinedId the newcomer's, memberIds
+// every connection of the relay at that moment.
+struct NativeNetworkCommand_AddClient : NativeNetworkCommand {
+    NativeNetworkCommand_AddClient(int32_t ownId = 0, int32_t joinedId = 0, std::vector<int32_t> memberIds = {})
+        : NativeNetworkCommand(kAddClient), ownId(ownId), joinedId(joinedId), memberIds(std::move(memberIds)) {}
+
+    int32_t ownId;
+    int32_t joinedId;
+    std::vector<int32_t> memberIds;
+};
+
+// Records are shared: the relay puts one record into the queues of several connections.
+using NativeCommandList = std::vector<std::shared_ptr<const NativeNetworkCommand>>;
+
+// Decodes one list: int32 count, then per record its int32 type and fields. A record of an unknown
+// type has no fields and is skipped, but counts. A count of 0 or less is the empty list. Nothing,
+// when the list claims more than its bytes hold (the message is then dropped whole).
+std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t size);
+
+std::vector<uint8_t> WriteNativeCommands(const NativeCommandList& commands);
+
+// The payload with its int32 length in front, as it goes on a connection.
+std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& payload);
+
+// Cuts the byte stream of a connection into frames, whatever pieces recv hands over. A length
+// above the limit (or negative) breaks the stream for good: the connection must be closed, since
+// nothing after it can be trusted to start a frame.
+class FrameAssembler {
+public:
+    explicit FrameAssembler(uint32_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
+
+    void Feed(const uint8_t* bytes, size_t size);
+    // Moves the next complete payload into `payload`; false when none is complete yet.
+    bool Next(std::vector<uint8_t>& payload);
+    bool Broken() const { return broken_; }
+
+private:
+    uint32_t maxFrameBytes_;
+    std::vector<uint8_t> buffer_;
+    size_t start_ = 0;
+    bool broken_ = false;
+};
+
+// Reads frames from a connection until it ends, fails or sends a frame above the limit, and hands
+// every record list that decodes to deliver, on the calling thread. A list that does not hold what
+// it claims is dropped: the stream itself is still sound.
+void ReceiveNativeCommands(const NativeSocket& socket, uint32_t maxFrameBytes,
+                           const std::function<void(NativeCommandList&& commands)>& deliver);
+
+}  // namespace Network

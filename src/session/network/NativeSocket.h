@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace Network {
+
+// One TCP socket, owned: the descriptor is closed when the holder is destroyed. Threads blocked on
+// the socket are woken with Shutdown first; the owner closes only after they have ended, so that a
+// descriptor number is never reused under a thread still reading it.
+class NativeSocket {
+public:
+    NativeSocket() = default;
+    explicit NativeSocket(int fd) : fd_(fd) {}
+    ~NativeSocket();
+    NativeSocket(NativeSocket&& other) noexcept;
+    NativeSocket& operator=(NativeSocket&& other) noexcept;
+    NativeSocket(const NativeSocket&) = delete;
+    NativeSocket& operator=(const NativeSocket&) = delete;
+
+    // A connected socket to host (a dotted address or a name) at port, with Nagle's delay off;
+    // closed when no connection opens within timeoutMs.
+    static NativeSocket Connect(const std::string& host, uint16_t port, int timeoutMs);
+    // A listening socket bound to the dotted IPv4 address at port (0 picks a free port).
+    static NativeSocket Listen(const char* address, uint16_t port, int backlog);
+
+    // The next incoming connection, with Nagle's delay off and sends that give up after
+    // sendTimeoutMs; closed when the listening socket was shut down.
+    NativeSocket Accept(int sendTimeoutMs) const;
+
+    // Sends every byte; false when the connection failed (never raises SIGPIPE).
+    bool Send(const uint8_t* bytes, size_t size) const;
+    bool Send(const std::vector<uint8_t>& bytes) const { return Send(bytes.data(), bytes.size()); }
+    // Bytes received into the buffer; 0 when the peer closed, below 0 when the connection failed.
+    ssize_t Receive(uint8_t* buffer, size_t size) const;
+
+    // Ends both directions and wakes every thread blocked on the socket; the descriptor stays open.
+    void Shutdown() const;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    uint16_t LocalPort() const;
+
+private:
+    void Close();
+
+    int fd_ = -1;
+};
+
+}  // namespace Network

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "app/data/ParameterTable.h"
+#include "model/common/Conversation.h"
+#include "model/common/DataFileNames.h"
+#include "model/common/Stage.h"
+
+namespace KwM::Game::Common {
+namespace {
+
+// Reads files from the generated demo data tree the way the stage callback reads them from the
+// packages: the names come from DataFileNames, the first existing stage name wins.
+bool ReadDemoFile(const std::string& name, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / name, std::ios::binary);
+    if (name.empty() || !in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool LoadDemoStage(uint32_t stageId, Stage& stage)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& name : DataFileNames::StageFiles(stageId)) {
+        if (ReadDemoFile(name, bytes)) {
+            stage.stageId = static_cast<int32_t>(stageId);
+            return stage.Load(bytes);
+        }
+    }
+    return false;
+}
+
+constexpr uint32_t StageId(char16_t route, uint32_t chapter, uint32_t difficulty = 0)
+{
+    return static_cast<uint32_t>(route) << 16 | chapter << 8 | difficulty;
+}
+
+TEST(StageDemoDataTest, ShortStagesOfBothRoutesHaveOneEntranceOneGoalAndTwoWaves)
+{
+    for (const uint32_t id : {StageId(u'F', 2), StageId(u'T', 1), StageId(u'F', 1)}) {
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
+        ASSERT_TRUE(LoadDemoStage(id, stage)) << std::hex << id << " " << stage.GetLoadError();
+        EXPECT_EQ(stage.entrances.size(), 1u);
+        EXPECT_EQ(stage.goals.size(), 1u);
+        for (const auto& difficulty : stage.difficulties) {
+            EXPECT_EQ(difficulty.waveCount, 2);
+            EXPECT_GT(difficulty.maxLife, 0);
+        }
+    }
+}
+
+TEST(StageDemoDataTest, RouteTStageComesFromItsPropFile)
+{
+    std::vector<uint8_t> bytes;
+    const auto names = DataFileNames::StageFiles(StageId(u'T', 1, 3));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_FALSE(ReadDemoFile(names[0], bytes));
+    EXPECT_TRUE(ReadDemoFile(names[1], bytes));
+}
+
+TEST(StageDemoDataTest, ChapterSixHoldsEveryEventKindAndTileType)
+{
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
+    ASSERT_TRUE(LoadDemoStage(StageId(u'F', 6, 2), stage)) << stage.GetLoadError();
+    for (const auto& difficulty : stage.difficulties) {
+        std::set<int32_t> kinds;
+        for (const auto& event : difficulty.lanes.at(0)) {
+            kinds.insert(event->GetKind());
+        }
+        EXPECT_EQ(kinds.size(), static_cast<size_t>(StageEvent::kKindCount));
+    }
+    std::set<int32_t> tiles;
+    for (const auto& cell : stage.cells) {
+        tiles.insert(cell.type);
+    }
+    EXPECT_EQ(tiles.size(), static_cast<size_t>(StageCell::kTypeCount));
+    EXPECT_EQ(stage.entrances.size(), 2u);
+    EXPECT_EQ(stage.goals.size(), 2u);
+    EXPECT_EQ(stage.placedTraps.size(), 4u);
+    EXPECT_EQ(stage.warpFloors.size(), 2u);
+}
+
+TEST(StageDemoDataTest, ChapterSixBossIsTunedByTheParameterFiles)
+{
+    for (const char* file : {"Parameter/Enemies.dat", "Parameter/EnemyReinforcements.dat"}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadDemoFile(file, bytes)) << file;
+        ParameterTable::Instance().Load(bytes);
+    }
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
+    ASSERT_TRUE(LoadDemoStage(StageId(u'F', 6), stage)) << stage.GetLoadError();
+    int bosses = 0;
+    for (const auto& parameter : stage.enemyParameters) {
+        bosses += parameter.isBoss ? 1 : 0;
+        if (parameter.name == u"F06_Boss") {
+            EXPECT_TRUE(parameter.isBoss && parameter.isLarge);
+            EXPECT_EQ(parameter.hp, 2.0f);
+        }
+    }
+    EXPECT_EQ(bosses, 1);
+}
+
+// Every conversation a demo stage names exists in both languages, loads, and plays to its end
+// when the player confirms every message.
+TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
+{
+    for (const uint32_t id : {StageId(u'F', 1), StageId(u'F', 6)}) {
+        const auto stageHeld = KwM::MakeReference<Stage>();
+        Stage& stage = *stageHeld;
+        ASSERT_TRUE(LoadDemoStage(id, stage)) << stage.GetLoadError();
+        ASSERT_FALSE(stage.conversations.empty());
+        for (const auto& [wave, name] : stage.conversations) {
+            for (const int32_t language : {0, DataFileNames::kTraditionalChinese}) {
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(ReadDemoFile(DataFileNames::ConversationFile(name, language), bytes))
+                    << DataFileNames::ConversationFile(name, language);
+                Conversation conversation;
+                ASSERT_TRUE(conversation.LoadScript(bytes)) << conversation.GetLoadError();
+                int updates = 0;
+                for (; conversation.IsWaiting() && updates < 10000; ++updates) {
+                    conversation.Update(true, false);
+                }
+                EXPECT_FALSE(conversation.IsWaiting()) << DataFileNames::ConversationFile(name, language);
+            }
+        }
+    }
+}
+
+TEST(StageDemoDataTest, TutorialStageGivesItsHeroineAndOpensChapterTwo)
+{
+    const auto stageHeld = KwM::MakeReference<Stage>();
+    Stage& stage = *stageHeld;
+    ASSERT_TRUE(LoadDemoStage(StageId(u'F', 1), stage)) << stage.GetLoadError();
+    EXPECT_EQ(stage.storyHeroine, 0);
+    ASSERT_FALSE(stage.followUps.empty());
+    EXPECT_EQ(stage.followUps[0].stageKey, static_cast<int32_t>(StageId(u'F', 2)));
+    EXPECT_EQ(Stage::GetLoadingImageKey(u'F', 1), u"LoadingF01");
+}
+
+}  // namespace
+}  // namespace KwM::Game::Common

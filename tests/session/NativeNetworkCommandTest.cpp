@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "session/Settings.h"
+#include "session/network/NativeNetworkCommand.h"
+
+namespace Network {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(NativeNetworkCommand, MessageRecordAndItsFrameHaveTheirGoldenBytes)
+{
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes{'a', 'b', 'c'})};
+    const Bytes payload = WriteNativeCommands(list);
+    EXPECT_EQ(payload, (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0x61, 0x62, 0x63}));
+    Bytes frame{0x0F, 0, 0, 0};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    EXPECT_EQ(MakeFrame(payload), frame);
+}
+
+TEST(NativeNetworkCommand, JoinRecordRoundTrips)
+{
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_AddClient>(2, 3, std::vector<int32_t>{1, 2, 3})};
+    const Bytes bytes = WriteNativeCommands(list);
+    EXPECT_EQ(bytes.size(), 4u * 5 + 12);  // count, type, own id, joined id, member count, 3 ids
+    const auto read = ReadNativeCommands(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const auto& joined = static_cast<const NativeNetworkCommand_AddClient&>(*read->front());
+    EXPECT_EQ(joined.ownId, 2);
+    EXPECT_EQ(joined.joinedId, 3);
+    EXPECT_EQ(joined.memberIds, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(NativeNetworkCommand, UnknownTypeCountsButMakesNothing)
+{
+    const Bytes bytes{2, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'x'};
+    const auto read = ReadNativeCommands(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(static_cast<const NativeNetworkCommand_SendBuffer&>(*read->front()).bytes, Bytes{'x'});
+}
+
+TEST(NativeNetworkCommand, ListClaimingMoreThanItHoldsIsRejectedWhole)
+{
+    const std::array<Bytes, 5> malformed{
+        Bytes{0xff, 0xff, 0xff, 0x7f},                                // 2^31-1 records in no bytes
+        Bytes{1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 'a'},              // message shorter than its length
+        Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff},       // negative message length
+        Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0, 0},  // members past the end
+        Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                   // second record missing
+    };
+    for (const Bytes& bytes : malformed) {
+        EXPECT_FALSE(ReadNativeCommands(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
+    }
+    const Bytes negativeCount{0xff, 0xff, 0xff, 0xff};
+    const auto empty = ReadNativeCommands(negativeCount.data(), negativeCount.size());
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(FrameAssembler, FindsFramesHoweverTheStreamIsCut)
+{
+    const Bytes first = MakeFrame({1, 2, 3});
+    const Bytes second = MakeFrame({});
+    const Bytes third = MakeFrame({9});
+    Bytes stream = first;
+    stream.insert(stream.end(), second.begin(), second.end());
+    stream.insert(stream.end(), third.begin(), third.end());
+
+    FrameAssembler assembler(16);
+    std::vector<Bytes> frames;
+    Bytes payload;
+    for (uint8_t byte : stream) {
+        assembler.Feed(&byte, 1);
+        while (assembler.Next(payload)) {
+            frames.push_back(payload);
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<Bytes>{{1, 2, 3}, {}, {9}}));
+    EXPECT_FALSE(assembler.Broken());
+}
+
+TEST(FrameAssembler, LengthAboveTheLimitOrNegativeBreaksTheStream)
+{
+    for (const Bytes& header : {Bytes{17, 0, 0, 0}, Bytes{0xff, 0xff, 0xff, 0xff}}) {
+        FrameAssembler assembler(16);
+        assembler.Feed(header.data(), header.size());
+        Bytes payload;
+        EXPECT_FALSE(assembler.Next(payload));
+        EXPECT_TRUE(assembler.Broken());
+    }
+}
+
+}  // namespace
+}  // namespace Network
