@@ -13,22 +13,21 @@ GridEntry::~GridEntry()
 
 void GridEntry::SetX(float x)
 {
-    if (x == m_requested.x) return;
-    m_requested.x = x;
-    // Within the same cells the counters stay as they are, so the move needs no update.
-    if (m_world.CellRangeOf(m_requested) == m_world.CellRangeOf(m_registered)) {
-        m_registered.x = x;
-        return;
-    }
-    RequestMove();
+    SetCoordinate(&GridRect::x, x);
 }
 
 void GridEntry::SetY(float y)
 {
-    if (y == m_requested.y) return;
-    m_requested.y = y;
+    SetCoordinate(&GridRect::y, y);
+}
+
+void GridEntry::SetCoordinate(float GridRect::*coordinate, float value)
+{
+    if (value == m_requested.*coordinate) return;
+    m_requested.*coordinate = value;
+    // Within the same cells the counters stay as they are, so the move needs no update.
     if (m_world.CellRangeOf(m_requested) == m_world.CellRangeOf(m_registered)) {
-        m_registered.y = y;
+        m_registered.*coordinate = value;
         return;
     }
     RequestMove();

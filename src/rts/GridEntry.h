@@ -55,6 +55,7 @@ private:
     friend class World;
     enum class Pending { None, Addition, Move };
 
+    void SetCoordinate(float GridRect::*coordinate, float value);
     void RequestMove();
 
     World& m_world;

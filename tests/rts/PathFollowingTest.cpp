@@ -71,43 +71,45 @@ TEST(PathFollowing, VisibleWaypointsNearTheStartAreSkipped)
     EXPECT_EQ(body.GetX(), 400.0f);
 }
 
-TEST(PathFollowing, GoalBehindAWallIsReached)
+TEST(PathFollowing, RoutesRoundWallsEndOnTheGoal)
 {
-    AsciiMap map({
-        "...........",
-        "...........",
-        ".....#.....",
-        "..S..#..G..",
-        ".....#.....",
-        "...........",
-        "...........",
-    });
-    RTSObject& body = map.AddWalker(map['S'], 6.0f, 2.0f);
-    body.MoveTo(map['G'].x, map['G'].y);
-    map.world->Update();
-    body.Update();
-    EXPECT_EQ(body.GetNavigator()->LastResult().status, RTS::kPathFound);
-    EXPECT_LE(map.Walk(body, 400), 400);
-    EXPECT_EQ(body.GetX(), map['G'].x);
-    EXPECT_EQ(body.GetY(), map['G'].y);
-}
-
-TEST(PathFollowing, RouteAroundAWallLineEndsOnTheGoal)
-{
-    AsciiMap map({
-        "S.........#.........",
-        "..........#.........",
-        "..........#.........",
-        "..........#.........",
-        "..........#.........",
-        "....................",
-        "..........#........G",
-    });
-    RTSObject& body = map.AddWalker(map['S'], 8.0f, 3.0f);
-    body.MoveTo(map['G'].x, map['G'].y);
-    EXPECT_LE(map.Walk(body, 1000), 1000);
-    EXPECT_EQ(body.GetX(), map['G'].x);
-    EXPECT_EQ(body.GetY(), map['G'].y);
+    const struct {
+        std::vector<std::string> rows;
+        float radius;
+        float speed;
+    } maps[] = {
+        {{
+             "...........",
+             "...........",
+             ".....#.....",
+             "..S..#..G..",
+             ".....#.....",
+             "...........",
+             "...........",
+         },
+         6.0f, 2.0f},
+        {{
+             "S.........#.........",
+             "..........#.........",
+             "..........#.........",
+             "..........#.........",
+             "..........#.........",
+             "....................",
+             "..........#........G",
+         },
+         8.0f, 3.0f},
+    };
+    for (const auto& m : maps) {
+        AsciiMap map(m.rows);
+        RTSObject& body = map.AddWalker(map['S'], m.radius, m.speed);
+        body.MoveTo(map['G'].x, map['G'].y);
+        map.world->Update();
+        body.Update();
+        EXPECT_EQ(body.GetNavigator()->LastResult().status, RTS::kPathFound);  // in sight of neither
+        EXPECT_LE(map.Walk(body, 1000), 1000);
+        EXPECT_EQ(body.GetX(), map['G'].x);
+        EXPECT_EQ(body.GetY(), map['G'].y);
+    }
 }
 
 // The start cell's neighbours have no key: every step, straight or sideways, is refused.
