@@ -31,8 +31,13 @@ public:
     uint8_t GetTrapKind() const override { return 1; }
     ReferencePtr<SEnemy> MakeSummonedEnemy() override
     {
-        return summoner ? ReferencePtr<SEnemy>(MakeReference<TestEnemy>()) : nullptr;
+        if (!summoner) return nullptr;
+        auto enemy = MakeReference<TestEnemy>();
+        enemy->placementRadius = summonRadius;
+        return enemy;
     }
+
+    float summonRadius = 7.0f;
 };
 
 inline ReferencePtr<TestTrap> MakeTrap(int32_t cost, bool tower = false, bool summoner = false)

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "ServerWorldFixtures.h"
+#include "model/common/ServerCommands.h"
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+class SWorldPlacementTest : public ::testing::Test {
+protected:
+    // Row 0 ground; (1, 1) a wall; row 2 a pit, special ground and a blocking obstacle.
+    ReferencePtr<Common::Stage> stage = MakeStage({".....", ".#...", "o~X..", ".....", "....."}, 20, 300);
+    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(1);
+    WorldHolder holder{*stage, *parameter};
+    SWorld& world = *holder.world;
+    SWorld::Field& field = holder.field();
+};
+
+TEST_F(SWorldPlacementTest, FreePointIsTakenExactlyWhateverTheRadius)
+{
+    const auto heroine = MakeReference<TestHeroine>();
+    EXPECT_TRUE(world.PlaceNear(heroine.get(), 100.0f, 110.0f, 0.0f));
+    EXPECT_EQ(heroine->x, 100.0f);
+    EXPECT_EQ(heroine->z, 110.0f);
+    EXPECT_EQ(heroine->GetWorld(), &world);
+}
+
+TEST_F(SWorldPlacementTest, CrowdedPointMovesToAFreeRingPoint)
+{
+    const auto first = MakeReference<TestHeroine>();
+    ASSERT_TRUE(world.PlaceNear(first.get(), 112.0f, 112.0f, 0.0f));
+    const auto second = MakeReference<TestEnemy>();
+    ASSERT_TRUE(world.SpawnEnemyNear(second.get(), 112.0f, 112.0f, -1, 64.0f));
+    const float distance = std::hypot(second->x - 112.0f, second->z - 112.0f);
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LT(distance, 64.0f);
+    EXPECT_TRUE(world.QueryObjects(1, 1, second->x, second->z, second->placementRadius, second.get()).empty());
+}
+
+TEST_F(SWorldPlacementTest, NoFreePointChangesNothing)
+{
+    const auto enemy = MakeReference<TestEnemy>();
+    enemy->placementRadius = 24.0f;
+    enemy->SetPosition(5.0f, 0.0f, 6.0f);
+    // Every candidate within 24 of the wall tile's centre touches the wall.
+    EXPECT_FALSE(world.SpawnEnemyNear(enemy.get(), Centre(1), Centre(1), -1, 32.0f));
+    EXPECT_EQ(enemy->GetWorld(), nullptr);
+    EXPECT_EQ(enemy->x, 5.0f);
+    EXPECT_EQ(enemy->level, 0);
+    EXPECT_TRUE(field.Group(kObjectEnemy).empty());
+}
+
+TEST_F(SWorldPlacementTest, SpawnedEnemyGetsLevelStageParametersAndBossCutin)
+{
+    stage->enemyParameters.resize(2);
+    const auto enemy = MakeReference<TestEnemy>();
+    enemy->cutinBoss = true;
+    ASSERT_TRUE(world.SpawnEnemyNear(enemy.get(), Centre(3), Centre(3), 1, 32.0f));
+    EXPECT_EQ(enemy->level, 1);
+    EXPECT_EQ(enemy->stageParameterIndex, 1);
+    EXPECT_EQ(enemy->stageArgument, 1);
+    EXPECT_TRUE(world.bossWatch);
+    EXPECT_TRUE(world.bossCutin);
+    ASSERT_EQ(world.GetOutgoingEvents().size(), 1u);
+    const auto* cutin = CommandCast<Command_S2C_BossCutin>(world.GetOutgoingEvents()[0].get());
+    ASSERT_NE(cutin, nullptr);
+    EXPECT_EQ(cutin->bossId, enemy->objectId);
+    EXPECT_EQ(cutin->finished, 0);
+}
+
+TEST_F(SWorldPlacementTest, TrapPlacementRules)
+{
+    enum Shape { kFloor, kTower, kSummoner };
+    const struct {
+        const char* what;
+        Shape shape;
+        int32_t tileX, tileY;
+        int32_t cost;
+        bool placed;
+    } cases[] = {
+        {"floor costing all the money", kFloor, 0, 0, 300, true},
+        {"floor costing one more", kFloor, 0, 0, 301, false},
+        {"floor on a wall", kFloor, 1, 1, 10, false},
+        {"floor beside a wall", kFloor, 2, 1, 10, true},
+        {"floor on a pit", kFloor, 0, 2, 10, false},
+        {"floor on special ground", kFloor, 1, 2, 10, false},
+        {"floor on a blocking obstacle", kFloor, 2, 2, 10, false},
+        {"tower on the floor", kTower, 3, 3, 10, false},
+        {"tower on a wall", kTower, 1, 1, 10, true},
+        {"summoner on a wall", kSummoner, 1, 1, 10, false},
+        {"summoner on the floor", kSummoner, 3, 3, 10, true},
+    };
+    for (const auto& c : cases) {
+        field.money = 300;
+        const auto trap = MakeTrap(c.cost, c.shape == kTower, c.shape == kSummoner);
+        const bool placed = world.PlaceTrap(trap.get(), Centre(c.tileX), Centre(c.tileY), 1.0f, 0.0f);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        EXPECT_EQ(field.money, placed ? 300 - c.cost : 300) << c.what;
+        if (placed) {
+            // Clear the field for the next case.
+            for (const auto type : {kObjectTrap, kObjectEnemy}) {
+                for (const auto& object : field.Group(type)) world.RemoveObject(object.get(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(SWorldPlacementTest, TrapOverlappingAnotherIsRefused)
+{
+    const auto first = MakeTrap(10);
+    ASSERT_TRUE(world.PlaceTrap(first.get(), Centre(3), Centre(0), 1.0f, 0.0f));
+    const auto second = MakeTrap(10);
+    EXPECT_FALSE(world.PlaceTrap(second.get(), Centre(3) + 16.0f, Centre(0), 1.0f, 0.0f));
+    EXPECT_FALSE(world.PlaceTrap(second.get(), Centre(3), Centre(0), 1.0f, 0.0f));
+    EXPECT_EQ(field.money, 290);
+}
+
+TEST_F(SWorldPlacementTest, SummonerPaysOnlyWhenItsEnemyFindsRoom)
+{
+    const auto summoner = MakeTrap(50, false, true);
+    summoner->summonRadius = 100.0f;  // every point within 64 of (3, 3) is that close to the wall
+    EXPECT_FALSE(world.PlaceTrap(summoner.get(), Centre(3), Centre(3), 1.0f, 0.0f));
+    EXPECT_EQ(field.money, 300);
+    EXPECT_TRUE(field.Group(kObjectEnemy).empty());
+
+    summoner->summonRadius = 7.0f;
+    EXPECT_TRUE(world.PlaceTrap(summoner.get(), Centre(3), Centre(3), 1.0f, 0.0f));
+    EXPECT_EQ(field.money, 250);
+    EXPECT_EQ(field.Group(kObjectEnemy).size(), 1u);
+    EXPECT_TRUE(field.Group(kObjectTrap).empty());  // the summoner itself never enters
+}
+
+TEST_F(SWorldPlacementTest, PlacingDirectionSnapsToAnAxis)
+{
+    const struct {
+        float x, y, facingX, facingZ;
+    } cases[] = {
+        {0.6f, -0.8f, 0.0f, -1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, {-2.0f, 1.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+    };
+    int32_t tileX = 0;
+    for (const auto& c : cases) {
+        const auto trap = MakeTrap(0);
+        ASSERT_TRUE(world.PlaceTrap(trap.get(), Centre(tileX++), Centre(4), c.x, c.y));
+        EXPECT_EQ(trap->facingX, c.facingX);
+        EXPECT_EQ(trap->facingZ, c.facingZ);
+    }
+}
+
+TEST_F(SWorldPlacementTest, LookupsFindLiveObjects)
+{
+    const auto heroine = MakeReference<TestHeroine>();
+    heroine->playerNumber = 2;
+    ASSERT_TRUE(world.PlaceNear(heroine.get(), Centre(4), Centre(4), 0.0f));
+    const auto trap = MakeTrap(0);
+    ASSERT_TRUE(world.PlaceTrap(trap.get(), Centre(0), Centre(0), 1.0f, 0.0f));
+    EXPECT_EQ(world.FindCharacterById(heroine->objectId), heroine.get());
+    EXPECT_EQ(world.FindCharacterById(trap->objectId), nullptr);
+    EXPECT_EQ(world.FindObjectByOwner(2, 0), heroine.get());
+    EXPECT_EQ(world.FindObjectByOwner(0, 0), nullptr);
+    EXPECT_EQ(world.FindTrapById(trap->objectId), trap.get());
+    trap->hp = 0.0f;
+    EXPECT_EQ(world.FindTrapById(trap->objectId), nullptr);
+}
+
+}  // namespace
+}  // namespace KwM::Game
