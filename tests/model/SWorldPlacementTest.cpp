@@ -10,8 +10,14 @@ using namespace Testing;
 
 class SWorldPlacementTest : public ::testing::Test {
 protected:
-    // Row 0 ground; (1, 1) a wall; row 2 a pit, special ground and a blocking obstacle.
-    ReferencePtr<Common::Stage> stage = MakeStage({".....", ".#...", "o~X..", ".....", "....."}, 20, 300);
+    // Row 0 ground; (1, 1) a wall; row 2 a pit, special ground and a blocking obstacle. The
+    // entrance and the goal lie on the far side of a wide field.
+    ReferencePtr<Common::Stage> stage = [] {
+        auto drawn = MakeStage({".....", ".#...", "o~X..", ".....", ".....", ".....", ".....", ".....", "....."});
+        drawn->entrances[0] = {0.0f, 256.0f, 32.0f, 32.0f};
+        drawn->goals[0] = {144.0f, 272.0f};
+        return drawn;
+    }();
     ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(1);
     WorldHolder holder{*stage, *parameter};
     SWorld& world = *holder.world;
@@ -105,6 +111,16 @@ TEST_F(SWorldPlacementTest, TrapPlacementRules)
             }
         }
     }
+}
+
+TEST_F(SWorldPlacementTest, TrapsKeepClearOfEntrancesAndGoals)
+{
+    const Common::StageRect entrance = stage->entrances[0];
+    const float entranceY = entrance.y + entrance.height * 0.5f;
+    const auto trap = MakeTrap(0);
+    EXPECT_FALSE(world.CanPlaceTrap(*trap, 16.0f, entranceY - 63.9f));
+    EXPECT_TRUE(world.CanPlaceTrap(*trap, 16.0f, entranceY - 64.0f));
+    EXPECT_FALSE(world.CanPlaceTrap(*trap, stage->goals[0].x, stage->goals[0].y - 63.9f));
 }
 
 TEST_F(SWorldPlacementTest, TrapOverlappingAnotherIsRefused)

@@ -201,6 +201,7 @@ private:
     void PlaceStageTraps();
     void PlaceWarpFloors();
     int32_t BestUpgrade(int32_t value) const;
+    bool IsNearEntranceOrGoal(float x, float y) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
 
     ReferencePtr<Common::Stage> stage;

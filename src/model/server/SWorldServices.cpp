@@ -17,6 +17,8 @@ constexpr float kRingStepDegrees = 60.0f;
 constexpr float kPi = 3.14f;
 constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
+// Traps keep this far from entrances and goals, so that no player can wall them in.
+constexpr float kTrapClearance = 64.0f;
 
 }  // namespace
 
@@ -176,10 +178,24 @@ bool SWorld::CanPlaceTrap(const STrap& trap, float x, float y)
         cell->type == Common::StageCell::kBlockingObstacle) {
         return false;
     }
+    if (IsNearEntranceOrGoal(x, y)) return false;
     const auto anything = [&](int32_t bits) { return !QueryArea(bits, bits, x, y, kTileSize, kTileSize, 0.0f).empty(); };
     if (trap.tower) return !anything(STrap::kCategory) && anything(kStageBodyCategory);
     if (trap.summoner) return !anything(kStageBodyCategory);
     return !anything(STrap::kCategory) && !anything(kStageBodyCategory);
+}
+
+bool SWorld::IsNearEntranceOrGoal(float x, float y) const
+{
+    for (const Common::StageRect& entrance : entrances) {
+        const float cx = entrance.x + entrance.width * 0.5f;
+        const float cy = entrance.y + entrance.height * 0.5f;
+        if (std::hypot(x - cx, y - cy) < kTrapClearance) return true;
+    }
+    for (const Common::StagePoint& goal : goals) {
+        if (std::hypot(x - goal.x, y - goal.y) < kTrapClearance) return true;
+    }
+    return false;
 }
 
 bool SWorld::PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY)
