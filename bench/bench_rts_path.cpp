@@ -1,6 +1,7 @@
 // How characters move: the grid path search on 64 x 64 layers (open, maze, unreachable goal,
 // keyed routes) beside Boost.Graph's astar_search on the same grid and moves (x_boost: how many
-// times faster the search is, both timed as the best of 50 runs; target >= 3), and 300 bodies walking a generated map (time per tick;
+// times faster the search is, both timed as the best of 50 runs; target >= 3; x_boost_rebuilt
+// counts Boost's building of the graph too, as a changing layer needs), and 300 bodies walking a generated map (time per tick;
 // target below 1 ms).
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
@@ -88,9 +89,9 @@ PathRequest RequestFor(const Grid& grid)
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, float>>;
 
-Graph MakeGraph(Grid& grid)
+Graph MakeGraph(const Grid& grid)
 {
-    Field& field = grid.field();
+    const Field& field = *grid.world->GetField(0);
     Graph graph(kSize * kSize);
     const auto relation = [&](int column, int row) {
         if (column < 0 || column >= kSize || row < 0 || row >= kSize) return 0;
@@ -190,6 +191,13 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
     const double boost = BestSeconds([&] { benchmark::DoNotOptimize(BoostSearch(graph, grid, predecessors, distances)); });
     const double ours = BestSeconds([&] { grid.world->FindPath(0, request, result); });
     state.counters["x_boost"] = boost / ours;
+    // The layer changes whenever a body stops or starts walking, so a graph built once does not
+    // serve the game: with the graph built for each search as well.
+    const double rebuilt = BestSeconds([&] {
+        const Graph fresh = MakeGraph(grid);
+        benchmark::DoNotOptimize(BoostSearch(fresh, grid, predecessors, distances));
+    });
+    state.counters["x_boost_rebuilt"] = rebuilt / ours;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,8 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
       m_threshold(threshold),
       m_counters(static_cast<size_t>(width) * height, 0),
       m_keys(static_cast<size_t>(width) * height, 0),
+      m_searchFlags(static_cast<size_t>(width + 2) * (height + 2), kBlockedFlag | kNoKeyFlag),
+      m_paddedWidth(width + 2),
       m_nodes(static_cast<size_t>(width) * height, Node{}),
       m_distances(static_cast<size_t>(width) * height),
       m_heapSlot(static_cast<size_t>(width) * height, -1)
@@ -23,6 +25,21 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
     for (int32_t dr = 0; dr < height; ++dr)
         for (int32_t dc = 0; dc < width; ++dc)
             m_distances[Index(dc, dr)] = static_cast<float>(std::sqrt(static_cast<double>(dc * dc + dr * dr)) * cellSize);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            m_searchFlags[Padded(column, row)] = (threshold <= 0 ? kBlockedFlag : 0) | kNoKeyFlag;
+}
+
+void Field::SetSearchFlag(int32_t index, uint8_t flag, bool set)
+{
+    uint8_t& flags = m_searchFlags[Padded(index % m_width, index / m_width)];
+    flags = static_cast<uint8_t>(set ? flags | flag : flags & ~flag);
+}
+
+void Field::SetKey(int32_t index, uint64_t key)
+{
+    m_keys[index] = key;
+    SetSearchFlag(index, kNoKeyFlag, key == 0);
 }
 
 void Field::AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t delta)
@@ -33,6 +50,7 @@ void Field::AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t first
             const int32_t value = *counter + delta;
             KW_ASSERT(value >= 0 && value <= UINT16_MAX);
             *counter = static_cast<uint16_t>(value);
+            SetSearchFlag(Index(column, row), kBlockedFlag, value >= m_threshold);
         }
     }
 }
@@ -59,14 +77,19 @@ namespace {
 constexpr int32_t kStepColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int32_t kStepRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr bool kDiagonal[8] = {true, false, true, false, false, true, false, true};
-// The two orthogonal steps beside each diagonal one (a blocked one of them closes the corner).
-constexpr int32_t kBeside[8][2] = {{1, 3}, {-1, -1}, {1, 4}, {-1, -1}, {-1, -1}, {3, 6}, {-1, -1}, {4, 6}};
+// The steps that must be present for a step to be taken: the step itself and, for a diagonal,
+// the two orthogonal steps beside it (a blocked one of them closes the corner).
+constexpr uint32_t kBesideMask[8] = {1u << 0 | 1u << 1 | 1u << 3, 1u << 1, 1u << 2 | 1u << 1 | 1u << 4, 1u << 3,
+                                     1u << 4, 1u << 5 | 1u << 3 | 1u << 6, 1u << 6, 1u << 7 | 1u << 4 | 1u << 6};
 
 // However the heuristic and the reopening of closed cells play together, a search never pops more
 // than this many times its expansion limit.
 constexpr int32_t kPopsPerExpansion = 16;
 
 constexpr float kNoBest = 1073741824.0f;  // 2^30
+
+// Children per heap node: a shallower heap pops faster than a binary one.
+constexpr size_t kHeapArity = 4;
 
 bool SameRoute(uint32_t a, uint32_t b)
 {
@@ -84,20 +107,10 @@ float Finite(float value)
 
 }  // namespace
 
-int32_t Field::KeyRelation(uint64_t searcherKey, uint64_t cellKey)
+bool Field::SharesRoute(uint64_t searcherKey, uint64_t cellKey)
 {
-    if (cellKey == 0) return 0;
-    if (cellKey == searcherKey) return 1;
-    const bool shared = SameRoute(static_cast<uint32_t>(searcherKey), static_cast<uint32_t>(cellKey)) ||
-                        SameRoute(static_cast<uint32_t>(searcherKey >> 32), static_cast<uint32_t>(cellKey >> 32));
-    return shared ? 1 : 2;
-}
-
-Field::Node& Field::Touch(int32_t index)
-{
-    Node& node = m_nodes[index];
-    if (node.generation != m_generation) node = Node{0.0f, 0.0f, 0, -1, m_generation, 0, false, false};
-    return node;
+    return SameRoute(static_cast<uint32_t>(searcherKey), static_cast<uint32_t>(cellKey)) ||
+           SameRoute(static_cast<uint32_t>(searcherKey >> 32), static_cast<uint32_t>(cellKey >> 32));
 }
 
 Waypoint Field::Centre(int32_t index) const
@@ -106,7 +119,7 @@ Waypoint Field::Centre(int32_t index) const
             (static_cast<float>(index / m_width) + 0.5f) * m_cellSize};
 }
 
-// The open list is a binary min-heap ordered by f, then by cell index, holding each open cell
+// The open list is a 4-ary min-heap ordered by f, then by cell index, holding each open cell
 // once: an improved cell moves up in place instead of leaving a stale entry behind, so a search
 // pops each open cell exactly when the order says.
 void Field::PushOpen(float f, int32_t index)
@@ -115,7 +128,7 @@ void Field::PushOpen(float f, int32_t index)
     size_t slot = m_heapSlot[index] >= 0 ? static_cast<size_t>(m_heapSlot[index]) : m_open.size();
     if (slot == m_open.size()) m_open.push_back(entry);
     while (slot > 0) {
-        const size_t parent = (slot - 1) / 2;
+        const size_t parent = (slot - 1) / kHeapArity;
         if (!(entry < m_open[parent])) break;
         PlaceInHeap(slot, m_open[parent]);
         slot = parent;
@@ -133,9 +146,12 @@ bool Field::PopOpen(HeapEntry& top)
     if (m_open.empty()) return true;
     size_t slot = 0;
     for (;;) {
-        size_t child = 2 * slot + 1;
-        if (child >= m_open.size()) break;
-        if (child + 1 < m_open.size() && m_open[child + 1] < m_open[child]) ++child;
+        const size_t first = kHeapArity * slot + 1;
+        if (first >= m_open.size()) break;
+        size_t child = first;
+        const size_t end = std::min(first + kHeapArity, m_open.size());
+        for (size_t other = first + 1; other < end; ++other)
+            if (m_open[other] < m_open[child]) child = other;
         if (!(m_open[child] < last)) break;
         PlaceInHeap(slot, m_open[child]);
         slot = child;
@@ -170,7 +186,6 @@ void Field::FindPath(const PathRequest& request, PathResult& result)
     node.open = true;
     node.h = Heuristic(startColumn, startRow, goal);
     node.f = node.h;
-    node.depth = -1;
     PushOpen(node.f, start);
 
     int32_t best = SearchGrid(request.expansionLimit, request.searcherKey, goal);
@@ -240,30 +255,28 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
     const int32_t row = current / m_width;
     const int32_t column = current - row * m_width;
     const float cost = node.f - node.h;
-    const int32_t depth = node.depth;
     const int32_t parent = node.parent;
 
-    // First which neighbours are there at all, then the diagonals need both cells beside them.
-    int32_t neighbour[8];
-    int32_t relation[8];
+    // First which neighbours are there at all (the border of the flags grid stands for the
+    // outside), then the diagonals need both cells beside them.
+    const uint8_t absent = searcherKey != 0 ? kBlockedFlag | kNoKeyFlag : kBlockedFlag;
+    const uint8_t* flags = &m_searchFlags[Padded(column, row)];
+    uint32_t present = 0;
+    uint32_t foreign = 0;
     for (int32_t step = 0; step < 8; ++step) {
-        const int32_t c = column + kStepColumn[step];
-        const int32_t r = row + kStepRow[step];
-        neighbour[step] = -1;
-        if (c < 0 || c >= m_width || r < 0 || r >= m_height) continue;
-        const int32_t index = Index(c, r);
-        if (IsBlocked(index)) continue;
-        relation[step] = searcherKey != 0 ? KeyRelation(searcherKey, m_keys[index]) : 1;
-        if (relation[step] != 0) neighbour[step] = index;
+        if (flags[kStepRow[step] * m_paddedWidth + kStepColumn[step]] & absent) continue;
+        present |= 1u << step;
+        if (searcherKey != 0 && KeyRelation(searcherKey, m_keys[current + kStepRow[step] * m_width + kStepColumn[step]]) == 2)
+            foreign |= 1u << step;
     }
     for (int32_t step = 0; step < 8; ++step) {
-        const int32_t index = neighbour[step];
-        if (index < 0 || index == parent) continue;
+        if ((present & kBesideMask[step]) != kBesideMask[step]) continue;
         const int32_t c = column + kStepColumn[step];
         const int32_t r = row + kStepRow[step];
-        if (kDiagonal[step] && (neighbour[kBeside[step][0]] < 0 || neighbour[kBeside[step][1]] < 0)) continue;
+        const int32_t index = Index(c, r);
+        if (index == parent) continue;
         float stepCost = kDiagonal[step] ? std::sqrt(2.0f) * m_cellSize : m_cellSize;
-        if (relation[step] == 2) stepCost *= kDiagonal[step] ? 5.0f : 10.0f;
+        if (foreign >> step & 1u) stepCost *= kDiagonal[step] ? 5.0f : 10.0f;
 
         Node& next = Touch(index);
         const float h = Heuristic(c, r, goal);
@@ -274,9 +287,8 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
         }
         next.open = true;
         next.closed = false;
-        next.parent = current;
+        next.parent = static_cast<int16_t>(current);
         next.direction = static_cast<uint8_t>(step);
-        next.depth = depth + 1;
         next.f = f;
         next.h = h;
         PushOpen(f, index);
@@ -285,8 +297,7 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
 
 void Field::BuildWaypoints(int32_t best)
 {
-    // The parent links lead back to the start; the chain is walked rather than trusting depths,
-    // which a reopened ancestor leaves stale.
+    // The parent links lead back to the start.
     m_cells.clear();
     for (int32_t cell = best; cell >= 0 && m_cells.size() < m_nodes.size(); cell = m_nodes[cell].parent)
         m_cells.push_back(cell);

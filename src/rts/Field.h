@@ -26,7 +26,7 @@ public:
     int32_t Counter(int32_t index) const { return m_counters[index]; }
     bool IsBlocked(int32_t index) const { return m_counters[index] >= m_threshold; }
     uint64_t Key(int32_t index) const { return m_keys[index]; }
-    void SetKey(int32_t index, uint64_t key) { m_keys[index] = key; }
+    void SetKey(int32_t index, uint64_t key);
 
     // Adds delta (+1 or -1) to the counters of the inclusive cell rectangle.
     void AddToCounters(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow, int32_t delta);
@@ -37,7 +37,12 @@ public:
 
     // 0: the searcher may not enter the cell; 1: a cell of the searcher's routes; 2: a foreign
     // route. A key names up to six route numbers 1 ... 254: bytes 0 to 2 of each 32-bit half.
-    static int32_t KeyRelation(uint64_t searcherKey, uint64_t cellKey);
+    static int32_t KeyRelation(uint64_t searcherKey, uint64_t cellKey)
+    {
+        if (cellKey == 0) return 0;
+        if (cellKey == searcherKey) return 1;
+        return SharesRoute(searcherKey, cellKey) ? 1 : 2;
+    }
 
     // An A* search over the layer's cells in eight directions, never cutting a blocked corner.
     void FindPath(const PathRequest& request, PathResult& result);
@@ -47,12 +52,16 @@ public:
     int32_t Status() const { return m_status; }
 
 private:
+    static constexpr uint8_t kBlockedFlag = 1;
+    static constexpr uint8_t kNoKeyFlag = 2;
+
+    static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
+
     struct Node {
         float f;
         float h;
-        int32_t depth;
-        int32_t parent;
         int32_t generation;
+        int16_t parent;  // a cell index, -1 for none
         uint8_t direction;
         bool open;
         bool closed;
@@ -70,7 +79,13 @@ private:
         bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
     };
 
-    Node& Touch(int32_t index);
+    // The node of a cell, reset first when it belongs to an earlier search.
+    Node& Touch(int32_t index)
+    {
+        Node& node = m_nodes[index];
+        if (node.generation != m_generation) node = Node{0.0f, 0.0f, m_generation, -1, 0, false, false};
+        return node;
+    }
     // |D - middle of the goal ring|, with D the table distance to the goal cell.
     float Heuristic(int32_t column, int32_t row, const Goal& goal) const
     {
@@ -92,6 +107,8 @@ private:
     void ClearOpen();
     void BuildWaypoints(int32_t best);
     Waypoint Centre(int32_t index) const;
+    int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
+    void SetSearchFlag(int32_t index, uint8_t flag, bool set);
 
     int32_t m_width;
     int32_t m_height;
@@ -100,6 +117,10 @@ private:
     // 16 bits: a crowd of more than 255 bodies on one cell must not wrap round to "free".
     std::vector<uint16_t> m_counters;
     std::vector<uint64_t> m_keys;
+    // What a search needs to know of a cell at a glance (kBlockedFlag, kNoKeyFlag), on a grid
+    // with a border of one cell that carries both, so that neighbours need no bounds checks.
+    std::vector<uint8_t> m_searchFlags;
+    int32_t m_paddedWidth;
 
     // Path search state, reused by every search on the layer.
     std::vector<Node> m_nodes;

@@ -335,8 +335,10 @@ void RTSObject::MoveTo(float x, float y, RTSObject* target)
 void RTSObject::StopMove()
 {
     if (m_pathState != PathState::Following) {
+        // A body that follows nothing stands as an obstacle and heads for nobody.
+        const RTSObject* targetObject = m_target;
         KW_ASSERT(m_pathFindingHit);
-        KW_ASSERT(m_target == nullptr);
+        KW_ASSERT(targetObject == nullptr);
         return;
     }
     m_pathState = PathState::None;

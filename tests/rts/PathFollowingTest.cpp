@@ -122,17 +122,30 @@ AsciiMap Pocket()
     });
 }
 
-TEST(PathFollowing, HeadOnBlockTriesSide2WhenThereIsNoContactNormal)
+// Two cells without key straight ahead of S: a body walking right is blocked head-on.
+AsciiMap HeadOn()
 {
-    AsciiMap map({
+    return AsciiMap({
         "..........",
         "S.  ......",
         "..........",
     });
+}
+
+// Walks right from S until the first avoidance starts.
+RTSObject& WalkUntilBlocked(AsciiMap& map)
+{
     RTSObject& body = map.AddWalker(map['S'], 6.0f, 4.0f);
     body.MoveTo(map['S'].x + 150.0f, map['S'].y);
     map.world->Update();
     for (int tick = 0; tick < 30 && body.GetAvoidance().state == Avoidance::kNone; ++tick) body.Update();
+    return body;
+}
+
+TEST(PathFollowing, HeadOnBlockTriesSide2WhenThereIsNoContactNormal)
+{
+    AsciiMap map = HeadOn();
+    RTSObject& body = WalkUntilBlocked(map);
     // Blocked by a cell without key: no contact normal, so side 2, turned (-s.y, s.x): down.
     EXPECT_EQ(body.GetAvoidance().state, Avoidance::kSliding);
     EXPECT_EQ(body.GetAvoidance().side, 2);
@@ -189,14 +202,8 @@ TEST(PathFollowing, SpeedZeroStandsStillUnlessEscalationLetsItReachANearWaypoint
     body.StopMove();
 
     // After an avoidance the escalation is at least 1: a waypoint within the radius is reached.
-    AsciiMap blocked({
-        "..........",
-        "S.  ......",
-        "..........",
-    });
-    RTSObject& walker = blocked.AddWalker(blocked['S'], 6.0f, 4.0f);
-    walker.MoveTo(blocked['S'].x + 150.0f, blocked['S'].y);
-    for (int tick = 0; tick < 30 && walker.GetAvoidance().escalation == 0; ++tick) walker.Update();
+    AsciiMap blocked = HeadOn();
+    RTSObject& walker = WalkUntilBlocked(blocked);
     ASSERT_GE(walker.GetAvoidance().escalation, 1);
     walker.speed = 0.0f;
     const float x = walker.GetX();
