@@ -164,6 +164,50 @@ TEST_F(SWorldPlacementTest, PlacingDirectionSnapsToAnAxis)
     }
 }
 
+TEST_F(SWorldPlacementTest, QueriesReportOwnersAndLeaveOutTheAsker)
+{
+    const auto enemy = MakeReference<TestEnemy>();
+    ASSERT_TRUE(world.PlaceNear(enemy.get(), Centre(2), Centre(1), 0.0f));
+    // Around the wall: the wall's body has no owner; the enemy is found unless it asks.
+    const auto& found = world.QueryObjects(1, 1, Centre(1) + 24.0f, Centre(1), 12.0f);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0] == nullptr || found[1] == nullptr);
+    EXPECT_TRUE(found[0] == enemy.get() || found[1] == enemy.get());
+    const auto& others = world.QueryObjects(1, 1, Centre(1) + 24.0f, Centre(1), 12.0f, enemy.get());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0], nullptr);
+    EXPECT_FALSE(world.IsFreeFor(Centre(2), Centre(1), enemy.get()));
+    EXPECT_TRUE(world.IsFreeFor(Centre(4), Centre(4), enemy.get()));
+    EXPECT_FALSE(world.IsFreeFor(Centre(4), Centre(4), nullptr));
+}
+
+TEST_F(SWorldPlacementTest, InvalidatedPathsWaitUpToTwoSeconds)
+{
+    std::vector<ReferencePtr<TestEnemy>> enemies;
+    for (int32_t i = 0; i < 5; ++i) {
+        enemies.push_back(MakeReference<TestEnemy>());
+        ASSERT_TRUE(world.PlaceNear(enemies.back().get(), Centre(i), Centre(4), 0.0f));
+    }
+    world.InvalidateEnemyPaths();
+    for (const auto& enemy : enemies) {
+        EXPECT_TRUE(enemy->pathRequest);
+        EXPECT_GE(enemy->pathSearchDelay, 0);
+        EXPECT_LT(enemy->pathSearchDelay, 120);
+    }
+}
+
+TEST_F(SWorldPlacementTest, MoneyGainsGrowWithTheBestMoneyBonus)
+{
+    parameter->setups[0].upgrades[SWorld::kPlayerUpgradeMoneyBonus] = 5;
+    field.money = 0;
+    world.AddPoints(100, true);
+    EXPECT_EQ(field.money, 110);
+    world.AddPoints(100, false);
+    EXPECT_EQ(field.money, 210);
+    world.AddPoints(-300, true);
+    EXPECT_EQ(field.money, -90);
+}
+
 TEST_F(SWorldPlacementTest, LookupsFindLiveObjects)
 {
     const auto heroine = MakeReference<TestHeroine>();
