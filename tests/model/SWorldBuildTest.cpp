@@ -82,6 +82,17 @@ TEST(SWorldBuildTest, TutorialStagesStartWithoutPowerUps)
     }
 }
 
+TEST(SWorldBuildTest, DifficultyOutsideTheStageIsClamped)
+{
+    const auto stage = MakeStage({".."});
+    stage->difficulties[3].maxLife = 7;
+    const auto parameter = MakeSetups(1);
+    parameter->difficulty = 9;
+    WorldHolder holder(*stage, *parameter);
+    EXPECT_EQ(stage->currentDifficulty, 3);
+    EXPECT_EQ(holder.field().life, 7);
+}
+
 TEST(SWorldBuildTest, LifeShieldAndPlayerListsFromThreeSetups)
 {
     const auto stage = MakeStage({"..", ".."}, 20);

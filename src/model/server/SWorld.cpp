@@ -60,7 +60,9 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     stage = ReferencePtr<Common::Stage>::Share(newStage);
     stageUserParameter = ReferencePtr<Common::StageUserParameter>::Share(parameter);
     generator = std::make_shared<Generator>();
-    stage->currentDifficulty = parameter->difficulty;
+    // The room's value comes from a peer: one outside the stage's four difficulties would read past
+    // their records.
+    stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
     if (StartsWithoutPowerUps(stage->stageId, stage->currentDifficulty)) powerUpDropsEnabled = false;
     // Only a heroine that exists replaces player 0's choice (the stage default means none).
     if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
@@ -180,9 +182,8 @@ void SWorld::StartLifeAndMoney(Field& field)
 void SWorld::PlaceStageTraps()
 {
     const int32_t difficulty = stage->currentDifficulty;
-    const bool everyRecord = difficulty < 0 || difficulty >= Common::Stage::kDifficultyCount;
     for (const Common::PlacedTrap& record : stage->placedTraps) {
-        if (!everyRecord && !record.enabled[difficulty]) continue;
+        if (!record.enabled[difficulty]) continue;
         ReferencePtr<STrap> trap = generator->serverTraps.Create(record.kind);
         if (!trap) {
             std::fprintf(stderr, "SWorld: no server trap class for kind %d; the stage's trap at tile (%d, %d) is left out\n",
