@@ -123,6 +123,20 @@ TEST_F(SWorldPlacementTest, TrapsKeepClearOfEntrancesAndGoals)
     EXPECT_FALSE(world.CanPlaceTrap(*trap, stage->goals[0].x, stage->goals[0].y - 63.9f));
 }
 
+TEST_F(SWorldPlacementTest, TrapBoughtThroughTheWorldsFactory)
+{
+    Generator& generator = *world.GetGenerator();
+    EXPECT_FALSE(generator.serverTraps.Create(1));  // no class for the kind yet: nothing to place
+    ASSERT_TRUE(generator.serverTraps.SetCreator(1, &Construct<TestTrap, STrap>));
+    const auto trap = generator.serverTraps.Create(1);
+    ASSERT_TRUE(trap);
+    trap->ApplyReinforcement(parameter->setups[0].upgrades, parameter->setups[0].trapLevels[0]);
+    ASSERT_TRUE(world.PlaceTrap(trap.get(), Centre(3), Centre(0), 0.0f, 1.0f));
+    EXPECT_EQ(trap->GetReferenceCount(), 2);  // ours and the world's
+    EXPECT_EQ(trap->GetBody()->GetCollisionCategory(), STrap::kCategory);
+    EXPECT_EQ(field.Group(kObjectTrap)[0].get(), trap.get());
+}
+
 TEST_F(SWorldPlacementTest, TrapOverlappingAnotherIsRefused)
 {
     const auto first = MakeTrap(10);
