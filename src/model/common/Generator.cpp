@@ -1,0 +1,17 @@
+#include "model/common/Generator.h"
+
+namespace KwM::Game {
+
+Generator::Generator()
+{
+    RegisterClientCreators();
+    RegisterServerCreators();
+}
+
+// The kinds' classes register here as they are built, one line each:
+//     serverTraps.SetCreator(1, &Construct<Trap::SSlowingFloor, STrap>);
+void Generator::RegisterClientCreators() {}
+
+void Generator::RegisterServerCreators() {}
+
+}  // namespace KwM::Game

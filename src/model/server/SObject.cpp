@@ -1,0 +1,29 @@
+#include "model/server/SObject.h"
+
+#include "model/server/SWorld.h"
+#include "rts/Assert.h"
+
+namespace KwM::Game {
+
+SObject::~SObject()
+{
+    KW_ASSERT(world_ == nullptr);
+}
+
+void SObject::AttachTo(SWorld& world, int32_t index)
+{
+    world.AddRef();
+    world_ = &world;
+    index_ = index;
+}
+
+void SObject::Detach()
+{
+    SWorld* former = world_;
+    index_ = -1;
+    world_ = nullptr;
+    OnDetached(*former);
+    former->Release();
+}
+
+}  // namespace KwM::Game

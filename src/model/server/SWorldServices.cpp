@@ -1,0 +1,266 @@
+#include <cmath>
+
+#include "model/common/ServerCommands.h"
+#include "model/server/SCharactor.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
+#include "model/server/STrap.h"
+#include "model/server/SWorld.h"
+#include "rts/Assert.h"
+
+namespace KwM::Game {
+namespace {
+
+constexpr int32_t kFreeSpaceCategory = 1;
+constexpr int32_t kStageBodyCategory = 0x200;
+constexpr float kRingStepDegrees = 60.0f;
+constexpr float kPi = 3.14f;
+constexpr float kSummonRadius = 64.0f;
+constexpr float kPathSearchSpread = 120.0f;
+// Traps keep this far from entrances and goals, so that no player can wall them in.
+constexpr float kTrapClearance = 64.0f;
+
+}  // namespace
+
+SCharactor* SWorld::FindCharacterById(int32_t objectId) const
+{
+    for (const auto& field : fields) {
+        for (const ObjectType type : {kObjectHeroine, kObjectEnemy}) {
+            for (const auto& object : field->Group(type)) {
+                if (object && object->objectId == objectId) return static_cast<SCharactor*>(object.get());
+            }
+        }
+    }
+    return nullptr;
+}
+
+STrap* SWorld::FindTrapById(int32_t objectId) const
+{
+    for (const auto& field : fields) {
+        for (const auto& object : field->Group(kObjectTrap)) {
+            auto* trap = static_cast<STrap*>(object.get());
+            if (trap != nullptr && trap->objectId == objectId && trap->hp > 0.0f) return trap;
+        }
+    }
+    return nullptr;
+}
+
+SPlayer* SWorld::FindObjectByOwner(int32_t playerNumber, int32_t fieldNumber) const
+{
+    const Field* field = GetField(fieldNumber);
+    if (field == nullptr) return nullptr;
+    for (const auto& object : field->Group(kObjectHeroine)) {
+        auto* heroine = static_cast<SPlayer*>(object.get());
+        if (heroine != nullptr && heroine->playerNumber == playerNumber) return heroine;
+    }
+    return nullptr;
+}
+
+Common::StageRect SWorld::GetEntrance(int32_t index) const
+{
+    KW_ASSERT(index < static_cast<int32_t>(entrances.size()));
+    KW_ASSERT(index >= 0);
+    return entrances[static_cast<size_t>(index)];
+}
+
+Common::StagePoint SWorld::GetGoal(int32_t index) const
+{
+    KW_ASSERT(index < static_cast<int32_t>(goals.size()));
+    KW_ASSERT(index >= 0);
+    return goals[static_cast<size_t>(index)];
+}
+
+const std::vector<SObject*>& SWorld::GatherResults(const SObject* excluded)
+{
+    RTS::World& rts = fields[0]->GetRTSWorld();
+    rts.GatherCollisions();
+    queryResults.clear();
+    for (void* owner : rts.CollidedOwners()) {
+        auto* object = static_cast<SObject*>(owner);
+        if (excluded == nullptr || object != excluded) queryResults.push_back(object);
+    }
+    return queryResults;
+}
+
+const std::vector<SObject*>& SWorld::QueryObjects(int32_t category, int32_t mask, float x, float y, float radius,
+                                                  const SObject* excluded)
+{
+    queryResults.clear();
+    if (fields.empty()) return queryResults;
+    RTS::CollisionWorld& collision = fields[0]->GetRTSWorld().GetCollisionWorld();
+    collision.Results().clear();
+    collision.QueryCircle(x, y, radius, RTS::CollisionFilter{category, mask}, collision.Results());
+    return GatherResults(excluded);
+}
+
+const std::vector<SObject*>& SWorld::QueryArea(int32_t category, int32_t mask, float x, float y, float width,
+                                               float height, float angleDegrees)
+{
+    queryResults.clear();
+    if (fields.empty()) return queryResults;
+    RTS::CollisionWorld& collision = fields[0]->GetRTSWorld().GetCollisionWorld();
+    collision.Results().clear();
+    collision.QueryBox(x, y, width, height, angleDegrees / 180.0f * 3.1415f, RTS::CollisionFilter{category, mask},
+                       collision.Results());
+    return GatherResults(nullptr);
+}
+
+bool SWorld::IsFreeFor(float x, float y, const SCharactor* character)
+{
+    if (character == nullptr || character->GetBody() == nullptr) return false;
+    return QueryObjects(character->GetCollisionGroup(), character->GetCollisionMask(), x, y, character->placementRadius)
+        .empty();
+}
+
+bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY)
+{
+    const auto isFree = [&](float px, float py) {
+        return QueryObjects(kFreeSpaceCategory, kFreeSpaceCategory, px, py, radius).empty();
+    };
+    if (isFree(x, y)) {
+        foundX = x;
+        foundY = y;
+        return true;
+    }
+    // Rings of six candidates each, every ring turned by a random angle.
+    for (float d = radius * 0.5f * Random(); d < maxRadius; d += radius) {
+        const float start = Random() * kRingStepDegrees;
+        for (float a = start; a < 360.0f; a += kRingStepDegrees) {
+            const float px = x + std::cos(a / 180.0f * kPi) * d;
+            const float py = y + std::sin(a / 180.0f * kPi) * d;
+            if (isFree(px, py)) {
+                foundX = px;
+                foundY = py;
+                return true;
+            }
+        }
+        // A radius of 0 would never leave the first ring.
+        if (!(radius > 0.0f)) break;
+    }
+    return false;
+}
+
+bool SWorld::PlaceNear(SCharactor* character, float x, float y, float maxRadius)
+{
+    if (character == nullptr) return false;
+    float px = 0.0f;
+    float py = 0.0f;
+    if (!FindFreePoint(x, y, character->placementRadius, maxRadius, px, py)) return false;
+    character->SetPosition(px, 0.0f, py);
+    return AddObject(character, 0);
+}
+
+bool SWorld::SpawnEnemyNear(SEnemy* enemy, float x, float y, int32_t parameterIndex, float maxRadius)
+{
+    if (enemy == nullptr) return false;
+    float px = 0.0f;
+    float py = 0.0f;
+    if (!FindFreePoint(x, y, enemy->placementRadius, maxRadius, px, py)) return false;
+    enemy->SetPosition(px, 0.0f, py);
+    enemy->SetLevel(1);
+    if (parameterIndex >= 0 && stage && parameterIndex < static_cast<int32_t>(stage->enemyParameters.size())) {
+        enemy->ApplyStageParameters(stage->enemyParameters[static_cast<size_t>(parameterIndex)], parameterIndex);
+    }
+    if (!AddObject(enemy, 0)) return false;
+    if (enemy->cutinBoss || enemy->companionBoss) bossWatch = true;
+    if (enemy->cutinBoss) StartBossCutin(*enemy);
+    enemy->stageArgument = parameterIndex;
+    return true;
+}
+
+bool SWorld::CanPlaceTrap(const STrap& trap, float x, float y)
+{
+    Field* field = GetField(0);
+    if (field == nullptr || field->money < trap.GetCost()) return false;
+    const Common::StageCell* cell = GetCellAt(x, y);
+    if (cell == nullptr) return false;
+    if (cell->type == Common::StageCell::kPit || cell->type == Common::StageCell::kSpecialGround ||
+        cell->type == Common::StageCell::kBlockingObstacle) {
+        return false;
+    }
+    if (IsNearEntranceOrGoal(x, y)) return false;
+    const auto anything = [&](int32_t bits) { return !QueryArea(bits, bits, x, y, kTileSize, kTileSize, 0.0f).empty(); };
+    if (trap.tower) return !anything(STrap::kCategory) && anything(kStageBodyCategory);
+    if (trap.summoner) return !anything(kStageBodyCategory);
+    return !anything(STrap::kCategory) && !anything(kStageBodyCategory);
+}
+
+bool SWorld::IsNearEntranceOrGoal(float x, float y) const
+{
+    for (const Common::StageRect& entrance : entrances) {
+        const float cx = entrance.x + entrance.width * 0.5f;
+        const float cy = entrance.y + entrance.height * 0.5f;
+        if (std::hypot(x - cx, y - cy) < kTrapClearance) return true;
+    }
+    for (const Common::StagePoint& goal : goals) {
+        if (std::hypot(x - goal.x, y - goal.y) < kTrapClearance) return true;
+    }
+    return false;
+}
+
+bool SWorld::PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY)
+{
+    if (trap == nullptr) return false;
+    // Snap the direction to the nearer axis (a tie keeps y); a zero direction faces +x.
+    if (std::fabs(directionX) > std::fabs(directionY)) {
+        directionY = 0.0f;
+    } else {
+        directionX = 0.0f;
+    }
+    const float length = std::hypot(directionX, directionY);
+    if (length > 0.0f) {
+        directionX /= length;
+        directionY /= length;
+    } else {
+        directionX = 1.0f;
+    }
+    if (!CanPlaceTrap(*trap, x, y)) return false;
+    const int32_t cost = trap->GetCost();
+    if (trap->summoner) {
+        ReferencePtr<SEnemy> enemy = trap->MakeSummonedEnemy();
+        if (!enemy) return false;
+        // Paid only once the summon has found its place.
+        if (!SpawnEnemyNear(enemy.get(), x, y, -1, kSummonRadius)) return false;
+        AddPoints(-cost, true);
+        return true;
+    }
+    trap->SetPosition(x, 0.0f, y);
+    trap->facingX = directionX;
+    trap->facingZ = directionY;
+    if (!AddObject(trap, 0)) return false;
+    AddPoints(-cost, true);
+    return true;
+}
+
+void SWorld::StartBossCutin(SEnemy& enemy)
+{
+    bossCutin = true;
+    auto& command = Queue<Command_S2C_BossCutin>();
+    command.bossId = enemy.objectId;
+    command.finished = 0;
+}
+
+void SWorld::InvalidateEnemyPaths()
+{
+    Field* field = GetField(0);
+    if (field == nullptr) return;
+    field->ForEach(kObjectEnemy, [this](SObject& object) {
+        auto& enemy = static_cast<SEnemy&>(object);
+        enemy.pathRequest = true;
+        enemy.pathSearchDelay = static_cast<int32_t>(Random() * kPathSearchSpread);
+    });
+}
+
+void SWorld::AddPoints(int32_t amount, bool withBonus)
+{
+    Field* field = GetField(0);
+    if (field == nullptr) return;
+    if (amount < 0) {
+        field->money += amount;
+        return;
+    }
+    const int32_t bonus = withBonus ? BestUpgrade(kPlayerUpgradeMoneyBonus) : 0;
+    field->money = static_cast<int32_t>((bonus * 0.02 + 1.0) * amount + field->money);
+}
+
+}  // namespace KwM::Game
