@@ -1,5 +1,7 @@
 #include "model/common/Generator.h"
 
+#include "model/server/SItemPowerUp.h"
+
 namespace KwM::Game {
 
 Generator::Generator()
@@ -12,6 +14,9 @@ Generator::Generator()
 //     serverTraps.SetCreator(1, &Construct<Trap::SSlowingFloor, STrap>);
 void Generator::RegisterClientCreators() {}
 
-void Generator::RegisterServerCreators() {}
+void Generator::RegisterServerCreators()
+{
+    serverItems.SetCreator(SItemPowerUp::kKind, &Construct<SItemPowerUp, SItem>);
+}
 
 }  // namespace KwM::Game

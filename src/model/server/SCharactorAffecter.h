@@ -43,4 +43,12 @@ public:
     void Apply(SCharactor& owner) override;
 };
 
+// Marks a large boss as the middle boss for the rest of the battle; the clients show it.
+class SCharacterMiddleBossAffecter : public SCharactorAffecter {
+public:
+    static constexpr const char* kName = "__MiddleBoss";
+
+    SCharacterMiddleBossAffecter() : SCharactorAffecter(0x0CCCCCCC, 6, 0) {}
+};
+
 }  // namespace KwM::Game
