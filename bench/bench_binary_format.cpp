@@ -2,11 +2,10 @@
 // short strings, beside memcpy of the same bytes in the same run. Target: at least 0.3 x memcpy.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <malloc.h>
 
+#include "MemcpyBaseline.h"
 #include "rts/BinaryReader.h"
 #include "rts/BinaryWriter.h"
 
@@ -25,21 +24,10 @@ constexpr size_t kInts = kBytes / 4;
 const std::u16string kShortText = u"EnemyFairy_HP";  // a typical parameter key
 const size_t kStrings = kBytes / (4 + 2 * kShortText.size());
 
-// Seconds that memcpy takes for the benchmark's bytes, the best of several runs on this machine now.
+// Seconds that memcpy takes for the benchmark's bytes.
 double MemcpySeconds()
 {
-    static const double seconds = [] {
-        std::vector<uint8_t> from(kBytes, 1), to(kBytes);
-        double best = 1e9;
-        for (int run = 0; run < 200; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(to.data(), from.data(), kBytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
+    static const double seconds = BestMemcpySeconds(kBytes, 200);
     return seconds;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "rts/BinaryWriter.h"
+
+// The player's options, kept in "Config.dat": six int32 values, the version (2) first, then the
+// graphics level, the BGM, SE and voice volumes and the manual flag. A version 0 file holds only
+// the graphics level, a version 1 file also the volumes.
+struct OptionSettings {
+    static constexpr int32_t kVersion = 2;
+    static constexpr int32_t kMaxVolume = 10;
+
+    int32_t graphicsLevel = 0;  // 0 low, 1 high
+    int32_t bgmVolume = kMaxVolume;
+    int32_t seVolume = kMaxVolume;
+    int32_t voiceVolume = kMaxVolume;
+    int32_t manualFlag = 1;  // 0 hidden, 1 shown
+
+    // The settings of the process.
+    static OptionSettings& Instance();
+
+    bool operator==(const OptionSettings&) const = default;
+};
+
+// "Config.dat" in the working directory, the game's folder.
+inline constexpr const char* kConfigFileName = "Config.dat";
+
+// Adopts the fields of a complete option file, each brought into its range; a file cut short
+// before a field its version announces changes nothing and gives false.
+bool ReadConfig(std::span<const uint8_t> bytes, OptionSettings& settings);
+void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings);
+
+// A missing file keeps the settings; a damaged one keeps them too and is reported on standard error.
+bool LoadConfig(OptionSettings& settings, const std::string& path);
+// Replaces the file through a temporary one; a failure is reported on standard error.
+bool SaveConfig(const OptionSettings& settings, const std::string& path);
+
+// The process's settings and "Config.dat".
+void LoadConfig();
+void SaveConfig();

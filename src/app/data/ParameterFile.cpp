@@ -1,0 +1,80 @@
+#include "app/data/ParameterFile.h"
+
+#include "app/data/CheckedReader.h"
+
+namespace ParameterFile {
+
+namespace {
+
+Value ReadValue(CheckedReader& reader, int32_t type)
+{
+    switch (type) {
+    case kInteger: return reader.ReadInt32();
+    case kFloat: return reader.ReadFloat();
+    case kText: return reader.ReadString();
+    default: return Untyped{type};
+    }
+}
+
+void WriteValue(RTS::BinaryWriter& writer, const Value& value)
+{
+    struct {
+        RTS::BinaryWriter& writer;
+        void operator()(int32_t v) { writer.WriteInt32(kInteger), writer.WriteInt32(v); }
+        void operator()(float v) { writer.WriteInt32(kFloat), writer.WriteFloat(v); }
+        void operator()(const std::u16string& v) { writer.WriteInt32(kText), writer.WriteString(v); }
+        void operator()(const Untyped& v) { writer.WriteInt32(v.type); }
+    } visitor{writer};
+    std::visit(visitor, value);
+}
+
+}  // namespace
+
+Contents Read(std::span<const uint8_t> bytes)
+{
+    CheckedReader reader(bytes);
+    reader.ReadInt32();
+    const int32_t count = reader.ReadInt32();
+    Contents contents;
+    // Every entry takes at least 8 bytes, so a short file ends the loop long before a large count.
+    for (int32_t i = 0; i < count && reader.Ok(); ++i) {
+        Entry entry;
+        entry.key = reader.ReadString();
+        entry.value = ReadValue(reader, reader.ReadInt32());
+        if (reader.Ok()) {
+            contents.entries.push_back(std::move(entry));
+        }
+    }
+    contents.complete = reader.Ok();
+    return contents;
+}
+
+void Write(RTS::BinaryWriter& writer, const std::vector<Entry>& entries)
+{
+    writer.WriteInt32(0);
+    writer.WriteInt32(static_cast<int32_t>(entries.size()));
+    for (const auto& entry : entries) {
+        writer.WriteString(entry.key);
+        WriteValue(writer, entry.value);
+    }
+}
+
+void ReadTexts(std::span<const uint8_t> bytes, TextMap& texts)
+{
+    for (auto& entry : Read(bytes).entries) {
+        if (auto* text = std::get_if<std::u16string>(&entry.value)) {
+            texts.insert_or_assign(std::move(entry.key), std::move(*text));
+        }
+    }
+}
+
+const std::u16string& TextOrEmpty(TextMap& texts, std::u16string_view key)
+{
+    auto found = texts.find(key);
+    if (found == texts.end()) {
+        found = texts.emplace(std::u16string(key), std::u16string()).first;
+    }
+    return found->second;
+}
+
+}  // namespace ParameterFile

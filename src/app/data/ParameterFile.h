@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "rts/BinaryWriter.h"
+
+// The typed key/value format shared by the number tables, the text tables and the credits under
+// "Parameter/": an int32 that no reader uses, an int32 entry count, then per entry a key (string),
+// an int32 type (0 integer, 1 float, 2 text) and the value (none for any other type).
+namespace ParameterFile {
+
+enum Type : int32_t { kInteger = 0, kFloat = 1, kText = 2 };
+
+// No value: an entry of a type the format does not know, kept so that writers can reproduce one.
+struct Untyped {
+    int32_t type;
+    bool operator==(const Untyped&) const = default;
+};
+
+using Value = std::variant<int32_t, float, std::u16string, Untyped>;
+
+struct Entry {
+    std::u16string key;
+    Value value;
+    bool operator==(const Entry&) const = default;
+};
+
+struct Contents {
+    std::vector<Entry> entries;  // in file order
+    bool complete = true;        // false when the data ended inside an entry, which is dropped
+};
+
+// Reads the entries that are wholly present. Work and memory follow the size of the data, never
+// the count the file claims.
+Contents Read(std::span<const uint8_t> bytes);
+
+void Write(RTS::BinaryWriter& writer, const std::vector<Entry>& entries);
+
+// The text tables keep only the text entries of their files.
+using TextMap = std::map<std::u16string, std::u16string, std::less<>>;
+
+// Sets the map's entry of every text entry of the file, later entries replacing earlier ones.
+void ReadTexts(std::span<const uint8_t> bytes, TextMap& texts);
+// The text of the key; an absent key is added with the empty text, which is returned.
+const std::u16string& TextOrEmpty(TextMap& texts, std::u16string_view key);
+
+}  // namespace ParameterFile

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/data/ParameterFile.h"
+
+// Every text the game shows, by key, and the per-kind tables built from it once: heroine, trap and
+// upgrade names and descriptions, stage texts by route and chapter, the tutorial messages. The
+// kind accessors take kinds that may come from a peer or from "none chosen" (heroine 23): anything
+// outside a table gives the empty text, never a read past it.
+// Main thread only: lookups insert absent keys and build the derived tables on first use.
+class TextTable {
+public:
+    static constexpr int32_t kHeroineKinds = 23;
+    static constexpr int32_t kTrapKinds = 18;
+    static constexpr int32_t kUpgrades = 11;
+    static constexpr int32_t kSlots = 3;  // skills of a heroine, reinforcement rows of a trap
+    static constexpr int32_t kTutorialLists = 3;
+
+    enum class TutorialSet { KeyboardMouse, Gamepad };
+
+    // The one table of the process.
+    static TextTable& Instance();
+
+    // Adds the text entries of one file, later files replacing equal keys; numbers are skipped.
+    void Load(std::span<const uint8_t> bytes);
+
+    // The text of the key; an absent key is added with the empty text, which is returned.
+    const std::u16string& Get(std::u16string_view key);
+
+    // Fills the derived tables from the texts loaded so far; later calls do nothing. Every lookup
+    // below runs it first; start-up runs it once all text files are in.
+    void BuildBuiltin();
+    // Record the key and its texts ("_Name", "_Desc", and for traps "_R_Name_1".."_R_Desc_3") for
+    // a player upgrade or a trap kind; used by the build, ignored outside the tables.
+    void AddNameDescKeys(int32_t upgradeId, std::u16string_view key);
+    void AddTrapKeys(int32_t trapKind, std::u16string_view key);
+
+    // Heroine kinds 0-22 (12-15 and 22 have no texts); skill slot 2 is the spell.
+    const std::u16string& GetHeroineKey(int32_t kind);
+    const std::u16string& GetHeroineName(int32_t kind);
+    const std::u16string& GetHeroineDesc(int32_t kind);
+    const std::u16string& GetSkillName(int32_t kind, int32_t slot);
+    const std::u16string& GetSkillDesc(int32_t kind, int32_t slot);
+
+    // Trap kinds 0-17 (0 is empty); the button image is a path without extension.
+    const std::u16string& GetTrapKey(int32_t kind);
+    const std::u16string& GetTrapName(int32_t kind);
+    const std::u16string& GetTrapDesc(int32_t kind);
+    const std::u16string& GetTrapReinforceName(int32_t kind, int32_t slot);
+    const std::u16string& GetTrapReinforceDesc(int32_t kind, int32_t slot);
+    const std::u16string& GetTrapButtonImage(int32_t kind);
+
+    // Player upgrades 0-10.
+    const std::u16string& GetUpgradeKey(int32_t id);
+    const std::u16string& GetUpgradeName(int32_t id);
+    const std::u16string& GetUpgradeDesc(int32_t id);
+
+    // The chapter-th (from 1) text of the route; the empty text when the route has no such stage.
+    const std::u16string& GetStageName(char16_t route, int32_t chapter);
+    const std::u16string& GetStageDescription(char16_t route, int32_t chapter);
+    const std::u16string& GetStageHint(char16_t route, int32_t chapter);
+
+    // List 0 is the general tutorial, lists 1 and 2 those of route 'F' chapters 2 and 3.
+    const std::vector<std::u16string>& GetTutorialTexts(TutorialSet set, int32_t list);
+
+    // The texts of one heroine, trap or upgrade.
+    struct Described {
+        std::u16string key, name, desc;
+        std::array<std::u16string, kSlots> slotNames, slotDescs;  // skills or reinforcements
+    };
+private:
+    struct RouteTexts {
+        std::vector<std::u16string> names, descriptions, hints;
+    };
+    using TutorialLists = std::array<std::vector<std::u16string>, kTutorialLists>;
+
+    std::u16string TextOf(const std::u16string& key);
+    void FillDescribed(Described& entry, std::u16string_view key, std::u16string_view namePrefix,
+                       std::u16string_view descPrefix);
+    void FillRoutes();
+    TutorialLists BuildTutorialLists(std::u16string_view device);
+    const Described* Entry(std::span<const Described> table, int32_t index);
+    const Described* Heroine(int32_t kind);
+    const Described* Trap(int32_t kind);
+    const Described* Upgrade(int32_t id);
+    const std::u16string& StageText(char16_t route, int32_t chapter,
+                                    std::vector<std::u16string> RouteTexts::*list);
+
+    ParameterFile::TextMap texts_;
+    bool built_ = false;
+    std::array<Described, kHeroineKinds> heroines_;
+    std::array<Described, kTrapKinds> traps_;
+    std::array<std::u16string, kTrapKinds> trapButtonImages_;
+    std::array<Described, kUpgrades> upgrades_;
+    std::map<char16_t, RouteTexts> routes_;
+    TutorialLists keyboardTutorial_, gamepadTutorial_;
+};

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "GameDataFiles.h"
+#include "app/data/OptionSettings.h"
+
+using namespace GameDataTest;
+
+namespace {
+
+OptionSettings Settings(int32_t graphics, int32_t bgm, int32_t se, int32_t voice, int32_t manual)
+{
+    return {graphics, bgm, se, voice, manual};
+}
+
+struct ConfigCase {
+    const char* fixture;
+    bool read;
+    OptionSettings expected;  // starting from {0, 9, 9, 9, 1}
+};
+
+class ConfigFixture : public ::testing::TestWithParam<ConfigCase> {};
+
+TEST_P(ConfigFixture, ReadsTheFieldsOfItsVersion)
+{
+    auto settings = Settings(0, 9, 9, 9, 1);
+    EXPECT_EQ(ReadConfig(DemoFile(std::string("Fixtures/Config/") + GetParam().fixture + ".dat"), settings),
+              GetParam().read);
+    EXPECT_EQ(settings, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ConfigFixture,
+                         ::testing::Values(ConfigCase{"default", true, Settings(0, 10, 10, 10, 1)},
+                                           ConfigCase{"custom", true, Settings(1, 7, 5, 3, 0)},
+                                           ConfigCase{"version0", true, Settings(1, 9, 9, 9, 1)},
+                                           ConfigCase{"version1", true, Settings(1, 8, 6, 4, 1)},
+                                           ConfigCase{"out-of-range", true, Settings(1, 10, 0, 10, 1)},
+                                           ConfigCase{"short", false, Settings(0, 9, 9, 9, 1)}),
+                         [](const auto& info) {
+                             std::string name = info.param.fixture;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(OptionSettings, EmptyFileChangesNothing)
+{
+    auto settings = Settings(1, 3, 3, 3, 0);
+    EXPECT_FALSE(ReadConfig({}, settings));
+    EXPECT_EQ(settings, Settings(1, 3, 3, 3, 0));
+}
+
+TEST(OptionSettings, WritesSixIntegersAndReadsThemBack)
+{
+    ScratchFolder folder;
+    const auto path = folder.File("Config.dat");
+    ASSERT_TRUE(SaveConfig(Settings(1, 4, 6, 8, 0), path));
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0,
+                                                         6, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0}));
+    OptionSettings settings;
+    EXPECT_TRUE(LoadConfig(settings, path));
+    EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
+    EXPECT_FALSE(folder.Exists("Config.dat.tmp"));
+}
+
+TEST(OptionSettings, MissingFileKeepsTheSettings)
+{
+    ScratchFolder folder;
+    auto settings = Settings(1, 2, 3, 4, 0);
+    EXPECT_FALSE(LoadConfig(settings, folder.File("Config.dat")));
+    EXPECT_EQ(settings, Settings(1, 2, 3, 4, 0));
+}
+
+}  // namespace
