@@ -138,14 +138,16 @@ void Engine::UpdateFrame()
     }
     core_->BeginFrame();
     profiler_->Start();
-    if (const auto scene = current_) {
+    // A current scene that the game disposed is neither updated nor drawn while the state
+    // machine takes it away.
+    if (const auto scene = LiveCurrentScene()) {
         scene->UpdateLayers();
         for (const auto& layer : scene->GetLayers()) {
             profiler_->RecordLayer(layer->GetName(), layer->GetObjectCount(), layer->GetCoreLayer()->GetUpdateTime());
         }
     }
     CommitEvents();
-    if (const auto scene = current_) {
+    if (const auto scene = LiveCurrentScene()) {
         scene->DrawLayers();
     }
     state_->UpdateTransition();
@@ -240,6 +242,18 @@ void Engine::StartSceneChange(const std::shared_ptr<Scene>& next, std::shared_pt
         state_ = std::make_shared<FadingOutState>(next, std::move(transition), autoDispose);
     } else {
         state_ = std::make_shared<QuicklyChangingState>(next, autoDispose);
+    }
+}
+
+std::shared_ptr<Scene> Engine::LiveCurrentScene()
+{
+    return current_ && current_->GetIsAlive() ? current_ : nullptr;
+}
+
+void Engine::DrawCurrentScene()
+{
+    if (const auto scene = LiveCurrentScene()) {
+        core_->DrawSceneToWindow(scene->GetCoreScene());
     }
 }
 

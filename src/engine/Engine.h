@@ -97,6 +97,8 @@ private:
                                  bool autoDispose);
     static void ProceedState();
     static void ShowScene(const std::shared_ptr<Scene>& scene);
+    static std::shared_ptr<Scene> LiveCurrentScene();
+    static void DrawCurrentScene();
 
     inline static std::string libraryPath_;
     inline static std::shared_ptr<core::CoreLibrary> library_;

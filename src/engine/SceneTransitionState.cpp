@@ -24,7 +24,7 @@ std::shared_ptr<Engine::SceneTransitionState> Engine::NeutralState::Proceed()
 
 void Engine::NeutralState::Draw()
 {
-    core_->DrawSceneToWindow(CoreSceneOf(current_));
+    DrawCurrentScene();
 }
 
 Engine::QuicklyChangingState::QuicklyChangingState(std::shared_ptr<Scene> next, bool autoDispose)
@@ -41,7 +41,7 @@ std::shared_ptr<Engine::SceneTransitionState> Engine::QuicklyChangingState::Proc
 
 void Engine::QuicklyChangingState::Draw()
 {
-    core_->DrawSceneToWindow(CoreSceneOf(current_));
+    DrawCurrentScene();
 }
 
 void Engine::QuicklyChangingState::Finish()
