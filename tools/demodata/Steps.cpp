@@ -1,5 +1,6 @@
 #include "Steps.h"
 
+#include "AssetSteps.h"
 #include "GameDataSteps.h"
 
 namespace DemoData {
@@ -13,6 +14,12 @@ std::span<const Step> Steps()
         {"credits", WriteCredits},
         {"save fixtures", WriteSaveFixtures},
         {"option fixtures", WriteConfigFixtures},
+        {"engine pictures", WritePictures},
+        {"engine fonts", WriteFonts},
+        {"engine sounds", WriteSounds},
+        {"engine effects", WriteEffects},
+        {"engine layouts", WriteLayouts},
+        {"packages", WritePackages},
     };
     return steps;
 }

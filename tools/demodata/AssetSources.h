@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoData.h"
+#include "SourceLines.h"
+#include "engine/core/Types.h"
+#include "engine/core/impl/TextureData.h"
+
+namespace DemoData {
+
+// Reads the numeric fields of source records; a malformed record is reported and fails the step.
+class RecordReader {
+public:
+    RecordReader(const std::vector<std::string>& record, const char* source) : record_(record), source_(source) {}
+
+    bool Has(size_t fields) const { return record_.size() >= fields; }
+    const std::string& Text(size_t index) const { return record_[index]; }
+    int Int(size_t index) { return static_cast<int>(Number(index)); }
+    float Float(size_t index) { return static_cast<float>(Number(index)); }
+    eng::core::Color Color(size_t first)
+    {
+        return {static_cast<uint8_t>(Int(first)), static_cast<uint8_t>(Int(first + 1)), static_cast<uint8_t>(Int(first + 2)),
+                static_cast<uint8_t>(Int(first + 3))};
+    }
+    // False (with a message) when a field was missing or not a number.
+    bool Ok() const
+    {
+        if (!ok_) {
+            std::fprintf(stderr, "demodata: bad record in %s starting \"%s\"\n", source_, record_.empty() ? "" : record_[0].c_str());
+        }
+        return ok_;
+    }
+
+private:
+    double Number(size_t index)
+    {
+        if (index >= record_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(record_[index].c_str(), &end);
+        ok_ = ok_ && end != nullptr && *end == '\0';
+        return value;
+    }
+
+    const std::vector<std::string>& record_;
+    const char* source_;
+    bool ok_ = true;
+};
+
+// A placeholder picture: `color` with a darker frame; sheets get a grid of cells, each marked in
+// its top-left corner so that animations can be told apart on screen.
+std::unique_ptr<eng::core::TextureData> DrawPlaceholder(int width, int height, eng::core::Color color, int cellWidth = 0, int cellHeight = 0);
+
+// Writes raw bytes to `relativePath` under the output tree.
+bool WriteDataBytes(const Context& context, const std::string& relativePath, const std::vector<uint8_t>& bytes);
+
+}  // namespace DemoData

@@ -1,0 +1,54 @@
+#include <fstream>
+#include <iterator>
+
+#include "AssetSources.h"
+#include "AssetSteps.h"
+#include "engine/core/impl/AssetFormats.h"
+#include "rts/TextConversion.h"
+
+namespace DemoData {
+
+namespace {
+
+// IPA Gothic from Debian's fonts-ipafont-gothic (kana, kanji and the symbols the texts use), with
+// its licence beside it in the package.
+const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char* const kLicenceFile = "/usr/share/doc/fonts-ipafont-gothic/copyright";
+const char16_t* const kPackedFont = u"Font/ipag.ttf";
+
+bool Copy(const Context& context, const char* from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "demodata: cannot read %s (is fonts-ipafont-gothic installed?)\n", from);
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return WriteDataBytes(context, to, bytes);
+}
+
+}  // namespace
+
+bool WriteFonts(const Context& context)
+{
+    if (!Copy(context, kFontFile, "Font/ipag.ttf") || !Copy(context, kLicenceFile, "Font/IPAFont_COPYRIGHT.txt")) {
+        return false;
+    }
+    for (const auto& record : SourceLines(context.sources / "engine/fonts.txt")) {
+        RecordReader fields(record, "fonts.txt");
+        eng::core::FontDescription font;
+        font.fontFile = kPackedFont;
+        font.size = fields.Int(1);
+        font.color = fields.Color(2);
+        font.outline = fields.Int(6);
+        font.outlineColor = fields.Color(7);
+        RTS::BinaryWriter writer;
+        font.Write(writer);
+        if (!fields.Ok() || !WriteDataFile(context, record[0], writer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace DemoData

@@ -1,0 +1,80 @@
+#include <fstream>
+
+#include "AssetSources.h"
+#include "AssetSteps.h"
+
+namespace DemoData {
+
+using eng::core::Color;
+using eng::core::TextureData;
+
+namespace {
+
+void Put(TextureData& picture, int x, int y, Color color)
+{
+    if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
+        uint8_t* p = picture.pixels.data() + (static_cast<size_t>(y) * picture.width + x) * 4;
+        p[0] = color.R;
+        p[1] = color.G;
+        p[2] = color.B;
+        p[3] = color.A;
+    }
+}
+
+Color Darker(Color color)
+{
+    return {static_cast<uint8_t>(color.R / 2), static_cast<uint8_t>(color.G / 2), static_cast<uint8_t>(color.B / 2), 255};
+}
+
+}  // namespace
+
+std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color, int cellWidth, int cellHeight)
+{
+    auto picture = std::make_unique<TextureData>(width, height);
+    const Color edge = Darker(color);
+    const int cellW = cellWidth > 0 ? cellWidth : width;
+    const int cellH = cellHeight > 0 ? cellHeight : height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int cx = x % cellW, cy = y % cellH;
+            const bool frame = cx == 0 || cy == 0 || cx == cellW - 1 || cy == cellH - 1;
+            // The mark: a small triangle in the cell's top-left corner, larger for later cells.
+            const int cell = (y / cellH) * (width / cellW) + x / cellW;
+            const bool mark = cellWidth > 0 && cx + cy < 3 + cell % 8;
+            Put(*picture, x, y, frame || mark ? edge : color);
+        }
+    }
+    return picture;
+}
+
+bool WriteDataBytes(const Context& context, const std::string& relativePath, const std::vector<uint8_t>& bytes)
+{
+    const auto path = context.output / relativePath;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "demodata: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WritePictures(const Context& context)
+{
+    for (const auto& record : SourceLines(context.sources / "engine/pictures.txt")) {
+        RecordReader fields(record, "pictures.txt");
+        const int width = fields.Int(1), height = fields.Int(2);
+        const Color color = fields.Color(3);
+        const int cellWidth = fields.Has(9) ? fields.Int(7) : 0;
+        const int cellHeight = fields.Has(9) ? fields.Int(8) : 0;
+        if (!fields.Ok() || width <= 0 || height <= 0 ||
+            !WriteDataBytes(context, record[0], eng::core::EncodePng(*DrawPlaceholder(width, height, color, cellWidth, cellHeight)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace DemoData
