@@ -11,8 +11,7 @@ class CameraObject2D : public Object2D {
 public:
     CameraObject2D();
 
-    core::Object2D* GetCoreObject() const override { return core_.get(); }
-    core::CameraObject2D* GetCoreCameraObject() const { return core_.get(); }
+    core::CameraObject2D* GetCoreCameraObject() const { return core_; }
 
     core::RectI GetSrc() const { return core_->GetSrc(); }
     void SetSrc(core::RectI source) { core_->SetSrc(source); }
@@ -20,7 +19,9 @@ public:
     void SetDst(core::RectI destination) { core_->SetDst(destination); }
 
 private:
-    std::shared_ptr<core::CameraObject2D> core_;
+    explicit CameraObject2D(const std::shared_ptr<core::CameraObject2D>& coreObject);
+
+    core::CameraObject2D* core_;
 };
 
 }  // namespace eng

@@ -7,8 +7,7 @@ namespace eng {
 // A 2D object drawn with a colour and a drawing priority (sprites and texts).
 class DrawnObject2D : public Object2D {
 public:
-    virtual core::DrawnObject2D* GetCoreDrawnObject() const = 0;
-    core::Object2D* GetCoreObject() const override { return GetCoreDrawnObject(); }
+    core::DrawnObject2D* GetCoreDrawnObject() const { return coreDrawn_; }
 
     core::Color GetColor() const { return GetCoreDrawnObject()->GetColor(); }
     void SetColor(core::Color color) { GetCoreDrawnObject()->SetColor(color); }
@@ -18,6 +17,15 @@ public:
     void SetAlphaBlendMode(core::AlphaBlend blend) { GetCoreDrawnObject()->SetAlphaBlendMode(blend); }
     // The point of the object that lies on its position and about which it is scaled and turned.
     void SetCenterPosition(float x, float y) { GetCoreDrawnObject()->SetCenterPosition({x, y}); }
+
+protected:
+    explicit DrawnObject2D(const std::shared_ptr<core::DrawnObject2D>& coreObject)
+        : Object2D(coreObject), coreDrawn_(coreObject.get())
+    {
+    }
+
+private:
+    core::DrawnObject2D* coreDrawn_;
 };
 
 }  // namespace eng

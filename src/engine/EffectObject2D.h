@@ -11,8 +11,7 @@ class EffectObject2D : public Object2D {
 public:
     EffectObject2D();
 
-    core::Object2D* GetCoreObject() const override { return core_.get(); }
-    core::EffectObject2D* GetCoreEffectObject() const { return core_.get(); }
+    core::EffectObject2D* GetCoreEffectObject() const { return core_; }
 
     const std::shared_ptr<core::Effect>& GetEffect() const { return effect_; }
     void SetEffect(std::shared_ptr<core::Effect> effect);
@@ -28,7 +27,9 @@ public:
     void SetDrawingPriority(int32_t priority) { core_->SetDrawingPriority(priority); }
 
 private:
-    std::shared_ptr<core::EffectObject2D> core_;
+    explicit EffectObject2D(const std::shared_ptr<core::EffectObject2D>& coreObject);
+
+    core::EffectObject2D* core_;
     std::shared_ptr<core::Effect> effect_;
 };
 

@@ -18,16 +18,16 @@ Layer2D::~Layer2D()
     components_->DetachOwner();
 }
 
+// The core layer learns of the change at the commit, which always comes before the frame's
+// drawing; telling it at the request as well would change nothing that is drawn.
 void Layer2D::AddObject(const std::shared_ptr<Object2D>& object)
 {
     objects_->Add(object);
-    GetCoreLayer()->AddObject(object->GetCoreObject());
 }
 
 void Layer2D::RemoveObject(const std::shared_ptr<Object2D>& object)
 {
     objects_->Remove(object);
-    GetCoreLayer()->RemoveObject(object->GetCoreObject());
 }
 
 void Layer2D::BeginUpdating()

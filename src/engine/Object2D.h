@@ -29,7 +29,7 @@ class Object2D : public IImmediatelyDisposable {
 public:
     ~Object2D() override;
 
-    virtual core::Object2D* GetCoreObject() const = 0;
+    core::Object2D* GetCoreObject() const { return coreObject_.get(); }
 
     // One update step of its layer: OnUpdate, then the active components' OnUpdate.
     void Update();
@@ -89,7 +89,7 @@ public:
     void RaiseDrawExtra() { DrawExtra(); }
 
 protected:
-    Object2D() = default;
+    explicit Object2D(std::shared_ptr<core::Object2D> coreObject) : coreObject_(std::move(coreObject)) {}
 
     virtual void SetUp() {}
     virtual void OnRemoved() {}
@@ -116,6 +116,7 @@ private:
         }
     }
 
+    std::shared_ptr<core::Object2D> coreObject_;
     std::weak_ptr<Layer2D> layer_;
     std::weak_ptr<Object2D> parent_;
     int32_t linkMode_ = ChildNothing;

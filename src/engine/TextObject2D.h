@@ -12,8 +12,7 @@ class TextObject2D : public DrawnObject2D {
 public:
     TextObject2D();
 
-    core::DrawnObject2D* GetCoreDrawnObject() const override { return core_.get(); }
-    core::TextObject2D* GetCoreTextObject() const { return core_.get(); }
+    core::TextObject2D* GetCoreTextObject() const { return core_; }
 
     const std::shared_ptr<core::Font>& GetFont() const { return font_; }
     void SetFont(std::shared_ptr<core::Font> font);
@@ -24,7 +23,9 @@ public:
     void SetLineSpacing(float spacing) { core_->SetLineSpacing(spacing); }
 
 private:
-    std::shared_ptr<core::TextObject2D> core_;
+    explicit TextObject2D(const std::shared_ptr<core::TextObject2D>& coreObject);
+
+    core::TextObject2D* core_;
     std::shared_ptr<core::Font> font_;
 };
 

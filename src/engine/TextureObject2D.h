@@ -11,8 +11,7 @@ class TextureObject2D : public DrawnObject2D {
 public:
     TextureObject2D();
 
-    core::DrawnObject2D* GetCoreDrawnObject() const override { return core_.get(); }
-    core::TextureObject2D* GetCoreTextureObject() const { return core_.get(); }
+    core::TextureObject2D* GetCoreTextureObject() const { return core_; }
 
     const std::shared_ptr<core::Texture2D>& GetTexture() const { return texture_; }
     // Empty clears the texture; the object holds the one it shows.
@@ -21,7 +20,9 @@ public:
     void SetTurnLR(bool mirrored) { core_->SetTurnLR(mirrored); }
 
 private:
-    std::shared_ptr<core::TextureObject2D> core_;
+    explicit TextureObject2D(const std::shared_ptr<core::TextureObject2D>& coreObject);
+
+    core::TextureObject2D* core_;
     std::shared_ptr<core::Texture2D> texture_;
 };
 
