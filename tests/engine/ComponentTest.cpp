@@ -7,22 +7,17 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-class ComponentTest : public EngineTest {
+class ComponentTest : public LayerFixtureTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        scene = MakeCurrentScene("S");
-        layer = std::make_shared<RecordingLayer>("L");
-        scene->AddLayer(layer);
+        LayerFixtureTest::SetUp();
         object = std::make_shared<RecordingObject>("O");
         layer->AddObject(object);
         Frame();
         Timeline::Take();
     }
 
-    std::shared_ptr<RecordingScene> scene;
-    std::shared_ptr<RecordingLayer> layer;
     std::shared_ptr<RecordingObject> object;
 };
 

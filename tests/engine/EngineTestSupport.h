@@ -34,63 +34,71 @@ public:
     }
 };
 
+// Writes "<name>.<hook>" to the timeline.
+class HookLog {
+public:
+    explicit HookLog(std::string name) : name_(std::move(name)) {}
+    void operator()(const char* hook) const { Timeline::Add(name_ + "." + hook); }
+
+private:
+    std::string name_;
+};
+
 class RecordingScene : public Scene {
 public:
-    explicit RecordingScene(std::string name) : name_(std::move(name)) {}
+    explicit RecordingScene(std::string name) : log_(std::move(name)) {}
     int updates = 0;
 
 protected:
-    void SetUp() override { Log("SetUp"); }
-    void OnActivated() override { Log("OnActivated"); }
-    void OnChangeFinished() override { Log("OnChangeFinished"); }
-    void OnChangeStarted() override { Log("OnChangeStarted"); }
-    void OnDeactivated() override { Log("OnDeactivated"); }
-    void OnLeave() override { Log("OnLeave"); }
-    void OnRelease() override { Log("OnRelease"); }
+    void SetUp() override { log_("SetUp"); }
+    void OnActivated() override { log_("OnActivated"); }
+    void OnChangeFinished() override { log_("OnChangeFinished"); }
+    void OnChangeStarted() override { log_("OnChangeStarted"); }
+    void OnDeactivated() override { log_("OnDeactivated"); }
+    void OnLeave() override { log_("OnLeave"); }
+    void OnRelease() override { log_("OnRelease"); }
     void UpdateBeforeLayers() override
     {
         ++updates;
-        Log("Update");
+        log_("Update");
     }
 
 private:
-    void Log(const char* hook) { Timeline::Add(name_ + "." + hook); }
-    std::string name_;
+    HookLog log_;
 };
 
 class RecordingLayer : public Layer2D {
 public:
-    explicit RecordingLayer(std::string name) : name_(std::move(name)) {}
+    explicit RecordingLayer(std::string name) : log_(std::move(name)) {}
     int steps = 0;
     int drawExtras = 0;
 
 protected:
-    void SetUp() override { Log("SetUp"); }
-    void OnRemoved() override { Log("OnRemoved"); }
-    void OnRelease() override { Log("OnRelease"); }
+    void SetUp() override { log_("SetUp"); }
+    void OnRemoved() override { log_("OnRemoved"); }
+    void OnRelease() override { log_("OnRelease"); }
     void UpdateBeforeObjects() override { ++steps; }
     void DrawExtra() override { ++drawExtras; }
 
 private:
-    void Log(const char* hook) { Timeline::Add(name_ + "." + hook); }
-    std::string name_;
+    HookLog log_;
 };
 
 class RecordingObject : public TextureObject2D {
 public:
-    explicit RecordingObject(std::string name) : name_(std::move(name)) {}
+    explicit RecordingObject(std::string name) : log_(std::move(name)) {}
     int updates = 0;
     int drawExtras = 0;
     std::function<void()> onUpdate;
 
 protected:
-    void SetUp() override { Log("SetUp"); }
-    void OnRemoved() override { Log("OnRemoved"); }
-    void OnRelease() override { Log("OnRelease"); }
+    void SetUp() override { log_("SetUp"); }
+    void OnRemoved() override { log_("OnRemoved"); }
+    void OnRelease() override { log_("OnRelease"); }
     void OnUpdate() override
     {
         ++updates;
-        Log("Update");
+        log_("Update");
         if (onUpdate) {
             onUpdate();
         }
@@ -98,21 +106,19 @@ protected:
     void DrawExtra() override { ++drawExtras; }
 
 private:
-    void Log(const char* hook) { Timeline::Add(name_ + "." + hook); }
-    std::string name_;
+    HookLog log_;
 };
 
 class RecordingComponent : public Object2DComponent {
 public:
-    explicit RecordingComponent(std::string name) : name_(std::move(name)) {}
-    void OnUpdate() override { Log("Update"); }
-    void OnObjectAdded() override { Log("OnObjectAdded"); }
-    void OnObjectRemoved() override { Log("OnObjectRemoved"); }
-    void OnObjectDisposed() override { Log("OnObjectDisposed"); }
+    explicit RecordingComponent(std::string name) : log_(std::move(name)) {}
+    void OnUpdate() override { log_("Update"); }
+    void OnObjectAdded() override { log_("OnObjectAdded"); }
+    void OnObjectRemoved() override { log_("OnObjectRemoved"); }
+    void OnObjectDisposed() override { log_("OnObjectDisposed"); }
 
 private:
-    void Log(const char* hook) { Timeline::Add(name_ + "." + hook); }
-    std::string name_;
+    HookLog log_;
 };
 
 // The engine running on a headless core with frames of 1/64 s (exact in binary, so fade times
@@ -153,6 +159,23 @@ protected:
         Timeline::Take();
         return scene;
     }
+};
+
+// A current recording scene "S" with one recording layer "L", set up.
+class LayerFixtureTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        scene = MakeCurrentScene("S");
+        layer = std::make_shared<RecordingLayer>("L");
+        scene->AddLayer(layer);
+        Frame();
+        Timeline::Take();
+    }
+
+    std::shared_ptr<RecordingScene> scene;
+    std::shared_ptr<RecordingLayer> layer;
 };
 
 }  // namespace eng::test

@@ -8,18 +8,8 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-class Object2DTest : public EngineTest {
+class Object2DTest : public LayerFixtureTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        scene = MakeCurrentScene("S");
-        layer = std::make_shared<RecordingLayer>("L");
-        scene->AddLayer(layer);
-        Frame();
-        Timeline::Take();
-    }
-
     std::shared_ptr<RecordingObject> AddObject(const std::string& name)
     {
         auto object = std::make_shared<RecordingObject>(name);
@@ -29,9 +19,6 @@ protected:
     }
 
     static size_t DrawCount() { return Engine::GetCore()->GetRecorder()->GetDraws().size(); }
-
-    std::shared_ptr<RecordingScene> scene;
-    std::shared_ptr<RecordingLayer> layer;
 };
 
 TEST_F(Object2DTest, NotUpdatedObjectIsStillDrawn)
