@@ -81,6 +81,17 @@ inline std::vector<uint8_t> SquareWav(float seconds, int32_t rate = 22050)
 // The Japanese-capable font installed with the system (fonts-ipafont-gothic).
 inline const char* kSystemFontFolder = "/usr/share/fonts/opentype/ipafont-gothic";
 
+// Builds a scene's frame of one layer as the engine front does each frame.
+inline void BuildFrame(Scene* scene, Layer2D* layer)
+{
+    scene->BeginDrawing();
+    scene->PrepareLayer(layer);
+    layer->BeginDrawing();
+    layer->Draw();
+    layer->EndDrawing();
+    scene->EndDrawing();
+}
+
 // A core made and initialised in this process, released at the end.
 class LocalCore {
 public:

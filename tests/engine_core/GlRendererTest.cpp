@@ -77,20 +77,11 @@ protected:
         layer_->AddObject(sprite);
         return sprite;
     }
-    void BuildScene()
-    {
-        scene_->BeginDrawing();
-        scene_->PrepareLayer(layer_);
-        layer_->BeginDrawing();
-        layer_->Draw();
-        layer_->EndDrawing();
-        scene_->EndDrawing();
-    }
     void DrawFrame(Transition* fade = nullptr)
     {
         (*core_)->DoEvents();
         (*core_)->BeginFrame();
-        BuildScene();
+        test::BuildFrame(scene_, layer_);
         if (fade != nullptr) {
             (*core_)->DrawSceneToWindowWithTransition(nullptr, scene_, fade);
         } else {

@@ -57,12 +57,7 @@ protected:
     const std::vector<DrawRecord>& DrawFrame()
     {
         core_->BeginFrame();
-        scene_->BeginDrawing();
-        scene_->PrepareLayer(layer_);
-        layer_->BeginDrawing();
-        layer_->Draw();
-        layer_->EndDrawing();
-        scene_->EndDrawing();
+        test::BuildFrame(scene_, layer_);
         core_->DrawSceneToWindow(scene_);
         core_->FinishDrawing();
         core_->EndFrame();

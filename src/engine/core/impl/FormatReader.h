@@ -23,12 +23,14 @@ public:
     {
         return Take(4) ? reader_.ReadInt32() : 0;
     }
-    // An int32 that must lie in [low, high].
+    // An int32 that must lie in [low, high]; outside, the reader fails and gives `low`, so that
+    // later arithmetic on the value stays in range.
     int32_t Int32In(int32_t low, int32_t high)
     {
         const int32_t value = Int32();
         if (value < low || value > high) {
             failed_ = true;
+            return low;
         }
         return value;
     }

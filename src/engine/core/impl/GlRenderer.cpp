@@ -39,6 +39,15 @@ void main()
 }
 )";
 
+// The compiler's or linker's message of a shader or program.
+template <typename Get>
+std::string InfoLog(Get get, uint32_t name)
+{
+    char text[2048] = {};
+    get(name, sizeof text, nullptr, text);
+    return text;
+}
+
 uint32_t CompileStage(GLenum stage, const char* source, std::string& log)
 {
     const GLuint shader = glCreateShader(stage);
@@ -47,9 +56,7 @@ uint32_t CompileStage(GLenum stage, const char* source, std::string& log)
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char text[2048] = {};
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        log = text;
+        log = InfoLog(glGetShaderInfoLog, shader);
         glDeleteShader(shader);
         return 0;
     }
@@ -70,9 +77,7 @@ uint32_t LinkProgram(uint32_t vertex, const char* fragmentSource, std::string& l
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char text[2048] = {};
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log = text;
+        log = InfoLog(glGetProgramInfoLog, program);
         glDeleteProgram(program);
         return 0;
     }

@@ -20,12 +20,21 @@ std::string CacheKey(const std::u16string& path)
     return PackagePathKey(utf8).value_or(utf8);
 }
 
-void ReportDamaged(const std::u16string& path, const char* what)
-{
-    std::fprintf(stderr, "engine: %s is not a valid %s\n", ToUtf8(path).c_str(), what);
-}
-
 }  // namespace
+
+template <typename Description>
+std::optional<Description> GraphicsImpl::ReadDescription(const std::u16string& path, const char* what)
+{
+    auto bytes = files_.ReadAll(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto description = Description::Read(*bytes);
+    if (!description) {
+        std::fprintf(stderr, "engine: %s is not a valid %s\n", ToUtf8(path).c_str(), what);
+    }
+    return description;
+}
 
 template <typename Data, typename Load>
 std::shared_ptr<Data> GraphicsImpl::Cached(std::unordered_map<std::string, std::shared_ptr<Data>>& cache,
@@ -89,13 +98,8 @@ Texture2D* GraphicsImpl::CreateEmptyTexture2D(int32_t width, int32_t height, Tex
 std::shared_ptr<FontData> GraphicsImpl::LoadFont(const std::u16string& path)
 {
     return Cached(fonts_, path, [&](const std::u16string& p) -> std::shared_ptr<FontData> {
-        auto bytes = files_.ReadAll(p);
-        if (!bytes) {
-            return nullptr;
-        }
-        const auto description = FontDescription::Read(*bytes);
+        const auto description = ReadDescription<FontDescription>(p, "font description");
         if (!description) {
-            ReportDamaged(p, "font description");
             return nullptr;
         }
         auto trueType = files_.ReadAll(description->fontFile);
@@ -112,13 +116,8 @@ Font* GraphicsImpl::CreateFont(const std::u16string& path)
 std::shared_ptr<const ImagePackageData> GraphicsImpl::LoadImagePackage(const std::u16string& path)
 {
     return Cached(packages_, path, [&](const std::u16string& p) -> std::shared_ptr<const ImagePackageData> {
-        auto bytes = files_.ReadAll(p);
-        if (!bytes) {
-            return nullptr;
-        }
-        auto description = ImagePackageDescription::Read(*bytes);
+        auto description = ReadDescription<ImagePackageDescription>(p, "image package");
         if (!description) {
-            ReportDamaged(p, "image package");
             return nullptr;
         }
         auto data = std::make_shared<ImagePackageData>();
@@ -141,13 +140,8 @@ ImagePackage* GraphicsImpl::CreateImagePackage(const std::u16string& path)
 std::shared_ptr<const EffectData> GraphicsImpl::LoadEffect(const std::u16string& path)
 {
     return Cached(effects_, path, [&](const std::u16string& p) -> std::shared_ptr<const EffectData> {
-        auto bytes = files_.ReadAll(p);
-        if (!bytes) {
-            return nullptr;
-        }
-        auto description = EffectDescription::Read(*bytes);
+        auto description = ReadDescription<EffectDescription>(p, "effect");
         if (!description) {
-            ReportDamaged(p, "effect");
             return nullptr;
         }
         auto data = std::make_shared<EffectData>();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -43,6 +44,10 @@ private:
     template <typename Data, typename Load>
     std::shared_ptr<Data> Cached(std::unordered_map<std::string, std::shared_ptr<Data>>& cache,
                                  const std::u16string& path, Load&& load);
+
+    // The parsed file; nullopt (with a message) when it is missing or malformed.
+    template <typename Description>
+    std::optional<Description> ReadDescription(const std::u16string& path, const char* what);
 
     std::shared_ptr<FontData> LoadFont(const std::u16string& path);
     std::shared_ptr<const ImagePackageData> LoadImagePackage(const std::u16string& path);

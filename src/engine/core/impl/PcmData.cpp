@@ -15,39 +15,70 @@ namespace {
 // Converts interleaved samples of any SDL format to our 16-bit stereo at the mixer's rate.
 bool Convert(SDL_AudioFormat format, int channels, int rate, const uint8_t* data, size_t bytes, PcmData& out)
 {
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
+    // Refuse what would come out longer than the longest sound before converting anything.
+    if (bytes == 0 || channels < 1 || channels > 2 || rate < 8000 || rate > 96000 || frameBytes == 0 ||
+        bytes / frameBytes > PcmData::kMaxFrames * static_cast<size_t>(rate) / PcmData::kRate) {
+        return false;
+    }
     SDL_AudioCVT convert;
     if (SDL_BuildAudioCVT(&convert, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, PcmData::kChannels,
-                          PcmData::kRate) < 0 ||
-        bytes > static_cast<size_t>(INT32_MAX / std::max(1, convert.len_mult))) {
+                          PcmData::kRate) < 0) {
         return false;
     }
     std::vector<uint8_t> buffer(bytes * static_cast<size_t>(std::max(1, convert.len_mult)));
     std::memcpy(buffer.data(), data, bytes);
     convert.buf = buffer.data();
     convert.len = static_cast<int>(bytes);
-    if (SDL_ConvertAudio(&convert) != 0) {
+    // Nothing left of it: no sound.
+    if (SDL_ConvertAudio(&convert) != 0 || convert.len_cvt < 2 * PcmData::kChannels) {
         return false;
     }
-    const size_t samples = static_cast<size_t>(convert.len_cvt) / 2;
-    if (samples / PcmData::kChannels > PcmData::kMaxFrames) {
-        return false;
-    }
-    out.samples.resize(samples);
-    std::memcpy(out.samples.data(), buffer.data(), samples * 2);
+    out.samples.resize(static_cast<size_t>(convert.len_cvt) / 2);
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * 2);
     return true;
 }
 
+uint32_t Little(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+// Plain PCM and float WAV files, read here rather than by SDL so that no header field can make a
+// decoder allocate beyond the file: chunks are walked within the bytes, the data chunk clipped to them.
 bool DecodeWav(const std::vector<uint8_t>& bytes, PcmData& out)
 {
-    SDL_AudioSpec spec;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &data, &length) == nullptr) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         return false;
     }
-    const bool ok = Convert(spec.format, spec.channels, spec.freq, data, length, out);
-    SDL_FreeWAV(data);
-    return ok;
+    SDL_AudioFormat format = 0;
+    int channels = 0, rate = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint8_t* chunk = bytes.data() + at;
+        const size_t size = std::min<size_t>(Little(chunk + 4, 4), bytes.size() - at - 8);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            uint32_t tag = Little(chunk + 8, 2);
+            if (tag == 0xFFFE && size >= 26) {  // extensible: the sub-format's tag
+                tag = Little(chunk + 32, 2);
+            }
+            channels = static_cast<int>(Little(chunk + 10, 2));
+            rate = static_cast<int>(Little(chunk + 12, 4));
+            const uint32_t bits = Little(chunk + 22, 2);
+            format = tag == 1 && bits == 8    ? AUDIO_U8
+                     : tag == 1 && bits == 16 ? AUDIO_S16LSB
+                     : tag == 1 && bits == 32 ? AUDIO_S32LSB
+                     : tag == 3 && bits == 32 ? AUDIO_F32LSB : 0;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return format != 0 && Convert(format, channels, rate, chunk + 8, size, out);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
 }
 
 struct MemoryFile {
@@ -74,10 +105,11 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
         return false;
     }
     const vorbis_info* info = ov_info(&vorbis, -1);
-    bool ok = info != nullptr && info->channels > 0 && info->channels <= 8 && info->rate > 0;
+    bool ok = info != nullptr && info->channels > 0 && info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000;
     std::vector<uint8_t> decoded;
     char buffer[8192];
-    const size_t limit = ok ? PcmData::kMaxFrames * 2 * info->channels * 2 : 0;
+    // Decoded bytes beyond the longest sound are refused as they arrive.
+    const size_t limit = ok ? (PcmData::kMaxFrames * static_cast<size_t>(info->rate) / PcmData::kRate + 1) * 2 * info->channels : 0;
     int section = 0;
     int errors = 0;
     while (ok) {

@@ -11,8 +11,8 @@ namespace eng::core {
 struct PcmData {
     static constexpr int32_t kRate = 44100;
     static constexpr int32_t kChannels = 2;
-    // Longest sound accepted (ten minutes), so a hostile header cannot claim gigabytes.
-    static constexpr size_t kMaxFrames = static_cast<size_t>(kRate) * 600;
+    // Longest sound accepted (five minutes), so a hostile file cannot claim gigabytes.
+    static constexpr size_t kMaxFrames = static_cast<size_t>(kRate) * 300;
 
     std::string path;
     std::vector<int16_t> samples;
@@ -21,7 +21,7 @@ struct PcmData {
     float Seconds() const { return static_cast<float>(Frames()) / kRate; }
 };
 
-// Decodes an Ogg Vorbis or WAV file; null (with a message on standard error) when it is neither
+// Decodes an Ogg Vorbis or WAV file (mono or stereo, 8000-96000 Hz); null (with a message on standard error) when it is neither
 // or is damaged.
 std::shared_ptr<PcmData> DecodeSound(const std::vector<uint8_t>& bytes, const std::string& path);
 

@@ -64,9 +64,15 @@ std::shared_ptr<TextureData> DecodePicture(const std::vector<uint8_t>& bytes, co
         std::fprintf(stderr, "engine: the picture %s is too large\n", path.c_str());
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    // Only PNG: the game's pictures are PNG, and SDL_image's other decoders would only widen what a
+    // damaged or hostile file can reach.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = source != nullptr && IMG_isPNG(source) ? IMG_LoadPNG_RW(source) : nullptr;
+    if (source != nullptr) {
+        SDL_RWclose(source);
+    }
     if (loaded == nullptr) {
-        std::fprintf(stderr, "engine: cannot decode the picture %s: %s\n", path.c_str(), IMG_GetError());
+        std::fprintf(stderr, "engine: %s is no PNG picture\n", path.c_str());
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -27,8 +27,8 @@ struct TextureData {
 // Largest texture side the core accepts from a file.
 inline constexpr int32_t kMaxTextureSide = 8192;
 
-// Decodes a PNG (or any format SDL_image reads); nullopt with a message on standard error when the
-// bytes are no picture or it is larger than kMaxTextureSide.
+// Decodes a PNG; null with a message on standard error when the bytes are no PNG or the picture
+// is larger than kMaxTextureSide.
 std::shared_ptr<TextureData> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& path);
 
 // The texture as PNG bytes (empty on failure).

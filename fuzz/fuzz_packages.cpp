@@ -1,0 +1,69 @@
+// Mounts arbitrary bytes as a zip package, with and without a password, and reads every entry it
+// lists: a damaged archive must fail to mount or fail the read, never crash or hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/impl/PackagePath.h"
+#include "engine/core/impl/ZipPackage.h"
+
+#include <zip.h>
+
+using namespace eng::core;
+
+namespace {
+
+std::string PackagePath()
+{
+    static const std::string path = "/tmp/fuzz_packages_" + std::to_string(getpid()) + ".zip";
+    return path;
+}
+
+void ReadEverything(const std::string& path, const std::string& password)
+{
+    auto package = ZipPackage::Open(path, password);
+    if (!package) {
+        return;
+    }
+    // The entry names, found the way the package finds them.
+    int error = 0;
+    zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        return;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && i < 64; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const auto key = name != nullptr ? PackagePathKey(name) : std::nullopt;
+        std::vector<uint8_t> bytes;
+        if (key && package->Contains(*key)) {
+            package->Read(*key, bytes);
+        }
+    }
+    zip_discard(archive);
+}
+
+}  // namespace
+
+// Debian's libzip 1.7 loses a few hundred bytes inside itself on some damaged encrypted entries;
+// that is libzip's to fix, and the leak checker would otherwise stop every run on it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libzip.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(PackagePath().c_str(), "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    ReadEverything(PackagePath(), "");
+    ReadEverything(PackagePath(), "QgPack7");
+    std::remove(PackagePath().c_str());
+    return 0;
+}
