@@ -49,6 +49,9 @@ public:
     void SetName(std::u16string name) { name_ = std::move(name); }
     int32_t GetDrawingPriority() const { return coreLayer_->GetDrawingPriority(); }
     void SetDrawingPriority(int32_t priority) { coreLayer_->SetDrawingPriority(priority); }
+    // The quality switch: smooth (true) or sharp (false) scaling of the layer's sprites.
+    bool GetQuality() const { return coreLayer_->GetQuality(); }
+    void SetQuality(bool high) { coreLayer_->SetQuality(high); }
     core::Layer2D* GetCoreLayer() const { return coreLayer_.get(); }
 
 protected:
