@@ -54,8 +54,7 @@ void Layer2D::DrawObjects()
     }
     // Every change of the object list is deferred to the commit, so the list is walked in place.
     objects_->ForEach([](Object2D& object) {
-        const core::Object2D* coreObject = object.GetCoreObject();
-        if (coreObject->GetIsAlive() && coreObject->GetIsDrawn()) {
+        if (object.GetIsAlive() && object.GetCoreObject()->GetIsDrawn()) {
             object.RaiseDrawExtra();
         }
     });

@@ -15,7 +15,7 @@ Object2D::~Object2D()
 
 void Object2D::Update()
 {
-    if (!GetCoreObject()->GetIsAlive() || !updated_) {
+    if (!alive_ || !updated_) {
         return;
     }
     if ((linkMode_ & ChildUpdatedWithParent) != 0) {
@@ -56,9 +56,10 @@ void Object2D::RaiseOnRemoved()
 // its layer without OnRemoved.
 void Object2D::DisposeImmediately()
 {
-    if (!GetCoreObject()->GetIsAlive()) {
+    if (!alive_) {
         return;
     }
+    alive_ = false;
     GetCoreObject()->SetIsAlive(false);
     OnRelease();
     ForEachActiveComponent([](Object2DComponent& component) { component.OnObjectDisposed(); });
@@ -71,7 +72,7 @@ void Object2D::DisposeImmediately()
     }
     children_.clear();
     const auto self = SharedAs<Object2D>();
-    if (const auto parent = parent_.lock(); parent && parent->GetCoreObject()->GetIsAlive()) {
+    if (const auto parent = parent_.lock(); parent && parent->GetIsAlive()) {
         parent->RemoveChild(self);
     }
     if (const auto layer = GetLayer()) {

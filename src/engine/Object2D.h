@@ -51,7 +51,9 @@ public:
     void SetIsDrawn(bool drawn) { GetCoreObject()->SetIsDrawn(drawn); }
     bool GetIsUpdated() const { return updated_; }
     void SetIsUpdated(bool updated) { updated_ = updated; }
-    bool GetIsAlive() const { return GetCoreObject()->GetIsAlive(); }
+    // Alive until disposed; the core object's flag says the same (only disposal clears it), kept
+    // here as well so that the per-frame passes need not ask the core.
+    bool GetIsAlive() const { return alive_; }
     int32_t GetUpdatePriority() const { return updatePriority_; }
     // Files the object anew in its layer's update order.
     void SetUpdatePriority(int32_t priority);
@@ -122,6 +124,7 @@ private:
     int32_t linkMode_ = ChildNothing;
     std::vector<std::shared_ptr<Object2D>> children_;
     std::shared_ptr<ComponentManager<Object2DComponent>> components_;
+    bool alive_ = true;
     bool updated_ = true;
     int32_t updatePriority_ = 0;
     ManagerSlot slot_;
