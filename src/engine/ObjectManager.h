@@ -30,6 +30,17 @@ template <typename TObject>
 class ObjectManager : public std::enable_shared_from_this<ObjectManager<TObject>> {
 public:
     explicit ObjectManager(IObjectRegisterable<TObject>* owner) : owner_(owner) {}
+    // Objects that outlive their manager are filed nowhere.
+    ~ObjectManager()
+    {
+        ForEach([this](TObject& object) {
+            if (object.slot_.manager == this) {
+                object.slot_ = {};
+            }
+        });
+    }
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
 
     void Add(const std::shared_ptr<TObject>& object)
     {

@@ -192,6 +192,27 @@ TEST_F(LayerTest, DisposingALayerTwiceReleasesItOnce)
     EXPECT_EQ(Timeline::Take(), (Entries{"S.Update", "L.SetUp", "S.Update", "L.OnRelease"}));
 }
 
+TEST_F(LayerTest, ObjectOutlivingItsLayerCanJoinAnother)
+{
+    auto object = std::make_shared<RecordingObject>("O");
+    {
+        auto doomed = AddLayer("Doomed");
+        doomed->AddObject(object);
+        Frame();
+        scene->RemoveLayerImmediately(doomed, false);
+    }
+    EXPECT_EQ(object->GetLayer(), nullptr);
+    const auto home = AddLayer("Home");
+    home->AddObject(object);
+    home->RemoveObject(object);
+    Frame();
+    Timeline::Take();
+    home->AddObject(object);
+    Frame();
+    EXPECT_EQ(object->GetLayer(), home);
+    EXPECT_EQ(home->GetObjectCount(), 1);
+}
+
 using LayerDeathTest = LayerTest;
 
 TEST_F(LayerDeathTest, AddingAnObjectThatHasALayerStopsTheProgram)
