@@ -53,29 +53,39 @@ inline std::vector<uint8_t> SolidPng(int32_t width, int32_t height, Color color)
     return EncodePng(texture);
 }
 
-// A 16-bit mono WAV of a square wave.
-inline std::vector<uint8_t> SquareWav(float seconds, int32_t rate = 22050)
+// A WAV file with the given format fields around `data`.
+inline std::vector<uint8_t> WavFile(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                                    const std::vector<uint8_t>& data)
 {
-    const auto frames = static_cast<uint32_t>(seconds * rate);
     std::vector<uint8_t> wav;
     const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i))); };
     const auto put16 = [&](uint16_t v) { wav.push_back(static_cast<uint8_t>(v)); wav.push_back(static_cast<uint8_t>(v >> 8)); };
     wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    put32(36 + frames * 2);
+    put32(static_cast<uint32_t>(36 + data.size()));
     wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<uint32_t>(rate));
-    put32(static_cast<uint32_t>(rate) * 2);
-    put16(2);
-    put16(16);
+    put16(tag);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * bits / 8);
+    put16(static_cast<uint16_t>(channels * bits / 8));
+    put16(bits);
     wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    put32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) {
-        put16(static_cast<uint16_t>((i / 50) % 2 ? 8000 : -8000));
-    }
+    put32(static_cast<uint32_t>(data.size()));
+    wav.insert(wav.end(), data.begin(), data.end());
     return wav;
+}
+
+// A 16-bit mono WAV of a square wave.
+inline std::vector<uint8_t> SquareWav(float seconds, int32_t rate = 22050)
+{
+    std::vector<uint8_t> samples;
+    for (int32_t i = 0; i < static_cast<int32_t>(seconds * rate); ++i) {
+        const int16_t value = (i / 50) % 2 ? 8000 : -8000;
+        samples.push_back(static_cast<uint8_t>(value));
+        samples.push_back(static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8));
+    }
+    return WavFile(1, 1, static_cast<uint32_t>(rate), 16, samples);
 }
 
 // The Japanese-capable font installed with the system (fonts-ipafont-gothic).

@@ -18,6 +18,19 @@
 //   int32_t Engine_GetGlobalReferenceCount();        // the number of live core objects
 // Every core object is counted (ReferenceObject); the library may be unloaded once the count is 0.
 // Everything runs on the main thread, except that sound plays are mixed on SDL's audio thread.
+//
+// One frame, as the engine front drives it:
+//   core->DoEvents()                      (false: end the main loop)
+//   core->BeginFrame(); profiler->Start()
+//   ... updates; layers add and remove objects (AddObject / RemoveObject) ...
+//   per scene drawn: every object's OnDrawPass() and the immediate draws of the layers, then
+//     scene->BeginDrawing(); per layer in drawing order: scene->PrepareLayer(layer);
+//     layer->BeginDrawing() for all, layer->Draw() for all, layer->EndDrawing() for all;
+//     scene->EndDrawing()
+//   core->DrawSceneToWindow(scene) or core->DrawSceneToWindowWithTransition(next, previous, fade)
+//   core->FinishDrawing(); core->EndFrame()
+// A scene keeps the picture of its last EndDrawing, so the scene being left can still be shown
+// while a fade draws it.
 
 namespace eng::core {
 

@@ -84,6 +84,8 @@ uint32_t LinkProgram(uint32_t vertex, const char* fragmentSource, std::string& l
     return program;
 }
 
+uint32_t g_renderers = 0;
+
 void DeleteTexture(uint32_t name)
 {
     glDeleteTextures(1, &name);
@@ -103,6 +105,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
         return nullptr;
     }
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    renderer->generation_ = ++g_renderers;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -125,7 +128,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
     if (!renderer->CreateObjects()) {
         return nullptr;
     }
-    SetGpuDeleters({DeleteTexture, DeleteProgram});
+    SetGpuDeleters({DeleteTexture, DeleteProgram, renderer->generation_});
     return renderer;
 }
 
@@ -215,6 +218,7 @@ void GlRenderer::BindTarget(const Target& target)
 
 bool GlRenderer::Compile(ShaderData& shader)
 {
+    shader.glContext = generation_;
     std::string log;
     shader.program = LinkProgram(vertexShader_, shader.source.c_str(), log);
     shader.failed = shader.program == 0;
@@ -226,6 +230,10 @@ bool GlRenderer::Compile(ShaderData& shader)
 
 uint32_t GlRenderer::Upload(TextureData& texture)
 {
+    if (texture.glContext != generation_) {
+        texture.glName = 0;
+        texture.glContext = generation_;
+    }
     if (texture.glName == 0) {
         glGenTextures(1, &texture.glName);
         glBindTexture(GL_TEXTURE_2D, texture.glName);
@@ -372,11 +380,16 @@ void GlRenderer::RenderText(const DrawItem& item, bool linear)
 void GlRenderer::RenderMaterial(const DrawItem& item)
 {
     const auto& material = *item.material;
-    if (!material.shader || material.shader->failed || (material.shader->program == 0 && !Compile(*material.shader))) {
+    auto& shader = *material.shader;
+    if (shader.glContext != generation_) {
+        shader.program = 0;
+        shader.failed = false;
+    }
+    if (shader.failed || (shader.program == 0 && !Compile(shader))) {
         return;
     }
     Flush();
-    const uint32_t program = material.shader->program;
+    const uint32_t program = shader.program;
     glUseProgram(program);
     SetTransform(program, camera_);
     for (size_t unit = 0; unit < material.textures.size(); ++unit) {

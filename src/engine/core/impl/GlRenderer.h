@@ -81,6 +81,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    uint32_t generation_ = 0;  // tells this renderer's GL names from an earlier renderer's
     uint32_t program_ = 0;
     uint32_t vertexShader_ = 0;
     uint32_t vertexArray_ = 0;

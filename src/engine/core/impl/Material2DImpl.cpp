@@ -8,7 +8,7 @@ namespace eng::core {
 
 ShaderData::~ShaderData()
 {
-    DeleteProgramName(program);
+    DeleteProgramName(program, glContext);
 }
 
 MaterialState::TextureSlot& MaterialState::Slot(const std::string& name)

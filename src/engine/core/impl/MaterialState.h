@@ -19,6 +19,7 @@ struct ShaderData {
 
     std::string source;  // the fragment shader, version line included
     uint32_t program = 0;
+    uint32_t glContext = 0;  // the renderer that made the program
     bool failed = false;
     std::unordered_map<std::string, int32_t> locations;
 };

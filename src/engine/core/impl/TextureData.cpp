@@ -21,16 +21,16 @@ void SetGpuDeleters(GpuDeleters deleters)
     g_deleters = deleters;
 }
 
-void DeleteTextureName(uint32_t name)
+void DeleteTextureName(uint32_t name, uint32_t context)
 {
-    if (name != 0 && g_deleters.texture != nullptr) {
+    if (name != 0 && context == g_deleters.context && g_deleters.texture != nullptr) {
         g_deleters.texture(name);
     }
 }
 
-void DeleteProgramName(uint32_t name)
+void DeleteProgramName(uint32_t name, uint32_t context)
 {
-    if (name != 0 && g_deleters.program != nullptr) {
+    if (name != 0 && context == g_deleters.context && g_deleters.program != nullptr) {
         g_deleters.program(name);
     }
 }
@@ -42,7 +42,7 @@ TextureData::TextureData(int32_t width, int32_t height, std::string path)
 
 TextureData::~TextureData()
 {
-    DeleteTextureName(glName);
+    DeleteTextureName(glName, glContext);
 }
 
 // A PNG states its size in its header: refuse a huge one before the decoder allocates for it.

@@ -21,7 +21,8 @@ struct TextureData {
     std::string path;  // "" for textures made, not loaded
     std::vector<uint8_t> pixels;
     uint32_t glName = 0;
-    bool dirty = true;  // pixels changed since the last upload
+    uint32_t glContext = 0;  // the renderer that made glName (names of an earlier one are gone)
+    bool dirty = true;       // pixels changed since the last upload
 };
 
 // Largest texture side the core accepts from a file.
