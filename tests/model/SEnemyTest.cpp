@@ -220,6 +220,51 @@ TEST_F(SEnemyTest, TurnedEnemyDiesWithoutScoreOrReport)
     EXPECT_TRUE(SentBy<Command_S2C_Die>(world).empty());
 }
 
+TEST_F(SEnemyTest, TargetsTheFirstFoundNotTheNearest)
+{
+    const auto enemy = Spawn(5, 1);
+    enemy->searchRadius = 100.0f;
+    enemy->attackRadius = 10.0f;
+    enemy->bullets[0].loaded = true;
+    const auto nearer = Heroine(Centre(5) + 30.0f, Centre(1));
+    const auto farther = Heroine(Centre(5) - 60.0f, Centre(1));
+    const std::vector<SObject*> found = world.QueryObjects(8, 16, enemy->x, enemy->z, 100.0f, enemy.get());
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found[0], farther.get());  // the collision world's order
+    Tick(*enemy);
+    EXPECT_EQ(enemy->GetTarget(), found[0]);
+    EXPECT_EQ(enemy->GetState(), SEnemy::kChasing);
+}
+
+TEST_F(SEnemyTest, TurnLastsWhileTheEffectRenewsIt)
+{
+    const auto enemy = Spawn(5, 1);
+    Tick(*enemy);
+    enemy->ToggleBetray();  // as a turning effect does in its tick
+    Tick(*enemy);
+    EXPECT_EQ(enemy->GetBody()->GetCollisionCategory(), 21);
+    EXPECT_TRUE(enemy->hostile);  // reset for this tick; the effect would turn it again
+    Tick(*enemy);
+    EXPECT_EQ(enemy->GetBody()->GetCollisionCategory(), 37);
+
+    enemy->canBeTurned = false;
+    enemy->ToggleBetray();
+    EXPECT_TRUE(enemy->hostile);
+}
+
+TEST_F(SEnemyTest, RetreatWalksBackToTheSpawnPoint)
+{
+    const auto enemy = Spawn(2, 1);
+    for (int tick = 0; tick < 60; ++tick) Tick(*enemy);
+    const float advanced = enemy->x;
+    ASSERT_GT(advanced, Centre(4));
+    for (int tick = 0; tick < 200; ++tick) {
+        enemy->retreat = true;  // set by an effect in every tick
+        Tick(*enemy);
+    }
+    EXPECT_LT(std::hypot(enemy->x - enemy->spawnX, enemy->z - enemy->spawnZ), 8.0f);
+}
+
 TEST_F(SEnemyTest, DropsAPowerUpOnlyWithinTheBudgetOnPlainGround)
 {
     world.powerUpBudget = 1;

@@ -7,6 +7,7 @@
 #include "model/common/ServerCommands.h"
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SWorld.h"
+#include "rts/Assert.h"
 #include "rts/PathRequest.h"
 
 namespace KwM::Game {
@@ -180,6 +181,7 @@ void SEnemy::ToggleBetray()
 
 void SEnemy::Update()
 {
+    KW_ASSERT(body != nullptr);
     if (age == kMiddleBossAge && isBoss && isLarge) {
         const auto effect = MakeReference<SCharacterMiddleBossAffecter>();
         AddAffecter(SCharacterMiddleBossAffecter::kName, effect.get());
