@@ -46,7 +46,7 @@ public:
     // Stores the level; the kinds scale their HP by it.
     virtual void SetLevel(int32_t value) { level = value; }
     // Applies the stage's per-enemy record of the given index.
-    void ApplyStageParameters(const Common::EnemyParameter& parameters, int32_t index);
+    virtual void ApplyStageParameters(const Common::EnemyParameter& parameters, int32_t index);
 
     // The kind's values under its class prefix ("EnemyFairy"): HP, speed, money, spell points,
     // search and attack radius, and the bullet sets of the first `bulletSlots` slots ("_Bullet",
@@ -113,7 +113,7 @@ public:
     int32_t money = 0;
     float spellPoints = 0.0f;
     int32_t level = 0;
-    int32_t stageParameterIndex = 0;
+    int32_t stageParameterIndex = -1;  // none: an enemy added without stage parameters
     int32_t stageArgument = -1;  // the parameter index it was spawned with, -1 for none
     int32_t ownerPlayerNumber = -1;  // the heroine that summoned it to the players' side
 
