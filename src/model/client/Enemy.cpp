@@ -9,6 +9,13 @@ int32_t Enemy::GetCollisionMask() const
     return 269;
 }
 
+void Enemy::CreateBody()
+{
+    Charactor::CreateBody();
+    // A side reported before the first update must still reach the body at that update.
+    wasHostile_ = hostile;
+}
+
 void Enemy::Update()
 {
     attackFactor = baseAttackFactor;

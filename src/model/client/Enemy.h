@@ -15,6 +15,8 @@ public:
     static constexpr int32_t kHostileGroup = 37;
     static constexpr int32_t kTurnedGroup = 21;  // the heroines' group: hit by enemy shots only
 
+    // The body is made with the side the enemy has now.
+    void CreateBody() override;
     void Update() override;
     ObjectType GetObjectType() const override { return kObjectEnemy; }
     int32_t GetCollisionGroup() const override { return IsHostile() ? kHostileGroup : kTurnedGroup; }
