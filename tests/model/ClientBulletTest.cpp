@@ -9,12 +9,7 @@ namespace {
 
 using namespace Testing;
 
-struct ClientBulletTest : ::testing::Test {
-    ReferencePtr<Common::Stage> stage = MakeStage({"......", "......", "......"});
-    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(2);
-    ClientWorldHolder holder{*stage, *parameter, 0};
-    World& world = *holder.world;
-
+struct ClientBulletTest : ClientWorldTest {
     // A heroine's shot of player `owner` flying along +x from (x, 48).
     ClientTestBullet* Shoot(float x, int32_t owner = 0)
     {

@@ -10,13 +10,7 @@ namespace {
 
 using namespace Testing;
 
-struct ClientObjectTest : ::testing::Test {
-    std::vector<std::string> lines;
-    ReferencePtr<Common::Stage> stage = MakeStage({"....", "....", "...."});
-    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(2);
-    ClientWorldHolder holder{*stage, *parameter, 0};
-    World& world = *holder.world;
-
+struct ClientObjectTest : ClientWorldTest {
     const Command_C2S_Damage* LastDamageCommand() const
     {
         if (world.outgoingCommands.empty()) return nullptr;

@@ -8,11 +8,7 @@ namespace {
 
 using namespace Testing;
 
-struct ClientTrapTest : ::testing::Test {
-    ReferencePtr<Common::Stage> stage = MakeStage({"....", "....", "...."});
-    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(1);
-    ClientWorldHolder holder{*stage, *parameter, 0};
-    World& world = *holder.world;
+struct ClientTrapTest : ClientWorldTest {
 };
 
 TEST_F(ClientTrapTest, CycleExecutesAfterTheDelayAndTriggersAgainAfterTheCoolTime)

@@ -49,15 +49,12 @@ public:
     Object* victim = nullptr;
 };
 
-struct ClientWorldCallbackTest : ::testing::Test {
-    // Outlives the world, which reports the objects it still holds when it is shut down.
-    Recorder recorder;
-    ReferencePtr<Common::Stage> stage = MakeStage({"....", "....", "...."});
-    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(2);
-    ClientWorldHolder holder{*stage, *parameter};
-    World& world = *holder.world;
-
+struct ClientWorldCallbackTest : ClientWorldTest {
     ClientWorldCallbackTest() { recorder.Attach(world); }
+    // The recorder goes before the world is shut down, as a battle scene goes before its session.
+    ~ClientWorldCallbackTest() override { world.ClearCallbacks(); }
+
+    Recorder recorder;
 };
 
 TEST_F(ClientWorldCallbackTest, AdditionsAndRemovalsDuringAPassAreReportedAfterItInRequestOrder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,14 @@ struct ClientWorldHolder {
     ~ClientWorldHolder() { world->Shutdown(); }
 
     World::Field& field() const { return *world->GetField(0); }
+};
+
+// A built 6 x 3 ground world of two players, this peer being player 0.
+struct ClientWorldTest : ::testing::Test {
+    ReferencePtr<Common::Stage> stage = MakeStage({"......", "......", "......"});
+    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(2);
+    ClientWorldHolder holder{*stage, *parameter, 0};
+    World& world = *holder.world;
 };
 
 }  // namespace KwM::Game::Testing

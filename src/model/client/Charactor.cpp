@@ -34,9 +34,7 @@ Charactor::~Charactor() = default;
 
 void Charactor::SetPosition(float newX, float newY, float newZ)
 {
-    x = newX;
-    y = newY;
-    z = newZ;
+    StorePosition(newX, newY, newZ);
     if (body_ != nullptr) {
         body_->SetX(newX);
         body_->SetY(newZ);

@@ -9,12 +9,7 @@ namespace KwM::Game {
 // The client mirror of an item on the field.
 class Item : public Object {
 public:
-    void SetPosition(float newX, float newY, float newZ) override
-    {
-        x = newX;
-        y = newY;
-        z = newZ;
-    }
+    void SetPosition(float newX, float newY, float newZ) override { StorePosition(newX, newY, newZ); }
     ObjectType GetObjectType() const override { return kObjectItem; }
     virtual uint8_t GetItemKind() const = 0;
 

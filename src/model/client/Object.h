@@ -39,6 +39,14 @@ public:
     int32_t age = 0;
     int32_t fieldNumber = 0;
 
+protected:
+    void StorePosition(float newX, float newY, float newZ)
+    {
+        x = newX;
+        y = newY;
+        z = newZ;
+    }
+
 private:
     friend class World;
 

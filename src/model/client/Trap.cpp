@@ -31,9 +31,7 @@ Trap::~Trap()
 
 void Trap::SetPosition(float newX, float newY, float newZ)
 {
-    x = newX;
-    y = newY;
-    z = newZ;
+    StorePosition(newX, newY, newZ);
 }
 
 void Trap::CreateBody()
