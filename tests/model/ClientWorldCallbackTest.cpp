@@ -61,6 +61,7 @@ TEST_F(ClientWorldCallbackTest, AdditionsAndRemovalsDuringAPassAreReportedAfterI
 {
     auto* spawner = AddTo<Spawner>(world, 16.0f, 16.0f);
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 7);
+    const auto held = ReferencePtr<Object>::Share(enemy);
     spawner->spawn = MakeReference<ClientTestEnemy>();
     static_cast<ClientTestEnemy&>(*spawner->spawn).objectId = 8;
     spawner->victim = enemy;
