@@ -136,6 +136,7 @@ TEST_F(ClientObjectTest, DeadCharacterIgnoresHitsAndEffectsAndDiesOnce)
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(enemy->GetWorld(), nullptr);
     EXPECT_EQ(enemy->GetBody(), nullptr);
+    enemy->Update();  // a step that still reaches it (its removal waiting for a pass) does nothing
     ClientDamageInfo hit;
     hit.attack = 10;
     enemy->OnLocalHit(0, hit);

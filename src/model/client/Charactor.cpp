@@ -66,6 +66,8 @@ void Charactor::DestroyBody()
 
 void Charactor::Update()
 {
+    // A character that died during a pass has dropped its body; its removal follows the pass.
+    if (dead_) return;
     KW_ASSERT(body_ != nullptr);
     EaseTowardsTarget();
     if (pending_ && smoothingStep_ >= kSmoothingSteps) {
