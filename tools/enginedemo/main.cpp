@@ -10,7 +10,7 @@
 #include "FadeDemo.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
-#include "engine/core/Settings.h"
+#include "Settings.h"
 
 namespace {
 
