@@ -1,7 +1,6 @@
 #include "app/shell/TextBox2D.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/shell/InputMethodHandlers.h"
 #include "engine/Engine.h"
