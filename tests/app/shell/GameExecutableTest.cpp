@@ -93,13 +93,26 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
-TEST(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
-{
+// A copy of the game's folder in a scratch folder, and the program started from it.
+class GameExecutableTest : public ::testing::Test {
+protected:
+    void StartGame(bool withDataPack)
+    {
+        game = MakeGameFolder(scratch.Path(), withDataPack);
+        pid = Start(game / "game", errors);
+        ASSERT_GT(pid, 0);
+    }
+    std::string Errors() const { return ReadText(errors); }
+
     ShellTest::ScratchFolder scratch;
-    const fs::path game = MakeGameFolder(scratch.Path(), true);
-    const fs::path errors = scratch.Path() / "errors.txt";
-    const pid_t pid = Start(game / "game", errors);
-    ASSERT_GT(pid, 0);
+    fs::path errors = scratch.Path() / "errors.txt";
+    fs::path game;
+    pid_t pid = 0;
+};
+
+TEST_F(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
+{
+    StartGame(true);
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!CatchesTerm(pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
@@ -107,22 +120,18 @@ TEST(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
     std::this_thread::sleep_for(500ms);  // some frames
     kill(pid, SIGTERM);
     const int code = WaitForExit(pid);
-    if (code != 0 && ReadText(errors).find("OpenGL") != std::string::npos) {
-        GTEST_SKIP() << "no OpenGL context here: " << ReadText(errors);
+    if (code != 0 && Errors().find("OpenGL") != std::string::npos) {
+        GTEST_SKIP() << "no OpenGL context here: " << Errors();
     }
-    EXPECT_EQ(code, 0) << ReadText(errors);
-    EXPECT_TRUE(fs::exists(game / "SaveData.dat")) << ReadText(errors);
+    EXPECT_EQ(code, 0) << Errors();
+    EXPECT_TRUE(fs::exists(game / "SaveData.dat")) << Errors();
 }
 
-TEST(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
+TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
 {
-    ShellTest::ScratchFolder scratch;
-    const fs::path game = MakeGameFolder(scratch.Path(), false);
-    const fs::path errors = scratch.Path() / "errors.txt";
-    const pid_t pid = Start(game / "game", errors);
-    ASSERT_GT(pid, 0);
+    StartGame(false);
     const int code = WaitForExit(pid);
-    const std::string text = ReadText(errors);
+    const std::string text = Errors();
     if (text.find("初期化に失敗しました") != std::string::npos) {
         GTEST_SKIP() << "no OpenGL context here";
     }
