@@ -265,6 +265,20 @@ TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
     ASSERT_TRUE(PlayUntilStep(40));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 2u);
     EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_EQ(requested, (std::vector<TutorialState>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+}
+
+struct ChapterThreeTest : TutorialWorldTest {
+    ChapterThreeTest() : TutorialWorldTest(3) {}
+};
+
+TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
+{
+    ASSERT_TRUE(PlayUntilStep(45));
+    EXPECT_EQ(requested, (std::vector<TutorialState>{41, 42, 43, 44, 45}));
+    EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_TRUE(tutorial().IsFreeInput());
+    EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);
 }
 
 TEST(TutorialChapterTest, ChapterWithoutLessonsShowsNothing)
