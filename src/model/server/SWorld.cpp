@@ -229,6 +229,7 @@ void SWorld::PlaceWarpFloors()
 
 void SWorld::ResetStageEvents()
 {
+    if (stage) stage->ResetEvents();
     finalized = true;
     stage = nullptr;
     stageUserParameter = nullptr;
