@@ -59,7 +59,7 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     KW_ASSERT(newStage != nullptr && parameter != nullptr);
     stage = ReferencePtr<Common::Stage>::Share(newStage);
     stageUserParameter = ReferencePtr<Common::StageUserParameter>::Share(parameter);
-    generator = std::make_shared<Generator>();
+    if (!generator) generator = std::make_shared<Generator>();
     // The room's value comes from a peer: one outside the stage's four difficulties would read past
     // their records.
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);

@@ -149,6 +149,9 @@ public:
     static int32_t RateStage(int32_t life, int32_t maxLife);
 
     std::shared_ptr<Generator> GetGenerator() const { return generator; }
+    // A factory with extra kinds registered, given before Initialize (which otherwise makes its
+    // own): the stage's traps are made while the world is built.
+    void UseGenerator(std::shared_ptr<Generator> factory) { generator = std::move(factory); }
     bool AddObject(SObject* object, int32_t fieldNumber);
     void RemoveObject(SObject* object, int32_t fieldNumber);
     Field* GetField(int32_t number) const;
