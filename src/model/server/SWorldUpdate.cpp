@@ -248,11 +248,13 @@ void SWorld::RespawnHeroines(Field& field)
             --countdown;
             continue;
         }
+        const Common::PlayerSetup& setup = stageUserParameter->setups[static_cast<size_t>(player)];
+        // A player without a heroine the factory can make has nothing to respawn, and is not
+        // charged for it on every tick.
+        if (!generator->serverHeroines.Has(setup.heroine)) continue;
         if (tickCount > 0) AddLife(-kRespawnLifeLoss);
         if (field.life <= 0) continue;
-        const Common::PlayerSetup& setup = stageUserParameter->setups[static_cast<size_t>(player)];
         ReferencePtr<SPlayer> heroine = generator->serverHeroines.Create(setup.heroine);
-        if (!heroine) continue;
         const Common::StagePoint& start = stage->GetStartPoint(player);
         heroine->SetPosition(start.x, 0.0f, start.y);
         heroine->ApplyReinforcement(setup.upgrades);
