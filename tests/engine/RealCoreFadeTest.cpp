@@ -1,0 +1,95 @@
+// A fade between two scenes drawn by the real renderer (SDL's offscreen driver: OpenGL through
+// Mesa, no display needed), read back from the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "EngineTestSupport.h"
+#include "engine/Resources.h"
+#include "engine/TransitionFade.h"
+
+namespace eng::test {
+namespace {
+
+class BackdropScene : public Scene {
+public:
+    explicit BackdropScene(Color color) : color_(color) {}
+
+protected:
+    void SetUp() override
+    {
+        const auto layer = MakeLayer2D();
+        AddLayer(layer);
+        auto backdrop = std::make_shared<TextureObject2D>();
+        backdrop->SetSrc(0, 0, core::kScreenWidth, core::kScreenHeight);
+        backdrop->SetColor(color_);
+        layer->AddObject(backdrop);
+    }
+
+private:
+    Color color_;
+};
+
+Color CentrePixel()
+{
+    const auto screen = Engine::GetCore()->CaptureScreen();
+    const size_t pixel = (static_cast<size_t>(core::kScreenHeight / 2) * core::kScreenWidth + core::kScreenWidth / 2) * 4;
+    if (screen.size() < pixel + 4) {
+        return {};
+    }
+    return MakeColor(screen[pixel], screen[pixel + 1], screen[pixel + 2], screen[pixel + 3]);
+}
+
+class RealCoreFadeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Engine::SetCoreLibraryPath(kCoreLibrary);
+        InitOptions options;
+        options.waitVSync = 0;
+        if (!Engine::Initialize(u"fade test", 960, 540, options)) {
+            GTEST_SKIP() << "no OpenGL context could be made";
+        }
+    }
+    void TearDown() override { Engine::Terminate(); }
+
+    static void Frame()
+    {
+        Engine::ProcessEvents();
+        Engine::UpdateFrame();
+    }
+};
+
+TEST_F(RealCoreFadeTest, OldSceneDarkensThenTheNewOneShows)
+{
+    const Color blue = MakeColor(0, 0, 255, 255);
+    const Color red = MakeColor(255, 0, 0, 255);
+    Engine::ChangeScene(std::make_shared<BackdropScene>(blue), true);
+    Frame();
+    Frame();
+    EXPECT_EQ(CentrePixel(), blue);
+
+    const auto b = std::make_shared<BackdropScene>(red);
+    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(0.5f, 0.5f), true);
+    bool sawDarkerBlue = false;
+    bool sawDarkerRed = false;
+    for (int frame = 0; frame < 600 && Engine::GetCurrentScene() != b; ++frame) {
+        Frame();
+        const Color pixel = CentrePixel();
+        sawDarkerBlue |= pixel.R == 0 && pixel.B > 0 && pixel.B < 255;
+    }
+    ASSERT_EQ(Engine::GetCurrentScene(), b);
+    for (int frame = 0; frame < 600 && CentrePixel() != red; ++frame) {
+        Frame();
+        const Color pixel = CentrePixel();
+        sawDarkerRed |= pixel.B == 0 && pixel.R > 0 && pixel.R < 255;
+    }
+    EXPECT_EQ(CentrePixel(), red);
+    EXPECT_TRUE(sawDarkerBlue);
+    EXPECT_TRUE(sawDarkerRed);
+}
+
+}  // namespace
+}  // namespace eng::test

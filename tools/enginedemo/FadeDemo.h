@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/core/Types.h"
+
+namespace EngineDemo {
+
+// A screen of one colour with a few squares bouncing about and its name written on it; after
+// `framesShown` frames it fades (0.5 s out, 0.5 s in) to the other colour's screen.
+class FadeDemo : public eng::Scene {
+public:
+    FadeDemo(int32_t index, int32_t framesShown);
+
+    int32_t GetIndex() const { return index_; }
+
+protected:
+    void SetUp() override;
+    void UpdateAfterLayers() override;
+
+private:
+    int32_t index_;
+    int32_t framesShown_;
+    int32_t frame_ = 0;
+};
+
+// The backdrop colour of the demo screen with this index (0 or 1).
+eng::core::Color DemoColor(int32_t index);
+
+}  // namespace EngineDemo
