@@ -144,6 +144,8 @@ public:
     // file cannot be written, or cannot be read or is not valid (the world then stays as it was).
     bool SaveState(const std::string& path = kStateFileName);
     bool LoadState(const std::string& path = kStateFileName);
+    // The snapshot's bytes, checked whole before anything changes.
+    bool LoadStateBytes(std::vector<uint8_t> bytes);
     // The rank of a cleared stage from the remaining and the stage's maximum life: 3 from 90
     // percent, 2 from 60 percent, else 1.
     static int32_t RateStage(int32_t life, int32_t maxLife);

@@ -194,11 +194,19 @@ bool SWorld::SaveState(const std::string& path)
 
 bool SWorld::LoadState(const std::string& path)
 {
-    Field* field = GetField(0);
-    if (field == nullptr || field->powerUpCounters.size() < kPowerUpSlots) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!LoadStateBytes({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()})) {
+        std::fprintf(stderr, "SWorld: %s is not a snapshot of this stage; nothing is loaded\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SWorld::LoadStateBytes(std::vector<uint8_t> bytes)
+{
+    Field* field = GetField(0);
+    if (field == nullptr || field->powerUpCounters.size() < kPowerUpSlots) return false;
     // The whole file is checked before the world changes: a wave the stage has, and exactly the
     // traps the count announces.
     if (bytes.size() < kSnapshotHeaderBytes) return false;
@@ -211,7 +219,6 @@ bool SWorld::LoadState(const std::string& path)
     if (wave < 0 || wave > stage->GetCurrentDifficulty().waveCount || count < 0 ||
         static_cast<size_t>(count) != in.Remaining() / kSnapshotTrapBytes ||
         in.Remaining() % kSnapshotTrapBytes != 0) {
-        std::fprintf(stderr, "SWorld: %s is not a snapshot of this stage; nothing is loaded\n", path.c_str());
         return false;
     }
 
