@@ -20,32 +20,6 @@ void Check(bool condition)
     if (!condition) std::abort();
 }
 
-// A walled 10 x 6 field with two starts, one entrance and one goal, and one enemy event a wave.
-ReferencePtr<Common::Stage> MakeStage()
-{
-    auto stage = MakeReference<Common::Stage>();
-    stage->gridWidth = 10;
-    stage->gridHeight = 6;
-    for (int32_t y = 0; y < stage->gridHeight; ++y) {
-        for (int32_t x = 0; x < stage->gridWidth; ++x) {
-            Common::StageCell cell;
-            const bool edge = x == 0 || y == 0 || x == stage->gridWidth - 1 || y == stage->gridHeight - 1;
-            cell.type = edge ? Common::StageCell::kWall : Common::StageCell::kGround;
-            cell.valueA = 1;
-            stage->cells.push_back(cell);
-        }
-    }
-    stage->startPoints = {{80.0f, 48.0f}, {112.0f, 48.0f}};
-    stage->entrances = {{32.0f, 64.0f, 32.0f, 64.0f}};
-    stage->goals = {{272.0f, 96.0f}};
-    for (auto& difficulty : stage->difficulties) {
-        difficulty.maxLife = 20;
-        difficulty.money = 300;
-        difficulty.lanes.resize(1);
-    }
-    return stage;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     CommandList received;
     if (!Command::ReadCommands(std::span(data + 1, size - 1), received)) return 0;
-    auto stage = MakeStage();
+    auto stage = Demo::MakeWalledField(10, 6);
     Demo::SceneSetup setup;
     setup.players = 2;
     setup.offline = (data[0] & 1) != 0;

@@ -18,29 +18,11 @@ void Check(bool condition)
     if (!condition) std::abort();
 }
 
-ReferencePtr<Common::Stage> MakeStage()
-{
-    auto stage = MakeReference<Common::Stage>();
-    stage->gridWidth = 8;
-    stage->gridHeight = 6;
-    stage->cells.resize(48);
-    for (auto& cell : stage->cells) cell.valueA = 1;
-    stage->startPoints = {{80.0f, 48.0f}};
-    stage->entrances = {{0.0f, 64.0f, 32.0f, 64.0f}};
-    stage->goals = {{240.0f, 96.0f}};
-    for (auto& difficulty : stage->difficulties) {
-        difficulty.maxLife = 20;
-        difficulty.money = 300;
-        difficulty.lanes.resize(1);
-    }
-    return stage;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto stage = MakeStage();
+    auto stage = Demo::MakeWalledField(8, 6);
     Demo::StageScene scene(*stage, Demo::SceneSetup{});
     scene.Tick();
     const int32_t money = scene.Field().money;

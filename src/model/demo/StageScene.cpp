@@ -49,6 +49,32 @@ ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t 
     return nullptr;
 }
 
+ReferencePtr<Common::Stage> MakeWalledField(int32_t width, int32_t height)
+{
+    auto stage = MakeReference<Common::Stage>();
+    stage->gridWidth = width;
+    stage->gridHeight = height;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            Common::StageCell cell;
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            cell.type = edge ? Common::StageCell::kWall : Common::StageCell::kGround;
+            cell.valueA = 1;
+            stage->cells.push_back(cell);
+        }
+    }
+    const float middle = height * 16.0f;
+    stage->startPoints = {{80.0f, 48.0f}, {112.0f, 48.0f}};
+    stage->entrances = {{32.0f, middle - 32.0f, 32.0f, 64.0f}};
+    stage->goals = {{(width - 1) * 32.0f - 16.0f, middle}};
+    for (auto& difficulty : stage->difficulties) {
+        difficulty.maxLife = 20;
+        difficulty.money = 300;
+        difficulty.lanes.resize(1);
+    }
+    return stage;
+}
+
 StageScene::StageScene(Common::Stage& stage, const SceneSetup& setup)
     : setups(MakeReference<Common::StageUserParameter>()), world(MakeReference<SWorld>())
 {

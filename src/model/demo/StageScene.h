@@ -21,6 +21,11 @@ bool LoadDemoParameters(const std::string& dataDirectory);
 // not valid, with the reason in `error`.
 ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error = nullptr);
 
+// A field of width x height tiles, walled round, of life 20 and money 300 on every difficulty and
+// without events: two start points near the top left, an entrance on the left edge and a goal on
+// the right edge, both halfway down.
+ReferencePtr<Common::Stage> MakeWalledField(int32_t width, int32_t height);
+
 struct SceneSetup {
     int32_t players = 1;
     int32_t difficulty = 0;

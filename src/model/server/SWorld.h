@@ -259,6 +259,7 @@ private:
     void PlaceStageTraps();
     void PlaceWarpFloors();
     int32_t BestUpgrade(int32_t value) const;
+    const Common::EnemyParameter* StageParametersOf(const SEnemy& enemy) const;
     bool IsNearEntranceOrGoal(float x, float y) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
 

@@ -119,18 +119,23 @@ void SWorld::CountDefeat()
     }
 }
 
-bool SWorld::IsBoss(const SEnemy& enemy) const
+const Common::EnemyParameter* SWorld::StageParametersOf(const SEnemy& enemy) const
 {
     const int32_t index = enemy.stageParameterIndex;
-    return stage && index >= 0 && index < static_cast<int32_t>(stage->enemyParameters.size()) &&
-           stage->enemyParameters[static_cast<size_t>(index)].isBoss;
+    if (!stage || index < 0 || index >= static_cast<int32_t>(stage->enemyParameters.size())) return nullptr;
+    return &stage->enemyParameters[static_cast<size_t>(index)];
+}
+
+bool SWorld::IsBoss(const SEnemy& enemy) const
+{
+    const Common::EnemyParameter* parameters = StageParametersOf(enemy);
+    return parameters != nullptr && parameters->isBoss;
 }
 
 bool SWorld::CanRestart(const SEnemy& enemy) const
 {
-    const int32_t index = enemy.stageParameterIndex;
-    return stage && index >= 0 && index < static_cast<int32_t>(stage->enemyParameters.size()) &&
-           stage->enemyParameters[static_cast<size_t>(index)].canRestart;
+    const Common::EnemyParameter* parameters = StageParametersOf(enemy);
+    return parameters != nullptr && parameters->canRestart;
 }
 
 }  // namespace KwM::Game
