@@ -1,0 +1,125 @@
+#include "model/client/Trap.h"
+
+#include "model/client/World.h"
+#include "model/common/ClientCommands.h"
+#include "rts/Assert.h"
+
+namespace KwM::Game {
+namespace {
+
+struct TrapShape {
+    int32_t category;
+    int32_t mask;
+    int32_t layerMask;
+};
+
+// The same shapes as the server trap's, so that both worlds block alike.
+TrapShape ShapeOf(const Trap& trap)
+{
+    if (trap.tower) return {192, 68, 7};
+    if (trap.barricade) return {321, 73, 1};
+    if (trap.summoner) return {0, 0, 0};
+    return {64, 64, 0};
+}
+
+}  // namespace
+
+Trap::~Trap()
+{
+    KW_ASSERT(body_ == nullptr);
+}
+
+void Trap::SetPosition(float newX, float newY, float newZ)
+{
+    StorePosition(newX, newY, newZ);
+}
+
+void Trap::CreateBody()
+{
+    World::Field* field = GetWorld()->GetField(fieldNumber);
+    KW_ASSERT(field != nullptr);
+    const TrapShape shape = ShapeOf(*this);
+    body_.reset(new RTS::RTSObject(field->GetRTSWorld()));
+    body_->SetOwner(static_cast<Object*>(this));
+    body_->SetCollisionRectangle(World::kTileSize);
+    body_->SetX(x);
+    body_->SetY(z);
+    body_->SetCollisionCategory(shape.category);
+    body_->SetCollisionMask(shape.mask);
+    body_->SetFieldMask(shape.layerMask);
+    body_->SetInWorld(true);
+    body_->Activate();
+}
+
+void Trap::DestroyBody()
+{
+    if (body_ == nullptr) return;
+    body_->SetInWorld(false);
+    body_->Activate();
+    body_.reset();
+}
+
+void Trap::Update()
+{
+    AdvanceCycle();
+    if (highlight > 0) --highlight;
+    ++age;
+}
+
+// Idle, triggered (the delay runs), executing (the cool time runs), idle again.
+void Trap::AdvanceCycle()
+{
+    bool triggerStarted = false;
+    bool executionStarted = false;
+    if (triggerTimer == kIdle && executionTimer == kIdle && CanFire()) {
+        triggerTimer = 0;
+        triggerStarted = true;
+    }
+    if (triggerTimer >= executingDelay && executionTimer == kIdle) {
+        executionTimer = 0;
+        executionStarted = true;
+        World* world = GetWorld();
+        if (reportsExecution && world != nullptr) {
+            auto command = MakeReference<Command_C2S_Attack>();
+            command->objectId = objectId;
+            command->skillNumber = -1;
+            world->SendCommand(std::move(command));
+        }
+        OnExecute();
+    }
+    if (executionTimer != kIdle && executionTimer >= coolTime) {
+        triggerTimer = kIdle;
+        executionTimer = kIdle;
+        if (onCycleEnded) onCycleEnded();
+        return;
+    }
+    if (triggerTimer != kIdle && !triggerStarted) ++triggerTimer;
+    if (executionTimer != kIdle && !executionStarted) ++executionTimer;
+}
+
+void Trap::SetHP(float value)
+{
+    hp = value;
+    if (value > 0.0f || destroyed_) return;
+    destroyed_ = true;
+    const auto keep = ReferencePtr<Trap>::Share(this);
+    const VanishingProperty none;
+    OnDestroyed(none);
+    if (onDestroyed) onDestroyed(*this, none);
+    if (World* world = GetWorld()) world->RemoveObject(this, 0);
+    DestroyBody();
+}
+
+void Trap::OnLocalHit(int32_t playerNumber, const ClientDamageInfo& damage)
+{
+    World* world = GetWorld();
+    if (world == nullptr || playerNumber != world->localPlayerNumber) return;
+    auto command = MakeReference<Command_C2S_Damage>();
+    command->targetId = objectId;
+    command->damage = damage.attack;
+    command->damageAttribute = damage.kind;
+    command->attackerPlayerNumber = playerNumber;
+    world->SendCommand(std::move(command));
+}
+
+}  // namespace KwM::Game

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/StageResult.h"
+#include "model/client/Rand15.h"
+#include "model/common/Command.h"
+#include "model/common/Conversation.h"
+#include "model/common/ObjectType.h"
+#include "model/common/ReferenceObject.h"
+#include "model/common/Stage.h"
+#include "model/common/StageUserParameter.h"
+#include "rts/RTSObject.h"
+#include "rts/World.h"
+
+namespace KwM::Game {
+
+class Charactor;
+class Enemy;
+class Generator;
+class Object;
+
+// The client world: the mirror of one game that every peer keeps and the presentation draws. The
+// server world decides everything; this world holds mirrors of its objects, steps them once per
+// fixed step, and tells the presentation of every change through its callbacks. Main thread only.
+class World : public ReferenceObject {
+public:
+    static constexpr float kTileSize = 32.0f;
+    static constexpr int32_t kPowerUpSlots = 4;
+    static constexpr int32_t kTrapSlots = Common::kTrapSlotCount;
+    static constexpr int32_t kResultCountdownOnline = 300;
+    static constexpr int32_t kResultCountdownOffline = 120;
+    // Save-data event counted once an online game has run this many steps.
+    static constexpr int32_t kOnlinePlayStep = 600;
+    static constexpr int32_t kOnlinePlayEvent = 19;
+
+    // The object store of one field. While a pass over its objects runs (the iteration depth is
+    // above 0), additions and removals are queued and applied after the pass in request order.
+    class Field {
+    public:
+        explicit Field(World& world);
+        virtual ~Field();
+        Field(const Field&) = delete;
+        Field& operator=(const Field&) = delete;
+
+        bool Add(Object* object);
+        void Remove(Object* object);
+        void FlushPending();
+        // Updates every object, group by group in index order, as one pass.
+        void UpdateObjects();
+
+        const std::vector<ReferencePtr<Object>>& Group(ObjectType type) const { return groups[type]; }
+        RTS::World& GetRTSWorld() const { return *rts; }
+        bool IsInPass() const { return depth > 0; }
+        size_t StageBodyCount() const { return stageBodies.size(); }
+
+        World& world;
+        int32_t money = 0;
+        int32_t life = 0;
+        int32_t shield = 0;
+        std::vector<int32_t> respawnCountdowns;  // by player number
+        std::vector<int32_t> spellGauges;        // by player number, all the server's one gauge
+        std::vector<bool> startFlags;            // by player number
+        std::vector<int32_t> powerUpCounters;    // player number * 4 + skill slot
+
+    private:
+        friend class World;
+
+        enum Operation : uint8_t { kAdd, kRemove };
+        struct Change {
+            ReferencePtr<Object> object;
+            Operation operation;
+        };
+
+        void Insert(Object& object);
+        void Erase(Object& object);
+
+        // Declared first so that it goes last: every body refers to it.
+        RTS::WorldHandle rts;
+        std::vector<RTS::BodyHandle> stageBodies;  // walls, obstacles and the border
+        std::array<std::vector<ReferencePtr<Object>>, kObjectTypeCount> groups;
+        std::array<std::deque<int32_t>, kObjectTypeCount> freeSlots;
+        int32_t depth = 0;
+        bool flushing = false;
+        std::vector<Change> pending;
+    };
+
+    // What the presentation hears of the world. A callback that is not set is skipped; the
+    // presentation clears them all (ClearCallbacks) before it goes, so that a world outliving its
+    // battle scene calls nothing into it.
+    struct Callbacks {
+        std::function<void(World&)> worldReady;
+        std::function<void(World&)> phaseChanged;
+        std::function<void(Object&)> objectAdded;
+        std::function<void(Object&)> objectRemoved;
+        std::function<void(Common::StageResult)> stageResult;
+        std::function<void(Enemy*)> bossCutin;
+        std::function<void()> pause;
+        std::function<void(uint8_t, int32_t)> heroineVoice;  // heroine kind, voice index
+        std::function<void(std::u16string)> voiceName;
+        std::function<void(Charactor&, int32_t)> damage;
+        // Score weight, combo count, money, and a flag that is always false.
+        std::function<void(Charactor&, int32_t, int32_t, int32_t, bool)> enemyDefeated;
+        std::function<void(Enemy&)> enemyEscaped;
+        std::function<void(RTS::Vector2)> alert;
+        std::function<void(World&, int32_t, uint8_t)> spellCutin;  // world, 0, heroine kind
+    };
+
+    World();
+
+    // Builds the world from the stage and the room's setups; holds a reference on both. The local
+    // player number is this peer's index among the setups, -1 when it has none. Always true.
+    bool Initialize(Common::Stage* stage, Common::StageUserParameter* parameter, int32_t minimapWidth,
+                    int32_t minimapHeight, int32_t localPlayerNumber);
+    // One fixed client step.
+    void Step();
+    // The tear-down at the end of a game: objects leave (each reported as removed), the save file
+    // is written, and from now on no object enters or leaves.
+    void Shutdown();
+
+    bool AddObject(Object* object, int32_t fieldNumber);
+    void RemoveObject(Object* object, int32_t fieldNumber);
+    // Tells freshly set callbacks the state so far: the phase, then every enemy, heroine and trap.
+    void ReplayObjectsToListeners();
+    void ClearCallbacks() { callbacks = {}; }
+    // Queues a command for the server; it leaves with the next batch.
+    void SendCommand(ReferencePtr<Command> command);
+
+    Field* GetField(int32_t number) const;
+    std::shared_ptr<Generator> GetGenerator() const { return generator; }
+    Common::Stage* GetStage() const { return stage.get(); }
+    Common::StageUserParameter* GetStageUserParameter() const { return stageUserParameter.get(); }
+    bool IsBuilt() const { return static_cast<bool>(stage); }
+    const CommandList& GetOutgoingCommands() const { return outgoingCommands; }
+
+    Charactor* FindCharactorById(int32_t objectId) const;
+    const Common::StageRect& GetEntrance(int32_t index) const;
+    int32_t GetRespawnCountdown(int32_t playerNumber, int32_t fieldNumber) const;
+    int32_t GetSpellGauge(int32_t playerNumber, int32_t fieldNumber) const;
+    // The trap cost of the player's slot (0-3); 0 for a player or slot that does not exist.
+    int32_t GetTrapCost(int32_t playerNumber, int32_t slot) const;
+
+    // Queries of field 0's collision world. The results (the bodies' owners; the stage's own bodies
+    // are left out) are one list that the next query overwrites: copy what you keep.
+    const std::vector<Object*>& QueryObjects(int32_t category, int32_t mask, float x, float y, float radius);
+    const std::vector<Object*>& QueryBox(int32_t category, int32_t mask, float x, float y, float width,
+                                         float height, float angleDegrees);
+    bool AnyObjectAt(float x, float y, int32_t category, int32_t mask, float radius);
+    bool AnyInBox(int32_t category, int32_t mask, float x, float y, float width, float height);
+    bool IsFreeFor(float x, float y, const Charactor* character);
+    // The type byte of the tile under a ground point; 1 (wall) outside the field.
+    uint8_t GetTileType(float x, float y) const;
+
+    uint8_t phase = 0;
+    std::vector<Common::StageRect> entrances;
+    std::vector<Common::StagePoint> goals;
+    std::vector<int32_t> nextWaveEntrances;
+    int32_t waveIndex = 0;
+    int32_t localPlayerNumber = -1;
+    CommandList outgoingCommands;
+    CommandList localEcho;               // this peer's attacks, shown before the server answers
+    std::vector<int32_t> trapCosts;      // player number * 4 + slot
+    std::shared_ptr<Conversation> conversation;
+    bool paused = false;
+    bool bossCutin = false;
+    bool closing = false;
+    int32_t stepCount = 0;
+    int32_t highestTutorialStep = 0;
+    int32_t resultCountdown = 0x0CCCCCCC;
+    bool noSkillUsed = true;
+    int32_t gamepadPrompt = 0;
+    bool online = false;
+    int32_t minimapWidth = 0;
+    int32_t minimapHeight = 0;
+    Rand15 random;  // the spread of this peer's shots
+    Callbacks callbacks;
+
+private:
+    ~World() override;
+
+    void BuildField(Field& field);
+    void AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask);
+    void ComputeTrapCosts();
+    const std::vector<Object*>& GatherResults();
+
+    ReferencePtr<Common::Stage> stage;
+    ReferencePtr<Common::StageUserParameter> stageUserParameter;
+    std::shared_ptr<Generator> generator;
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<Object*> queryResults;
+};
+
+}  // namespace KwM::Game
