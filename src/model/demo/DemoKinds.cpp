@@ -95,8 +95,8 @@ void DemoEnemy::OnDeath()
 {
     SWorld* world = GetWorld();
     world->CountDefeat();
-    world->AddPoints(moneyReward, true);
-    world->score += moneyReward;
+    world->AddPoints(reward, true);
+    world->score += reward;
 }
 
 DemoTrap::DemoTrap()

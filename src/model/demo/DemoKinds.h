@@ -42,7 +42,7 @@ public:
     void OnDeath() override;
 
     uint8_t kind = 0;
-    int32_t moneyReward = kReward;
+    int32_t reward = kReward;
 };
 
 class DemoTrap : public STrap {

@@ -14,14 +14,14 @@ namespace KwM::Game::KindValues {
 template <class T = SEnemy>
 inline void SetGoal(T& enemy, int32_t goal)
 {
-    if constexpr (requires { enemy.goalIndex = goal; }) enemy.goalIndex = goal;
+    if constexpr (requires { enemy.routeIndex = goal; }) enemy.routeIndex = goal;
 }
 
 template <class T = SEnemy>
 inline int32_t MoneyReward(const T& enemy)
 {
-    if constexpr (requires { enemy.moneyReward; }) {
-        return static_cast<int32_t>(enemy.moneyReward);
+    if constexpr (requires { enemy.money; }) {
+        return static_cast<int32_t>(enemy.money);
     } else {
         return 0;
     }
@@ -53,8 +53,8 @@ inline int32_t OwnerPlayer(const T& enemy)
 template <class T = SEnemy>
 inline bool VanishesAtPreparation(const T& enemy)
 {
-    if constexpr (requires { enemy.vanishAtPreparation; }) {
-        return enemy.vanishAtPreparation;
+    if constexpr (requires { enemy.vanishesAtPreparation; }) {
+        return enemy.vanishesAtPreparation;
     } else {
         return true;
     }
