@@ -168,6 +168,7 @@ TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
         [](int32_t, int32_t) { auto c = Make<Command_C2S_AddTrap>(); c->trapSlot = -1; c->x = c->y = 176; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_AddTrap>(); c->trapSlot = 4; c->x = c->y = 176; return ReferencePtr<Command>(c); },
         [=](int32_t, int32_t) { auto c = Make<Command_C2S_AddTrap>(); c->x = nan; c->y = 16; return ReferencePtr<Command>(c); },
+        [](int32_t, int32_t) { auto c = Make<Command_C2S_AddTrap>(); c->x = 176; c->y = 3e9f; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_ChangeTrapSlots>(); c->playerNumber = -2; c->trapKinds = {5, 5, 5, 5}; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_ChangeTrapSlots>(); c->trapKinds = {1, 18, 2, 3}; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t enemy) { auto c = Make<Command_C2S_Damage>(); c->targetId = enemy; c->damage = -500; return ReferencePtr<Command>(c); },

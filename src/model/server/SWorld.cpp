@@ -256,10 +256,12 @@ SWorld::Field* SWorld::GetField(int32_t number) const
 
 const Common::StageCell* SWorld::GetCellAt(float x, float z) const
 {
-    if (!stage || x < 0.0f || z < 0.0f) return nullptr;
+    // Compared as floats first: a point far off the field (or not a number) has no tile to cast to.
+    if (!stage || !(x >= 0.0f && z >= 0.0f && x < stage->gridWidth * kTileSize && z < stage->gridHeight * kTileSize)) {
+        return nullptr;
+    }
     const int32_t tx = static_cast<int32_t>(x / kTileSize);
     const int32_t ty = static_cast<int32_t>(z / kTileSize);
-    if (tx >= stage->gridWidth || ty >= stage->gridHeight) return nullptr;
     return &stage->GetCell(tx, ty);
 }
 
