@@ -85,6 +85,18 @@ TEST_F(StageEventRuntimeTest, EventActsTwoUpdatesAfterItsDelay)
     }
 }
 
+TEST_F(StageEventRuntimeTest, TearDownPutsTheEventsBackToWaiting)
+{
+    auto alert = Event<Common::StageEventAlert>(1);
+    Use({alert});
+    Build();
+    Update(3);
+    ASSERT_TRUE(alert->done);
+    holder.reset();
+    EXPECT_FALSE(alert->done || alert->sent || alert->triggered || alert->active);
+    EXPECT_EQ(alert->tickCount, 0);
+}
+
 TEST_F(StageEventRuntimeTest, SpawnsSpreadOverTheDuration)
 {
     struct Case {
