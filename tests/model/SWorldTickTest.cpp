@@ -183,7 +183,7 @@ TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
         TickWorld w(MakeOpenStage(), 1, false);
         w.Tick();
         const auto enemy = w.AddEnemy(250.0f, 200.0f);
-        enemy->currentSpeed = 0.0f;
+        enemy->baseSpeed = enemy->chaseSpeed = 0.0f;
         SPlayer* heroine = w.world.FindObjectByOwner(0, 0);
         const float heroineX = heroine->x;
         const auto slots = w.scene.Setups().setups[0].trapIds;

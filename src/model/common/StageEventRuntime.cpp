@@ -12,7 +12,6 @@
 #include "model/common/StageEventWaveStart.h"
 #include "model/common/Generator.h"
 #include "model/server/SEnemy.h"
-#include "model/server/SKindValues.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game::Common {
@@ -42,7 +41,7 @@ const StageEvent* FindEvent(const StageEventLane& lane, int32_t id)
 // On the enemy side, alive, and one the wave waits for.
 bool IsCountedEnemy(const SEnemy& enemy)
 {
-    return enemy.hostile && enemy.GetBody() != nullptr && KindValues::CountsForWave(enemy);
+    return enemy.hostile && enemy.GetBody() != nullptr && enemy.countsForWave;
 }
 
 }  // namespace
@@ -99,8 +98,8 @@ void StageEventEnemy::Step(SWorld& world, int32_t)
         const float y = r2 * (area.height - 32.0f) + area.y + 16.0f;
         // A taken place is tried again on the next tick.
         if (!world.SpawnEnemyNear(enemy.get(), x, y, parameterIndex, kEnemySpawnRadius)) return;
-        KindValues::SetGoal(*enemy, goal);
-        if (world.IsBoss(*enemy)) bossSpawned = true;
+        enemy->routeIndex = goal;
+        if (enemy->isBoss) bossSpawned = true;
         spawnedEnemies.push_back(enemy);
         ++spawnedCount;
         nextSpawnTime += static_cast<float>(duration) / static_cast<float>(count);
@@ -124,7 +123,7 @@ void StageEventEnemy::Skip(SWorld& world)
 {
     if (ReferencePtr<SEnemy> probe = world.GetGenerator()->serverEnemies.Create(enemyKind)) {
         const int32_t unspawned = count - spawnedCount;
-        for (int32_t i = 0; i < unspawned; ++i) world.AddPoints(KindValues::MoneyReward(*probe), true);
+        for (int32_t i = 0; i < unspawned; ++i) world.AddPoints(probe->money, true);
     }
     done = true;
 }
@@ -205,7 +204,7 @@ void StageEventBossLoopEnd::Step(SWorld& world, int32_t)
         for (const ReferencePtr<SObject>& object : field->Group(kObjectEnemy)) {
             if (!object) continue;
             const auto& enemy = static_cast<const SEnemy&>(*object);
-            if (enemy.GetBody() != nullptr && world.IsBoss(enemy)) {
+            if (enemy.GetBody() != nullptr && enemy.isBoss) {
                 world.GetStage()->RewindBossLoop();
                 return;
             }

@@ -66,37 +66,8 @@ void DemoHeroine::Update()
 DemoEnemy::DemoEnemy()
 {
     hp = maxHp = kBaseHp;
-    baseSpeed = currentSpeed = kBaseSpeed;
-}
-
-void DemoEnemy::ApplyStageParameters(const Common::EnemyParameter& parameters, int32_t index)
-{
-    SEnemy::ApplyStageParameters(parameters, index);
-    hp = maxHp = kBaseHp * parameters.hp;
-    baseSpeed = currentSpeed = kBaseSpeed * parameters.speed;
-}
-
-void DemoEnemy::CreateBody()
-{
-    SEnemy::CreateBody();
-    SWorld* world = GetWorld();
-    float bestDistance = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < world->GetGoalCount(); ++i) {
-        const Common::StagePoint goal = world->GetGoal(static_cast<int32_t>(i));
-        const float distance = std::hypot(goal.x - x, goal.y - z);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            GetBody()->MoveTo(goal.x, goal.y);
-        }
-    }
-}
-
-void DemoEnemy::OnDeath()
-{
-    SWorld* world = GetWorld();
-    world->CountDefeat();
-    world->AddPoints(reward, true);
-    world->score += reward;
+    baseSpeed = chaseSpeed = kBaseSpeed;
+    money = kReward;
 }
 
 DemoTrap::DemoTrap()

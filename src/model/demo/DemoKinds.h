@@ -12,8 +12,8 @@ class Generator;
 }
 
 // Small stand-ins for the heroine, enemy and trap kinds, for headless runs, tests and benchmarks
-// until the real kinds exist: heroines and tower traps hit the nearest enemy now and then, enemies
-// walk to the nearest goal and pay their reward when they fall.
+// until the real kinds exist: heroines and tower traps hit the nearest enemy now and then; enemies
+// are the plain enemy base, walking to their goal without shots of their own.
 namespace KwM::Game::Demo {
 
 class DemoHeroine : public SPlayer {
@@ -37,12 +37,8 @@ public:
 
     DemoEnemy();
     uint8_t GetEnemyKind() const override { return kind; }
-    void ApplyStageParameters(const Common::EnemyParameter& parameters, int32_t index) override;
-    void CreateBody() override;
-    void OnDeath() override;
 
     uint8_t kind = 0;
-    int32_t reward = kReward;
 };
 
 class DemoTrap : public STrap {

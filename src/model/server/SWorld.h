@@ -134,8 +134,6 @@ public:
     void SetState(uint8_t state);
     // Changes the shared life during a wave; a loss goes to the shield first.
     void AddLife(int32_t amount);
-    // One enemy defeat, for the achievements that count them.
-    void CountDefeat();
     // The state of the game for the clients: the shared values, a creation record for each object
     // they have not seen, a state record for each live one, then the events queued since the last
     // call. Values beyond their field's range travel saturated.
@@ -189,10 +187,7 @@ public:
     bool PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY);
 
     void StartBossCutin(SEnemy& enemy);
-    // The stage's own flags of an enemy's parameter record: a boss holds its boss loop, an enemy
-    // that may restart walks again from its spawn point after reaching a goal.
-    bool IsBoss(const SEnemy& enemy) const;
-    bool CanRestart(const SEnemy& enemy) const;
+
     void InvalidateEnemyPaths();
     // Changes the shared money; a gain with the bonus grows by 2 percent per money-bonus level of
     // the best player.
@@ -261,7 +256,6 @@ private:
     void PlaceStageTraps();
     void PlaceWarpFloors();
     int32_t BestUpgrade(int32_t value) const;
-    const Common::EnemyParameter* StageParametersOf(const SEnemy& enemy) const;
     bool IsNearEntranceOrGoal(float x, float y) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
 

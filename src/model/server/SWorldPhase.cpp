@@ -6,18 +6,16 @@
 #include <limits>
 
 #include "model/common/ServerCommands.h"
-#include "model/server/SKindValues.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
+#include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
 namespace {
 
 constexpr int32_t kAchievementNoTrap = 9;
-constexpr int32_t kAchievementDefeats = 11;
-constexpr int32_t kAchievementDefeatsInTick = 12;
 constexpr int32_t kAchievementNoDamage = 13;
-constexpr int32_t kDefeatsForAchievement = 500;
-constexpr int32_t kDefeatsInTickForAchievement = 12;
 constexpr int32_t kNoDamageChapter = 23;
 
 }  // namespace
@@ -34,7 +32,7 @@ void SWorld::SetState(uint8_t state)
     switch (state) {
     case kStatePreparation: EnterPreparation(); break;
     case kStateWave:
-        GetField(0)->ForEach(kObjectTrap, [](SObject& object) { KindValues::ResetCycle(static_cast<STrap&>(object)); });
+        GetField(0)->ForEach(kObjectTrap, [](SObject& object) { static_cast<STrap&>(object).ResetCycle(); });
         break;
     case kStateCleared:
     case kStateFailed: EnterEnd(state); break;
@@ -50,11 +48,11 @@ void SWorld::EnterPreparation()
         field->ForEach(kObjectHeroine, [](SObject& object) {
             auto& heroine = static_cast<SPlayer&>(object);
             heroine.hp = heroine.maxHp;
-            KindValues::RefillMp(heroine, true);
+            if (heroine.mpRegeneration > 0.0f) heroine.mp = heroine.maxMp;
         });
         field->ForEach(kObjectEnemy, [](SObject& object) {
             auto& enemy = static_cast<SEnemy&>(object);
-            if (!KindValues::VanishesAtPreparation(enemy)) return;
+            if (!enemy.vanishesAtPreparation) return;
             DamageInfo info;
             info.attack = static_cast<int32_t>(enemy.hp);
             enemy.Damage(true, -1, 0, info);
@@ -107,35 +105,6 @@ void SWorld::AddLife(int32_t amount)
         field->life = 0;
         SetState(kStateFailed);
     }
-}
-
-void SWorld::CountDefeat()
-{
-    ++totalDefeats;
-    ++defeatsThisTick;
-    if (totalDefeats == kDefeatsForAchievement) Queue<Command_S2C_Achievement>().achievementNumber = kAchievementDefeats;
-    if (defeatsThisTick == kDefeatsInTickForAchievement) {
-        Queue<Command_S2C_Achievement>().achievementNumber = kAchievementDefeatsInTick;
-    }
-}
-
-const Common::EnemyParameter* SWorld::StageParametersOf(const SEnemy& enemy) const
-{
-    const int32_t index = enemy.stageParameterIndex;
-    if (!stage || index < 0 || index >= static_cast<int32_t>(stage->enemyParameters.size())) return nullptr;
-    return &stage->enemyParameters[static_cast<size_t>(index)];
-}
-
-bool SWorld::IsBoss(const SEnemy& enemy) const
-{
-    const Common::EnemyParameter* parameters = StageParametersOf(enemy);
-    return parameters != nullptr && parameters->isBoss;
-}
-
-bool SWorld::CanRestart(const SEnemy& enemy) const
-{
-    const Common::EnemyParameter* parameters = StageParametersOf(enemy);
-    return parameters != nullptr && parameters->canRestart;
 }
 
 }  // namespace KwM::Game

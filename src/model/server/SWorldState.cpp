@@ -9,7 +9,9 @@
 
 #include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
-#include "model/server/SKindValues.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
+#include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 #include "rts/BinaryReader.h"
 #include "rts/BinaryWriter.h"
@@ -120,14 +122,14 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
             record->kind = heroine.GetPlayerKind();
             record->playerNumber = static_cast<int8_t>(heroine.playerNumber);
             record->hpOrSize = RoundUp(heroine.hp);
-            record->mp = RoundUp(KindValues::Mp(heroine));
+            record->mp = RoundUp(heroine.mp);
             record->facingX = heroine.facingX;
             record->facingY = heroine.facingZ;
         } else if (type == kObjectEnemy) {
             const auto& enemy = static_cast<const SEnemy&>(object);
             record->kind = enemy.GetEnemyKind();
             record->playerNumber = -1;
-            record->variant = static_cast<int8_t>(KindValues::OwnerPlayer(enemy));
+            record->variant = static_cast<int8_t>(enemy.ownerPlayerNumber);
             record->actionState = enemy.GetActionState();
             record->side = enemy.hostile ? 1 : 0;
             record->hpOrSize = RoundUp(enemy.hp);
@@ -160,7 +162,7 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
         const auto& character = static_cast<const SCharactor&>(object);
         FillCharactor(*record, character);
         if (type == kObjectHeroine) {
-            record->mp = RoundUp(KindValues::Mp(static_cast<const SPlayer&>(character)));
+            record->mp = RoundUp(static_cast<const SPlayer&>(character).mp);
         } else {
             record->side = static_cast<const SEnemy&>(character).hostile ? 1 : 0;
             record->height = character.y;

@@ -7,7 +7,9 @@
 #include "model/common/ClientCommands.h"
 #include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
-#include "model/server/SKindValues.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
+#include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
@@ -136,7 +138,9 @@ void SWorld::HandleDamage(const Command_C2S_Damage& command)
         target->Damage(false, command.attackerPlayerNumber, target->fieldNumber,
                        Hit(command.damage, command.damageAttribute));
         if (target->GetObjectType() == kObjectEnemy && IsFinite(command.knockBackX) && IsFinite(command.knockBackY)) {
-            KindValues::SetKnockBack(static_cast<SEnemy&>(*target), command.knockBackX, command.knockBackY);
+            auto& enemy = static_cast<SEnemy&>(*target);
+            enemy.knockBackX = command.knockBackX;
+            enemy.knockBackZ = command.knockBackY;
         }
     }
     if (STrap* trap = FindTrapById(command.targetId)) trap->hp -= static_cast<float>(command.damage);
@@ -215,7 +219,8 @@ void SWorld::HandleCheat(uint8_t id)
     case Command_C2S_Cheat_Full::kId: {
         bool anyHeroine = false;
         GetField(0)->ForEach(kObjectHeroine, [&](SObject& object) {
-            KindValues::RefillMp(static_cast<SPlayer&>(object), false);
+            auto& heroine = static_cast<SPlayer&>(object);
+            heroine.mp = heroine.maxMp;
             anyHeroine = true;
         });
         if (anyHeroine) spellGauge = kFullSpellGauge;
@@ -280,7 +285,7 @@ void SWorld::WatchBoss(Field& field)
         for (const ReferencePtr<SObject>& object : field.Group(kObjectEnemy)) {
             if (!object) continue;
             const auto& enemy = static_cast<const SEnemy&>(*object);
-            if (IsBoss(enemy) && (enemy.cutinBoss || enemy.companionBoss)) namedBossLeft = true;
+            if (enemy.isBoss && (enemy.cutinBoss || enemy.companionBoss)) namedBossLeft = true;
         }
         if (!namedBossLeft) bossCountdown = 0;
     }
@@ -306,7 +311,7 @@ void SWorld::CatchEscapes(Field& field)
             if (gameState == kStateWave) Queue<Command_S2C_Escape>().objectId = enemy->objectId;
             AddLife(-lifePerEscape);
             if (field.life <= 0) continue;
-            if (CanRestart(*enemy)) {
+            if (enemy->canRestart) {
                 enemy->Warp(enemy->spawnX, enemy->spawnZ);
             } else {
                 RemoveObject(enemy, enemy->fieldNumber);
