@@ -222,3 +222,64 @@ TEST(SWorldTickTest, BoughtTowerIsPaidAndSoldBackInFull)
 
 }  // namespace
 }  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+// The top-left corner of the field's outer wall: every point 64 away lies in the wall or off the field.
+Common::StagePoint StagePointOnWallCorner()
+{
+    return {16.0f, 16.0f};
+}
+
+// Ticks on which a magic circle appeared, with a hostile enemy standing at the goal.
+std::vector<int32_t> MagicCircleTicks(int32_t level, int32_t ticks)
+{
+    TickWorld w(MakeOpenStage());
+    w.scene.Setups().setups[0].heroine = Common::kNoHeroineChosen;
+    w.scene.Setups().setups[0].upgrades[SWorld::kPlayerUpgradeMagicCircle] = level;
+    w.Tick();
+    const auto enemy = w.AddEnemy(270.0f, 128.0f);  // near the goal, out of its catch
+    enemy->baseSpeed = enemy->chaseSpeed = 0.0f;
+    enemy->invincible = true;
+    std::vector<int32_t> fired;
+    for (int32_t i = 0; i < ticks; ++i) {
+        const int32_t tick = w.world.tickCount;
+        w.Tick();
+        for (const auto& object : w.field.Group(kObjectBullet)) {
+            if (object && object->age == 1) fired.push_back(tick);
+        }
+    }
+    return fired;
+}
+
+TEST(SWorldMagicCircleTest, FiresOnItsCadenceNearAGoal)
+{
+    const auto slow = MagicCircleTicks(1, 1200);
+    ASSERT_FALSE(slow.empty());
+    for (size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_EQ(slow[i] % 18, 0);
+        if (i > 0) EXPECT_GE(slow[i] - slow[i - 1], 540);
+    }
+    const auto fast = MagicCircleTicks(10, 180);
+    EXPECT_GE(fast.size(), 9u);
+    EXPECT_TRUE(MagicCircleTicks(0, 200).empty());
+}
+
+TEST(SWorldMagicCircleTest, PowerUpDropsBesideTheHeroineOnTheFirstFloor)
+{
+    for (const bool walledIn : {false, true}) {
+        auto stage = MakeOpenStage();
+        stage->startPoints[0] = walledIn ? StagePointOnWallCorner() : Common::StagePoint{176.0f, 112.0f};
+        TickWorld w(stage);
+        w.Tick();
+        w.Tick(TickWorld::One(Demo::MakeCommand<Command_C2S_UFOEnabled>()));
+        EXPECT_TRUE(w.world.powerUpDropsEnabled);
+        EXPECT_EQ(w.Count(kObjectItem), walledIn ? 0u : 1u);
+    }
+}
+
+}  // namespace
+}  // namespace KwM::Game

@@ -86,21 +86,6 @@ void DemoTrap::Update()
     if (age % kAttackInterval == 0) HitNearest(*this, kAttackRange, kAttack, 90, ownerPlayerNumber);
 }
 
-void DemoBullet::SetPosition(float newX, float newY, float newZ)
-{
-    x = newX;
-    y = newY;
-    z = newZ;
-}
-
-void DemoBullet::Update()
-{
-    SObject::Update();
-    x += velocityX;
-    z += velocityZ;
-    if (age >= lifetime) GetWorld()->RemoveObject(this, fieldNumber);
-}
-
 void RegisterDemoKinds(Generator& generator)
 {
     Register<DemoHeroine, SPlayer>(generator.serverHeroines, std::make_index_sequence<22>{});

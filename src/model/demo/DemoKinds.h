@@ -5,6 +5,7 @@
 #include "model/server/SEnemy.h"
 #include "model/server/SObject.h"
 #include "model/server/SPlayer.h"
+#include "model/server/ServerBullet.h"
 #include "model/server/STrap.h"
 
 namespace KwM::Game {
@@ -55,16 +56,16 @@ public:
     uint8_t kind = 1;
 };
 
-// A shot flying straight on until its lifetime ends.
-class DemoBullet : public SObject {
+// A small shot of the players' side, flying straight on until its lifetime ends.
+class DemoBullet : public ServerBullet {
 public:
-    void SetPosition(float newX, float newY, float newZ) override;
-    ObjectType GetObjectType() const override { return kObjectBullet; }
-    void Update() override;
-
-    float velocityX = 0.0f;
-    float velocityZ = 0.0f;
-    int32_t lifetime = 120;
+    DemoBullet()
+    {
+        radius = 4.0f;
+        attack = 1.0f;
+        lifetime = 120;
+    }
+    uint8_t GetBulletKind() const override { return 1; }
 };
 
 // Gives every heroine, enemy and trap kind of the server tables that has no creator yet a demo

@@ -269,6 +269,7 @@ private:
     void HandleSellTrap(const Command_C2S_SellTrap& command);
     void HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command);
     void HandleUFOEnabled();
+    void FireMagicCircle();
     void HandleCheat(uint8_t id);
     void KillAllEnemies();
     void RespawnHeroines(Field& field);

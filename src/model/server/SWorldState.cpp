@@ -11,7 +11,9 @@
 #include "model/common/ServerCommands.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
+#include "model/server/SItem.h"
 #include "model/server/STrap.h"
+#include "model/server/ServerBullet.h"
 #include "model/server/SWorld.h"
 #include "rts/BinaryReader.h"
 #include "rts/BinaryWriter.h"
@@ -78,10 +80,9 @@ void SWorld::CollectStateCommands(CommandList& commands)
     Field* field = GetField(0);
     if (field != nullptr) {
         PackShared(commands);
-        // Bullets and items travel once their classes give their kinds.
         for (const bool creation : {true, false}) {
             field->BeginPass();
-            for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap}) {
+            for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap, kObjectBullet, kObjectItem}) {
                 for (const ReferencePtr<SObject>& object : field->Group(type)) {
                     if (object && IsAlive(*object) && object->announced != creation) PackObject(*object, commands, creation);
                 }
@@ -136,6 +137,17 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
             record->parameterIndex = ParameterByte(enemy.stageArgument);
             record->facingX = enemy.facingX;
             record->facingY = enemy.facingZ;
+        } else if (type == kObjectBullet) {
+            const auto& bullet = static_cast<const ServerBullet&>(object);
+            record->kind = bullet.GetBulletKind();
+            record->variant = static_cast<int8_t>(bullet.attacker);
+            record->hpOrSize = RoundUp(std::trunc(bullet.sizeFactor * 32.0f));
+            record->facingX = bullet.velocityX;
+            record->facingY = bullet.velocityZ;
+            record->height = bullet.y;
+        } else if (type == kObjectItem) {
+            record->kind = static_cast<const SItem&>(object).GetItemKind();
+            record->height = object.y;
         } else {
             const auto& trap = static_cast<const STrap&>(object);
             record->kind = trap.GetTrapKind();
@@ -150,7 +162,16 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
         return;
     }
     auto record = MakeReference<Command_S2C_CharactorState>();
-    if (type == kObjectTrap) {
+    if (type == kObjectBullet || type == kObjectItem) {
+        record->objectId = object.objectId;
+        if (type == kObjectBullet) {
+            record->facingX = static_cast<const ServerBullet&>(object).velocityX;
+            record->facingY = static_cast<const ServerBullet&>(object).velocityZ;
+        }
+        record->x = object.x;
+        record->y = object.z;
+        record->height = object.y;
+    } else if (type == kObjectTrap) {
         const auto& trap = static_cast<const STrap&>(object);
         record->objectId = trap.objectId;
         record->actionState = trap.GetActionState();

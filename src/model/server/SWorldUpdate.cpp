@@ -9,6 +9,8 @@
 #include "model/common/ServerCommands.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
+#include "model/server/SItemPowerUp.h"
+#include "model/server/SMagicCircleBullet.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 
@@ -24,6 +26,15 @@ constexpr int32_t kGoalQueryBits = 4;
 constexpr int32_t kPowerUpBudgetTicks = 3600;
 constexpr int32_t kComboVoiceCount = 10;
 constexpr float kFullSpellGauge = 400.0f;
+constexpr float kPowerUpOffsets[][2] = {{64.0f, 0.0f}, {-64.0f, 0.0f}, {0.0f, 64.0f}, {0.0f, -64.0f}};
+constexpr int32_t kMaxMagicCircleLevel = 10;
+constexpr int32_t kMagicCircleInterval = 18;
+constexpr float kMagicCircleRadius = 128.0f;
+constexpr float kNearestStart = 3.4028234663852886e+37f;
+constexpr float kMagicCircleAttack = 10.0f;
+constexpr int32_t kMagicCircleLifetime = 30;
+constexpr int32_t kMagicCircleHits = 30;
+constexpr float kMagicCircleHitRadius = 16.0f;
 
 bool IsFinite(float value)
 {
@@ -55,6 +66,7 @@ void SWorld::Update(const CommandList& received)
     }
     RespawnHeroines(*field);
     if (gameState == kStatePreparation || gameState == kStateWave) RunStageEvents();
+    FireMagicCircle();
     if (bossWatch) WatchBoss(*field);
     field->GetRTSWorld().Update();
     CatchEscapes(*field);
@@ -207,6 +219,52 @@ void SWorld::HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command)
 void SWorld::HandleUFOEnabled()
 {
     powerUpDropsEnabled = true;
+    const SPlayer* heroine = FindObjectByOwner(0, 0);
+    if (heroine == nullptr) return;
+    for (const auto& offset : kPowerUpOffsets) {
+        const float x = heroine->x + offset[0];
+        const float z = heroine->z + offset[1];
+        // Off the field counts as no floor.
+        const Common::StageCell* cell = GetCellAt(x, z);
+        if (cell == nullptr || cell->type != Common::StageCell::kGround) continue;
+        const auto item = MakeReference<SItemPowerUp>();
+        item->SetPosition(x, 0.0f, z);
+        AddObject(item.get(), 0);
+        return;
+    }
+}
+
+void SWorld::FireMagicCircle()
+{
+    // Levels above 10 would give a cooldown that never runs out.
+    const int32_t level = std::min(BestUpgrade(kPlayerUpgradeMagicCircle), kMaxMagicCircleLevel);
+    if (magicCircleCooldown == 0 && level > 0 && tickCount % kMagicCircleInterval == 0) {
+        for (const Common::StagePoint& goal : goals) {
+            SEnemy* nearest = nullptr;
+            float best = kNearestStart;
+            for (SObject* object : QueryObjects(kGoalQueryBits, kGoalQueryBits, goal.x, goal.y, kMagicCircleRadius)) {
+                if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
+                auto* enemy = static_cast<SEnemy*>(object);
+                const float distance = (enemy->x - goal.x) * (enemy->x - goal.x) + (enemy->z - goal.y) * (enemy->z - goal.y);
+                if (enemy->hostile && distance < best) {
+                    nearest = enemy;
+                    best = distance;
+                }
+            }
+            if (nearest == nullptr) continue;
+            const auto circle = MakeReference<SMagicCircleBullet>();
+            circle->attack = kMagicCircleAttack;
+            circle->lifetime = kMagicCircleLifetime;
+            circle->maxHits = kMagicCircleHits;
+            circle->targetSide = ServerBullet::kPlayersSide;
+            circle->radius = kMagicCircleHitRadius;
+            circle->SetPosition(nearest->x, nearest->y, nearest->z);
+            AddObject(circle.get(), 0);
+            magicCircleCooldown = (10 - level) * 60;
+            break;
+        }
+    }
+    if (magicCircleCooldown > 0) --magicCircleCooldown;
 }
 
 void SWorld::HandleCheat(uint8_t id)
