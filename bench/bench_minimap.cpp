@@ -7,8 +7,8 @@
 #include <chrono>
 #include <random>
 
+#include "ClientBenchObjects.h"
 #include "MemcpyBaseline.h"
-#include "model/client/Charactor.h"
 #include "model/client/Enemy.h"
 #include "model/client/Minimap.h"
 #include "model/client/World.h"
@@ -19,17 +19,6 @@ namespace {
 
 using namespace KwM;
 using namespace KwM::Game;
-
-class BenchHeroine : public Charactor {
-public:
-    ObjectType GetObjectType() const override { return kObjectHeroine; }
-    bool IsHostile() const override { return false; }
-};
-
-class BenchEnemy : public Enemy {
-public:
-    uint8_t GetEnemyKind() const override { return 0; }
-};
 
 void BM_MinimapCycle(benchmark::State& state)
 {
