@@ -7,7 +7,7 @@
 #include <chrono>
 #include <random>
 
-#include "model/client/Charactor.h"
+#include "ClientBenchObjects.h"
 #include "model/client/ClientBullet.h"
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
@@ -19,19 +19,6 @@ namespace {
 
 using namespace KwM;
 using namespace KwM::Game;
-
-class BenchHeroine : public Charactor {
-public:
-    ObjectType GetObjectType() const override { return kObjectHeroine; }
-    int32_t GetCollisionGroup() const override { return 21; }
-    int32_t GetCollisionMask() const override { return 13; }
-    bool IsHostile() const override { return false; }
-};
-
-class BenchEnemy : public Enemy {
-public:
-    uint8_t GetEnemyKind() const override { return 0; }
-};
 
 class BenchTrap : public Trap {
 public:

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "app/data/SaveData.h"
+#include "app/data/StageKey.h"
 #include "model/client/Charactor.h"
+#include "model/client/Minimap.h"
 #include "model/client/Object.h"
 #include "model/client/Trap.h"
+#include "model/client/Tutorial.h"
 #include "model/common/Generator.h"
 #include "rts/Assert.h"
 
@@ -65,6 +68,9 @@ bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* para
     if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
         parameter->setups[0].heroine = stage->storyHeroine;
     }
+    if (Tutorial::HasTutorial(static_cast<uint32_t>(stage->stageId), online)) {
+        tutorial = std::make_shared<Tutorial>(*this, StageKey::Chapter(static_cast<uint32_t>(stage->stageId)));
+    }
     generator = std::make_shared<Generator>();
 
     fields.clear();
@@ -78,6 +84,8 @@ bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* para
     goals = stage->goals;
     minimapWidth = mapWidth;
     minimapHeight = mapHeight;
+    minimap = std::make_unique<Minimap>();
+    minimap->BuildGrid(*this, mapWidth, mapHeight);
     if (callbacks.worldReady) callbacks.worldReady(*this);
     return true;
 }
@@ -151,6 +159,8 @@ void World::Step()
         Field& field = *fields[0];
         field.rts->Update();
         field.UpdateObjects();
+        if (tutorial && (phase == 2 || phase == 3)) tutorial->Update();
+        minimap->UpdateMarkers();
         conversation->StorePreviousValues();
     }
     if (phase == 4 || phase == 5) --resultCountdown;
@@ -163,6 +173,7 @@ void World::Shutdown()
     outgoingCommands.clear();
     localEcho.clear();
     stage = nullptr;
+    minimap.reset();
     // The objects' removal is reported while the fields go; by then the world has no field left to
     // hand out. The objects' references on the world may be the last ones but the caller's.
     const auto keep = ReferencePtr<World>::Share(this);

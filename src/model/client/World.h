@@ -24,7 +24,9 @@ namespace KwM::Game {
 class Charactor;
 class Enemy;
 class Generator;
+class Minimap;
 class Object;
+class Tutorial;
 
 // The client world: the mirror of one game that every peer keeps and the presentation draws. The
 // server world decides everything; this world holds mirrors of its objects, steps them once per
@@ -180,6 +182,8 @@ public:
     int32_t minimapHeight = 0;
     Rand15 random;  // the spread of this peer's shots
     Callbacks callbacks;
+    std::shared_ptr<Tutorial> tutorial;  // only in the story's tutorial chapters
+    std::unique_ptr<Minimap> minimap;
 
 private:
     ~World() override;

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ClientWorldFixtures.h"
+#include "app/data/TextTable.h"
+#include "model/client/Tutorial.h"
+#include "model/common/ClientCommands.h"
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+// The generated tutorial texts, in the process's table before its lists are built.
+void LoadTutorialTexts()
+{
+    static const bool loaded = [] {
+        std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Tutorial.dat", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        TextTable::Instance().Load(bytes);
+        TextTable::Instance().BuildBuiltin();
+        return !bytes.empty();
+    }();
+    ASSERT_TRUE(loaded);
+}
+
+TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficultiesHaveOne)
+{
+    struct Case {
+        char16_t route;
+        uint32_t chapter, difficulty;
+        bool online, expected;
+    };
+    for (const Case c : {Case{u'F', 1, 0, false, true}, Case{u'F', 3, 1, false, true}, Case{u'F', 2, 1, false, true},
+                         Case{u'F', 0, 0, false, false}, Case{u'F', 4, 0, false, false}, Case{u'F', 1, 2, false, false},
+                         Case{u'F', 1, 0, true, false}, Case{u'T', 1, 0, false, false}}) {
+        EXPECT_EQ(Tutorial::HasTutorial(StageId(c.route, c.chapter, c.difficulty), c.online), c.expected)
+            << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << (c.online ? " online" : "");
+    }
+}
+
+// A client world of a tutorial chapter whose player-0 heroine the test moves by hand.
+struct TutorialWorldTest : ::testing::Test {
+    explicit TutorialWorldTest(uint32_t chapter = 1)
+        : stage(MakeStage({"........", "........", "........"})),
+          holder((stage->stageId = static_cast<int32_t>(StageId(u'F', chapter)), *stage), *parameter)
+    {
+        LoadTutorialTexts();
+        tutorial().readHeroine = [this](World&) { return present ? std::optional(heroine) : std::nullopt; };
+        tutorial().onStateChanged = [this](TutorialState step) { requested.push_back(step); };
+        world().phase = 2;
+    }
+
+    World& world() const { return *holder.world; }
+    Tutorial& tutorial() const { return *holder.world->tutorial; }
+    // Runs updates until the step is current (at most `limit`); the number of updates run.
+    int32_t RunUntilStep(int32_t step, int32_t limit = 5000)
+    {
+        int32_t updates = 0;
+        while (tutorial().GetCurrentStep() != step && updates < limit) {
+            world().Step();
+            ++updates;
+        }
+        return updates;
+    }
+    // Player input, as a player following the lessons gives it, for the step the tutorial shows.
+    void Act(int32_t update)
+    {
+        const int32_t step = tutorial().GetCurrentStep();
+        const bool permitted = tutorial().IsStartPermitted();
+        switch (step) {
+        case 2: heroine.x += 1.0f; break;
+        case 3: heroine.facingX = update % 2 ? 1.0f : 0.0f; break;
+        case 4: heroine.attackState = 0; break;
+        case 5: heroine.facingZ = update % 2 ? 1.0f : 0.0f; break;
+        case 7: case 14: case 24: case 36: case 42: case 44:
+            if (permitted) world().phase = 3;  // the player starts the wave
+            break;
+        case 8: case 15: case 37: case 43: world().phase = 2; break;  // the wave was beaten
+        case 9: case 27: case 41: heroine.menuSlot = 1; break;
+        case 28: heroine.menuSlot = update / 10 % 2 + 1; break;
+        case 30: heroine.facingX = -0.9f; break;
+        case 10: case 31:
+            if (world().GetField(0)->Group(kObjectTrap).empty()) AddTo<ClientTestTrap>(world(), 48.0f, 48.0f, 9);
+            break;
+        case 17: heroine.lastRequestedSkill = 1; break;
+        case 19: case 33: heroine.lastRequestedSkill = 2; break;
+        case 21: heroine.lastRequestedSkill = 3; break;
+        case 23: heroine.aimedLastStep = false; break;
+        default: break;
+        }
+    }
+    // Plays updates until the step is current; false when it never comes.
+    bool PlayUntilStep(int32_t step)
+    {
+        for (int32_t update = 0; update < 20000; ++update) {
+            if (tutorial().GetCurrentStep() == step) return true;
+            Act(update);
+            world().Step();
+        }
+        return false;
+    }
+    size_t CountSent(uint8_t id) const
+    {
+        size_t sent = 0;
+        for (const auto& command : world().GetOutgoingCommands()) sent += command->GetId() == id;
+        return sent;
+    }
+
+    ReferencePtr<Common::Stage> stage;
+    ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(1);
+    ClientWorldHolder holder;
+    Tutorial::Heroine heroine;
+    bool present = true;
+    std::vector<TutorialState> requested;
+};
+
+TEST_F(TutorialWorldTest, FirstStepLastsSixtyOneUpdatesAndTheNextStartsAfresh)
+{
+    for (int32_t update = 1; update <= 60; ++update) {
+        tutorial().Update();
+        ASSERT_EQ(tutorial().GetCurrentStep(), 1) << update;
+    }
+    tutorial().Update();  // update 61 runs step 1 once more, and its request takes effect at once
+    EXPECT_EQ(tutorial().GetCurrentStep(), 2);
+    EXPECT_EQ(tutorial().GetCount(), 0);
+    EXPECT_TRUE(tutorial().GetShownText().empty());
+    EXPECT_EQ(requested, std::vector<TutorialState>{2});
+    EXPECT_FALSE(tutorial().IsStartPermitted());
+}
+
+TEST_F(TutorialWorldTest, TextTypesOneCharacterEveryThirdUpdate)
+{
+    RunUntilStep(2);
+    present = false;  // the step waits
+    const std::u16string& text = TextTable::Instance().GetTutorialTexts(TextTable::TutorialSet::KeyboardMouse, 0)[0];
+    ASSERT_GE(text.size(), 3u);
+    int32_t changes = 0;
+    tutorial().onTextChanged = [&] { ++changes; };
+    for (int32_t update = 0; update < 3 * static_cast<int32_t>(text.size()) + 5; ++update) {
+        const size_t shownBefore = tutorial().GetShownText().size();
+        const int32_t count = tutorial().GetCount();
+        world().Step();
+        const size_t expected = std::min(text.size(), shownBefore + (count % 3 == 0 ? 1 : 0));
+        ASSERT_EQ(tutorial().GetShownText().size(), expected) << "count " << count;
+    }
+    EXPECT_EQ(tutorial().GetShownText(), text);
+    EXPECT_EQ(changes, static_cast<int32_t>(text.size()));
+}
+
+TEST_F(TutorialWorldTest, AbsentHeroineHoldsTheLessonsThatWatchHer)
+{
+    RunUntilStep(2);
+    present = false;
+    for (int32_t update = 0; update < 200; ++update) {
+        heroine.x += 1.0f;
+        world().Step();
+    }
+    EXPECT_EQ(tutorial().GetCurrentStep(), 2);
+    // Back again: what she does from now on counts.
+    present = true;
+    heroine.x += 5.0f;
+    world().Step();
+    EXPECT_EQ(tutorial().GetPendingStep(), 3);
+}
+
+TEST_F(TutorialWorldTest, MetConditionMovesOnOneWaitLaterAndTheStepTurnsAfterAnother)
+{
+    ASSERT_TRUE(PlayUntilStep(17));
+    for (int32_t update = 0; update < 100; ++update) world().Step();
+    ASSERT_EQ(tutorial().GetCount(), 100);
+    heroine.lastRequestedSkill = 1;
+    world().Step();
+    EXPECT_TRUE(tutorial().IsConditionMet());
+    for (int32_t update = 1; update < 60; ++update) world().Step();
+    EXPECT_EQ(tutorial().GetPendingStep(), 0);
+    world().Step();  // count is 60 again
+    EXPECT_EQ(tutorial().GetPendingStep(), 18);
+    EXPECT_EQ(RunUntilStep(18), 60);
+}
+
+TEST_F(TutorialWorldTest, NoPhaseOutsidePreparationAndWaveStepsTheTutorial)
+{
+    world().phase = 1;
+    for (int32_t update = 0; update < 100; ++update) world().Step();
+    EXPECT_EQ(tutorial().GetCount(), 0);
+    world().phase = 3;
+    world().Step();
+    EXPECT_EQ(tutorial().GetCount(), 1);
+}
+
+TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
+{
+    struct Permission {
+        int32_t step;
+        bool startPermitted, freeInput;
+        bool operator==(const Permission&) const = default;
+    };
+    std::vector<int32_t> steps;
+    std::vector<Permission> permissions{{1, false, false}};
+    for (int32_t update = 0; update < 20000 && tutorial().GetCurrentStep() != 26; ++update) {
+        const int32_t step = tutorial().GetCurrentStep();
+        if (step != 0 && (steps.empty() || steps.back() != step)) steps.push_back(step);
+        Act(update);
+        world().Step();
+        const Permission now{step, tutorial().IsStartPermitted(), tutorial().IsFreeInput()};
+        if (now.startPermitted != permissions.back().startPermitted || now.freeInput != permissions.back().freeInput) {
+            permissions.push_back(now);
+        }
+    }
+    steps.push_back(tutorial().GetCurrentStep());
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19,
+                                           20, 21, 22, 23, 24, 25, 26}));
+    // The wave start is granted in 7, 14 and 24 and withdrawn in 8 and 15; running is free from 23.
+    EXPECT_EQ(permissions, (std::vector<Permission>{{1, false, false}, {7, true, false}, {8, false, false},
+                                                    {14, true, false}, {15, false, false}, {23, false, true},
+                                                    {24, true, true}}));
+    EXPECT_EQ(CountSent(Command_C2S_Cheat_Full::kId), 1u);
+    for (int32_t update = 0; update < 1000; ++update) world().Step();
+    EXPECT_EQ(tutorial().GetCurrentStep(), 26);
+    EXPECT_TRUE(tutorial().IsStartPermitted());
+}
+
+TEST_F(TutorialWorldTest, WaveStepWaitsForTheNextWaveWhenItEndedEarly)
+{
+    ASSERT_TRUE(PlayUntilStep(16));
+    world().phase = 2;
+    for (int32_t update = 0; update < 600; ++update) world().Step();
+    EXPECT_EQ(tutorial().GetCurrentStep(), 16);
+    world().phase = 3;
+    world().Step();
+    EXPECT_EQ(tutorial().GetPendingStep(), 15);
+}
+
+struct ChapterTwoTest : TutorialWorldTest {
+    ChapterTwoTest() : TutorialWorldTest(2) {}
+};
+
+TEST_F(ChapterTwoTest, SwitchingStraightBetweenTrapSlotsMeetsTheSlotLesson)
+{
+    heroine.menuSlot = 1;
+    // Step 1, then step 27 met after one wait, moving on one wait later, and the change's wait.
+    EXPECT_EQ(RunUntilStep(28, 400), 61 + 60 + 60 + 61);
+    ASSERT_EQ(tutorial().GetCurrentStep(), 28);
+    // Through slot 0 it does not count.
+    for (const int32_t slot : {1, 0, 2}) {
+        heroine.menuSlot = slot;
+        for (int32_t update = 0; update < 70; ++update) world().Step();
+    }
+    EXPECT_FALSE(tutorial().IsConditionMet());
+    heroine.menuSlot = 3;
+    world().Step();
+    EXPECT_TRUE(tutorial().IsConditionMet());
+    EXPECT_TRUE(tutorial().IsFreeInput());
+}
+
+TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
+{
+    ASSERT_TRUE(PlayUntilStep(38));
+    EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 0u);
+    EXPECT_FALSE(tutorial().IsStartPermitted());  // withdrawn when the lesson's wave started
+    ASSERT_TRUE(PlayUntilStep(40));
+    EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 2u);
+    EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_EQ(requested, (std::vector<TutorialState>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+}
+
+struct ChapterThreeTest : TutorialWorldTest {
+    ChapterThreeTest() : TutorialWorldTest(3) {}
+};
+
+TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
+{
+    ASSERT_TRUE(PlayUntilStep(45));
+    EXPECT_EQ(requested, (std::vector<TutorialState>{41, 42, 43, 44, 45}));
+    EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_TRUE(tutorial().IsFreeInput());
+    EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);
+}
+
+TEST(TutorialChapterTest, ChapterWithoutLessonsShowsNothing)
+{
+    LoadTutorialTexts();
+    auto stage = MakeStage({"...."});
+    auto parameter = MakeSetups(1);
+    const ClientWorldHolder holder(*stage, *parameter);
+    for (const int32_t kind : {0, 4, -1}) {
+        Tutorial tutorial(*holder.world, kind);
+        for (int32_t update = 0; update < 300; ++update) tutorial.Update();
+        EXPECT_TRUE(tutorial.GetFullText().empty()) << kind;
+        EXPECT_FALSE(tutorial.IsStartPermitted());
+    }
+    // A stage of chapter 0 makes no tutorial at all.
+    stage->stageId = static_cast<int32_t>(StageId(u'F', 0));
+    const ClientWorldHolder chapterZero(*stage, *parameter);
+    EXPECT_EQ(chapterZero.world->tutorial, nullptr);
+}
+
+}  // namespace
+}  // namespace KwM::Game
