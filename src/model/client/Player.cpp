@@ -1,0 +1,196 @@
+#include "model/client/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/client/ClientBullet.h"
+#include "model/client/ClientDamageInfo.h"
+#include "model/client/Trap.h"
+#include "model/client/VoiceNames.h"
+#include "model/client/World.h"
+#include "model/common/ClientCommands.h"
+#include "model/common/Generator.h"
+
+namespace KwM::Game {
+namespace {
+
+constexpr float kKnockBackDecay = 0.8f;
+constexpr float kKnockBackStop = 0.01f;
+constexpr int32_t kSpellCost = 100;
+
+}  // namespace
+
+Player::~Player() = default;
+
+bool Player::IsLocal() const
+{
+    const World* world = GetWorld();
+    return world != nullptr && world->localPlayerNumber == playerNumber;
+}
+
+void Player::Update()
+{
+    AdvanceAttack();
+    World* world = GetWorld();
+    if (IsLocal()) spellGauge = world->GetSpellGauge(playerNumber, fieldNumber);
+    hp = std::min(hp + hpRegeneration, maxHp);
+    mp = std::min(mp + mpRegeneration, maxMp);
+    for (int32_t& coolDown : coolDowns) coolDown = std::max(coolDown - 1, 0);
+    currentSpeed = baseSpeed;
+    damageTakenFactor = 1.0f;
+    mayAct = true;
+    UpdateAffecters();
+    Charactor::Update();
+    ApplyKnockBack();
+}
+
+// The shot timing of the running attack: a normal attack fires its burst every attack-speed steps
+// after its delay; a skill fires once at its delay. The heroine cannot move during the rigor.
+void Player::AdvanceAttack()
+{
+    rigor_ = false;
+    if (attackState >= 0) {
+        const SkillTiming& timing = skills[attackState];
+        const int32_t delay = static_cast<int32_t>(timing.delayTime);
+        const float t = static_cast<float>(attackTimer);
+        if (attackState == 0) {
+            // A set with an attack speed below 1 has no burst: it fires once at its delay.
+            const int32_t interval = std::max(static_cast<int32_t>(timing.attackSpeed), 1);
+            const bool firing = attackTimer >= delay && (attackTimer - delay) % interval == 0;
+            if (firing && timing.count * timing.attackSpeed > t) SendAttack(0);
+            rigor_ = timing.rigorTime + timing.delayTime > t;
+            if (t >= timing.count * timing.attackSpeed) attackState = -1;
+        } else {
+            if (attackTimer == delay) SendAttack(attackState);
+            rigor_ = timing.rigorTime + timing.delayTime > t;
+            if (t >= timing.attackSpeed && t >= timing.rigorTime + timing.delayTime) attackState = -1;
+        }
+    }
+    ++attackTimer;
+}
+
+void Player::SendAttack(int32_t skill)
+{
+    World* world = GetWorld();
+    if (world == nullptr || !IsLocal()) return;
+    auto command = MakeReference<Command_C2S_Attack>();
+    command->objectId = objectId;
+    command->skillNumber = skill;
+    world->SendCommand(command);
+}
+
+void Player::ApplyKnockBack()
+{
+    if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
+    if (RTS::RTSObject* body = GetBody()) {
+        body->MoveBy(knockBackX, knockBackZ, false);
+        x = body->GetX();
+        z = body->GetY();
+    }
+    knockBackX *= kKnockBackDecay;
+    knockBackZ *= kKnockBackDecay;
+    if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;
+}
+
+void Player::OnLocalHit(int32_t attackerPlayerNumber, const ClientDamageInfo& damage)
+{
+    knockBackX = damage.knockBackX;
+    knockBackZ = damage.knockBackZ;
+    Charactor::OnLocalHit(attackerPlayerNumber, damage);
+}
+
+void Player::OnSkillInput(int32_t type)
+{
+    World* world = GetWorld();
+    if (world == nullptr) return;
+    world->noSkillUsed = false;
+    if (menuSlot != kMenuAttack || world->paused || world->bossCutin || rigor_) return;
+    if (type < 0 || type >= kSkillSlots) return;
+    StartSkill(type);
+}
+
+void Player::StartSkill(int32_t type)
+{
+    if (type < 0 || type >= kSkillSlots) return;
+    const SkillTiming& timing = skills[type];
+    const auto t = static_cast<float>(attackTimer);
+    if (type != 3 && attackState >= 0 && t <= timing.attackSpeed) return;
+    if (coolDowns[type] > 0) return;
+    if (type == 3 && spellGauge < kSpellCost) return;
+    if ((type == 1 || type == 2) && mp < timing.mp) return;
+    coolDowns[type] = static_cast<int32_t>(timing.coolTime);
+    if (type == 1 || type == 2) mp -= timing.mp;
+    if (type == 3) spellGauge -= kSpellCost;
+    const bool burstContinues = type == 0 && timing.count > 1.0f && attackState == 0 &&
+                                t < timing.count * timing.attackSpeed;
+    attackTimer = burstContinues ? attackTimer % std::max(static_cast<int32_t>(timing.attackSpeed), 1) : 0;
+    attackState = type;
+    if (type == 0) return;
+    World* world = GetWorld();
+    if (world == nullptr || !IsLocal()) return;
+    const int32_t voice = type + 3;  // Sub1 4, Sub2 5, Spell 6
+    if (world->callbacks.voiceName) world->callbacks.voiceName(GetHeroineVoice(GetPlayerKind(), voice));
+    if (world->callbacks.heroineVoice) world->callbacks.heroineVoice(GetPlayerKind(), voice);
+}
+
+void Player::FireBullet(int32_t type)
+{
+    World* world = GetWorld();
+    if (world == nullptr) return;
+    const int32_t slot = type >= 1 && type <= 3 ? type : 0;
+    const SkillTiming& timing = skills[slot];
+    int32_t level = 0;
+    if (type >= 0 && type < kSkillSlots) {
+        const World::Field* field = world->GetField(0);
+        const size_t counter = static_cast<size_t>(playerNumber) * World::kPowerUpSlots + type;
+        if (playerNumber >= 0 && counter < field->powerUpCounters.size()) level = field->powerUpCounters[counter];
+    }
+    ReferencePtr<ClientBullet> bullet = ReferencePtr<ClientBullet>::Adopt(CreateBullet(type, level));
+    if (!bullet) return;
+    const float spread = static_cast<float>(world->random.Next()) / 32767.0f;
+    const float degrees = std::atan2(facingZ, facingX) * 180.0f / 3.1415927f + (2.0f * spread - 1.0f) * timing.angle;
+    const float radians = degrees * 3.1415927f / 180.0f;
+    bullet->directionX = std::cos(radians);
+    bullet->directionZ = std::sin(radians);
+    bullet->SetPosition(x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
+                        z + timing.distanceForward * bullet->directionZ);
+    bullet->ownerPlayerNumber = playerNumber;
+    bullet->fieldNumber = fieldNumber;
+    world->AddObject(bullet.get(), fieldNumber);
+}
+
+void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
+{
+    constexpr size_t kHp = 3, kMp = 4, kSpeed = 5;
+    if (upgrades[kHp] > 0) {
+        maxHp *= static_cast<float>(upgrades[kHp]) * 0.1f + 1.0f;
+        hp = maxHp;
+    }
+    if (upgrades[kMp] > 0) {
+        maxMp *= static_cast<float>(upgrades[kMp]) * 0.1f + 1.0f;
+        mp = maxMp;
+    }
+    if (upgrades[kSpeed] > 0) baseSpeed *= static_cast<float>(upgrades[kSpeed]) * 0.03f + 1.0f;
+}
+
+void Player::SelectTrapSlot(int32_t slot)
+{
+    World* world = GetWorld();
+    if (world == nullptr || slot == menuSlot) return;
+    placementPrototype = nullptr;
+    pointedTrap = nullptr;
+    menuSlot = slot;
+    if (slot >= 1 && slot <= World::kTrapSlots) placementPrototype = world->MakeTrapPrototype(playerNumber, slot - 1);
+    if (onMenuSlot) onMenuSlot(slot);
+}
+
+void Player::SellTrap()
+{
+    World* world = GetWorld();
+    if (world == nullptr || !pointedTrap) return;
+    auto command = MakeReference<Command_C2S_SellTrap>();
+    command->trapId = pointedTrap->objectId;
+    world->SendCommand(command);
+}
+
+}  // namespace KwM::Game
