@@ -10,6 +10,7 @@
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
+#include "model/server/ServerBullet.h"
 
 // Small server objects and stages for the world's tests: test-only kinds registered on a world's
 // factory, and stages drawn as text.
@@ -24,6 +25,27 @@ class TestEnemy : public SEnemy {
 public:
     uint8_t GetEnemyKind() const override { return 0; }
 };
+
+// A bullet of the kind the test chooses that counts the characters it hit.
+class TestBullet : public ServerBullet {
+public:
+    uint8_t GetBulletKind() const override { return kind; }
+    void OnHit(SCharactor&) override { ++onHitCalls; }
+
+    uint8_t kind = 1;
+    int32_t onHitCalls = 0;
+};
+
+// The outgoing events of the world of one command class, in queue order.
+template <class T>
+std::vector<const T*> SentBy(const SWorld& world)
+{
+    std::vector<const T*> found;
+    for (const auto& command : world.GetOutgoingEvents()) {
+        if (const T* typed = CommandCast<T>(command.get())) found.push_back(typed);
+    }
+    return found;
+}
 
 // A trap whose shape and cost the test chooses.
 class TestTrap : public STrap {

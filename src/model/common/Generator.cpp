@@ -3,6 +3,7 @@
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
+#include "model/server/SItemPowerUp.h"
 
 namespace KwM::Game {
 
@@ -32,6 +33,9 @@ void Generator::RegisterClientCreators()
     clientAffecters.SetCreator(2, &Construct<CharactorStunAffecter, CharactorAffecter>);
 }
 
-void Generator::RegisterServerCreators() {}
+void Generator::RegisterServerCreators()
+{
+    serverItems.SetCreator(SItemPowerUp::kKind, &Construct<SItemPowerUp, SItem>);
+}
 
 }  // namespace KwM::Game

@@ -87,6 +87,8 @@ void SCharactor::Damage(bool report, int32_t, int32_t, const DamageInfo& info)
         }
         amount *= bonus + 1.0f;
     }
+    // A negative or NaN attack (from data or a peer's report) deals nothing and never heals.
+    if (!(amount > 0.0f)) amount = 0.0f;
     // A small cap never stops the world's own lethal hits (pits, cheats).
     if (amount < 10000.0f || damageCap > 10) amount = std::min(amount, static_cast<float>(damageCap));
     hp = std::clamp(hp - amount, 0.0f, kMaxHp);

@@ -72,8 +72,10 @@ public:
     float damageTakenFactor = 1.0f;
     float heroineAttackFactor = 1.0f;
     float trapAttackFactor = 1.0f;
-    float extraFactor1 = 1.0f;
-    float extraFactor2 = 1.0f;
+    float slowEfficacy = 1.0f;  // how strongly slowing effects act on it
+    float stunEfficacy = 1.0f;  // how long stuns hold it
+    float baseAttackFactor = 1.0f;
+    float attackFactor = 1.0f;  // base attack factor, changed for one tick by timed effects
     bool mayAct = true;
     bool invincible = false;
     float placementRadius = 7.0f;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/common/ReferenceObject.h"
+#include "model/server/STimedEffect.h"
 
 namespace KwM::Game {
 
@@ -11,25 +11,16 @@ class SCharactor;
 // A timed effect on a server character, kept under a name. The character applies it once per tick
 // and drops it when its frames have run out. A visual type other than 0 is counted by the clients'
 // views; an object type other than 0 makes the clients create the client effect of that type.
-class SCharactorAffecter : public ReferenceObject {
+class SCharactorAffecter : public STimedEffect {
 public:
     SCharactorAffecter() = default;
     SCharactorAffecter(int32_t frames, uint8_t visualType, uint8_t objectType)
-        : remainingFrames(frames), visualType(visualType), objectType(objectType)
+        : STimedEffect(frames, visualType), objectType(objectType)
     {
     }
 
-    virtual int32_t GetRemainingFrames() const { return remainingFrames; }
-    virtual void SetRemainingFrames(int32_t frames) { remainingFrames = frames; }
-    virtual int32_t AddFrames(int32_t frames)
-    {
-        remainingFrames += frames;
-        return frames;
-    }
     virtual void Apply(SCharactor& owner) {}
 
-    int32_t remainingFrames = 0;
-    uint8_t visualType = 0;
     uint8_t objectType = 0;
 };
 
@@ -41,6 +32,14 @@ public:
     explicit SCharactorIceAffecter(int32_t frames) : SCharactorAffecter(frames, 1, 1) {}
 
     void Apply(SCharactor& owner) override;
+};
+
+// Marks a large boss as the middle boss for the rest of the battle; the clients show it.
+class SCharacterMiddleBossAffecter : public SCharactorAffecter {
+public:
+    static constexpr const char* kName = "__MiddleBoss";
+
+    SCharacterMiddleBossAffecter() : SCharactorAffecter(0x0CCCCCCC, 6, 0) {}
 };
 
 }  // namespace KwM::Game

@@ -1,5 +1,9 @@
 #include "model/server/STrap.h"
 
+#include <algorithm>
+
+#include "model/common/ServerCommands.h"
+#include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "rts/Assert.h"
 
@@ -21,6 +25,10 @@ TrapShape ShapeOf(const STrap& trap)
     if (trap.summoner) return {0, 0, 0};
     return {STrap::kCategory, STrap::kCategory, 0};
 }
+
+// The hostile enemies that a trap looks for.
+constexpr int32_t kTargetCategory = 8;
+constexpr int32_t kHostileEnemiesMask = 32;
 
 }  // namespace
 
@@ -59,6 +67,104 @@ void STrap::DestroyBody()
     body->SetInWorld(false);
     body->Activate();
     body.reset();
+}
+
+void STrap::LoadParameter(std::string_view prefix)
+{
+    cost = TruncateToInt32(ReadParameter(prefix, u"_Cost"));
+    hp = maxHp = ReadParameter(prefix, u"_HP", 100.0f);
+    coolTime = TruncateToInt32(ReadParameter(prefix, u"_CoolTime"));
+    executingDelay = TruncateToInt32(ReadParameter(prefix, u"_ExecutingDelay"));
+}
+
+void STrap::Damage(bool report, int32_t, int32_t, const DamageInfo& info)
+{
+    if (hp <= 0.0f) return;
+    // A negative attack deals nothing rather than repairing the trap.
+    const int32_t dealt = std::max(std::min(info.attack, damageCap), 0);
+    hp -= static_cast<float>(dealt);
+    if (report && GetWorld() != nullptr) {
+        auto& command = GetWorld()->Queue<Command_S2C_Damage>();
+        command.objectId = objectId;
+        command.damage = dealt;
+        command.hitX = info.directionX;
+        command.hitHeight = info.directionY;
+        command.hitY = info.directionZ;
+    }
+}
+
+bool STrap::AddAffecter(const std::string& name, STrapAffecter* affecter)
+{
+    if (affecter == nullptr || affecters.contains(name)) return false;
+    affecters.emplace(name, ReferencePtr<STrapAffecter>::Share(affecter));
+    if (affecter->visualType != 0 && GetWorld() != nullptr) {
+        auto& command = GetWorld()->Queue<Command_S2C_IncVisualAffecter>();
+        command.objectId = objectId;
+        command.type = affecter->visualType;
+    }
+    return true;
+}
+
+STrapAffecter* STrap::FindAffecter(const std::string& name) const
+{
+    const auto found = affecters.find(name);
+    return found != affecters.end() ? found->second.get() : nullptr;
+}
+
+const std::vector<SObject*>& STrap::QueryAround(float offsetX, float offsetZ, float size)
+{
+    return GetWorld()->QueryArea(kTargetCategory, kHostileEnemiesMask, x + offsetX, z + offsetZ, size, size, 0.0f);
+}
+
+void STrap::Update()
+{
+    RunCycle();
+    UpdateAffecters();
+    if (hp <= 0.0f && GetWorld() != nullptr) {
+        // Held so that the removal cannot free the trap inside its own update.
+        const ReferencePtr<SObject> keep = ReferencePtr<SObject>::Share(this);
+        GetWorld()->RemoveObject(this, 0);
+    }
+    SObject::Update();
+}
+
+void STrap::RunCycle()
+{
+    bool triggerStarted = false;
+    bool executionStarted = false;
+    if (triggerTimer == -1 && executionTimer == -1 && armed && CanFire()) {
+        triggerTimer = 0;
+        triggerStarted = true;
+    }
+    if (triggerTimer != -1 && triggerTimer >= executingDelay && executionTimer == -1) {
+        executionTimer = 0;
+        executionStarted = true;
+    }
+    if (executionTimer != -1 && executionTimer >= cycleLength) ResetCycle();
+    if (triggerTimer != -1 && !triggerStarted) ++triggerTimer;
+    if (executionTimer != -1 && !executionStarted) ++executionTimer;
+    cycleLength = coolTime;
+    armed = true;
+}
+
+void STrap::UpdateAffecters()
+{
+    for (auto& [name, affecter] : affecters) {
+        affecter->Apply(*this);
+        affecter->AddFrames(-1);
+    }
+    for (auto it = affecters.begin(); it != affecters.end();) {
+        if (it->second->GetRemainingFrames() >= 1) {
+            ++it;
+            continue;
+        }
+        if (it->second->visualType != 0 && GetWorld() != nullptr) {
+            auto& command = GetWorld()->Queue<Command_S2C_DecVisualAffecter>();
+            command.objectId = objectId;
+            command.type = it->second->visualType;
+        }
+        it = affecters.erase(it);
+    }
 }
 
 }  // namespace KwM::Game

@@ -1,16 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "model/common/DamageInfo.h"
 #include "model/common/StageUserParameter.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SHPObject.h"
+#include "model/server/STrapAffecter.h"
 #include "rts/RTSObject.h"
 
 namespace KwM::Game {
 
 // The authoritative trap: the base of every server trap kind. Its body is a 32 x 32 square that
 // never moves; what it blocks follows from its shape (tower, barricade, summoner or floor).
+//
+// Every trap runs a trigger cycle: idle (both timers -1) until CanFire holds, then the trigger
+// timer counts up to the executing delay, then the execution timer counts up to the cool time and
+// the cycle starts over. A kind's update acts on its targets by reading the timers and then calls
+// this base update.
 class STrap : public SHPObject {
 public:
     static constexpr int32_t kCategory = 0x40;
@@ -21,14 +32,37 @@ public:
     void SetPosition(float x, float y, float z) override;
     void CreateBody() override;
     void DestroyBody() override;
+    // The trigger cycle, the timed effects, and the removal of a destroyed trap.
+    void Update() override;
     ObjectType GetObjectType() const override { return kObjectTrap; }
 
-    virtual uint8_t GetTrapKind() const = 0;
+    // Lowers the HP by the attack, limited by the damage cap, without factors; a negative attack
+    // deals nothing.
+    virtual void Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const DamageInfo& info);
     virtual int32_t GetCost() const { return cost; }
+    // Back to idle; the world also calls it on every trap when the waves start.
+    virtual void ResetCycle()
+    {
+        triggerTimer = -1;
+        executionTimer = -1;
+    }
     // The placing player's upgrade levels and the level record of the trap's slot.
     virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels) {}
+    // Whether a new cycle may start; the kinds test for targets in reach.
+    virtual bool CanFire() { return true; }
     // A summoner's enemy (one reference for the caller); null for every other trap.
     virtual ReferencePtr<SEnemy> MakeSummonedEnemy() { return nullptr; }
+    virtual uint8_t GetTrapKind() const = 0;
+
+    // The kind's values under its class prefix ("SlowingFloor"): cost, HP, cool time and
+    // executing delay.
+    void LoadParameter(std::string_view prefix);
+    // Refused (false) for a null effect or a name already held.
+    bool AddAffecter(const std::string& name, STrapAffecter* affecter);
+    STrapAffecter* FindAffecter(const std::string& name) const;
+    // The hostile enemies whose bodies meet a square of `size` centred at the trap's position
+    // plus the offset. The list is the world's query list: read it before querying again.
+    const std::vector<SObject*>& QueryAround(float offsetX, float offsetZ, float size);
 
     RTS::RTSObject* GetBody() const { return body.get(); }
 
@@ -43,11 +77,22 @@ public:
     int32_t trapSlot = 0;  // -1 for the stage's own traps
     int32_t cost = 0;
 
+    int32_t triggerTimer = -1;    // -1 idle
+    int32_t executionTimer = -1;  // -1 idle
+    int32_t coolTime = 0;
+    int32_t cycleLength = 0;  // the cool time of the running cycle
+    bool armed = true;
+    int32_t executingDelay = 0;
+
 protected:
     ~STrap() override;
 
 private:
+    void RunCycle();
+    void UpdateAffecters();
+
     RTS::BodyHandle body;
+    std::map<std::string, ReferencePtr<STrapAffecter>> affecters;
 };
 
 }  // namespace KwM::Game

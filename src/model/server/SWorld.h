@@ -142,6 +142,8 @@ public:
     // Changes the shared money; a gain with the bonus grows by 2 percent per money-bonus level of
     // the best player.
     void AddPoints(int32_t amount, bool withBonus);
+    // Counts one enemy defeat, with the achievements for the 500th defeat and 12 in one tick.
+    void CountDefeat();
 
     // The stage cell under a ground point, or nullptr outside the field.
     const Common::StageCell* GetCellAt(float x, float z) const;

@@ -19,6 +19,10 @@ constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
 // Traps keep this far from entrances and goals, so that no player can wall them in.
 constexpr float kTrapClearance = 64.0f;
+constexpr int32_t kDefeatsAchievementCount = 500;
+constexpr int32_t kDefeatsAchievement = 11;
+constexpr int32_t kDefeatsInOneTickCount = 12;
+constexpr int32_t kDefeatsInOneTickAchievement = 12;
 
 }  // namespace
 
@@ -261,6 +265,16 @@ void SWorld::AddPoints(int32_t amount, bool withBonus)
     }
     const int32_t bonus = withBonus ? BestUpgrade(kPlayerUpgradeMoneyBonus) : 0;
     field->money = static_cast<int32_t>((bonus * 0.02 + 1.0) * amount + field->money);
+}
+
+void SWorld::CountDefeat()
+{
+    ++totalDefeats;
+    ++defeatsThisTick;
+    if (totalDefeats == kDefeatsAchievementCount) Queue<Command_S2C_Achievement>().achievementNumber = kDefeatsAchievement;
+    if (defeatsThisTick == kDefeatsInOneTickCount) {
+        Queue<Command_S2C_Achievement>().achievementNumber = kDefeatsInOneTickAchievement;
+    }
 }
 
 }  // namespace KwM::Game
