@@ -125,6 +125,9 @@ void World::ApplyTeamState(const CommandList& commands, std::vector<const Comman
 
 void World::CreateMirror(const Command_S2C_CharactorStateCreated& record)
 {
+    // -1 is the id of objects the server never knew; a character must carry the server's id.
+    const bool character = record.objectType == kObjectHeroine || record.objectType == kObjectEnemy;
+    if (character && record.objectId == -1) return;
     switch (record.objectType) {
     case kObjectHeroine: CreateHeroine(record); break;
     case kObjectEnemy: CreateEnemy(record); break;
