@@ -126,7 +126,10 @@ bool World::AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, fl
 bool World::CanPlaceTrap(const Trap& trap, float x, float y)
 {
     if (!IsBuilt() || fields[0]->money < trap.GetCost()) return false;
-    // The bounded lookup: a point off the field reads as a wall tile.
+    // Nothing stands off the field, whatever its neighbours there.
+    const float width = static_cast<float>(stage->gridWidth) * kTileSize;
+    const float height = static_cast<float>(stage->gridHeight) * kTileSize;
+    if (!(x >= 0.0f && y >= 0.0f && x < width && y < height)) return false;
     const uint8_t tile = GetTileType(x, y);
     if (tile == Common::StageCell::kPit || tile == Common::StageCell::kSpecialGround ||
         tile == Common::StageCell::kBlockingObstacle) {
