@@ -6,21 +6,11 @@
 #include "model/client/Player.h"
 #include "model/common/ServerCommands.h"
 #include "model/testing/ClientLink.h"
+#include "model/testing/StandInKinds.h"
 
 namespace KwM::Game::Testing {
 
-// A heroine kind that records the shots it was asked to fire.
-class ClientTestPlayer : public Player {
-public:
-    uint8_t GetPlayerKind() const override { return 3; }
-    ClientBullet* CreateBullet(int32_t type, int32_t level) override
-    {
-        shots.push_back(type);
-        return nullptr;
-    }
-
-    std::vector<int32_t> shots;
-};
+using ClientTestPlayer = StandInPlayer;
 
 inline ReferencePtr<Command_S2C_CharactorStateCreated> Created(ObjectType type, int32_t objectId, uint8_t kind,
                                                                float x, float y, int8_t playerNumber = 0)
@@ -59,8 +49,7 @@ struct ClientSyncTest : ClientWorldTest {
 
     ClientSyncTest()
     {
-        world.GetGenerator()->clientHeroines.SetCreator(3, &Construct<ClientTestPlayer, Player>);
-        world.GetGenerator()->clientEnemies.SetCreator(0, &Construct<ClientTestEnemy, Enemy>);
+        RegisterStandInKinds(*world.GetGenerator());
     }
 
     bool Deliver(std::initializer_list<ReferencePtr<Command>> commands) { return link.Deliver(CommandList(commands)); }

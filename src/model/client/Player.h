@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "model/client/Charactor.h"
+#include "model/client/Trap.h"
 #include "model/common/StageUserParameter.h"
 
 namespace KwM::Game {
 
 class ClientBullet;
-class Trap;
 
 // The client heroine: the base of every heroine kind's client class. On the peer that controls it,
 // it turns the local input into movement, aiming, attack timing and skill requests, predicts its own
