@@ -114,7 +114,7 @@ void Player::StartSkill(int32_t type)
     if (type < 0 || type >= kSkillSlots) return;
     const SkillTiming& timing = skills[type];
     const auto t = static_cast<float>(attackTimer);
-    if (type != 3 && attackState >= 0 && t <= timing.attackSpeed) return;
+    if (type != 3 && t <= timing.attackSpeed) return;
     if (coolDowns[type] > 0) return;
     if (type == 3 && spellGauge < kSpellCost) return;
     if ((type == 1 || type == 2) && mp < timing.mp) return;
