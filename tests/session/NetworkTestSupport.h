@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 #include "session/network/NativeClient.h"
@@ -38,7 +40,8 @@ inline bool WaitUntil(const std::function<bool()>& condition)
 class NetworkFileFixture {
 public:
     explicit NetworkFileFixture(const std::string& name)
-        : path_(std::filesystem::path(::testing::TempDir()) / (name + "_Network.txt"))
+        // The process id keeps two test runs on one machine from pointing each other's clients.
+        : path_(std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(getpid()) + "_Network.txt"))
     {
         std::filesystem::remove(path_);
     }
