@@ -122,3 +122,49 @@ TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
 
 }  // namespace
 }  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+TEST_F(ClientPlayerTest, MovesOnTheIsometricFieldAndWaitsAtAPitsEdge)
+{
+    stage->cells[1 * 6 + 3].type = Common::StageCell::kPit;  // the tile right of the heroine
+    stage->currentDifficulty = 1;
+    heroine->currentSpeed = 20.0f;
+    for (int32_t i = 0; i <= 30; ++i) {
+        heroine->MoveByInput(1.0f, 1.0f);  // straight along +x
+        ASSERT_EQ(heroine->x, 80.0f) << i;
+    }
+    EXPECT_EQ(heroine->pitCounter, 31);
+    heroine->MoveByInput(1.0f, 1.0f);
+    EXPECT_NEAR(heroine->x, 80.0f + 40.0f / 1.4142135f, 1e-3f);
+    EXPECT_NEAR(heroine->z, 48.0f, 1e-3f);
+    EXPECT_EQ(heroine->pitCounter, 30);
+}
+
+TEST_F(ClientPlayerTest, TheLocalStateCodeFollowsMovingAimingAndRigor)
+{
+    heroine->currentSpeed = 1.0f;
+    heroine->baseSpeed = 1.0f;
+    heroine->Update();  // the flags of creation roll over
+    heroine->OnHoldButton();
+    heroine->MoveByInput(0.0f, 1.0f);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 1);
+    heroine->MoveByInput(0.0f, 1.0f);
+    heroine->Aim(1.0f, 0.0f);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 2);
+    heroine->skills[1] = {.attackSpeed = 20.0f, .rigorTime = 10.0f};
+    heroine->maxMp = heroine->mp = 10.0f;
+    heroine->attackTimer = 100;
+    heroine->OnSkillInput(1);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 4);
+    EXPECT_TRUE(heroine->IsInRigor());
+}
+
+}  // namespace
+}  // namespace KwM::Game

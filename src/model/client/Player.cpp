@@ -39,10 +39,88 @@ void Player::Update()
     currentSpeed = baseSpeed;
     damageTakenFactor = 1.0f;
     mayAct = true;
+    reversedControls = false;
+    if (input_.aiming || previous_.aiming) currentSpeed = slowSpeedScale * baseSpeed;
     UpdateAffecters();
+    if (RTS::RTSObject* body = GetBody()) body->speed = currentSpeed;
+    const float fromX = x;
+    const float fromZ = z;
     Charactor::Update();
     ApplyKnockBack();
+    if (!input_.aiming && input_.moved) FaceTheMove(fromX, fromZ);
+    if (IsLocal()) UpdateStateCode();
+    previous_ = input_;
+    input_ = InputFlags{};
 }
+
+void Player::FaceTheMove(float fromX, float fromZ)
+{
+    const float dx = x - fromX;
+    const float dz = z - fromZ;
+    const float length = std::hypot(dx, dz);
+    if (length <= 0.0f) return;
+    facingX = dx / length;
+    facingZ = dz / length;
+}
+
+// 3-6 during the rigor of a normal attack, Sub1, Sub2 or Spell; else 2 moving while aiming, 1
+// moving, 0 standing.
+void Player::UpdateStateCode()
+{
+    uint8_t code = 0;
+    if (rigor_ && attackState >= 0) code = static_cast<uint8_t>(3 + attackState);
+    else if (input_.moved) code = input_.aiming ? 2 : 1;
+    SetStateCode(code);
+}
+
+bool Player::AcceptsInput() const
+{
+    const World* world = GetWorld();
+    return world != nullptr && !world->paused && !world->bossCutin && !rigor_;
+}
+
+void Player::OnHoldButton()
+{
+    if (GetWorld() == nullptr) return;
+    input_.holding = true;
+    input_.aiming = false;
+}
+
+void Player::Aim(float inputX, float inputY)
+{
+    if (!AcceptsInput() || (inputX == 0.0f && inputY == 0.0f)) return;
+    TurnTowards(inputX, inputY);
+    input_.aiming = true;
+}
+
+// The input is turned into the isometric field. On the easier difficulties the heroine stops at
+// the edge of a pit for a while before she steps in.
+void Player::MoveByInput(float inputX, float inputY)
+{
+    if (!AcceptsInput() || (inputX == 0.0f && inputY == 0.0f)) return;
+    if (reversedControls) {
+        inputX = -inputX;
+        inputY = -inputY;
+    }
+    constexpr float kRootTwo = 1.4142135f;
+    constexpr int32_t kPitHold = 30;
+    const float dx = (inputX + inputY) / kRootTwo;
+    const float dz = (inputY - inputX) / kRootTwo;
+    World& world = *GetWorld();
+    const bool easy = world.GetStage()->currentDifficulty < 2;
+    const bool intoPit = world.GetTileType(x + dx * currentSpeed, z + dz * currentSpeed) == Common::StageCell::kPit;
+    if (easy && intoPit && pitCounter <= kPitHold) {
+        ++pitCounter;
+    } else if (RTS::RTSObject* body = GetBody()) {
+        body->MoveBy(dx * currentSpeed, dz * currentSpeed, true);
+        x = body->GetX();
+        z = body->GetY();
+        pitCounter = std::max(pitCounter - 1, 0);
+    }
+    if (!input_.aiming && !previous_.aiming) TurnTowards(dx, dz);
+    input_.moved = true;
+}
+
 
 // The shot timing of the running attack: a normal attack fires its burst every attack-speed steps
 // after its delay; a skill fires once at its delay. The heroine cannot move during the rigor.
@@ -104,8 +182,9 @@ void Player::OnSkillInput(int32_t type)
     World* world = GetWorld();
     if (world == nullptr) return;
     world->noSkillUsed = false;
-    if (menuSlot != kMenuAttack || world->paused || world->bossCutin || rigor_) return;
+    if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
     if (type < 0 || type >= kSkillSlots) return;
+    input_.skillRequested = true;
     StartSkill(type);
 }
 

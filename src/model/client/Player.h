@@ -46,6 +46,10 @@ public:
     bool IsHostile() const override { return false; }
     void StopForStep() override { currentSpeed = 0.0f; }
 
+    // The local input of one step, in the order the battle gives it.
+    virtual void OnHoldButton();
+    virtual void MoveByInput(float inputX, float inputY);
+    virtual void Aim(float inputX, float inputY);
     // A skill button of the step: 0 normal attack, 1 Sub1, 2 Sub2, 3 Spell.
     virtual void OnSkillInput(int32_t type);
     // Raises maximum HP, maximum MP and speed by the player's upgrade levels.
@@ -74,6 +78,9 @@ public:
     float mpRegeneration = 0.0f;
     float baseSpeed = 0.0f;
     float currentSpeed = 0.0f;
+    float slowSpeedScale = 0.75f;
+    bool reversedControls = false;
+    int32_t pitCounter = 0;
     float knockBackX = 0.0f;
     float knockBackZ = 0.0f;
     // Set by kinds whose heroine object belongs to a player without being that player's own
@@ -87,7 +94,19 @@ private:
     void AdvanceAttack();
     void SendAttack(int32_t skill);
     void ApplyKnockBack();
+    void FaceTheMove(float fromX, float fromZ);
+    void UpdateStateCode();
+    bool AcceptsInput() const;
 
+    // The per-step input flags and their values of the step before.
+    struct InputFlags {
+        bool aiming = true;
+        bool moved = false;
+        bool skillRequested = false;
+        bool holding = false;
+    };
+    InputFlags input_;
+    InputFlags previous_;
     bool rigor_ = false;
 };
 

@@ -44,22 +44,6 @@ void NormaliseFacing(float& facingX, float& facingZ)
     }
 }
 
-// Turns the facing toward a commanded one by at most the turn speed. The constants are the
-// system's own approximations of pi and two pi.
-void TurnFacing(Charactor& character, float targetX, float targetZ)
-{
-    const float current = std::atan2(character.facingZ, character.facingX);
-    float target = std::atan2(targetZ, targetX);
-    while (target - current > 3.14f) target -= 6.28f;
-    while (target - current < -3.14f) target += 6.28f;
-    float angle = current;
-    if (target > current) angle = std::min(target, current + character.turnSpeed);
-    if (target < current) angle = std::max(target, current - character.turnSpeed);
-    const float length = std::hypot(character.facingX, character.facingZ);
-    character.facingX = std::cos(angle) * length;
-    character.facingZ = std::sin(angle) * length;
-    NormaliseFacing(character.facingX, character.facingZ);
-}
 
 void ApplyTrapState(Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ, uint8_t actionState)
 {
@@ -327,13 +311,14 @@ Trap* World::FindTrapById(int32_t objectId) const
 
 void World::ApplyEvent(const Command& command)
 {
+    const Common::PlayerSetup* localSetup = GetSetup(localPlayerNumber);
     switch (command.GetId()) {
     case Command_C2A_Player::kId: {
         const auto& player = *CommandCast<Command_C2A_Player>(&command);
         Charactor* character = FindCharactorById(player.objectId);
         if (character == nullptr) break;
         character->SetPosition(player.x, 0.0f, player.y);
-        TurnFacing(*character, player.facingX, player.facingY);
+        character->TurnTowards(player.facingX, player.facingY);
         character->SetStateCode(player.actionState);
         break;
     }
@@ -349,7 +334,11 @@ void World::ApplyEvent(const Command& command)
         if (callbacks.spellCutin) callbacks.spellCutin(*this, 0, CommandCast<Command_S2C_ShowingCutin>(&command)->heroineKind);
         break;
     case Command_S2C_ComboVoice::kId:
-        if (stageUserParameter->setups.size() == 1 && FindPlayer(0) != nullptr) SayHeroineVoice(3);
+        if (stageUserParameter->setups.size() != 1) break;
+        if (const Player* heroine = FindPlayer(0); heroine != nullptr && localSetup != nullptr) {
+            if (callbacks.voiceName) callbacks.voiceName(GetHeroineVoice(localSetup->heroine, 3));
+            if (callbacks.heroineVoice) callbacks.heroineVoice(heroine->GetPlayerKind(), 3);
+        }
         break;
     case Command_S2C_IncVisualAffecter::kId:
     case Command_S2C_DecVisualAffecter::kId: {
