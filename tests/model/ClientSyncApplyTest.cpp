@@ -173,3 +173,58 @@ TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 
 }  // namespace
 }  // namespace KwM::Game
+
+#include "model/common/StageCallback.h"
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+TEST_F(ClientSyncTest, ConversationPhaseAsksForTheWavesScriptOfflineOnly)
+{
+    stage->conversations[0] = u"Talk_A01";
+    std::vector<std::u16string> asked;
+    auto loader = std::make_shared<Common::StageCallback>();
+    loader->loadConversation = [&](std::vector<uint8_t>&, std::u16string_view name) {
+        asked.emplace_back(name);
+        return false;
+    };
+    const auto previous = Common::StageCallback::Current();
+    Common::StageCallback::SetCurrent(loader);
+    world.SetPhase(1);
+    world.SetPhase(2);
+    world.online = true;
+    world.SetPhase(1);
+    Common::StageCallback::SetCurrent(previous);
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"Talk_A01"});
+}
+
+class BossOfKind24 : public Enemy {
+public:
+    uint8_t GetEnemyKind() const override { return 24; }
+};
+
+TEST_F(ClientSyncTest, BossCutinNamesTheBossesLine)
+{
+    stage->stageId = ('F' << 16) | (6 << 8) | 1;
+    world.GetGenerator()->clientEnemies.SetCreator(24, &Construct<BossOfKind24, Enemy>);
+    std::vector<std::u16string> voices;
+    std::vector<Enemy*> bosses;
+    world.callbacks.voiceName = [&](std::u16string name) { voices.push_back(std::move(name)); };
+    world.callbacks.bossCutin = [&](Enemy* boss) { bosses.push_back(boss); };
+    auto start = MakeReference<Command_S2C_BossCutin>();
+    start->bossId = 7;
+    ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 24, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f), start}));
+    ASSERT_EQ(bosses.size(), 1u);
+    EXPECT_EQ(bosses[0], Find<Enemy>(7));
+    EXPECT_TRUE(world.bossCutin);
+    EXPECT_EQ(voices, std::vector<std::u16string>{u"SoundEffect/GameVoice/BB_fenlo_0502"});
+    auto end = MakeReference<Command_S2C_BossCutin>();
+    end->finished = 1;
+    ASSERT_TRUE(Deliver({State(7, 80.0f, 40.0f), end}));
+    EXPECT_FALSE(world.bossCutin);
+}
+
+}  // namespace
+}  // namespace KwM::Game

@@ -239,6 +239,7 @@ private:
     void ApplyEvent(const Command& command);
     void ApplyLocalEcho();
     void FillNextWaveEntrances();
+    void LoadWaveConversation();
     // The local player's heroine voice, to both voice callbacks.
     void SayHeroineVoice(int32_t voice);
     Trap* FindTrapById(int32_t objectId) const;

@@ -15,6 +15,7 @@
 #include "model/client/World.h"
 #include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
+#include "model/common/StageCallback.h"
 #include "model/common/StageEventEnemy.h"
 
 namespace KwM::Game {
@@ -472,6 +473,7 @@ void World::SetPhase(uint8_t newPhase)
 {
     if (newPhase == phase) return;
     if (phase == kPhaseConversation && conversation) conversation->Reset();
+    if (newPhase == kPhaseConversation && !online) LoadWaveConversation();
     if (newPhase == kPhasePreparation) FillNextWaveEntrances();
     phase = newPhase;
     if (callbacks.phaseChanged) callbacks.phaseChanged(*this);
@@ -490,6 +492,16 @@ void World::SetPhase(uint8_t newPhase)
     if (newPhase == kPhaseCleared || newPhase == kPhaseFailed) {
         resultCountdown = online ? kResultCountdownOnline : kResultCountdownOffline;
     }
+}
+
+// The story conversation of the current wave, when the stage has one and its script loads.
+void World::LoadWaveConversation()
+{
+    const auto name = stage->conversations.find(waveIndex);
+    const std::shared_ptr<Common::StageCallback> loader = Common::StageCallback::Current();
+    if (name == stage->conversations.end() || !loader || !loader->loadConversation || !conversation) return;
+    std::vector<uint8_t> bytes;
+    if (loader->loadConversation(bytes, name->second) && !bytes.empty()) conversation->LoadScript(bytes);
 }
 
 // The distinct entrances of the enemy events of the coming wave, in event order.
