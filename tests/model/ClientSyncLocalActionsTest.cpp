@@ -205,6 +205,16 @@ TEST_F(ClientSyncTest, StartingPauseAndEndOfConversationQueueTheirCommands)
     EXPECT_EQ(sent[2]->GetId(), Command_C2S_EndConversation::kId);
 }
 
+TEST_F(ClientSyncTest, KeyHelpFollowsThePrompt)
+{
+    const std::u16string keyboard = world.GetKeyHelpText();
+    EXPECT_EQ(keyboard.substr(0, 8), u"WASD：移動\n");
+    EXPECT_TRUE(keyboard.ends_with(u"Esc：メニュー\n"));
+    EXPECT_EQ(std::count(keyboard.begin(), keyboard.end(), u'\n'), 9);
+    world.gamepadPrompt = 1;
+    EXPECT_TRUE(world.GetKeyHelpText().starts_with(u"左スティック：移動\n"));
+}
+
 TEST_F(ClientSyncTest, SlotsNeedATrapKind)
 {
     parameter->setups[0].trapIds = {2, 0, 7, 0};

@@ -159,6 +159,8 @@ public:
     float DistanceToNearestGoal(float x, float y) const;
     // Menu slots: 0 attack, 1-4 trap slots, 5 selling.
     bool IsSlotEnabled(int32_t menuSlot) const;
+    // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each.
+    std::u16string GetKeyHelpText() const;
     // 0 nobody ready, 1 the partner waits, 2 waiting for the partner, 3 started or not preparing.
     uint8_t GetStartButtonState() const;
     // The trap of the player's slot, prepared with the player's upgrades; null for an empty slot,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
@@ -22,7 +23,31 @@ constexpr int32_t kTrapBits = 0x40;
 constexpr int32_t kWallBits = 0x200;
 constexpr uint8_t kPhasePreparation = 2;
 
+// The key help, one row per control: keyboard and mouse, gamepad.
+struct KeyHelpRow {
+    std::u16string_view keyboard;
+    std::u16string_view gamepad;
+};
+constexpr KeyHelpRow kKeyHelp[] = {
+    {u"WASD：移動\n", u"左スティック：移動\n"},
+    {u"右クリック：方向変更\n", u"右スティック：方向変更\n"},
+    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n"},
+    {u"スペース：高速移動\n", u"L1：高速移動\n"},
+    {u"Q：スペル1\n", u"十字キー左：スペル1\n"},
+    {u"E：スペル2\n", u"十字キー右：スペル2\n"},
+    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n"},
+    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n"},
+    {u"Esc：メニュー\n", u"Options：メニュー\n"},
+};
+
 }  // namespace
+
+std::u16string World::GetKeyHelpText() const
+{
+    std::u16string text;
+    for (const KeyHelpRow& row : kKeyHelp) text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard);
+    return text;
+}
 
 void World::SendCommand(ReferencePtr<Command> command)
 {
