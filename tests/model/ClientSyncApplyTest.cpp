@@ -228,3 +228,21 @@ TEST_F(ClientSyncTest, BossCutinNamesTheBossesLine)
 
 }  // namespace
 }  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+TEST_F(ClientSyncTest, AStateWithoutHpRemovesTheCharacterSafely)
+{
+    ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), Created(kObjectEnemy, 8, 0, 90.0f, 40.0f, -1),
+                         State(7, 80.0f, 40.0f), State(8, 90.0f, 40.0f)}));
+    ASSERT_TRUE(Deliver({State(7, 80.0f, 40.0f, 0), State(8, 90.0f, 40.0f, 5)}));
+    EXPECT_EQ(world.FindCharactorById(7), nullptr);
+    ASSERT_NE(Find<Enemy>(8), nullptr);
+    EXPECT_EQ(Find<Enemy>(8)->hp, 5.0f);
+}
+
+}  // namespace
+}  // namespace KwM::Game

@@ -243,7 +243,9 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
     std::vector<ReferencePtr<Object>> stale;
     Field& field = *fields[0];
     for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap, kObjectBullet, kObjectItem}) {
-        for (const ReferencePtr<Object>& object : field.Group(type)) {
+        // A copy: a state with no HP left removes its character from the group at once.
+        const std::vector<ReferencePtr<Object>> members = field.Group(type);
+        for (const ReferencePtr<Object>& object : members) {
             if (!object) continue;
             if (type == kObjectHeroine || type == kObjectEnemy) {
                 auto& character = static_cast<Charactor&>(*object);
