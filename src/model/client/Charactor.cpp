@@ -100,6 +100,25 @@ void Charactor::EaseTowardsTarget()
     ++smoothingStep_;
 }
 
+void Charactor::TurnTowards(float directionX, float directionZ)
+{
+    const float current = std::atan2(facingZ, facingX);
+    float target = std::atan2(directionZ, directionX);
+    while (target - current > 3.14f) target -= 6.28f;
+    while (target - current < -3.14f) target += 6.28f;
+    float angle = current;
+    if (target > current) angle = std::min(target, current + turnSpeed);
+    if (target < current) angle = std::max(target, current - turnSpeed);
+    const float length = std::hypot(facingX, facingZ);
+    facingX = std::cos(angle) * length;
+    facingZ = std::sin(angle) * length;
+    const float newLength = std::hypot(facingX, facingZ);
+    if (newLength > 0.0f) {
+        facingX /= newLength;
+        facingZ /= newLength;
+    }
+}
+
 void Charactor::SetTarget(float targetX, float targetY, float targetZ, float newFacingX, float newFacingZ)
 {
     const Pose pose{targetX, targetY, targetZ, newFacingX, newFacingZ};

@@ -41,6 +41,9 @@ public:
     // A stun holds the character for this step: heroines drop their current speed.
     virtual void StopForStep() {}
 
+    // Turns the facing toward a direction by at most the turn speed, the shorter way round. The
+    // constants are the system's own approximations of pi and two pi.
+    void TurnTowards(float directionX, float directionZ);
     // The smoothing entry for each server state of the character.
     void SetTarget(float targetX, float targetY, float targetZ, float facingX, float facingZ);
 

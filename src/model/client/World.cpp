@@ -197,11 +197,6 @@ void World::RemoveObject(Object* object, int32_t fieldNumber)
     if (Field* field = GetField(fieldNumber)) field->Remove(object);
 }
 
-void World::SendCommand(ReferencePtr<Command> command)
-{
-    if (command) outgoingCommands.push_back(std::move(command));
-}
-
 void World::ReplayObjectsToListeners()
 {
     if (callbacks.phaseChanged) callbacks.phaseChanged(*this);

@@ -27,6 +27,10 @@ class Generator;
 class Minimap;
 class Object;
 class Tutorial;
+class Player;
+class Trap;
+class Command_S2C_CharactorState;
+class Command_S2C_CharactorStateCreated;
 
 // The client world: the mirror of one game that every peer keeps and the presentation draws. The
 // server world decides everything; this world holds mirrors of its objects, steps them once per
@@ -131,8 +135,42 @@ public:
     // Tells freshly set callbacks the state so far: the phase, then every enemy, heroine and trap.
     void ReplayObjectsToListeners();
     void ClearCallbacks() { callbacks = {}; }
-    // Queues a command for the server; it leaves with the next batch.
+    // Queues a command for the server; it leaves with the next batch. This peer's own attack is
+    // also queued as its answer, shown at the end of the next ApplyServerCommands.
     void SendCommand(ReferencePtr<Command> command);
+
+    // Applies one decoded batch of the server's commands; the list keeps its references. The batch
+    // is outside input: commands naming objects, kinds or slots the world does not have do nothing.
+    void ApplyServerCommands(const CommandList& commands);
+    void SetPhase(uint8_t newPhase);
+    void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
+    void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
+
+    // The session's collection step after Step: the local heroines' states every third step, then
+    // every queued command, moved to the end of `commands`.
+    void SendPlayerInput(CommandList& commands);
+    void SendStarting();
+    void SendPauseResume();
+    void SendEndConversation();
+    // Sends the placement of the player's trap slot when the client's own test accepts it.
+    bool AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY);
+    // Whether the prototype may stand at the point: money, tile, distance to entrances and goals,
+    // and what stands there already. The point must lie inside the field.
+    bool CanPlaceTrap(const Trap& trap, float x, float y);
+    float DistanceToNearestEntrance(float x, float y) const;
+    float DistanceToNearestGoal(float x, float y) const;
+    // Menu slots: 0 attack, 1-4 trap slots, 5 selling.
+    bool IsSlotEnabled(int32_t menuSlot) const;
+    // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each.
+    std::u16string GetKeyHelpText() const;
+    // 0 nobody ready, 1 the partner waits, 2 waiting for the partner, 3 started or not preparing.
+    uint8_t GetStartButtonState() const;
+    // The trap of the player's slot, prepared with the player's upgrades; null for an empty slot,
+    // an unknown player or a kind without a client class.
+    ReferencePtr<Trap> MakeTrapPrototype(int32_t playerNumber, int32_t trapSlot) const;
+    // The player's own heroine (not a copy or companion) in any field, or null.
+    Player* FindPlayer(int32_t playerNumber) const;
+    const Common::PlayerSetup* GetSetup(int32_t playerNumber) const;
 
     Field* GetField(int32_t number) const;
     std::shared_ptr<Generator> GetGenerator() const { return generator; }
@@ -192,6 +230,26 @@ private:
     void AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask);
     void ComputeTrapCosts();
     const std::vector<Object*>& GatherResults();
+
+    // The passes of ApplyServerCommands.
+    void ApplyTeamState(const CommandList& commands, std::vector<const Command_S2C_CharactorStateCreated*>& created,
+                        std::vector<const Command_S2C_CharactorState*>& states);
+    void CreateMirror(const Command_S2C_CharactorStateCreated& record);
+    void CreateHeroine(const Command_S2C_CharactorStateCreated& record);
+    void CreateEnemy(const Command_S2C_CharactorStateCreated& record);
+    void CreateTrap(const Command_S2C_CharactorStateCreated& record);
+    void CreateBullet(const Command_S2C_CharactorStateCreated& record);
+    void CreateItem(const Command_S2C_CharactorStateCreated& record);
+    void ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states);
+    void ApplyHits(const CommandList& commands);
+    void ApplyEvent(const Command& command);
+    void ApplyLocalEcho();
+    void FillNextWaveEntrances();
+    void LoadWaveConversation();
+    // The local player's heroine voice, to both voice callbacks.
+    void SayHeroineVoice(int32_t voice);
+    Trap* FindTrapById(int32_t objectId) const;
+    Common::StageResult MakeStageResult(const Command& command) const;
 
     ReferencePtr<Common::Stage> stage;
     ReferencePtr<Common::StageUserParameter> stageUserParameter;

@@ -1,0 +1,275 @@
+#include "model/client/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/client/ClientBullet.h"
+#include "model/client/ClientDamageInfo.h"
+#include "model/client/Trap.h"
+#include "model/client/VoiceNames.h"
+#include "model/client/World.h"
+#include "model/common/ClientCommands.h"
+#include "model/common/Generator.h"
+
+namespace KwM::Game {
+namespace {
+
+constexpr float kKnockBackDecay = 0.8f;
+constexpr float kKnockBackStop = 0.01f;
+constexpr int32_t kSpellCost = 100;
+
+}  // namespace
+
+Player::~Player() = default;
+
+bool Player::IsLocal() const
+{
+    const World* world = GetWorld();
+    return world != nullptr && world->localPlayerNumber == playerNumber;
+}
+
+void Player::Update()
+{
+    AdvanceAttack();
+    World* world = GetWorld();
+    if (IsLocal()) spellGauge = world->GetSpellGauge(playerNumber, fieldNumber);
+    hp = std::min(hp + hpRegeneration, maxHp);
+    mp = std::min(mp + mpRegeneration, maxMp);
+    for (int32_t& coolDown : coolDowns) coolDown = std::max(coolDown - 1, 0);
+    currentSpeed = baseSpeed;
+    damageTakenFactor = 1.0f;
+    mayAct = true;
+    reversedControls = false;
+    if (input_.aiming || previous_.aiming) currentSpeed = slowSpeedScale * baseSpeed;
+    UpdateAffecters();
+    if (RTS::RTSObject* body = GetBody()) body->speed = currentSpeed;
+    const float fromX = x;
+    const float fromZ = z;
+    Charactor::Update();
+    ApplyKnockBack();
+    if (!input_.aiming && input_.moved) FaceTheMove(fromX, fromZ);
+    if (IsLocal()) UpdateStateCode();
+    previous_ = input_;
+    input_ = InputFlags{};
+}
+
+void Player::FaceTheMove(float fromX, float fromZ)
+{
+    const float dx = x - fromX;
+    const float dz = z - fromZ;
+    const float length = std::hypot(dx, dz);
+    if (length <= 0.0f) return;
+    facingX = dx / length;
+    facingZ = dz / length;
+}
+
+// 3-6 during the rigor of a normal attack, Sub1, Sub2 or Spell; else 2 moving while aiming, 1
+// moving, 0 standing.
+void Player::UpdateStateCode()
+{
+    uint8_t code = 0;
+    if (rigor_ && attackState >= 0) code = static_cast<uint8_t>(3 + attackState);
+    else if (input_.moved) code = input_.aiming ? 2 : 1;
+    SetStateCode(code);
+}
+
+bool Player::AcceptsInput() const
+{
+    const World* world = GetWorld();
+    return world != nullptr && !world->paused && !world->bossCutin && !rigor_;
+}
+
+void Player::OnHoldButton()
+{
+    if (GetWorld() == nullptr) return;
+    input_.holding = true;
+    input_.aiming = false;
+}
+
+void Player::Aim(float inputX, float inputY)
+{
+    if (!AcceptsInput() || (inputX == 0.0f && inputY == 0.0f)) return;
+    TurnTowards(inputX, inputY);
+    input_.aiming = true;
+}
+
+// The input is turned into the isometric field. On the easier difficulties the heroine stops at
+// the edge of a pit for a while before she steps in.
+void Player::MoveByInput(float inputX, float inputY)
+{
+    if (!AcceptsInput() || (inputX == 0.0f && inputY == 0.0f)) return;
+    if (reversedControls) {
+        inputX = -inputX;
+        inputY = -inputY;
+    }
+    constexpr float kRootTwo = 1.4142135f;
+    constexpr int32_t kPitHold = 30;
+    const float dx = (inputX + inputY) / kRootTwo;
+    const float dz = (inputY - inputX) / kRootTwo;
+    World& world = *GetWorld();
+    const bool easy = world.GetStage()->currentDifficulty < 2;
+    const bool intoPit = world.GetTileType(x + dx * currentSpeed, z + dz * currentSpeed) == Common::StageCell::kPit;
+    if (easy && intoPit && pitCounter <= kPitHold) {
+        ++pitCounter;
+    } else if (RTS::RTSObject* body = GetBody()) {
+        body->MoveBy(dx * currentSpeed, dz * currentSpeed, true);
+        x = body->GetX();
+        z = body->GetY();
+        pitCounter = std::max(pitCounter - 1, 0);
+    }
+    if (!input_.aiming && !previous_.aiming) TurnTowards(dx, dz);
+    input_.moved = true;
+}
+
+
+// The shot timing of the running attack: a normal attack fires its burst every attack-speed steps
+// after its delay; a skill fires once at its delay. The heroine cannot move during the rigor.
+void Player::AdvanceAttack()
+{
+    rigor_ = false;
+    if (attackState >= 0) {
+        const SkillTiming& timing = skills[attackState];
+        const int32_t delay = static_cast<int32_t>(timing.delayTime);
+        const float t = static_cast<float>(attackTimer);
+        if (attackState == 0) {
+            // A set with an attack speed below 1 has no burst: it fires once at its delay.
+            const int32_t interval = std::max(static_cast<int32_t>(timing.attackSpeed), 1);
+            const bool firing = attackTimer >= delay && (attackTimer - delay) % interval == 0;
+            if (firing && timing.count * timing.attackSpeed > t) SendAttack(0);
+            rigor_ = timing.rigorTime + timing.delayTime > t;
+            if (t >= timing.count * timing.attackSpeed) attackState = -1;
+        } else {
+            if (attackTimer == delay) SendAttack(attackState);
+            rigor_ = timing.rigorTime + timing.delayTime > t;
+            if (t >= timing.attackSpeed && t >= timing.rigorTime + timing.delayTime) attackState = -1;
+        }
+    }
+    ++attackTimer;
+}
+
+void Player::SendAttack(int32_t skill)
+{
+    World* world = GetWorld();
+    if (world == nullptr || !IsLocal()) return;
+    auto command = MakeReference<Command_C2S_Attack>();
+    command->objectId = objectId;
+    command->skillNumber = skill;
+    world->SendCommand(command);
+}
+
+void Player::ApplyKnockBack()
+{
+    if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
+    if (RTS::RTSObject* body = GetBody()) {
+        body->MoveBy(knockBackX, knockBackZ, false);
+        x = body->GetX();
+        z = body->GetY();
+    }
+    knockBackX *= kKnockBackDecay;
+    knockBackZ *= kKnockBackDecay;
+    if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;
+}
+
+void Player::OnLocalHit(int32_t attackerPlayerNumber, const ClientDamageInfo& damage)
+{
+    knockBackX = damage.knockBackX;
+    knockBackZ = damage.knockBackZ;
+    Charactor::OnLocalHit(attackerPlayerNumber, damage);
+}
+
+void Player::OnSkillInput(int32_t type)
+{
+    World* world = GetWorld();
+    if (world == nullptr) return;
+    world->noSkillUsed = false;
+    if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
+    if (type < 0 || type >= kSkillSlots) return;
+    input_.skillRequested = true;
+    StartSkill(type);
+}
+
+void Player::StartSkill(int32_t type)
+{
+    if (type < 0 || type >= kSkillSlots) return;
+    const SkillTiming& timing = skills[type];
+    const auto t = static_cast<float>(attackTimer);
+    if (type != 3 && t <= timing.attackSpeed) return;
+    if (coolDowns[type] > 0) return;
+    if (type == 3 && spellGauge < kSpellCost) return;
+    if ((type == 1 || type == 2) && mp < timing.mp) return;
+    coolDowns[type] = static_cast<int32_t>(timing.coolTime);
+    if (type == 1 || type == 2) mp -= timing.mp;
+    if (type == 3) spellGauge -= kSpellCost;
+    const bool burstContinues = type == 0 && timing.count > 1.0f && attackState == 0 &&
+                                t < timing.count * timing.attackSpeed;
+    attackTimer = burstContinues ? attackTimer % std::max(static_cast<int32_t>(timing.attackSpeed), 1) : 0;
+    attackState = type;
+    if (type == 0) return;
+    World* world = GetWorld();
+    if (world == nullptr || !IsLocal()) return;
+    const int32_t voice = type + 3;  // Sub1 4, Sub2 5, Spell 6
+    if (world->callbacks.voiceName) world->callbacks.voiceName(GetHeroineVoice(GetPlayerKind(), voice));
+    if (world->callbacks.heroineVoice) world->callbacks.heroineVoice(GetPlayerKind(), voice);
+}
+
+void Player::FireBullet(int32_t type)
+{
+    World* world = GetWorld();
+    if (world == nullptr) return;
+    const int32_t slot = type >= 1 && type <= 3 ? type : 0;
+    const SkillTiming& timing = skills[slot];
+    int32_t level = 0;
+    if (type >= 0 && type < kSkillSlots) {
+        const World::Field* field = world->GetField(0);
+        const size_t counter = static_cast<size_t>(playerNumber) * World::kPowerUpSlots + type;
+        if (playerNumber >= 0 && counter < field->powerUpCounters.size()) level = field->powerUpCounters[counter];
+    }
+    ReferencePtr<ClientBullet> bullet = ReferencePtr<ClientBullet>::Adopt(CreateBullet(type, level));
+    if (!bullet) return;
+    const float spread = static_cast<float>(world->random.Next()) / 32767.0f;
+    const float degrees = std::atan2(facingZ, facingX) * 180.0f / 3.1415927f + (2.0f * spread - 1.0f) * timing.angle;
+    const float radians = degrees * 3.1415927f / 180.0f;
+    bullet->directionX = std::cos(radians);
+    bullet->directionZ = std::sin(radians);
+    bullet->SetPosition(x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
+                        z + timing.distanceForward * bullet->directionZ);
+    bullet->ownerPlayerNumber = playerNumber;
+    bullet->fieldNumber = fieldNumber;
+    world->AddObject(bullet.get(), fieldNumber);
+}
+
+void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
+{
+    constexpr size_t kHp = 3, kMp = 4, kSpeed = 5;
+    if (upgrades[kHp] > 0) {
+        maxHp *= static_cast<float>(upgrades[kHp]) * 0.1f + 1.0f;
+        hp = maxHp;
+    }
+    if (upgrades[kMp] > 0) {
+        maxMp *= static_cast<float>(upgrades[kMp]) * 0.1f + 1.0f;
+        mp = maxMp;
+    }
+    if (upgrades[kSpeed] > 0) baseSpeed *= static_cast<float>(upgrades[kSpeed]) * 0.03f + 1.0f;
+}
+
+void Player::SelectTrapSlot(int32_t slot)
+{
+    World* world = GetWorld();
+    if (world == nullptr || slot == menuSlot) return;
+    placementPrototype = nullptr;
+    pointedTrap = nullptr;
+    menuSlot = slot;
+    if (slot >= 1 && slot <= World::kTrapSlots) placementPrototype = world->MakeTrapPrototype(playerNumber, slot - 1);
+    if (onMenuSlot) onMenuSlot(slot);
+}
+
+void Player::SellTrap()
+{
+    World* world = GetWorld();
+    if (world == nullptr || !pointedTrap) return;
+    auto command = MakeReference<Command_C2S_SellTrap>();
+    command->trapId = pointedTrap->objectId;
+    world->SendCommand(command);
+}
+
+}  // namespace KwM::Game

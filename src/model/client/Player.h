@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "model/client/Charactor.h"
+#include "model/client/Trap.h"
+#include "model/common/StageUserParameter.h"
+
+namespace KwM::Game {
+
+class ClientBullet;
+
+// The client heroine: the base of every heroine kind's client class. On the peer that controls it,
+// it turns the local input into movement, aiming, attack timing and skill requests, predicts its own
+// movement and shots, and sends its attacks, sales and trap placements to the server; elsewhere it
+// follows the server's states.
+class Player : public Charactor {
+public:
+    static constexpr int32_t kCollisionGroup = 21;
+    static constexpr int32_t kCollisionMask = 13;
+    static constexpr int32_t kSkillSlots = 4;  // normal attack, Sub1, Sub2, Spell
+    enum MenuSlot : int32_t { kMenuAttack = 0, kMenuSell = 5 };
+
+    // The timing of one skill slot, which a heroine kind fills from its shot parameters.
+    struct SkillTiming {
+        float attackSpeed = 1.0f;
+        float count = 1.0f;
+        float delayTime = 0.0f;
+        float rigorTime = 0.0f;
+        float coolTime = 0.0f;
+        float mp = 0.0f;
+        float angle = 0.0f;            // the spread, in degrees either side
+        float distanceForward = 0.0f;  // where a shot starts ahead of the heroine
+    };
+
+    ~Player() override;
+
+    ObjectType GetObjectType() const override { return kObjectHeroine; }
+    void Update() override;
+    void OnLocalHit(int32_t playerNumber, const ClientDamageInfo& damage) override;
+    int32_t GetCollisionGroup() const override { return kCollisionGroup; }
+    int32_t GetCollisionMask() const override { return kCollisionMask; }
+    void FireBullet(int32_t type) override;
+    bool IsHostile() const override { return false; }
+    void StopForStep() override { currentSpeed = 0.0f; }
+
+    // The local input of one step, in the order the battle gives it.
+    virtual void OnHoldButton();
+    virtual void MoveByInput(float inputX, float inputY);
+    virtual void Aim(float inputX, float inputY);
+    // A skill button of the step: 0 normal attack, 1 Sub1, 2 Sub2, 3 Spell.
+    virtual void OnSkillInput(int32_t type);
+    // Raises maximum HP, maximum MP and speed by the player's upgrade levels.
+    virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades);
+    // The kind's shot for the skill slot at the power-up level; null when it has none.
+    virtual ClientBullet* CreateBullet(int32_t type, int32_t level) { return nullptr; }
+    virtual uint8_t GetPlayerKind() const = 0;
+
+    // Starts a shot or skill when timing, cool-down, MP and spell gauge allow.
+    void StartSkill(int32_t type);
+    // Changes the battle-menu slot; a trap slot prepares the placement prototype of its kind.
+    void SelectTrapSlot(int32_t slot);
+    // Sends the sale of the pointed trap, when there is one.
+    void SellTrap();
+    bool IsLocal() const;
+    bool IsInRigor() const { return rigor_; }
+
+    int32_t menuSlot = kMenuAttack;
+    std::array<SkillTiming, kSkillSlots> skills{};
+    std::array<int32_t, kSkillSlots> coolDowns{};
+    int32_t spellGauge = 0;
+    int32_t attackState = -1;  // -1 idle, else the skill slot that runs
+    int32_t attackTimer = 0;
+    float maxMp = 0.0f;
+    float hpRegeneration = 0.0f;
+    float mpRegeneration = 0.0f;
+    float baseSpeed = 0.0f;
+    float currentSpeed = 0.0f;
+    float slowSpeedScale = 0.75f;
+    bool reversedControls = false;
+    int32_t pitCounter = 0;
+    float knockBackX = 0.0f;
+    float knockBackZ = 0.0f;
+    // Set by kinds whose heroine object belongs to a player without being that player's own
+    // heroine (a copy, companions): it takes no local input and is not the player's heroine.
+    bool excludedFromInput = false;
+    ReferencePtr<Trap> placementPrototype;
+    ReferencePtr<Trap> pointedTrap;
+    std::function<void(int32_t)> onMenuSlot;
+
+private:
+    void AdvanceAttack();
+    void SendAttack(int32_t skill);
+    void ApplyKnockBack();
+    void FaceTheMove(float fromX, float fromZ);
+    void UpdateStateCode();
+    bool AcceptsInput() const;
+
+    // The per-step input flags and their values of the step before.
+    struct InputFlags {
+        bool aiming = true;
+        bool moved = false;
+        bool skillRequested = false;
+        bool holding = false;
+    };
+    InputFlags input_;
+    InputFlags previous_;
+    bool rigor_ = false;
+};
+
+}  // namespace KwM::Game

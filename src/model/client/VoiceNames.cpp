@@ -1,0 +1,67 @@
+#include "model/client/VoiceNames.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace KwM::Game {
+namespace {
+
+constexpr std::u16string_view kPrefix = u"SoundEffect/GameVoice/BB_";
+
+// By heroine kind; the fairies of the trio (12-14) and the copy (15) speak through others.
+constexpr std::array<std::u16string_view, 22> kHeroineWords = {
+    u"tavel",  u"quenby", u"dorvelle", u"pemmel", u"vostrine", u"frimbel", u"kestro", u"braskor",
+    u"fenlo",  u"oriwen", u"dunwick",  u"tressil", u"",        u"",        u"",       u"",
+    u"turnell", u"halvessa", u"zelphine", u"ashvel", u"tamsel", u"selvane"};
+
+constexpr std::array<std::u16string_view, 7> kHeroineDigits = {u"0100", u"0200", u"0300", u"0600",
+                                                               u"2000", u"2100", u"2200"};
+
+constexpr std::array<std::pair<uint8_t, std::u16string_view>, 20> kBossWords = {{
+    {21, u"tressil"}, {24, u"fenlo"},   {25, u"braskor"}, {26, u"tamsel"},   {27, u"ashvel"},
+    {28, u"turnell"}, {29, u"dunwick"}, {31, u"quillet"}, {32, u"vellora"},  {33, u"quenby"},
+    {34, u"oriwen"},  {35, u"pemmel"},  {36, u"dorvelle"}, {37, u"selvane"}, {39, u"vostrine"},
+    {40, u"tavel"},   {41, u"kestro"},  {42, u"halvessa"}, {43, u"zelphine"}, {0, u""},
+}};
+
+std::u16string VoiceName(std::u16string_view word, std::u16string_view digits)
+{
+    if (word.empty()) return {};
+    std::u16string name(kPrefix);
+    name.append(word).append(u"_").append(digits);
+    return name;
+}
+
+// The few bosses that speak another line on one stage.
+std::u16string_view BossDigits(uint8_t enemyKind, char16_t routeLetter, int32_t chapter, int32_t waveIndex)
+{
+    if (routeLetter == u'F' && enemyKind == 24 && chapter == 6) return u"0502";
+    if (routeLetter == u'F' && enemyKind == 40 && chapter == 22) {
+        if (waveIndex == 0) return u"0501";
+        if (waveIndex == 2) return u"0502";
+    }
+    return u"0500";
+}
+
+}  // namespace
+
+std::u16string GetHeroineVoice(uint8_t heroineKind, int32_t voiceIndex)
+{
+    if (heroineKind >= kHeroineWords.size() || voiceIndex < 0 || voiceIndex >= static_cast<int32_t>(kHeroineDigits.size())) {
+        return {};
+    }
+    return VoiceName(kHeroineWords[heroineKind], kHeroineDigits[voiceIndex]);
+}
+
+std::u16string GetBossVoice(uint8_t enemyKind, char16_t routeLetter, int32_t chapter, int32_t waveIndex)
+{
+    for (const auto& [kind, word] : kBossWords) {
+        if (kind == enemyKind && !word.empty()) {
+            return VoiceName(word, BossDigits(enemyKind, routeLetter, chapter, waveIndex));
+        }
+    }
+    return {};
+}
+
+}  // namespace KwM::Game

@@ -1,0 +1,214 @@
+// What the local player does, made into commands for the server, and the tests the presentation
+// asks before it offers an action.
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string_view>
+
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
+#include "model/client/World.h"
+#include "model/common/ClientCommands.h"
+#include "model/common/Generator.h"
+#include "model/common/ServerCommands.h"
+
+namespace KwM::Game {
+namespace {
+
+constexpr int32_t kInputInterval = 3;
+constexpr float kMinimumSpawnDistance = 64.0f;
+constexpr float kPlacementBox = 32.0f;
+constexpr int32_t kTrapBits = 0x40;
+constexpr int32_t kWallBits = 0x200;
+constexpr uint8_t kPhasePreparation = 2;
+
+// The key help, one row per control: keyboard and mouse, gamepad.
+struct KeyHelpRow {
+    std::u16string_view keyboard;
+    std::u16string_view gamepad;
+};
+constexpr KeyHelpRow kKeyHelp[] = {
+    {u"WASD：移動\n", u"左スティック：移動\n"},
+    {u"右クリック：方向変更\n", u"右スティック：方向変更\n"},
+    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n"},
+    {u"スペース：高速移動\n", u"L1：高速移動\n"},
+    {u"Q：スペル1\n", u"十字キー左：スペル1\n"},
+    {u"E：スペル2\n", u"十字キー右：スペル2\n"},
+    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n"},
+    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n"},
+    {u"Esc：メニュー\n", u"Options：メニュー\n"},
+};
+
+}  // namespace
+
+std::u16string World::GetKeyHelpText() const
+{
+    std::u16string text;
+    for (const KeyHelpRow& row : kKeyHelp) text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard);
+    return text;
+}
+
+void World::SendCommand(ReferencePtr<Command> command)
+{
+    if (!command) return;
+    if (const auto* attack = CommandCast<Command_C2S_Attack>(command.get())) {
+        auto echo = MakeReference<Command_S2C_Attack>();
+        echo->objectId = attack->objectId;
+        echo->skillNumber = attack->skillNumber;
+        localEcho.push_back(std::move(echo));
+    }
+    outgoingCommands.push_back(std::move(command));
+}
+
+void World::SendPlayerInput(CommandList& commands)
+{
+    if (stepCount % kInputInterval == 0 && IsBuilt()) {
+        for (const ReferencePtr<Object>& object : fields[0]->Group(kObjectHeroine)) {
+            const auto* heroine = static_cast<const Player*>(object.get());
+            if (heroine == nullptr || heroine->playerNumber != localPlayerNumber) continue;
+            auto state = MakeReference<Command_C2A_Player>();
+            state->objectId = heroine->objectId;
+            state->x = heroine->x;
+            state->y = heroine->z;
+            state->facingX = heroine->facingX;
+            state->facingY = heroine->facingZ;
+            state->actionState = heroine->GetStateCode();
+            commands.push_back(std::move(state));
+        }
+    }
+    for (ReferencePtr<Command>& command : outgoingCommands) commands.push_back(std::move(command));
+    outgoingCommands.clear();
+}
+
+void World::SendStarting()
+{
+    if (paused || bossCutin) return;
+    auto command = MakeReference<Command_C2S_Starting>();
+    command->playerNumber = localPlayerNumber;
+    outgoingCommands.push_back(std::move(command));
+}
+
+void World::SendPauseResume()
+{
+    if (bossCutin) return;
+    if (paused) SendCommand(MakeReference<Command_C2S_Resume>());
+    else SendCommand(MakeReference<Command_C2S_Pause>());
+}
+
+void World::SendEndConversation()
+{
+    if (conversation) conversation->Reset();
+    outgoingCommands.push_back(MakeReference<Command_C2S_EndConversation>());
+}
+
+const Common::PlayerSetup* World::GetSetup(int32_t playerNumber) const
+{
+    if (!stageUserParameter || playerNumber < 0 || static_cast<size_t>(playerNumber) >= stageUserParameter->setups.size()) {
+        return nullptr;
+    }
+    return &stageUserParameter->setups[static_cast<size_t>(playerNumber)];
+}
+
+Player* World::FindPlayer(int32_t playerNumber) const
+{
+    for (const auto& field : fields) {
+        for (const ReferencePtr<Object>& object : field->Group(kObjectHeroine)) {
+            auto* heroine = static_cast<Player*>(object.get());
+            if (heroine != nullptr && heroine->playerNumber == playerNumber && !heroine->excludedFromInput) return heroine;
+        }
+    }
+    return nullptr;
+}
+
+ReferencePtr<Trap> World::MakeTrapPrototype(int32_t playerNumber, int32_t trapSlot) const
+{
+    const Common::PlayerSetup* setup = GetSetup(playerNumber);
+    if (setup == nullptr || trapSlot < 0 || trapSlot >= kTrapSlots) return nullptr;
+    const uint8_t kind = setup->trapIds[static_cast<size_t>(trapSlot)];
+    if (kind == 0) return nullptr;
+    ReferencePtr<Trap> trap = generator->clientTraps.Create(kind);
+    if (trap) trap->ApplyReinforcement(setup->upgrades, setup->trapLevels[static_cast<size_t>(trapSlot)]);
+    return trap;
+}
+
+bool World::AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY)
+{
+    // A slot without a client class is refused like a bad place: nothing goes to the server.
+    ReferencePtr<Trap> prototype = MakeTrapPrototype(playerNumber, trapSlot);
+    if (!prototype || !CanPlaceTrap(*prototype, x, y)) return false;
+    auto command = MakeReference<Command_C2S_AddTrap>();
+    command->playerNumber = playerNumber;
+    command->trapSlot = trapSlot;
+    command->x = x;
+    command->y = y;
+    command->facingX = facingX;
+    command->facingY = facingY;
+    SendCommand(command);
+    return true;
+}
+
+bool World::CanPlaceTrap(const Trap& trap, float x, float y)
+{
+    if (!IsBuilt() || fields[0]->money < trap.GetCost()) return false;
+    // Nothing stands off the field, whatever its neighbours there.
+    const float width = static_cast<float>(stage->gridWidth) * kTileSize;
+    const float height = static_cast<float>(stage->gridHeight) * kTileSize;
+    if (!(x >= 0.0f && y >= 0.0f && x < width && y < height)) return false;
+    const uint8_t tile = GetTileType(x, y);
+    if (tile == Common::StageCell::kPit || tile == Common::StageCell::kSpecialGround ||
+        tile == Common::StageCell::kBlockingObstacle) {
+        return false;
+    }
+    if (DistanceToNearestEntrance(x, y) < kMinimumSpawnDistance) return false;
+    if (DistanceToNearestGoal(x, y) < kMinimumSpawnDistance) return false;
+    const auto any = [this, x, y](int32_t bits) { return AnyInBox(bits, bits, x, y, kPlacementBox, kPlacementBox); };
+    if (trap.tower) return !any(kTrapBits) && any(kWallBits);
+    if (trap.summoner) return !any(kWallBits);
+    return !any(kTrapBits) && !any(kWallBits);
+}
+
+float World::DistanceToNearestEntrance(float x, float y) const
+{
+    float nearest = FLT_MAX;
+    if (!stage) return nearest;
+    for (const Common::StageRect& entrance : stage->entrances) {
+        const float centreX = static_cast<float>(entrance.x) + static_cast<float>(entrance.width) * 0.5f;
+        const float centreY = static_cast<float>(entrance.y) + static_cast<float>(entrance.height) * 0.5f;
+        nearest = std::min(nearest, std::hypot(x - centreX, y - centreY));
+    }
+    return nearest;
+}
+
+float World::DistanceToNearestGoal(float x, float y) const
+{
+    float nearest = FLT_MAX;
+    if (!stage) return nearest;
+    for (const Common::StagePoint& goal : stage->goals) {
+        nearest = std::min(nearest, std::hypot(x - static_cast<float>(goal.x), y - static_cast<float>(goal.y)));
+    }
+    return nearest;
+}
+
+bool World::IsSlotEnabled(int32_t menuSlot) const
+{
+    if (menuSlot == Player::kMenuAttack || menuSlot == Player::kMenuSell) return true;
+    if (menuSlot < 1 || menuSlot > kTrapSlots) return false;
+    const Common::PlayerSetup* setup = GetSetup(localPlayerNumber);
+    return setup != nullptr && setup->trapIds[static_cast<size_t>(menuSlot - 1)] != 0;
+}
+
+uint8_t World::GetStartButtonState() const
+{
+    constexpr uint8_t kNobody = 0, kPartnerWaits = 1, kWaitingForPartner = 2, kStarted = 3;
+    if (phase != kPhasePreparation || !IsBuilt()) return kStarted;
+    const std::vector<bool>& flags = fields[0]->startFlags;
+    if (flags.size() < 2) return !flags.empty() && flags[0] ? kStarted : kNobody;
+    if (flags[0] && flags[1]) return kStarted;
+    if (!flags[0] && !flags[1]) return kNobody;
+    const bool localReady = localPlayerNumber >= 0 && static_cast<size_t>(localPlayerNumber) < flags.size() &&
+                            flags[static_cast<size_t>(localPlayerNumber)];
+    return localReady ? kWaitingForPartner : kPartnerWaits;
+}
+
+}  // namespace KwM::Game

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/client/Enemy.h"
+#include "model/client/Player.h"
+
+namespace KwM::Game {
+class Generator;
+}
+
+namespace KwM::Game::Testing {
+
+// A client heroine for the kinds whose own class is not built: it records the shots it was asked
+// to fire, so tests can see the attack echo.
+class StandInPlayer : public Player {
+public:
+    static constexpr uint8_t kKind = 3;
+
+    uint8_t GetPlayerKind() const override { return kKind; }
+    ClientBullet* CreateBullet(int32_t type, int32_t level) override
+    {
+        shots.push_back(type);
+        return nullptr;
+    }
+
+    std::vector<int32_t> shots;
+};
+
+class StandInEnemy : public Enemy {
+public:
+    uint8_t GetEnemyKind() const override { return 0; }
+};
+
+// Gives every client heroine and enemy kind without a class of its own the stand-in, so that a
+// client world mirrors whatever heroine or enemy a server world sends it.
+void RegisterStandInKinds(Generator& generator);
+
+}  // namespace KwM::Game::Testing

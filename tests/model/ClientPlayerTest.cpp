@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "ClientSyncFixtures.h"
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+struct ClientPlayerTest : ClientSyncTest {
+    ClientPlayerTest()
+    {
+        EXPECT_TRUE(Deliver({Created(kObjectHeroine, 1, 3, 80.0f, 48.0f, 0), State(1, 80.0f, 48.0f)}));
+        heroine = Find<StandInPlayer>(1);
+        heroine->attackTimer = 1000;  // long after the last attack
+    }
+
+    // The skill numbers of the attacks this step sent.
+    std::vector<int32_t> StepAttacks()
+    {
+        heroine->Update();
+        std::vector<int32_t> skills;
+        for (const auto* attack : CommandsOf<Command_C2S_Attack>(world.outgoingCommands)) skills.push_back(attack->skillNumber);
+        world.outgoingCommands.clear();
+        world.localEcho.clear();
+        return skills;
+    }
+
+    StandInPlayer* heroine = nullptr;
+};
+
+TEST_F(ClientPlayerTest, NormalAttackBurstFiresAtItsTimes)
+{
+    heroine->skills[0] = {.attackSpeed = 10.0f, .count = 3.0f, .delayTime = 2.0f};
+    heroine->StartSkill(0);
+    std::vector<int32_t> firedAt;
+    for (int32_t t = 0; t < 40; ++t) {
+        if (!StepAttacks().empty()) firedAt.push_back(t);
+        if (t == 29) EXPECT_EQ(heroine->attackState, 0);
+    }
+    EXPECT_EQ(firedAt, (std::vector<int32_t>{2, 12, 22}));
+    EXPECT_EQ(heroine->attackState, -1);
+}
+
+TEST_F(ClientPlayerTest, SkillsFireAtTheirDelayAndPayTheirCost)
+{
+    heroine->maxMp = heroine->mp = 50.0f;
+    heroine->skills[1] = {.attackSpeed = 20.0f, .delayTime = 0.0f, .coolTime = 90.0f, .mp = 30.0f};
+    heroine->skills[2] = {.attackSpeed = 20.0f, .delayTime = 5.0f, .mp = 10.0f};
+    heroine->OnSkillInput(1);
+    EXPECT_EQ(StepAttacks(), std::vector<int32_t>{1});
+    EXPECT_EQ(heroine->mp, 20.0f);
+    EXPECT_EQ(heroine->coolDowns[1], 89);
+    for (int32_t t = 1; t < 25; ++t) StepAttacks();
+    heroine->StartSkill(1);  // cooling down
+    EXPECT_EQ(heroine->attackState, -1);
+    heroine->StartSkill(2);
+    std::vector<int32_t> firedAt;
+    for (int32_t t = 0; t < 10; ++t) {
+        if (!StepAttacks().empty()) firedAt.push_back(t);
+    }
+    EXPECT_EQ(firedAt, std::vector<int32_t>{5});
+    heroine->StartSkill(3);  // no spell gauge
+    EXPECT_EQ(heroine->attackState, 2);
+}
+
+TEST_F(ClientPlayerTest, AnAttackSpeedBelowOneCountsAsOneStep)
+{
+    heroine->skills[0] = {.attackSpeed = 0.5f, .count = 3.0f};
+    heroine->StartSkill(0);
+    EXPECT_EQ(StepAttacks(), std::vector<int32_t>{0});
+    EXPECT_EQ(StepAttacks(), std::vector<int32_t>{0});  // the burst lasts count x speed = 1.5 steps
+    for (int32_t t = 0; t < 5; ++t) EXPECT_TRUE(StepAttacks().empty());
+}
+
+TEST_F(ClientPlayerTest, KnockBackFadesByFifthsUntilItStops)
+{
+    heroine->knockBackX = 10.0f;
+    const float startX = heroine->x;
+    heroine->Update();
+    EXPECT_NEAR(heroine->x - startX, 10.0f, 1e-3f);
+    EXPECT_NEAR(heroine->knockBackX, 8.0f, 1e-5f);
+    heroine->Update();
+    EXPECT_NEAR(heroine->knockBackX, 6.4f, 1e-5f);
+    for (int32_t i = 0; i < 60; ++i) heroine->Update();
+    EXPECT_EQ(heroine->knockBackX, 0.0f);
+}
+
+TEST_F(ClientPlayerTest, UpgradesRaiseHpMpAndSpeed)
+{
+    heroine->maxHp = 100.0f;
+    heroine->maxMp = 50.0f;
+    heroine->baseSpeed = 2.0f;
+    Common::CommonUpgrades upgrades{};
+    upgrades[3] = 2;
+    upgrades[5] = 1;
+    heroine->ApplyReinforcement(upgrades);
+    EXPECT_FLOAT_EQ(heroine->maxHp, 120.0f);
+    EXPECT_FLOAT_EQ(heroine->hp, 120.0f);
+    EXPECT_FLOAT_EQ(heroine->maxMp, 50.0f);
+    EXPECT_FLOAT_EQ(heroine->baseSpeed, 2.06f);
+}
+
+TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
+{
+    parameter->setups[0].trapIds = {2, 0, 0, 0};
+    std::vector<int32_t> slots;
+    heroine->onMenuSlot = [&](int32_t slot) { slots.push_back(slot); };
+    heroine->SelectTrapSlot(1);
+    ASSERT_TRUE(heroine->placementPrototype);
+    EXPECT_EQ(heroine->placementPrototype->GetTrapKind(), 2);
+    heroine->SelectTrapSlot(2);
+    EXPECT_FALSE(heroine->placementPrototype);
+    heroine->SelectTrapSlot(Player::kMenuSell);
+    heroine->pointedTrap = ReferencePtr<Trap>::Share(AddTo<ClientTestTrap>(world, 144.0f, 48.0f, 40));
+    heroine->SellTrap();
+    const auto sales = CommandsOf<Command_C2S_SellTrap>(world.outgoingCommands);
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_EQ(sales[0]->trapId, 40);
+    EXPECT_EQ(slots, (std::vector<int32_t>{1, 2, 5}));
+}
+
+}  // namespace
+}  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+TEST_F(ClientPlayerTest, MovesOnTheIsometricFieldAndWaitsAtAPitsEdge)
+{
+    stage->cells[1 * 6 + 3].type = Common::StageCell::kPit;  // the tile right of the heroine
+    stage->currentDifficulty = 1;
+    heroine->currentSpeed = 20.0f;
+    for (int32_t i = 0; i <= 30; ++i) {
+        heroine->MoveByInput(1.0f, 1.0f);  // straight along +x
+        ASSERT_EQ(heroine->x, 80.0f) << i;
+    }
+    EXPECT_EQ(heroine->pitCounter, 31);
+    heroine->MoveByInput(1.0f, 1.0f);
+    EXPECT_NEAR(heroine->x, 80.0f + 40.0f / 1.4142135f, 1e-3f);
+    EXPECT_NEAR(heroine->z, 48.0f, 1e-3f);
+    EXPECT_EQ(heroine->pitCounter, 30);
+}
+
+TEST_F(ClientPlayerTest, TheLocalStateCodeFollowsMovingAimingAndRigor)
+{
+    heroine->currentSpeed = 1.0f;
+    heroine->baseSpeed = 1.0f;
+    heroine->Update();  // the flags of creation roll over
+    heroine->OnHoldButton();
+    heroine->MoveByInput(0.0f, 1.0f);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 1);
+    heroine->MoveByInput(0.0f, 1.0f);
+    heroine->Aim(1.0f, 0.0f);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 2);
+    heroine->skills[1] = {.attackSpeed = 20.0f, .rigorTime = 10.0f};
+    heroine->maxMp = heroine->mp = 10.0f;
+    heroine->attackTimer = 100;
+    heroine->OnSkillInput(1);
+    heroine->Update();
+    EXPECT_EQ(heroine->GetStateCode(), 4);
+    EXPECT_TRUE(heroine->IsInRigor());
+}
+
+}  // namespace
+}  // namespace KwM::Game
