@@ -160,19 +160,28 @@ void SceneGameClient::DisconnectAndWait()
     }
 }
 
-void SceneGameClient::SendReady()
+void SceneGameClient::ReturnToRoom()
 {
-    auto ready = MakeReference<NetworkCommand_C2S_Ready>();
-    ready->memberId = OwnId();
-    ready->ready = 1;
-    Queue(ready);
+    state = kClientInRoom;
+    if (world) {
+        world->Shutdown();
+        world = nullptr;
+    }
+    allLoaded = false;
+    serverBatches.clear();
+    QueueSelectableStages();
+    if (server && IsOnlineOnly()) transport->SetRoomOpen(true);
 }
 
-void SceneGameClient::SendCancelReady()
+void SceneGameClient::SendReady() { QueueReady(1); }
+
+void SceneGameClient::SendCancelReady() { QueueReady(0); }
+
+void SceneGameClient::QueueReady(int32_t flag)
 {
     auto ready = MakeReference<NetworkCommand_C2S_Ready>();
     ready->memberId = OwnId();
-    ready->ready = 0;
+    ready->ready = flag;
     Queue(ready);
 }
 
@@ -323,6 +332,11 @@ void SceneGameClient::QueueOwnSetup()
     }
     Queue(traps);
 
+    QueueSelectableStages();
+}
+
+void SceneGameClient::QueueSelectableStages()
+{
     auto stages = MakeReference<NetworkCommand_C2S_SendSelectableStage>();
     stages->memberId = OwnId();
     stages->stages = ClearedStageEntries();

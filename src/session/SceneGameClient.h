@@ -60,6 +60,9 @@ public:
     void LeaveRoom();
     void Close();
     void DisconnectAndWait();
+    // Back to the room after a game: the world is shut down and the member's cleared stages go out
+    // again; a hosted online room opens to peers again.
+    void ReturnToRoom();
 
     void SendReady();
     void SendCancelReady();
@@ -96,6 +99,8 @@ private:
     void FreshRoom();
     void Queue(ReferencePtr<NetworkCommand> command) { outgoing.push_back(std::move(command)); }
     void QueueOwnSetup();
+    void QueueSelectableStages();
+    void QueueReady(int32_t flag);
     int32_t OwnId() const { return transport ? transport->GetOwnId() : -1; }
 
     Settings settings;
