@@ -1,9 +1,8 @@
 #include "engine/EngineAssert.h"
 
-#include <SDL.h>
-
-#include <cstdio>
 #include <cstdlib>
+
+#include "engine/MessageBox.h"
 
 namespace eng {
 
@@ -15,10 +14,7 @@ std::string AssertionText(const char* message, const char* file, int line)
 void ReportAssertion(const char* message, const char* file, int line)
 {
     const std::string text = AssertionText(message, file, line);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Assert", text.c_str(), nullptr) != 0) {
-        std::fprintf(stderr, "Assert\n%s\n", text.c_str());
-    }
-    std::fflush(stderr);
+    ShowMessageBox("Assert", text);
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/impl/ButtonMachine.h"
@@ -54,6 +55,31 @@ TEST(InputDevicesTest, InjectedKeysMouseAndPadTakeEffectAtTheNextStep)
     EXPECT_EQ(pad->GetButtonState(99), ButtonState::Free);
     EXPECT_FLOAT_EQ(pad->GetAxisState(0), 0.5f);
     EXPECT_FLOAT_EQ(pad->GetAxisState(-3), 0.0f);
+}
+
+TEST(InputDevicesTest, PressAndReleaseWithinOnePumpIsPushedThenReleased)
+{
+    InputDevices input;
+    SDL_Event event{};
+    event.button.button = SDL_BUTTON_LEFT;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        event.type = type;
+        input.HandleEvent(event);
+    }
+    SDL_Event key{};
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        key.type = type;
+        input.HandleEvent(key);
+    }
+    input.Step();
+    EXPECT_EQ(input.GetLeftButton(), ButtonState::Push);
+    EXPECT_EQ(input.GetKeyState(Keys::W), ButtonState::Push);
+    input.Step();
+    EXPECT_EQ(input.GetLeftButton(), ButtonState::Release);
+    EXPECT_EQ(input.GetKeyState(Keys::W), ButtonState::Release);
+    input.Step();
+    EXPECT_EQ(input.GetLeftButton(), ButtonState::Free);
 }
 
 TEST(InputDevicesTest, KeyNumbersThePresentationUses)

@@ -101,8 +101,14 @@ void InputDevices::HandleEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        keyDown_[static_cast<size_t>(KeyOf(event.key.keysym.scancode))] = event.type == SDL_KEYDOWN;
+    {
+        const auto key = static_cast<size_t>(KeyOf(event.key.keysym.scancode));
+        keyDown_[key] = event.type == SDL_KEYDOWN;
+        if (keyDown_[key]) {
+            keys_[key].Press();
+        }
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
@@ -110,6 +116,9 @@ void InputDevices::HandleEvent(const SDL_Event& event)
                            : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
         if (button >= 0) {
             mouseDown_[button] = event.type == SDL_MOUSEBUTTONDOWN;
+            if (mouseDown_[button]) {
+                mouse_[button].Press();
+            }
         }
         break;
     }

@@ -1,0 +1,12 @@
+#include "app/data/PlayerSettings.h"
+
+PlayerSettings& PlayerSettings::Instance()
+{
+    static PlayerSettings settings;
+    return settings;
+}
+
+std::u16string GetPlayerName()
+{
+    return PlayerSettings::Instance().name;
+}

@@ -1,0 +1,10 @@
+// The game's executable: runs from its own folder, where the packages and the engine core sit.
+#include "app/shell/GameShell.h"
+#include "app/shell/StartupPaths.h"
+
+int main()
+{
+    ShellOptions options;
+    options.folder = GetExecutableDirectory(ExecutablePath());
+    return GameShell(std::move(options)).Run();
+}

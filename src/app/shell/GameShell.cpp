@@ -1,0 +1,138 @@
+#include "app/shell/GameShell.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "Settings.h"
+#include "app/data/CreditsTable.h"
+#include "app/data/OptionSettings.h"
+#include "app/data/ParameterTable.h"
+#include "app/data/SaveData.h"
+#include "app/data/TextTable.h"
+#include "app/shell/GamepadState.h"
+#include "app/shell/GameSound.h"
+#include "app/shell/InputMethodHooks.h"
+#include "app/shell/PlaceholderScene.h"
+#include "app/shell/StageLoaders.h"
+#include "app/shell/StartupPaths.h"
+#include "engine/MessageBox.h"
+#include "engine/Scene.h"
+
+namespace {
+
+constexpr int32_t kWindowWidth = 960;
+constexpr int32_t kWindowHeight = 540;
+
+constexpr const char* kErrorCaption = "Error";
+constexpr const char* kEngineFailedText =
+    "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。";
+
+std::string PackageFailedText(const char* package)
+{
+    return std::string("データパッケージ「") + package + "」を開けませんでした。";
+}
+
+std::string DataFileFailedText(const std::string& path)
+{
+    return "データファイル「" + path + "」を読み込めませんでした。";
+}
+
+}  // namespace
+
+ShellOptions::ShellOptions()
+    : makeFirstScene(MakePlaceholderScene), loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox)
+{
+}
+
+GameShell::GameShell(ShellOptions options) : options_(std::move(options)) {}
+
+int GameShell::Run()
+{
+    if (!Start()) {
+        return kExitStartupFailed;
+    }
+    RunMainLoop();
+    Shutdown();
+    return kExitSuccess;
+}
+
+bool GameShell::Start()
+{
+    if (!options_.folder.empty() && chdir(options_.folder.c_str()) != 0) {
+        std::perror(options_.folder.c_str());
+    }
+    SaveData::Instance().SetPath(ChooseSaveFilePath());
+    if (!options_.coreLibraryPath.empty()) {
+        eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
+    }
+    if (!eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine)) {
+        options_.showMessage(kErrorCaption, kEngineFailedText);
+        return false;
+    }
+    if (!MountPackages() || !LoadGameData()) {
+        return false;
+    }
+    eng::Engine::ChangeScene(options_.makeFirstScene(), true);
+    InputMethodHooks::Instance().Install(*eng::Engine::GetCore());
+    return true;
+}
+
+bool GameShell::RunFrame()
+{
+    if (!eng::Engine::ProcessEvents()) {
+        return false;
+    }
+    UpdateGamepadState();
+    eng::Engine::UpdateFrame();
+    return true;
+}
+
+void GameShell::RunMainLoop()
+{
+    while (RunFrame()) {
+    }
+}
+
+void GameShell::Shutdown()
+{
+    ReleaseBGMAtExit();
+    InputMethodHooks::Instance().Uninstall();
+    eng::Engine::Terminate();
+    options_.shutdownSessions();
+    SaveData::Instance().Save();
+}
+
+bool GameShell::Fail(const std::string& text)
+{
+    eng::Engine::Terminate();
+    options_.showMessage(kErrorCaption, text);
+    return false;
+}
+
+bool GameShell::MountPackages()
+{
+    auto* files = eng::Engine::GetFile();
+    if (!files->AddPackage(u"Data.pack", Settings::kPackagePassword)) {
+        return Fail(PackageFailedText("Data.pack"));
+    }
+    if (!files->AddPackage(u"Data01.pack")) {
+        return Fail(PackageFailedText("Data01.pack"));
+    }
+    return true;
+}
+
+bool GameShell::LoadGameData()
+{
+    auto& save = SaveData::Instance();
+    save.Reset();
+    save.Load();
+    KwM::Game::Common::StageCallback::SetCurrent(MakeStageCallback());
+    const auto missing = LoadStartupDataFiles(options_.loadFile, ParameterTable::Instance(), TextTable::Instance(),
+                                              CreditsTable::Instance());
+    if (missing) {
+        return Fail(DataFileFailedText(*missing));
+    }
+    LoadConfig();
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/data/StartupDataFiles.h"
+#include "engine/Engine.h"
+
+namespace eng {
+class Scene;
+}
+
+// The window's title and the game's name.
+inline constexpr const char16_t* kGameTitle = u"クエルミアガード";
+
+// What a run of the game is given. The defaults are the game's own; tests replace the folder, the
+// engine options and the plug-ins.
+struct ShellOptions {
+    // The game's folder, made the working directory: the packages, "Config.dat" and the save file
+    // are found from there. Empty: the working directory stays.
+    std::string folder;
+    // Where the engine core library is loaded from; empty: beside the executable.
+    std::string coreLibraryPath;
+    // A window with vertical sync; tests pick the headless core.
+    eng::InitOptions engine;
+
+    // The first scene (the menus' logo scene once they exist).
+    std::function<std::shared_ptr<eng::Scene>()> makeFirstScene;
+    // Closes the online and then the offline session at shut-down (nothing until sessions exist).
+    std::function<void()> shutdownSessions = [] {};
+    // Reads a data file from the mounted packages (start-up's tables).
+    DataFileLoader loadFile;
+    // Tells the player why the game cannot start: a message box captioned "Error" by default.
+    std::function<void(const std::string& caption, const std::string& text)> showMessage;
+
+    ShellOptions();
+};
+
+// The program: start-up, main loop and shut-down, in their fixed order, on the main thread.
+//
+// Start-up: working directory; save-file path; the engine with the game's 960 x 540 window; the
+// packages "Data.pack" (with the package password) and "Data01.pack"; the save data; the stage
+// callback; the 29 data files; the options; the first scene; the input-method hook.
+// Shut-down: the music, the hook, the engine, the sessions, and last the save file.
+class GameShell {
+public:
+    static constexpr int kExitSuccess = 0;
+    static constexpr int kExitStartupFailed = 1;
+
+    explicit GameShell(ShellOptions options);
+
+    // The whole run; the exit code of the process.
+    int Run();
+
+    // Start-up. False once the reason was shown; the engine is closed again and the save file is
+    // left untouched.
+    bool Start();
+    // One pass of the main loop: events, the gamepad sample, the frame. False when the window was
+    // closed (or the game asked to close), without running the frame.
+    bool RunFrame();
+    // Frames until the window is closed.
+    void RunMainLoop();
+    void Shutdown();
+
+private:
+    bool Fail(const std::string& text);
+    bool MountPackages();
+    bool LoadGameData();
+
+    ShellOptions options_;
+};

@@ -1,0 +1,337 @@
+// The whole program on the headless engine core and the generated packages: start-up, frames,
+// closing and shut-down, and the failures that stop start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "app/data/FileBytes.h"
+#include "app/data/OptionSettings.h"
+#include "app/data/PlayerSettings.h"
+#include "app/data/SaveData.h"
+#include "app/data/StageKey.h"
+#include "app/data/StartupDataFiles.h"
+#include "app/shell/GameShell.h"
+#include "app/shell/InputMethodHooks.h"
+#include "app/shell/StageLoaders.h"
+#include "engine/Scene.h"
+#include "model/common/StageCallback.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KwM::Game::Common::StageCallback;
+
+std::vector<uint8_t> DemoFile(const std::string& relative)
+{
+    return ReadFileBytes((fs::path(KW_DEMO_DATA_DIR) / relative).string()).value_or(std::vector<uint8_t>{});
+}
+
+// What happened during a run, in order.
+struct RunLog {
+    std::vector<std::string> events;
+    std::vector<std::string> dataFiles;
+    std::vector<std::string> messages;
+};
+
+// The first scene: counts its frames and notes its release (the engine's shut-down).
+class FirstScene : public eng::Scene {
+public:
+    FirstScene(RunLog& log, fs::path saveFile) : log_(log), saveFile_(std::move(saveFile)) {}
+    int frames = 0;
+
+protected:
+    void UpdateBeforeLayers() override { ++frames; }
+    void OnRelease() override { log_.events.push_back(Note("scene released")); }
+
+private:
+    std::string Note(const std::string& what) const
+    {
+        return what + (fs::exists(saveFile_) ? " after the save" : " before the save");
+    }
+
+    RunLog& log_;
+    fs::path saveFile_;
+};
+
+// A game folder "game" inside a scratch folder, with the generated packages linked into it.
+class GameShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game = scratch.Path() / "game";
+        fs::create_directories(game);
+        SaveData::Instance().Reset();
+        PlayerSettings::Instance() = {};
+        StageCallback::SetCurrent(nullptr);
+    }
+    void TearDown() override
+    {
+        if (eng::Engine::IsInitialized()) {
+            eng::Engine::Terminate();
+        }
+        InputMethodHooks::Instance().Uninstall();
+        SaveData::Instance().SetPath({});
+        OptionSettings::Instance() = {};
+        PlayerSettings::Instance() = {};
+    }
+
+    void LinkPackages()
+    {
+        ShellTest::LinkPackage(game, "Data.pack");
+        ShellTest::LinkPackage(game, "Data01.pack");
+    }
+
+    // The game's options on the headless core, every plug-in writing to the log.
+    ShellOptions Options(const fs::path& saveFile)
+    {
+        ShellOptions options;
+        options.folder = game.string();
+        options.coreLibraryPath = ShellTest::kCoreLibrary;
+        options.engine = ShellTest::HeadlessOptions();
+        options.makeFirstScene = [this, saveFile] {
+            scene = std::make_shared<FirstScene>(log, saveFile);
+            return scene;
+        };
+        options.shutdownSessions = [this, saveFile] {
+            log.events.push_back(fs::exists(saveFile) ? "sessions closed after the save" : "sessions closed before the save");
+        };
+        options.loadFile = [this](const std::string& path) {
+            log.dataFiles.push_back(path);
+            return LoadPackageFile(path);
+        };
+        options.showMessage = [this](const std::string& caption, const std::string& text) {
+            log.messages.push_back(caption + ": " + text);
+        };
+        return options;
+    }
+
+    ShellTest::ScratchFolder scratch;
+    fs::path game;
+    RunLog log;
+    std::shared_ptr<FirstScene> scene;
+};
+
+TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
+{
+    LinkPackages();
+    // A save from an earlier run, and options that start-up must read.
+    SaveData earlier;
+    earlier.reinforcePoints = 77;
+    earlier.SetPath((game / "SaveData.dat").string());
+    ASSERT_TRUE(earlier.Save());
+    OptionSettings options;
+    options.bgmVolume = 3;
+    ASSERT_TRUE(SaveConfig(options, (game / kConfigFileName).string()));
+    const fs::path saveFile = game / "SaveData.dat";
+
+    GameShell shell(Options(saveFile));
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(fs::current_path(), fs::canonical(game));
+    EXPECT_EQ(SaveData::Instance().Path(), "SaveData.dat");
+    EXPECT_EQ(SaveData::Instance().reinforcePoints, 77);
+    EXPECT_EQ(OptionSettings::Instance().bgmVolume, 3);
+    ASSERT_TRUE(StageCallback::Current());
+
+    std::vector<std::string> expected;
+    for (const auto& file : StartupDataFiles()) {
+        expected.push_back(file.Path());
+    }
+    EXPECT_EQ(log.dataFiles.size(), 29u);
+    EXPECT_EQ(log.dataFiles, expected);
+
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(shell.RunFrame());
+    }
+    ASSERT_TRUE(scene);
+    EXPECT_GE(scene->frames, 3);
+
+    // Closing ends the loop at the next pass, without running its frame.
+    const int framesBeforeClosing = scene->frames;
+    eng::Engine::RequestClose();
+    shell.RunMainLoop();
+    EXPECT_EQ(scene->frames, framesBeforeClosing);
+
+    fs::remove(saveFile);
+    SaveData::Instance().reinforcePoints = 78;
+    shell.Shutdown();
+    EXPECT_FALSE(eng::Engine::IsInitialized());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"scene released before the save",
+                                                    "sessions closed before the save"}));
+    SaveData written;
+    written.SetPath(saveFile.string());
+    ASSERT_EQ(written.Load(), SaveData::LoadResult::Loaded);
+    EXPECT_EQ(written.reinforcePoints, 78);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(GameShellTest, ALauncherOneFolderUpKeepsTheSaveBesideIt)
+{
+    LinkPackages();
+    std::ofstream(scratch.Path() / "Launcher.exe") << "launcher";
+    const fs::path saveFile = scratch.Path() / "SaveData.dat";
+    GameShell shell(Options(saveFile));
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(SaveData::Instance().Path(), "../SaveData.dat");
+    eng::Engine::RequestClose();
+    shell.RunMainLoop();
+    shell.Shutdown();
+    EXPECT_TRUE(fs::exists(saveFile));
+    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+}
+
+TEST_F(GameShellTest, TheStageCallbackReadsOnlyFilesInsideThePackages)
+{
+    LinkPackages();
+    GameShell shell(Options(game / "SaveData.dat"));
+    ASSERT_TRUE(shell.Start());
+    const auto callback = StageCallback::Current();
+    ASSERT_TRUE(callback);
+
+    struct StageCase {
+        uint32_t stageId;
+        const char* file;  // nullptr: refused
+    };
+    const StageCase stages[] = {
+        {StageKey::Make(u'F', 1, 0), "Stage/StageF01.dat"},
+        {StageKey::Make(u'F', 1, 3), "Stage/StageF01.dat"},  // every difficulty reads one file
+        {StageKey::Make(u'T', 1, 2), "Stage/StageT01_Prop.dat"},  // only the "_Prop" form exists
+        {StageKey::Make(u'F', 99, 0), nullptr},  // a stage the packages do not hold
+        {StageKey::Make(0, 1, 0), nullptr},
+        {StageKey::Make(u'/', 1, 0), nullptr},
+        {StageKey::Make(u'.', 46, 0), nullptr},
+        {StageKey::Make(u'F', 100, 0), nullptr},
+        {0x01460100u, nullptr},  // a route unit above 'Z' whose low byte is 'F'
+    };
+    for (const auto& c : stages) {
+        std::vector<uint8_t> bytes{1, 2, 3};
+        const bool loaded = callback->loadStage(bytes, c.stageId);
+        if (c.file == nullptr) {
+            EXPECT_FALSE(loaded) << std::hex << c.stageId;
+            EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << "a refused load leaves the bytes";
+        } else {
+            EXPECT_TRUE(loaded) << c.file;
+            EXPECT_EQ(bytes, DemoFile(c.file)) << c.file;
+        }
+    }
+
+    struct ConversationCase {
+        std::u16string name;
+        int32_t language;
+        const char* file;
+    };
+    const ConversationCase conversations[] = {
+        {u"F01_0", 0, "Conversation/F01_0.dat"},
+        {u"F01_0", 1, "Conversation/F01_0.dat"},
+        {u"F01_0", 2, "Conversation/ZHTW/F01_0.dat"},
+        {u"Missing", 0, nullptr},
+        {u"../Parameter/Tavel", 0, nullptr},
+        {u"ZHTW/F01_0", 0, nullptr},
+        {u"..\\Stage\\StageF01", 2, nullptr},
+        {std::u16string(u"F01_0\0x", 7), 0, nullptr},
+        {u"", 0, nullptr},
+    };
+    for (const auto& c : conversations) {
+        PlayerSettings::Instance().language = c.language;
+        std::vector<uint8_t> bytes{9};
+        const bool loaded = callback->loadConversation(bytes, c.name);
+        if (c.file == nullptr) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(bytes, std::vector<uint8_t>{9});
+        } else {
+            EXPECT_TRUE(loaded) << c.file;
+            EXPECT_EQ(bytes, DemoFile(c.file)) << c.file;
+        }
+    }
+    EXPECT_NE(DemoFile("Conversation/F01_0.dat"), DemoFile("Conversation/ZHTW/F01_0.dat"));
+    shell.Shutdown();
+}
+
+TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
+{
+    LinkPackages();
+    GameShell shell(Options(game / "SaveData.dat"));
+    ASSERT_TRUE(shell.Start());
+    // A stage that has both forms, in a folder mounted after the packages.
+    const fs::path extra = scratch.Path() / "extra";
+    fs::create_directories(extra / "Stage");
+    std::ofstream(extra / "Stage" / "StageF05.dat") << "plain";
+    std::ofstream(extra / "Stage" / "StageF05_Prop.dat") << "prop";
+    ASSERT_TRUE(eng::Engine::GetFile()->AddRootDirectory(extra.u16string()));
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 5, 2)));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "plain");
+    fs::remove(extra / "Stage" / "StageF05.dat");
+    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 5, 2)));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "prop");
+    shell.Shutdown();
+}
+
+TEST_F(GameShellTest, TheDefaultFirstSceneShowsTheTitle)
+{
+    LinkPackages();
+    auto options = Options(game / "SaveData.dat");
+    options.makeFirstScene = ShellOptions().makeFirstScene;
+    GameShell shell(options);
+    ASSERT_TRUE(shell.Start());
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(shell.RunFrame());
+    }
+    const auto& draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].kind, eng::core::DrawRecord::Kind::Text);
+    EXPECT_EQ(draws[0].text, kGameTitle);
+    shell.Shutdown();
+}
+
+TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
+{
+    const std::string error = "Error: ";
+    struct Case {
+        const char* name;
+        bool dataPack, assetPack, core;
+        const char* missingFile;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no engine core", true, true, false, nullptr,
+         error + "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。"},
+        {"no Data.pack", false, true, true, nullptr, error + "データパッケージ「Data.pack」を開けませんでした。"},
+        {"no Data01.pack", true, false, true, nullptr, error + "データパッケージ「Data01.pack」を開けませんでした。"},
+        {"a data file missing", true, true, true, "Parameter/Traps.dat",
+         error + "データファイル「Parameter/Traps.dat」を読み込めませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(game)) {
+            fs::remove(entry.path());
+        }
+        log = {};
+        if (c.dataPack) {
+            ShellTest::LinkPackage(game, "Data.pack");
+        }
+        if (c.assetPack) {
+            ShellTest::LinkPackage(game, "Data01.pack");
+        }
+        auto options = Options(game / "SaveData.dat");
+        if (!c.core) {
+            options.coreLibraryPath = (scratch.Path() / "libEngine_core.so").string();
+        }
+        if (c.missingFile != nullptr) {
+            options.loadFile = [&c](const std::string& path) {
+                return path == c.missingFile ? std::nullopt : LoadPackageFile(path);
+            };
+        }
+        EXPECT_EQ(GameShell(options).Run(), GameShell::kExitStartupFailed);
+        EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(eng::Engine::IsInitialized());
+        EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+        EXPECT_TRUE(log.events.empty()) << "nothing of the game ran";
+    }
+}
+
+}  // namespace
