@@ -274,7 +274,8 @@ void SceneGameClient::StartGame(int32_t stageId)
     stage = MakeReference<Game::Common::Stage>();
     stage->stageId = stageId;
     std::vector<uint8_t> bytes;
-    if (!settings.stageLoader || !settings.stageLoader(bytes, static_cast<uint32_t>(stageId))) {
+    if (!settings.stageLoaders || !settings.stageLoaders->loadStage ||
+        !settings.stageLoaders->loadStage(bytes, static_cast<uint32_t>(stageId))) {
         startError = "no stage file for stage " + std::to_string(stageId);
     } else if (!stage->Load(bytes)) {
         startError = "stage file of stage " + std::to_string(stageId) + " does not load: " + stage->GetLoadError();

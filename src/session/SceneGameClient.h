@@ -9,6 +9,7 @@
 
 #include "model/client/World.h"
 #include "model/common/Stage.h"
+#include "model/common/StageCallback.h"
 #include "session/NetworkCommands.h"
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameServer.h"
@@ -26,16 +27,13 @@ enum ClientStateType : int32_t {
     kClientInGame = 6,
 };
 
-// Fills the bytes with the stage file of the stage id; false when there is none.
-using SessionStageLoader = std::function<bool(std::vector<uint8_t>& bytes, uint32_t stageId)>;
-
 // The session of one peer: owns its transport, its view of the room and, while a game runs, the
 // stage and the client world; on the hosting peer also the server and its tick thread. Main thread
 // only; transport callbacks arrive inside Update.
 class SceneGameClient {
 public:
     struct Settings {
-        SessionStageLoader stageLoader;
+        std::shared_ptr<Game::Common::StageCallback> stageLoaders;
         ServerGameMaker serverGameMaker;  // used when this peer hosts
         int32_t minimapWidth = 128;
         int32_t minimapHeight = 128;

@@ -1,5 +1,7 @@
 #include "session/SessionClock.h"
 
+#include "app/shell/MicrosecondClock.h"
+
 #include <chrono>
 #include <thread>
 
@@ -11,8 +13,7 @@ class SteadySessionClock final : public SessionClock {
 public:
     int64_t NowMicroseconds() override
     {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+        return static_cast<int64_t>(::NowMicroseconds());
     }
     void SleepMilliseconds(int64_t milliseconds) override
     {

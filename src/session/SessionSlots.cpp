@@ -15,7 +15,7 @@ struct Slots {
     std::unique_ptr<SceneGameClient> online;
     StageInPlay stage;
     std::u16string playerName = u"名無しの防衛者";
-    SessionEnvironment environment;
+    ServerGameMaker serverGameMaker;
 };
 
 Slots& TheSlots()
@@ -30,8 +30,8 @@ std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t tran
 {
     auto session = std::make_unique<SceneGameClient>();
     SceneGameClient::Settings settings;
-    settings.stageLoader = TheSlots().environment.stageLoader;
-    settings.serverGameMaker = TheSlots().environment.serverGameMaker;
+    settings.stageLoaders = Game::Common::StageCallback::Current();
+    settings.serverGameMaker = TheSlots().serverGameMaker;
     settings.transportKind = transportKind;
     settings.transportMode = transportMode;
     if (!session->Init(std::move(settings))) return nullptr;
@@ -77,7 +77,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 
 }  // namespace
 
-void SetSessionEnvironment(SessionEnvironment environment) { TheSlots().environment = std::move(environment); }
+void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = std::move(maker); }
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
 std::u16string GetPlayerName() { return TheSlots().playerName; }
 void SetPlayerName(std::u16string name) { TheSlots().playerName = std::move(name); }

@@ -16,14 +16,9 @@ struct StageInPlay {
     bool clearedBefore = false;
 };
 
-// What every session the process starts is given: the stage loader and the maker of the server's
-// game. Set once at start-up.
-struct SessionEnvironment {
-    SessionStageLoader stageLoader;
-    ServerGameMaker serverGameMaker;
-};
-
-void SetSessionEnvironment(SessionEnvironment environment);
+// How the server of every session this process hosts builds its game. Set once at start-up; the
+// sessions load stage files through the process's stage callback.
+void SetServerGameMaker(ServerGameMaker maker);
 StageInPlay& CurrentStageInPlay();
 std::u16string GetPlayerName();
 void SetPlayerName(std::u16string name);

@@ -39,22 +39,24 @@ protected:
     ~SessionStartTest() override
     {
         ShutdownSessions();
+        Game::Common::StageCallback::SetCurrent(nullptr);
+        SetServerGameMaker(nullptr);
         std::filesystem::remove(SaveData::Instance().Path());
     }
 
     void UseStageFile(const std::filesystem::path& file)
     {
-        SetSessionEnvironment({
-            [file](std::vector<uint8_t>& bytes, uint32_t) {
-                std::ifstream in(file, std::ios::binary);
-                if (!in) return false;
-                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                return true;
-            },
-            [this](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&, std::string&) {
-                ++builds;
-                return std::make_unique<CountingGame>(updates);
-            },
+        auto loaders = std::make_shared<Game::Common::StageCallback>();
+        loaders->loadStage = [file](std::vector<uint8_t>& bytes, uint32_t) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return false;
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return true;
+        };
+        Game::Common::StageCallback::SetCurrent(loaders);
+        SetServerGameMaker([this](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&, std::string&) {
+            ++builds;
+            return std::make_unique<CountingGame>(updates);
         });
     }
 
