@@ -12,7 +12,7 @@
 #include "app/data/TextTable.h"
 #include "app/shell/GamepadState.h"
 #include "app/shell/GameSound.h"
-#include "app/shell/InputMethodHooks.h"
+#include "app/shell/InputMethodHandlers.h"
 #include "app/shell/PlaceholderScene.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
@@ -74,7 +74,7 @@ bool GameShell::Start()
         return false;
     }
     eng::Engine::ChangeScene(options_.makeFirstScene(), true);
-    InputMethodHooks::Instance().Install(*eng::Engine::GetCore());
+    vrl::InputMethod::InstallWindowMessageHook(*eng::Engine::GetCore());
     return true;
 }
 
@@ -97,7 +97,7 @@ void GameShell::RunMainLoop()
 void GameShell::Shutdown()
 {
     ReleaseBGMAtExit();
-    InputMethodHooks::Instance().Uninstall();
+    vrl::InputMethod::UninstallWindowMessageHook(*eng::Engine::GetCore());
     eng::Engine::Terminate();
     options_.shutdownSessions();
     SaveData::Instance().Save();

@@ -15,7 +15,6 @@
 #include "app/data/StageKey.h"
 #include "app/data/StartupDataFiles.h"
 #include "app/shell/GameShell.h"
-#include "app/shell/InputMethodHooks.h"
 #include "app/shell/StageLoaders.h"
 #include "engine/Scene.h"
 #include "model/common/StageCallback.h"
@@ -73,7 +72,6 @@ protected:
         if (eng::Engine::IsInitialized()) {
             eng::Engine::Terminate();
         }
-        InputMethodHooks::Instance().Uninstall();
         SaveData::Instance().SetPath({});
         OptionSettings::Instance() = {};
         PlayerSettings::Instance() = {};
