@@ -236,6 +236,7 @@ void Stage::ReadDifficulties(DataFileReader& in, const ParameterLookup& paramete
                 lane.push_back(std::move(event));
             }
         }
+        if (!in.Failed()) CheckEventsCanFinish(in, lane);
     }
 }
 

@@ -10,6 +10,10 @@
 #include "model/common/StageEvent.h"
 #include "rts/BinaryWriter.h"
 
+namespace KwM::Game {
+class SWorld;
+}
+
 namespace KwM::Game::Common {
 
 class DataFileReader;
@@ -131,6 +135,21 @@ public:
     const StageCell& GetCell(int32_t x, int32_t y) const;
     StageDifficulty& GetCurrentDifficulty();
 
+    // Wave operations on the first lane of the current difficulty.
+    // Finishes the enemy and less-than events up to the next wave end, paying the money of the
+    // enemies not yet spawned: the wave ends as soon as that wave end acts.
+    void SkipToWaveEnd(SWorld& world);
+    // Stops the enemy events still spawning and finishes the next wave end, paying its bonus.
+    void CloseWave(SWorld& world, int32_t bonus);
+    // Resets the events from the last one back to the latest boss loop start.
+    void RewindBossLoop();
+    // The entrances of the enemy events of wave `wave` (0 the first), each once, in event order.
+    void GetWaveEntrances(std::vector<int32_t>& entrances, int32_t wave);
+    // Marks the events of the first `waves` waves done, through their last wave end.
+    void MarkWavesDone(int32_t waves);
+    // Every event of the current difficulty back to waiting.
+    void ResetEvents();
+
     // The key of a stage's loading picture ("UI/Loading/" + key + ".png"); empty for none.
     static std::u16string GetLoadingImageKey(char16_t routeLetter, int32_t chapter);
 
@@ -141,6 +160,8 @@ private:
     void ReadDifficulties(DataFileReader& in, const ParameterLookup& parameters);
     void ReadGrid(DataFileReader& in, int32_t version);
     void CheckPlacesOnGrid(DataFileReader& in) const;
+    void CheckEventsCanFinish(DataFileReader& in, const StageEventLane& lane) const;
+    StageEventLane& WaveLane();
 
     std::string loadError_;
     std::map<std::u16string, int32_t> parameterIndices_;  // enemy parameter record by name

@@ -7,6 +7,10 @@
 #include "model/common/ReferenceObject.h"
 #include "rts/BinaryWriter.h"
 
+namespace KwM::Game {
+class SWorld;
+}
+
 namespace KwM::Game::Common {
 
 class DataFileReader;
@@ -49,6 +53,12 @@ public:
 
     virtual int32_t GetKind() const = 0;
 
+    // One server tick: the kind's own step, then Advance. `lane` names the list of the current
+    // difficulty that holds the event.
+    void Update(SWorld& world, int32_t lane);
+    // Back to waiting: not triggered, not active, not done, no ticks counted.
+    virtual void Reset();
+
     // The event of a kind with default fields; null for a kind outside 0-7.
     static StageEventPtr Create(int32_t kind);
 
@@ -58,6 +68,12 @@ public:
     void Write(RTS::BinaryWriter& out, const Stage& stage) const;
 
 protected:
+    // What the kind does while active and not done; the default does nothing.
+    virtual void Step(SWorld& world, int32_t lane) {}
+    // Counts the delay once triggered; triggers once every prerequisite in the lane is done.
+    void Advance(SWorld& world, int32_t lane);
+    bool IsActing() const { return active && !done; }
+
     // The fields that follow the common part of the record, by kind.
     virtual void ReadFields(DataFileReader& in, StageEventReadContext& context) {}
     virtual void WriteFields(RTS::BinaryWriter& out, const Stage& stage) const {}

@@ -10,6 +10,10 @@ public:
     bool once = false;
 
     int32_t GetKind() const override { return kAddLevel; }
+    void Reset() override;
+
+protected:
+    void Step(SWorld& world, int32_t lane) override;
 };
 
 }  // namespace KwM::Game::Common

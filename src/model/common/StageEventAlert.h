@@ -12,7 +12,10 @@ public:
 
     int32_t GetKind() const override { return kAlert; }
 
+    void Reset() override;
+
 protected:
+    void Step(SWorld& world, int32_t lane) override;
     void ReadFields(DataFileReader& in, StageEventReadContext& context) override;
     void WriteFields(RTS::BinaryWriter& out, const Stage& stage) const override;
 };

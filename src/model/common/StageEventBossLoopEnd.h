@@ -8,6 +8,9 @@ namespace KwM::Game::Common {
 class StageEventBossLoopEnd : public StageEvent {
 public:
     int32_t GetKind() const override { return kBossLoopEnd; }
+
+protected:
+    void Step(SWorld& world, int32_t lane) override;
 };
 
 }  // namespace KwM::Game::Common

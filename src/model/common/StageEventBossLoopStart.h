@@ -8,6 +8,10 @@ namespace KwM::Game::Common {
 class StageEventBossLoopStart : public StageEvent {
 public:
     int32_t GetKind() const override { return kBossLoopStart; }
+
+protected:
+    // Marks where a boss loop begins: done at its first update, active or not.
+    void Step(SWorld&, int32_t) override { done = true; }
 };
 
 }  // namespace KwM::Game::Common

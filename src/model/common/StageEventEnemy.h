@@ -1,6 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "model/common/StageEvent.h"
+
+namespace KwM::Game {
+class SEnemy;
+}
 
 namespace KwM::Game::Common {
 
@@ -8,7 +14,11 @@ namespace KwM::Game::Common {
 // them to a goal.
 class StageEventEnemy : public StageEvent {
 public:
+    StageEventEnemy();
+    ~StageEventEnemy() override;
+
     float nextSpawnTime = -1.0f;
+    std::vector<ReferencePtr<SEnemy>> spawnedEnemies;
     bool bossSpawned = false;
     int32_t spawnedCount = 0;
     uint8_t enemyKind = 0;
@@ -19,6 +29,10 @@ public:
     int32_t duration = 0;  // ticks
 
     int32_t GetKind() const override { return kEnemy; }
+    // A rewind spawns no boss twice: an event that spawned one keeps its state.
+    void Reset() override;
+    // Pays the reward of every enemy not yet spawned and finishes the event.
+    void Skip(SWorld& world);
 
     // Whether the server world can make the kind by itself. The objects of the summoner traps
     // (17-20) and the enemies made by heroines' bullets (30, 38, 46) have no creator: an event
@@ -26,6 +40,7 @@ public:
     static bool IsSpawnableKind(uint8_t kind);
 
 protected:
+    void Step(SWorld& world, int32_t lane) override;
     void ReadFields(DataFileReader& in, StageEventReadContext& context) override;
     void WriteFields(RTS::BinaryWriter& out, const Stage& stage) const override;
 };

@@ -12,6 +12,7 @@ public:
     int32_t GetKind() const override { return kWaveEnd; }
 
 protected:
+    void Step(SWorld& world, int32_t lane) override;
     void ReadFields(DataFileReader& in, StageEventReadContext& context) override;
     void WriteFields(RTS::BinaryWriter& out, const Stage& stage) const override;
 };

@@ -8,6 +8,9 @@ namespace KwM::Game::Common {
 class StageEventWaveStart : public StageEvent {
 public:
     int32_t GetKind() const override { return kWaveStart; }
+
+protected:
+    void Step(SWorld& world, int32_t lane) override;
 };
 
 }  // namespace KwM::Game::Common

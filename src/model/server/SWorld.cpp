@@ -59,7 +59,7 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     KW_ASSERT(newStage != nullptr && parameter != nullptr);
     stage = ReferencePtr<Common::Stage>::Share(newStage);
     stageUserParameter = ReferencePtr<Common::StageUserParameter>::Share(parameter);
-    generator = std::make_shared<Generator>();
+    if (!generator) generator = std::make_shared<Generator>();
     // The room's value comes from a peer: one outside the stage's four difficulties would read past
     // their records.
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
@@ -229,6 +229,7 @@ void SWorld::PlaceWarpFloors()
 
 void SWorld::ResetStageEvents()
 {
+    if (stage) stage->ResetEvents();
     finalized = true;
     stage = nullptr;
     stageUserParameter = nullptr;
@@ -255,10 +256,12 @@ SWorld::Field* SWorld::GetField(int32_t number) const
 
 const Common::StageCell* SWorld::GetCellAt(float x, float z) const
 {
-    if (!stage || x < 0.0f || z < 0.0f) return nullptr;
+    // Compared as floats first: a point far off the field (or not a number) has no tile to cast to.
+    if (!stage || !(x >= 0.0f && z >= 0.0f && x < stage->gridWidth * kTileSize && z < stage->gridHeight * kTileSize)) {
+        return nullptr;
+    }
     const int32_t tx = static_cast<int32_t>(x / kTileSize);
     const int32_t ty = static_cast<int32_t>(z / kTileSize);
-    if (tx >= stage->gridWidth || ty >= stage->gridHeight) return nullptr;
     return &stage->GetCell(tx, ty);
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/common/Command.h"
@@ -23,6 +24,25 @@ class SEnemy;
 class SObject;
 class SPlayer;
 class STrap;
+struct DamageInfo;
+class Command_C2A_Player;
+class Command_C2S_Damage;
+class Command_C2S_Starting;
+class Command_C2S_Attack;
+class Command_C2S_AddTrap;
+class Command_C2S_SellTrap;
+class Command_C2S_ChangeTrapSlots;
+
+// The phase of a game, sent to the clients in every state record.
+enum GameState : uint8_t {
+    kStateNotStarted = 0,
+    kStateConversation = 1,
+    kStatePreparation = 2,
+    kStateWave = 3,
+    kStateCleared = 4,
+    kStateFailed = 5,
+    kStateReturned = 6,
+};
 
 // The authoritative world of one game, on the hosting peer only: built from a stage and the room's
 // player setups, stepped on the server thread, its results sent to the clients as game commands.
@@ -35,6 +55,9 @@ public:
     static constexpr int32_t kPlayerUpgradeShield = 2;
     static constexpr int32_t kPlayerUpgradeMoneyBonus = 7;
     static constexpr int32_t kPowerUpSlots = 4;
+    static constexpr int32_t kPlayerUpgradeMagicCircle = 1;
+    static constexpr int32_t kPlayerUpgradeRespawn = 6;
+    static constexpr const char* kStateFileName = "State_Server.dat";
 
     // The object store of one field. While a pass over its objects runs (the iteration depth is
     // above 0), additions and removals are queued and applied after the pass in request order.
@@ -99,10 +122,36 @@ public:
     // Builds the world from the stage and the room's setups; holds a reference on both until
     // ResetStageEvents.
     bool Initialize(Common::Stage* stage, Common::StageUserParameter* parameter);
-    // The tear-down at the end of a game: from now on no object enters or leaves.
+    // The tear-down at the end of a game: the stage's events go back to waiting, and from now on no
+    // object enters or leaves.
     void ResetStageEvents();
 
+    // One tick of 1/60 s with the commands received since the last one, in arrival order. The
+    // commands come from peers: one naming a player, slot, kind or object that does not exist does
+    // nothing, and the debug commands act only in an offline game.
+    void Update(const CommandList& received);
+    // The phase change with everything it brings: refills, the stage result, the clean-up.
+    void SetState(uint8_t state);
+    // Changes the shared life during a wave; a loss goes to the shield first.
+    void AddLife(int32_t amount);
+    // The state of the game for the clients: the shared values, a creation record for each object
+    // they have not seen, a state record for each live one, then the events queued since the last
+    // call. Values beyond their field's range travel saturated.
+    void CollectStateCommands(CommandList& commands);
+    // The debug snapshot: wave, money, player 0's power-ups and field 0's traps. False when the
+    // file cannot be written, or cannot be read or is not valid (the world then stays as it was).
+    bool SaveState(const std::string& path = kStateFileName);
+    bool LoadState(const std::string& path = kStateFileName);
+    // The snapshot's bytes, checked whole before anything changes.
+    bool LoadStateBytes(std::vector<uint8_t> bytes);
+    // The rank of a cleared stage from the remaining and the stage's maximum life: 3 from 90
+    // percent, 2 from 60 percent, else 1.
+    static int32_t RateStage(int32_t life, int32_t maxLife);
+
     std::shared_ptr<Generator> GetGenerator() const { return generator; }
+    // A factory with extra kinds registered, given before Initialize (which otherwise makes its
+    // own): the stage's traps are made while the world is built.
+    void UseGenerator(std::shared_ptr<Generator> factory) { generator = std::move(factory); }
     bool AddObject(SObject* object, int32_t fieldNumber);
     void RemoveObject(SObject* object, int32_t fieldNumber);
     Field* GetField(int32_t number) const;
@@ -138,6 +187,7 @@ public:
     bool PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY);
 
     void StartBossCutin(SEnemy& enemy);
+
     void InvalidateEnemyPaths();
     // Changes the shared money; a gain with the bonus grows by 2 percent per money-bonus level of
     // the best player.
@@ -192,6 +242,9 @@ public:
     int32_t defeatsThisTick = 0;
     bool noTrapPlaced = true;
     bool noDamage = true;
+    int32_t stageLevel = 0;  // raised by the stage's add-level events
+    // Set by the session for a game without remote peers: only then do the debug commands act.
+    bool offline = false;
 
 private:
     ~SWorld() override;
@@ -205,6 +258,30 @@ private:
     int32_t BestUpgrade(int32_t value) const;
     bool IsNearEntranceOrGoal(float x, float y) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
+
+    // The tick's steps and the handlers of the received commands.
+    void HandleCommand(Command& command);
+    void HandlePlayer(const Command_C2A_Player& command);
+    void HandleDamage(const Command_C2S_Damage& command);
+    void HandleStarting(const Command_C2S_Starting& command);
+    void HandleAttack(const Command_C2S_Attack& command);
+    void HandleAddTrap(const Command_C2S_AddTrap& command);
+    void HandleSellTrap(const Command_C2S_SellTrap& command);
+    void HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command);
+    void HandleUFOEnabled();
+    void FireMagicCircle();
+    void HandleCheat(uint8_t id);
+    void KillAllEnemies();
+    void RespawnHeroines(Field& field);
+    void RunStageEvents();
+    void WatchBoss(Field& field);
+    void CatchEscapes(Field& field);
+    void AdvanceCounters();
+    bool IsPlayerNumber(int32_t playerNumber) const;
+    void EnterPreparation();
+    void EnterEnd(uint8_t state);
+    void PackShared(CommandList& commands);
+    void PackObject(SObject& object, CommandList& commands, bool creation);
 
     ReferencePtr<Common::Stage> stage;
     ReferencePtr<Common::StageUserParameter> stageUserParameter;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/common/ServerCommands.h"
 #include "model/server/SCharactor.h"
@@ -259,12 +261,17 @@ void SWorld::AddPoints(int32_t amount, bool withBonus)
 {
     Field* field = GetField(0);
     if (field == nullptr) return;
+    // The money saturates: a long stage must not wrap it round.
+    const auto saturate = [](double value) {
+        return static_cast<int32_t>(std::clamp(value, double(std::numeric_limits<int32_t>::min()),
+                                               double(std::numeric_limits<int32_t>::max())));
+    };
     if (amount < 0) {
-        field->money += amount;
+        field->money = saturate(static_cast<double>(field->money) + amount);
         return;
     }
     const int32_t bonus = withBonus ? BestUpgrade(kPlayerUpgradeMoneyBonus) : 0;
-    field->money = static_cast<int32_t>((bonus * 0.02 + 1.0) * amount + field->money);
+    field->money = saturate(std::trunc((bonus * 0.02 + 1.0) * amount + field->money));
 }
 
 void SWorld::CountDefeat()

@@ -1,0 +1,96 @@
+#include "model/demo/DemoKinds.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "model/common/Generator.h"
+#include "model/server/SWorld.h"
+
+namespace KwM::Game::Demo {
+namespace {
+
+constexpr int32_t kEnemyBits = 4;
+
+// The hostile enemy nearest to (x, z) within range, or null.
+SEnemy* NearestEnemy(SWorld& world, float x, float z, float range, const SObject* asker)
+{
+    SEnemy* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (SObject* object : world.QueryObjects(kEnemyBits, kEnemyBits, x, z, range, asker)) {
+        if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
+        auto* enemy = static_cast<SEnemy*>(object);
+        const float distance = (enemy->x - x) * (enemy->x - x) + (enemy->z - z) * (enemy->z - z);
+        if (enemy->hostile && enemy->hp > 0.0f && distance < bestDistance) {
+            best = enemy;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void HitNearest(SObject& attacker, float range, int32_t attack, uint8_t bulletKind, int32_t playerNumber)
+{
+    SWorld* world = attacker.GetWorld();
+    if (world == nullptr) return;
+    if (SEnemy* target = NearestEnemy(*world, attacker.x, attacker.z, range, &attacker)) {
+        DamageInfo hit;
+        hit.attack = attack;
+        hit.kind = bulletKind;
+        target->Damage(true, playerNumber, attacker.fieldNumber, hit);
+    }
+}
+
+template <class T, class Base, uint8_t Kind>
+Base* Make()
+{
+    T* object = new T();
+    object->kind = Kind;
+    return object;
+}
+
+template <class T, class Base, size_t... Kinds>
+void Register(CreatorTable<Base>& table, std::index_sequence<Kinds...>)
+{
+    ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &Make<T, Base, Kinds>) : (void)0), ...);
+}
+
+}  // namespace
+
+void DemoHeroine::Update()
+{
+    SCharactor::Update();
+    if (age % kAttackInterval == 0) HitNearest(*this, kAttackRange, kAttack, 1, playerNumber);
+}
+
+DemoEnemy::DemoEnemy()
+{
+    hp = maxHp = kBaseHp;
+    baseSpeed = chaseSpeed = kBaseSpeed;
+    money = kReward;
+}
+
+DemoTrap::DemoTrap()
+{
+    tower = true;
+    cost = kCost;
+}
+
+void DemoTrap::Update()
+{
+    if (hp <= 0.0f) {
+        GetWorld()->RemoveObject(this, fieldNumber);
+        return;
+    }
+    STrap::Update();
+    if (age % kAttackInterval == 0) HitNearest(*this, kAttackRange, kAttack, 90, ownerPlayerNumber);
+}
+
+void RegisterDemoKinds(Generator& generator)
+{
+    Register<DemoHeroine, SPlayer>(generator.serverHeroines, std::make_index_sequence<22>{});
+    Register<DemoEnemy, SEnemy>(generator.serverEnemies, std::make_index_sequence<48>{});
+    Register<DemoTrap, STrap>(generator.serverTraps, std::make_index_sequence<22>{});
+}
+
+}  // namespace KwM::Game::Demo

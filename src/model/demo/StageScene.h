@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/common/Command.h"
+#include "model/common/Stage.h"
+#include "model/common/StageUserParameter.h"
+#include "model/server/SWorld.h"
+
+// A server world over a stage, driven as the server session drives it, for headless runs, tests
+// and benchmarks.
+namespace KwM::Game::Demo {
+
+// Loads the parameter files of the generated data tree that tune the stages' enemies into the
+// process's parameter table. False when one is missing.
+bool LoadDemoParameters(const std::string& dataDirectory);
+
+// Reads "Stage/Stage" + key + ".dat" (or its "_Prop.dat" twin) of a data tree; null when missing or
+// not valid, with the reason in `error`.
+ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error = nullptr);
+
+// A field of width x height tiles, walled round, of life 20 and money 300 on every difficulty and
+// without events: two start points near the top left, an entrance on the left edge and a goal on
+// the right edge, both halfway down.
+ReferencePtr<Common::Stage> MakeWalledField(int32_t width, int32_t height);
+
+struct SceneSetup {
+    int32_t players = 1;
+    int32_t difficulty = 0;
+    uint32_t seed = 5489;
+    bool offline = true;
+    std::vector<std::array<uint8_t, Common::kTrapSlotCount>> trapSlots;  // by player; empty: kinds 1-4
+};
+
+// Holds a built world and tears it down as the session does. Every sixth tick it collects the
+// outgoing state, which stays readable until the next collection.
+class StageScene {
+public:
+    StageScene(Common::Stage& stage, const SceneSetup& setup);
+    ~StageScene();
+    StageScene(const StageScene&) = delete;
+    StageScene& operator=(const StageScene&) = delete;
+
+    // One tick with the commands that arrived since the last one.
+    void Tick(const CommandList& received = {});
+
+    SWorld& World() const { return *world; }
+    SWorld::Field& Field() const { return *world->GetField(0); }
+    Common::StageUserParameter& Setups() const { return *setups; }
+    const CommandList& LastBatch() const { return lastBatch; }
+    int32_t Ticks() const { return ticks; }
+
+private:
+    ReferencePtr<Common::StageUserParameter> setups;
+    ReferencePtr<SWorld> world;
+    CommandList lastBatch;
+    int32_t ticks = 0;
+};
+
+// Makes a command of type T with one reference, for the received list of a tick.
+template <class T>
+ReferencePtr<T> MakeCommand()
+{
+    return MakeReference<T>();
+}
+
+}  // namespace KwM::Game::Demo
