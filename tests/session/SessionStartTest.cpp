@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/data/SaveData.h"
+#include "model/demo/DemoKinds.h"
+#include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
 namespace KwM::Scenes {
@@ -91,6 +93,26 @@ TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShu
     EXPECT_TRUE(backInLobby);  // cleared, 60 ticks of end countdown, torn down
     EXPECT_GE(updates.load(), CountingGame::kClearedAfter + SceneGameServer::kEndCountdown - 1);
 
+    ShutdownSessions();
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+}
+
+TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+    SetServerGameMaker(MakeSWorldGameMaker([] {
+        auto generator = std::make_shared<Game::Generator>();
+        Game::Demo::RegisterDemoKinds(*generator);
+        return generator;
+    }));
+    ASSERT_TRUE(StartOfflineSession());
+    SceneGameClient* session = GetOfflineSession();
+    for (int step = 0; step < 600; ++step) {
+        session->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(session->GetServer()->GetState(), SceneGameServer::kRunning);
+    EXPECT_TRUE(session->GetStartError().empty());
     ShutdownSessions();
     EXPECT_EQ(GetOfflineSession(), nullptr);
 }
