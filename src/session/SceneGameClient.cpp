@@ -1,0 +1,372 @@
+#include "session/SceneGameClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/data/SaveData.h"
+#include "session/SessionSlots.h"
+
+namespace KwM::Scenes {
+
+namespace {
+
+void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+}  // namespace
+
+std::vector<StageEntry> ClearedStageEntries()
+{
+    const auto& save = SaveData::Instance();
+    std::vector<StageEntry> entries;
+    for (const uint16_t route : {u'F', u'T'}) {
+        for (int32_t difficulty = 0; difficulty <= 2; ++difficulty) {
+            int32_t chapters = 0;
+            while (chapters < 0xff && save.IsStageCleared(MakeStageId(route, chapters + 1, difficulty))) ++chapters;
+            if (chapters >= 1) entries.push_back({route, difficulty, 1, chapters});
+        }
+    }
+    return entries;
+}
+
+SceneGameClient::SceneGameClient() : room(std::make_unique<OnlineRoomModel>(this)) {}
+
+SceneGameClient::~SceneGameClient() { Close(); }
+
+bool SceneGameClient::Init(Settings newSettings)
+{
+    settings = std::move(newSettings);
+    FreshRoom();
+    transport = Network::CreateNetworkClient(settings.transportKind);
+    if (!transport) return false;
+    transport->SetName(GetPlayerName());
+    transport->SetMode(settings.transportMode);
+    transport->SetReceiveCallback([this](const std::vector<uint8_t>& bytes, int32_t sender) { OnReceive(bytes, sender); });
+    transport->SetJoinCallback([this](int32_t member) { OnMemberJoined(member); });
+    transport->SetLeaveCallback([this](int32_t member) { OnMemberLeft(member); });
+    return true;
+}
+
+bool SceneGameClient::Connect()
+{
+    if (!transport || !transport->Connect()) return false;
+    state = kClientConnecting;
+    return true;
+}
+
+void SceneGameClient::Update()
+{
+    if (!transport) return;
+    transport->Service();
+    const int32_t transportState = transport->GetState();
+    switch (state) {
+    case kClientConnecting:
+        if (transportState == Network::kStateConnected) {
+            state = kClientConnected;
+        } else if (transportState != Network::kStateConnecting) {
+            DisconnectAndWait();
+        }
+        break;
+    case kClientConnected:
+    case kClientEntering:
+    case kClientLeaving:
+        if (transportState == Network::kStateConnected) state = kClientConnected;
+        if (transportState == Network::kStateDisconnected) DisconnectAndWait();
+        break;
+    case kClientInRoom:
+        if (transportState == Network::kStateDisconnected) DisconnectAndWait();
+        break;
+    case kClientInGame:
+        StepGame();
+        if (transportState == Network::kStateDisconnected) DisconnectAndWait();
+        break;
+    case kClientDisconnected:
+        break;
+    }
+    if (server) server->TakeOutgoing(outgoing);
+    if (!outgoing.empty() && transport) {
+        std::vector<uint8_t> bytes;
+        NetworkCommand::WriteList(outgoing, bytes);
+        transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()));
+        outgoing.clear();
+    }
+}
+
+void SceneGameClient::StepGame()
+{
+    // The server's batches wait here until the client world can apply them.
+    world->Step();
+}
+
+bool SceneGameClient::HostRoom(const std::u16string& roomName, int32_t stageId)
+{
+    if (state != kClientConnected) return false;
+    server = std::make_unique<SceneGameServer>(settings.serverGameMaker, settings.clock);
+    server->Setup(stageId, OwnId());
+    server->Start();
+    SleepMs(5);
+    FreshRoom();
+    if (!transport->HostRoom(roomName)) {
+        StopServer();
+        return false;
+    }
+    state = kClientEntering;
+    return true;
+}
+
+bool SceneGameClient::JoinRoom(const std::u16string& roomName)
+{
+    if (state != kClientConnected) return false;
+    FreshRoom();
+    if (!transport->JoinRoom(roomName)) return false;
+    state = kClientEntering;
+    return true;
+}
+
+void SceneGameClient::LeaveRoom()
+{
+    if (state != kClientInRoom) return;
+    transport->LeaveRoom();
+    state = kClientLeaving;
+    StopServer();
+    FreshRoom();
+}
+
+void SceneGameClient::Close()
+{
+    if (transport) {
+        transport->LeaveRoom();
+        transport->Disconnect();
+        transport.reset();
+    }
+    if (world) {
+        world->Shutdown();
+        world = nullptr;
+    }
+    StopServer();
+    stage = nullptr;
+    serverBatches.clear();
+    outgoing.clear();
+}
+
+void SceneGameClient::DisconnectAndWait()
+{
+    state = kClientDisconnected;
+    transport->Disconnect();
+    for (int i = 0; i < 3; ++i) {
+        SleepMs(16);
+        transport->Service();
+    }
+}
+
+void SceneGameClient::ReturnToRoom()
+{
+    state = kClientInRoom;
+    if (world) {
+        world->Shutdown();
+        world = nullptr;
+    }
+    allLoaded = false;
+    serverBatches.clear();
+    QueueSelectableStages();
+    if (server && IsOnlineOnly()) transport->SetRoomOpen(true);
+}
+
+void SceneGameClient::SendReady() { QueueReady(1); }
+
+void SceneGameClient::SendCancelReady() { QueueReady(0); }
+
+void SceneGameClient::QueueReady(int32_t flag)
+{
+    auto ready = MakeReference<NetworkCommand_C2S_Ready>();
+    ready->memberId = OwnId();
+    ready->ready = flag;
+    Queue(ready);
+}
+
+void SceneGameClient::SendSelectStage(uint16_t routeLetter, int32_t chapter, int32_t difficulty)
+{
+    auto select = MakeReference<NetworkCommand_C2S_SelectStage>();
+    select->routeLetter = routeLetter;
+    select->chapter = chapter;
+    select->difficulty = difficulty;
+    Queue(select);
+}
+
+void SceneGameClient::SendMessage(const std::u16string& text)
+{
+    auto message = MakeReference<NetworkCommand_C2S_Message>();
+    message->text = text;
+    Queue(message);
+}
+
+void SceneGameClient::SendFinishLoading()
+{
+    auto loaded = MakeReference<NetworkCommand_C2S_FinishLoading>();
+    loaded->memberId = OwnId();
+    Queue(loaded);
+}
+
+void SceneGameClient::SendSelectCompleted(bool clearedBefore)
+{
+    auto completed = MakeReference<NetworkCommand_C2S_SelectCompleted>();
+    completed->clearedBefore = clearedBefore ? 1 : 0;
+    Queue(completed);
+}
+
+void SceneGameClient::SendStartGame() { Queue(MakeReference<NetworkCommand_C2S_StartGame>()); }
+
+void SceneGameClient::OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId)
+{
+    NetworkCommandList commands;
+    if (!NetworkCommand::ReadList(bytes, commands)) return;
+    if (server) server->HandleClientCommands(commands, senderId);
+    HandleServerCommands(commands);
+}
+
+void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
+{
+    for (const auto& command : commands) {
+        if (!command) continue;
+        switch (command->GetKind()) {
+        case NetworkCommand_S2C_StartGame::kKind:
+            StartGame(NetworkCommandCast<NetworkCommand_S2C_StartGame>(command.get())->stageId);
+            break;
+        case NetworkCommand_S2C_AllPlayerFinishLoading::kKind:
+            allLoaded = true;
+            break;
+        case NetworkCommand_S2C_SerializeRoom::kKind:
+            ApplySnapshot(*NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(command.get()));
+            break;
+        case NetworkCommand_S2C_GameCommand::kKind:
+            serverBatches.push_back(NetworkCommandCast<NetworkCommand_S2C_GameCommand>(command.get())->GetCommands());
+            break;
+        case NetworkCommand_S2C_Message::kKind:
+            room->AddChatLine(NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())->text);
+            break;
+        default:
+            break;  // peer-to-host kinds are the server's
+        }
+    }
+}
+
+void SceneGameClient::ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot)
+{
+    room->hostMemberId = snapshot.hostMemberId;
+    room->routeLetter = snapshot.routeLetter;
+    room->chapter = snapshot.chapter;
+    room->difficulty = snapshot.parameter->difficulty;
+    room->parameter = snapshot.parameter;
+    room->members = snapshot.members;
+    room->counting = snapshot.counting;
+    if (snapshot.countdown != room->countdown && room->countdown % 60 == 0 && room->countdownStep) {
+        room->countdownStep();
+    }
+    room->countdown = snapshot.countdown;
+    if (room->roomChanged) room->roomChanged();
+    if (state == kClientEntering) state = kClientInRoom;
+}
+
+void SceneGameClient::StartGame(int32_t stageId)
+{
+    startError.clear();
+    stage = MakeReference<Game::Common::Stage>();
+    stage->stageId = stageId;
+    std::vector<uint8_t> bytes;
+    if (!settings.stageLoaders || !settings.stageLoaders->loadStage ||
+        !settings.stageLoaders->loadStage(bytes, static_cast<uint32_t>(stageId))) {
+        startError = "no stage file for stage " + std::to_string(stageId);
+    } else if (!stage->Load(bytes)) {
+        startError = "stage file of stage " + std::to_string(stageId) + " does not load: " + stage->GetLoadError();
+    }
+    if (!startError.empty()) {
+        std::fprintf(stderr, "Session: %s\n", startError.c_str());
+        stage = nullptr;
+        return;
+    }
+    if (server) {
+        server->HandOverStageBytes(bytes);
+        if (IsOnlineOnly()) transport->SetRoomOpen(false);
+    }
+    const auto own = std::ranges::find(room->members, OwnId(), &RoomMember::memberId);
+    const int32_t position = own == room->members.end() ? -1 : static_cast<int32_t>(own - room->members.begin());
+    world = MakeReference<Game::World>();
+    world->online = IsOnlineOnly();
+    world->Initialize(stage.get(), room->parameter.get(), settings.minimapWidth, settings.minimapHeight, position);
+    state = kClientInGame;
+    for (const auto* hook : {&gameStartHook, &room->gameStarted, &lateGameStartHook, &room->gameStartedLate}) {
+        if (*hook) (*hook)();
+    }
+}
+
+void SceneGameClient::OnMemberJoined(int32_t memberId)
+{
+    if (server) {
+        if (memberId == OwnId()) server->SetHostId(memberId);
+        server->AddMember(memberId);
+    }
+    if (memberId == OwnId()) QueueOwnSetup();
+}
+
+void SceneGameClient::QueueOwnSetup()
+{
+    const auto& save = SaveData::Instance();
+    auto name = MakeReference<NetworkCommand_C2S_Name>();
+    name->memberId = OwnId();
+    name->name = GetPlayerName();
+    Queue(name);
+
+    auto heroine = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+    heroine->memberId = OwnId();
+    heroine->heroine = save.selectedHeroine;
+    for (int32_t key = 0; key < static_cast<int32_t>(heroine->upgrades.size()); ++key) {
+        heroine->upgrades[key] = save.GetPlayerReinforceLevels(key)[0];
+    }
+    Queue(heroine);
+
+    auto traps = MakeReference<NetworkCommand_C2S_SelectTraps>();
+    traps->memberId = OwnId();
+    for (int slot = 0; slot < Game::Common::kTrapSlotCount; ++slot) {
+        traps->trapIds[slot] = save.trapLoadout[slot];
+        traps->trapLevels[slot] = save.GetTrapReinforceLevels(save.trapLoadout[slot]);
+    }
+    Queue(traps);
+
+    QueueSelectableStages();
+}
+
+void SceneGameClient::QueueSelectableStages()
+{
+    auto stages = MakeReference<NetworkCommand_C2S_SendSelectableStage>();
+    stages->memberId = OwnId();
+    stages->stages = ClearedStageEntries();
+    Queue(stages);
+}
+
+void SceneGameClient::OnMemberLeft(int32_t memberId)
+{
+    if (server) server->RemoveMember(memberId);
+    std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
+    if (memberId == room->hostMemberId) {
+        hostLeft = true;
+    } else if (state == kClientInGame) {
+        memberLost = true;
+    }
+}
+
+void SceneGameClient::StopServer()
+{
+    if (!server) return;
+    server->Stop();
+    server.reset();
+}
+
+void SceneGameClient::FreshRoom()
+{
+    room = std::make_unique<OnlineRoomModel>(this);
+    hostLeft = false;
+    memberLost = false;
+}
+
+}  // namespace KwM::Scenes

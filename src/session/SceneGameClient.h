@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/client/World.h"
+#include "model/common/Stage.h"
+#include "model/common/StageCallback.h"
+#include "session/NetworkCommands.h"
+#include "session/OnlineRoomModel.h"
+#include "session/SceneGameServer.h"
+#include "session/network/Client.h"
+
+namespace KwM::Scenes {
+
+enum ClientStateType : int32_t {
+    kClientDisconnected = 0,
+    kClientConnecting = 1,
+    kClientConnected = 2,
+    kClientEntering = 3,
+    kClientInRoom = 4,
+    kClientLeaving = 5,
+    kClientInGame = 6,
+};
+
+// The session of one peer: owns its transport, its view of the room and, while a game runs, the
+// stage and the client world; on the hosting peer also the server and its tick thread. Main thread
+// only; transport callbacks arrive inside Update.
+class SceneGameClient {
+public:
+    struct Settings {
+        std::shared_ptr<Game::Common::StageCallback> stageLoaders;
+        ServerGameMaker serverGameMaker;  // used when this peer hosts
+        int32_t minimapWidth = 128;
+        int32_t minimapHeight = 128;
+        int32_t transportKind = 0;
+        int32_t transportMode = 0;
+        std::shared_ptr<SessionClock> clock = SessionClock::Steady();
+    };
+
+    SceneGameClient();
+    virtual ~SceneGameClient();
+    SceneGameClient(const SceneGameClient&) = delete;
+    SceneGameClient& operator=(const SceneGameClient&) = delete;
+
+    // Makes the transport; false when the transport kind has none.
+    bool Init(Settings settings);
+    // Begins connecting; on success the session is connecting.
+    bool Connect();
+    void Update();
+    // Hosts a room for the stage (route letter << 16 | chapter << 8 | difficulty): starts the server.
+    bool HostRoom(const std::u16string& roomName, int32_t stageId);
+    bool JoinRoom(const std::u16string& roomName);
+    void LeaveRoom();
+    void Close();
+    void DisconnectAndWait();
+    // Back to the room after a game: the world is shut down and the member's cleared stages go out
+    // again; a hosted online room opens to peers again.
+    void ReturnToRoom();
+
+    void SendReady();
+    void SendCancelReady();
+    void SendSelectStage(uint16_t routeLetter, int32_t chapter, int32_t difficulty);
+    void SendMessage(const std::u16string& text);
+    void SendFinishLoading();
+    void SendSelectCompleted(bool clearedBefore);
+    void SendStartGame();
+
+    ClientStateType GetState() const { return state; }
+    Game::World* GetWorld() const { return world.get(); }
+    const OnlineRoomModel& GetRoom() const { return *room; }
+    bool HasServer() const { return server != nullptr; }
+    SceneGameServer* GetServer() const { return server.get(); }
+    bool IsHostLeft() const { return hostLeft; }
+    bool IsMemberLost() const { return memberLost; }
+    bool IsAllLoaded() const { return allLoaded; }
+    // Why the last game could not start on this peer; empty when it could.
+    const std::string& GetStartError() const { return startError; }
+    size_t PendingServerBatches() const { return serverBatches.size(); }
+
+    std::function<void()> gameStartHook;
+    std::function<void()> lateGameStartHook;
+
+private:
+    void OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId);
+    void OnMemberJoined(int32_t memberId);
+    void OnMemberLeft(int32_t memberId);
+    void HandleServerCommands(const NetworkCommandList& commands);
+    void StartGame(int32_t stageId);
+    void ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot);
+    void StepGame();
+    void StopServer();
+    void FreshRoom();
+    void Queue(ReferencePtr<NetworkCommand> command) { outgoing.push_back(std::move(command)); }
+    void QueueOwnSetup();
+    void QueueSelectableStages();
+    void QueueReady(int32_t flag);
+    int32_t OwnId() const { return transport ? transport->GetOwnId() : -1; }
+
+    Settings settings;
+    std::unique_ptr<SceneGameServer> server;
+    std::deque<Game::CommandList> serverBatches;
+    NetworkCommandList outgoing;
+    ClientStateType state = kClientDisconnected;
+    ReferencePtr<Game::World> world;
+    ReferencePtr<Game::Common::Stage> stage;
+    std::unique_ptr<Network::Client> transport;
+    bool hostLeft = false;
+    bool memberLost = false;
+    std::unique_ptr<OnlineRoomModel> room;
+    bool allLoaded = false;
+    std::string startError;
+};
+
+// The stage entries a member sends: per route 'F', 'T' and difficulty 0-2 the run of cleared
+// chapters from chapter 1.
+std::vector<StageEntry> ClearedStageEntries();
+
+}  // namespace KwM::Scenes

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace KwM::Scenes {
+
+// The time source of the server's tick pacing, replaceable so that tests can run ticks without
+// waiting. Readings are microseconds of a monotonic clock.
+class SessionClock {
+public:
+    virtual ~SessionClock() = default;
+    virtual int64_t NowMicroseconds() = 0;
+    virtual void SleepMilliseconds(int64_t milliseconds) = 0;
+
+    // The shell's microsecond clock, which never reads 0 or goes back, so pacing always ends.
+    static std::shared_ptr<SessionClock> Steady();
+};
+
+}  // namespace KwM::Scenes

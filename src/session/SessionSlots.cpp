@@ -1,0 +1,143 @@
+#include "session/SessionSlots.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/data/SaveData.h"
+
+namespace KwM::Scenes {
+
+namespace {
+
+struct Slots {
+    std::unique_ptr<SceneGameClient> offline;
+    std::unique_ptr<SceneGameClient> online;
+    StageInPlay stage;
+    std::u16string playerName = u"名無しの防衛者";
+    ServerGameMaker serverGameMaker;
+};
+
+Slots& TheSlots()
+{
+    static Slots slots;
+    return slots;
+}
+
+void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode)
+{
+    auto session = std::make_unique<SceneGameClient>();
+    SceneGameClient::Settings settings;
+    settings.stageLoaders = Game::Common::StageCallback::Current();
+    settings.serverGameMaker = TheSlots().serverGameMaker;
+    settings.transportKind = transportKind;
+    settings.transportMode = transportMode;
+    if (!session->Init(std::move(settings))) return nullptr;
+    return session;
+}
+
+bool WasClearedBefore(const StageInPlay& stage)
+{
+    const uint32_t base = MakeStageId(stage.routeLetter, stage.chapter, 0);
+    for (uint32_t difficulty = 0; difficulty < 4; ++difficulty) {
+        if (SaveData::Instance().GetClearedStageFlag(base + difficulty)) return true;
+    }
+    return false;
+}
+
+// Drives the fresh offline session until its client world exists; false when a step fails.
+bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
+{
+    while (session.GetState() == kClientConnecting) {
+        session.Update();
+        SleepMs(16);
+    }
+    const auto& save = SaveData::Instance();
+    if (!session.HostRoom(u"Offline", MakeStageId(save.selectedRoute, save.selectedChapter, save.selectedDifficulty & 0xff))) {
+        return false;
+    }
+    while (session.GetState() == kClientEntering) {
+        session.Update();
+        SleepMs(16);
+    }
+    for (;;) {
+        session.Update();
+        if (!session.GetStartError().empty() || session.GetState() == kClientDisconnected) return false;
+        if (session.GetWorld() != nullptr && session.GetWorld()->IsBuilt()) return true;
+        if (!session.GetRoom().members.empty()) {
+            session.SendSelectStage(stage.routeLetter, stage.chapter, stage.difficulty);
+            session.SendSelectCompleted(stage.clearedBefore);
+            session.SendStartGame();
+        }
+        SleepMs(5);
+    }
+}
+
+}  // namespace
+
+void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = std::move(maker); }
+StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
+std::u16string GetPlayerName() { return TheSlots().playerName; }
+void SetPlayerName(std::u16string name) { TheSlots().playerName = std::move(name); }
+SceneGameClient* GetOfflineSession() { return TheSlots().offline.get(); }
+SceneGameClient* GetOnlineSession() { return TheSlots().online.get(); }
+
+bool StartOfflineSession()
+{
+    Slots& slots = TheSlots();
+    if (slots.offline) return false;
+    slots.stage.clearedBefore = WasClearedBefore(slots.stage);
+    slots.offline = MakeSession(0, 0);
+    if (!slots.offline || !slots.offline->Connect()) {
+        slots.offline.reset();
+        return false;
+    }
+    if (!RunOfflineStart(*slots.offline, slots.stage)) {
+        CloseOfflineSession();
+        return false;
+    }
+    return true;
+}
+
+bool StartOnlineSession()
+{
+    Slots& slots = TheSlots();
+    if (slots.online) return false;
+    slots.online = MakeSession(1, 2);
+    if (!slots.online) return false;
+    slots.online->gameStartHook = CopyOnlineStageChoice;
+    if (!slots.online->Connect()) {
+        slots.online.reset();
+        return false;
+    }
+    return true;
+}
+
+void CopyOnlineStageChoice()
+{
+    Slots& slots = TheSlots();
+    if (!slots.online) return;
+    const OnlineRoomModel& room = slots.online->GetRoom();
+    slots.stage = {room.routeLetter, room.chapter, room.difficulty, true};
+}
+
+void ShutdownSessions()
+{
+    Slots& slots = TheSlots();
+    if (slots.online) slots.online->Close();
+    slots.online.reset();
+    CloseOfflineSession();
+}
+
+void CloseOfflineSession()
+{
+    Slots& slots = TheSlots();
+    if (slots.offline) slots.offline->Close();
+    slots.offline.reset();
+}
+
+bool IsOnlineOnly() { return !TheSlots().offline && TheSlots().online; }
+
+}  // namespace KwM::Scenes

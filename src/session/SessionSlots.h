@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "session/SceneGameClient.h"
+
+namespace KwM::Scenes {
+
+// The stage being played: set by the story stage select before the offline session starts, and by
+// an online game's start.
+struct StageInPlay {
+    uint16_t routeLetter = u'F';
+    int32_t chapter = 1;
+    int32_t difficulty = 1;
+    bool clearedBefore = false;
+};
+
+// How the server of every session this process hosts builds its game. Set once at start-up; the
+// sessions load stage files through the process's stage callback.
+void SetServerGameMaker(ServerGameMaker maker);
+StageInPlay& CurrentStageInPlay();
+std::u16string GetPlayerName();
+void SetPlayerName(std::u16string name);
+
+SceneGameClient* GetOfflineSession();
+SceneGameClient* GetOnlineSession();
+
+// Starts the offline session and blocks until its client world is built for the stage in play.
+// False when an offline session exists already (it is left alone), or when the new one cannot
+// connect, host or start the game (it is closed and its slot emptied).
+bool StartOfflineSession();
+// Makes the online session and begins connecting without waiting.
+bool StartOnlineSession();
+// The stage in play becomes the online room's choice; every online game counts as cleared before.
+void CopyOnlineStageChoice();
+// Closes and deletes the online session, then the offline one.
+void ShutdownSessions();
+// Closes and deletes the offline session (the end of a story battle).
+void CloseOfflineSession();
+bool IsOnlineOnly();
+
+}  // namespace KwM::Scenes

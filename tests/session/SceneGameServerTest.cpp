@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "session/NetworkCommands.h"
+#include "model/common/ClientCommands.h"
+#include "session/SceneGameServer.h"
+
+namespace KwM::Scenes {
+namespace {
+
+using Game::Common::kHeroineNotYetSent;
+using Game::Common::kNoHeroineChosen;
+
+// Time moves only when read or slept on, so ticks run at once and the pacing can be watched.
+class FakeClock : public SessionClock {
+public:
+    int64_t NowMicroseconds() override { return now += 100; }
+    void SleepMilliseconds(int64_t milliseconds) override
+    {
+        sleeps.push_back(milliseconds);
+        now += milliseconds * 1000;
+    }
+    int64_t now = 1'000'000;
+    std::vector<int64_t> sleeps;
+};
+
+// Stands in for the server world: counts its steps and ends when told.
+struct FakeGame : ServerGame {
+    void Update(const Game::CommandList& received) override { ++updates, receivedCount += received.size(); }
+    void CollectStateCommands(Game::CommandList&) override { ++collections; }
+    int32_t GetPhase() const override { return phase; }
+    void Finalize() override { ++*finalized; }
+
+    int updates = 0;
+    size_t receivedCount = 0;
+    int collections = 0;
+    int32_t phase = 2;
+    std::shared_ptr<int> finalized = std::make_shared<int>(0);
+};
+
+constexpr int32_t kHost = 1;
+constexpr int32_t kStageId = MakeStageId(u'F', 2, 1);
+
+class SceneGameServerTest : public ::testing::Test {
+protected:
+    SceneGameServerTest()
+        : server(
+              [this](const std::vector<uint8_t>& bytes, int32_t, Game::Common::StageUserParameter&, std::string& error)
+                  -> std::unique_ptr<ServerGame> {
+                  if (bytes == std::vector<uint8_t>{0xad}) {
+                      error = "stage file broken";
+                      return nullptr;
+                  }
+                  auto made = std::make_unique<FakeGame>();
+                  game = made.get();
+                  made->finalized = finalized;
+                  return made;
+              },
+              clock)
+    {
+        server.Setup(kStageId, kHost);
+    }
+
+    template <class T>
+    static NetworkCommandList One(auto&& fill)
+    {
+        auto command = MakeReference<T>();
+        fill(*command);
+        return {command};
+    }
+
+    void Join(int32_t member, uint8_t heroine)
+    {
+        server.AddMember(member);
+        server.HandleClientCommands(
+            One<NetworkCommand_C2S_SelectPlayer>([&](auto& c) { c.memberId = member, c.heroine = heroine; }), member);
+    }
+
+    NetworkCommandList Take()
+    {
+        NetworkCommandList taken;
+        server.TakeOutgoing(taken);
+        return taken;
+    }
+
+    static std::vector<int32_t> Kinds(const NetworkCommandList& list)
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& command : list) kinds.push_back(command->GetKind());
+        return kinds;
+    }
+
+    // Starts a game for one member and runs it to the running state.
+    void StartGame()
+    {
+        Join(kHost, 0);
+        server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+        server.Tick();
+        server.HandOverStageBytes({1, 2, 3});
+        server.Tick();
+        ASSERT_EQ(server.GetState(), SceneGameServer::kRunning);
+        Take();
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<int> finalized = std::make_shared<int>(0);
+    FakeGame* game = nullptr;
+    SceneGameServer server;
+};
+
+TEST_F(SceneGameServerTest, TicksArePacedBySleepingWholeMillisecondsThenPolling)
+{
+    server.Tick();
+    EXPECT_TRUE(clock->sleeps.empty());  // the first tick runs at once
+    const int64_t first = clock->now;
+    server.Tick();
+    ASSERT_EQ(clock->sleeps.size(), 1u);
+    EXPECT_EQ(clock->sleeps[0], 16);
+    EXPECT_GE(clock->now - first, SceneGameServer::kTickMicroseconds - 100);
+    EXPECT_LT(clock->now - first, SceneGameServer::kTickMicroseconds + 300);
+}
+
+TEST_F(SceneGameServerTest, LobbyWaitsWithOneWaitingMessagePerTick)
+{
+    Join(kHost, 0);
+    Take();
+    for (int i = 0; i < 3; ++i) server.Tick();
+    EXPECT_EQ(Kinds(Take()), (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST_F(SceneGameServerTest, CountdownRunsToZeroThenStartsWithSnapshotBeforeStart)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([](auto& c) { c.memberId = kHost, c.ready = 1; }), kHost);
+    Take();
+    std::vector<int32_t> countdowns;
+    for (int tick = 0; tick < SceneGameServer::kStartCountdown - 1; ++tick) {
+        server.Tick();
+        const auto out = Take();
+        ASSERT_EQ(Kinds(out), (std::vector<int32_t>{3, 0}));
+        const auto* snapshot = NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(out[0].get());
+        EXPECT_TRUE(snapshot->counting);
+        countdowns.push_back(snapshot->countdown);
+    }
+    EXPECT_EQ(countdowns.front(), 179);
+    EXPECT_EQ(countdowns.back(), 1);
+
+    server.Tick();
+    const auto out = Take();
+    ASSERT_EQ(Kinds(out), (std::vector<int32_t>{3, 3, 1}));
+    EXPECT_EQ(NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(out[0].get())->countdown, 0);
+    EXPECT_EQ(NetworkCommandCast<NetworkCommand_S2C_StartGame>(out[2].get())->stageId, kStageId);
+    EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+}
+
+TEST_F(SceneGameServerTest, JoiningOrReadyMessagesRestartTheCountdown)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([](auto& c) { c.memberId = kHost, c.ready = 1; }), kHost);
+    for (int i = 0; i < 10; ++i) server.Tick();
+    server.AddMember(2);
+    Take();
+    server.Tick();
+    EXPECT_EQ(Kinds(Take()), (std::vector<int32_t>{0}));  // the new member is not ready: no counting
+    EXPECT_EQ(server.GetRoom().countdown, SceneGameServer::kStartCountdown);
+}
+
+TEST_F(SceneGameServerTest, StartWaitsWhileAnySetupHoldsAHeroineThatCannotBeMade)
+{
+    for (const uint8_t heroine : {kNoHeroineChosen, kHeroineNotYetSent, uint8_t{200}}) {
+        SceneGameServer other(nullptr, clock);
+        other.Setup(kStageId, kHost);
+        other.AddMember(kHost);
+        other.AddMember(2);
+        auto select = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+        select->memberId = kHost;
+        select->heroine = 0;
+        other.HandleClientCommands({select, MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+        auto second = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+        second->memberId = 2;
+        second->heroine = heroine;
+        other.HandleClientCommands({second}, 2);
+        other.Tick();
+        EXPECT_EQ(other.GetState(), SceneGameServer::kLobby) << int(heroine);
+    }
+}
+
+TEST_F(SceneGameServerTest, CommandsSpeakingForAnotherMemberAreIgnored)
+{
+    Join(kHost, 0);
+    Join(2, 1);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 5; }), 2);
+    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([](auto& c) { c.memberId = kHost, c.name = u"x"; }), 2);
+    const auto room = server.GetRoom();
+    EXPECT_EQ(room.parameter->setups[0].heroine, 0);
+    EXPECT_EQ(room.members[0].name, u"");
+}
+
+TEST_F(SceneGameServerTest, StageChoicesThatDoNotFitAStageIdAreRefused)
+{
+    const struct {
+        uint16_t route;
+        int32_t chapter, difficulty;
+        bool taken;
+    } cases[] = {{u'T', 3, 2, true}, {u'X', 1, 1, false}, {u'F', 256, 1, false}, {u'F', 0, 1, false}, {u'F', 1, 4, false}};
+    for (const auto& c : cases) {
+        server.HandleClientCommands(One<NetworkCommand_C2S_SelectStage>([&](auto& s) {
+                                        s.routeLetter = c.route, s.chapter = c.chapter, s.difficulty = c.difficulty;
+                                    }),
+                                    kHost);
+        const auto room = server.GetRoom();
+        EXPECT_EQ(room.routeLetter == c.route && room.chapter == c.chapter, c.taken) << c.chapter;
+    }
+}
+
+TEST_F(SceneGameServerTest, SnapshotsCarryACopyOfTheSetups)
+{
+    Join(kHost, 0);
+    const auto out = Take();
+    const auto* snapshot = NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(out.back().get());
+    ASSERT_NE(snapshot, nullptr);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 7; }), kHost);
+    EXPECT_EQ(snapshot->parameter->setups[0].heroine, 0);
+    EXPECT_NE(snapshot->parameter.get(), server.GetRoom().parameter.get());
+}
+
+TEST_F(SceneGameServerTest, RunningGameSendsABatchEverySixthTickAndTakesGameCommandsOnlyWhileRunning)
+{
+    StartGame();
+    auto batch = MakeReference<NetworkCommand_C2S_GameCommand>();
+    batch->SetCommands({MakeReference<Game::Command_C2S_EndConversation>(), MakeReference<Game::Command_C2S_EndConversation>()});
+    server.HandleClientCommands({batch}, kHost);
+    std::vector<int> batchTicks;
+    for (int tick = 0; tick < 13; ++tick) {
+        server.Tick();
+        if (Kinds(Take()) == std::vector<int32_t>{4}) batchTicks.push_back(tick);
+    }
+    EXPECT_EQ(batchTicks, (std::vector<int>{0, 6, 12}));
+    EXPECT_EQ(game->updates, 13);
+    EXPECT_EQ(game->receivedCount, 2u);  // consumed by the first running tick only
+}
+
+TEST_F(SceneGameServerTest, EndCountdownRunsSixtyTicksThenTearsDownAndReturnsToTheLobby)
+{
+    StartGame();
+    server.HandleClientCommands(One<NetworkCommand_C2S_FinishLoading>([](auto& c) { c.memberId = kHost; }), kHost);
+    game->phase = ServerGame::kPhaseCleared;
+    for (int tick = 1; tick < SceneGameServer::kEndCountdown; ++tick) server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kRunning);
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kEnding);
+    Take();
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    EXPECT_EQ(*finalized, 1);
+    const auto out = Take();
+    ASSERT_EQ(Kinds(out), (std::vector<int32_t>{3}));
+    const auto& member = NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(out[0].get())->members.at(0);
+    EXPECT_FALSE(member.ready || member.loaded);
+}
+
+TEST_F(SceneGameServerTest, AStageThatDoesNotBuildReturnsToTheLobbyWithAnError)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    server.HandOverStageBytes({0xad});
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    EXPECT_EQ(server.GetLastError(), "stage file broken");
+}
+
+TEST(SceneGameServerThread, TicksSixtyTimesASecondAndJoinsOnStop)
+{
+    SceneGameServer server(nullptr);
+    server.Setup(kStageId, kHost);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.Start());
+    EXPECT_FALSE(server.Start());
+    size_t ticks = 0;
+    while (ticks < 31) {
+        NetworkCommandList out;
+        server.TakeOutgoing(out);
+        ticks += out.size();  // one waiting message per lobby tick
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - begin;
+    server.Stop();
+    EXPECT_FALSE(server.IsRunning());
+    // 31 ticks span 30 intervals of 16.666 ms; the upper bound only guards against no pacing at all
+    // being mistaken for slow machines.
+    EXPECT_GE(elapsed, std::chrono::microseconds(30 * SceneGameServer::kTickMicroseconds));
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
+TEST(SceneGameServerThread, DestroyingARunningServerStopsAndJoinsItsThread)
+{
+    auto server = std::make_unique<SceneGameServer>(nullptr);
+    server->Setup(kStageId, kHost);
+    ASSERT_TRUE(server->Start());
+    server->AddMember(kHost);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    server.reset();
+}
+
+}  // namespace
+}  // namespace KwM::Scenes

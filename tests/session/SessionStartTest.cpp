@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/data/SaveData.h"
+#include "model/demo/DemoKinds.h"
+#include "session/SWorldGame.h"
+#include "session/SessionSlots.h"
+
+namespace KwM::Scenes {
+namespace {
+
+// Stands in for the server world until the session start meets the real one: clears after a while.
+struct CountingGame : ServerGame {
+    explicit CountingGame(std::atomic<int>& updates) : updates(updates) {}
+    void Update(const Game::CommandList&) override { ++updates; }
+    void CollectStateCommands(Game::CommandList&) override {}
+    int32_t GetPhase() const override { return updates.load() >= kClearedAfter ? kPhaseCleared : 3; }
+    void Finalize() override {}
+
+    static constexpr int kClearedAfter = 30;
+    std::atomic<int>& updates;
+};
+
+class SessionStartTest : public ::testing::Test {
+protected:
+    SessionStartTest()
+    {
+        SaveData::Instance().SetPath((std::filesystem::temp_directory_path() /
+                                      ("SessionStartTest" + std::to_string(::getpid()) + ".dat"))
+                                         .string());
+        CurrentStageInPlay() = {u'F', 2, 1, false};
+    }
+    ~SessionStartTest() override
+    {
+        ShutdownSessions();
+        Game::Common::StageCallback::SetCurrent(nullptr);
+        SetServerGameMaker(nullptr);
+        std::filesystem::remove(SaveData::Instance().Path());
+    }
+
+    void UseStageFile(const std::filesystem::path& file)
+    {
+        auto loaders = std::make_shared<Game::Common::StageCallback>();
+        loaders->loadStage = [file](std::vector<uint8_t>& bytes, uint32_t) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return false;
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return true;
+        };
+        Game::Common::StageCallback::SetCurrent(loaders);
+        SetServerGameMaker([this](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&, std::string&) {
+            ++builds;
+            return std::make_unique<CountingGame>(updates);
+        });
+    }
+
+    std::atomic<int> updates{0};
+    std::atomic<int> builds{0};
+};
+
+TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShutsDown)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+    ASSERT_TRUE(StartOfflineSession());
+    SceneGameClient* session = GetOfflineSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(StartOfflineSession());  // the running one is left alone
+    EXPECT_EQ(GetOfflineSession(), session);
+    EXPECT_FALSE(IsOnlineOnly());
+    ASSERT_NE(session->GetWorld(), nullptr);
+    EXPECT_EQ(session->GetState(), kClientInGame);
+    EXPECT_EQ(session->GetRoom().members.size(), 1u);
+
+    bool sawRunning = false;
+    bool backInLobby = false;
+    for (int step = 0; step < 600; ++step) {
+        session->Update();
+        const auto serverState = session->GetServer()->GetState();
+        sawRunning |= serverState == SceneGameServer::kRunning;
+        backInLobby |= sawRunning && serverState == SceneGameServer::kLobby;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_EQ(builds.load(), 1);
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(backInLobby);  // cleared, 60 ticks of end countdown, torn down
+    EXPECT_GE(updates.load(), CountingGame::kClearedAfter + SceneGameServer::kEndCountdown - 1);
+
+    ShutdownSessions();
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+}
+
+TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+    SetServerGameMaker(MakeSWorldGameMaker([] {
+        auto generator = std::make_shared<Game::Generator>();
+        Game::Demo::RegisterDemoKinds(*generator);
+        return generator;
+    }));
+    ASSERT_TRUE(StartOfflineSession());
+    SceneGameClient* session = GetOfflineSession();
+    for (int step = 0; step < 600; ++step) {
+        session->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(session->GetServer()->GetState(), SceneGameServer::kRunning);
+    EXPECT_TRUE(session->GetStartError().empty());
+    ShutdownSessions();
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+}
+
+TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "NoSuchStage.dat");
+    EXPECT_FALSE(StartOfflineSession());
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+    EXPECT_EQ(builds.load(), 0);
+}
+
+TEST_F(SessionStartTest, ShutdownWithoutSessionsDoesNothing)
+{
+    ShutdownSessions();
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+    EXPECT_EQ(GetOnlineSession(), nullptr);
+}
+
+}  // namespace
+}  // namespace KwM::Scenes
