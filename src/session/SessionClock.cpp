@@ -1,6 +1,6 @@
 #include "session/SessionClock.h"
 
-#include "app/shell/MicrosecondClock.h"
+#include "app/data/MicrosecondClock.h"
 
 #include <chrono>
 #include <thread>

@@ -13,7 +13,7 @@ public:
     virtual int64_t NowMicroseconds() = 0;
     virtual void SleepMilliseconds(int64_t milliseconds) = 0;
 
-    // The shell's microsecond clock, which never reads 0 or goes back, so pacing always ends.
+    // The game's microsecond clock, which never reads 0 or goes back, so pacing always ends.
     static std::shared_ptr<SessionClock> Steady();
 };
 

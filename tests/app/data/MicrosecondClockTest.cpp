@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/MicrosecondClock.h"
+#include "app/data/MicrosecondClock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/shell/MicrosecondClock.h"
+#include "app/data/MicrosecondClock.h"
 
 #include <chrono>
 
