@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ClientWorldFixtures.h"
+#include "MinimapFixtures.h"
 #include "model/client/Minimap.h"
 
 namespace KwM::Game {
@@ -144,14 +145,6 @@ TEST(MinimapTest, ScreenPointsTurnAboutTheCentre)
     EXPECT_FLOAT_EQ(map.ToPixel(0.0f, 0.0f, 256.0f, 256.0f).y, 64.0f);
 }
 
-// FNV-1a of the picture: a golden value for a stage of the generated data.
-uint64_t Fingerprint(const std::vector<uint8_t>& bytes)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
-
 TEST(MinimapTest, TutorialStagePictureMatchesItsGolden)
 {
     const auto stage = LoadDemoStage(StageId(u'F', 1));
@@ -166,7 +159,7 @@ TEST(MinimapTest, TutorialStagePictureMatchesItsGolden)
     EXPECT_EQ(map.GetPixel(68, 64), kWhite);
     EXPECT_EQ(map.GetPixel(0, 60), kGround);
     EXPECT_EQ(map.GetPixel(64, 0), kClear);
-    EXPECT_EQ(Fingerprint(map.GetPicture()), 0xa81ce25a7afc9115u) << std::hex << Fingerprint(map.GetPicture());
+    EXPECT_EQ(Fingerprint(map.GetPicture()), kTutorialStageGolden) << std::hex << Fingerprint(map.GetPicture());
 }
 
 }  // namespace

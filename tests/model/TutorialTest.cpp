@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ClientWorldFixtures.h"
+#include "TutorialFixtures.h"
 #include "app/data/TextTable.h"
 #include "model/client/Tutorial.h"
 #include "model/common/ClientCommands.h"
@@ -13,19 +14,6 @@ namespace KwM::Game {
 namespace {
 
 using namespace Testing;
-
-// The generated tutorial texts, in the process's table before its lists are built.
-void LoadTutorialTexts()
-{
-    static const bool loaded = [] {
-        std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Tutorial.dat", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        TextTable::Instance().Load(bytes);
-        TextTable::Instance().BuildBuiltin();
-        return !bytes.empty();
-    }();
-    ASSERT_TRUE(loaded);
-}
 
 TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficultiesHaveOne)
 {

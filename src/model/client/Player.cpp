@@ -184,6 +184,7 @@ void Player::OnSkillInput(int32_t type)
     world->noSkillUsed = false;
     if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
     if (type < 0 || type >= kSkillSlots) return;
+    lastRequestedSkill = type;
     input_.skillRequested = true;
     StartSkill(type);
 }

@@ -66,6 +66,8 @@ public:
     void SellTrap();
     bool IsLocal() const;
     bool IsInRigor() const { return rigor_; }
+    // Whether the step before this one aimed (the run button was not held), for the tutorial.
+    bool AimedLastStep() const { return previous_.aiming; }
 
     int32_t menuSlot = kMenuAttack;
     std::array<SkillTiming, kSkillSlots> skills{};
@@ -73,6 +75,7 @@ public:
     int32_t spellGauge = 0;
     int32_t attackState = -1;  // -1 idle, else the skill slot that runs
     int32_t attackTimer = 0;
+    int32_t lastRequestedSkill = -1;  // the last skill button pressed, -1 before any
     float maxMp = 0.0f;
     float hpRegeneration = 0.0f;
     float mpRegeneration = 0.0f;

@@ -7,6 +7,7 @@
 #include "model/client/Charactor.h"
 #include "model/client/Minimap.h"
 #include "model/client/Object.h"
+#include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
 #include "model/common/Generator.h"
@@ -54,6 +55,28 @@ World::World() : conversation(std::make_shared<Conversation>())
 
 World::~World() = default;
 
+namespace {
+
+// What the lessons watch of player 0's own heroine.
+std::optional<Tutorial::Heroine> ReadTutorialHeroine(World& world)
+{
+    const Player* player = world.FindPlayer(0);
+    if (player == nullptr) return std::nullopt;
+    Tutorial::Heroine heroine;
+    heroine.x = player->x;
+    heroine.y = player->y;
+    heroine.z = player->z;
+    heroine.facingX = player->facingX;
+    heroine.facingZ = player->facingZ;
+    heroine.attackState = player->attackState;
+    heroine.menuSlot = player->menuSlot;
+    heroine.lastRequestedSkill = player->lastRequestedSkill;
+    heroine.aimedLastStep = player->AimedLastStep();
+    return heroine;
+}
+
+}  // namespace
+
 bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* parameter, int32_t mapWidth,
                        int32_t mapHeight, int32_t localPlayer)
 {
@@ -70,6 +93,7 @@ bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* para
     }
     if (Tutorial::HasTutorial(static_cast<uint32_t>(stage->stageId), online)) {
         tutorial = std::make_shared<Tutorial>(*this, StageKey::Chapter(static_cast<uint32_t>(stage->stageId)));
+        tutorial->readHeroine = ReadTutorialHeroine;
     }
     generator = std::make_shared<Generator>();
 

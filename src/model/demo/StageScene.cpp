@@ -12,8 +12,6 @@
 namespace KwM::Game::Demo {
 namespace {
 
-constexpr int32_t kStateInterval = 6;
-
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 {
     std::ifstream in(path, std::ios::binary);

@@ -38,6 +38,8 @@ struct SceneSetup {
 // outgoing state, which stays readable until the next collection.
 class StageScene {
 public:
+    static constexpr int32_t kStateInterval = 6;
+
     StageScene(Common::Stage& stage, const SceneSetup& setup);
     ~StageScene();
     StageScene(const StageScene&) = delete;

@@ -18,6 +18,8 @@ class StandInPlayer : public Player {
 public:
     static constexpr uint8_t kKind = 3;
 
+    StandInPlayer() { baseSpeed = 2.0f; }  // so that the local player's input moves her
+
     uint8_t GetPlayerKind() const override { return kKind; }
     ClientBullet* CreateBullet(int32_t type, int32_t level) override
     {
