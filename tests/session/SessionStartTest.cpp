@@ -62,6 +62,17 @@ protected:
         });
     }
 
+    // The real server world with the demo kinds, on the generated stage F02.
+    void UseDemoServerWorldsOnF02()
+    {
+        UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+        SetServerGameMaker(MakeSWorldGameMaker([] {
+            auto generator = std::make_shared<Game::Generator>();
+            Game::Demo::RegisterDemoKinds(*generator);
+            return generator;
+        }));
+    }
+
     std::atomic<int> updates{0};
     std::atomic<int> builds{0};
 };
@@ -99,12 +110,7 @@ TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShu
 
 TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
 {
-    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
-    SetServerGameMaker(MakeSWorldGameMaker([] {
-        auto generator = std::make_shared<Game::Generator>();
-        Game::Demo::RegisterDemoKinds(*generator);
-        return generator;
-    }));
+    UseDemoServerWorldsOnF02();
     ASSERT_TRUE(StartOfflineSession());
     SceneGameClient* session = GetOfflineSession();
     for (int step = 0; step < 600; ++step) {
@@ -119,12 +125,7 @@ TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
 
 TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClientWorld)
 {
-    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
-    SetServerGameMaker(MakeSWorldGameMaker([] {
-        auto generator = std::make_shared<Game::Generator>();
-        Game::Demo::RegisterDemoKinds(*generator);
-        return generator;
-    }));
+    UseDemoServerWorldsOnF02();
     ASSERT_TRUE(StartOfflineSession());
     SceneGameClient* session = GetOfflineSession();
     Game::World* world = session->GetWorld();
