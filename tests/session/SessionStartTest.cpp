@@ -11,6 +11,7 @@
 
 #include "app/data/SaveData.h"
 #include "model/demo/DemoKinds.h"
+#include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -130,6 +131,8 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     SceneGameClient* session = GetOfflineSession();
     Game::World* world = session->GetWorld();
     ASSERT_NE(world, nullptr);
+    // The demo enemies have no client class: stand-ins let the mirror show them.
+    Game::Testing::RegisterStandInKinds(*world->GetGenerator());
     int results = 0;
     bool cleared = false;
     world->callbacks.stageResult = [&](Game::Common::StageResult result) {
@@ -138,6 +141,7 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     };
     const int32_t startMoney = world->GetField(0)->money;
     bool moneyMoved = false;
+    bool sawEnemies = false;
     size_t mostPending = 0;
     uint8_t phase = world->phase;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -145,6 +149,7 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
         session->Update();
         mostPending = std::max(mostPending, session->PendingServerBatches());
         moneyMoved |= world->GetField(0)->money != startMoney;
+        sawEnemies |= !world->GetField(0)->Group(Game::kObjectEnemy).empty();
         if (world->phase != phase) {
             phase = world->phase;
             // The player skips each conversation and starts each wave at once.
@@ -156,8 +161,9 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     EXPECT_EQ(results, 1);
     EXPECT_TRUE(cleared);
     EXPECT_TRUE(world->phase == Game::kStateCleared || world->phase == Game::kStateFailed);
-    EXPECT_TRUE(moneyMoved);         // the field's money follows the server's
-    EXPECT_EQ(mostPending, 0u);      // every batch is applied within the update it arrives in
+    EXPECT_TRUE(moneyMoved);  // the field's money follows the server's
+    EXPECT_TRUE(sawEnemies);  // and the server's enemies have mirrors
+    EXPECT_EQ(mostPending, 0u);  // every batch is applied within the update it arrives in
     EXPECT_TRUE(session->GetStartError().empty());
     ShutdownSessions();
 }

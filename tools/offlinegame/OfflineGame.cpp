@@ -20,6 +20,7 @@
 #include "model/common/DataFileNames.h"
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
+#include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -133,6 +134,8 @@ int main(int argc, char** argv)
     } else {
         Scenes::SceneGameClient& session = *Scenes::GetOfflineSession();
         World& world = *session.GetWorld();
+        // The demo enemies have no client class: stand-ins let the mirror show them.
+        Testing::RegisterStandInKinds(*world.GetGenerator());
         bool gotResult = false;
         world.callbacks.stageResult = [&](Common::StageResult result) {
             gotResult = true;
