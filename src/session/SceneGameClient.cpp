@@ -95,8 +95,19 @@ void SceneGameClient::Update()
 
 void SceneGameClient::StepGame()
 {
-    // The server's batches wait here until the client world can apply them.
+    if (!world) return;
+    // Every batch that arrived since the last step, in arrival order, so the mirror never lags.
+    while (!serverBatches.empty()) {
+        world->ApplyServerCommands(serverBatches.front());
+        serverBatches.pop_front();
+    }
     world->Step();
+    Game::CommandList input;
+    world->SendPlayerInput(input);
+    if (input.empty()) return;
+    auto batch = MakeReference<NetworkCommand_C2S_GameCommand>();
+    batch->SetCommands(input);
+    Queue(batch);
 }
 
 bool SceneGameClient::HostRoom(const std::u16string& roomName, int32_t stageId)

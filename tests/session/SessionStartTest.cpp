@@ -11,6 +11,7 @@
 
 #include "app/data/SaveData.h"
 #include "model/demo/DemoKinds.h"
+#include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -62,6 +63,17 @@ protected:
         });
     }
 
+    // The real server world with the demo kinds, on the generated stage F02.
+    void UseDemoServerWorldsOnF02()
+    {
+        UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+        SetServerGameMaker(MakeSWorldGameMaker([] {
+            auto generator = std::make_shared<Game::Generator>();
+            Game::Demo::RegisterDemoKinds(*generator);
+            return generator;
+        }));
+    }
+
     std::atomic<int> updates{0};
     std::atomic<int> builds{0};
 };
@@ -99,12 +111,7 @@ TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShu
 
 TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
 {
-    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
-    SetServerGameMaker(MakeSWorldGameMaker([] {
-        auto generator = std::make_shared<Game::Generator>();
-        Game::Demo::RegisterDemoKinds(*generator);
-        return generator;
-    }));
+    UseDemoServerWorldsOnF02();
     ASSERT_TRUE(StartOfflineSession());
     SceneGameClient* session = GetOfflineSession();
     for (int step = 0; step < 600; ++step) {
@@ -115,6 +122,50 @@ TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
     EXPECT_TRUE(session->GetStartError().empty());
     ShutdownSessions();
     EXPECT_EQ(GetOfflineSession(), nullptr);
+}
+
+TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClientWorld)
+{
+    UseDemoServerWorldsOnF02();
+    ASSERT_TRUE(StartOfflineSession());
+    SceneGameClient* session = GetOfflineSession();
+    Game::World* world = session->GetWorld();
+    ASSERT_NE(world, nullptr);
+    // The demo enemies have no client class: stand-ins let the mirror show them.
+    Game::Testing::RegisterStandInKinds(*world->GetGenerator());
+    int results = 0;
+    bool cleared = false;
+    world->callbacks.stageResult = [&](Game::Common::StageResult result) {
+        ++results;
+        cleared = result.cleared;
+    };
+    const int32_t startMoney = world->GetField(0)->money;
+    bool moneyMoved = false;
+    bool sawEnemies = false;
+    size_t mostPending = 0;
+    uint8_t phase = world->phase;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (results == 0 && std::chrono::steady_clock::now() < deadline) {
+        session->Update();
+        mostPending = std::max(mostPending, session->PendingServerBatches());
+        moneyMoved |= world->GetField(0)->money != startMoney;
+        sawEnemies |= !world->GetField(0)->Group(Game::kObjectEnemy).empty();
+        if (world->phase != phase) {
+            phase = world->phase;
+            // The player skips each conversation and starts each wave at once.
+            if (phase == Game::kStateConversation) world->SendEndConversation();
+            if (phase == Game::kStatePreparation) world->SendStarting();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(results, 1);
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(world->phase == Game::kStateCleared || world->phase == Game::kStateFailed);
+    EXPECT_TRUE(moneyMoved);  // the field's money follows the server's
+    EXPECT_TRUE(sawEnemies);  // and the server's enemies have mirrors
+    EXPECT_EQ(mostPending, 0u);  // every batch is applied within the update it arrives in
+    EXPECT_TRUE(session->GetStartError().empty());
+    ShutdownSessions();
 }
 
 TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)

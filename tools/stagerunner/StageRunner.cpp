@@ -23,21 +23,6 @@ constexpr int32_t kTicksAfterResult = 60;
 constexpr int32_t kTickLimit = 60 * 60 * 30;  // half an hour of play
 constexpr size_t kTowersPerPreparation = 3;
 
-const char* PhaseName(uint8_t state)
-{
-    static const char* const kNames[] = {"not started", "conversation", "preparation", "wave", "cleared", "failed", "returned"};
-    return state < std::size(kNames) ? kNames[state] : "unknown";
-}
-
-// The stage key "F02" as a stage id.
-bool ParseStage(const std::string& key, int32_t difficulty, int32_t& stageId)
-{
-    if (key.size() != 3 || key[0] < 'A' || key[0] > 'Z') return false;
-    const int32_t chapter = std::atoi(key.c_str() + 1);
-    stageId = key[0] << 16 | chapter << 8 | difficulty;
-    return true;
-}
-
 // Wall tiles beside the ground, nearest to the point first: the places of tower traps.
 std::vector<Common::StagePoint> TowerPlaces(const Common::Stage& stage, Common::StagePoint near)
 {
@@ -110,7 +95,7 @@ void Report(const Demo::StageScene& scene, Watch& seen)
     const SWorld::Field& field = scene.Field();
     const double seconds = world.tickCount / 60.0;
     if (world.gameState != seen.state) {
-        std::printf("%8.2f s  phase %s -> %s\n", seconds, PhaseName(seen.state), PhaseName(world.gameState));
+        std::printf("%8.2f s  phase %s -> %s\n", seconds, Demo::PhaseName(seen.state), Demo::PhaseName(world.gameState));
     }
     if (world.waveIndex != seen.wave) std::printf("%8.2f s  wave %d finished\n", seconds, world.waveIndex);
     if (world.totalDefeats != seen.defeats) std::printf("%8.2f s  kills %d\n", seconds, world.totalDefeats);
@@ -137,7 +122,7 @@ int main(int argc, char** argv)
     const int32_t difficulty = argc > 3 ? std::atoi(argv[3]) : 0;
     const int32_t players = argc > 4 ? std::max(1, std::min(4, std::atoi(argv[4]))) : 1;
     int32_t stageId = 0;
-    if (!ParseStage(key, difficulty, stageId)) {
+    if (!Demo::ParseStageKey(key, difficulty, stageId)) {
         std::fprintf(stderr, "usage: stagerunner [data-dir] [stage like F02] [difficulty 0-3] [players 1-4]\n");
         return 2;
     }
@@ -167,10 +152,10 @@ int main(int argc, char** argv)
     }
     const SWorld& world = scene.World();
     if (world.gameState != kStateCleared && world.gameState != kStateFailed) {
-        std::printf("no result after %d ticks (phase %s)\n", scene.Ticks(), PhaseName(world.gameState));
+        std::printf("no result after %d ticks (phase %s)\n", scene.Ticks(), Demo::PhaseName(world.gameState));
         return 1;
     }
-    std::printf("final: %s, rank %d, life %d of %d, money %d, kills %d\n", PhaseName(world.gameState), world.rank,
+    std::printf("final: %s, rank %d, life %d of %d, money %d, kills %d\n", Demo::PhaseName(world.gameState), world.rank,
                 scene.Field().life, stage->GetCurrentDifficulty().maxLife, scene.Field().money, world.totalDefeats);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "model/demo/StageScene.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,20 @@ bool LoadDemoParameters(const std::string& dataDirectory)
         if (!ReadFile(std::filesystem::path(dataDirectory) / name, bytes)) return false;
         ParameterTable::Instance().Load(bytes);
     }
+    return true;
+}
+
+const char* PhaseName(uint8_t state)
+{
+    static const char* const kNames[] = {"not started", "conversation", "preparation", "wave", "cleared", "failed", "returned"};
+    return state < std::size(kNames) ? kNames[state] : "unknown";
+}
+
+bool ParseStageKey(const std::string& key, int32_t difficulty, int32_t& stageId)
+{
+    if (key.size() != 3 || key[0] < 'A' || key[0] > 'Z') return false;
+    const int32_t chapter = std::atoi(key.c_str() + 1);
+    stageId = key[0] << 16 | chapter << 8 | difficulty;
     return true;
 }
 
