@@ -12,6 +12,7 @@
 #include "model/client/Rand15.h"
 #include "model/common/Command.h"
 #include "model/common/Conversation.h"
+#include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
 #include "model/common/Stage.h"
@@ -90,8 +91,7 @@ public:
         // Declared first so that it goes last: every body refers to it.
         RTS::WorldHandle rts;
         std::vector<RTS::BodyHandle> stageBodies;  // walls, obstacles and the border
-        std::array<std::vector<ReferencePtr<Object>>, kObjectTypeCount> groups;
-        std::array<std::deque<int32_t>, kObjectTypeCount> freeSlots;
+        ObjectGroups<Object> groups;
         int32_t depth = 0;
         bool flushing = false;
         std::vector<Change> pending;

@@ -9,7 +9,7 @@ World::Field::Field(World& world) : world(world) {}
 
 World::Field::~Field()
 {
-    for (auto& group : groups) {
+    for (const auto& group : groups) {
         for (size_t i = 0; i < group.size(); ++i) {
             if (group[i]) Remove(group[i].get());
         }
@@ -44,17 +44,7 @@ bool World::Field::Add(Object* object)
 
 void World::Field::Insert(Object& object)
 {
-    const ObjectType type = object.GetObjectType();
-    auto& group = groups[type];
-    int32_t slot;
-    if (!freeSlots[type].empty()) {
-        slot = freeSlots[type].front();
-        freeSlots[type].pop_front();
-        group[slot] = ReferencePtr<Object>::Share(&object);
-    } else {
-        slot = static_cast<int32_t>(group.size());
-        group.push_back(ReferencePtr<Object>::Share(&object));
-    }
+    const int32_t slot = groups.Insert(object.GetObjectType(), object);
     object.AttachTo(world, slot);
 }
 
@@ -82,8 +72,7 @@ void World::Field::Erase(Object& object)
     const int32_t slot = object.GetIndex();
     object.DestroyBody();
     // The field's reference moves here so that the object outlives its detaching and the report.
-    const ReferencePtr<Object> held = std::move(groups[type][slot]);
-    freeSlots[type].push_back(slot);
+    const ReferencePtr<Object> held = groups.Take(type, slot);
     object.Detach();
     if (world.callbacks.objectRemoved) world.callbacks.objectRemoved(object);
 }

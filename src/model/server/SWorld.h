@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/common/Command.h"
+#include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
 #include "model/common/Stage.h"
@@ -110,8 +111,7 @@ public:
         // Declared first so that it goes last: every body and object refers to it.
         RTS::WorldHandle rts;
         std::vector<RTS::BodyHandle> stageBodies;  // walls, obstacles and the border
-        std::array<std::vector<ReferencePtr<SObject>>, kObjectTypeCount> groups;
-        std::array<std::deque<int32_t>, kObjectTypeCount> freeSlots;
+        ObjectGroups<SObject> groups;
         int32_t depth = 0;
         bool flushing = false;
         std::vector<Change> pending;

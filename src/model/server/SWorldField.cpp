@@ -16,7 +16,7 @@ SWorld::Field::~Field()
 
 void SWorld::Field::RemoveAll()
 {
-    for (auto& group : groups) {
+    for (const auto& group : groups) {
         for (size_t i = 0; i < group.size(); ++i) {
             if (group[i]) Remove(group[i].get());
         }
@@ -46,17 +46,7 @@ bool SWorld::Field::Add(SObject* object)
 
 void SWorld::Field::Insert(SObject& object)
 {
-    const ObjectType type = object.GetObjectType();
-    auto& group = groups[type];
-    int32_t slot;
-    if (!freeSlots[type].empty()) {
-        slot = freeSlots[type].front();
-        freeSlots[type].pop_front();
-        group[slot] = ReferencePtr<SObject>::Share(&object);
-    } else {
-        slot = static_cast<int32_t>(group.size());
-        group.push_back(ReferencePtr<SObject>::Share(&object));
-    }
+    const int32_t slot = groups.Insert(object.GetObjectType(), object);
     object.AttachTo(world, slot);
 }
 
@@ -84,8 +74,7 @@ void SWorld::Field::Erase(SObject& object)
     const int32_t slot = object.GetIndex();
     object.DestroyBody();
     // The field's reference moves here so that the object outlives its detaching.
-    ReferencePtr<SObject> held = std::move(groups[type][slot]);
-    freeSlots[type].push_back(slot);
+    ReferencePtr<SObject> held = groups.Take(type, slot);
     object.Detach();
 }
 
