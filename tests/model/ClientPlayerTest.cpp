@@ -36,7 +36,9 @@ TEST_F(ClientPlayerTest, NormalAttackBurstFiresAtItsTimes)
     std::vector<int32_t> firedAt;
     for (int32_t t = 0; t < 40; ++t) {
         if (!StepAttacks().empty()) firedAt.push_back(t);
-        if (t == 29) EXPECT_EQ(heroine->attackState, 0);
+        if (t == 29) {
+            EXPECT_EQ(heroine->attackState, 0);
+        }
     }
     EXPECT_EQ(firedAt, (std::vector<int32_t>{2, 12, 22}));
     EXPECT_EQ(heroine->attackState, -1);

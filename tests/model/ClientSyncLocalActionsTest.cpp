@@ -160,6 +160,10 @@ TEST_F(ClientSyncTest, PlacementTestsMoneyTilesDistancesAndNeighbours)
     auto tower = MakeReference<ClientTestTrap>();
     tower->tower = true;
     EXPECT_FALSE(world.CanPlaceTrap(*tower, 144.0f, 48.0f));  // no wall under it
+    // The field's right border is a wall without an object of its own: it holds towers up and
+    // keeps floor traps off.
+    EXPECT_TRUE(world.CanPlaceTrap(*tower, 180.0f, 48.0f));
+    EXPECT_FALSE(world.CanPlaceTrap(*floorTrap, 180.0f, 48.0f));
     auto summoner = MakeReference<ClientTestTrap>();
     summoner->summoner = true;
     AddTo<ClientTestTrap>(world, 144.0f, 48.0f, 40);

@@ -42,16 +42,17 @@ constexpr uint32_t StageId(char16_t route, uint32_t chapter, uint32_t difficulty
     return static_cast<uint32_t>(route) << 16 | chapter << 8 | difficulty;
 }
 
-TEST(StageDemoDataTest, ShortStagesOfBothRoutesHaveOneEntranceOneGoalAndTwoWaves)
+// The tutorial stage has a wave for each of its three wave lessons.
+TEST(StageDemoDataTest, ShortStagesOfBothRoutesHaveOneEntranceOneGoalAndTwoOrThreeWaves)
 {
-    for (const uint32_t id : {StageId(u'F', 2), StageId(u'T', 1), StageId(u'F', 1)}) {
+    for (const auto& [id, waves] : {std::pair{StageId(u'F', 2), 2}, {StageId(u'T', 1), 2}, {StageId(u'F', 1), 3}}) {
         const auto stageHeld = KwM::MakeReference<Stage>();
         Stage& stage = *stageHeld;
         ASSERT_TRUE(LoadDemoStage(id, stage)) << std::hex << id << " " << stage.GetLoadError();
         EXPECT_EQ(stage.entrances.size(), 1u);
         EXPECT_EQ(stage.goals.size(), 1u);
         for (const auto& difficulty : stage.difficulties) {
-            EXPECT_EQ(difficulty.waveCount, 2);
+            EXPECT_EQ(difficulty.waveCount, waves);
             EXPECT_GT(difficulty.maxLife, 0);
         }
     }

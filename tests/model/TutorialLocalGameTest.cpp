@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MinimapFixtures.h"
@@ -15,12 +16,19 @@ namespace {
 
 using namespace Testing;
 
+template <class Group>
+int32_t Standing(const Group& group)
+{
+    return static_cast<int32_t>(std::count_if(group.begin(), group.end(), [](const auto& object) { return object; }));
+}
+
 // The offline tutorial stage F01 played through the harness by a player following the lessons
 // with her real heroine.
 struct TutorialLocalGameTest : ::testing::Test {
     bool textsLoaded = (LoadTutorialTexts(), true);  // before the world's first lookup
     LocalGame game{KW_DEMO_DATA_DIR, StageId(u'F', 1)};
     World& client = game.Client();
+    bool towerPlaced = false;
 
     void SetUp() override
     {
@@ -36,6 +44,7 @@ struct TutorialLocalGameTest : ::testing::Test {
     {
         Player& heroine = *client.FindPlayer(0);
         const float turn = update % 2 ? 1.0f : -1.0f;
+        const bool everyTenth = update % 10 == 0;
         switch (tutorial().GetCurrentStep()) {
         case 2: heroine.MoveByInput(1.0f, 0.0f); break;
         case 3: heroine.Aim(turn, 0.0f); break;
@@ -44,16 +53,40 @@ struct TutorialLocalGameTest : ::testing::Test {
             heroine.Aim(0.0f, turn);
             heroine.OnSkillInput(0);
             break;
-        case 7:
-            if (tutorial().IsStartPermitted() && update % 10 == 0) client.SendStarting();
+        case 7: case 14: case 16: case 24:
+            if (tutorial().IsStartPermitted() && client.phase == kStatePreparation && everyTenth) client.SendStarting();
             break;
+        case 9: heroine.SelectTrapSlot(1); break;
+        case 10:
+            if (!towerPlaced) PlaceTowerOnTheWall();
+            break;
+        case 17: case 19: case 21:
+            heroine.SelectTrapSlot(Player::kMenuAttack);
+            heroine.OnSkillInput((tutorial().GetCurrentStep() - 15) / 2);  // Sub1, Sub2, Spell
+            break;
+        case 23: heroine.OnHoldButton(); break;
         default: break;
         }
-        if (client.phase == kStateConversation && update % 10 == 0) client.SendEndConversation();
+        if (client.phase == kStateConversation && everyTenth) client.SendEndConversation();
+    }
+
+    // Trap slot 0 (a tower) placed once, on the first free tile of the top wall from the left.
+    void PlaceTowerOnTheWall()
+    {
+        towerPlaced = true;
+        const ReferencePtr<Trap> prototype = client.MakeTrapPrototype(0, 0);
+        ASSERT_TRUE(prototype);
+        for (float x = 16.0f; x < 16.0f * 32.0f; x += 32.0f) {
+            if (client.CanPlaceTrap(*prototype, x, 16.0f)) {
+                EXPECT_TRUE(client.AddTrap(0, 0, x, 16.0f, 0.0f, 1.0f));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no place for the tower";
     }
 };
 
-TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneIntoItsFirstWave)
+TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneThroughItsThreeWaves)
 {
     struct Permission {
         int32_t step;
@@ -62,7 +95,7 @@ TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneIntoItsFirstWave)
     };
     std::vector<int32_t> steps;
     std::vector<Permission> permissions{{1, false, false}};
-    for (int32_t update = 0; update < 5000 && tutorial().GetCurrentStep() != 8; ++update) {
+    for (int32_t update = 0; update < 30000 && tutorial().GetCurrentStep() != 26; ++update) {
         const int32_t step = tutorial().GetCurrentStep();
         if (step != 0 && (steps.empty() || steps.back() != step)) steps.push_back(step);
         Act(update);
@@ -73,11 +106,17 @@ TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneIntoItsFirstWave)
         }
     }
     steps.push_back(tutorial().GetCurrentStep());
-    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    // The start is granted in 7; the server's wave follows the player's start.
-    EXPECT_EQ(permissions, (std::vector<Permission>{{1, false, false}, {7, true, false}}));
-    game.Step();
-    EXPECT_FALSE(tutorial().IsStartPermitted());
+    // The long wave lesson 16 comes before 15.
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
+                                           21, 22, 23, 24, 25, 26}));
+    // The start is granted for each of the three waves and withdrawn between the first two; running
+    // is free from its lesson on.
+    EXPECT_EQ(permissions, (std::vector<Permission>{{1, false, false}, {7, true, false}, {8, false, false},
+                                                    {14, true, false}, {15, false, false}, {23, false, true},
+                                                    {24, true, true}}));
+    // The tower of the trap lesson stands in both worlds, and the last wave runs.
+    EXPECT_EQ(Standing(game.Server().GetField(0)->Group(kObjectTrap)), 1);
+    EXPECT_EQ(Standing(client.GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(game.Server().gameState, kStateWave);
 }
 

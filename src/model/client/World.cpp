@@ -294,6 +294,7 @@ const std::vector<Object*>& World::GatherResults()
     RTS::World& rts = fields[0]->GetRTSWorld();
     rts.GatherCollisions();
     queryResults.clear();
+    queryBodyCount = rts.CollidedOwners().size();
     for (void* owner : rts.CollidedOwners()) {
         // The stage's own bodies have no owner.
         if (owner != nullptr) queryResults.push_back(static_cast<Object*>(owner));
@@ -304,6 +305,7 @@ const std::vector<Object*>& World::GatherResults()
 const std::vector<Object*>& World::QueryObjects(int32_t category, int32_t mask, float x, float y, float radius)
 {
     queryResults.clear();
+    queryBodyCount = 0;
     if (fields.empty()) return queryResults;
     RTS::CollisionWorld& collision = fields[0]->GetRTSWorld().GetCollisionWorld();
     collision.Results().clear();
@@ -315,6 +317,7 @@ const std::vector<Object*>& World::QueryBox(int32_t category, int32_t mask, floa
                                             float height, float angleDegrees)
 {
     queryResults.clear();
+    queryBodyCount = 0;
     if (fields.empty()) return queryResults;
     RTS::CollisionWorld& collision = fields[0]->GetRTSWorld().GetCollisionWorld();
     collision.Results().clear();
@@ -325,20 +328,21 @@ const std::vector<Object*>& World::QueryBox(int32_t category, int32_t mask, floa
 
 bool World::AnyObjectAt(float x, float y, int32_t category, int32_t mask, float radius)
 {
-    return !QueryObjects(category, mask, x, y, radius).empty();
+    QueryObjects(category, mask, x, y, radius);
+    return queryBodyCount > 0;
 }
 
 bool World::AnyInBox(int32_t category, int32_t mask, float x, float y, float width, float height)
 {
-    return !QueryBox(category, mask, x, y, width, height, 0.0f).empty();
+    QueryBox(category, mask, x, y, width, height, 0.0f);
+    return queryBodyCount > 0;
 }
 
 bool World::IsFreeFor(float x, float y, const Charactor* character)
 {
     if (character == nullptr || character->GetBody() == nullptr) return false;
-    return QueryObjects(character->GetCollisionGroup(), character->GetCollisionMask(), x, y,
-                        character->clearanceRadius)
-        .empty();
+    QueryObjects(character->GetCollisionGroup(), character->GetCollisionMask(), x, y, character->clearanceRadius);
+    return queryBodyCount == 0;
 }
 
 uint8_t World::GetTileType(float x, float y) const

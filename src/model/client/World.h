@@ -187,7 +187,8 @@ public:
     int32_t GetTrapCost(int32_t playerNumber, int32_t slot) const;
 
     // Queries of field 0's collision world. The results (the bodies' owners; the stage's own bodies
-    // are left out) are one list that the next query overwrites: copy what you keep.
+    // are left out) are one list that the next query overwrites: copy what you keep. The tests for
+    // "anything there" count every body found, the stage's walls and obstacles too.
     const std::vector<Object*>& QueryObjects(int32_t category, int32_t mask, float x, float y, float radius);
     const std::vector<Object*>& QueryBox(int32_t category, int32_t mask, float x, float y, float width,
                                          float height, float angleDegrees);
@@ -256,6 +257,7 @@ private:
     std::shared_ptr<Generator> generator;
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<Object*> queryResults;
+    size_t queryBodyCount = 0;  // bodies the last query found, with or without an owner
 };
 
 }  // namespace KwM::Game

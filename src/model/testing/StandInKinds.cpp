@@ -1,5 +1,7 @@
 #include "model/testing/StandInKinds.h"
 
+#include <utility>
+
 #include "model/common/Generator.h"
 
 namespace KwM::Game::Testing {
@@ -14,12 +16,28 @@ void FillMissing(CreatorTable<Base>& table)
     }
 }
 
+template <uint8_t Kind>
+Trap* MakeStandInTrap()
+{
+    auto* trap = new StandInTrap();
+    trap->kind = Kind;
+    return trap;
+}
+
+// Trap kinds are told apart by their objects, so each kind gets a maker of its own (all are below 32).
+template <size_t... Kinds>
+void FillMissingTraps(CreatorTable<Trap>& table, std::index_sequence<Kinds...>)
+{
+    ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &MakeStandInTrap<Kinds>) : (void)0), ...);
+}
+
 }  // namespace
 
 void RegisterStandInKinds(Generator& generator)
 {
     FillMissing<StandInPlayer>(generator.clientHeroines);
     FillMissing<StandInEnemy>(generator.clientEnemies);
+    FillMissingTraps(generator.clientTraps, std::make_index_sequence<32>{});
 }
 
 }  // namespace KwM::Game::Testing

@@ -5,6 +5,7 @@
 
 #include "model/client/Enemy.h"
 #include "model/client/Player.h"
+#include "model/client/Trap.h"
 
 namespace KwM::Game {
 class Generator;
@@ -35,8 +36,18 @@ public:
     uint8_t GetEnemyKind() const override { return 0; }
 };
 
-// Gives every client heroine and enemy kind without a class of its own the stand-in, so that a
-// client world mirrors whatever heroine or enemy a server world sends it.
+// A client trap for the kinds whose own class is not built: a tower, like the demo trap that the
+// server makes of those kinds, so that both worlds accept the same places.
+class StandInTrap : public Trap {
+public:
+    StandInTrap() { tower = true; }
+    uint8_t GetTrapKind() const override { return kind; }
+
+    uint8_t kind = 0;
+};
+
+// Gives every client heroine, enemy and trap kind without a class of its own the stand-in, so that
+// a client world mirrors whatever heroine, enemy or trap a server world sends it.
 void RegisterStandInKinds(Generator& generator);
 
 }  // namespace KwM::Game::Testing
