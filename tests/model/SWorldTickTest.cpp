@@ -205,7 +205,8 @@ TEST(SWorldTickTest, BoughtTowerIsPaidAndSoldBackInFull)
     TickWorld w(MakeOpenStage());
     w.Tick();
     auto add = Make<Command_C2S_AddTrap>();
-    add->x = 176.0f;  // a wall tile of the top row
+    add->trapSlot = 2;  // kind 3, a tower
+    add->x = 176.0f;    // a wall tile of the top row
     add->y = 16.0f;
     w.Tick(TickWorld::One(add));
     ASSERT_EQ(w.Count(kObjectTrap), 1u);
@@ -261,7 +262,9 @@ TEST(SWorldMagicCircleTest, FiresOnItsCadenceNearAGoal)
     ASSERT_FALSE(slow.empty());
     for (size_t i = 0; i < slow.size(); ++i) {
         EXPECT_EQ(slow[i] % 18, 0);
-        if (i > 0) EXPECT_GE(slow[i] - slow[i - 1], 540);
+        if (i > 0) {
+            EXPECT_GE(slow[i] - slow[i - 1], 540);
+        }
     }
     const auto fast = MagicCircleTicks(10, 180);
     EXPECT_GE(fast.size(), 9u);

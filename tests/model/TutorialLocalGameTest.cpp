@@ -28,7 +28,7 @@ struct TutorialLocalGameTest : ::testing::Test {
     bool textsLoaded = (LoadTutorialTexts(), true);  // before the world's first lookup
     LocalGame game{KW_DEMO_DATA_DIR, StageId(u'F', 1)};
     World& client = game.Client();
-    bool towerPlaced = false;
+    bool trapPlaced = false;
 
     void SetUp() override
     {
@@ -58,7 +58,7 @@ struct TutorialLocalGameTest : ::testing::Test {
             break;
         case 9: heroine.SelectTrapSlot(1); break;
         case 10:
-            if (!towerPlaced) PlaceTowerOnTheWall();
+            if (!trapPlaced) PlaceFirstTrap();
             break;
         case 17: case 19: case 21:
             heroine.SelectTrapSlot(Player::kMenuAttack);
@@ -70,19 +70,21 @@ struct TutorialLocalGameTest : ::testing::Test {
         if (client.phase == kStateConversation && everyTenth) client.SendEndConversation();
     }
 
-    // Trap slot 0 (a tower) placed once, on the first free tile of the top wall from the left.
-    void PlaceTowerOnTheWall()
+    // Trap slot 0 (a floor) placed once, on the first free tile of the ground, row by row.
+    void PlaceFirstTrap()
     {
-        towerPlaced = true;
+        trapPlaced = true;
         const ReferencePtr<Trap> prototype = client.MakeTrapPrototype(0, 0);
         ASSERT_TRUE(prototype);
-        for (float x = 16.0f; x < 16.0f * 32.0f; x += 32.0f) {
-            if (client.CanPlaceTrap(*prototype, x, 16.0f)) {
-                EXPECT_TRUE(client.AddTrap(0, 0, x, 16.0f, 0.0f, 1.0f));
-                return;
+        for (float y = 16.0f; y < 16.0f * 32.0f; y += 32.0f) {
+            for (float x = 16.0f; x < 16.0f * 32.0f; x += 32.0f) {
+                if (client.CanPlaceTrap(*prototype, x, y)) {
+                    EXPECT_TRUE(client.AddTrap(0, 0, x, y, 1.0f, 0.0f));
+                    return;
+                }
             }
         }
-        ADD_FAILURE() << "no place for the tower";
+        ADD_FAILURE() << "no place for the trap";
     }
 };
 
@@ -114,7 +116,7 @@ TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneThroughItsThreeWaves)
     EXPECT_EQ(permissions, (std::vector<Permission>{{1, false, false}, {7, true, false}, {8, false, false},
                                                     {14, true, false}, {15, false, false}, {23, false, true},
                                                     {24, true, true}}));
-    // The tower of the trap lesson stands in both worlds, and the last wave runs.
+    // The trap of the trap lesson stands in both worlds, and the last wave runs.
     EXPECT_EQ(Standing(game.Server().GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(Standing(client.GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(game.Server().gameState, kStateWave);

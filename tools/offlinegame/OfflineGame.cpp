@@ -3,6 +3,7 @@
 // places a trap of her first slot near the first goal, skips each conversation and starts each
 // wave; the run prints the client world's phases, money, life and counts, and the result.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +69,12 @@ bool PlaceTrapNearFirstGoal(World& world)
     return false;
 }
 
-int32_t CountOf(const World& world, ObjectType type) { return static_cast<int32_t>(world.GetField(0)->Group(type).size()); }
+// The objects standing: a group keeps the slots of those that left, empty, for reuse.
+int32_t CountOf(const World& world, ObjectType type)
+{
+    const auto& group = world.GetField(0)->Group(type);
+    return static_cast<int32_t>(std::count_if(group.begin(), group.end(), [](const auto& object) { return object; }));
+}
 
 struct Watch {
     uint8_t phase = 0;

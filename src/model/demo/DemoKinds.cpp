@@ -1,7 +1,9 @@
 #include "model/demo/DemoKinds.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "model/common/Generator.h"
@@ -45,7 +47,8 @@ template <class T, class Base, uint8_t Kind>
 Base* Make()
 {
     T* object = new T();
-    object->kind = Kind;
+    if constexpr (std::is_same_v<T, DemoTrap>) object->SetKind(Kind);
+    else object->kind = Kind;
     return object;
 }
 
@@ -54,6 +57,16 @@ void Register(CreatorTable<Base>& table, std::index_sequence<Kinds...>)
 {
     ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &Make<T, Base, Kinds>) : (void)0), ...);
 }
+
+// Placement shapes by trap kind (index); the kinds past the end are floors.
+constexpr TrapShape kTrapShapes[] = {
+    TrapShape::kFloor,     TrapShape::kFloor,    TrapShape::kFloor,    TrapShape::kTower,    // 0-3
+    TrapShape::kFloor,     TrapShape::kBarricade, TrapShape::kFloor,   TrapShape::kSummoner,  // 4-7
+    TrapShape::kSummoner,  TrapShape::kSummoner, TrapShape::kSummoner, TrapShape::kTower,    // 8-11
+    TrapShape::kTower,     TrapShape::kFloor,    TrapShape::kFloor,    TrapShape::kFloor,    // 12-15
+    TrapShape::kTower,     TrapShape::kTower,    TrapShape::kFloor,    TrapShape::kFloor,    // 16-19
+    TrapShape::kBarricade, TrapShape::kBarricade,                                            // 20-21
+};
 
 }  // namespace
 
@@ -74,6 +87,17 @@ DemoTrap::DemoTrap()
 {
     tower = true;
     cost = kCost;
+}
+
+void DemoTrap::SetKind(uint8_t value)
+{
+    kind = value;
+    ApplyTrapShape(*this, TrapShapeOf(value));
+}
+
+TrapShape TrapShapeOf(uint8_t kind)
+{
+    return kind < std::size(kTrapShapes) ? kTrapShapes[kind] : TrapShape::kFloor;
 }
 
 void DemoTrap::Update()

@@ -17,6 +17,8 @@ class Generator;
 // are the plain enemy base, walking to their goal without shots of their own.
 namespace KwM::Game::Demo {
 
+enum class TrapShape : uint8_t { kFloor, kTower, kBarricade, kSummoner };
+
 class DemoHeroine : public SPlayer {
 public:
     static constexpr int32_t kAttackInterval = 20;
@@ -42,6 +44,8 @@ public:
     uint8_t kind = 0;
 };
 
+// Stands on the places that its kind's own class will take (a floor, a tower on a wall, a
+// barricade or a summoner), so that a client class or stand-in of the kind accepts the same places.
 class DemoTrap : public STrap {
 public:
     static constexpr int32_t kAttackInterval = 30;
@@ -49,9 +53,12 @@ public:
     static constexpr int32_t kAttack = 8;
     static constexpr int32_t kCost = 50;
 
+    // A tower of kind 1 when made directly, for tests that need a trap of no particular kind.
     DemoTrap();
     uint8_t GetTrapKind() const override { return kind; }
     void Update() override;
+    // Takes the kind and its placement shape.
+    void SetKind(uint8_t value);
 
     uint8_t kind = 1;
 };
@@ -67,6 +74,17 @@ public:
     }
     uint8_t GetBulletKind() const override { return 1; }
 };
+
+// The placement shape of a trap kind's own class (a kind without a row is a floor).
+TrapShape TrapShapeOf(uint8_t kind);
+// Sets the three shape flags of a trap of either side.
+template <class T>
+void ApplyTrapShape(T& trap, TrapShape shape)
+{
+    trap.tower = shape == TrapShape::kTower;
+    trap.barricade = shape == TrapShape::kBarricade;
+    trap.summoner = shape == TrapShape::kSummoner;
+}
 
 // Gives every heroine, enemy and trap kind of the server tables that has no creator yet a demo
 // class of that kind.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/common/Generator.h"
+#include "model/demo/DemoKinds.h"
 
 namespace KwM::Game::Testing {
 namespace {
@@ -21,6 +22,7 @@ Trap* MakeStandInTrap()
 {
     auto* trap = new StandInTrap();
     trap->kind = Kind;
+    Demo::ApplyTrapShape(*trap, Demo::TrapShapeOf(Kind));
     return trap;
 }
 

@@ -36,11 +36,10 @@ public:
     uint8_t GetEnemyKind() const override { return 0; }
 };
 
-// A client trap for the kinds whose own class is not built: a tower, like the demo trap that the
-// server makes of those kinds, so that both worlds accept the same places.
+// A client trap for the kinds whose own class is not built, of the placement shape of the demo
+// trap that the server makes of the kind, so that both worlds accept the same places.
 class StandInTrap : public Trap {
 public:
-    StandInTrap() { tower = true; }
     uint8_t GetTrapKind() const override { return kind; }
 
     uint8_t kind = 0;
