@@ -63,6 +63,23 @@ void CopyCapped(std::vector<T>& into, const std::vector<T>& from)
     std::copy_n(from.begin(), count, into.begin());
 }
 
+struct AffecterChange {
+    int32_t objectId;
+    uint8_t type;
+};
+
+// The two commands of a pair are distinct classes: each is read as its own type.
+template <class Increment, class Decrement>
+AffecterChange ReadAffecterChange(const Command& command)
+{
+    if (command.GetId() == Increment::kId) {
+        const auto& change = static_cast<const Increment&>(command);
+        return {change.objectId, change.type};
+    }
+    const auto& change = static_cast<const Decrement&>(command);
+    return {change.objectId, change.type};
+}
+
 }  // namespace
 
 void World::ApplyServerCommands(const CommandList& commands)
@@ -346,7 +363,7 @@ void World::ApplyEvent(const Command& command)
     case Command_S2C_IncVisualAffecter::kId:
     case Command_S2C_DecVisualAffecter::kId: {
         const bool increment = command.GetId() == Command_S2C_IncVisualAffecter::kId;
-        const auto& change = static_cast<const Command_S2C_IncVisualAffecter&>(command);
+        const AffecterChange change = ReadAffecterChange<Command_S2C_IncVisualAffecter, Command_S2C_DecVisualAffecter>(command);
         for (HPObject* object : {static_cast<HPObject*>(FindCharactorById(change.objectId)),
                                  static_cast<HPObject*>(FindTrapById(change.objectId))}) {
             if (object == nullptr) continue;
@@ -357,7 +374,7 @@ void World::ApplyEvent(const Command& command)
     }
     case Command_S2C_IncObjectAffecter::kId:
     case Command_S2C_DecObjectAffecter::kId: {
-        const auto& change = static_cast<const Command_S2C_IncObjectAffecter&>(command);
+        const AffecterChange change = ReadAffecterChange<Command_S2C_IncObjectAffecter, Command_S2C_DecObjectAffecter>(command);
         Charactor* character = FindCharactorById(change.objectId);
         if (character == nullptr) break;
         if (command.GetId() == Command_S2C_IncObjectAffecter::kId) character->IncObjectAffecter(change.type);
