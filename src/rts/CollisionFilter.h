@@ -14,10 +14,11 @@ struct CollisionFilter {
     int32_t mask = 0;
     const CollisionObject* excluded[2] = {nullptr, nullptr};
 
-    bool Passes(const CollisionObject& shape) const
+    bool Passes(const CollisionObject& shape) const { return Passes(shape.GetCategory(), shape.GetMask(), &shape); }
+    bool Passes(int32_t shapeCategory, int32_t shapeMask, const CollisionObject* shape) const
     {
-        return (shape.GetMask() & category) != 0 && (mask & shape.GetCategory()) != 0 && &shape != excluded[0] &&
-               &shape != excluded[1];
+        return (shapeMask & category) != 0 && (mask & shapeCategory) != 0 && shape != excluded[0] &&
+               shape != excluded[1];
     }
 };
 

@@ -44,33 +44,18 @@ void CollisionGrid::File(CollisionObject& shape)
     ++m_counts[level];
     m_largestRadius[level] = std::max(m_largestRadius[level], shape.m_boundingRadius);
     CollisionGridCell& cell = m_levels[level][index];
-    shape.m_cell = &cell;
-    shape.m_previous = cell.last;
-    shape.m_next = nullptr;
-    if (cell.last != nullptr)
-        cell.last->m_next = &shape;
-    else
-        cell.first = &shape;
-    cell.last = &shape;
-    ++cell.count;
+    shape.m_cellIndex = index;
+    shape.m_slot = static_cast<uint32_t>(cell.size());
+    cell.push_back({shape.GetBounds(), shape.m_category, shape.m_mask, shape.m_kind, &shape});
 }
 
 void CollisionGrid::Unfile(CollisionObject& shape)
 {
-    CollisionGridCell& cell = *shape.m_cell;
     --m_counts[shape.m_level];
-    if (shape.m_previous != nullptr)
-        shape.m_previous->m_next = shape.m_next;
-    else
-        cell.first = shape.m_next;
-    if (shape.m_next != nullptr)
-        shape.m_next->m_previous = shape.m_previous;
-    else
-        cell.last = shape.m_previous;
-    --cell.count;
-    shape.m_cell = nullptr;
-    shape.m_previous = nullptr;
-    shape.m_next = nullptr;
+    CollisionGridCell& cell = m_levels[shape.m_level][shape.m_cellIndex];
+    // Erasing keeps the others oldest first; the younger ones move down a slot.
+    cell.erase(cell.begin() + shape.m_slot);
+    for (size_t slot = shape.m_slot; slot < cell.size(); ++slot) cell[slot].shape->m_slot = static_cast<uint32_t>(slot);
 }
 
 bool CollisionGrid::Span(int32_t level, float left, float top, float right, float bottom, CellSpan& span) const

@@ -8,12 +8,20 @@
 
 namespace RTS {
 
-// One cell's shapes, oldest first, as an intrusive list so that filing and unfiling cost O(1).
-struct CollisionGridCell {
-    CollisionObject* first = nullptr;
-    CollisionObject* last = nullptr;
-    int32_t count = 0;
+// What a scan reads of a filed shape, kept in the shape's cell so that a scan walks one array
+// instead of chasing the shapes: the bounding circle (following the shape as it moves between
+// re-filings), the filter bits and the kind. The shape itself is read only for a rectangle's
+// exact test and for a hit.
+struct CollisionGridEntry {
+    Bounds bounds;
+    int32_t category;
+    int32_t mask;
+    ShapeKind kind;
+    CollisionObject* shape;
 };
+
+// One cell's shapes, oldest first.
+using CollisionGridCell = std::vector<CollisionGridEntry>;
 
 // The inclusive cell rectangle a query scans on one level.
 struct CellSpan {
@@ -34,6 +42,11 @@ public:
 
     void File(CollisionObject& shape);
     void Unfile(CollisionObject& shape);
+    // The entry of a filed shape, for the shape to keep it in line with its position and bits.
+    CollisionGridEntry& EntryOf(const CollisionObject& shape)
+    {
+        return m_levels[shape.m_level][shape.m_cellIndex][shape.m_slot];
+    }
 
     static int32_t LevelOf(float boundingRadius, float baseRadius);
     int32_t CellsPerSide(int32_t level) const { return 1 << (kLevels - 1 - level); }
@@ -45,20 +58,19 @@ public:
     // when the level holds no shape or the area is not a number.
     bool Span(int32_t level, float left, float top, float right, float bottom, CellSpan& span) const;
 
-    // Visits the shapes of the span, columns left to right, rows top to bottom within a column,
+    // Visits the entries of the span, columns left to right, rows top to bottom within a column,
     // oldest first within a cell; stops when the visitor returns true. Returns whether it stopped.
+    // The visitor must not file or unfile shapes.
     template <class Visitor>
     bool Visit(int32_t level, const CellSpan& span, Visitor&& visitor) const
     {
         const int32_t n = CellsPerSide(level);
         const CollisionGridCell* cells = m_levels[level].data();
         for (int32_t column = span.firstColumn; column <= span.lastColumn; ++column) {
-            for (int32_t row = span.firstRow; row <= span.lastRow; ++row) {
-                for (CollisionObject* shape = cells[column * n + row].first; shape != nullptr;) {
-                    CollisionObject* next = shape->m_next;
-                    if (visitor(*shape)) return true;
-                    shape = next;
-                }
+            const CollisionGridCell* cell = cells + column * n + span.firstRow;
+            for (int32_t row = span.firstRow; row <= span.lastRow; ++row, ++cell) {
+                for (const CollisionGridEntry& entry : *cell)
+                    if (visitor(entry)) return true;
             }
         }
         return false;

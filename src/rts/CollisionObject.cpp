@@ -14,11 +14,17 @@ CollisionObject::~CollisionObject()
     if (m_inWorld) m_world.Remove(*this);
 }
 
+CollisionGridEntry* CollisionObject::FiledEntry() const
+{
+    return m_unfiled ? nullptr : &m_world.m_grid.EntryOf(*this);
+}
+
 void CollisionObject::SetX(float value)
 {
     // NaN never equals itself: such a shape is marked on every set and filed at the top level.
     if (value == m_x) return;
     m_x = value;
+    if (CollisionGridEntry* entry = FiledEntry()) entry->bounds.x = value;
     MarkMoved();
 }
 
@@ -26,7 +32,20 @@ void CollisionObject::SetY(float value)
 {
     if (value == m_y) return;
     m_y = value;
+    if (CollisionGridEntry* entry = FiledEntry()) entry->bounds.y = value;
     MarkMoved();
+}
+
+void CollisionObject::SetCategory(int32_t category)
+{
+    m_category = category;
+    if (CollisionGridEntry* entry = FiledEntry()) entry->category = category;
+}
+
+void CollisionObject::SetMask(int32_t mask)
+{
+    m_mask = mask;
+    if (CollisionGridEntry* entry = FiledEntry()) entry->mask = mask;
 }
 
 void CollisionObject::MarkMoved()

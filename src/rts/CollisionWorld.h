@@ -60,8 +60,8 @@ private:
     friend class CollisionObject;
 
     void MarkDirty(CollisionObject& shape);
-    template <class Hits, class Visitor>
-    bool Scan(float left, float top, float right, float bottom, const CollisionFilter& filter, Hits&& hits,
+    template <class Query, class Visitor>
+    bool Scan(float left, float top, float right, float bottom, const CollisionFilter& filter, const Query& query,
               Visitor&& visitor) const;
 
     CollisionGrid m_grid;
