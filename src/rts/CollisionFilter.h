@@ -14,12 +14,15 @@ struct CollisionFilter {
     int32_t mask = 0;
     const CollisionObject* excluded[2] = {nullptr, nullptr};
 
-    bool Passes(const CollisionObject& shape) const { return Passes(shape.GetCategory(), shape.GetMask(), &shape); }
-    bool Passes(int32_t shapeCategory, int32_t shapeMask, const CollisionObject* shape) const
+    bool Passes(const CollisionObject& shape) const
     {
-        return (shapeMask & category) != 0 && (mask & shapeCategory) != 0 && shape != excluded[0] &&
-               shape != excluded[1];
+        return PassesBits(shape.GetCategory(), shape.GetMask()) && Keeps(&shape);
     }
+    bool PassesBits(int32_t shapeCategory, int32_t shapeMask) const
+    {
+        return (shapeMask & category) != 0 && (mask & shapeCategory) != 0;
+    }
+    bool Keeps(const CollisionObject* shape) const { return shape != excluded[0] && shape != excluded[1]; }
 };
 
 }  // namespace RTS

@@ -45,34 +45,67 @@ void CollisionGrid::File(CollisionObject& shape)
     m_largestRadius[level] = std::max(m_largestRadius[level], shape.m_boundingRadius);
     CollisionGridCell& cell = m_levels[level][index];
     shape.m_cellIndex = index;
-    shape.m_slot = static_cast<uint32_t>(cell.size());
-    cell.push_back({shape.GetBounds(), shape.m_category, shape.m_mask, shape.m_kind, &shape});
+    shape.m_slot = static_cast<uint32_t>(cell.entries.size());
+    const Bounds bounds = shape.GetBounds();
+    cell.entries.push_back({bounds, shape.m_category, shape.m_mask, shape.m_kind, &shape});
+    if (shape.m_slot % kBlockSize == 0)
+        cell.blocks.push_back({bounds.x, bounds.y, bounds.x, bounds.y, bounds.radius});
+    else
+        Include(cell.blocks.back(), bounds);
 }
 
 void CollisionGrid::Unfile(CollisionObject& shape)
 {
     --m_counts[shape.m_level];
-    CollisionGridCell& cell = m_levels[shape.m_level][shape.m_cellIndex];
+    CollisionGridCell& cell = CellOf(shape);
     // Erasing keeps the others oldest first; the younger ones move down a slot.
-    cell.erase(cell.begin() + shape.m_slot);
-    for (size_t slot = shape.m_slot; slot < cell.size(); ++slot) cell[slot].shape->m_slot = static_cast<uint32_t>(slot);
+    cell.entries.erase(cell.entries.begin() + shape.m_slot);
+    for (size_t slot = shape.m_slot; slot < cell.entries.size(); ++slot)
+        cell.entries[slot].shape->m_slot = static_cast<uint32_t>(slot);
+    RebuildBlocks(cell, shape.m_slot);
 }
 
-bool CollisionGrid::Span(int32_t level, float left, float top, float right, float bottom, CellSpan& span) const
+void CollisionGrid::Follow(const CollisionObject& shape)
 {
-    if (m_counts[level] == 0) return false;
-    if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)) return false;
-    // In double, with a little slack, so that the rounding of the float overlap tests can never
-    // accept a shape whose cell was not scanned.
-    const double reach = m_largestRadius[level] + 1.0 +
-                         1e-5 * (std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) +
-                                 std::fabs(double{bottom}) + m_largestRadius[level]);
+    CollisionGridCell& cell = CellOf(shape);
+    CollisionGridEntry& entry = cell.entries[shape.m_slot];
+    entry.bounds = shape.GetBounds();
+    Include(cell.blocks[shape.m_slot / kBlockSize], entry.bounds);
+}
+
+void CollisionGrid::RebuildBlocks(CollisionGridCell& cell, size_t slot)
+{
+    const size_t first = slot / kBlockSize;
+    cell.blocks.resize((cell.entries.size() + kBlockSize - 1) / kBlockSize);
+    for (size_t block = first; block < cell.blocks.size(); ++block) {
+        const size_t begin = block * kBlockSize;
+        const size_t end = std::min(cell.entries.size(), begin + kBlockSize);
+        const Bounds& b = cell.entries[begin].bounds;
+        cell.blocks[block] = {b.x, b.y, b.x, b.y, b.radius};
+        for (size_t i = begin + 1; i < end; ++i) Include(cell.blocks[block], cell.entries[i].bounds);
+    }
+}
+
+void CollisionGrid::Include(CollisionGridBlock& block, const Bounds& bounds)
+{
+    // A NaN box edge stays NaN, and a NaN box is never clear: a scan then always looks inside.
+    block.left = std::min(block.left, bounds.x);
+    block.right = std::max(block.right, bounds.x);
+    block.top = std::min(block.top, bounds.y);
+    block.bottom = std::max(block.bottom, bounds.y);
+    block.radius = std::max(block.radius, bounds.radius);
+}
+
+bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) const
+{
+    if (m_counts[level] == 0 || !area.IsNumber()) return false;
+    const double reach = area.Reach(m_largestRadius[level]);
     const int32_t last = CellsPerSide(level) - 1;
     const double d = m_cellSides[level];
-    span.firstColumn = ClampedFloor(static_cast<float>((left - reach) / d), 0, last);
-    span.lastColumn = ClampedFloor(static_cast<float>((right + reach) / d), 0, last);
-    span.firstRow = ClampedFloor(static_cast<float>((top - reach) / d), 0, last);
-    span.lastRow = ClampedFloor(static_cast<float>((bottom + reach) / d), 0, last);
+    span.firstColumn = ClampedFloor(static_cast<float>((area.left - reach) / d), 0, last);
+    span.lastColumn = ClampedFloor(static_cast<float>((area.right + reach) / d), 0, last);
+    span.firstRow = ClampedFloor(static_cast<float>((area.top - reach) / d), 0, last);
+    span.lastRow = ClampedFloor(static_cast<float>((area.bottom + reach) / d), 0, last);
     return span.firstColumn <= span.lastColumn && span.firstRow <= span.lastRow;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,23 @@ struct CollisionGridEntry {
     CollisionObject* shape;
 };
 
-// One cell's shapes, oldest first.
-using CollisionGridCell = std::vector<CollisionGridEntry>;
+// The box of the current centres of a run of entries and their largest radius. A scan passes
+// over the run when the box, widened by the radius, is clear of its area; so a cell that holds
+// many shapes (the single top cell holds everything outside the area) costs a scan only the runs
+// near it.
+struct CollisionGridBlock {
+    float left;
+    float top;
+    float right;
+    float bottom;
+    float radius;
+};
+
+// One cell's shapes, oldest first, and the boxes of each run of kBlockSize of them.
+struct CollisionGridCell {
+    std::vector<CollisionGridEntry> entries;
+    std::vector<CollisionGridBlock> blocks;
+};
 
 // The inclusive cell rectangle a query scans on one level.
 struct CellSpan {
@@ -31,52 +47,89 @@ struct CellSpan {
     int32_t lastRow;
 };
 
+// The area [left, right] x [top, bottom] of a query, and how far beyond it a shape's centre may
+// lie: its bounding radius and a little slack, so that the rounding of the float overlap tests can
+// never accept a shape that a scan passed over. In double, and NaN never passes as clear.
+struct ScanArea {
+    ScanArea(float left, float top, float right, float bottom)
+        : left(left), top(top), right(right), bottom(bottom),
+          size(std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) + std::fabs(double{bottom}))
+    {
+    }
+
+    bool IsNumber() const { return !(std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)); }
+    double Reach(float radius) const { return radius + 1.0 + 1e-5 * (size + radius); }
+    bool IsClearOf(const CollisionGridBlock& block) const
+    {
+        const double reach = Reach(block.radius);
+        return block.right + reach < left || block.left - reach > right || block.bottom + reach < top ||
+               block.top - reach > bottom;
+    }
+
+    float left;
+    float top;
+    float right;
+    float bottom;
+    double size;  // the sum of the edges' magnitudes, which the slack grows with
+};
+
 // Seven levels over a square area anchored at (0, 0): level k has 2^(6-k) cells per side. A shape
 // goes to the finest level whose cells are at least about its diameter, so every shape of level k
 // has a bounding radius below that level's cell side.
 class CollisionGrid {
 public:
     static constexpr int32_t kLevels = 7;
+    static constexpr uint32_t kBlockSize = 8;
 
     explicit CollisionGrid(float side);
 
     void File(CollisionObject& shape);
     void Unfile(CollisionObject& shape);
-    // The entry of a filed shape, for the shape to keep it in line with its position and bits.
-    CollisionGridEntry& EntryOf(const CollisionObject& shape)
-    {
-        return m_levels[shape.m_level][shape.m_cellIndex][shape.m_slot];
-    }
+    // After a filed shape moved: its entry and its run's box follow it.
+    void Follow(const CollisionObject& shape);
+    // The entry of a filed shape.
+    CollisionGridEntry& EntryOf(const CollisionObject& shape) { return CellOf(shape).entries[shape.m_slot]; }
 
     static int32_t LevelOf(float boundingRadius, float baseRadius);
     int32_t CellsPerSide(int32_t level) const { return 1 << (kLevels - 1 - level); }
     float CellSide(int32_t level) const { return m_cellSides[level]; }
 
-    // The cells that may hold a shape overlapping the area [left, right] x [top, bottom]: a
-    // shape's centre may lie up to its bounding radius outside the area, so the area is widened by
-    // the largest radius filed on the level (below one cell side, except on the top level). False
-    // when the level holds no shape or the area is not a number.
-    bool Span(int32_t level, float left, float top, float right, float bottom, CellSpan& span) const;
+    // The cells that may hold a shape overlapping the area: a shape's centre may lie up to its
+    // bounding radius outside the area, so the area is widened by the largest radius filed on the
+    // level (below one cell side, except on the top level). False when the level holds no shape or
+    // the area is not a number.
+    bool Span(int32_t level, const ScanArea& area, CellSpan& span) const;
 
-    // Visits the entries of the span, columns left to right, rows top to bottom within a column,
-    // oldest first within a cell; stops when the visitor returns true. Returns whether it stopped.
-    // The visitor must not file or unfile shapes.
+    // Visits the entries of the span that may overlap the area, columns left to right, rows top
+    // to bottom within a column, oldest first within a cell; stops when the visitor returns true.
+    // Returns whether it stopped. The visitor must not file or unfile shapes.
     template <class Visitor>
-    bool Visit(int32_t level, const CellSpan& span, Visitor&& visitor) const
+    bool Visit(int32_t level, const CellSpan& span, const ScanArea& area, Visitor&& visitor) const
     {
         const int32_t n = CellsPerSide(level);
         const CollisionGridCell* cells = m_levels[level].data();
         for (int32_t column = span.firstColumn; column <= span.lastColumn; ++column) {
             const CollisionGridCell* cell = cells + column * n + span.firstRow;
             for (int32_t row = span.firstRow; row <= span.lastRow; ++row, ++cell) {
-                for (const CollisionGridEntry& entry : *cell)
-                    if (visitor(entry)) return true;
+                const CollisionGridEntry* entries = cell->entries.data();
+                const size_t count = cell->entries.size();
+                for (size_t block = 0, first = 0; first < count; ++block, first += kBlockSize) {
+                    if (area.IsClearOf(cell->blocks[block])) continue;
+                    const size_t end = std::min(count, first + kBlockSize);
+                    for (size_t i = first; i < end; ++i)
+                        if (visitor(entries[i])) return true;
+                }
             }
         }
         return false;
     }
 
 private:
+    CollisionGridCell& CellOf(const CollisionObject& shape) { return m_levels[shape.m_level][shape.m_cellIndex]; }
+    // The boxes of the cell's runs from the one holding the slot on, from the entries.
+    static void RebuildBlocks(CollisionGridCell& cell, size_t slot);
+    static void Include(CollisionGridBlock& block, const Bounds& bounds);
+
     std::array<std::vector<CollisionGridCell>, kLevels> m_levels;
     std::array<float, kLevels> m_cellSides;
     std::array<int32_t, kLevels> m_counts{};

@@ -24,16 +24,14 @@ void CollisionObject::SetX(float value)
     // NaN never equals itself: such a shape is marked on every set and filed at the top level.
     if (value == m_x) return;
     m_x = value;
-    if (CollisionGridEntry* entry = FiledEntry()) entry->bounds.x = value;
-    MarkMoved();
+    Moved();
 }
 
 void CollisionObject::SetY(float value)
 {
     if (value == m_y) return;
     m_y = value;
-    if (CollisionGridEntry* entry = FiledEntry()) entry->bounds.y = value;
-    MarkMoved();
+    Moved();
 }
 
 void CollisionObject::SetCategory(int32_t category)
@@ -48,10 +46,12 @@ void CollisionObject::SetMask(int32_t mask)
     if (CollisionGridEntry* entry = FiledEntry()) entry->mask = mask;
 }
 
-void CollisionObject::MarkMoved()
+void CollisionObject::Moved()
 {
-    if (m_dirty || m_unfiled) return;
-    m_world.MarkDirty(*this);
+    // Queries see a filed shape where it is now, though it stays in its cell until the update.
+    if (m_unfiled) return;
+    m_world.m_grid.Follow(*this);
+    if (!m_dirty) m_world.MarkDirty(*this);
 }
 
 }  // namespace RTS

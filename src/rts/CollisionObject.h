@@ -54,7 +54,7 @@ private:
     friend class CollisionWorld;
     friend class CollisionGrid;
 
-    void MarkMoved();
+    void Moved();
     // The copy of the hot fields in the grid cell, while the shape is filed.
     CollisionGridEntry* FiledEntry() const;
 

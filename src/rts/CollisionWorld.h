@@ -61,8 +61,9 @@ private:
 
     void MarkDirty(CollisionObject& shape);
     template <class Query, class Visitor>
-    bool Scan(float left, float top, float right, float bottom, const CollisionFilter& filter, const Query& query,
-              Visitor&& visitor) const;
+    bool Scan(const Query& query, const CollisionFilter& filter, Visitor&& visitor) const;
+    template <class Query>
+    void Collect(const Query& query, const CollisionFilter& filter, std::vector<CollisionObject*>& output) const;
 
     CollisionGrid m_grid;
     std::vector<CollisionObject*> m_objects;
