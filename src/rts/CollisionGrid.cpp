@@ -13,6 +13,9 @@ CollisionGrid::CollisionGrid(float side) : m_baseRadius(side / 128.0f)
         const int32_t n = CellsPerSide(level);
         m_levels[level].resize(static_cast<size_t>(n) * n);
         m_cellSides[level] = side / static_cast<float>(n);
+        int exponent = 0;
+        const bool powerOfTwo = std::frexp(double{m_cellSides[level]}, &exponent) == 0.5;
+        m_exactInverses[level] = powerOfTwo ? 1.0 / m_cellSides[level] : 0.0;
     }
 }
 
@@ -49,7 +52,7 @@ void CollisionGrid::File(CollisionObject& shape)
     const Bounds bounds = shape.GetBounds();
     cell.entries.push_back({bounds, shape.m_category, shape.m_mask, shape.m_kind, &shape});
     if (shape.m_slot % kBlockSize == 0)
-        cell.blocks.push_back({bounds.x, bounds.y, bounds.x, bounds.y, bounds.radius});
+        cell.blocks.push_back(BlockOf(bounds));
     else
         Include(cell.blocks.back(), bounds);
 }
@@ -80,20 +83,26 @@ void CollisionGrid::RebuildBlocks(CollisionGridCell& cell, size_t slot)
     for (size_t block = first; block < cell.blocks.size(); ++block) {
         const size_t begin = block * kBlockSize;
         const size_t end = std::min(cell.entries.size(), begin + kBlockSize);
-        const Bounds& b = cell.entries[begin].bounds;
-        cell.blocks[block] = {b.x, b.y, b.x, b.y, b.radius};
+        cell.blocks[block] = BlockOf(cell.entries[begin].bounds);
         for (size_t i = begin + 1; i < end; ++i) Include(cell.blocks[block], cell.entries[i].bounds);
     }
 }
 
+CollisionGridBlock CollisionGrid::BlockOf(const Bounds& bounds)
+{
+    const double reach = bounds.radius * (1.0 + 1e-5);
+    return {bounds.x - reach, bounds.y - reach, bounds.x + reach, bounds.y + reach};
+}
+
 void CollisionGrid::Include(CollisionGridBlock& block, const Bounds& bounds)
 {
-    // A NaN box edge stays NaN, and a NaN box is never clear: a scan then always looks inside.
-    block.left = std::min(block.left, bounds.x);
-    block.right = std::max(block.right, bounds.x);
-    block.top = std::min(block.top, bounds.y);
-    block.bottom = std::max(block.bottom, bounds.y);
-    block.radius = std::max(block.radius, bounds.radius);
+    // A NaN place never hits, and std::min and std::max keep the box as it was for it; a box that
+    // is already NaN stays so, and is never clear.
+    const CollisionGridBlock b = BlockOf(bounds);
+    block.left = std::min(block.left, b.left);
+    block.top = std::min(block.top, b.top);
+    block.right = std::max(block.right, b.right);
+    block.bottom = std::max(block.bottom, b.bottom);
 }
 
 bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) const
@@ -101,11 +110,10 @@ bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) co
     if (m_counts[level] == 0 || !area.IsNumber()) return false;
     const double reach = area.Reach(m_largestRadius[level]);
     const int32_t last = CellsPerSide(level) - 1;
-    const double d = m_cellSides[level];
-    span.firstColumn = ClampedFloor(static_cast<float>((area.left - reach) / d), 0, last);
-    span.lastColumn = ClampedFloor(static_cast<float>((area.right + reach) / d), 0, last);
-    span.firstRow = ClampedFloor(static_cast<float>((area.top - reach) / d), 0, last);
-    span.lastRow = ClampedFloor(static_cast<float>((area.bottom + reach) / d), 0, last);
+    span.firstColumn = ClampedFloor(static_cast<float>(InCells(level, area.left - reach)), 0, last);
+    span.lastColumn = ClampedFloor(static_cast<float>(InCells(level, area.right + reach)), 0, last);
+    span.firstRow = ClampedFloor(static_cast<float>(InCells(level, area.top - reach)), 0, last);
+    span.lastRow = ClampedFloor(static_cast<float>(InCells(level, area.bottom + reach)), 0, last);
     return span.firstColumn <= span.lastColumn && span.firstRow <= span.lastRow;
 }
 

@@ -21,16 +21,16 @@ struct CollisionGridEntry {
     CollisionObject* shape;
 };
 
-// The box of the current centres of a run of entries and their largest radius. A scan passes
-// over the run when the box, widened by the radius, is clear of its area; so a cell that holds
-// many shapes (the single top cell holds everything outside the area) costs a scan only the runs
-// near it.
+// The box that the bounding circles of a run of entries cover at their current places (each
+// widened by a hundred-thousandth of its radius, as the slack of a scan allows for). A scan passes
+// over the run when the box is clear of its area; so a cell that holds many shapes (the single
+// top cell holds everything outside the area) costs a scan only the runs near it. A NaN edge is
+// never clear.
 struct CollisionGridBlock {
-    float left;
-    float top;
-    float right;
-    float bottom;
-    float radius;
+    double left;
+    double top;
+    double right;
+    double bottom;
 };
 
 // One cell's shapes, oldest first, and the boxes of each run of kBlockSize of them.
@@ -49,11 +49,12 @@ struct CellSpan {
 
 // The area [left, right] x [top, bottom] of a query, and how far beyond it a shape's centre may
 // lie: its bounding radius and a little slack, so that the rounding of the float overlap tests can
-// never accept a shape that a scan passed over. In double, and NaN never passes as clear.
+// never accept a shape that a scan passed over. In double.
 struct ScanArea {
     ScanArea(float left, float top, float right, float bottom)
         : left(left), top(top), right(right), bottom(bottom),
-          size(std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) + std::fabs(double{bottom}))
+          size(std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) + std::fabs(double{bottom})),
+          slack(1.0 + 1e-5 * size)
     {
     }
 
@@ -61,16 +62,16 @@ struct ScanArea {
     double Reach(float radius) const { return radius + 1.0 + 1e-5 * (size + radius); }
     bool IsClearOf(const CollisionGridBlock& block) const
     {
-        const double reach = Reach(block.radius);
-        return block.right + reach < left || block.left - reach > right || block.bottom + reach < top ||
-               block.top - reach > bottom;
+        return block.right < left - slack || block.left > right + slack || block.bottom < top - slack ||
+               block.top > bottom + slack;
     }
 
     float left;
     float top;
     float right;
     float bottom;
-    double size;  // the sum of the edges' magnitudes, which the slack grows with
+    double size;   // the sum of the edges' magnitudes, which the slack grows with
+    double slack;  // beyond the shapes' radii
 };
 
 // Seven levels over a square area anchored at (0, 0): level k has 2^(6-k) cells per side. A shape
@@ -128,10 +129,18 @@ private:
     CollisionGridCell& CellOf(const CollisionObject& shape) { return m_levels[shape.m_level][shape.m_cellIndex]; }
     // The boxes of the cell's runs from the one holding the slot on, from the entries.
     static void RebuildBlocks(CollisionGridCell& cell, size_t slot);
+    static CollisionGridBlock BlockOf(const Bounds& bounds);
     static void Include(CollisionGridBlock& block, const Bounds& bounds);
+    // value / the level's cell side.
+    double InCells(int32_t level, double value) const
+    {
+        return m_exactInverses[level] != 0.0 ? value * m_exactInverses[level] : value / m_cellSides[level];
+    }
 
     std::array<std::vector<CollisionGridCell>, kLevels> m_levels;
     std::array<float, kLevels> m_cellSides;
+    // 1 / side when that is exact (a power of two side), so that a span multiplies; else 0.
+    std::array<double, kLevels> m_exactInverses;
     std::array<int32_t, kLevels> m_counts{};
     std::array<float, kLevels> m_largestRadius{};  // never shrinks: a bound, not an exact figure
     float m_baseRadius;
