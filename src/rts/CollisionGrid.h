@@ -55,7 +55,7 @@ struct ScanArea {
     ScanArea(float left, float top, float right, float bottom)
         : left(left), top(top), right(right), bottom(bottom),
           size(std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) + std::fabs(double{bottom})),
-          slack(1.0 + 1e-5 * size)
+          widened{left - Slack(), top - Slack(), right + Slack(), bottom + Slack()}
     {
     }
 
@@ -63,16 +63,21 @@ struct ScanArea {
     double Reach(float radius) const { return radius + 1.0 + 1e-5 * (size + radius); }
     bool IsClearOf(const CollisionGridBlock& block) const
     {
-        return block.right < left - slack || block.left > right + slack || block.bottom < top - slack ||
-               block.top > bottom + slack;
+        return block.right < widened.left || block.left > widened.right || block.bottom < widened.top ||
+               block.top > widened.bottom;
     }
 
     float left;
     float top;
     float right;
     float bottom;
-    double size;   // the sum of the edges' magnitudes, which the slack grows with
-    double slack;  // beyond the shapes' radii
+    double size;  // the sum of the edges' magnitudes, which the slack grows with
+
+private:
+    // Beyond the shapes' radii.
+    double Slack() const { return 1.0 + 1e-5 * size; }
+
+    CollisionGridBlock widened;  // the area widened by the slack
 };
 
 // Seven levels over a square area anchored at (0, 0): level k has 2^(6-k) cells per side. A shape
