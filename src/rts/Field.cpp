@@ -150,7 +150,8 @@ bool Field::PopOpen(HeapEntry& top)
         if (first >= m_open.size()) break;
         size_t child = first;
         const size_t end = std::min(first + kHeapArity, m_open.size());
-        for (size_t other = first + 1; other < end; ++other) child = m_open[other] < m_open[child] ? other : child;
+        for (size_t other = first + 1; other < end; ++other)
+            if (m_open[other] < m_open[child]) child = other;
         if (!(m_open[child] < last)) break;
         PlaceInHeap(slot, m_open[child]);
         slot = child;

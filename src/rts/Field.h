@@ -85,11 +85,7 @@ private:
         float f;
         int32_t index;
 
-        // Without branching: which of two entries comes first is a coin toss in a heap.
-        bool operator<(const HeapEntry& other) const
-        {
-            return (f < other.f) | ((f == other.f) & (index < other.index));
-        }
+        bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
     };
 
     // The record of a cell the search reaches for the first time.
