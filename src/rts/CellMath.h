@@ -22,6 +22,9 @@ inline int32_t ClampedTrunc(float value, int32_t first, int32_t last)
 // floor(value) clamped into first ... last; NaN gives first.
 inline int32_t ClampedFloor(float value, int32_t first, int32_t last)
 {
+    // From 0 up, floor and trunc agree, and whatever lies below first clamps to it either way; so
+    // the grids' spans skip the rounding call.
+    if (first >= 0) return ClampedTrunc(value, first, last);
     return ClampedTrunc(std::floor(value), first, last);
 }
 

@@ -16,9 +16,13 @@ struct CollisionFilter {
 
     bool Passes(const CollisionObject& shape) const
     {
-        return (shape.GetMask() & category) != 0 && (mask & shape.GetCategory()) != 0 && &shape != excluded[0] &&
-               &shape != excluded[1];
+        return PassesBits(shape.GetCategory(), shape.GetMask()) && Keeps(&shape);
     }
+    bool PassesBits(int32_t shapeCategory, int32_t shapeMask) const
+    {
+        return (shapeMask & category) != 0 && (mask & shapeCategory) != 0;
+    }
+    bool Keeps(const CollisionObject* shape) const { return shape != excluded[0] && shape != excluded[1]; }
 };
 
 }  // namespace RTS

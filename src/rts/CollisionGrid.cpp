@@ -13,6 +13,9 @@ CollisionGrid::CollisionGrid(float side) : m_baseRadius(side / 128.0f)
         const int32_t n = CellsPerSide(level);
         m_levels[level].resize(static_cast<size_t>(n) * n);
         m_cellSides[level] = side / static_cast<float>(n);
+        int exponent = 0;
+        const bool powerOfTwo = std::frexp(double{m_cellSides[level]}, &exponent) == 0.5;
+        m_exactInverses[level] = powerOfTwo ? 1.0 / m_cellSides[level] : 0.0;
     }
 }
 
@@ -44,50 +47,73 @@ void CollisionGrid::File(CollisionObject& shape)
     ++m_counts[level];
     m_largestRadius[level] = std::max(m_largestRadius[level], shape.m_boundingRadius);
     CollisionGridCell& cell = m_levels[level][index];
-    shape.m_cell = &cell;
-    shape.m_previous = cell.last;
-    shape.m_next = nullptr;
-    if (cell.last != nullptr)
-        cell.last->m_next = &shape;
+    shape.m_cellIndex = index;
+    shape.m_slot = static_cast<uint32_t>(cell.entries.size());
+    const Bounds bounds = shape.GetBounds();
+    cell.entries.push_back({bounds, shape.m_category, shape.m_mask, shape.m_kind, &shape});
+    if (shape.m_slot % kBlockSize == 0)
+        cell.blocks.push_back(BlockOf(bounds));
     else
-        cell.first = &shape;
-    cell.last = &shape;
-    ++cell.count;
+        Include(cell.blocks.back(), bounds);
 }
 
 void CollisionGrid::Unfile(CollisionObject& shape)
 {
-    CollisionGridCell& cell = *shape.m_cell;
     --m_counts[shape.m_level];
-    if (shape.m_previous != nullptr)
-        shape.m_previous->m_next = shape.m_next;
-    else
-        cell.first = shape.m_next;
-    if (shape.m_next != nullptr)
-        shape.m_next->m_previous = shape.m_previous;
-    else
-        cell.last = shape.m_previous;
-    --cell.count;
-    shape.m_cell = nullptr;
-    shape.m_previous = nullptr;
-    shape.m_next = nullptr;
+    CollisionGridCell& cell = CellOf(shape);
+    // Erasing keeps the others oldest first; the younger ones move down a slot.
+    cell.entries.erase(cell.entries.begin() + shape.m_slot);
+    for (size_t slot = shape.m_slot; slot < cell.entries.size(); ++slot)
+        cell.entries[slot].shape->m_slot = static_cast<uint32_t>(slot);
+    RebuildBlocks(cell, shape.m_slot);
 }
 
-bool CollisionGrid::Span(int32_t level, float left, float top, float right, float bottom, CellSpan& span) const
+void CollisionGrid::Follow(const CollisionObject& shape)
 {
-    if (m_counts[level] == 0) return false;
-    if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom)) return false;
-    // In double, with a little slack, so that the rounding of the float overlap tests can never
-    // accept a shape whose cell was not scanned.
-    const double reach = m_largestRadius[level] + 1.0 +
-                         1e-5 * (std::fabs(double{left}) + std::fabs(double{right}) + std::fabs(double{top}) +
-                                 std::fabs(double{bottom}) + m_largestRadius[level]);
+    CollisionGridCell& cell = CellOf(shape);
+    CollisionGridEntry& entry = cell.entries[shape.m_slot];
+    entry.bounds = shape.GetBounds();
+    Include(cell.blocks[shape.m_slot / kBlockSize], entry.bounds);
+}
+
+void CollisionGrid::RebuildBlocks(CollisionGridCell& cell, size_t slot)
+{
+    const size_t first = slot / kBlockSize;
+    cell.blocks.resize((cell.entries.size() + kBlockSize - 1) / kBlockSize);
+    for (size_t block = first; block < cell.blocks.size(); ++block) {
+        const size_t begin = block * kBlockSize;
+        const size_t end = std::min(cell.entries.size(), begin + kBlockSize);
+        cell.blocks[block] = BlockOf(cell.entries[begin].bounds);
+        for (size_t i = begin + 1; i < end; ++i) Include(cell.blocks[block], cell.entries[i].bounds);
+    }
+}
+
+CollisionGridBlock CollisionGrid::BlockOf(const Bounds& bounds)
+{
+    const double reach = bounds.radius * (1.0 + 1e-5);
+    return {bounds.x - reach, bounds.y - reach, bounds.x + reach, bounds.y + reach};
+}
+
+void CollisionGrid::Include(CollisionGridBlock& block, const Bounds& bounds)
+{
+    // A NaN place never hits, and std::min and std::max keep the box as it was for it; a box that
+    // is already NaN stays so, and is never clear.
+    const CollisionGridBlock b = BlockOf(bounds);
+    block.left = std::min(block.left, b.left);
+    block.top = std::min(block.top, b.top);
+    block.right = std::max(block.right, b.right);
+    block.bottom = std::max(block.bottom, b.bottom);
+}
+
+bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) const
+{
+    if (m_counts[level] == 0 || !area.IsNumber()) return false;
+    const double reach = area.Reach(m_largestRadius[level]);
     const int32_t last = CellsPerSide(level) - 1;
-    const double d = m_cellSides[level];
-    span.firstColumn = ClampedFloor(static_cast<float>((left - reach) / d), 0, last);
-    span.lastColumn = ClampedFloor(static_cast<float>((right + reach) / d), 0, last);
-    span.firstRow = ClampedFloor(static_cast<float>((top - reach) / d), 0, last);
-    span.lastRow = ClampedFloor(static_cast<float>((bottom + reach) / d), 0, last);
+    span.firstColumn = ClampedFloor(static_cast<float>(InCells(level, area.left - reach)), 0, last);
+    span.lastColumn = ClampedFloor(static_cast<float>(InCells(level, area.right + reach)), 0, last);
+    span.firstRow = ClampedFloor(static_cast<float>(InCells(level, area.top - reach)), 0, last);
+    span.lastRow = ClampedFloor(static_cast<float>(InCells(level, area.bottom + reach)), 0, last);
     return span.firstColumn <= span.lastColumn && span.firstRow <= span.lastRow;
 }
 

@@ -7,7 +7,7 @@ namespace RTS {
 
 class CollisionWorld;
 class RTSObject;
-struct CollisionGridCell;
+struct CollisionGridEntry;
 
 // The circle that encloses a shape: what the grid files and the broad tests compare.
 struct Bounds {
@@ -37,9 +37,9 @@ public:
     RTSObject* GetOwner() const { return m_owner; }
     void SetOwner(RTSObject* owner) { m_owner = owner; }
     int32_t GetCategory() const { return m_category; }
-    void SetCategory(int32_t category) { m_category = category; }
+    void SetCategory(int32_t category);
     int32_t GetMask() const { return m_mask; }
-    void SetMask(int32_t mask) { m_mask = mask; }
+    void SetMask(int32_t mask);
 
     CollisionWorld& GetWorld() const { return m_world; }
     bool IsInWorld() const { return m_inWorld; }
@@ -54,7 +54,9 @@ private:
     friend class CollisionWorld;
     friend class CollisionGrid;
 
-    void MarkMoved();
+    void Moved();
+    // The copy of the hot fields in the grid cell, while the shape is filed.
+    CollisionGridEntry* FiledEntry() const;
 
     CollisionWorld& m_world;
     const ShapeKind m_kind;
@@ -70,10 +72,9 @@ private:
     bool m_unfiled = true;  // in no grid cell
     size_t m_objectIndex = 0;
     size_t m_dirtyIndex = 0;
-    CollisionGridCell* m_cell = nullptr;
     int32_t m_level = 0;
-    CollisionObject* m_previous = nullptr;
-    CollisionObject* m_next = nullptr;
+    int32_t m_cellIndex = 0;
+    uint32_t m_slot = 0;  // place in the cell
 };
 
 }  // namespace RTS

@@ -26,10 +26,111 @@ float Squared(float value)
     return value * value;
 }
 
-bool BroadHit(const CollisionObject& shape, float x, float y, float radius)
+const CollisionObjectRectangle& AsRectangle(const CollisionObject& shape)
+{
+    return static_cast<const CollisionObjectRectangle&>(shape);
+}
+
+// The broad test: the shape's bounding circle meets the circle around (x, y) of the reach.
+struct BroadCircle {
+    float x;
+    float y;
+    float reach;
+
+    bool Meets(const Bounds& b) const { return Squared(b.radius + reach) > Squared(b.x - x) + Squared(b.y - y); }
+};
+
+// The three query shapes, with what the tests of every shape share worked out once. A shape hits
+// when it meets the broad circle and passes the exact test, which is given the shape's bounding
+// circle and kind and reads the shape itself only for a rectangle's sizes. A circle's bounding
+// radius is its radius.
+struct CircleQuery {
+    CircleQuery(float x, float y, float radius, float margin)
+        : x(x), y(y), radius(radius), margin(margin), broad{x, y, radius + margin}
+    {
+    }
+
+    // A circle of negative size (a caller's fault) encloses nothing; squaring must not make it big.
+    bool Valid() const { return radius >= 0.0f; }
+    ScanArea Area() const { return {x - broad.reach, y - broad.reach, x + broad.reach, y + broad.reach}; }
+    bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
+    {
+        if (kind == ShapeKind::Circle) return Squared(radius + b.radius + margin) > Squared(b.x - x) + Squared(b.y - y);
+        const auto& rectangle = AsRectangle(shape);
+        return Geometry::CircleOverlapsRectangle(x, y, radius, b.x, b.y, rectangle.GetWidth() / 2.0f + margin,
+                                                 rectangle.GetHeight() / 2.0f + margin, 0.0f);
+    }
+
+    float x;
+    float y;
+    float radius;
+    float margin;
+    BroadCircle broad;
+};
+
+struct BoxQuery {
+    BoxQuery(float x, float y, float width, float height, float angle, float margin)
+        : x(x), y(y), width(width), height(height), angle(angle), margin(margin),
+          broad{x, y, std::sqrt(width * width + height * height) / 2.0f + margin}
+    {
+    }
+
+    bool Valid() const { return width >= 0.0f && height >= 0.0f; }
+    ScanArea Area() const { return {x - broad.reach, y - broad.reach, x + broad.reach, y + broad.reach}; }
+    bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
+    {
+        if (kind == ShapeKind::Circle)
+            return Geometry::CircleOverlapsRectangle(b.x, b.y, b.radius + margin, x, y, width / 2.0f, height / 2.0f,
+                                                     angle);
+        const auto& rectangle = AsRectangle(shape);
+        return Geometry::RectanglesOverlap(b.x, b.y, rectangle.GetWidth() / 2.0f + margin,
+                                           rectangle.GetHeight() / 2.0f + margin, 0.0f, x, y, width / 2.0f,
+                                           height / 2.0f, angle);
+    }
+
+    float x;
+    float y;
+    float width;
+    float height;
+    float angle;
+    float margin;
+    BroadCircle broad;  // about the box's bounding circle
+};
+
+struct SegmentQuery {
+    SegmentQuery(float x0, float y0, float x1, float y1, float margin)
+        : x0(x0), y0(y0), x1(x1), y1(y1), margin(margin),
+          broad{(x0 + x1) / 2.0f, (y0 + y1) / 2.0f, std::sqrt(Squared(x1 - x0) + Squared(y1 - y0)) / 2.0f + margin}
+    {
+    }
+
+    bool Valid() const { return true; }
+    ScanArea Area() const
+    {
+        return {std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin,
+                std::max(y0, y1) + margin};
+    }
+    bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
+    {
+        if (kind == ShapeKind::Circle) return Geometry::SegmentTouchesCircle(x0, y0, x1, y1, b.x, b.y, b.radius + margin);
+        const auto& rectangle = AsRectangle(shape);
+        return Geometry::SegmentTouchesRectangle(x0, y0, x1, y1, b.x, b.y, rectangle.GetWidth() / 2.0f + margin,
+                                                 rectangle.GetHeight() / 2.0f + margin, 0.0f);
+    }
+
+    float x0;
+    float y0;
+    float x1;
+    float y1;
+    float margin;
+    BroadCircle broad;  // about the segment's middle
+};
+
+template <class Query>
+bool ShapeHits(const Query& query, const CollisionObject& shape)
 {
     const Bounds b = shape.GetBounds();
-    return Squared(b.radius + radius) > Squared(b.x - x) + Squared(b.y - y);
+    return query.Valid() && query.broad.Meets(b) && query.Exact(b, shape.GetKind(), shape);
 }
 
 }  // namespace
@@ -87,61 +188,35 @@ void CollisionWorld::Update()
 
 bool CollisionWorld::CircleHits(const CollisionObject& shape, float x, float y, float radius, float margin)
 {
-    // A circle of negative size (a caller's fault) encloses nothing; squaring must not make it big.
-    if (!(radius >= 0.0f)) return false;
-    if (!BroadHit(shape, x, y, radius + margin)) return false;
-    if (shape.GetKind() == ShapeKind::Circle) {
-        const auto& circle = static_cast<const CollisionObjectCircle&>(shape);
-        return Squared(radius + circle.GetRadius() + margin) > Squared(circle.GetX() - x) + Squared(circle.GetY() - y);
-    }
-    const auto& rectangle = static_cast<const CollisionObjectRectangle&>(shape);
-    return Geometry::CircleOverlapsRectangle(x, y, radius, rectangle.GetX(), rectangle.GetY(),
-                                             rectangle.GetWidth() / 2.0f + margin,
-                                             rectangle.GetHeight() / 2.0f + margin, 0.0f);
+    return ShapeHits(CircleQuery(x, y, radius, margin), shape);
 }
 
 bool CollisionWorld::BoxHits(const CollisionObject& shape, float x, float y, float width, float height, float angle,
                              float margin)
 {
-    if (!(width >= 0.0f && height >= 0.0f)) return false;
-    const float boundingRadius = std::sqrt(width * width + height * height) / 2.0f;
-    if (!BroadHit(shape, x, y, boundingRadius + margin)) return false;
-    if (shape.GetKind() == ShapeKind::Circle) {
-        const auto& circle = static_cast<const CollisionObjectCircle&>(shape);
-        return Geometry::CircleOverlapsRectangle(circle.GetX(), circle.GetY(), circle.GetRadius() + margin, x, y,
-                                                 width / 2.0f, height / 2.0f, angle);
-    }
-    const auto& rectangle = static_cast<const CollisionObjectRectangle&>(shape);
-    return Geometry::RectanglesOverlap(rectangle.GetX(), rectangle.GetY(), rectangle.GetWidth() / 2.0f + margin,
-                                       rectangle.GetHeight() / 2.0f + margin, 0.0f, x, y, width / 2.0f,
-                                       height / 2.0f, angle);
+    return ShapeHits(BoxQuery(x, y, width, height, angle, margin), shape);
 }
 
 bool CollisionWorld::SegmentHits(const CollisionObject& shape, float x0, float y0, float x1, float y1, float margin)
 {
-    const float length = std::sqrt(Squared(x1 - x0) + Squared(y1 - y0));
-    if (!BroadHit(shape, (x0 + x1) / 2.0f, (y0 + y1) / 2.0f, length / 2.0f + margin)) return false;
-    if (shape.GetKind() == ShapeKind::Circle) {
-        const auto& circle = static_cast<const CollisionObjectCircle&>(shape);
-        return Geometry::SegmentTouchesCircle(x0, y0, x1, y1, circle.GetX(), circle.GetY(),
-                                              circle.GetRadius() + margin);
-    }
-    const auto& rectangle = static_cast<const CollisionObjectRectangle&>(shape);
-    return Geometry::SegmentTouchesRectangle(x0, y0, x1, y1, rectangle.GetX(), rectangle.GetY(),
-                                             rectangle.GetWidth() / 2.0f + margin,
-                                             rectangle.GetHeight() / 2.0f + margin, 0.0f);
+    return ShapeHits(SegmentQuery(x0, y0, x1, y1, margin), shape);
 }
 
-// Every level: the cells around the area, each passing shape that hits, until the visitor stops.
-template <class Hits, class Visitor>
-bool CollisionWorld::Scan(float left, float top, float right, float bottom, const CollisionFilter& filter,
-                          Hits&& hits, Visitor&& visitor) const
+// Every level: the cells around the query's area, each passing shape that hits, until the visitor
+// stops. The filter's bits and the broad test are taken together without branching: most shapes
+// fail one of them, and which one is a coin toss.
+template <class Query, class Visitor>
+bool CollisionWorld::Scan(const Query& query, const CollisionFilter& filter, Visitor&& visitor) const
 {
+    if (!query.Valid()) return false;
+    const ScanArea area = query.Area();
     for (int32_t level = 0; level < CollisionGrid::kLevels; ++level) {
         CellSpan span;
-        if (!m_grid.Span(level, left, top, right, bottom, span)) continue;
-        const bool stopped = m_grid.Visit(level, span, [&](CollisionObject& shape) {
-            return filter.Passes(shape) && hits(shape) && visitor(shape);
+        if (!m_grid.Span(level, area, span)) continue;
+        const bool stopped = m_grid.Visit(level, span, area, [&](const CollisionGridEntry& entry) {
+            const bool candidate = filter.PassesBits(entry.category, entry.mask) & query.broad.Meets(entry.bounds);
+            return candidate && filter.Keeps(entry.shape) && query.Exact(entry.bounds, entry.kind, *entry.shape) &&
+                   visitor(*entry.shape);
         });
         if (stopped) return true;
     }
@@ -151,45 +226,34 @@ bool CollisionWorld::Scan(float left, float top, float right, float bottom, cons
 void CollisionWorld::QueryCircle(float x, float y, float radius, const CollisionFilter& filter,
                                  std::vector<CollisionObject*>& output, float margin) const
 {
-    const float reach = radius + margin;
-    Scan(
-        x - reach, y - reach, x + reach, y + reach, filter,
-        [&](const CollisionObject& shape) { return CircleHits(shape, x, y, radius, margin); },
-        [&](CollisionObject& shape) {
-            output.push_back(&shape);
-            return false;
-        });
+    Collect(CircleQuery(x, y, radius, margin), filter, output);
 }
 
 bool CollisionWorld::AnyInCircle(float x, float y, float radius, const CollisionFilter& filter, float margin) const
 {
-    const float reach = radius + margin;
-    return Scan(
-        x - reach, y - reach, x + reach, y + reach, filter,
-        [&](const CollisionObject& shape) { return CircleHits(shape, x, y, radius, margin); },
-        [](CollisionObject&) { return true; });
+    return Scan(CircleQuery(x, y, radius, margin), filter, [](CollisionObject&) { return true; });
 }
 
 void CollisionWorld::QueryBox(float x, float y, float width, float height, float angle, const CollisionFilter& filter,
                               std::vector<CollisionObject*>& output, float margin) const
 {
-    const float reach = std::sqrt(width * width + height * height) / 2.0f + margin;
-    Scan(
-        x - reach, y - reach, x + reach, y + reach, filter,
-        [&](const CollisionObject& shape) { return BoxHits(shape, x, y, width, height, angle, margin); },
-        [&](CollisionObject& shape) {
-            output.push_back(&shape);
-            return false;
-        });
+    Collect(BoxQuery(x, y, width, height, angle, margin), filter, output);
 }
 
 bool CollisionWorld::QuerySegment(float x0, float y0, float x1, float y1, const CollisionFilter& filter,
                                   float margin) const
 {
-    return Scan(
-        std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin, std::max(y0, y1) + margin,
-        filter, [&](const CollisionObject& shape) { return SegmentHits(shape, x0, y0, x1, y1, margin); },
-        [](CollisionObject&) { return true; });
+    return Scan(SegmentQuery(x0, y0, x1, y1, margin), filter, [](CollisionObject&) { return true; });
+}
+
+template <class Query>
+void CollisionWorld::Collect(const Query& query, const CollisionFilter& filter,
+                             std::vector<CollisionObject*>& output) const
+{
+    Scan(query, filter, [&](CollisionObject& shape) {
+        output.push_back(&shape);
+        return false;
+    });
 }
 
 bool CollisionWorld::CopyResults(CollisionObject** destination, size_t maximum, size_t& count) const

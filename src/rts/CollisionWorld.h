@@ -60,9 +60,10 @@ private:
     friend class CollisionObject;
 
     void MarkDirty(CollisionObject& shape);
-    template <class Hits, class Visitor>
-    bool Scan(float left, float top, float right, float bottom, const CollisionFilter& filter, Hits&& hits,
-              Visitor&& visitor) const;
+    template <class Query, class Visitor>
+    bool Scan(const Query& query, const CollisionFilter& filter, Visitor&& visitor) const;
+    template <class Query>
+    void Collect(const Query& query, const CollisionFilter& filter, std::vector<CollisionObject*>& output) const;
 
     CollisionGrid m_grid;
     std::vector<CollisionObject*> m_objects;

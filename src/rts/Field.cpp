@@ -19,8 +19,7 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
       m_searchFlags(static_cast<size_t>(width + 2) * (height + 2), kBlockedFlag | kNoKeyFlag),
       m_paddedWidth(width + 2),
       m_nodes(static_cast<size_t>(width) * height, Node{}),
-      m_distances(static_cast<size_t>(width) * height),
-      m_heapSlot(static_cast<size_t>(width) * height, -1)
+      m_distances(static_cast<size_t>(width) * height)
 {
     for (int32_t dr = 0; dr < height; ++dr)
         for (int32_t dc = 0; dc < width; ++dc)
@@ -125,7 +124,8 @@ Waypoint Field::Centre(int32_t index) const
 void Field::PushOpen(float f, int32_t index)
 {
     const HeapEntry entry{f, index};
-    size_t slot = m_heapSlot[index] >= 0 ? static_cast<size_t>(m_heapSlot[index]) : m_open.size();
+    const int32_t open = m_nodes[index].heapSlot;
+    size_t slot = open >= 0 ? static_cast<size_t>(open) : m_open.size();
     if (slot == m_open.size()) m_open.push_back(entry);
     while (slot > 0) {
         const size_t parent = (slot - 1) / kHeapArity;
@@ -140,7 +140,7 @@ bool Field::PopOpen(HeapEntry& top)
 {
     if (m_open.empty()) return false;
     top = m_open.front();
-    m_heapSlot[top.index] = -1;
+    m_nodes[top.index].heapSlot = -1;
     const HeapEntry last = m_open.back();
     m_open.pop_back();
     if (m_open.empty()) return true;
@@ -160,12 +160,6 @@ bool Field::PopOpen(HeapEntry& top)
     return true;
 }
 
-void Field::ClearOpen()
-{
-    for (const HeapEntry& entry : m_open) m_heapSlot[entry.index] = -1;
-    m_open.clear();
-}
-
 void Field::FindPath(const PathRequest& request, PathResult& result)
 {
     const float low = 1.0f;
@@ -182,8 +176,7 @@ void Field::FindPath(const PathRequest& request, PathResult& result)
     const int32_t startColumn = ClampedTrunc(request.startX / m_cellSize, 0, m_width - 1);
     const int32_t startRow = ClampedTrunc(request.startY / m_cellSize, 0, m_height - 1);
     const int32_t start = Index(startColumn, startRow);
-    Node& node = Touch(start);
-    node.open = true;
+    Node& node = Reach(start);
     node.h = Heuristic(startColumn, startRow, goal);
     node.f = node.h;
     PushOpen(node.f, start);
@@ -219,7 +212,7 @@ int32_t Field::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal)
     int32_t best = -1;
     int32_t expansions = 0;
     const int64_t maxPops = static_cast<int64_t>(std::max(limit, 1)) * kPopsPerExpansion;
-    const float goalReach = (goal.maxRadius - goal.minRadius) * 0.5f + m_cellSize * 0.5f;
+    const float goalReach = goal.halfWidth + m_cellSize * 0.5f;
     HeapEntry entry;
     for (int64_t pops = 0;; ++pops) {
         if (!PopOpen(entry)) {
@@ -242,8 +235,33 @@ int32_t Field::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal)
         }
         Expand(entry.index, expansions, searcherKey, goal);
     }
-    ClearOpen();
+    // The cells left open keep their heap slots: the next search resets every cell it reaches.
+    m_open.clear();
     return best;
+}
+
+uint32_t Field::PresentSteps(int32_t column, int32_t row, uint64_t searcherKey) const
+{
+    // The border of the flags grid stands for the outside.
+    const uint8_t absent = searcherKey != 0 ? kBlockedFlag | kNoKeyFlag : kBlockedFlag;
+    const uint8_t* flags = &m_searchFlags[Padded(column, row)];
+    uint32_t present = 0;
+    for (int32_t step = 0; step < 8; ++step)
+        present |= static_cast<uint32_t>((flags[kStepRow[step] * m_paddedWidth + kStepColumn[step]] & absent) == 0)
+                   << step;
+    return present;
+}
+
+uint32_t Field::ForeignSteps(int32_t current, uint32_t present, uint64_t searcherKey) const
+{
+    uint32_t foreign = 0;
+    if (searcherKey == 0) return foreign;
+    for (int32_t step = 0; step < 8; ++step) {
+        if ((present >> step & 1u) == 0) continue;
+        const uint64_t key = m_keys[current + kStepRow[step] * m_width + kStepColumn[step]];
+        if (KeyRelation(searcherKey, key) == 2) foreign |= 1u << step;
+    }
+    return foreign;
 }
 
 void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, const Goal& goal)
@@ -251,46 +269,45 @@ void Field::Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, c
     ++expansions;
     Node& node = m_nodes[current];
     node.closed = true;
-    node.open = false;
-    const int32_t row = current / m_width;
-    const int32_t column = current - row * m_width;
+    // Local copies, so that the compiler need not reload them after every store to a record.
+    const int32_t width = m_width;
+    const int32_t generation = m_generation;
+    const Goal target = goal;
+    const int32_t row = current / width;
+    const int32_t column = current - row * width;
     const float cost = node.f - node.h;
     const int32_t parent = node.parent;
+    const float straight = m_cellSize;
+    const float diagonal = std::sqrt(2.0f) * m_cellSize;
+    // [foreign][diagonal]
+    const float stepCosts[2][2] = {{straight, diagonal}, {straight * 10.0f, diagonal * 5.0f}};
 
-    // First which neighbours are there at all (the border of the flags grid stands for the
-    // outside), then the diagonals need both cells beside them.
-    const uint8_t absent = searcherKey != 0 ? kBlockedFlag | kNoKeyFlag : kBlockedFlag;
-    const uint8_t* flags = &m_searchFlags[Padded(column, row)];
-    uint32_t present = 0;
-    uint32_t foreign = 0;
-    for (int32_t step = 0; step < 8; ++step) {
-        if (flags[kStepRow[step] * m_paddedWidth + kStepColumn[step]] & absent) continue;
-        present |= 1u << step;
-        if (searcherKey != 0 && KeyRelation(searcherKey, m_keys[current + kStepRow[step] * m_width + kStepColumn[step]]) == 2)
-            foreign |= 1u << step;
-    }
+    // The diagonals need both cells beside them.
+    const uint32_t present = PresentSteps(column, row, searcherKey);
+    const uint32_t foreign = ForeignSteps(current, present, searcherKey);
     for (int32_t step = 0; step < 8; ++step) {
         if ((present & kBesideMask[step]) != kBesideMask[step]) continue;
         const int32_t c = column + kStepColumn[step];
         const int32_t r = row + kStepRow[step];
-        const int32_t index = Index(c, r);
+        const int32_t index = r * width + c;
         if (index == parent) continue;
-        float stepCost = kDiagonal[step] ? std::sqrt(2.0f) * m_cellSize : m_cellSize;
-        if (foreign >> step & 1u) stepCost *= kDiagonal[step] ? 5.0f : 10.0f;
+        const float stepCost = stepCosts[foreign >> step & 1u][kDiagonal[step]];
 
-        Node& next = Touch(index);
-        const float h = Heuristic(c, r, goal);
-        const float f = cost + stepCost + h;
-        if (next.open || next.closed) {
+        Node& next = m_nodes[index];
+        float f;
+        if (next.generation == generation) {
+            // Reached before, so open or closed: only a cheaper way changes it.
+            f = cost + stepCost + next.h;
             if (!(f < next.f)) continue;
             if (next.closed) --expansions;  // reopened: its expansion is given back
+        } else {
+            Reach(index).h = Heuristic(c, r, target);
+            f = cost + stepCost + next.h;
         }
-        next.open = true;
         next.closed = false;
         next.parent = static_cast<int16_t>(current);
         next.direction = static_cast<uint8_t>(step);
         next.f = f;
-        next.h = h;
         PushOpen(f, index);
     }
 }

@@ -57,20 +57,29 @@ private:
 
     static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
 
+    // A cell's search record. A cell whose record carries an earlier search's generation has not
+    // been reached yet; one that has is open (in the heap) or closed (expanded).
     struct Node {
         float f;
         float h;
         int32_t generation;
-        int16_t parent;  // a cell index, -1 for none
+        int32_t heapSlot;  // its place in m_open, -1 when not open
+        int16_t parent;    // a cell index, -1 for none
         uint8_t direction;
-        bool open;
         bool closed;
     };
     struct Goal {
+        Goal(int32_t column, int32_t row, float minRadius, float maxRadius)
+            : column(column), row(row), minRadius(minRadius), maxRadius(maxRadius),
+              halfWidth((maxRadius - minRadius) * 0.5f)
+        {
+        }
+
         int32_t column;
         int32_t row;
         float minRadius;
         float maxRadius;
+        float halfWidth;  // half the ring's width
     };
     struct HeapEntry {
         float f;
@@ -79,11 +88,11 @@ private:
         bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
     };
 
-    // The node of a cell, reset first when it belongs to an earlier search.
-    Node& Touch(int32_t index)
+    // The record of a cell the search reaches for the first time.
+    Node& Reach(int32_t index)
     {
         Node& node = m_nodes[index];
-        if (node.generation != m_generation) node = Node{0.0f, 0.0f, m_generation, -1, 0, false, false};
+        node = Node{0.0f, 0.0f, m_generation, -1, -1, 0, false};
         return node;
     }
     // |D - middle of the goal ring|, with D the table distance to the goal cell.
@@ -92,19 +101,21 @@ private:
         const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
         const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
         const float d = m_distances[Index(dc, dr)];
-        const float h = d - goal.minRadius - (goal.maxRadius - goal.minRadius) * 0.5f;
+        const float h = d - goal.minRadius - goal.halfWidth;
         return h < 0.0f ? -h : h;
     }
     int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
     void Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, const Goal& goal);
+    // The steps from a cell onto cells a searcher may enter, and those of them onto foreign routes.
+    uint32_t PresentSteps(int32_t column, int32_t row, uint64_t searcherKey) const;
+    uint32_t ForeignSteps(int32_t current, uint32_t present, uint64_t searcherKey) const;
     void PushOpen(float f, int32_t index);
     bool PopOpen(HeapEntry& top);
     void PlaceInHeap(size_t slot, const HeapEntry& entry)
     {
         m_open[slot] = entry;
-        m_heapSlot[entry.index] = static_cast<int32_t>(slot);
+        m_nodes[entry.index].heapSlot = static_cast<int32_t>(slot);
     }
-    void ClearOpen();
     void BuildWaypoints(int32_t best);
     Waypoint Centre(int32_t index) const;
     int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
@@ -127,7 +138,6 @@ private:
     int32_t m_generation = 0;
     std::vector<float> m_distances;  // [row difference x width + column difference]
     std::vector<HeapEntry> m_open;
-    std::vector<int32_t> m_heapSlot;  // per cell: its place in m_open, -1 when not open
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
     int32_t m_status = kPathNone;

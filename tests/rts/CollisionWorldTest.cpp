@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -21,8 +22,8 @@ using RTS::CollisionObjectCircle;
 using RTS::CollisionObjectRectangle;
 using RTS::CollisionWorld;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using ::testing::UnorderedElementsAreArray;
 
 constexpr CollisionFilter kAll{-1, -1};
 
@@ -207,32 +208,76 @@ TEST_F(Collision, ResultsAndOwners)
     EXPECT_NE(&b, &a);
 }
 
-// The grid must give exactly what a check of every shape gives: random shapes of every size
-// (some outside the area, some moved since the last update) against random queries.
-TEST_F(Collision, EqualsACheckOfEveryShape)
+// Where and when the grid filed a shape, which gives the order of every scan: level, column, row
+// (the cell index is column x cells per side + row), then oldest filed first.
+struct Filing {
+    int level;
+    int cell;
+    int64_t sequence;
+
+    auto operator<=>(const Filing&) const = default;
+};
+
+// The grid must give exactly what a check of every shape gives, in its scan order: random shapes
+// of every size (some outside the area, so that the single top cell holds many), moved, removed,
+// added again and given new filter bits between the updates, against random queries.
+TEST_F(Collision, EqualsACheckOfEveryShapeInScanOrder)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> position(-100.0f, 2148.0f);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const auto size = [&] { return std::pow(unit(random), 3.0f) * 300.0f; };  // mostly small
+
+    std::map<const CollisionObject*, Filing> filings;
+    int64_t sequence = 0;
+    const auto filed = [&](const CollisionObject& shape) {
+        const RTS::Bounds b = shape.GetBounds();
+        int level = CollisionGrid::LevelOf(b.radius, 16.0f);
+        const int n = world.Grid().CellsPerSide(level);
+        const float column = b.x / world.Grid().CellSide(level);
+        const float row = b.y / world.Grid().CellSide(level);
+        int cell = 0;
+        if (column >= 0.0f && column < static_cast<float>(n) && row >= 0.0f && row < static_cast<float>(n))
+            cell = static_cast<int>(column) * n + static_cast<int>(row);
+        else
+            level = CollisionGrid::kLevels - 1;
+        filings[&shape] = {level, cell, ++sequence};
+    };
+    const auto newBits = [&](CollisionObject& shape) {
+        shape.SetCategory(1 << (random() % 4));
+        shape.SetMask(1 << (random() % 5));
+    };
     for (int i = 0; i < 1500; ++i) {
         CollisionObject& shape = (i % 3 == 0) ? Square(position(random), position(random), size())
                                               : Circle(position(random), position(random), size());
-        shape.SetCategory(1 << (i % 4));
-        shape.SetMask(1 << (i % 5));
+        filed(shape);
+        newBits(shape);
     }
+
     const auto jiggle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            CollisionObject& shape = *shapes[random() % shapes.size()];
+            world.Remove(shape);
+            world.Add(shape);  // filed again at once, as the youngest of its cell
+            filed(shape);
+        }
+        // A moved shape is re-filed at the update, in the order the shapes first moved.
+        std::vector<const CollisionObject*> moved;
         for (int i = 0; i < 300; ++i) {
             CollisionObject& shape = *shapes[random() % shapes.size()];
+            if (std::find(moved.begin(), moved.end(), &shape) == moved.end()) moved.push_back(&shape);
             shape.SetX(shape.GetX() + unit(random) * 80.0f - 40.0f);
-            shape.SetY(shape.GetY() + unit(random) * 80.0f - 40.0f);
+            shape.SetY(shape.GetY() + unit(random) * 80.0f - 40.0f + 0.5f);  // never quite in place
+            if (i % 5 == 0) newBits(shape);
         }
         world.Update();
+        for (const CollisionObject* shape : moved) filed(*shape);
     };
     const auto expect = [&](auto hits, const CollisionFilter& filter) {
         std::vector<CollisionObject*> expected;
         for (CollisionObject* shape : world.Objects())
             if (filter.Passes(*shape) && hits(*shape)) expected.push_back(shape);
+        std::sort(expected.begin(), expected.end(), [&](auto* a, auto* b) { return filings[a] < filings[b]; });
         return expected;
     };
 
@@ -249,14 +294,14 @@ TEST_F(Collision, EqualsACheckOfEveryShape)
             const CollisionFilter filter{static_cast<int32_t>(random() % 32), static_cast<int32_t>(random() % 16)};
 
             const auto circle = expect([&](auto& s) { return CollisionWorld::CircleHits(s, x, y, r, 0.0f); }, filter);
-            EXPECT_THAT(InCircle(x, y, r, filter), UnorderedElementsAreArray(circle));
+            EXPECT_THAT(InCircle(x, y, r, filter), ElementsAreArray(circle));
             EXPECT_EQ(world.AnyInCircle(x, y, r, filter), !circle.empty());
 
             const auto box = expect([&](auto& s) { return CollisionWorld::BoxHits(s, x, y, r, r / 3, angle, 0.0f); },
                                     filter);
             std::vector<CollisionObject*> found;
             world.QueryBox(x, y, r, r / 3, angle, filter, found);
-            EXPECT_THAT(found, UnorderedElementsAreArray(box));
+            EXPECT_THAT(found, ElementsAreArray(box));
 
             const auto segment =
                 expect([&](auto& s) { return CollisionWorld::SegmentHits(s, x, y, x1, y1, 0.0f); }, filter);
