@@ -113,7 +113,9 @@ TEST_F(ClientBulletTest, EnemyShotHitsHeroinesAndTrapsOnlyWhenAskedTo)
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, (std::vector<int32_t>{4, 30}));
     for (const auto* damage : DamageCommands()) {
-        if (damage->targetId == 30) EXPECT_EQ(damage->damage, 12);  // traps take the raw attack
+        if (damage->targetId == 30) {
+            EXPECT_EQ(damage->damage, 12);  // traps take the raw attack
+        }
     }
     EXPECT_TRUE(bullet->finished);
     (void)heroine;
