@@ -49,6 +49,8 @@ protected:
 
 private:
     friend class World;
+    template <class, class, class>
+    friend class FieldStore;  // attaches and detaches the objects of each field
 
     // Set by the world's field: the world (one reference held while set) and the place in its group.
     void AttachTo(World& world, int32_t index);

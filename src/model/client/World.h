@@ -12,6 +12,7 @@
 #include "model/client/Rand15.h"
 #include "model/common/Command.h"
 #include "model/common/Conversation.h"
+#include "model/common/FieldStore.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -47,27 +48,15 @@ public:
     static constexpr int32_t kOnlinePlayStep = 600;
     static constexpr int32_t kOnlinePlayEvent = 19;
 
-    // The object store of one field. While a pass over its objects runs (the iteration depth is
-    // above 0), additions and removals are queued and applied after the pass in request order.
-    class Field {
+    // The object store of one field, with the field's money, life and per-player counters.
+    class Field : public FieldStore<Field, World, Object> {
     public:
         explicit Field(World& world);
         virtual ~Field();
-        Field(const Field&) = delete;
-        Field& operator=(const Field&) = delete;
 
-        bool Add(Object* object);
-        void Remove(Object* object);
-        void FlushPending();
         // Updates every object, group by group in index order, as one pass.
         void UpdateObjects();
 
-        const std::vector<ReferencePtr<Object>>& Group(ObjectType type) const { return groups[type]; }
-        RTS::World& GetRTSWorld() const { return *rts; }
-        bool IsInPass() const { return depth > 0; }
-        size_t StageBodyCount() const { return stageBodies.size(); }
-
-        World& world;
         int32_t money = 0;
         int32_t life = 0;
         int32_t shield = 0;
@@ -78,23 +67,12 @@ public:
 
     private:
         friend class World;
+        friend class FieldStore<Field, World, Object>;
 
-        enum Operation : uint8_t { kAdd, kRemove };
-        struct Change {
-            ReferencePtr<Object> object;
-            Operation operation;
-        };
-
-        void Insert(Object& object);
-        void Erase(Object& object);
-
-        // Declared first so that it goes last: every body refers to it.
-        RTS::WorldHandle rts;
-        std::vector<RTS::BodyHandle> stageBodies;  // walls, obstacles and the border
-        ObjectGroups<Object> groups;
-        int32_t depth = 0;
-        bool flushing = false;
-        std::vector<Change> pending;
+        // Mirrors of characters carry the server's id; the client never assigns one.
+        void Admit(Object& object);
+        void Added(Object& object);
+        void Removed(Object& object);
     };
 
     // What the presentation hears of the world. A callback that is not set is skipped; the

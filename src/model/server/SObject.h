@@ -44,6 +44,8 @@ public:
 
 private:
     friend class SWorld;
+    template <class, class, class>
+    friend class FieldStore;  // attaches and detaches the objects of each field
 
     // Set by the world's field: the world (one reference held while set) and the place in its group.
     void AttachTo(SWorld& world, int32_t index);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/common/Command.h"
+#include "model/common/FieldStore.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -60,18 +61,11 @@ public:
     static constexpr int32_t kPlayerUpgradeRespawn = 6;
     static constexpr const char* kStateFileName = "State_Server.dat";
 
-    // The object store of one field. While a pass over its objects runs (the iteration depth is
-    // above 0), additions and removals are queued and applied after the pass in request order.
-    class Field {
+    // The object store of one field, with the field's money, life and per-player counters.
+    class Field : public FieldStore<Field, SWorld, SObject> {
     public:
         explicit Field(SWorld& world);
         virtual ~Field();
-        Field(const Field&) = delete;
-        Field& operator=(const Field&) = delete;
-
-        bool Add(SObject* object);
-        void Remove(SObject* object);
-        void FlushPending();
 
         // Runs f on every object of the group in index order, as one pass.
         template <class F>
@@ -79,15 +73,7 @@ public:
         // Runs f on every object of every group, in type order, as one pass.
         template <class F>
         void ForEachObject(F&& f);
-        void BeginPass() { ++depth; }
-        void EndPass();
 
-        const std::vector<ReferencePtr<SObject>>& Group(ObjectType type) const { return groups[type]; }
-        RTS::World& GetRTSWorld() const { return *rts; }
-        bool IsInPass() const { return depth > 0; }
-        size_t PendingCount() const { return pending.size(); }
-
-        SWorld& world;
         int32_t index = -1;
         int32_t money = 0;
         int32_t life = 0;
@@ -97,24 +83,12 @@ public:
 
     private:
         friend class SWorld;
+        friend class FieldStore<Field, SWorld, SObject>;
 
-        enum Operation : uint8_t { kAdd, kRemove };
-        struct Change {
-            ReferencePtr<SObject> object;
-            Operation operation;
-        };
-
-        void Insert(SObject& object);
-        void Erase(SObject& object);
-        void RemoveAll();
-
-        // Declared first so that it goes last: every body and object refers to it.
-        RTS::WorldHandle rts;
-        std::vector<RTS::BodyHandle> stageBodies;  // walls, obstacles and the border
-        ObjectGroups<SObject> groups;
-        int32_t depth = 0;
-        bool flushing = false;
-        std::vector<Change> pending;
+        // Objects take the field's number and, when new, the world's next id.
+        void Admit(SObject& object);
+        void Added(SObject&) {}
+        void Removed(SObject&) {}
     };
 
     SWorld();
