@@ -18,25 +18,19 @@ namespace {
 
 constexpr uint8_t kLastHeroineKind = 21;
 
-struct BlockingBody {
-    int32_t category;
-    int32_t mask;
-    int32_t layerMask;
-};
-
 // Walls and the side borders carry the wall bit 0x200; the top and bottom borders do not.
-constexpr BlockingBody kWallBody{0x203, 0x203, 0x20};
-constexpr BlockingBody kObstacleBody{0x201, 0x210, 4};
-constexpr BlockingBody kBlockingObstacleBody{0x201, 0x201, 4};
-constexpr BlockingBody kSideBorderBody{0x203, 0x203, 0x20};
-constexpr BlockingBody kEndBorderBody{0x3, 0x3, 0x20};
+constexpr StageBody kWallBody{0x203, 0x203, 0x20};
+constexpr StageBody kObstacleBody{0x201, 0x210, 4};
+constexpr StageBody kBlockingObstacleBody{0x201, 0x201, 4};
+constexpr StageBody kSideBorderBody{0x203, 0x203, 0x20};
+constexpr StageBody kEndBorderBody{0x3, 0x3, 0x20};
 
 float TileCentre(int32_t tile)
 {
     return tile * World::kTileSize + World::kTileSize / 2.0f;
 }
 
-const BlockingBody* BlockingBodyOf(uint8_t tileType)
+const StageBody* BlockingBodyOf(uint8_t tileType)
 {
     switch (tileType) {
     case Common::StageCell::kWall: return &kWallBody;
@@ -125,12 +119,12 @@ void World::BuildField(Field& field)
     // The client never searches paths: the layers exist for the bodies' registrations only.
     for (int32_t layer = 0; layer < 3; ++layer) field.rts->GetFieldGroup(layer);
 
-    const auto add = [&](float x, float y, const BlockingBody& body) {
-        AddStageBody(field, x, y, body.category, body.mask, body.layerMask);
+    const auto add = [&](float x, float y, const StageBody& body) {
+        field.AddStageBody(x, y, kTileSize, body);
     };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
         for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-            if (const BlockingBody* body = BlockingBodyOf(stage->GetCell(tx, ty).type)) {
+            if (const StageBody* body = BlockingBodyOf(stage->GetCell(tx, ty).type)) {
                 add(TileCentre(tx), TileCentre(ty), *body);
             }
         }
@@ -144,20 +138,6 @@ void World::BuildField(Field& field)
         add(TileCentre(tx), stage->gridHeight * kTileSize + kTileSize / 2.0f, kEndBorderBody);
         add(TileCentre(tx), before, kEndBorderBody);
     }
-}
-
-void World::AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask)
-{
-    RTS::RTSObject* body = new RTS::RTSObject(*field.rts);
-    field.stageBodies.emplace_back(body);
-    body->SetCollisionRectangle(kTileSize);
-    body->SetX(x);
-    body->SetY(y);
-    body->SetCollisionCategory(category);
-    body->SetCollisionMask(mask);
-    body->SetFieldMask(layerMask);
-    body->SetInWorld(true);
-    body->Activate();
 }
 
 // Each slot's cost, as a throw-away trap of its kind reinforced by the player's levels tells it.

@@ -206,7 +206,6 @@ private:
     ~World() override;
 
     void BuildField(Field& field);
-    void AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask);
     void ComputeTrapCosts();
     const std::vector<Object*>& GatherResults();
 

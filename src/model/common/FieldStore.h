@@ -11,6 +11,14 @@
 
 namespace KwM::Game {
 
+// The bits of a body of the stage itself (a wall or obstacle tile, a border square): collision
+// category and mask, and the field layers it blocks.
+struct StageBody {
+    int32_t category;
+    int32_t mask;
+    int32_t layerMask;
+};
+
 // The object store of one field, shared by the server and the client world. While a pass over its
 // objects runs (the iteration depth is above 0), additions and removals are queued and applied
 // after the pass in request order. The field of each world (Derived) adds its own steps:
@@ -52,6 +60,8 @@ protected:
     }
 
     void RemoveAll();
+    // A square body of the stage, a tile in size, centred at (x, y); the field keeps it.
+    void AddStageBody(float x, float y, float tileSize, const StageBody& kind);
 
     // Declared first so that it goes last: every body and object refers to it.
     RTS::WorldHandle rts;
@@ -133,6 +143,21 @@ void FieldStore<Derived, WorldT, ObjectT>::RemoveAll()
             if (group[i]) Remove(group[i].get());
         }
     }
+}
+
+template <class Derived, class WorldT, class ObjectT>
+void FieldStore<Derived, WorldT, ObjectT>::AddStageBody(float x, float y, float tileSize, const StageBody& kind)
+{
+    RTS::RTSObject* body = new RTS::RTSObject(*rts);
+    stageBodies.emplace_back(body);
+    body->SetCollisionRectangle(tileSize);
+    body->SetX(x);
+    body->SetY(y);
+    body->SetCollisionCategory(kind.category);
+    body->SetCollisionMask(kind.mask);
+    body->SetFieldMask(kind.layerMask);
+    body->SetInWorld(true);
+    body->Activate();
 }
 
 template <class Derived, class WorldT, class ObjectT>

@@ -18,17 +18,11 @@ constexpr uint8_t kLastHeroineKind = 21;
 constexpr uint8_t kWarpFloorKind = 19;
 constexpr float kStageTrapSpawnRadius = 32.0f;
 
-struct BlockingBody {
-    int32_t category;
-    int32_t mask;
-    int32_t layerMask;
-};
-
-constexpr BlockingBody kWallBody{0x203, 0x203, 7};
-constexpr BlockingBody kObstacleBody{0x201, 0x210, 3};
-constexpr BlockingBody kBlockingObstacleBody{0x201, 0x201, 3};
+constexpr StageBody kWallBody{0x203, 0x203, 7};
+constexpr StageBody kObstacleBody{0x201, 0x210, 3};
+constexpr StageBody kBlockingObstacleBody{0x201, 0x201, 3};
 // Only in the collision world: there is no field layer beyond the grid.
-constexpr BlockingBody kBorderBody{0x203, 0x203, 32};
+constexpr StageBody kBorderBody{0x203, 0x203, 32};
 
 float TileCentre(int32_t tile)
 {
@@ -103,7 +97,7 @@ void SWorld::BuildField(Field& field)
     const float bottom = stage->gridHeight * kTileSize + kTileSize / 2.0f;
     const float before = -kTileSize / 2.0f;
     const auto border = [&](float x, float y) {
-        AddStageBody(field, x, y, kBorderBody.category, kBorderBody.mask, kBorderBody.layerMask);
+        field.AddStageBody(x, y, kTileSize, kBorderBody);
     };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
         border(right, TileCentre(ty));
@@ -117,8 +111,8 @@ void SWorld::BuildField(Field& field)
 
 void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::StageCell& cell)
 {
-    const auto block = [&](const BlockingBody& body) {
-        AddStageBody(field, TileCentre(tx), TileCentre(ty), body.category, body.mask, body.layerMask);
+    const auto block = [&](const StageBody& body) {
+        field.AddStageBody(TileCentre(tx), TileCentre(ty), kTileSize, body);
     };
     const uint32_t high = static_cast<uint32_t>(cell.valueB);
     RTS::World& rts = *field.rts;
@@ -147,20 +141,6 @@ void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::Stage
     default:
         KW_ASSERT(0);
     }
-}
-
-void SWorld::AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask)
-{
-    RTS::RTSObject* body = new RTS::RTSObject(*field.rts);
-    field.stageBodies.emplace_back(body);
-    body->SetCollisionRectangle(kTileSize);
-    body->SetX(x);
-    body->SetY(y);
-    body->SetCollisionCategory(category);
-    body->SetCollisionMask(mask);
-    body->SetFieldMask(layerMask);
-    body->SetInWorld(true);
-    body->Activate();
 }
 
 int32_t SWorld::BestUpgrade(int32_t value) const

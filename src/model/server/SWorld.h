@@ -225,7 +225,6 @@ private:
 
     void BuildField(Field& field);
     void BuildTile(Field& field, int32_t tileX, int32_t tileY, const Common::StageCell& cell);
-    void AddStageBody(Field& field, float x, float y, int32_t category, int32_t mask, int32_t layerMask);
     void StartLifeAndMoney(Field& field);
     void PlaceStageTraps();
     void PlaceWarpFloors();
