@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data/TextTable.h"
+#include "model/client/Tutorial.h"
 
 namespace KwM::Game::Testing {
 
@@ -22,6 +23,36 @@ inline void LoadTutorialTexts()
         return !bytes.empty();
     }();
     ASSERT_TRUE(loaded);
+}
+
+// What a chapter-1 run showed: the steps in the order they ran, and each change of the two
+// permissions with the step in which it happened.
+struct ChapterOneRun {
+    struct Permission {
+        int32_t step;
+        bool startPermitted, freeInput;
+        bool operator==(const Permission&) const = default;
+    };
+
+    std::vector<int32_t> steps;
+    std::vector<Permission> permissions{{1, false, false}};
+};
+
+// Runs updates (each given its number) until the tutorial rests in step 26 or the limit is reached.
+template <class Update>
+ChapterOneRun RunChapterOne(const Tutorial& tutorial, int32_t limit, Update&& update)
+{
+    ChapterOneRun run;
+    for (int32_t count = 0; count < limit && tutorial.GetCurrentStep() != 26; ++count) {
+        const int32_t step = tutorial.GetCurrentStep();
+        if (step != 0 && (run.steps.empty() || run.steps.back() != step)) run.steps.push_back(step);
+        update(count);
+        const ChapterOneRun::Permission now{step, tutorial.IsStartPermitted(), tutorial.IsFreeInput()};
+        const ChapterOneRun::Permission& last = run.permissions.back();
+        if (now.startPermitted != last.startPermitted || now.freeInput != last.freeInput) run.permissions.push_back(now);
+    }
+    run.steps.push_back(tutorial.GetCurrentStep());
+    return run;
 }
 
 }  // namespace KwM::Game::Testing

@@ -90,32 +90,22 @@ struct TutorialLocalGameTest : ::testing::Test {
 
 TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneThroughItsThreeWaves)
 {
-    struct Permission {
-        int32_t step;
-        bool startPermitted, freeInput;
-        bool operator==(const Permission&) const = default;
-    };
-    std::vector<int32_t> steps;
-    std::vector<Permission> permissions{{1, false, false}};
-    for (int32_t update = 0; update < 30000 && tutorial().GetCurrentStep() != 26; ++update) {
-        const int32_t step = tutorial().GetCurrentStep();
-        if (step != 0 && (steps.empty() || steps.back() != step)) steps.push_back(step);
+    const ChapterOneRun run = RunChapterOne(tutorial(), 30000, [&](int32_t update) {
         Act(update);
         game.Step();
-        const Permission now{step, tutorial().IsStartPermitted(), tutorial().IsFreeInput()};
-        if (now.startPermitted != permissions.back().startPermitted || now.freeInput != permissions.back().freeInput) {
-            permissions.push_back(now);
-        }
-    }
-    steps.push_back(tutorial().GetCurrentStep());
+    });
     // The long wave lesson 16 comes before 15.
-    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
-                                           21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(run.steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
+                                               21, 22, 23, 24, 25, 26}));
     // The start is granted for each of the three waves and withdrawn between the first two; running
     // is free from its lesson on.
-    EXPECT_EQ(permissions, (std::vector<Permission>{{1, false, false}, {7, true, false}, {8, false, false},
-                                                    {14, true, false}, {15, false, false}, {23, false, true},
-                                                    {24, true, true}}));
+    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
+                                                                  {7, true, false},
+                                                                  {8, false, false},
+                                                                  {14, true, false},
+                                                                  {15, false, false},
+                                                                  {23, false, true},
+                                                                  {24, true, true}}));
     // The trap of the trap lesson stands in both worlds, and the last wave runs.
     EXPECT_EQ(Standing(game.Server().GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(Standing(client.GetField(0)->Group(kObjectTrap)), 1);
