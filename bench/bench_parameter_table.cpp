@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/data/ParameterFile.h"
-#include "app/data/ParameterTable.h"
+#include "data/ParameterFile.h"
+#include "data/ParameterTable.h"
 
 namespace {
 

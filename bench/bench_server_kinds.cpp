@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "model/common/Stage.h"
 #include "model/common/StageUserParameter.h"
 #include "model/server/BulletParameter.h"

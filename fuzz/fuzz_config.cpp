@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/data/OptionSettings.h"
+#include "data/OptionSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

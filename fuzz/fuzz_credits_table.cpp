@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/data/CreditsTable.h"
+#include "data/CreditsTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

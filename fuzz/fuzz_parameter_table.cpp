@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/data/ParameterFile.h"
-#include "app/data/ParameterTable.h"
+#include "data/ParameterFile.h"
+#include "data/ParameterTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/data/TextTable.h"
+#include "data/TextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

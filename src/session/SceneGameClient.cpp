@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 #include "session/SessionSlots.h"
 
 namespace KwM::Scenes {

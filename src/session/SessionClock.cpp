@@ -1,6 +1,6 @@
 #include "session/SessionClock.h"
 
-#include "app/data/MicrosecondClock.h"
+#include "data/MicrosecondClock.h"
 
 #include <chrono>
 #include <thread>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 
 namespace KwM::Scenes {
 

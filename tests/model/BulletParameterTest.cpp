@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ServerWorldFixtures.h"
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "model/server/BulletParameter.h"
 #include "rts/BinaryWriter.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientSyncFixtures.h"
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 
 namespace KwM::Game {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "ClientWorldFixtures.h"
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "rts/CollisionObject.h"
 
 namespace KwM::Game {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ClientWorldFixtures.h"
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 
 namespace KwM::Game {
 namespace {

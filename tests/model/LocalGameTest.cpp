@@ -4,7 +4,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "TutorialFixtures.h"
-#include "app/data/StageResult.h"
+#include "data/StageResult.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/common/Generator.h"

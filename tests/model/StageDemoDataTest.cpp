@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "model/common/Conversation.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Stage.h"

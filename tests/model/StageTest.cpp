@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "model/common/Stage.h"
 #include "model/common/StageEventAlert.h"
 #include "model/common/StageEventEnemy.h"

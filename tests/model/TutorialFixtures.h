@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/data/TextTable.h"
+#include "data/TextTable.h"
 #include "model/client/Tutorial.h"
 
 namespace KwM::Game::Testing {

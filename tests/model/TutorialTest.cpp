@@ -6,7 +6,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "TutorialFixtures.h"
-#include "app/data/TextTable.h"
+#include "data/TextTable.h"
 #include "model/client/Tutorial.h"
 #include "model/common/ClientCommands.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 #include "session/SceneGameClient.h"
 
 namespace KwM::Scenes {

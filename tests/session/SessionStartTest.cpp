@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 #include "model/demo/DemoKinds.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"

@@ -8,8 +8,8 @@
 
 #include "GameDataSteps.h"
 #include "SourceText.h"
-#include "app/data/SaveData.h"
-#include "app/data/StageKey.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
 
 namespace DemoData {
 

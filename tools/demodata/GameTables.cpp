@@ -8,8 +8,8 @@
 
 #include "GameDataSteps.h"
 #include "SourceText.h"
-#include "app/data/ParameterFile.h"
-#include "app/data/StartupDataFiles.h"
+#include "data/ParameterFile.h"
+#include "data/StartupDataFiles.h"
 
 namespace DemoData {
 

@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 #include "model/client/World.h"
 #include "model/common/DataFileNames.h"
 #include "model/demo/DemoKinds.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "Settings.h"
-#include "app/data/CreditsTable.h"
-#include "app/data/OptionSettings.h"
-#include "app/data/ParameterTable.h"
-#include "app/data/SaveData.h"
-#include "app/data/TextTable.h"
+#include "data/CreditsTable.h"
+#include "data/OptionSettings.h"
+#include "data/ParameterTable.h"
+#include "data/SaveData.h"
+#include "data/TextTable.h"
 #include "app/shell/GamepadState.h"
 #include "app/shell/GameSound.h"
 #include "app/shell/InputMethodHandlers.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/data/StartupDataFiles.h"
+#include "data/StartupDataFiles.h"
 #include "engine/Engine.h"
 
 namespace eng {

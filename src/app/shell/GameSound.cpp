@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/data/OptionSettings.h"
+#include "data/OptionSettings.h"
 #include "engine/Engine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/shell/StageLoaders.h"
 
-#include "app/data/PlayerSettings.h"
+#include "data/PlayerSettings.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "model/common/DataFileNames.h"

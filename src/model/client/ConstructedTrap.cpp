@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "rts/Assert.h"
 
 namespace KwM::Game {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/data/StageKey.h"
-#include "app/data/TextTable.h"
+#include "data/StageKey.h"
+#include "data/TextTable.h"
 #include "model/client/World.h"
 #include "model/common/ClientCommands.h"
 

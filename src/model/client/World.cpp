@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/data/SaveData.h"
-#include "app/data/StageKey.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
 #include "model/client/Charactor.h"
 #include "model/client/Minimap.h"
 #include "model/client/Object.h"

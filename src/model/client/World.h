@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/StageResult.h"
+#include "data/StageResult.h"
 #include "model/client/Rand15.h"
 #include "model/common/Command.h"
 #include "model/common/Conversation.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 #include "model/client/ClientBullet.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/client/Enemy.h"

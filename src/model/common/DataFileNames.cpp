@@ -1,6 +1,6 @@
 #include "model/common/DataFileNames.h"
 
-#include "app/data/StageKey.h"
+#include "data/StageKey.h"
 #include "rts/TextConversion.h"
 
 namespace KwM::Game::Common {

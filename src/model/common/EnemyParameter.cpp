@@ -1,6 +1,6 @@
 #include "model/common/EnemyParameter.h"
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 
 namespace KwM::Game::Common {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Generator.h"
 #include "model/demo/DemoKinds.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 
 namespace KwM::Game {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
-#include "app/data/FileBytes.h"
-#include "app/data/OptionSettings.h"
-#include "app/data/PlayerSettings.h"
-#include "app/data/SaveData.h"
-#include "app/data/StageKey.h"
-#include "app/data/StartupDataFiles.h"
+#include "data/FileBytes.h"
+#include "data/OptionSettings.h"
+#include "data/PlayerSettings.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
+#include "data/StartupDataFiles.h"
 #include "app/shell/GameShell.h"
 #include "app/shell/StageLoaders.h"
 #include "engine/Scene.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
-#include "app/data/OptionSettings.h"
+#include "data/OptionSettings.h"
 #include "app/shell/GameSound.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "GameDataFiles.h"
-#include "app/data/CreditsTable.h"
-#include "app/data/ParameterTable.h"
-#include "app/data/TextTable.h"
+#include "data/CreditsTable.h"
+#include "data/ParameterTable.h"
+#include "data/TextTable.h"
 
 using namespace GameDataTest;
 using ParameterFile::Entry;

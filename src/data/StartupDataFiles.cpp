@@ -1,8 +1,8 @@
-#include "app/data/StartupDataFiles.h"
+#include "data/StartupDataFiles.h"
 
-#include "app/data/CreditsTable.h"
-#include "app/data/ParameterTable.h"
-#include "app/data/TextTable.h"
+#include "data/CreditsTable.h"
+#include "data/ParameterTable.h"
+#include "data/TextTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/data/MicrosecondClock.h"
+#include "data/MicrosecondClock.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameDataFiles.h"
-#include "app/data/CreditsTable.h"
-#include "app/data/ParameterTable.h"
-#include "app/data/TextTable.h"
+#include "data/CreditsTable.h"
+#include "data/ParameterTable.h"
+#include "data/TextTable.h"
 
 using namespace GameDataTest;
 

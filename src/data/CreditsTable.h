@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/data/ParameterFile.h"
+#include "data/ParameterFile.h"
 
 // The staff roll's texts by key: "Roll_" + row for the role column, "Name_" + row for the names.
 class CreditsTable {

@@ -1,4 +1,4 @@
-#include "app/data/StageKey.h"
+#include "data/StageKey.h"
 
 namespace StageKey {
 

@@ -1,6 +1,6 @@
-#include "app/data/CreditsTable.h"
+#include "data/CreditsTable.h"
 
-#include "app/data/ParameterFile.h"
+#include "data/ParameterFile.h"
 #include "rts/TextConversion.h"
 
 CreditsTable& CreditsTable::Instance()

@@ -1,6 +1,6 @@
-#include "app/data/ParameterFile.h"
+#include "data/ParameterFile.h"
 
-#include "app/data/CheckedReader.h"
+#include "data/CheckedReader.h"
 
 namespace ParameterFile {
 

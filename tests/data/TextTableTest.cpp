@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameDataFiles.h"
-#include "app/data/CreditsTable.h"
-#include "app/data/OptionMenuText.h"
-#include "app/data/ParameterTable.h"
-#include "app/data/TextTable.h"
+#include "data/CreditsTable.h"
+#include "data/OptionMenuText.h"
+#include "data/ParameterTable.h"
+#include "data/TextTable.h"
 
 using namespace GameDataTest;
 using TutorialSet = TextTable::TutorialSet;

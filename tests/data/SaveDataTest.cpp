@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "GameDataFiles.h"
-#include "app/data/SaveData.h"
-#include "app/data/StageKey.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
 
 using namespace GameDataTest;
 using KwM::Game::Common::StageResult;

@@ -1,4 +1,4 @@
-#include "app/data/FileBytes.h"
+#include "data/FileBytes.h"
 
 #include <fstream>
 #include <iterator>

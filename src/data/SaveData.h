@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/StageResult.h"
+#include "data/StageResult.h"
 #include "rts/BinaryWriter.h"
 
 class CheckedReader;

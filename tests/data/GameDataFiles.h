@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data/FileBytes.h"
-#include "app/data/ParameterFile.h"
-#include "app/data/StartupDataFiles.h"
+#include "data/FileBytes.h"
+#include "data/ParameterFile.h"
+#include "data/StartupDataFiles.h"
 #include "rts/BinaryWriter.h"
 
 // Helpers shared by the game-data tests: the generated demo data and files in a scratch folder.

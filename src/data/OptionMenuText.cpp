@@ -1,6 +1,6 @@
-#include "app/data/OptionMenuText.h"
+#include "data/OptionMenuText.h"
 
-#include "app/data/TextTable.h"
+#include "data/TextTable.h"
 
 namespace OptionMenuText {
 

@@ -1,4 +1,4 @@
-#include "app/data/PlayerSettings.h"
+#include "data/PlayerSettings.h"
 
 PlayerSettings& PlayerSettings::Instance()
 {

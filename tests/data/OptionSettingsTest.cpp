@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameDataFiles.h"
-#include "app/data/OptionSettings.h"
+#include "data/OptionSettings.h"
 
 using namespace GameDataTest;
 

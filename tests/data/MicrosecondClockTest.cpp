@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/data/MicrosecondClock.h"
+#include "data/MicrosecondClock.h"
 
 namespace {
 

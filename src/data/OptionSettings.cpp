@@ -1,10 +1,10 @@
-#include "app/data/OptionSettings.h"
+#include "data/OptionSettings.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/data/CheckedReader.h"
-#include "app/data/FileBytes.h"
+#include "data/CheckedReader.h"
+#include "data/FileBytes.h"
 
 OptionSettings& OptionSettings::Instance()
 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data/ParameterFile.h"
+#include "data/ParameterFile.h"
 
 // Every text the game shows, by key, and the per-kind tables built from it once: heroine, trap and
 // upgrade names and descriptions, stage texts by route and chapter, the tutorial messages. The

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/data/CheckedReader.h"
-#include "app/data/FileBytes.h"
-#include "app/data/SaveData.h"
+#include "data/CheckedReader.h"
+#include "data/FileBytes.h"
+#include "data/SaveData.h"
 
 namespace {
 

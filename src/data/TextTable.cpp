@@ -1,7 +1,7 @@
-#include "app/data/TextTable.h"
+#include "data/TextTable.h"
 
-#include "app/data/ParameterFile.h"
-#include "app/data/StageKey.h"
+#include "data/ParameterFile.h"
+#include "data/StageKey.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/data/ParameterTable.h"
+#include "data/ParameterTable.h"
 
 #include <cmath>
 
-#include "app/data/ParameterFile.h"
+#include "data/ParameterFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/data/SaveData.h"
+#include "data/SaveData.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/data/StageKey.h"
+#include "data/StageKey.h"
 
 using KwM::Game::Common::StageResult;
 

@@ -1,4 +1,4 @@
-#include "app/data/CheckedReader.h"
+#include "data/CheckedReader.h"
 
 bool CheckedReader::Has(size_t bytes)
 {
