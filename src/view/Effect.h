@@ -21,6 +21,7 @@ public:
     explicit Effect(std::u16string_view path, std::u16string_view sound = {}, bool ground = false);
 
     const std::u16string& GetPath() const { return path_; }
+    const std::u16string& GetSound() const { return sound_; }
     bool IsStarted() const { return started_; }
 
     // The direction the effect is turned to, in degrees (see EffectFacingDegrees).
