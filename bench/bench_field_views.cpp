@@ -49,6 +49,17 @@ std::filesystem::path GameDir()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
 }
 
+// The plain forms of the angle and the eight-way row that both flat loops use.
+float FlatAngle(float dx, float dy)
+{
+    const float angle = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
+    return std::isnan(angle) ? 0.0f : angle;
+}
+int32_t FlatRow(float angle, int32_t rows)
+{
+    return (7 - static_cast<int32_t>((angle + 6.6725f) / -0.785f)) % rows;
+}
+
 // The same work as the views' sync, over plain arrays: one entry per unit or shot.
 struct FlatUnits {
     std::vector<float> x, h, y, facingX, facingY;
@@ -79,11 +90,10 @@ struct FlatUnits {
             const float groundY = cx * 32.0f + cy * 32.0f;
             screenX[i] = cx * 64.0f - cy * 64.0f;
             screenY[i] = groundY - h[i];
-            float angle = static_cast<float>(std::atan2(static_cast<double>(facingY[i]), static_cast<double>(facingX[i])));
-            angle = std::isnan(angle) ? 0.0f : angle;
+            const float angle = FlatAngle(facingX[i], facingY[i]);
             const int32_t columns = RTS::SaturatingTrunc(static_cast<float>(textureWidth) / kCell);
             const int32_t rows = RTS::SaturatingTrunc(static_cast<float>(textureHeight) / kCell);
-            const int32_t row = (7 - static_cast<int32_t>((angle + 6.6725f) / -0.785f)) % rows;
+            const int32_t row = FlatRow(angle, rows);
             const int32_t column = (frames[i] / (walking[i] != 0 ? 15 : 30)) % columns;
             sourceX[i] = static_cast<float>(column) * kCell;
             sourceY[i] = static_cast<float>(row) * kCell;
@@ -122,9 +132,7 @@ struct FlatShots {
             screenX[i] = cx * 64.0f - cy * 64.0f;
             screenY[i] = cx * 32.0f + cy * 32.0f - lift * (h[i] * 0.5f);
             if (sprite[i] != 0) {
-                float angle = static_cast<float>(std::atan2(static_cast<double>(directionY[i]), static_cast<double>(directionX[i])));
-                angle = std::isnan(angle) ? 0.0f : angle;
-                sourceY[i] = static_cast<float>((7 - static_cast<int32_t>((angle + 6.6725f) / -0.785f)) % 8) * kCell;
+                sourceY[i] = static_cast<float>(FlatRow(FlatAngle(directionX[i], directionY[i]), 8)) * kCell;
             }
         }
     }
