@@ -70,10 +70,10 @@ void Charactor::OnRemoved()
     ClearNotifications();
 }
 
+// Disposed (with its layer, say) is taken out as well.
 void Charactor::OnRelease()
 {
-    StopAffecterViews();
-    ClearNotifications();
+    OnRemoved();
 }
 
 void Charactor::OnUpdate()
@@ -165,7 +165,8 @@ void Charactor::ShowCell(int32_t column, int32_t row, float cellSize)
     SetIsDrawn(true);
 }
 
-// A sprite without a cell would show its whole texture or, without one, a plain rectangle.
+// A sprite without a cell would show its whole texture or, without one, a plain rectangle; hiding
+// it hides the shadow too, which would stand alone.
 void Charactor::ShowNoCell()
 {
     SetIsDrawn(false);

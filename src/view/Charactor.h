@@ -102,8 +102,9 @@ protected:
 
     const UnitLook& ActiveLook() const { return active_; }
     SheetGrid GetSheetGrid() const;
-    // Shows one cell of the sheet; a grid without cells shows nothing at all.
+    // Shows one cell of the sheet.
     void ShowCell(int32_t column, int32_t row, float cellSize);
+    // Shows nothing, shadow included: for a sheet without cells.
     void ShowNoCell();
 
 private:
