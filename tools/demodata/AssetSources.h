@@ -55,7 +55,8 @@ private:
 };
 
 // A placeholder picture: `color` with a darker frame; sheets get a grid of cells, each marked in
-// its top-left corner so that animations can be told apart on screen.
+// its top-left corner and, from 24 pixels up, numbered with its column over its row, so that
+// animations can be told apart on screen.
 std::unique_ptr<eng::core::TextureData> DrawPlaceholder(int width, int height, eng::core::Color color, int cellWidth = 0, int cellHeight = 0);
 
 // Writes raw bytes to `relativePath` under the output tree.

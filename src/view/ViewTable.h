@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace Kw::Game {
+
+// Views made by kind: one creator (or none) for every value of a kind byte. Kinds and codes come
+// from the host's batches when online, so every byte answers with a view or with none and nothing
+// is read outside the table.
+template <class Base, class... Args>
+class ViewTable {
+public:
+    using Creator = std::shared_ptr<Base> (*)(Args...);
+    struct Row {
+        uint8_t kind;
+        Creator create;
+    };
+
+    constexpr ViewTable(std::initializer_list<Row> rows)
+    {
+        for (const Row& row : rows) {
+            creators_[row.kind] = row.create;
+        }
+    }
+
+    // The view of the kind, empty for a kind without one.
+    std::shared_ptr<Base> Create(uint8_t kind, Args... args) const
+    {
+        const Creator create = creators_[kind];
+        return create != nullptr ? create(args...) : nullptr;
+    }
+
+private:
+    std::array<Creator, 256> creators_{};
+};
+
+// The creator of a view class, for the rows of a table.
+template <class Base, class View, class... Args>
+std::shared_ptr<Base> MakeView(Args... args)
+{
+    return std::make_shared<View>(args...);
+}
+
+}  // namespace Kw::Game
