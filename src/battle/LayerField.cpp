@@ -67,6 +67,7 @@ void LayerField::SetUp()
     }
     terrainLayers_ = std::move(parameter.terrainLayers);
     MakeTerrainMaterial(*stage);
+    BuildGrid(*stage);
     tileFrame_ = eng::LoadTexture2D(u"Image/TipFrame.png");
     markers_.Load();
 }

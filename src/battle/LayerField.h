@@ -55,15 +55,27 @@ protected:
     void DrawExtra() override;
 
 private:
+    // A quad drawn with the whole of its texture, corners clockwise from the top-left.
+    struct Quad {
+        eng::Vector2DF corners[4];
+        eng::Color colors[4];
+
+        // An upright rectangle of one colour.
+        static Quad Box(eng::core::RectF area, eng::Color color);
+    };
+
     FieldHost& Host() const;
     void LoadDecorations(const KwM::Game::Common::Stage& stage, StageParameter& parameter) const;
     void MakeTerrainMaterial(const KwM::Game::Common::Stage& stage);
     void DrawTerrain(const KwM::Game::Common::Stage& stage);
-    void DrawGrid(const KwM::Game::Common::Stage& stage);
+    void BuildGrid(const KwM::Game::Common::Stage& stage);
+    void DrawGrid();
     void DrawBars(const FieldHost& host);
     void AddFloatingNumber(const eng::Object2D& view, const std::shared_ptr<eng::Object2D>& number);
+    void DrawQuad(const Quad& quad, const std::shared_ptr<eng::Texture2D>& texture, int32_t priority);
 
     std::shared_ptr<eng::Texture2D> tileFrame_;
+    std::vector<Quad> grid_;
     FieldMarkers markers_;
     std::shared_ptr<eng::Material2D> terrainMaterial_;
     std::vector<StageParameter::TerrainLayer> terrainLayers_;

@@ -43,7 +43,7 @@ void LayerField::DrawExtra()
     }
     DrawTerrain(*stage);
     for (int32_t field = 0; world->GetField(field) != nullptr; ++field) {
-        DrawGrid(*stage);
+        DrawGrid();
     }
     if (const KwM::Game::Player* heroine = world->FindPlayer(host->GetLocalPlayerNumber())) {
         markers_.Draw(*this, *world, *heroine, frame_);
@@ -66,12 +66,14 @@ void LayerField::DrawTerrain(const Stage& stage)
     DrawSpriteWithMaterialImmediate(corners, colors, uvs, terrainMaterial_, AlphaBlend::Opacity, FieldPriority::kGround);
 }
 
-// A tile frame centred on every floor tile.
-void LayerField::DrawGrid(const Stage& stage)
+// The grid never changes during a battle: its frames, one centred on every floor tile, are laid
+// out once.
+void LayerField::BuildGrid(const Stage& stage)
 {
     const uint8_t* alphas = StageKey::Chapter(static_cast<uint32_t>(stage.stageId)) == kStrongGridChapter
                                 ? kStrongGridAlpha
                                 : kGridAlpha;
+    grid_.clear();
     for (int32_t row = 0; row < stage.gridHeight; ++row) {
         for (int32_t column = 0; column < stage.gridWidth; ++column) {
             if (stage.GetCell(column, row).type != KwM::Game::Common::StageCell::kGround) {
@@ -80,9 +82,15 @@ void LayerField::DrawGrid(const Stage& stage)
             const eng::Vector2DF centre =
                 ProjectGround(column * kTileUnits + kTileUnits * 0.5f, row * kTileUnits + kTileUnits * 0.5f);
             const eng::Color color{255, 255, 255, alphas[(column + row) % 2 == 0 ? 1 : 0]};
-            DrawRectangleImmediate({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color, {0, 0, 1, 1}, tileFrame_,
-                                   AlphaBlend::Blend, FieldPriority::kGround);
+            grid_.push_back(Quad::Box({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color));
         }
+    }
+}
+
+void LayerField::DrawGrid()
+{
+    for (const Quad& frame : grid_) {
+        DrawQuad(frame, tileFrame_, FieldPriority::kGround);
     }
 }
 
@@ -95,11 +103,23 @@ void LayerField::DrawBars(const FieldHost& host)
         }
         const float left = bar.position.X - kBarWidth * 0.5f;
         const float top = bar.position.Y - bar.barHeight - kBarThickness;
-        DrawRectangleImmediate({left, top, kBarWidth, kBarThickness}, {0, 0, 0, 200}, {0, 0, 1, 1}, nullptr,
-                               AlphaBlend::Blend, FieldPriority::kBarBack);
-        DrawRectangleImmediate({left, top, kBarWidth * BarShare(bar.hp, bar.maxHp), kBarThickness}, {0, 255, 0, 255},
-                               {0, 0, 1, 1}, nullptr, AlphaBlend::Blend, FieldPriority::kBarFront);
+        DrawQuad(Quad::Box({left, top, kBarWidth, kBarThickness}, {0, 0, 0, 200}), nullptr, FieldPriority::kBarBack);
+        DrawQuad(Quad::Box({left, top, kBarWidth * BarShare(bar.hp, bar.maxHp), kBarThickness}, {0, 255, 0, 255}),
+                 nullptr, FieldPriority::kBarFront);
     });
+}
+
+LayerField::Quad LayerField::Quad::Box(eng::core::RectF area, eng::Color color)
+{
+    const float right = area.X + area.Width, bottom = area.Y + area.Height;
+    return {{{area.X, area.Y}, {right, area.Y}, {right, bottom}, {area.X, bottom}}, {color, color, color, color}};
+}
+
+// A quad showing the whole texture, blended.
+void LayerField::DrawQuad(const Quad& quad, const std::shared_ptr<eng::Texture2D>& texture, int32_t priority)
+{
+    static constexpr eng::Vector2DF kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    DrawSpriteImmediate(quad.corners, quad.colors, kWholeTexture, texture, AlphaBlend::Blend, priority);
 }
 
 }  // namespace Kw::Game
