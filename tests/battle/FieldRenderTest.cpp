@@ -54,13 +54,7 @@ protected:
     }
     void Show(KwM::Game::World& world)
     {
-        scene = std::make_shared<FieldScene>(world);
-        eng::Engine::ChangeScene(scene, true);
-        Frame();
-        Frame();
-        scene->field = std::make_shared<LayerField>();
-        scene->AddLayer(scene->field);
-        Frame();
+        scene = ShowField(world);
         Frame();
     }
     static eng::Color PixelAt(int32_t x, int32_t y)

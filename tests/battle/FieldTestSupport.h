@@ -200,6 +200,23 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a field scene over the world current, with its field layer set up (frames run).
+inline std::shared_ptr<FieldScene> ShowField(KwM::Game::World& world)
+{
+    const auto frame = [] {
+        eng::Engine::ProcessEvents();
+        eng::Engine::UpdateFrame();
+    };
+    auto scene = std::make_shared<FieldScene>(world);
+    eng::Engine::ChangeScene(scene, true);
+    frame();
+    frame();
+    scene->field = std::make_shared<LayerField>();
+    scene->AddLayer(scene->field);
+    frame();
+    return scene;
+}
+
 // The engine on its headless core with the demo data mounted, and a field scene to show a world.
 class FieldTest : public eng::test::EngineTest {
 protected:
@@ -214,17 +231,7 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Makes a field scene over the world current, with its field layer set up.
-    void Show(KwM::Game::World& world)
-    {
-        scene = std::make_shared<FieldScene>(world);
-        eng::Engine::ChangeScene(scene, true);
-        Frame();
-        Frame();
-        scene->field = std::make_shared<LayerField>();
-        scene->AddLayer(scene->field);
-        Frame();
-    }
+    void Show(KwM::Game::World& world) { scene = ShowField(world); }
 
     static const std::vector<DrawRecord>& Draws() { return eng::Engine::GetCore()->GetRecorder()->GetDraws(); }
 
