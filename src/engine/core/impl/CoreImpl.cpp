@@ -169,6 +169,12 @@ void CoreImpl::Record(const SceneFrame& frame)
             record.text = item.text;
             record.positions = item.positions;
             record.colors = item.colors;
+            if (item.material) {
+                for (const auto& slot : item.material->textures) {
+                    record.materialTextures.emplace_back(slot.name, slot.texture ? slot.texture->path : "");
+                }
+                record.materialVectors = item.material->vectors;
+            }
             draws_.push_back(std::move(record));
         }
         ++layerIndex;
