@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Settings.h"
 #include "engine/core/impl/PackagePath.h"
+#include "engine/core/impl/Utf.h"
 #include "engine/core/impl/ZipPackage.h"
 
 #include <zip.h>
@@ -63,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     ReadEverything(PackagePath(), "");
-    ReadEverything(PackagePath(), "QgPack7");
+    static const std::string password = ToUtf8(Settings::kPackagePassword);
+    ReadEverything(PackagePath(), password);
     std::remove(PackagePath().c_str());
     return 0;
 }
