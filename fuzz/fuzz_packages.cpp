@@ -1,5 +1,6 @@
-// Mounts arbitrary bytes as a zip package, with and without a password, and reads every entry it
-// lists: a damaged archive must fail to mount or fail the read, never crash or hang.
+// Mounts arbitrary bytes as a zip package, with and without a password, and reads the first entries
+// it lists: a damaged archive must fail to mount or fail the read, never crash, hang or allocate what
+// its bytes cannot back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +17,10 @@
 using namespace eng::core;
 
 namespace {
+
+// Opening an encrypted entry derives its key anew (a thousand rounds of HMAC-SHA1, some 20 ms under
+// the sanitizers), so a unit reads a few entries; more would only repeat the same paths slowly.
+constexpr zip_int64_t kMaxEntriesRead = 8;
 
 std::string PackagePath()
 {
@@ -36,7 +41,7 @@ void ReadEverything(const std::string& path, const std::string& password)
         return;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && i < 64; ++i) {
+    for (zip_int64_t i = 0; i < count && i < kMaxEntriesRead; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const auto key = name != nullptr ? PackagePathKey(name) : std::nullopt;
         std::vector<uint8_t> bytes;
