@@ -46,7 +46,7 @@ void PaintGlyph(SDL_Surface* source, Color color, std::vector<uint8_t>& target, 
 const char* FreeTypeErrorText(FT_Error code)
 {
 #undef FTERRORS_H_
-#define FT_ERROR_START_LIST switch (code) {
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(code)) {
 #define FT_ERRORDEF(e, v, s) \
     case v: return s;
 #define FT_ERROR_END_LIST }
