@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "engine_core/ZipSurgery.h"
 #include "data/FileBytes.h"
 #include "data/OptionSettings.h"
 #include "data/PlayerSettings.h"
@@ -294,6 +295,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         bool dataPack, assetPack, core;
         const char* missingFile;
         std::string message;
+        const char* damagedEntry = nullptr;  // a byte of it changed in a copy of "Data.pack"
     };
     const Case cases[] = {
         {"no engine core", true, true, false, nullptr,
@@ -302,6 +304,8 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         {"no Data01.pack", true, false, true, nullptr, error + "データパッケージ「Data01.pack」を開けませんでした。"},
         {"a data file missing", true, true, true, "Parameter/Traps.dat",
          error + "データファイル「Parameter/Traps.dat」を読み込めませんでした。"},
+        {"a data file damaged", false, true, true, nullptr,
+         error + "データファイル「Parameter/Traps.dat」を読み込めませんでした。", "Parameter/Traps.dat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +318,10 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         }
         if (c.assetPack) {
             ShellTest::LinkPackage(game, "Data01.pack");
+        }
+        if (c.damagedEntry != nullptr) {
+            fs::copy_file(ShellTest::kGameDir / "Data.pack", game / "Data.pack");
+            ZipSurgery::FlipEntryByte(game / "Data.pack", c.damagedEntry);
         }
         auto options = Options(game / "SaveData.dat");
         if (!c.core) {
