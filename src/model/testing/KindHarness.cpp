@@ -10,6 +10,9 @@
 namespace KwM::Game::Testing {
 namespace {
 
+// Steps a new harness may take until the heroines are mirrored everywhere and may attack.
+constexpr int32_t kReadyLimit = 600;
+
 Demo::SceneSetup SceneOf(const KindHarness::Setup& setup)
 {
     Demo::SceneSetup scene;
@@ -51,14 +54,20 @@ KindHarness::KindHarness(const Setup& setup)
         };
     }
     const auto players = static_cast<int32_t>(setup.heroines.size());
-    StepUntil([&] {
+    const auto ready = [&] {
         for (int32_t world = 0; world < players; ++world) {
             for (int32_t player = 0; player < players; ++player) {
-                if (Client(world).FindPlayer(player) == nullptr) return false;
+                const Player* heroine = Client(world).FindPlayer(player);
+                if (heroine == nullptr) return false;
+                // A heroine attacks only once the attack speed of the attack has passed.
+                for (const Player::SkillTiming& skill : heroine->skills) {
+                    if (world == player && static_cast<float>(heroine->attackTimer) <= skill.attackSpeed) return false;
+                }
             }
         }
         return true;
-    }, 4 * Demo::StageScene::kStateInterval);
+    };
+    StepUntil(ready, kReadyLimit);
 }
 
 void KindHarness::Step(int32_t steps)

@@ -53,7 +53,8 @@ public:
         std::vector<std::pair<std::u16string, float>> parameters;  // values loaded after those
     };
 
-    // Builds the worlds and steps until every client mirrors every player's heroine.
+    // Builds the worlds and steps until every client mirrors every player's heroine and each
+    // heroine may start any of her attacks.
     explicit KindHarness(const Setup& setup);
 
     void Step(int32_t steps = 1);
