@@ -54,23 +54,17 @@ const Game::BulletParameter& ClientHeroine::Set(int32_t type) const
 void ClientHeroine::MarkCircle(int32_t type)
 {
     const Game::BulletParameter& set = Set(type);
-    Game::AimGuide& guide = aimGuides[type];
-    guide = {};
-    guide.shape = Game::AimGuide::kCircle;
-    guide.forwardDistance = set.distanceForward;
-    guide.radius = set.radius;
+    aimGuides[type] = {.shape = Game::AimGuide::kCircle, .forwardDistance = set.distanceForward, .radius = set.radius};
 }
 
 void ClientHeroine::MarkRectangle(int32_t type, bool withOffset)
 {
     const Game::BulletParameter& set = Set(type);
-    Game::AimGuide& guide = aimGuides[type];
-    guide = {};
-    guide.shape = Game::AimGuide::kRectangle;
-    guide.forwardDistance = set.distanceForward;
-    guide.width = set.width;
-    guide.length = set.height;
-    if (withOffset) guide.centreDistance = set.distanceForwardOffset;
+    aimGuides[type] = {.shape = Game::AimGuide::kRectangle,
+                       .forwardDistance = set.distanceForward,
+                       .width = set.width,
+                       .length = set.height,
+                       .centreDistance = withOffset ? set.distanceForwardOffset : 0.0f};
 }
 
 }  // namespace KwM::Player

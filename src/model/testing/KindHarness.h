@@ -61,11 +61,7 @@ public:
     template <class Condition>
     bool StepUntil(Condition condition, int32_t limit)
     {
-        for (int32_t step = 0; step < limit; ++step) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
+        return Testing::StepUntil(*this, condition, limit);
     }
     // Steps until every client mirrors every live heroine, enemy and trap of the server; whether
     // that happened within the limit.

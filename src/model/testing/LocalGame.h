@@ -12,6 +12,18 @@
 
 namespace KwM::Game::Testing {
 
+// Steps a game (anything with Step()) until the condition holds or the limit is reached; whether
+// it held.
+template <class Game, class Condition>
+bool StepUntil(Game& game, Condition condition, int32_t limit)
+{
+    for (int32_t step = 0; step < limit; ++step) {
+        if (condition()) return true;
+        game.Step();
+    }
+    return condition();
+}
+
 // A server world and one client world per player over the same stage, in one process, exchanging
 // their batches as the bytes sessions would send: each step every client applies what arrived in
 // arrival order, steps, and sends its input; the server ticks with all of it, player by player,
@@ -42,11 +54,7 @@ public:
     template <class Condition>
     bool StepUntil(Condition condition, int32_t limit)
     {
-        for (int32_t step = 0; step < limit; ++step) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
+        return Testing::StepUntil(*this, condition, limit);
     }
 
     // The client world of the player (this peer's local player number is the player's).
