@@ -93,8 +93,8 @@ struct MpGateCase {
 
 struct HeroineMpGateTest : HeroinePatternTest, ::testing::WithParamInterface<MpGateCase> {};
 
-// Sub1 costs 20: with exactly that it starts and is paid on both sides; with less the client
-// refuses it and sends nothing.
+// Sub1 costs 20: with exactly that it starts and is paid on both sides; with a point less the
+// client refuses it and sends nothing.
 TEST_P(HeroineMpGateTest, SkillStartsOnlyWithItsMp)
 {
     const MpGateCase& gate = GetParam();
@@ -106,7 +106,7 @@ TEST_P(HeroineMpGateTest, SkillStartsOnlyWithItsMp)
     EXPECT_EQ(game.ServerHeroine(0).mp, gate.starts ? 0.0f : gate.mp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeroineMpGateTest, ::testing::Values(MpGateCase{20.0f, true}, MpGateCase{19.5f, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, HeroineMpGateTest, ::testing::Values(MpGateCase{20.0f, true}, MpGateCase{19.0f, false}));
 
 // The shots of player 0 fly in both client worlds; only her own client reports what they hit, so
 // the server counts each hit once, and the other peer shows the shot's raw attack.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "TavelHarness.h"
@@ -38,18 +39,20 @@ struct AttackCase {
     float mp;        // left in both worlds
     int32_t coolDown;
     float gauge;     // left of 100
+    uint8_t bullet;  // the kind of bullet the client shows
 };
 
 // Damage grows by a tenth per level for the normal shot (three of them hit) and by a fifth for
-// the skills, from the truncated attack; Sub1 and Sub2 pay MP, the Spell 100 of the gauge.
+// the skills, from the truncated attack; Sub1 and Sub2 pay MP, the Spell 100 of the gauge. The
+// normal shot is the client's own, the skills are the server's bullets mirrored.
 constexpr AttackCase kAttackCases[] = {
-    {"NormalBurst", 0, 0, 3 * 10.0f, 100.0f, 45, 100.0f},
-    {"NormalBurstAtLevel5", 0, 5, 3 * 15.0f, 100.0f, 45, 100.0f},
-    {"Sub1", 1, 0, 12.0f, 80.0f, 30, 100.0f},
-    {"Sub1AtLevel2", 1, 2, 16.0f, 80.0f, 30, 100.0f},
-    {"Sub2DealsNothing", 2, 3, 0.0f, 70.0f, 120, 100.0f},
-    {"Spell", 3, 0, 40.0f, 100.0f, 300, 0.0f},
-    {"SpellAtLevel4", 3, 4, 72.0f, 100.0f, 300, 0.0f},
+    {"NormalBurst", 0, 0, 3 * 10.0f, 100.0f, 45, 100.0f, 1},
+    {"NormalBurstAtLevel5", 0, 5, 3 * 15.0f, 100.0f, 45, 100.0f, 1},
+    {"Sub1", 1, 0, 12.0f, 80.0f, 30, 100.0f, 2},
+    {"Sub1AtLevel2", 1, 2, 16.0f, 80.0f, 30, 100.0f, 2},
+    {"Sub2DealsNothing", 2, 3, 0.0f, 70.0f, 120, 100.0f, 3},
+    {"Spell", 3, 0, 40.0f, 100.0f, 300, 0.0f, 4},
+    {"SpellAtLevel4", 3, 4, 72.0f, 100.0f, 300, 0.0f, 4},
 };
 
 struct TavelAttackTest : TavelTest, ::testing::WithParamInterface<AttackCase> {};
@@ -62,7 +65,12 @@ TEST_P(TavelAttackTest, DealsItsDamageAndPaysItsCostInBothWorlds)
     game.SetSpellGauge(100.0f);
     FireWhenSynced(attack.type);
     EXPECT_EQ(game.ClientHeroine(0).coolDowns[attack.type], attack.coolDown);
-    game.Step(60);
+    std::set<uint8_t> shown;
+    for (int32_t step = 0; step < 60; ++step) {
+        game.Step();
+        for (const ClientBaseBullet* bullet : game.ClientBullets(0)) shown.insert(bullet->GetBulletKind());
+    }
+    EXPECT_EQ(shown, std::set<uint8_t>{attack.bullet});
     EXPECT_EQ(DamageTaken(enemy), attack.damage);
     EXPECT_EQ(game.ServerHeroine(0).mp, attack.mp);
     EXPECT_EQ(game.ClientHeroine(0).mp, attack.mp);
