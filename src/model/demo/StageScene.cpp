@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "data/ParameterTable.h"
+#include "data/StartupDataFiles.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Generator.h"
 #include "model/demo/DemoKinds.h"
@@ -25,9 +26,10 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 
 bool LoadDemoParameters(const std::string& dataDirectory)
 {
-    for (const char* name : {"Parameter/Enemies.dat", "Parameter/EnemyReinforcements.dat"}) {
+    for (const StartupDataFile& file : StartupDataFiles()) {
+        if (file.table != StartupDataFile::Table::Parameter) continue;
         std::vector<uint8_t> bytes;
-        if (!ReadFile(std::filesystem::path(dataDirectory) / name, bytes)) return false;
+        if (!ReadFile(std::filesystem::path(dataDirectory) / file.Path(), bytes)) return false;
         ParameterTable::Instance().Load(bytes);
     }
     return true;
@@ -96,7 +98,7 @@ StageScene::StageScene(Common::Stage& stage, const SceneSetup& setup)
     setups->setups.resize(static_cast<size_t>(setup.players));
     for (size_t player = 0; player < setups->setups.size(); ++player) {
         Common::PlayerSetup& playerSetup = setups->setups[player];
-        playerSetup.heroine = static_cast<uint8_t>(player);
+        playerSetup.heroine = player < setup.heroines.size() ? setup.heroines[player] : static_cast<uint8_t>(player);
         playerSetup.trapIds = player < setup.trapSlots.size() ? setup.trapSlots[player]
                                                                : std::array<uint8_t, Common::kTrapSlotCount>{1, 2, 3, 4};
     }
