@@ -27,10 +27,14 @@ public:
     TowerTrap() { tower = true; }
 };
 
+// A heroine aiming her first skill.
 class AimingHeroine : public KwM::Game::Testing::StandInPlayer {
 public:
-    AimGuide GetSkillSlotInfo() const override { return skill; }
-    AimGuide skill;
+    void Aim(const AimGuide& guide)
+    {
+        aimGuides[1] = guide;
+        selectedSkill = 1;
+    }
 };
 
 // A heroine in the middle of a field with a pit and a wall ahead of her; trap slots 1 (a floor trap
@@ -127,9 +131,9 @@ TEST_F(FieldMarkersTest, ATowerPreviewsTheWallAheadAndItsLongRange)
 
 TEST_F(FieldMarkersTest, APreparedSkillsRangeReplacesTheTrapsAlongTheUnreducedFacing)
 {
-    heroine->skill = {AimGuide::kCircle, 64, 20, 0, 0, 10};
+    heroine->SelectTrapSlot(1);  // choosing a slot drops an aimed skill, so she aims after it
+    heroine->Aim({AimGuide::kCircle, 64, 20, 0, 0, 10});
     Face(0.6f, 0.8f);
-    heroine->SelectTrapSlot(1);
     Frame();
     EXPECT_EQ(With("Image/Enabled.png").size(), 1u);  // the trap's tile is still shown
     const auto slices = With("Image/Marker/Attack_Circle.png");

@@ -15,7 +15,7 @@ using namespace Testing;
 // elsewhere, and whatever the test puts in mirrored in both client worlds.
 TEST(KindHarnessTest, PutsKindsInBothWorldsAndMirrorsThemEverywhere)
 {
-    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, StandInPlayer::kKind}, .dataDirectory = KW_DEMO_DATA_DIR});
+    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, StandInPlayer::kKind}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
     EXPECT_NE(dynamic_cast<KwM::Player::SPlayerTavel*>(&game.ServerHeroine(0)), nullptr);
     for (int32_t world : {0, 1}) {
         EXPECT_NE(dynamic_cast<KwM::Player::PlayerTavel*>(&game.ClientHeroine(0, world)), nullptr);

@@ -60,8 +60,6 @@ public:
     // The kind's shot for the skill slot at the power-up level; null when it has none.
     virtual ClientBullet* CreateBullet(int32_t type, int32_t level) { return nullptr; }
     virtual uint8_t GetPlayerKind() const = 0;
-    // The range of the skill selected for aiming, shown on the ground; none while no skill is.
-    virtual AimGuide GetSkillSlotInfo() const { return {}; }
 
     // Starts a shot or skill when timing, cool-down, MP and spell gauge allow.
     void StartSkill(int32_t type);
