@@ -42,9 +42,17 @@ inline constexpr int kRelayListenBacklog = 30;
 // takes at least a millisecond, so about five seconds).
 inline constexpr int kRelayIdlePassLimit = 5000;
 
-// How long the relay waits for a connection to take one frame before it drops that connection, so
-// that one stalled reader cannot hold up every other member.
-inline constexpr int kRelaySendTimeoutMs = 2000;
+// Most bytes the relay keeps waiting for one connection; a connection that falls further behind is
+// dropped, so that one stalled reader can neither hold up the others nor fill the relay's memory.
+inline constexpr size_t kRelayMaxPendingBytes = 2 * kMaxFrameBytes;
+
+// What one connection may send through the relay: messages and bytes a second, and the most it may
+// send at once. A game sends one message a frame (60 a second) and well under a hundred kilobytes
+// a second; a connection beyond these limits is flooding and is dropped.
+inline constexpr double kRelayMessagesPerSecond = 600;
+inline constexpr double kRelayMessageBurst = 600;
+inline constexpr double kRelayBytesPerSecond = 4.0 * (1 << 20);
+inline constexpr double kRelayByteBurst = 2.0 * kMaxFrameBytes;
 
 // How long a client waits for a TCP connection to open before it gives up.
 inline constexpr int kConnectTimeoutMs = 3000;
