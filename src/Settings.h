@@ -60,4 +60,26 @@ inline constexpr int kConnectTimeoutMs = 3000;
 // Pause of a hosting client around opening its connection, giving the relay time to start.
 inline constexpr int kConnectPauseMs = 5;
 
+// --- Game sessions: what the host takes from its peers
+
+// Largest hit a peer may report for one of its own shots; a heroine's strongest attack at its
+// highest levels stays well below. Larger reports are cut to it.
+inline constexpr int32_t kMaxReportedHit = 9999;
+
+// Longest knock-back a peer may report with a hit, in model units (two tiles).
+inline constexpr float kMaxReportedKnockBack = 64.0f;
+
+// Messages a second the host's server takes from one member, and the most at once; beyond them a
+// member's messages are dropped. A game sends one message a frame.
+inline constexpr double kMemberMessagesPerSecond = 240;
+inline constexpr double kMemberMessageBurst = 240;
+
+// Game commands of one member that may wait for the server's next tick; beyond them they are
+// dropped. A game sends a few each frame.
+inline constexpr size_t kMaxWaitingGameCommands = 1024;
+
+// How long the host's server waits for the stage file of a game it has announced before it gives
+// the game up and returns the room to its lobby.
+inline constexpr int kGameBuildTimeoutMs = 10000;
+
 }  // namespace Settings
