@@ -7,6 +7,7 @@
 
 #include "Settings.h"
 #include "data/SaveData.h"
+#include "model/common/ClientCommands.h"
 #include "model/common/KindTable.h"
 #include "rts/Assert.h"
 #include "session/GameCommandGate.h"
@@ -471,6 +472,7 @@ void SceneGameServer::StepBuilding()
 void SceneGameServer::StepRunning()
 {
     KW_ASSERT(game != nullptr);
+    StartForDeparted();
     game->Update(incoming);
     if (runningTicks % kBatchInterval == 0) {
         Game::CommandList collected;
@@ -485,6 +487,18 @@ void SceneGameServer::StepRunning()
     const int32_t phase = game->GetPhase();
     if ((phase == ServerGame::kPhaseCleared || phase == ServerGame::kPhaseFailed) && --endCountdown == 0) {
         state = kEnding;
+    }
+}
+
+void SceneGameServer::StartForDeparted()
+{
+    // A player who has left cannot ask for the next wave; the others are not held up by it.
+    for (const int32_t memberId : departed) {
+        const auto player = std::ranges::find(roster, memberId);
+        if (player == roster.end()) continue;
+        auto start = MakeReference<Game::Command_C2S_Starting>();
+        start->playerNumber = static_cast<int32_t>(player - roster.begin());
+        incoming.push_back(start);
     }
 }
 

@@ -140,6 +140,7 @@ private:
     void StepLobby();
     void StepBuilding();
     void StepRunning();
+    void StartForDeparted();
     void StepEnding();
     void StartGame();
     // Back to the lobby after a game or a start given up: waiting members enter, departed ones go.

@@ -152,6 +152,9 @@ TEST_F(NativeRelay, ClientThatGoesAwayIsDroppedAndIdsAreNotReused)
     ASSERT_TRUE(ServiceUntil({&first, leaving.get()}, [&] { return first.joins.size() == 2; }));
     leaving.reset();
     ASSERT_TRUE(Testing::WaitUntil([&] { return server_.ConnectionCount() == 1; }));
+    ASSERT_TRUE(ServiceUntil({&first}, [&] { return first.leaves.size() == 1; }));
+    EXPECT_EQ(first.leaves, std::vector<int32_t>{2});
+    EXPECT_EQ(first.client.MemberIds(), std::vector<int32_t>{1});
 
     ASSERT_TRUE(first.Send("still here"));
     ASSERT_TRUE(ServiceUntil({&first}, [&] { return first.messages.size() == 1; }));

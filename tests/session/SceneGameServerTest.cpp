@@ -36,7 +36,12 @@ struct FakeGame : ServerGame {
     {
         ++updates;
         receivedCount += received.size();
-        for (const auto& command : received) receivedIds.push_back(command->GetId());
+        for (const auto& command : received) {
+            receivedIds.push_back(command->GetId());
+            if (const auto* start = Game::CommandCast<Game::Command_C2S_Starting>(command.get())) {
+                startedPlayers.push_back(start->playerNumber);
+            }
+        }
     }
     void CollectStateCommands(Game::CommandList&) override { ++collections; }
     int32_t GetPhase() const override { return phase; }
@@ -50,6 +55,7 @@ struct FakeGame : ServerGame {
     int updates = 0;
     size_t receivedCount = 0;
     std::vector<uint8_t> receivedIds;
+    std::vector<int32_t> startedPlayers;
     int collections = 0;
     int32_t phase = 2;
     std::map<int32_t, Owner> owners;
@@ -382,12 +388,13 @@ TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)
     EXPECT_EQ(server.GetRoom().members.size(), 2u);
     ASSERT_EQ(built.setups.size(), 2u);
 
-    // Member 2 is still player 1 of the game; member 3 is in none.
+    // Member 2 is still player 1 of the game, member 3 is in none, and the player who left does
+    // not hold up the next wave: the server asks for it in its place.
     Play(2, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 1; }));
     Play(2, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 0; }));
     Play(3, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 2; }));
     server.Tick();
-    EXPECT_EQ(game->receivedIds, std::vector<uint8_t>{Game::Command_C2S_Starting::kId});
+    EXPECT_EQ(game->startedPlayers, (std::vector<int32_t>{1, 0}));
 
     game->phase = ServerGame::kPhaseFailed;
     while (server.GetState() != SceneGameServer::kLobby) server.Tick();

@@ -202,6 +202,14 @@ void NativeClient::Deliver(const NativeNetworkCommand& command)
         }
         break;
     }
+    case NativeNetworkCommand::kRemoveClient: {
+        const int32_t left = static_cast<const NativeNetworkCommand_RemoveClient&>(command).leftId;
+        std::erase(memberIds_, left);
+        if (leave_) {
+            leave_(left);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -57,6 +57,7 @@ public:
     int32_t GetState() const override { return state_; }
     const std::vector<RoomInfo>& GetRoomList() const override { return rooms_; }
     void SetJoinCallback(MemberCallback callback) override { join_ = std::move(callback); }
+    void SetLeaveCallback(MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t mode) override;
 
@@ -93,6 +94,7 @@ private:
     std::vector<int32_t> memberIds_;
     std::vector<RoomInfo> rooms_;
     MemberCallback join_;
+    MemberCallback leave_;
     ReceiveCallback receive_;
 };
 

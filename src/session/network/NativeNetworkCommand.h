@@ -9,16 +9,17 @@
 
 // The records that native clients and the native relay exchange, their byte format, and the frames
 // that carry them over TCP: an int32 little-endian payload length, then the payload, which is one
-// encoded list of records. A member sends messages (type 0); the relay sends join records (type 1)
-// and passes every member's message on as a relayed message (type 2), which names its sender, so
-// that a receiver knows who spoke and no member can speak for the relay or for another member.
+// encoded list of records. A member sends messages (type 0); the relay sends join records (type 1),
+// passes every member's message on as a relayed message (type 2), which names its sender, so that a
+// receiver knows who spoke and no member can speak for the relay or for another member, and tells
+// of every member that has gone (type 3).
 
 namespace Network {
 
 class NativeSocket;
 
 struct NativeNetworkCommand {
-    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1, kRelayedBuffer = 2 };
+    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1, kRelayedBuffer = 2, kRemoveClient = 3 };
 
     explicit NativeNetworkCommand(int32_t type) : type(type) {}
     virtual ~NativeNetworkCommand() = default;
@@ -53,6 +54,16 @@ struct NativeNetworkCommand_AddClient : NativeNetworkCommand {
     int32_t ownId;
     int32_t joinedId;
     std::vector<int32_t> memberIds;
+};
+
+// A connection left the relay, or the relay dropped it. ownId is the receiver's own id, leftId the id
+// of the connection that has gone. On the wire: int32 type 3, int32 own id, int32 left id.
+struct NativeNetworkCommand_RemoveClient : NativeNetworkCommand {
+    NativeNetworkCommand_RemoveClient(int32_t ownId = 0, int32_t leftId = 0)
+        : NativeNetworkCommand(kRemoveClient), ownId(ownId), leftId(leftId) {}
+
+    int32_t ownId;
+    int32_t leftId;
 };
 
 // Records are shared: the relay puts one record into the queues of several connections.

@@ -100,7 +100,21 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
     }
 }
 
-void RelayRoom::Remove(int32_t id) { members_.erase(id); }
+void RelayRoom::Remove(int32_t id)
+{
+    const auto found = members_.find(id);
+    if (found == members_.end()) {
+        return;
+    }
+    const bool announced = found->second.announced;
+    members_.erase(found);
+    if (!announced) {
+        return;
+    }
+    QueueForEach([id](int32_t other) {
+        return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RemoveClient>(other, id)}));
+    });
+}
 
 std::span<const uint8_t> RelayRoom::Pending(int32_t id) const
 {
@@ -151,9 +165,14 @@ void RelayRoom::QueueForAll(const NativeCommandList& commands)
         QueueForAll(NativeCommandList(middle, commands.end()));
         return;
     }
+    QueueForEach([&](int32_t) { return frame; });
+}
+
+void RelayRoom::QueueForEach(const std::function<std::vector<uint8_t>(int32_t id)>& frameFor)
+{
     std::vector<int32_t> behind;
     for (auto& [id, member] : members_) {
-        Queue(member, frame);
+        Queue(member, frameFor(id));
         if (member.pending.size() - member.sent > limits_.maxPendingBytes) {
             behind.push_back(id);
         }
@@ -170,8 +189,9 @@ void RelayRoom::Queue(Member& member, const std::vector<uint8_t>& frame)
 
 void RelayRoom::GiveUp(int32_t id, std::string reason)
 {
-    if (members_.erase(id) > 0) {
+    if (members_.contains(id)) {
         givenUp_.emplace_back(id, std::move(reason));
+        Remove(id);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -25,7 +26,8 @@ struct RelayLimits {
 
 // The relay's bookkeeping, without its sockets: it numbers the connections 1, 2, 3, ... (never
 // reused), tells every connection of each newcomer, and passes every message a connection sends on
-// to every connection, the sender included, marked with the sender's id. A member may send only
+// to every connection, the sender included, marked with the sender's id, and tells every connection
+// of each one that has gone. A member may send only
 // messages: records of any other kind (a join record, a relayed message naming someone else) are
 // dropped, so no member can speak for the relay or for another member. A connection that breaks
 // the frame format, sends faster than any game does, or does not take what is sent to it is given
@@ -41,7 +43,7 @@ public:
     // Bytes that arrived from the connection, as recv handed them over. What one call completes
     // goes on to every connection as one frame.
     void Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowMicroseconds);
-    // The connection is gone (the peer closed, or its socket failed).
+    // The connection is gone (the peer closed, or its socket failed); the others are told.
     void Remove(int32_t id);
 
     // The bytes waiting to be sent to the connection, and how many of them went out.
@@ -80,6 +82,9 @@ private:
     // Frames the messages (in halves while a frame would exceed the limit) and queues each frame
     // for every connection.
     void QueueForAll(const NativeCommandList& commands);
+    // Queues a frame of its own for every connection; a connection that falls too far behind is
+    // given up.
+    void QueueForEach(const std::function<std::vector<uint8_t>(int32_t id)>& frameFor);
     void Queue(Member& member, const std::vector<uint8_t>& frame);
     void GiveUp(int32_t id, std::string reason);
 

@@ -111,6 +111,14 @@ std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting)
     return session;
 }
 
+int32_t HostedRoom::GuestId() const
+{
+    for (const RoomMember& member : guest->GetRoom().members) {
+        if (member.memberId != room->HostId()) return member.memberId;
+    }
+    return -1;
+}
+
 bool HostedRoom::IsOpen() const { return host->GetState() == kClientInRoom && guest->GetState() == kClientInRoom; }
 
 void HostedRoom::Frame()
@@ -148,7 +156,7 @@ int32_t HostedRoom::Enter()
     return id;
 }
 
-void HostedRoom::PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase)
+void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase)
 {
     Game::World* world = session.GetWorld();
     if (world == nullptr || !world->IsBuilt()) return;

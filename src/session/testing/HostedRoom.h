@@ -21,6 +21,10 @@ ServerGameMaker DemoServerGames();
 // choose them) and points the save data at a file of its own. False when the data tree has none.
 bool PrepareDemoData(const std::string& dataDirectory);
 
+// What an honest player does with its session's world: ends each conversation, starts each wave,
+// and goes back to the room once a result has been shown. lastPhase is the phase it last saw.
+void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase);
+
 // A hosted room in one process, for tests and fuzzing: the host's session and an honest guest's
 // session over a LocalRoom, playing the demo data's stages on the real server world, watched by a
 // GameWitness that sees everything the host sends. The server ticks when the caller says, so a run
@@ -49,6 +53,9 @@ public:
     void Post(int32_t memberId, const std::vector<uint8_t>& bytes) { room->Post(memberId, bytes); }
     void Leave(int32_t memberId) { room->Leave(memberId); }
 
+    int32_t HostId() const { return room->HostId(); }
+    // The guest's member id; -1 before it is in the room.
+    int32_t GuestId() const;
     SceneGameClient& Host() { return *host; }
     SceneGameClient& Guest() { return *guest; }
     LocalRoom& Room() { return *room; }
@@ -60,7 +67,6 @@ public:
 
 private:
     std::unique_ptr<SceneGameClient> MakeSession(bool hosting);
-    void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase);
 
     std::shared_ptr<LocalRoom> room = LocalRoom::Make();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();

@@ -59,7 +59,8 @@ ReferencePtr<NetworkCommand> HostileMessages::Command(const Members& members)
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         auto select = Make<NetworkCommand_C2S_SelectPlayer>();
         select->memberId = MemberId(members);
-        select->heroine = next();
+        // Mostly heroines that exist, so that games still start now and then.
+        select->heroine = next() % 4 == 0 ? next() : next() % 22;
         for (int32_t& level : select->upgrades) level = Level();
         return select;
     }
