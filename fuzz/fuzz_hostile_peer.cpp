@@ -27,9 +27,12 @@ void Check(HostedRoom& room)
     }
 }
 
-void Frames(HostedRoom& room, int count)
+// Frames one input may take: enough for a game of the demo stages and the lobby around it.
+constexpr int kFramesPerInput = 1500;
+
+void Frames(HostedRoom& room, int count, int& framesLeft)
 {
-    for (int i = 0; i < count; ++i) {
+    for (; count > 0 && framesLeft > 0; --count, --framesLeft) {
         room.Frame();
         Check(room);
     }
@@ -48,13 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HostileMessages messages([&input] { return input.Byte(); });
     HostileMessages::Members members{room.HostId(), room.GuestId(), room.Enter()};
     std::vector<int32_t> others;
-    while (!input.Done()) {
+    int framesLeft = kFramesPerInput;
+    while (!input.Done() && framesLeft > 0) {
         const uint8_t action = input.Byte();
         switch (action >> 5) {
         case 0:
         case 1:
         case 2:
-            Frames(room, 1 + action % 16);
+            Frames(room, 1 + action % 16, framesLeft);
             break;
         case 3:
             room.Post(members.self, messages.Next(members));
@@ -83,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Check(room);
     }
-    Frames(room, 60);
+    // A second more, for whatever the last steps set going.
+    int closing = 60;
+    Frames(room, closing, closing);
     return 0;
 }
