@@ -23,8 +23,6 @@
 #include <vector>
 
 #include "Settings.h"
-#include "model/client/World.h"
-#include "model/testing/StandInKinds.h"
 #include "session/NetworkCommands.h"
 #include "session/network/NativeClient.h"
 #include "session/network/NativeServer.h"
@@ -212,26 +210,13 @@ Options Parse(int argc, char** argv)
 std::unique_ptr<SceneGameClient> MakeSession(const std::string& file, GameWitness& witness, bool hosting,
                                              const std::string& data)
 {
-    auto session = std::make_unique<SceneGameClient>();
     SceneGameClient::Settings settings;
-    settings.stageLoaders = StageFilesUnder(data);
-    settings.serverGameMaker = witness.Watch(DemoServerGames());
     settings.makeTransport = [file, &witness, hosting]() -> std::unique_ptr<Network::Client> {
         if (hosting) return std::make_unique<WitnessedHost>(file, witness);
         return std::make_unique<Network::NativeClient>(file);
     };
     settings.transportMode = Network::NativeClient::kConfiguredRelay;
-    session->Init(std::move(settings));
-    SceneGameClient* raw = session.get();
-    session->gameStartHook = [raw] { Game::Testing::RegisterStandInKinds(*raw->GetWorld()->GetGenerator()); };
-    session->Connect();
-    session->Update();
-    if (hosting) {
-        session->HostRoom(u"soak", HostedRoom::kFirstStage);
-    } else {
-        session->JoinRoom(u"soak");
-    }
-    return session;
+    return StartDemoSession(std::move(settings), data, witness, hosting);
 }
 
 }  // namespace

@@ -66,14 +66,34 @@ bool PrepareDemoData(const std::string& dataDirectory)
     return loaded;
 }
 
-HostedRoom::HostedRoom(const std::string& dataDirectory) : stages(StageFilesUnder(dataDirectory))
+std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings settings, const std::string& dataDirectory,
+                                                  GameWitness& witness, bool hosting)
+{
+    auto session = std::make_unique<SceneGameClient>();
+    settings.stageLoaders = StageFilesUnder(dataDirectory);
+    settings.serverGameMaker = witness.Watch(DemoServerGames());
+    session->Init(std::move(settings));
+    SceneGameClient* raw = session.get();
+    // The demo enemies have no client class: stand-ins let the mirrors show them.
+    session->gameStartHook = [raw] { Game::Testing::RegisterStandInKinds(*raw->GetWorld()->GetGenerator()); };
+    session->Connect();
+    session->Update();
+    if (hosting) {
+        session->HostRoom(u"room", HostedRoom::kFirstStage);
+    } else {
+        session->JoinRoom(u"room");
+    }
+    return session;
+}
+
+HostedRoom::HostedRoom(const std::string& dataDirectory)
 {
     PrepareDemoData(dataDirectory);
     room->Observe([this](int32_t sender, const std::vector<uint8_t>& bytes) {
         if (sender == room->HostId()) witness.HostSent(bytes);
     });
-    host = MakeSession(true);
-    guest = MakeSession(false);
+    host = MakeSession(true, dataDirectory);
+    guest = MakeSession(false, dataDirectory);
     for (int frame = 0; frame < 10 && !IsOpen(); ++frame) Frame();
     // A member that entered before everyone had told what it can play moved the room to the first
     // stage; the host chooses again, as in the room scene.
@@ -88,27 +108,13 @@ HostedRoom::~HostedRoom()
     std::filesystem::remove(SaveData::Instance().Path());
 }
 
-std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting)
+std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting, const std::string& dataDirectory)
 {
-    auto session = std::make_unique<SceneGameClient>();
     SceneGameClient::Settings settings;
-    settings.stageLoaders = stages;
-    settings.serverGameMaker = witness.Watch(DemoServerGames());
     settings.clock = clock;
     settings.makeTransport = [this] { return room->MakeClient(); };
     settings.serverThread = false;
-    session->Init(std::move(settings));
-    SceneGameClient* raw = session.get();
-    // The demo enemies have no client class: stand-ins let the mirrors show them.
-    session->gameStartHook = [raw] { Game::Testing::RegisterStandInKinds(*raw->GetWorld()->GetGenerator()); };
-    session->Connect();
-    session->Update();
-    if (hosting) {
-        session->HostRoom(u"room", kFirstStage);
-    } else {
-        session->JoinRoom(u"room");
-    }
-    return session;
+    return StartDemoSession(std::move(settings), dataDirectory, witness, hosting);
 }
 
 int32_t HostedRoom::GuestId() const

@@ -21,6 +21,12 @@ ServerGameMaker DemoServerGames();
 // choose them) and points the save data at a file of its own. False when the data tree has none.
 bool PrepareDemoData(const std::string& dataDirectory);
 
+// A session that plays the demo data's stages, connected, and hosting (the room's first stage is
+// kFirstStage of HostedRoom) or joining through the transport the settings make; its client worlds
+// get the stand-in kinds, and the worlds its server builds are reported to the witness.
+std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings settings, const std::string& dataDirectory,
+                                                  GameWitness& witness, bool hosting);
+
 // What an honest player does with its session's world: ends each conversation, starts each wave,
 // and goes back to the room once a result has been shown. lastPhase is the phase it last saw.
 void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase);
@@ -66,12 +72,11 @@ public:
     std::string Trouble();
 
 private:
-    std::unique_ptr<SceneGameClient> MakeSession(bool hosting);
+    std::unique_ptr<SceneGameClient> MakeSession(bool hosting, const std::string& dataDirectory);
 
     std::shared_ptr<LocalRoom> room = LocalRoom::Make();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     GameWitness witness;
-    std::shared_ptr<Game::Common::StageCallback> stages;
     std::unique_ptr<SceneGameClient> host;
     std::unique_ptr<SceneGameClient> guest;
     std::map<const SceneGameClient*, uint8_t> phases;
