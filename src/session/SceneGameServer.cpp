@@ -12,7 +12,6 @@
 #include "rts/Assert.h"
 #include "session/GameCommandGate.h"
 #include "session/NetworkCommands.h"
-#include "session/network/Client.h"
 
 namespace KwM::Scenes {
 

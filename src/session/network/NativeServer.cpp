@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <list>
+#include <mutex>
 
 #include "Settings.h"
 
