@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -18,12 +16,10 @@
 
 #include "data/SaveData.h"
 #include "model/client/World.h"
-#include "model/common/DataFileNames.h"
-#include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
-#include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
+#include "session/testing/HostedRoom.h"
 
 using namespace KwM;
 using namespace KwM::Game;
@@ -33,21 +29,6 @@ namespace {
 constexpr auto kTimeLimit = std::chrono::minutes(5);
 // The client session updates once a frame, as under the presentation.
 constexpr auto kFrame = std::chrono::microseconds(16667);
-
-std::shared_ptr<Common::StageCallback> StageFilesUnder(const std::string& data)
-{
-    auto loaders = std::make_shared<Common::StageCallback>();
-    loaders->loadStage = [data](std::vector<uint8_t>& bytes, uint32_t stageId) {
-        for (const auto& name : Common::DataFileNames::StageFiles(stageId)) {
-            std::ifstream in(std::filesystem::path(data) / name, std::ios::binary);
-            if (!in) continue;
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            return true;
-        }
-        return false;
-    };
-    return loaders;
-}
 
 // Tries points round the first goal, nearest first, until the world accepts the trap of slot 0.
 bool PlaceTrapNearFirstGoal(World& world)
@@ -126,12 +107,8 @@ int main(int argc, char** argv)
     // A save file of its own, so that a run never touches a player's progress.
     const auto savePath = std::filesystem::temp_directory_path() / ("offlinegame" + std::to_string(::getpid()) + ".dat");
     SaveData::Instance().SetPath(savePath.string());
-    Common::StageCallback::SetCurrent(StageFilesUnder(data));
-    Scenes::SetServerGameMaker(Scenes::MakeSWorldGameMaker([] {
-        auto generator = std::make_shared<Generator>();
-        Demo::RegisterDemoKinds(*generator);
-        return generator;
-    }));
+    Common::StageCallback::SetCurrent(Scenes::Testing::StageFilesUnder(data));
+    Scenes::SetServerGameMaker(Scenes::Testing::DemoServerGames());
     Scenes::CurrentStageInPlay() = {static_cast<uint16_t>(key[0]), stageId >> 8 & 0xff, difficulty, false};
 
     int exitCode = 1;
