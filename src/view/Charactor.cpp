@@ -7,7 +7,6 @@
 #include "engine/Resources.h"
 #include "model/client/Charactor.h"
 #include "model/client/Player.h"
-#include "model/client/World.h"
 #include "rts/CellMath.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
@@ -25,9 +24,6 @@ constexpr int32_t kWalkFrames = 15;   // frames per column while walking
 constexpr int32_t kStandFrames = 30;  // and otherwise
 constexpr float kEnlargedScale = 1.5f;
 constexpr float kPowerUpScale = 2.0f;
-// Units that appear before the game is under way (while it starts and during the opening
-// conversation) appear without an effect.
-constexpr uint8_t kLastQuietPhase = 1;
 
 std::shared_ptr<eng::core::Texture2D> LoadTexture(std::u16string_view path)
 {
@@ -57,8 +53,7 @@ void Charactor::SetUp()
     enlarged_ = model_->large;
     ApplyLook();
     InstallNotifications();
-    const KwM::Game::World* world = model_->GetWorld();
-    if (world != nullptr && world->phase > kLastQuietPhase) {
+    if (ShowsCreatedEffects(model_->GetWorld())) {
         PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
     }
     PlaceSprite();
