@@ -134,7 +134,8 @@ TEST_F(ViewFactoriesTest, TowerShotsHaveTheirViewsAndUndrawnShotsNone)
         }
     }
     auto model = KwM::MakeReference<KwM::Game::ClientRenderedBullet>(uint8_t{93});
-    const BulletData& shot = CreateBulletView(*model)->GetData();
+    const auto view = CreateBulletView(*model);
+    const BulletData& shot = view->GetData();
     EXPECT_TRUE(shot.directional);
     EXPECT_EQ(shot.flightEffect, u"Effect/TRAP_ATTACKING_TOWER.efk");
     EXPECT_EQ(shot.hit.effect, u"Effect/HIT_SMALL_RED.efk");
