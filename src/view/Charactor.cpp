@@ -10,7 +10,6 @@
 #include "rts/CellMath.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewFactories.h"
 #include "view/ViewNotification.h"
 
 namespace Kw::Game {
@@ -61,7 +60,7 @@ void Charactor::SetUp()
 
 void Charactor::OnRemoved()
 {
-    StopAffecterViews();
+    affecters_.StopAll();
     ClearNotifications();
 }
 
@@ -83,13 +82,7 @@ void Charactor::OnUpdate()
     }
     hp_ = model.hp;
     maxHp_ = model.maxHp;
-    if (!affecters_.empty()) {
-        const float facing = EffectFacingDegrees(DirectionAngle(model.facingX, model.facingZ));
-        for (const auto& [code, view] : affecters_) {
-            view->facingAngle = facing;
-            SetFieldPosition(*view, model.x, model.y, model.z);
-        }
-    }
+    affecters_.Follow(model.facingX, model.facingZ, model.x, model.y, model.z);
     PlaceSprite();
     ++framesSinceAdded_;
     ++framesSinceStateChange_;
@@ -169,32 +162,14 @@ void Charactor::ShowNoCell()
 
 void Charactor::AddAffecterView(uint8_t code)
 {
-    const auto layer = GetLayer();
-    if (!layer) {
-        return;
+    if (const auto layer = GetLayer()) {
+        affecters_.Add(*layer, code, model_->x, model_->y, model_->z);
     }
-    auto view = CreateAffecterView(code);
-    if (!view) {
-        return;
-    }
-    SetFieldPosition(*view, model_->x, model_->y, model_->z);
-    layer->AddObject(view);
-    auto& held = affecters_[code];
-    // A looping look that is replaced would otherwise play on with nobody to stop it.
-    if (held) {
-        held->stopRequested = true;
-    }
-    held = std::move(view);
 }
 
 void Charactor::RemoveAffecterView(uint8_t code)
 {
-    const auto found = affecters_.find(code);
-    if (found == affecters_.end()) {
-        return;
-    }
-    found->second->stopRequested = true;
-    affecters_.erase(found);
+    affecters_.Remove(code);
 }
 
 void Charactor::ShowVanishEffect()
@@ -243,14 +218,6 @@ void Charactor::ClearNotifications()
     if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
         ClearNotification(heroine->onMenuSlot, *this);
     }
-}
-
-void Charactor::StopAffecterViews()
-{
-    for (const auto& [code, view] : affecters_) {
-        view->stopRequested = true;
-    }
-    affecters_.clear();
 }
 
 }  // namespace Kw::Game

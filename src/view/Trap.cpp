@@ -9,7 +9,6 @@
 #include "model/client/Trap.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewFactories.h"
 #include "view/ViewNotification.h"
 
 namespace Kw::Game {
@@ -70,10 +69,12 @@ void Trap::SetUp()
     onField_ = true;
     const auto pending = std::move(pendingAffecters_);
     pendingAffecters_.clear();
-    for (const uint8_t type : pending) {
-        AttachAffecterView(type);
-    }
     const Model& model = *model_;
+    if (const auto layer = GetLayer()) {
+        for (const uint8_t type : pending) {
+            affecters_.Add(*layer, type, model.x, model.y, model.z);
+        }
+    }
     if (ShowsCreatedEffects(model.GetWorld())) {
         PlayCue(kTrapCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
     }
@@ -83,10 +84,7 @@ void Trap::OnRemoved()
 {
     onField_ = false;
     ClearNotifications();
-    for (const auto& [type, view] : affecters_) {
-        view->stopRequested = true;
-    }
-    affecters_.clear();
+    affecters_.StopAll();
     pendingAffecters_.clear();
     // A running effect may loop (the warp floor's always does): nobody else would end it.
     StopRunningEffect();
@@ -128,40 +126,18 @@ void Trap::StopRunningEffect()
 void Trap::AddAffecterView(uint8_t type)
 {
     // A look can arrive in the world update that made the trap, before the view is on the field.
-    if (!onField_) {
+    const auto layer = GetLayer();
+    if (!onField_ || !layer) {
         pendingAffecters_.insert(type);
         return;
     }
-    AttachAffecterView(type);
+    affecters_.Add(*layer, type, model_->x, model_->y, model_->z);
 }
 
 void Trap::RemoveAffecterView(uint8_t type)
 {
     pendingAffecters_.erase(type);
-    const auto found = affecters_.find(type);
-    if (found == affecters_.end()) {
-        return;
-    }
-    found->second->stopRequested = true;
-    affecters_.erase(found);
-}
-
-void Trap::AttachAffecterView(uint8_t type)
-{
-    const auto layer = GetLayer();
-    auto view = layer ? CreateAffecterView(type) : nullptr;
-    if (!view) {
-        return;
-    }
-    const Model& model = *model_;
-    SetFieldPosition(*view, model.x, model.y, model.z);
-    layer->AddObject(view);
-    auto& held = affecters_[type];
-    // A looping look that is replaced would otherwise play on with nobody to stop it.
-    if (held) {
-        held->stopRequested = true;
-    }
-    held = std::move(view);
+    affecters_.Remove(type);
 }
 
 void Trap::OnStateChanged(uint8_t state)
@@ -231,13 +207,7 @@ void Trap::SyncFromModel()
     const bool standing = model.tower || model.barricade;
     SetDrawingPriority(BandPriority(point.Y, standing ? kStandingPriorityBase : kFlatPriorityBase));
     SetColor(model.highlight >= 1 ? kSellTint : kPlainTint);
-    if (!affecters_.empty()) {
-        const float facing = EffectFacingDegrees(DirectionAngle(model.facingX, model.facingZ));
-        for (const auto& [type, view] : affecters_) {
-            view->facingAngle = facing;
-            SetFieldPosition(*view, model.x, model.y, model.z);
-        }
-    }
+    affecters_.Follow(model.facingX, model.facingZ, model.x, model.y, model.z);
 }
 
 int32_t Trap::TurnToFacing()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/TextureObject2D.h"
 #include "model/common/ReferenceObject.h"
+#include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
 
 namespace KwM::Game {
@@ -98,7 +98,7 @@ public:
     const TrapLook& GetLook() const { return look_; }
     const std::u16string& GetTexturePath() const { return texturePath_; }
     int32_t GetFrameCounter() const { return frames_; }
-    const std::map<uint8_t, std::shared_ptr<Effect>>& GetAffecterViews() const { return affecters_; }
+    const AffecterViewMap::Views& GetAffecterViews() const { return affecters_.Get(); }
     int32_t GetAnimationCell() const { return cell_; }
     int32_t GetAnimationCounter() const { return counter_; }
     const std::shared_ptr<Effect>& GetRunningEffect() const { return running_; }
@@ -134,7 +134,6 @@ private:
     int32_t TurnToFacing();
     void ShowCell(int32_t column, int32_t row);
     std::shared_ptr<Effect> PlaceRunningEffect(const RunningEffect& data) const;
-    void AttachAffecterView(uint8_t type);
 
     KwM::ReferencePtr<KwM::Game::Trap> model_;
     TrapLook look_;
@@ -144,7 +143,7 @@ private:
     int32_t counter_ = kIdle;
     std::shared_ptr<eng::SoundSource> attackSound_;
     std::shared_ptr<Effect> running_;
-    std::map<uint8_t, std::shared_ptr<Effect>> affecters_;
+    AffecterViewMap affecters_;
     // Added to a layer and not taken out since.
     bool onField_ = false;
     // Looks reported before the view was on the field.
