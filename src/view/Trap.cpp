@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "app/shell/GameSound.h"
 #include "engine/Engine.h"
@@ -67,8 +68,7 @@ void Trap::SetUp()
         running_ = PlaceRunningEffect(look_.placedEffect);
     }
     onField_ = true;
-    const auto pending = std::move(pendingAffecters_);
-    pendingAffecters_.clear();
+    const auto pending = std::exchange(pendingAffecters_, {});
     const Model& model = *model_;
     if (const auto layer = GetLayer()) {
         for (const uint8_t type : pending) {
