@@ -7,11 +7,9 @@
 #include "engine/Resources.h"
 #include "model/client/Charactor.h"
 #include "model/client/Player.h"
-#include "model/client/World.h"
 #include "rts/CellMath.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewFactories.h"
 #include "view/ViewNotification.h"
 
 namespace Kw::Game {
@@ -25,9 +23,6 @@ constexpr int32_t kWalkFrames = 15;   // frames per column while walking
 constexpr int32_t kStandFrames = 30;  // and otherwise
 constexpr float kEnlargedScale = 1.5f;
 constexpr float kPowerUpScale = 2.0f;
-// Units that appear before the game is under way (while it starts and during the opening
-// conversation) appear without an effect.
-constexpr uint8_t kLastQuietPhase = 1;
 
 std::shared_ptr<eng::core::Texture2D> LoadTexture(std::u16string_view path)
 {
@@ -57,8 +52,7 @@ void Charactor::SetUp()
     enlarged_ = model_->large;
     ApplyLook();
     InstallNotifications();
-    const KwM::Game::World* world = model_->GetWorld();
-    if (world != nullptr && world->phase > kLastQuietPhase) {
+    if (ShowsCreatedEffects(model_->GetWorld())) {
         PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
     }
     PlaceSprite();
@@ -66,7 +60,7 @@ void Charactor::SetUp()
 
 void Charactor::OnRemoved()
 {
-    StopAffecterViews();
+    affecters_.StopAll();
     ClearNotifications();
 }
 
@@ -88,13 +82,7 @@ void Charactor::OnUpdate()
     }
     hp_ = model.hp;
     maxHp_ = model.maxHp;
-    if (!affecters_.empty()) {
-        const float facing = EffectFacingDegrees(DirectionAngle(model.facingX, model.facingZ));
-        for (const auto& [code, view] : affecters_) {
-            view->facingAngle = facing;
-            SetFieldPosition(*view, model.x, model.y, model.z);
-        }
-    }
+    affecters_.Follow(model.facingX, model.facingZ, model.x, model.y, model.z);
     PlaceSprite();
     ++framesSinceAdded_;
     ++framesSinceStateChange_;
@@ -174,32 +162,14 @@ void Charactor::ShowNoCell()
 
 void Charactor::AddAffecterView(uint8_t code)
 {
-    const auto layer = GetLayer();
-    if (!layer) {
-        return;
+    if (const auto layer = GetLayer()) {
+        affecters_.Add(*layer, code, model_->x, model_->y, model_->z);
     }
-    auto view = CreateAffecterView(code);
-    if (!view) {
-        return;
-    }
-    SetFieldPosition(*view, model_->x, model_->y, model_->z);
-    layer->AddObject(view);
-    auto& held = affecters_[code];
-    // A looping look that is replaced would otherwise play on with nobody to stop it.
-    if (held) {
-        held->stopRequested = true;
-    }
-    held = std::move(view);
 }
 
 void Charactor::RemoveAffecterView(uint8_t code)
 {
-    const auto found = affecters_.find(code);
-    if (found == affecters_.end()) {
-        return;
-    }
-    found->second->stopRequested = true;
-    affecters_.erase(found);
+    affecters_.Remove(code);
 }
 
 void Charactor::ShowVanishEffect()
@@ -248,14 +218,6 @@ void Charactor::ClearNotifications()
     if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
         ClearNotification(heroine->onMenuSlot, *this);
     }
-}
-
-void Charactor::StopAffecterViews()
-{
-    for (const auto& [code, view] : affecters_) {
-        view->stopRequested = true;
-    }
-    affecters_.clear();
 }
 
 }  // namespace Kw::Game

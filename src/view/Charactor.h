@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string_view>
 
 #include "engine/TextureObject2D.h"
 #include "model/common/ReferenceObject.h"
+#include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
 
 namespace KwM::Game {
@@ -61,7 +61,7 @@ public:
     // Copied from the model every frame.
     float GetHP() const { return hp_; }
     float GetMaxHP() const { return maxHp_; }
-    const std::map<uint8_t, std::shared_ptr<Effect>>& GetAffecterViews() const { return affecters_; }
+    const AffecterViewMap::Views& GetAffecterViews() const { return affecters_.Get(); }
     int32_t GetFramesSinceAdded() const { return framesSinceAdded_; }
     int32_t GetFramesSinceStateChange() const { return framesSinceStateChange_; }
 
@@ -110,7 +110,6 @@ protected:
 private:
     void InstallNotifications();
     void ClearNotifications();
-    void StopAffecterViews();
 
     KwM::ReferencePtr<KwM::Game::Charactor> model_;
     CharactorData data_;
@@ -119,7 +118,7 @@ private:
     int32_t framesSinceStateChange_ = 0;
     bool enlarged_ = false;
     std::shared_ptr<eng::core::Texture2D> shadow_;
-    std::map<uint8_t, std::shared_ptr<Effect>> affecters_;
+    AffecterViewMap affecters_;
     float hp_ = 0.0f;
     float maxHp_ = 0.0f;
 };

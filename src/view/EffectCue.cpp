@@ -6,9 +6,22 @@
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
+#include "model/client/World.h"
 #include "view/Effect.h"
 
 namespace Kw::Game {
+
+namespace {
+
+// The phases of starting (0) and of a conversation (1).
+constexpr uint8_t kLastQuietPhase = 1;
+
+}  // namespace
+
+bool ShowsCreatedEffects(const KwM::Game::World* world)
+{
+    return world != nullptr && world->phase > kLastQuietPhase;
+}
 
 void PlayViewSound(std::u16string_view path)
 {

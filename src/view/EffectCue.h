@@ -8,6 +8,10 @@ namespace eng {
 class Layer2D;
 }
 
+namespace KwM::Game {
+class World;
+}
+
 namespace Kw::Game {
 
 // A one-shot effect with its even scale and the sound played with it; an empty path or sound
@@ -17,6 +21,10 @@ struct EffectCue {
     float scale = 1.0f;
     std::u16string_view sound{};
 };
+
+// Whether objects that appear now show their created effect: not while the game starts or during
+// its opening conversation, nor outside a world.
+bool ShowsCreatedEffects(const KwM::Game::World* world);
 
 // Plays a sound file at the SE volume; nothing for an empty path or a missing file.
 void PlayViewSound(std::u16string_view path);

@@ -18,6 +18,7 @@ class Effect;
 
 // Draw-priority bands of the field layer; larger is drawn later.
 inline constexpr int32_t kShadowPriority = 1029;
+inline constexpr int32_t kFlatPriorityBase = 1;         // flat traps: + screen y
 inline constexpr int32_t kGroundEffectPriority = 2053;
 inline constexpr int32_t kStandingPriorityBase = 4096;  // units, standing traps and effects: + screen y
 inline constexpr int32_t kOverlayPriority = 6144;       // bullets and effects not placed on the field
@@ -63,11 +64,17 @@ inline int32_t UnitPriority(float screenY, float h)
     return RTS::SaturatingTrunc(screenY + static_cast<float>(kStandingPriorityBase) + 2.0f * h);
 }
 
+// trunc(screen y) + the band's base.
+inline int32_t BandPriority(float screenY, int32_t base)
+{
+    const int64_t priority = int64_t{RTS::SaturatingTrunc(screenY)} + base;
+    return static_cast<int32_t>(std::clamp<int64_t>(priority, INT32_MIN, INT32_MAX));
+}
+
 // The priority of an effect placed on the field, from the lifted form: trunc(screen y) + 4096.
 inline int32_t LiftedPriority(float screenY)
 {
-    const int64_t priority = int64_t{RTS::SaturatingTrunc(screenY)} + kStandingPriorityBase;
-    return static_cast<int32_t>(std::clamp<int64_t>(priority, INT32_MIN, INT32_MAX));
+    return BandPriority(screenY, kStandingPriorityBase);
 }
 
 // The angle of a facing or flight direction in radians, from the double atan2 rounded to float. A
@@ -88,10 +95,15 @@ inline int32_t FacingRow(float angle, int32_t rows)
     return (7 - bin) % rows;
 }
 
+inline float Degrees(float radians)
+{
+    return radians * 180.0f / 3.1415927f;
+}
+
 // The facing angle in degrees that turns an effect along a model direction of `angle` radians.
 inline float EffectFacingDegrees(float angle)
 {
-    return 90.0f - angle * 180.0f / 3.1415927f;
+    return 90.0f - Degrees(angle);
 }
 
 // Places an effect view at a model point: the lifted screen point, and priority 2053 for a ground

@@ -1,32 +1,109 @@
 #include "view/ViewFactories.h"
 
+#include "model/client/ClientBaseBullet.h"
+#include "model/client/Enemy.h"
+#include "model/client/Item.h"
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
+#include "view/Charactor.h"
+#include "view/Item.h"
 #include "view/StatusLook.h"
+#include "view/TrapKinds.h"
 #include "view/ViewTable.h"
 
 namespace Kw::Game {
 
 namespace {
 
-template <class Look>
-constexpr ViewTable<Effect>::Row LookRow(uint8_t code)
+// Heroines and enemies share their unit views: an enemy may look like a heroine.
+using UnitViews = ViewTable<Charactor, KwM::Game::Charactor&>;
+using BulletViews = ViewTable<Bullet, KwM::Game::ClientBaseBullet&>;
+using TrapViews = ViewTable<Trap, KwM::Game::Trap&>;
+using ItemViews = ViewTable<Item, KwM::Game::Item&>;
+using AffecterViews = ViewTable<Effect>;
+
+// The rows of the heroine and enemy views and of their shots are the only rows of these tables
+// not given here: each unit or shot view class adds its row below (UnitViews::Of<View>(kind)).
+constexpr UnitViews kHeroineViews{};
+
+constexpr UnitViews kEnemyViews{};
+
+constexpr BulletViews kBulletViews{
+    BulletViews::Of<AttackingTowerBullet>(93),
+    BulletViews::Of<CannonTowerBullet>(99),
+    BulletViews::Of<CannonTowerSplashBullet>(100),
+};
+
+std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
 {
-    return {code, &MakeView<Effect, Look>};
+    auto view = std::make_shared<Barricade>(model);
+    view->SetImagePath(kDunwickWallImage);
+    return view;
 }
 
-constexpr ViewTable<Effect> kAffecterViews{
-    LookRow<UnitIceAffecter>(1),
-    LookRow<UnitStunAffecter>(5),
-    LookRow<UnitMiddleBossAffecter>(6),
-    LookRow<UnitPoisonAffecter>(7),
-    LookRow<UnitFireAffecter>(8),
-    LookRow<UnitBetrayAffecter>(9),
-    LookRow<UnitSlowAffecter>(10),
-    LookRow<TrapStunAffecter>(11),
-    LookRow<EnemyLightArmorChargeAffecter>(16),
-    LookRow<EnemyHeavyArmorBarrierAffecter>(17),
+// The summoners (7 to 10) and kind 18 are not drawn.
+constexpr TrapViews kTrapViews{
+    TrapViews::Of<SlowingFloor>(1),
+    TrapViews::Of<AttackingFloor>(2),
+    TrapViews::Of<AttackingTower>(3),
+    TrapViews::Of<DoTFloor>(4),
+    TrapViews::Of<Barricade>(5),
+    TrapViews::Of<BlowOffFloor>(6),
+    TrapViews::Of<HeavyFireTower>(11),
+    TrapViews::Of<DoTTower>(12),
+    TrapViews::Of<RestartFloor>(13),
+    TrapViews::Of<StunFloor>(14),
+    TrapViews::Of<DebuffFloor>(15),
+    TrapViews::Of<FlameTower>(16),
+    TrapViews::Of<CannonTower>(17),
+    TrapViews::Of<WarpFloor>(19),
+    TrapViews::Of<NatureStone>(20),
+    {21, &MakeDunwickWall},
+};
+
+constexpr ItemViews kItemViews{
+    ItemViews::Of<ItemPowerUp>(KwM::Game::ItemPowerUp::kKind),
+};
+
+constexpr AffecterViews kAffecterViews{
+    AffecterViews::Of<UnitIceAffecter>(1),
+    AffecterViews::Of<UnitStunAffecter>(5),
+    AffecterViews::Of<UnitMiddleBossAffecter>(6),
+    AffecterViews::Of<UnitPoisonAffecter>(7),
+    AffecterViews::Of<UnitFireAffecter>(8),
+    AffecterViews::Of<UnitBetrayAffecter>(9),
+    AffecterViews::Of<UnitSlowAffecter>(10),
+    AffecterViews::Of<TrapStunAffecter>(11),
+    AffecterViews::Of<EnemyLightArmorChargeAffecter>(16),
+    AffecterViews::Of<EnemyHeavyArmorBarrierAffecter>(17),
 };
 
 }  // namespace
+
+std::shared_ptr<Charactor> CreatePlayerView(KwM::Game::Player& model)
+{
+    return kHeroineViews.Create(model.GetPlayerKind(), model);
+}
+
+std::shared_ptr<Bullet> CreateBulletView(KwM::Game::ClientBaseBullet& model)
+{
+    return kBulletViews.Create(model.GetBulletKind(), model);
+}
+
+std::shared_ptr<Charactor> CreateEnemyView(KwM::Game::Enemy& model)
+{
+    return kEnemyViews.Create(model.GetEnemyKind(), model);
+}
+
+std::shared_ptr<Trap> CreateTrapView(KwM::Game::Trap& model)
+{
+    return kTrapViews.Create(model.GetTrapKind(), model);
+}
+
+std::shared_ptr<Item> CreateItemView(KwM::Game::Item& model)
+{
+    return kItemViews.Create(model.GetItemKind(), model);
+}
 
 std::shared_ptr<Effect> CreateAffecterView(uint8_t code)
 {

@@ -26,6 +26,13 @@ public:
         }
     }
 
+    // The row that makes a `View` for the kind.
+    template <class View>
+    static constexpr Row Of(uint8_t kind)
+    {
+        return {kind, &MakeView<View>};
+    }
+
     // The view of the kind, empty for a kind without one.
     std::shared_ptr<Base> Create(uint8_t kind, Args... args) const
     {
@@ -34,14 +41,13 @@ public:
     }
 
 private:
+    template <class View>
+    static std::shared_ptr<Base> MakeView(Args... args)
+    {
+        return std::make_shared<View>(args...);
+    }
+
     std::array<Creator, 256> creators_{};
 };
-
-// The creator of a view class, for the rows of a table.
-template <class Base, class View, class... Args>
-std::shared_ptr<Base> MakeView(Args... args)
-{
-    return std::make_shared<View>(args...);
-}
 
 }  // namespace Kw::Game

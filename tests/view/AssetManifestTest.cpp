@@ -6,7 +6,12 @@
 
 #include "ViewTestSupport.h"
 #include "engine/Resources.h"
+#include "model/client/ClientRenderedBullet.h"
+#include "model/testing/StandInKinds.h"
+#include "view/Bullet.h"
 #include "view/Charactor.h"
+#include "view/Item.h"
+#include "view/Trap.h"
 #include "view/ViewFactories.h"
 
 namespace Kw::Game::Test {
@@ -17,10 +22,32 @@ struct Manifest {
     std::vector<std::u16string> effects;
     std::vector<std::u16string> sounds;
 
+    // Empty paths switch their part off and name nothing.
+    static void Add(std::vector<std::u16string>& paths, std::u16string_view path)
+    {
+        if (!path.empty()) {
+            paths.emplace_back(path);
+        }
+    }
     void AddCue(const EffectCue& cue)
     {
-        effects.emplace_back(cue.effect);
-        sounds.emplace_back(cue.sound);
+        Add(effects, cue.effect);
+        Add(sounds, cue.sound);
+    }
+    void AddTrap(const Trap& view)
+    {
+        Add(textures, view.GetTexturePath());
+        AddCue(view.GetLook().attack);
+        Add(effects, view.GetLook().startEffect.path);
+        Add(effects, view.GetLook().placedEffect.path);
+    }
+    void AddBullet(const BulletData& data)
+    {
+        Add(textures, data.texture);
+        Add(effects, data.flightEffect);
+        AddCue(data.hit);
+        AddCue(data.launch);
+        AddCue(data.removal);
     }
 };
 
@@ -38,12 +65,22 @@ Manifest ViewAssets()
     }
     manifest.sounds.emplace_back(kPowerUpSound);
     manifest.sounds.emplace_back(kChangeSlotSound);
-    for (int code = 0; code <= 255; ++code) {
-        if (const auto look = CreateAffecterView(static_cast<uint8_t>(code))) {
+    manifest.AddCue(kTrapCreated);
+    manifest.AddCue(kItemCreated);
+    manifest.textures.emplace_back(kPowerUpLook.sheet);
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (const auto look = CreateAffecterView(static_cast<uint8_t>(kind))) {
             manifest.effects.push_back(look->GetPath());
-            if (!look->GetSound().empty()) {
-                manifest.sounds.push_back(look->GetSound());
-            }
+            Manifest::Add(manifest.sounds, look->GetSound());
+        }
+        auto trap = KwM::MakeReference<KwM::Game::Testing::StandInTrap>();
+        trap->kind = static_cast<uint8_t>(kind);
+        if (const auto view = CreateTrapView(*trap)) {
+            manifest.AddTrap(*view);
+        }
+        auto bullet = KwM::MakeReference<KwM::Game::ClientRenderedBullet>(static_cast<uint8_t>(kind));
+        if (const auto view = CreateBulletView(*bullet)) {
+            manifest.AddBullet(view->GetData());
         }
     }
     return manifest;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <optional>
 
 #include "ViewTestSupport.h"
@@ -29,51 +28,17 @@ constexpr BulletData kShotLook{.texture = kNumberedSheet, .width = 96.0f, .heigh
                                .removal = {u"Effect/UNIT_DESTROYED_WHITE.efk", 1.0f, u""}};
 constexpr std::array kViewedTypes{KwM::Game::kObjectHeroine, KwM::Game::kObjectEnemy, KwM::Game::kObjectBullet};
 
-// What the battle does with the world's object notifications, with one look for every unit and
-// one for every shot.
-class FieldViews {
-public:
-    FieldViews(KwM::Game::World& world, eng::Layer2D& field) : field_(field)
-    {
-        world.callbacks.objectAdded = [this](Object& object) { Add(object); };
-        world.callbacks.objectRemoved = [this](Object& object) { Remove(object); };
+// One look for every unit and one for every shot.
+std::shared_ptr<eng::Object2D> MakeView(Object& object)
+{
+    switch (object.GetObjectType()) {
+    case KwM::Game::kObjectHeroine:
+    case KwM::Game::kObjectEnemy: return std::make_shared<Charactor>(static_cast<KwM::Game::Charactor&>(object), kUnitLook);
+    case KwM::Game::kObjectBullet:
+        return std::make_shared<Bullet>(static_cast<KwM::Game::ClientBaseBullet&>(object), kShotLook);
+    default: return nullptr;
     }
-
-    const std::map<const Object*, std::shared_ptr<eng::Object2D>>& Views() const { return views_; }
-    int32_t Added(ObjectType type) const { return added_[type]; }
-
-private:
-    void Add(Object& object)
-    {
-        ++added_[object.GetObjectType()];
-        std::shared_ptr<eng::Object2D> view;
-        switch (object.GetObjectType()) {
-        case KwM::Game::kObjectHeroine:
-        case KwM::Game::kObjectEnemy:
-            view = std::make_shared<Charactor>(static_cast<KwM::Game::Charactor&>(object), kUnitLook);
-            break;
-        case KwM::Game::kObjectBullet:
-            view = std::make_shared<Bullet>(static_cast<KwM::Game::ClientBaseBullet&>(object), kShotLook);
-            break;
-        default:
-            return;
-        }
-        field_.AddObject(view);
-        views_[&object] = std::move(view);
-    }
-    void Remove(Object& object)
-    {
-        const auto found = views_.find(&object);
-        if (found != views_.end()) {
-            field_.RemoveObject(found->second);
-            views_.erase(found);
-        }
-    }
-
-    eng::Layer2D& field_;
-    std::map<const Object*, std::shared_ptr<eng::Object2D>> views_;
-    std::array<int32_t, KwM::Game::kObjectTypeCount> added_{};
-};
+}
 
 class FieldViewsRunTest : public ViewFixture {
 protected:
@@ -123,7 +88,7 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
     std::optional<KwM::Game::Common::StageResult> result;
     client.callbacks.stageResult = [&](KwM::Game::Common::StageResult reached) { result = reached; };
     {
-        FieldViews views(client, *field);
+        FieldViews views(client, *field, MakeView);
         size_t mostViews = 0;
         for (int32_t step = 0; step < 60 * 150 && !result; ++step) {
             Play(step);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "engine/core/CoreLibrary.h"
+#include "model/client/Object.h"
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/LocalGame.h"
@@ -125,6 +129,45 @@ protected:
 
 private:
     int32_t nextId_ = 1000;
+};
+
+// What the battle does with the world's object notifications: each object that comes gets the
+// view `make` gives it (none when empty) in the field, and loses it when it goes.
+class FieldViews {
+public:
+    using Maker = std::function<std::shared_ptr<eng::Object2D>(KwM::Game::Object&)>;
+
+    FieldViews(KwM::Game::World& world, eng::Layer2D& field, Maker make) : field_(field), make_(std::move(make))
+    {
+        world.callbacks.objectAdded = [this](KwM::Game::Object& object) { Add(object); };
+        world.callbacks.objectRemoved = [this](KwM::Game::Object& object) { Remove(object); };
+    }
+
+    const std::map<const KwM::Game::Object*, std::shared_ptr<eng::Object2D>>& Views() const { return views_; }
+    int32_t Added(KwM::Game::ObjectType type) const { return added_[type]; }
+
+private:
+    void Add(KwM::Game::Object& object)
+    {
+        ++added_[object.GetObjectType()];
+        if (auto view = make_(object)) {
+            field_.AddObject(view);
+            views_[&object] = std::move(view);
+        }
+    }
+    void Remove(KwM::Game::Object& object)
+    {
+        const auto found = views_.find(&object);
+        if (found != views_.end()) {
+            field_.RemoveObject(found->second);
+            views_.erase(found);
+        }
+    }
+
+    eng::Layer2D& field_;
+    Maker make_;
+    std::map<const KwM::Game::Object*, std::shared_ptr<eng::Object2D>> views_;
+    std::array<int32_t, KwM::Game::kObjectTypeCount> added_{};
 };
 
 }  // namespace Kw::Game::Test
