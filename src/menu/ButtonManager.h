@@ -34,8 +34,6 @@ public:
     // the pointer on it.
     void SelectAt(int32_t index);
 
-    int32_t Columns() const { return columns_; }
-    int32_t Rows() const { return rows_; }
     const std::vector<std::shared_ptr<ButtonObject>>& Cells() const { return cells_; }
 
 private:

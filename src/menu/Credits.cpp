@@ -42,8 +42,8 @@ void CreditsLayer::SetUp()
     const auto font = eng::LoadFont(kFont);
     rollText_ = MakeColumn(font, ::Credits::BuildRollText(), kRollSetUpX);
     nameText_ = MakeColumn(font, ::Credits::BuildNameText(), kNameSetUpX);
-    AddObject(nameText_);
     AddObject(rollText_);
+    AddObject(nameText_);
     const float height =
         font ? static_cast<float>(font->CalcTextureSize(nameText_->GetText(), eng::core::WritingDirection::Horizontal).Y)
              : 0.0f;

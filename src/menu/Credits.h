@@ -22,8 +22,6 @@ class CreditsLayer : public eng::Layer2D {
 public:
     static constexpr int32_t kDuration = 3600;
 
-    float GetScrollSpeed() const { return scrollSpeed_; }
-
 protected:
     void SetUp() override;
     void UpdateAfterObjects() override;

@@ -26,7 +26,6 @@ public:
     static constexpr int32_t kButtonCount = 4;
 
     const std::shared_ptr<TitleLayer>& GetLayer() const { return layer_; }
-    const std::shared_ptr<ButtonManager>& GetGrid() const { return grid_; }
     const MenuLayout& GetLayout() const { return layout_; }
 
 protected:
