@@ -106,10 +106,18 @@ bool WritePictures(const Context& context)
         RecordReader fields(record, "pictures.txt");
         const int width = fields.Int(1), height = fields.Int(2);
         const Color color = fields.Color(3);
-        const int cellWidth = fields.Has(9) ? fields.Int(7) : 0;
-        const int cellHeight = fields.Has(9) ? fields.Int(8) : 0;
-        if (!fields.Ok() || width <= 0 || height <= 0 ||
-            !WriteDataBytes(context, record[0], eng::core::EncodePng(*DrawPlaceholder(width, height, color, cellWidth, cellHeight)))) {
+        // A sheet's two cell sizes come before the label, so an odd field count ends with a label.
+        const bool sheet = fields.Has(9);
+        const int cellWidth = sheet ? fields.Int(7) : 0;
+        const int cellHeight = sheet ? fields.Int(8) : 0;
+        if (!fields.Ok() || width <= 0 || height <= 0) {
+            return false;
+        }
+        const auto picture = DrawPlaceholder(width, height, color, cellWidth, cellHeight);
+        if (record.size() % 2 == 0 && !DrawLabel(*picture, record.back())) {
+            return false;
+        }
+        if (!WriteDataBytes(context, record[0], eng::core::EncodePng(*picture))) {
             return false;
         }
     }

@@ -13,7 +13,6 @@
 #include "app/shell/GamepadState.h"
 #include "app/shell/GameSound.h"
 #include "app/shell/InputMethodHandlers.h"
-#include "app/shell/PlaceholderScene.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
 #include "engine/MessageBox.h"
@@ -41,7 +40,7 @@ std::string DataFileFailedText(const std::string& path)
 }  // namespace
 
 ShellOptions::ShellOptions()
-    : makeFirstScene(MakePlaceholderScene), loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox)
+    : loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox)
 {
 }
 
@@ -73,7 +72,9 @@ bool GameShell::Start()
     if (!MountPackages() || !LoadGameData()) {
         return false;
     }
-    eng::Engine::ChangeScene(options_.makeFirstScene(), true);
+    if (options_.makeFirstScene) {
+        eng::Engine::ChangeScene(options_.makeFirstScene(), true);
+    }
     vrl::InputMethod::InstallWindowMessageHook(*eng::Engine::GetCore());
     return true;
 }

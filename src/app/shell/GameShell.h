@@ -25,7 +25,8 @@ struct ShellOptions {
     // A window with vertical sync; tests pick the headless core.
     eng::InitOptions engine;
 
-    // The first scene (the menus' logo scene once they exist).
+    // The first scene (the game's logo, which the executable installs); none leaves the engine's
+    // empty first scene.
     std::function<std::shared_ptr<eng::Scene>()> makeFirstScene;
     // Closes the online and then the offline session at shut-down (nothing until sessions exist).
     std::function<void()> shutdownSessions = [] {};

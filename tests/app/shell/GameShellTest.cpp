@@ -270,23 +270,6 @@ TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
     shell.Shutdown();
 }
 
-TEST_F(GameShellTest, TheDefaultFirstSceneShowsTheTitle)
-{
-    LinkPackages();
-    auto options = Options(game / "SaveData.dat");
-    options.makeFirstScene = ShellOptions().makeFirstScene;
-    GameShell shell(options);
-    ASSERT_TRUE(shell.Start());
-    for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(shell.RunFrame());
-    }
-    const auto& draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].kind, eng::core::DrawRecord::Kind::Text);
-    EXPECT_EQ(draws[0].text, kGameTitle);
-    shell.Shutdown();
-}
-
 TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
 {
     const std::string error = "Error: ";
