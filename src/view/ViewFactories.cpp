@@ -1,5 +1,6 @@
 #include "view/ViewFactories.h"
 
+#include "view/HeroineStatusLooks.h"
 #include "view/StatusLook.h"
 #include "view/ViewTable.h"
 
@@ -15,6 +16,9 @@ constexpr ViewTable<Effect>::Row LookRow(uint8_t code)
 
 constexpr ViewTable<Effect> kAffecterViews{
     LookRow<UnitIceAffecter>(1),
+    LookRow<PlayerTresillyRedAuraAffecter>(2),
+    LookRow<PlayerTresillyBlueAuraAffecter>(3),
+    LookRow<PlayerTresillyYellowAuraAffecter>(4),
     LookRow<UnitStunAffecter>(5),
     LookRow<UnitMiddleBossAffecter>(6),
     LookRow<UnitPoisonAffecter>(7),
@@ -22,6 +26,8 @@ constexpr ViewTable<Effect> kAffecterViews{
     LookRow<UnitBetrayAffecter>(9),
     LookRow<UnitSlowAffecter>(10),
     LookRow<TrapStunAffecter>(11),
+    LookRow<PlayerSelvaneBulletSpellAffecter>(12),
+    LookRow<PlayerAshveBulletSub2Affecter>(13),
     LookRow<EnemyLightArmorChargeAffecter>(16),
     LookRow<EnemyHeavyArmorBarrierAffecter>(17),
 };
