@@ -6,7 +6,13 @@
 
 #include "ViewTestSupport.h"
 #include "engine/Resources.h"
+#include "model/client/ClientRenderedBullet.h"
+#include "model/testing/StandInKinds.h"
 #include "view/Charactor.h"
+#include "view/EnemyBullets.h"
+#include "view/EnemyViews.h"
+#include "view/HeroineBullets.h"
+#include "view/HeroineViews.h"
 #include "view/ViewFactories.h"
 
 namespace Kw::Game::Test {
@@ -19,10 +25,61 @@ struct Manifest {
 
     void AddCue(const EffectCue& cue)
     {
-        effects.emplace_back(cue.effect);
-        sounds.emplace_back(cue.sound);
+        AddPath(effects, cue.effect);
+        AddPath(sounds, cue.sound);
+    }
+    void AddUnit(const CharactorData& data)
+    {
+        for (const UnitLook& look : {data.normal, data.enlarged}) {
+            AddPath(textures, look.sheet);
+        }
+        AddCue(data.created);
+        AddCue(data.destroyed);
+    }
+    void AddShot(const BulletData& data)
+    {
+        AddPath(textures, data.texture);
+        AddPath(effects, data.flightEffect);
+        for (const EffectCue& cue : {data.hit, data.launch, data.removal}) {
+            AddCue(cue);
+        }
+    }
+    // Every look the rows of a view list make.
+    template <class Rows, class Model>
+    void AddUnits(const Rows& rows, Model& model)
+    {
+        for (const auto& row : rows) {
+            AddUnit(row.create(model)->GetData());
+        }
+    }
+    static void AddPath(std::vector<std::u16string>& paths, std::u16string_view path)
+    {
+        if (!path.empty()) {
+            paths.emplace_back(path);
+        }
     }
 };
+
+// The heroine and enemy looks, their shots and their late sounds.
+void AddKindAssets(Manifest& manifest)
+{
+    auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
+    auto enemy = KwM::MakeReference<KwM::Game::Testing::StandInEnemy>();
+    auto bullet = KwM::MakeReference<KwM::Game::ClientRenderedBullet>(uint8_t{0});
+    manifest.AddUnits(kHeroineViewRows, *heroine);
+    manifest.AddUnits(kEnemyViewRows, *enemy);
+    for (const auto* rows : {&kHeroineBulletRows, &kEnemyBulletRows}) {
+        for (const auto& row : *rows) {
+            manifest.AddShot(row.create(*bullet)->GetData());
+        }
+    }
+    for (const LateSound* late : {&HeroineShots::kQuenbySub2Burst, &HeroineShots::kDunwickSpellLanding,
+                                  &EnemyShots::kPlayerStunnerLanding, &EnemyShots::kCannonLanding,
+                                  &EnemyShots::kBrontaricLanding}) {
+        manifest.sounds.emplace_back(late->sound);
+    }
+    manifest.effects.emplace_back(u"Effect/GOAL.efk");
+}
 
 Manifest ViewAssets()
 {
@@ -46,6 +103,7 @@ Manifest ViewAssets()
             }
         }
     }
+    AddKindAssets(manifest);
     return manifest;
 }
 
