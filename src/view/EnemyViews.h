@@ -61,7 +61,8 @@ inline constexpr CharactorData kCavalry =
     SmallWithEnlarged(u"Image/SmallCharactor/Cavalry.png", u"Image/SmallCharactor/Cavalry_L.png", kShadowMiddle,
                       DestroyedEffect::kRed);
 inline constexpr CharactorData kCannon = Small(u"Image/SmallCharactor/Cannon.png", kShadowMiddle);
-inline constexpr CharactorData kSummoner = Small(u"Image/SmallCharactor/Summoner.png", kShadowMiddle, DestroyedEffect::kWhite);
+inline constexpr CharactorData kSummoner =
+    Small(u"Image/SmallCharactor/Summoner.png", kShadowMiddle, DestroyedEffect::kWhite);
 inline constexpr CharactorData kFlyingAttacker =
     Small(u"Image/SmallCharactor/FlyingAttacker.png", kShadowMiddle, DestroyedEffect::kRed);
 inline constexpr CharactorData kTrapStunner = Small(u"Image/SmallCharactor/TrapStunner.png", kShadowMiddle);
@@ -77,7 +78,8 @@ inline constexpr CharactorData kCorvaleDoll = Small(u"Image/SmallCharactor/Corva
 inline constexpr CharactorData kBrontaric =
     UnitLookOf({192.0f, 45.0f, 200.0f}, u"Image/LargeCharacter/Brontaric.png", DestroyedEffect::kWhite);
 // The magic circle stands in the fairy trio's look over a goal effect of its own.
-inline constexpr CharactorData kMagicCircle = UnitLookOf(kHeroineBody, u"Image/Heroine/Tressily.png", DestroyedEffect::kWhite);
+inline constexpr CharactorData kMagicCircle =
+    UnitLookOf(kHeroineBody, u"Image/Heroine/Tressily.png", DestroyedEffect::kWhite);
 
 }  // namespace EnemyLooks
 

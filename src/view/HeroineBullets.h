@@ -39,7 +39,8 @@ constexpr BulletData PemmelDoll()
 // Tavel's arrow is a sprite turned to its flight.
 inline constexpr BulletData kTavel =
     WithSprite(NormalShot({}, 1.0f, HitEffect::kRed), u"Image/HeroineBullet/Tavel1.png", 24.0f);
-inline constexpr BulletData kQuenby = NormalShot(u"Effect/QUENBY_BULLET.efk", 6.0f, HitEffect::kAqua, Sound::kLargeBulletHit);
+inline constexpr BulletData kQuenby =
+    NormalShot(u"Effect/QUENBY_BULLET.efk", 6.0f, HitEffect::kAqua, Sound::kLargeBulletHit);
 inline constexpr BulletData kPemmel = NormalShot(u"Effect/PEMMEL_BULLET.efk", 4.0f, HitEffect::kYellow);
 inline constexpr BulletData kDorvelle =
     NormalShot(u"Effect/DORVELLE_BULLET.efk", 2.0f, HitEffect::kAqua, Sound::kKnifeHit, Sound::kKnifeAttack);
@@ -111,7 +112,8 @@ inline constexpr BulletData kTurnellSub2 = SkillShot(u"Effect/TURNELL_ATTACK_SUB
 inline constexpr BulletData kTurnellSpell = SkillShot(u"Effect/TURNELL_ATTACK_SPELL.efk", 6.0f, Sound::kDarkShortAttack);
 inline constexpr BulletData kHalvessaSub1 = SkillShot(u"Effect/HALVESSA_ATTACK_SUB1.efk", 5.0f, Sound::kSpellTavel);
 inline constexpr BulletData kHalvessaSub2 = SkillShot(u"Effect/HALVESSA_ATTACK_SUB2.efk", 6.0f, Sound::kSpellTavel);
-inline constexpr BulletData kHalvessaSpell = SkillShot(u"Effect/HALVESSA_ATTACK_SPELL.efk", 6.0f, Sound::kBeamShortAttack);
+inline constexpr BulletData kHalvessaSpell =
+    SkillShot(u"Effect/HALVESSA_ATTACK_SPELL.efk", 6.0f, Sound::kBeamShortAttack);
 inline constexpr BulletData kZelphineSub1 = SkillShot(u"Effect/ZELPHINE_ATTACK_SUB1.efk", 6.0f, Sound::kSpellTavel);
 inline constexpr BulletData kZelphineSub2 = SkillShot(u"Effect/ZELPHINE_ATTACK_SUB2.efk", 6.0f, Sound::kSpellTavel);
 inline constexpr BulletData kZelphineSpell = SkillShot(u"Effect/ZELPHINE_ATTACK_SPELL.efk", 6.0f, Sound::kSpellTavel);

@@ -51,7 +51,8 @@ inline constexpr CharactorData kDunwick = WithEnlarged(Heroine(u"Image/Heroine/D
 inline constexpr CharactorData kTressily = Tressily();
 inline constexpr CharactorData kGlimbry = UnitLookOf(kSmallBody, u"Image/Heroine/Glimbry.png", DestroyedEffect::kWhite);
 inline constexpr CharactorData kHushwen = UnitLookOf(kSmallBody, u"Image/Heroine/Hushwen.png", DestroyedEffect::kWhite);
-inline constexpr CharactorData kVesperin = UnitLookOf(kSmallBody, u"Image/Heroine/Vesperin.png", DestroyedEffect::kWhite);
+inline constexpr CharactorData kVesperin =
+    UnitLookOf(kSmallBody, u"Image/Heroine/Vesperin.png", DestroyedEffect::kWhite);
 inline constexpr CharactorData kTurnell = Heroine(u"Image/Heroine/Turnell.png", DestroyedEffect::kBlue);
 inline constexpr CharactorData kHalvessa = Heroine(u"Image/Heroine/Halvessa.png", DestroyedEffect::kWhite);
 inline constexpr CharactorData kZelphine = Heroine(u"Image/Heroine/Zelphine.png", DestroyedEffect::kPurple);

@@ -101,7 +101,8 @@ struct Page {
 };
 
 const Page kPages[] = {
-    {"heroines", 300.0f, 6, 134.0f, 124.0f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 20, 21}, {31, 32, 45}},
+    {"heroines", 300.0f, 6, 134.0f, 124.0f,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 20, 21}, {31, 32, 45}},
     {"small", 900.0f, 8, 134.0f, 100.0f, {12, 13, 14},
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 30, 38, 46, 47}},
     {"robot", 1500.0f, 1, 0.0f, 400.0f, {}, {44}},
@@ -206,7 +207,8 @@ protected:
                                                          kind != kFairyTrio);
             }
             for (const int kind : p.enemyKinds) {
-                Place<KwM::Game::Testing::StandInEnemy>(enemies, kind, next(), page, "enemy " + std::to_string(kind), true);
+                Place<KwM::Game::Testing::StandInEnemy>(enemies, kind, next(), page, "enemy " + std::to_string(kind),
+                                                        true);
             }
         }
         Frame();
@@ -324,7 +326,8 @@ protected:
         eng::core::TextureData picture(kScreenWidth, kScreenHeight);
         picture.pixels = screen_;
         const std::vector<uint8_t> png = eng::core::EncodePng(picture);
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
     ReferencePtr<KwM::Game::Common::Stage> stage_;
