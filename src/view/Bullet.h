@@ -71,11 +71,4 @@ private:
     std::weak_ptr<eng::Layer2D> layer_;
 };
 
-// The view of one bullet kind, made of its data alone.
-template <const BulletData& Data>
-class BulletView : public Bullet {
-public:
-    explicit BulletView(KwM::Game::ClientBaseBullet& model) : Bullet(model, Data) {}
-};
-
 }  // namespace Kw::Game

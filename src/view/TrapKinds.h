@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/Bullet.h"
+#include "view/BulletView.h"
 #include "view/Trap.h"
 
 // The looks of the trap kinds that are drawn, and of the towers' shots. The summoners (kinds 7 to

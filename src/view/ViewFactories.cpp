@@ -6,6 +6,11 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "view/Charactor.h"
+#include "view/EnemyBullets.h"
+#include "view/EnemyViews.h"
+#include "view/HeroineBullets.h"
+#include "view/HeroineStatusLooks.h"
+#include "view/HeroineViews.h"
 #include "view/Item.h"
 #include "view/StatusLook.h"
 #include "view/TrapKinds.h"
@@ -15,24 +20,21 @@ namespace Kw::Game {
 
 namespace {
 
-// Heroines and enemies share their unit views: an enemy may look like a heroine.
-using UnitViews = ViewTable<Charactor, KwM::Game::Charactor&>;
-using BulletViews = ViewTable<Bullet, KwM::Game::ClientBaseBullet&>;
 using TrapViews = ViewTable<Trap, KwM::Game::Trap&>;
 using ItemViews = ViewTable<Item, KwM::Game::Item&>;
 using AffecterViews = ViewTable<Effect>;
 
-// The rows of the heroine and enemy views and of their shots are the only rows of these tables
-// not given here: each unit or shot view class adds its row below (UnitViews::Of<View>(kind)).
-constexpr UnitViews kHeroineViews{};
+constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
 
-constexpr UnitViews kEnemyViews{};
+constexpr EnemyViewTable kEnemyViews{kEnemyViewRows};
 
-constexpr BulletViews kBulletViews{
-    BulletViews::Of<AttackingTowerBullet>(93),
-    BulletViews::Of<CannonTowerBullet>(99),
-    BulletViews::Of<CannonTowerSplashBullet>(100),
+constexpr std::initializer_list<BulletViewTable::Row> kTowerBulletRows = {
+    BulletViewTable::Of<AttackingTowerBullet>(93),
+    BulletViewTable::Of<CannonTowerBullet>(99),
+    BulletViewTable::Of<CannonTowerSplashBullet>(100),
 };
+
+constexpr BulletViewTable kBulletViews(kHeroineBulletRows, kEnemyBulletRows, kTowerBulletRows);
 
 std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
 {
@@ -67,6 +69,9 @@ constexpr ItemViews kItemViews{
 
 constexpr AffecterViews kAffecterViews{
     AffecterViews::Of<UnitIceAffecter>(1),
+    AffecterViews::Of<PlayerTresillyRedAuraAffecter>(2),
+    AffecterViews::Of<PlayerTresillyBlueAuraAffecter>(3),
+    AffecterViews::Of<PlayerTresillyYellowAuraAffecter>(4),
     AffecterViews::Of<UnitStunAffecter>(5),
     AffecterViews::Of<UnitMiddleBossAffecter>(6),
     AffecterViews::Of<UnitPoisonAffecter>(7),
@@ -74,6 +79,8 @@ constexpr AffecterViews kAffecterViews{
     AffecterViews::Of<UnitBetrayAffecter>(9),
     AffecterViews::Of<UnitSlowAffecter>(10),
     AffecterViews::Of<TrapStunAffecter>(11),
+    AffecterViews::Of<PlayerSelvaneBulletSpellAffecter>(12),
+    AffecterViews::Of<PlayerAshveBulletSub2Affecter>(13),
     AffecterViews::Of<EnemyLightArmorChargeAffecter>(16),
     AffecterViews::Of<EnemyHeavyArmorBarrierAffecter>(17),
 };

@@ -19,11 +19,13 @@ public:
         Creator create;
     };
 
-    constexpr ViewTable(std::initializer_list<Row> rows)
+    constexpr ViewTable(std::initializer_list<Row> rows) { Fill(rows); }
+    // A table of several row lists, each family's own (heroine and enemy shots share one table).
+    template <class... Lists>
+    constexpr ViewTable(std::initializer_list<Row> first, const Lists&... rest)
     {
-        for (const Row& row : rows) {
-            creators_[row.kind] = row.create;
-        }
+        Fill(first);
+        (Fill(rest), ...);
     }
 
     // The row that makes a `View` for the kind.
@@ -41,6 +43,13 @@ public:
     }
 
 private:
+    constexpr void Fill(std::initializer_list<Row> rows)
+    {
+        for (const Row& row : rows) {
+            creators_[row.kind] = row.create;
+        }
+    }
+
     template <class View>
     static std::shared_ptr<Base> MakeView(Args... args)
     {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
+#include <string>
 
 #include "ViewTestSupport.h"
 #include "view/ViewFactories.h"
@@ -14,8 +14,17 @@ using AffecterViewTableTest = EngineFixture;
 // Codes come from the host: every byte gives the look of its code or none.
 TEST_F(AffecterViewTableTest, EveryCodeGivesItsLookOrNone)
 {
-    const std::map<int, std::pair<std::u16string, std::u16string>> looks = {
+    struct Look {
+        std::u16string effect;
+        std::u16string sound;
+        bool ground = false;
+    };
+    constexpr char16_t kCommonSpell[] = u"SoundEffect/GameBasic/CommonSpell_Attack.wav";
+    const std::map<int, Look> looks = {
         {1, {u"Effect/UNIT_ICE.efk", u""}},
+        {2, {u"Effect/TRESSILY_AURA_RED.efk", kCommonSpell, true}},
+        {3, {u"Effect/TRESSILY_AURA_BLUE.efk", kCommonSpell, true}},
+        {4, {u"Effect/TRESSILY_AURA_YELLOW.efk", kCommonSpell, true}},
         {5, {u"Effect/UNIT_STUN.efk", u""}},
         {6, {u"Effect/UNIT_MIDDLE_BOSS.efk", u""}},
         {7, {u"Effect/UNIT_POISON.efk", u""}},
@@ -23,7 +32,9 @@ TEST_F(AffecterViewTableTest, EveryCodeGivesItsLookOrNone)
         {9, {u"Effect/UNIT_BETRAY.efk", u""}},
         {10, {u"Effect/UNIT_SLOW.efk", u""}},
         {11, {u"Effect/TRAP_STUN.efk", u""}},
-        {16, {u"Effect/LIGHT_ARMOR_CHARGE.efk", u"SoundEffect/GameBasic/CommonSpell_Attack.wav"}},
+        {12, {u"Effect/SELVANE_ATTACK_SPELL.efk", u""}},
+        {13, {u"Effect/ASHVEL_ATTACK_SUB2.efk", u"SoundEffect/GameBasic/FireLong_Attack.wav", true}},
+        {16, {u"Effect/LIGHT_ARMOR_CHARGE.efk", kCommonSpell}},
         {17, {u"Effect/HEAVY_ARMOR_BARRIER.efk", u""}},
     };
     for (int code = 0; code <= 255; ++code) {
@@ -34,9 +45,9 @@ TEST_F(AffecterViewTableTest, EveryCodeGivesItsLookOrNone)
             continue;
         }
         ASSERT_NE(view, nullptr) << code;
-        EXPECT_EQ(view->GetPath(), look->second.first) << code;
-        EXPECT_EQ(view->GetSound(), look->second.second) << code;
-        EXPECT_FALSE(view->ground) << code;
+        EXPECT_EQ(view->GetPath(), look->second.effect) << code;
+        EXPECT_EQ(view->GetSound(), look->second.sound) << code;
+        EXPECT_EQ(view->ground, look->second.ground) << code;
     }
 }
 

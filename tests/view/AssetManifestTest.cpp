@@ -10,6 +10,10 @@
 #include "model/testing/StandInKinds.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
+#include "view/EnemyBullets.h"
+#include "view/EnemyViews.h"
+#include "view/HeroineBullets.h"
+#include "view/HeroineViews.h"
 #include "view/Item.h"
 #include "view/Trap.h"
 #include "view/ViewFactories.h"
@@ -41,6 +45,22 @@ struct Manifest {
         Add(effects, view.GetLook().startEffect.path);
         Add(effects, view.GetLook().placedEffect.path);
     }
+    void AddUnit(const CharactorData& data)
+    {
+        for (const UnitLook& look : {data.normal, data.enlarged}) {
+            Add(textures, look.sheet);
+        }
+        AddCue(data.created);
+        AddCue(data.destroyed);
+    }
+    // Every look the rows of a view list make.
+    template <class Rows, class Model>
+    void AddUnits(const Rows& rows, Model& model)
+    {
+        for (const auto& row : rows) {
+            AddUnit(row.create(model)->GetData());
+        }
+    }
     void AddBullet(const BulletData& data)
     {
         Add(textures, data.texture);
@@ -50,6 +70,21 @@ struct Manifest {
         AddCue(data.removal);
     }
 };
+
+// The heroine and enemy looks and the shots' late sounds.
+void AddKindAssets(Manifest& manifest)
+{
+    auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
+    auto enemy = KwM::MakeReference<KwM::Game::Testing::StandInEnemy>();
+    manifest.AddUnits(kHeroineViewRows, *heroine);
+    manifest.AddUnits(kEnemyViewRows, *enemy);
+    for (const LateSound* late : {&HeroineShots::kQuenbySub2Burst, &HeroineShots::kDunwickSpellLanding,
+                                  &EnemyShots::kPlayerStunnerLanding, &EnemyShots::kCannonLanding,
+                                  &EnemyShots::kBrontaricLanding}) {
+        manifest.sounds.emplace_back(late->sound);
+    }
+    manifest.effects.emplace_back(u"Effect/GOAL.efk");
+}
 
 Manifest ViewAssets()
 {
@@ -83,6 +118,7 @@ Manifest ViewAssets()
             manifest.AddBullet(view->GetData());
         }
     }
+    AddKindAssets(manifest);
     return manifest;
 }
 
