@@ -95,6 +95,8 @@ void CoreImpl::Terminate()
     sound_.StopAll();
     sound_.ClearCache();
     current_ = {};
+    GetDraws();  // the records outlive the frames, which hold textures and fonts
+    drawn_.clear();
     graphics_.SetShaderCompiler(nullptr);
     graphics_.ClearCaches();
     files_.ClearMounts();
@@ -148,31 +150,42 @@ void CoreImpl::BeginFrame()
 {
     frameStart_ = std::chrono::steady_clock::now();
     graphics_.TrimFontCaches();
-    draws_.clear();
+    drawn_.clear();
+    recorded_ = false;
     transitions_.clear();
     if (renderer_) {
         renderer_->BeginFrame();
     }
 }
 
-void CoreImpl::Record(const SceneFrame& frame)
+const std::vector<DrawRecord>& CoreImpl::GetDraws() const
 {
-    int32_t layerIndex = 0;
-    for (const auto& layer : frame.layers) {
-        for (const auto& item : layer.items) {
-            DrawRecord record;
-            record.kind = item.kind;
-            record.layer = layerIndex;
-            record.priority = item.priority;
-            record.blend = item.blend;
-            record.texture = item.texture ? item.texture->path : "";
-            record.text = item.text;
-            record.positions = item.positions;
-            record.colors = item.colors;
-            draws_.push_back(std::move(record));
-        }
-        ++layerIndex;
+    if (recorded_) {
+        return draws_;
     }
+    draws_.clear();
+    for (const auto& frame : drawn_) {
+        int32_t layerIndex = 0;
+        for (const auto& layer : frame->layers) {
+            for (const uint32_t index : layer.order) {
+                const DrawItem& item = layer.items[index];
+                DrawRecord& record = draws_.emplace_back();
+                record.kind = item.kind;
+                record.layer = layerIndex;
+                record.priority = item.priority;
+                record.blend = item.blend;
+                record.texture = item.texture ? item.texture->path : "";
+                if (item.kind == DrawRecord::Kind::Text) {
+                    record.text = layer.texts[item.detail].text;
+                }
+                record.positions = item.positions;
+                record.colors = item.colors;
+            }
+            ++layerIndex;
+        }
+    }
+    recorded_ = true;
+    return draws_;
 }
 
 void CoreImpl::DrawSceneToWindow(Scene* scene)
@@ -180,10 +193,10 @@ void CoreImpl::DrawSceneToWindow(Scene* scene)
     if (scene == nullptr) {
         return;
     }
-    const auto& frame = static_cast<SceneImpl*>(scene)->Frame();
-    Record(frame);
+    const auto& frame = drawn_.emplace_back(static_cast<SceneImpl*>(scene)->Frame());
+    recorded_ = false;
     if (renderer_) {
-        renderer_->DrawScene(frame);
+        renderer_->DrawScene(*frame);
     }
 }
 
@@ -193,16 +206,17 @@ void CoreImpl::DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Tra
         return;
     }
     const auto* fade = static_cast<TransitionImpl*>(transition);
-    const SceneFrame* previousFrame = previous != nullptr ? &static_cast<SceneImpl*>(previous)->Frame() : nullptr;
-    const SceneFrame* nextFrame = next != nullptr ? &static_cast<SceneImpl*>(next)->Frame() : nullptr;
-    transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
-    for (const SceneFrame* frame : {previousFrame, nextFrame}) {
-        if (frame != nullptr) {
-            Record(*frame);
-        }
+    std::shared_ptr<const SceneFrame> previousFrame, nextFrame;
+    recorded_ = false;
+    if (previous != nullptr) {
+        previousFrame = drawn_.emplace_back(static_cast<SceneImpl*>(previous)->Frame());
     }
+    if (next != nullptr) {
+        nextFrame = drawn_.emplace_back(static_cast<SceneImpl*>(next)->Frame());
+    }
+    transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
     if (renderer_) {
-        renderer_->DrawTransition(previousFrame, fade->Previous(), nextFrame, fade->Next());
+        renderer_->DrawTransition(previousFrame.get(), fade->Previous(), nextFrame.get(), fade->Next());
     }
 }
 
