@@ -69,6 +69,7 @@ public:
         layer_->EndDrawing();
         scene_->EndDrawing();
         core_->DrawSceneToWindow(scene_);
+        core_->FinishDrawing();
         glFinish();
     }
 
