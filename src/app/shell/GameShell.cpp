@@ -16,6 +16,7 @@
 #include "app/shell/PlaceholderScene.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
+#include "engine/FramePacer.h"
 #include "engine/MessageBox.h"
 #include "engine/Scene.h"
 
@@ -25,8 +26,9 @@ constexpr int32_t kWindowWidth = 960;
 constexpr int32_t kWindowHeight = 540;
 
 constexpr const char* kErrorCaption = "Error";
+// The window needs a display and OpenGL 3.3.
 constexpr const char* kEngineFailedText =
-    "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。";
+    "初期化に失敗しました。画面がないか、OpenGL 3.3に対応していないかスペックが不足している可能性があります。";
 
 std::string PackageFailedText(const char* package)
 {
@@ -90,7 +92,9 @@ bool GameShell::RunFrame()
 
 void GameShell::RunMainLoop()
 {
+    eng::FramePacer pacer;
     while (RunFrame()) {
+        pacer.WaitForNextFrame();
     }
 }
 

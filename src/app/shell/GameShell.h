@@ -59,7 +59,7 @@ public:
     // One pass of the main loop: events, the gamepad sample, the frame. False when the window was
     // closed (or the game asked to close), without running the frame.
     bool RunFrame();
-    // Frames until the window is closed.
+    // Frames at 60 a second until the window is closed.
     void RunMainLoop();
     void Shutdown();
 

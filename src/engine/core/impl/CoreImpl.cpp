@@ -3,18 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/core/impl/Utf.h"
 
 namespace eng::core {
-
-namespace {
-
-// Frames are never shorter than this, with or without vertical sync.
-constexpr std::chrono::duration<double> kShortestFrame{1.0 / 60};
-
-}  // namespace
 
 Scene* ObjectFactoryImpl::CreateScene()
 {
@@ -81,7 +73,7 @@ bool CoreImpl::Initialize(const std::u16string& title, int32_t width, int32_t he
     }
     initialized_ = true;
     closing_ = false;
-    frameStart_ = std::chrono::steady_clock::now();
+    lastFrameEnd_ = {};
     return true;
 }
 
@@ -129,6 +121,8 @@ bool CoreImpl::DoEvents()
     }
     if (renderer_) {
         HandleEvents();
+        // Lost from outside: closed as if its close button was pressed.
+        closing_ = closing_ || renderer_->WindowLost();
     }
     input_.Step();
     return !closing_;
@@ -148,7 +142,9 @@ void CoreImpl::RemoveWindowEventHandler(WindowEventHandler* handler)
 
 void CoreImpl::BeginFrame()
 {
-    frameStart_ = std::chrono::steady_clock::now();
+    if (lastFrameEnd_ == std::chrono::steady_clock::time_point{}) {
+        lastFrameEnd_ = std::chrono::steady_clock::now();  // the first frame counts from its start
+    }
     graphics_.TrimFontCaches();
     drawn_.clear();
     recorded_ = false;
@@ -227,14 +223,13 @@ void CoreImpl::FinishDrawing()
     }
 }
 
+// A frame lasts from the end of the one before, since the main loop's pacing waits between frames.
 void CoreImpl::EndFrame()
 {
     if (renderer_) {
-        const auto elapsed = std::chrono::steady_clock::now() - frameStart_;
-        if (elapsed < kShortestFrame) {
-            std::this_thread::sleep_for(kShortestFrame - elapsed);
-        }
-        delta_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+        const auto now = std::chrono::steady_clock::now();
+        delta_ = std::chrono::duration<float>(now - lastFrameEnd_).count();
+        lastFrameEnd_ = now;
     } else {
         delta_ = headlessDelta_;
     }

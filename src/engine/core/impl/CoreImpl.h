@@ -118,7 +118,7 @@ private:
     bool closing_ = false;
     float delta_ = 1.0f / 60;
     float headlessDelta_ = 1.0f / 60;
-    std::chrono::steady_clock::time_point frameStart_;
+    std::chrono::steady_clock::time_point lastFrameEnd_;
 };
 
 }  // namespace eng::core

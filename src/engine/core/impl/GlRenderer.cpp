@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/impl/GpuNames.h"
+#include "engine/core/impl/VideoDriver.h"
 
 namespace eng::core {
 
@@ -110,6 +111,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
         std::fprintf(stderr, "engine: cannot start the video: %s\n", SDL_GetError());
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!VideoDriverShowsWindows(driver != nullptr ? driver : "", requested != nullptr ? requested : "")) {
+        std::fprintf(stderr, "engine: no display to show the window on; start the game in a desktop session, "
+                             "or set DISPLAY or WAYLAND_DISPLAY to one\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return nullptr;
+    }
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     renderer->generation_ = ++g_renderers;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -125,6 +134,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
         std::fprintf(stderr, "engine: cannot open the window: %s\n", SDL_GetError());
         return nullptr;
     }
+    renderer->windowWatch_ = X11WindowWatch::Start(renderer->window_);
     renderer->context_ = SDL_GL_CreateContext(renderer->window_);
     if (renderer->context_ == nullptr) {
         std::fprintf(stderr, "engine: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -221,6 +231,7 @@ GlRenderer::~GlRenderer()
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    windowWatch_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -361,17 +372,21 @@ GlRenderer::Source GlRenderer::Locate(TextureData& texture)
             {(x + 0.5f) / page, (y + 0.5f) / page, (x + width - 0.5f) / page, (y + height - 0.5f) / page}};
 }
 
+// A window of the picture's size is drawn into directly; any other size gets the picture scaled.
 void GlRenderer::BeginFrame()
 {
     drawCalls_ = 0;
-    BindTarget(screen_);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    direct_ = width == kScreenWidth && height == kScreenHeight;
+    BindTarget(Picture());
     ClearPicture();
     pictureBlank_ = true;
 }
 
 void GlRenderer::DrawScene(const SceneFrame& frame)
 {
-    BindTarget(screen_);
+    BindTarget(Picture());
     if (!pictureBlank_) {
         ClearPicture();
     }
@@ -381,7 +396,7 @@ void GlRenderer::DrawScene(const SceneFrame& frame)
 void GlRenderer::DrawTransition(const SceneFrame* previous, const TransitionImpl::Quad& previousQuad,
                                 const SceneFrame* next, const TransitionImpl::Quad& nextQuad)
 {
-    BindTarget(screen_);
+    BindTarget(Picture());
     if (!pictureBlank_) {
         ClearPicture();
     }
@@ -393,7 +408,7 @@ void GlRenderer::DrawTransition(const SceneFrame* previous, const TransitionImpl
         BindTarget(scratch_);
         ClearPicture();
         RenderScene(*scene);
-        BindTarget(screen_);
+        BindTarget(Picture());
         CompositeTarget(scratch_, *quad);
     }
 }
@@ -650,21 +665,20 @@ std::array<int32_t, 4> GlRenderer::Letterbox() const
     return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
 }
 
-// The picture is copied into the window, scaled to fit; bars around it are black.
+// A picture drawn apart is copied into the window, scaled to fit; bars around it are black.
 void GlRenderer::Present()
 {
-    const auto box = Letterbox();
-    int width = kScreenWidth, height = kScreenHeight;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    if (box[2] != width || box[3] != height) {
+    if (!direct_) {
+        const auto box = Letterbox();
+        int width = kScreenWidth, height = kScreenHeight;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
         ClearPicture();
+        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box[0], box[1], box[0] + box[2], box[1] + box[3],
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    const bool sameSize = box[2] == kScreenWidth && box[3] == kScreenHeight;
-    glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box[0], box[1], box[0] + box[2], box[1] + box[3],
-                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
 }
@@ -672,7 +686,7 @@ void GlRenderer::Present()
 std::vector<uint8_t> GlRenderer::Capture()
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Picture().framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL gives the bottom row first.

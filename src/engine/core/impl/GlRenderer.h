@@ -13,6 +13,7 @@
 #include "engine/core/impl/FontData.h"
 #include "engine/core/impl/MaterialState.h"
 #include "engine/core/impl/SceneImpl.h"
+#include "engine/core/impl/X11WindowWatch.h"
 
 struct SDL_Window;
 
@@ -34,6 +35,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     SDL_Window* Window() const { return window_; }
+    // The window was destroyed from outside the program.
+    bool WindowLost() const { return windowWatch_ && windowWatch_->WindowLost(); }
     bool Compile(ShaderData& shader);
 
     void BeginFrame();  // the picture starts black
@@ -120,6 +123,7 @@ private:
     std::array<int32_t, 4> Letterbox() const;
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<X11WindowWatch> windowWatch_;
     void* context_ = nullptr;
     uint32_t generation_ = 0;  // tells this renderer's GL names from an earlier renderer's
     uint32_t program_ = 0;
@@ -129,6 +133,10 @@ private:
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp]
+    // The frame's picture: the window's own framebuffer when it has the picture's size, else screen_.
+    const Target& Picture() const { return direct_ ? windowTarget_ : screen_; }
+    bool direct_ = false;
+    const Target windowTarget_{};
     Target screen_;
     Target scratch_;
     bool pictureBlank_ = false;  // the picture was cleared and nothing drawn since
