@@ -68,12 +68,16 @@ bool GameShell::Start()
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }
-    if (!eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine)) {
+    // The game data loads while the graphics driver starts; a failure of the engine is told first.
+    std::optional<std::string> dataFailure;
+    const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
+                                                 [this, &dataFailure] { dataFailure = LoadGameData(); });
+    if (!started) {
         options_.showMessage(kErrorCaption, kEngineFailedText);
         return false;
     }
-    if (!MountPackages() || !LoadGameData()) {
-        return false;
+    if (dataFailure) {
+        return Fail(*dataFailure);
     }
     eng::Engine::ChangeScene(options_.makeFirstScene(), true);
     vrl::InputMethod::InstallWindowMessageHook(*eng::Engine::GetCore());
@@ -114,20 +118,15 @@ bool GameShell::Fail(const std::string& text)
     return false;
 }
 
-bool GameShell::MountPackages()
+std::optional<std::string> GameShell::LoadGameData()
 {
     auto* files = eng::Engine::GetFile();
     if (!files->AddPackage(u"Data.pack", Settings::kPackagePassword)) {
-        return Fail(PackageFailedText("Data.pack"));
+        return PackageFailedText("Data.pack");
     }
     if (!files->AddPackage(u"Data01.pack")) {
-        return Fail(PackageFailedText("Data01.pack"));
+        return PackageFailedText("Data01.pack");
     }
-    return true;
-}
-
-bool GameShell::LoadGameData()
-{
     auto& save = SaveData::Instance();
     save.Reset();
     save.Load();
@@ -135,8 +134,8 @@ bool GameShell::LoadGameData()
     const auto missing = LoadStartupDataFiles(options_.loadFile, ParameterTable::Instance(), TextTable::Instance(),
                                               CreditsTable::Instance());
     if (missing) {
-        return Fail(DataFileFailedText(*missing));
+        return DataFileFailedText(*missing);
     }
     LoadConfig();
-    return true;
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/StartupDataFiles.h"
@@ -65,8 +66,9 @@ public:
 
 private:
     bool Fail(const std::string& text);
-    bool MountPackages();
-    bool LoadGameData();
+    // The packages, the save data, the stage callback, the data files and the options; what
+    // failed, in the words the player is shown, if anything did.
+    std::optional<std::string> LoadGameData();
 
     ShellOptions options_;
 };

@@ -187,27 +187,22 @@ bool GlRenderer::CreateObjects()
         }
     }
     atlasFilling_ = ++g_atlasFillings;
-    screen_ = MakeTarget();
-    scratch_ = MakeTarget();
     white_ = std::make_shared<TextureData>(1, 1, "");
     std::fill(white_->pixels.begin(), white_->pixels.end(), 255);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        return false;
-    }
-    WarmUp();
     return true;
 }
 
-// A driver may build its code for a shader only when the shader first draws. One pixel drawn now
-// keeps that wait out of the first frames, where it would make a starting fade jump.
+// A driver may build its code for a shader only when the shader first draws. One pixel drawn once
+// the first frame is shown (into the window, which every frame clears) keeps that wait out of the
+// frames that follow, where it would make a starting fade jump, and the window appears without it.
 void GlRenderer::WarmUp()
 {
-    BindTarget(scratch_);
+    BindTarget(windowTarget_);
     BindPipeline();
     cameras_.assign(1, {RectI{0, 0, kScreenWidth, kScreenHeight}, RectI{0, 0, kScreenWidth, kScreenHeight}});
     const Vector2DF corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Color colors[4] = {};
-    AddQuad(Locate(*white_), AlphaBlend::Blend, corners, corners, colors, 4);
+    AddQuad(WholeTexture(Upload(*white_), 1, 1), AlphaBlend::Blend, corners, corners, colors, 4);
     DrawPending();
 }
 
@@ -247,8 +242,21 @@ GlRenderer::Target GlRenderer::MakeTarget()
     return target;
 }
 
+// Targets are made when first needed: a window of the picture's size needs no screen, a frame
+// without a scene change no scratch picture.
+const GlRenderer::Target& GlRenderer::Made(Target& target)
+{
+    if (target.framebuffer == 0) {
+        target = MakeTarget();
+    }
+    return target;
+}
+
 void GlRenderer::FreeTarget(Target& target)
 {
+    if (target.framebuffer == 0) {
+        return;
+    }
     glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteTextures(1, &target.texture);
     target = {};
@@ -405,7 +413,7 @@ void GlRenderer::DrawTransition(const SceneFrame* previous, const TransitionImpl
         if (scene == nullptr) {
             continue;
         }
-        BindTarget(scratch_);
+        BindTarget(Made(scratch_));
         ClearPicture();
         RenderScene(*scene);
         BindTarget(Picture());
@@ -681,6 +689,10 @@ void GlRenderer::Present()
     }
     drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
+    if (!warmedUp_) {
+        WarmUp();
+        warmedUp_ = true;
+    }
 }
 
 std::vector<uint8_t> GlRenderer::Capture()

@@ -55,9 +55,9 @@ public:
     int32_t DrawCallsLastFrame() const { return drawCallsLastFrame_; }
 
     // Atlas pages are this large; textures up to kAtlasMaxSide on both sides go on them.
-    static constexpr int32_t kAtlasPageSide = 2048;
+    static constexpr int32_t kAtlasPageSide = 1024;
     static constexpr int32_t kAtlasMaxSide = 256;
-    static constexpr int32_t kAtlasMaxPages = 4;
+    static constexpr int32_t kAtlasMaxPages = 8;
 
 private:
     struct Vertex {
@@ -90,6 +90,7 @@ private:
     bool CreateObjects();
     void WarmUp();
     Target MakeTarget();
+    const Target& Made(Target& target);
     void FreeTarget(Target& target);
     void BindTarget(const Target& target);
     void ClearPicture();
@@ -134,12 +135,13 @@ private:
     uint32_t indexBuffer_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp]
     // The frame's picture: the window's own framebuffer when it has the picture's size, else screen_.
-    const Target& Picture() const { return direct_ ? windowTarget_ : screen_; }
+    const Target& Picture() { return direct_ ? windowTarget_ : Made(screen_); }
     bool direct_ = false;
     const Target windowTarget_{};
     Target screen_;
     Target scratch_;
     bool pictureBlank_ = false;  // the picture was cleared and nothing drawn since
+    bool warmedUp_ = false;
     std::shared_ptr<TextureData> white_;
 
     AtlasPacker atlas_{kAtlasPageSide, kAtlasMaxPages};
