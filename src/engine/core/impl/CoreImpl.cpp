@@ -121,8 +121,8 @@ bool CoreImpl::DoEvents()
     }
     if (renderer_) {
         HandleEvents();
-        // Lost from outside: closed as if its close button was pressed.
-        closing_ = closing_ || renderer_->WindowLost();
+        // Lost from outside, or unable to draw: closed as if its close button was pressed.
+        closing_ = closing_ || renderer_->WindowLost() || renderer_->Broken();
     }
     input_.Step();
     return !closing_;

@@ -150,16 +150,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
 
 bool GlRenderer::CreateObjects()
 {
-    std::string log;
-    vertexShader_ = CompileStage(GL_VERTEX_SHADER, kVertexShader, log);
-    program_ = vertexShader_ != 0 ? LinkProgram(vertexShader_, kSpriteShader, log) : 0;
-    if (program_ == 0) {
-        std::fprintf(stderr, "engine: the sprite shader does not build: %s\n", log.c_str());
-        return false;
-    }
-    transformLocation_ = glGetUniformLocation(program_, "u_transform");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -192,17 +182,37 @@ bool GlRenderer::CreateObjects()
     return true;
 }
 
-// A driver may build its code for a shader only when the shader first draws. One pixel drawn once
-// the first frame is shown (into the window, which every frame clears) keeps that wait out of the
-// frames that follow, where it would make a starting fade jump, and the window appears without it.
+// The sprite shader is built for the first draw that needs it, or once the window shows its
+// first frame, which draws nothing yet: the driver's compiler takes a good while to start.
+bool GlRenderer::BuildSpriteShader()
+{
+    if (program_ != 0 || shaderFailed_) {
+        return !shaderFailed_;
+    }
+    std::string log;
+    vertexShader_ = CompileStage(GL_VERTEX_SHADER, kVertexShader, log);
+    program_ = vertexShader_ != 0 ? LinkProgram(vertexShader_, kSpriteShader, log) : 0;
+    if (program_ == 0) {
+        std::fprintf(stderr, "engine: the sprite shader does not build: %s\n", log.c_str());
+        shaderFailed_ = true;
+        return false;
+    }
+    transformLocation_ = glGetUniformLocation(program_, "u_transform");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    return true;
+}
+
+// A driver may build its code for a shader only when the shader first draws. One clear pixel
+// drawn once the first frame is shown keeps that wait out of the frames that follow, where it
+// would make a starting fade jump.
 void GlRenderer::WarmUp()
 {
-    BindTarget(windowTarget_);
     BindPipeline();
     cameras_.assign(1, {RectI{0, 0, kScreenWidth, kScreenHeight}, RectI{0, 0, kScreenWidth, kScreenHeight}});
     const Vector2DF corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const Color colors[4] = {};
-    AddQuad(WholeTexture(Upload(*white_), 1, 1), AlphaBlend::Blend, corners, corners, colors, 4);
+    const Color clear[4] = {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}};
+    AddQuad(WholeTexture(Upload(*white_), 1, 1), AlphaBlend::Blend, corners, corners, clear, 4);
     DrawPending();
 }
 
@@ -285,6 +295,10 @@ void GlRenderer::BindPipeline()
 
 bool GlRenderer::Compile(ShaderData& shader)
 {
+    if (!BuildSpriteShader()) {
+        shader.failed = true;
+        return false;
+    }
     shader.glContext = generation_;
     shader.locations.clear();
     std::string log;
@@ -526,6 +540,12 @@ void GlRenderer::DrawPending()
     if (batches_.empty()) {
         return;
     }
+    if (!BuildSpriteShader()) {
+        vertices_.clear();
+        batches_.clear();
+        return;
+    }
+    glUseProgram(program_);
     const int32_t baseVertex = UploadVertices();
     int32_t mostQuads = 0;
     for (const auto& batch : batches_) {
@@ -690,8 +710,12 @@ void GlRenderer::Present()
     drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
     if (!warmedUp_) {
-        WarmUp();
         warmedUp_ = true;
+        const int32_t frameCalls = drawCalls_;
+        if (BuildSpriteShader()) {
+            WarmUp();
+        }
+        drawCalls_ = frameCalls;  // none of the frame's drawing
     }
 }
 

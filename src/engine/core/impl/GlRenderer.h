@@ -37,6 +37,8 @@ public:
     SDL_Window* Window() const { return window_; }
     // The window was destroyed from outside the program.
     bool WindowLost() const { return windowWatch_ && windowWatch_->WindowLost(); }
+    // The driver could not build the sprite shader: nothing can be drawn.
+    bool Broken() const { return shaderFailed_; }
     bool Compile(ShaderData& shader);
 
     void BeginFrame();  // the picture starts black
@@ -88,6 +90,7 @@ private:
 
     GlRenderer() = default;
     bool CreateObjects();
+    bool BuildSpriteShader();
     void WarmUp();
     Target MakeTarget();
     const Target& Made(Target& target);
@@ -141,6 +144,7 @@ private:
     Target screen_;
     Target scratch_;
     bool pictureBlank_ = false;  // the picture was cleared and nothing drawn since
+    bool shaderFailed_ = false;
     bool warmedUp_ = false;
     std::shared_ptr<TextureData> white_;
 
