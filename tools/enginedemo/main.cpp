@@ -9,6 +9,7 @@
 
 #include "FadeDemo.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Resources.h"
 #include "Settings.h"
 
@@ -44,11 +45,13 @@ int main(int argc, char** argv)
     eng::Engine::GetFile()->AddPackage(BesideExecutable("Data.pack"), Settings::kPackagePassword);
     eng::Engine::GetFile()->AddPackage(BesideExecutable("Data01.pack"));
     eng::Engine::ChangeScene(std::make_shared<EngineDemo::FadeDemo>(0, kFramesShown), true);
+    eng::FramePacer pacer;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!eng::Engine::ProcessEvents()) {
             break;
         }
         eng::Engine::UpdateFrame();
+        pacer.WaitForNextFrame();
     }
     bool ok = true;
     if (frames >= 0) {

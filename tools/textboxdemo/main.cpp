@@ -15,6 +15,7 @@
 #include "app/shell/InputMethodHandlers.h"
 #include "app/shell/TextBox2D.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -157,11 +158,13 @@ int main(int argc, char** argv)
 
     const auto demo = std::make_shared<TextBoxDemo>();
     eng::Engine::ChangeScene(demo, true);
+    eng::FramePacer pacer;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!eng::Engine::ProcessEvents()) {
             break;
         }
         eng::Engine::UpdateFrame();
+        pacer.WaitForNextFrame();
     }
     PrintTexts(*demo);
     if (const char* picture = Option(argc, argv, "--picture")) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/StartupDataFiles.h"
@@ -60,14 +61,15 @@ public:
     // One pass of the main loop: events, the gamepad sample, the frame. False when the window was
     // closed (or the game asked to close), without running the frame.
     bool RunFrame();
-    // Frames until the window is closed.
+    // Frames at 60 a second until the window is closed.
     void RunMainLoop();
     void Shutdown();
 
 private:
     bool Fail(const std::string& text);
-    bool MountPackages();
-    bool LoadGameData();
+    // The packages, the save data, the stage callback, the data files and the options; what
+    // failed, in the words the player is shown, if anything did.
+    std::optional<std::string> LoadGameData();
 
     ShellOptions options_;
 };

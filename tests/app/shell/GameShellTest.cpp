@@ -2,6 +2,7 @@
 // closing and shut-down, and the failures that stop start-up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +56,28 @@ private:
 
     RunLog& log_;
     fs::path saveFile_;
+};
+
+// Counts its updates and closes the game once a second has passed since its first.
+class OneSecondScene : public eng::Scene {
+public:
+    explicit OneSecondScene(int& frames) : frames_(frames) {}
+
+protected:
+    void UpdateBeforeLayers() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (frames_++ == 0) {
+            start_ = now;
+        }
+        if (now - start_ >= std::chrono::seconds(1)) {
+            eng::Engine::RequestClose();
+        }
+    }
+
+private:
+    int& frames_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 // A game folder "game" inside a scratch folder, with the generated packages linked into it.
@@ -165,6 +188,22 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
     ASSERT_EQ(written.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(written.reinforcePoints, 78);
     EXPECT_TRUE(log.messages.empty());
+}
+
+// The headless core waits for no display: the main loop alone keeps the game to 60 frames a second.
+TEST_F(GameShellTest, TheMainLoopPacesItselfToSixtyFramesASecond)
+{
+    LinkPackages();
+    auto options = Options(game / "SaveData.dat");
+    int frames = 0;
+    options.makeFirstScene = [&frames] { return std::make_shared<OneSecondScene>(frames); };
+    GameShell shell(options);
+    ASSERT_TRUE(shell.Start());
+    shell.RunMainLoop();
+    shell.Shutdown();
+    // Frames start at 0, 1/60 s, ... and the one at 1 s closes: 61, give or take a late wake-up.
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62);
 }
 
 TEST_F(GameShellTest, ALauncherOneFolderUpKeepsTheSaveBesideIt)
@@ -282,7 +321,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
     };
     const Case cases[] = {
         {"no engine core", true, true, false, nullptr,
-         error + "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。"},
+         error + "初期化に失敗しました。画面がないか、OpenGL 3.3に対応していないかスペックが不足している可能性があります。"},
         {"no Data.pack", false, true, true, nullptr, error + "データパッケージ「Data.pack」を開けませんでした。"},
         {"no Data01.pack", true, false, true, nullptr, error + "データパッケージ「Data01.pack」を開けませんでした。"},
         {"a data file missing", true, true, true, "Parameter/Traps.dat",
