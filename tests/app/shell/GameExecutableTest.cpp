@@ -38,11 +38,13 @@ fs::path MakeGameFolder(const fs::path& root, bool withDataPack)
     return game;
 }
 
-// Starts the program with its standard error in a file, from another working directory.
-pid_t Start(const fs::path& program, const fs::path& errors)
+// Starts the program with its standard error in a file, from another working directory, with the
+// player's data folder under `dataHome`.
+pid_t Start(const fs::path& program, const fs::path& errors, const fs::path& dataHome)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("DISPLAY");  // no message box can wait for a click
@@ -99,13 +101,14 @@ protected:
     void StartGame(bool withDataPack)
     {
         game = MakeGameFolder(scratch.Path(), withDataPack);
-        pid = Start(game / "game", errors);
+        pid = Start(game / "game", errors, scratch.Path() / "share");
         ASSERT_GT(pid, 0);
     }
     std::string Errors() const { return ReadText(errors); }
 
     ShellTest::ScratchFolder scratch;
     fs::path errors = scratch.Path() / "errors.txt";
+    fs::path saveFile = scratch.Path() / "share" / "isodefence" / "SaveData.dat";
     fs::path game;
     pid_t pid = 0;
 };
@@ -124,7 +127,8 @@ TEST_F(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
         GTEST_SKIP() << "no OpenGL context here: " << Errors();
     }
     EXPECT_EQ(code, 0) << Errors();
-    EXPECT_TRUE(fs::exists(game / "SaveData.dat")) << Errors();
+    EXPECT_TRUE(fs::exists(saveFile)) << Errors();
+    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
 }
 
 TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
@@ -137,7 +141,7 @@ TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
     }
     EXPECT_EQ(code, 1);
     EXPECT_NE(text.find("Error\nデータパッケージ「Data.pack」を開けませんでした。"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(saveFile));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,11 @@ protected:
     {
         game = scratch.Path() / "game";
         fs::create_directories(game);
+        // The player's data folder inside the scratch folder, never the real one.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) {
+            previousDataHome = data;
+        }
+        setenv("XDG_DATA_HOME", (scratch.Path() / "share").c_str(), 1);
         SaveData::Instance().Reset();
         PlayerSettings::Instance() = {};
         StageCallback::SetCurrent(nullptr);
@@ -73,7 +80,13 @@ protected:
             eng::Engine::Terminate();
         }
         SaveData::Instance().SetPath({});
+        SetConfigPath(kConfigFileName);
         OptionSettings::Instance() = {};
+        if (previousDataHome) {
+            setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
         PlayerSettings::Instance() = {};
     }
 
@@ -109,6 +122,8 @@ protected:
 
     ShellTest::ScratchFolder scratch;
     fs::path game;
+    fs::path saves = scratch.Path() / "share" / "isodefence";
+    std::optional<std::string> previousDataHome;
     RunLog log;
     std::shared_ptr<FirstScene> scene;
 };
@@ -117,19 +132,20 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
 {
     LinkPackages();
     // A save from an earlier run, and options that start-up must read.
+    fs::create_directories(saves);
     SaveData earlier;
     earlier.reinforcePoints = 77;
-    earlier.SetPath((game / "SaveData.dat").string());
+    earlier.SetPath((saves / "SaveData.dat").string());
     ASSERT_TRUE(earlier.Save());
     OptionSettings options;
     options.bgmVolume = 3;
-    ASSERT_TRUE(SaveConfig(options, (game / kConfigFileName).string()));
-    const fs::path saveFile = game / "SaveData.dat";
+    ASSERT_TRUE(SaveConfig(options, (saves / kConfigFileName).string()));
+    const fs::path saveFile = saves / "SaveData.dat";
 
     GameShell shell(Options(saveFile));
     ASSERT_TRUE(shell.Start());
     EXPECT_EQ(fs::current_path(), fs::canonical(game));
-    EXPECT_EQ(SaveData::Instance().Path(), "SaveData.dat");
+    EXPECT_EQ(SaveData::Instance().Path(), saveFile.string());
     EXPECT_EQ(SaveData::Instance().reinforcePoints, 77);
     EXPECT_EQ(OptionSettings::Instance().bgmVolume, 3);
     ASSERT_TRUE(StageCallback::Current());
@@ -166,25 +182,38 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(GameShellTest, ALauncherOneFolderUpKeepsTheSaveBesideIt)
+// The first run makes the player's folder; the game's folder, which a rebuild may wipe, keeps
+// nothing of the player's, whatever lies in or beside it.
+TEST_F(GameShellTest, TheFirstRunMakesThePlayersFolderForTheSaveAndTheOptions)
 {
     LinkPackages();
     std::ofstream(scratch.Path() / "Launcher.exe") << "launcher";
-    const fs::path saveFile = scratch.Path() / "SaveData.dat";
-    GameShell shell(Options(saveFile));
+    SaveData stale;
+    stale.reinforcePoints = 5;
+    stale.SetPath((game / "SaveData.dat").string());
+    ASSERT_TRUE(stale.Save());
+    ASSERT_FALSE(fs::exists(saves));
+
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
-    EXPECT_EQ(SaveData::Instance().Path(), "../SaveData.dat");
+    EXPECT_EQ(SaveData::Instance().reinforcePoints, 0) << "the save beside the game is not the player's";
+    EXPECT_EQ(SaveData::Instance().Path(), (saves / "SaveData.dat").string());
+    EXPECT_EQ(ConfigPath(), (saves / kConfigFileName).string());
+    EXPECT_EQ(fs::status(saves).permissions() & fs::perms::all, fs::perms::owner_all);
+    SaveConfig();
     eng::Engine::RequestClose();
     shell.RunMainLoop();
     shell.Shutdown();
-    EXPECT_TRUE(fs::exists(saveFile));
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_TRUE(fs::exists(saves / "SaveData.dat"));
+    EXPECT_TRUE(fs::exists(saves / kConfigFileName));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(game / kConfigFileName));
 }
 
 TEST_F(GameShellTest, TheStageCallbackReadsOnlyFilesInsideThePackages)
 {
     LinkPackages();
-    GameShell shell(Options(game / "SaveData.dat"));
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
     const auto callback = StageCallback::Current();
     ASSERT_TRUE(callback);
@@ -251,7 +280,7 @@ TEST_F(GameShellTest, TheStageCallbackReadsOnlyFilesInsideThePackages)
 TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
 {
     LinkPackages();
-    GameShell shell(Options(game / "SaveData.dat"));
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
     // A stage that has both forms, in a folder mounted after the packages.
     const fs::path extra = scratch.Path() / "extra";
@@ -272,7 +301,7 @@ TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
 TEST_F(GameShellTest, TheDefaultFirstSceneShowsTheTitle)
 {
     LinkPackages();
-    auto options = Options(game / "SaveData.dat");
+    auto options = Options(saves / "SaveData.dat");
     options.makeFirstScene = ShellOptions().makeFirstScene;
     GameShell shell(options);
     ASSERT_TRUE(shell.Start());
@@ -315,7 +344,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         if (c.assetPack) {
             ShellTest::LinkPackage(game, "Data01.pack");
         }
-        auto options = Options(game / "SaveData.dat");
+        auto options = Options(saves / "SaveData.dat");
         if (!c.core) {
             options.coreLibraryPath = (scratch.Path() / "libEngine_core.so").string();
         }
@@ -327,7 +356,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         EXPECT_EQ(GameShell(options).Run(), GameShell::kExitStartupFailed);
         EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(eng::Engine::IsInitialized());
-        EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+        EXPECT_FALSE(fs::exists(saves / "SaveData.dat"));
         EXPECT_TRUE(log.events.empty()) << "nothing of the game ran";
     }
 }
