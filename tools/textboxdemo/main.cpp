@@ -142,8 +142,8 @@ int main(int argc, char** argv)
                        "  --frames N      stop after N frames (else when the window is closed)\n"
                        "  --picture FILE  write the last picture shown to FILE (PPM)\n"
                        "Its window is titled \"Text box demo\". Under Xvfb, type into it from the same display:\n"
-                       "  xvfb-run -a sh -c 'textboxdemo --frames 600 & WID=$(xdotool search --sync --name \"Text box demo\")\n"
-                       "    xdotool mousemove --window $WID 450 170 click 1 type abc; wait'");
+                       "  xvfb-run -a sh -c 'textboxdemo --frames 600 & WID=$(xdotool search --sync --name \"Text box demo\");\n"
+                       "    sleep 1; xdotool mousemove --window $WID 450 170 mousedown 1 sleep 0.1 mouseup 1 sleep 0.2 type abc; wait'");
     const int32_t frames = args.Integer("--frames", 1, 1'000'000'000, -1);
     const std::optional<std::string> picture = args.Value("--picture");
     args.Words(0, 0);
