@@ -63,7 +63,9 @@ bool GameShell::Start()
     if (!options_.folder.empty() && chdir(options_.folder.c_str()) != 0) {
         std::perror(options_.folder.c_str());
     }
-    SaveData::Instance().SetPath(ChooseSaveFilePath());
+    const UserFilePaths userFiles = ChooseUserFilePaths();
+    SaveData::Instance().SetPath(userFiles.save);
+    SetConfigPath(userFiles.config);
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }

@@ -38,12 +38,14 @@ fs::path MakeGameFolder(const fs::path& root, bool withDataPack)
     return game;
 }
 
-// Starts the program with its standard error in a file, from another working directory, with no
-// display: drawing offscreen when `offscreen`, else as a player would start it.
-pid_t Start(const fs::path& program, const fs::path& errors, bool offscreen)
+// Starts the program with its standard error in a file, from another working directory, with the
+// player's data folder under `dataHome` and no display: drawing offscreen when `offscreen`, else as
+// a player would start it.
+pid_t Start(const fs::path& program, const fs::path& errors, const fs::path& dataHome, bool offscreen)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         if (offscreen) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         } else {
@@ -105,13 +107,14 @@ protected:
     void StartGame(bool withDataPack, bool offscreen = true)
     {
         game = MakeGameFolder(scratch.Path(), withDataPack);
-        pid = Start(game / "game", errors, offscreen);
+        pid = Start(game / "game", errors, scratch.Path() / "share", offscreen);
         ASSERT_GT(pid, 0);
     }
     std::string Errors() const { return ReadText(errors); }
 
     ShellTest::ScratchFolder scratch;
     fs::path errors = scratch.Path() / "errors.txt";
+    fs::path saveFile = scratch.Path() / "share" / "isodefence" / "SaveData.dat";
     fs::path game;
     pid_t pid = 0;
 };
@@ -130,7 +133,8 @@ TEST_F(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
         GTEST_SKIP() << "no OpenGL context here: " << Errors();
     }
     EXPECT_EQ(code, 0) << Errors();
-    EXPECT_TRUE(fs::exists(game / "SaveData.dat")) << Errors();
+    EXPECT_TRUE(fs::exists(saveFile)) << Errors();
+    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
 }
 
 TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
@@ -143,7 +147,7 @@ TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
     }
     EXPECT_EQ(code, 1);
     EXPECT_NE(text.find("Error\nデータパッケージ「Data.pack」を開けませんでした。"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(saveFile));
 }
 
 // Without a display SDL would draw into memory where nobody sees it; the game says why it cannot
@@ -159,7 +163,7 @@ TEST_F(GameExecutableTest, WithoutADisplayItStopsWithAClearError)
     EXPECT_EQ(code, 1);
     EXPECT_NE(text.find("no display to show the window on"), std::string::npos) << text;
     EXPECT_NE(text.find("Error\n初期化に失敗しました。画面がないか、OpenGL 3.3"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(saveFile));
 }
 
 }  // namespace
