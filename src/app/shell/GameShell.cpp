@@ -63,7 +63,7 @@ bool GameShell::Start()
     if (!options_.folder.empty() && chdir(options_.folder.c_str()) != 0) {
         std::perror(options_.folder.c_str());
     }
-    const UserFilePaths userFiles = ChooseUserFilePaths();
+    const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
     SaveData::Instance().SetPath(userFiles.save);
     SetConfigPath(userFiles.config);
     if (!options_.coreLibraryPath.empty()) {

@@ -21,6 +21,9 @@ struct ShellOptions {
     // The game's folder, made the working directory: the packages are found from there (the save
     // and option files live in the player's data folder). Empty: the working directory stays.
     std::string folder;
+    // Where the save and option files live; empty: the player's data folder. Tests and scripted
+    // runs keep them in their own scratch folder, away from a player's progress.
+    std::string userFolder;
     // Where the engine core library is loaded from; empty: beside the executable.
     std::string coreLibraryPath;
     // A window with vertical sync; tests pick the headless core.

@@ -63,6 +63,11 @@ std::string UserDataFolder(const EnvironmentLookup& lookup)
     return {};
 }
 
+UserFilePaths UserFilesIn(const std::string& folder)
+{
+    return {(fs::path(folder) / kSaveFileName).string(), (fs::path(folder) / kConfigFileName).string()};
+}
+
 UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
 {
     const fs::path folder = UserDataFolder(lookup);
@@ -72,5 +77,5 @@ UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
     if (folder.empty() || !MakeFolder(folder)) {
         return {kSaveFileName, kConfigFileName};
     }
-    return {(folder / kSaveFileName).string(), (folder / kConfigFileName).string()};
+    return UserFilesIn(folder.string());
 }

@@ -28,6 +28,9 @@ struct UserFilePaths {
     std::string config;
 };
 
+// The save and option files in `folder`.
+UserFilePaths UserFilesIn(const std::string& folder);
+
 // The save and option files in the user's data folder, which is made (readable by the user alone)
 // on the first run, so that cleaning or replacing the game's folder never takes a player's progress.
 // When that folder cannot be found or made, the reason goes to standard error and the files stay
