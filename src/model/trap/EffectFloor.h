@@ -19,7 +19,7 @@ public:
 
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override
     {
-        cost = ReducedCost(cost, Level(levels, 0), 0.05);
+        cost = ReducedCost(cost, levels[0], 0.05);
     }
 
 protected:

@@ -25,9 +25,9 @@ SAttackingFloor::SAttackingFloor() : SEffectFloor(kPrefix)
 
 void SAttackingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, Level(levels, 0), 0.05);
-    coolTime = ResetSpeedCoolTime(coolTime - 60 * Level(levels, 1), upgrades);
-    stunChance = static_cast<float>(0.1 * Level(levels, 2));
+    cost = ReducedCost(cost, levels[0], 0.05);
+    coolTime = ResetSpeedCoolTime(coolTime - 60 * levels[1], upgrades);
+    stunChance = static_cast<float>(0.1 * levels[2]);
 }
 
 void SAttackingFloor::Update()

@@ -15,7 +15,9 @@ void SDebuffFloorAdditionalAffecter::Apply(Game::SCharactor& owner)
 {
     if (owner.GetObjectType() != Game::kObjectEnemy) return;
     auto& enemy = static_cast<Game::SEnemy&>(owner);
-    if (betray) enemy.ToggleBetray();
+    // The side is reset every tick, so it is held here; the floor counted the turn when it made
+    // it, and counting it again each tick would give one turned enemy the players' whole tally.
+    if (betray && enemy.canBeTurned) enemy.hostile = !enemy.homeSide;
     if (reverse) enemy.retreat = true;
 }
 
@@ -30,9 +32,9 @@ SDebuffFloor::SDebuffFloor() : SEffectFloor(kPrefix)
 
 void SDebuffFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    betrayChance = static_cast<float>(0.05 * Level(levels, 0));
-    reverseChance = static_cast<float>(0.05 * Level(levels, 1));
-    killChance = static_cast<float>(0.05 * Level(levels, 2));
+    betrayChance = static_cast<float>(0.05 * levels[0]);
+    reverseChance = static_cast<float>(0.05 * levels[1]);
+    killChance = static_cast<float>(0.05 * levels[2]);
     coolTime = ResetSpeedCoolTime(coolTime, upgrades);
     activeDuration = UpgradedDuration(activeDuration, upgrades);
 }

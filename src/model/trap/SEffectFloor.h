@@ -16,6 +16,9 @@ public:
     // The floor's own tile.
     static constexpr float kArea = 32.0f;
 
+    // How long each cycle's acting part lasts, for the floors that act over one.
+    int32_t activeDuration = 0;
+
 protected:
     explicit SEffectFloor(std::string_view prefix);
 
@@ -29,8 +32,6 @@ protected:
     // A hit the server decides, reported to the clients, coming from the floor's owner; `lift` is
     // the upward part of the direction the hit throws its target in.
     void Hit(Game::SCharactor& target, int32_t attack, uint8_t kind, float lift = 0.0f);
-
-    int32_t activeDuration = 0;
 
 private:
     std::vector<Game::SEnemy*> walkers_;

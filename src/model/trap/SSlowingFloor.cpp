@@ -24,9 +24,9 @@ SSlowingFloor::SSlowingFloor() : SEffectFloor(kPrefix)
 
 void SSlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, Level(levels, 0), 0.05);
-    coefficient = static_cast<float>(coefficient - 0.05 * Level(levels, 1));
-    affectingTime = static_cast<float>(affectingTime + 30.0 * Level(levels, 2));
+    cost = ReducedCost(cost, levels[0], 0.05);
+    coefficient = static_cast<float>(coefficient - 0.05 * levels[1]);
+    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
     // Its cool time is 0, which the reset-speed upgrade leaves as it is.
 }
 

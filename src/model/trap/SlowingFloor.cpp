@@ -18,7 +18,7 @@ SlowingFloor::SlowingFloor() : EffectFloor(kPrefix)
 void SlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
     EffectFloor::ApplyReinforcement(upgrades, levels);
-    affectingTime = static_cast<float>(affectingTime + 30.0 * Level(levels, 2));
+    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
 }
 
 void SlowingFloor::Update()

@@ -9,8 +9,8 @@ class Generator;
 // cycle and the timed effects it puts on them) and a client mirror deriving from Trap ("<Name>",
 // with its cost and the cycle its view shows), both reading their values under the prefix "<Name>".
 // Both halves apply the same reinforcement terms to what they both use (the cost above all, which
-// both placement tests compare with the money); the helpers of TrapReinforcement.h clamp the
-// levels and keep cool times acting. A new kind:
+// both placement tests compare with the money); the helpers of TrapReinforcement.h keep the
+// formulas' precision and keep reinforced cool times acting. A new kind:
 //   1. <Name>.h/.cpp and S<Name>.h/.cpp in this folder, each class with its kKind;
 //   2. one Register<...> line in TrapKinds.cpp (the factories of both worlds then make it, and
 //      the demo and stand-in kinds stop serving its id);

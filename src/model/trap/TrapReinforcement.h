@@ -11,10 +11,9 @@
 // where the value is a whole number (a cost, a time in ticks).
 namespace KwM::Trap {
 
-inline constexpr int32_t kMaxLevel = 5;
-// The common upgrades that traps read.
+// The common upgrades that traps read. The host keeps every level and upgrade of the room's
+// setups within 0 to 5, the range the formulas are made for.
 inline constexpr size_t kResetSpeedUp = 8;  // shortens cool times by 2 % a level
-inline constexpr size_t kMobHpUp = 9;
 inline constexpr size_t kDurationUp = 10;  // lengthens active durations by 2 % a level
 
 // A double truncated toward zero, saturated at the int32 range, NaN as 0.
@@ -24,21 +23,10 @@ inline int32_t Truncate(double value)
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-// The levels arrive from peers through the room: whatever a record holds, a trap reads 0 to 5, so
-// no cost can turn negative and no chance or time can run away.
-inline int32_t Level(const Game::Common::TrapLevels& levels, size_t index)
-{
-    return std::clamp(levels[index], 0, kMaxLevel);
-}
-inline int32_t Upgrade(const Game::Common::CommonUpgrades& upgrades, size_t id)
-{
-    return std::clamp(upgrades[id], 0, kMaxLevel);
-}
-
-// The cost less `rate` of itself per level: int(cost - level x rate x cost), never below 0.
+// The cost less `rate` of itself per level: int(cost - level x rate x cost).
 inline int32_t ReducedCost(int32_t cost, int32_t level, double rate)
 {
-    return std::max(Truncate(cost - level * rate * cost), 0);
+    return Truncate(cost - level * rate * cost);
 }
 
 // The cool time shortened by the reset-speed upgrade, applied after the kind's own level terms.
@@ -46,13 +34,13 @@ inline int32_t ReducedCost(int32_t cost, int32_t level, double rate)
 // tick it begins: the result is at least 1, so that a trap reinforced past its cool time still acts.
 inline int32_t ResetSpeedCoolTime(int32_t coolTime, const Game::Common::CommonUpgrades& upgrades)
 {
-    return std::max(Truncate((1.0 - Upgrade(upgrades, kResetSpeedUp) * 0.02) * coolTime), 1);
+    return std::max(Truncate((1.0 - upgrades[kResetSpeedUp] * 0.02) * coolTime), 1);
 }
 
 // An active duration lengthened by the duration upgrade.
 inline int32_t UpgradedDuration(int32_t duration, const Game::Common::CommonUpgrades& upgrades)
 {
-    return Truncate((1.0 + 0.02 * Upgrade(upgrades, kDurationUp)) * duration);
+    return Truncate((1.0 + 0.02 * upgrades[kDurationUp]) * duration);
 }
 
 }  // namespace KwM::Trap

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FloorFixture.h"
+#include "data/SaveData.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
 #include "model/trap/SDebuffFloor.h"
@@ -319,6 +320,9 @@ constexpr DebuffCase kDebuffCases[] = {
     {"walkers already debuffed", false, true, false, false, false},
 };
 
+// The players' tally of enemies turned to their side.
+constexpr size_t kTurnedEvent = 17;
+
 TEST_F(FloorTest, DebuffFloorDrawsItsChancesOnlyForNewDebuffs)
 {
     const int32_t rows[] = {2, 7, 9};
@@ -334,9 +338,16 @@ TEST_F(FloorTest, DebuffFloorDrawsItsChancesOnlyForNewDebuffs)
                 walker.AddAffecter(SDebuffFloorAffecter::kName, held.get());
             }
         });
+        int32_t& turnsCounted = SaveData::Instance().eventCounters[kTurnedEvent];
+        turnsCounted = 0;
         game.Step(40);
-        EXPECT_EQ(HoldingCount(walkers, SDebuffFloorAdditionalAffecter::kBetrayName) > 0, c.betrayed);
-        EXPECT_EQ(HoldingCount(walkers, SDebuffFloorAdditionalAffecter::kReverseName) > 0, c.reversed);
+        const int32_t betrayed = HoldingCount(walkers, SDebuffFloorAdditionalAffecter::kBetrayName);
+        const int32_t reversed = HoldingCount(walkers, SDebuffFloorAdditionalAffecter::kReverseName);
+        EXPECT_EQ(betrayed > 0, c.betrayed);
+        EXPECT_EQ(reversed > 0, c.reversed);
+        // Each turn the floor makes reaches the players' tally once, however long it is held.
+        ASSERT_TRUE(game.Sync());
+        EXPECT_EQ(turnsCounted, betrayed + reversed);
         const auto killed = std::count_if(walkers.begin(), walkers.end(), [](const auto& walker) { return walker->hp <= 0.0f; });
         EXPECT_EQ(killed > 0, c.killed);
         for (const auto& walker : walkers) {

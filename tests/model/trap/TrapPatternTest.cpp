@@ -8,6 +8,10 @@
 #include "model/client/Trap.h"
 #include "model/common/ClientCommands.h"
 #include "model/trap/SAttackingFloor.h"
+#include "model/trap/SDebuffFloor.h"
+#include "model/trap/SDoTFloor.h"
+#include "model/trap/SStunFloor.h"
+#include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Game {
 namespace {
@@ -21,14 +25,11 @@ struct CostCase {
     int32_t cost;
 };
 
-// 5 % off per first level, truncated; levels from a peer past their range count as 0 or 5. The
-// debuff floor's first level is a chance, not a discount.
+// 5 % off per first level, truncated. The debuff floor's first level is a chance, not a discount.
 constexpr CostCase kCostCases[] = {
     {"slowing floor", 1, {0, 0, 0}, 60},
     {"slowing floor, first level 3", 1, {3, 4, 5}, 51},
     {"attacking floor, first level 5", 2, {5, 0, 0}, 37},
-    {"attacking floor, first level 9 counts as 5", 2, {9, 0, 0}, 37},
-    {"attacking floor, first level -4 counts as 0", 2, {-4, 0, 0}, 50},
     {"damage-over-time floor, first level 1", 4, {1, 0, 0}, 76},
     {"stun floor, first level 2", 14, {2, 0, 0}, 126},
     {"debuff floor, every level 5", 15, {5, 5, 5}, 100},
@@ -59,6 +60,53 @@ TEST_F(FloorTest, FloorsCostTheirReinforcedPriceInBothWorldsAndSellForIt)
         EXPECT_TRUE(game.StepUntil([&] { return game.TrapMirror(0, *trap) == nullptr; }, 20));
         EXPECT_EQ(trap->GetWorld(), nullptr);
         EXPECT_EQ(vanished, 1);
+    }
+}
+
+struct ValueCase {
+    const char* what;
+    uint8_t kind;
+    Common::TrapLevels levels;
+    int32_t resetSpeedUp;  // 2 % off the cool time each
+    int32_t durationUp;    // 2 % on the active duration each
+    int32_t coolTime;
+    int32_t activeDuration;
+    double own;  // the value the kind's third level reinforces
+};
+
+// The levels' terms, in double precision and truncated: the damage-over-time floor's burn of
+// int(1.3 x 180) is 234 (single precision would give 233). The demo cool times are 421 and 301,
+// the active durations 120 and 90.
+constexpr ValueCase kValueCases[] = {
+    {"damage-over-time floor, burn frames", 4, {1, 2, 3}, 5, 5, 378, 132, 234.0},
+    {"stun floor, stun frames", 14, {0, 0, 5}, 3, 2, 395, 93, 90.0},
+    {"debuff floor, kill chance", 15, {1, 2, 3}, 5, 5, 270, 132, 0.15f},
+    {"damage-over-time floor, no upgrades", 4, {0, 0, 0}, 0, 0, 421, 120, 180.0},
+};
+
+double ThirdLevelValue(const STrap& trap)
+{
+    switch (trap.GetTrapKind()) {
+    case KwM::Trap::SDoTFloor::kKind: return static_cast<const KwM::Trap::SDoTFloor&>(trap).affectingTime;
+    case KwM::Trap::SStunFloor::kKind: return static_cast<const KwM::Trap::SStunFloor&>(trap).stunFrames;
+    case KwM::Trap::SDebuffFloor::kKind: return static_cast<const KwM::Trap::SDebuffFloor&>(trap).killChance;
+    default: return 0.0;
+    }
+}
+
+TEST_F(FloorTest, FloorsTakeTheirLevelsAndThePlayersUpgrades)
+{
+    float x = TileCentre(4);
+    for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.what);
+        game.SetUpgrade(0, KwM::Trap::kResetSpeedUp, c.resetSpeedUp);
+        game.SetUpgrade(0, KwM::Trap::kDurationUp, c.durationUp);
+        const auto* floor = static_cast<const KwM::Trap::SEffectFloor*>(Buy(c.kind, c.levels, x));
+        x += 64.0f;
+        ASSERT_NE(floor, nullptr);
+        EXPECT_EQ(floor->coolTime, c.coolTime);
+        EXPECT_EQ(floor->activeDuration, c.activeDuration);
+        EXPECT_EQ(ThirdLevelValue(*floor), c.own);
     }
 }
 
