@@ -1,6 +1,7 @@
 #include "model/trap/SlowingFloor.h"
 
 #include "model/server/BulletParameter.h"
+#include "model/trap/TrapEffects.h"
 
 namespace KwM::Trap {
 namespace {
@@ -25,13 +26,7 @@ void SlowingFloor::Update()
 {
     const int32_t frames = Game::TruncateToInt32(affectingTime);
     ForEachWalker([&](Game::Enemy& walker) {
-        if (Game::CharactorAffecter* held = walker.FindAffecter(kMarkName)) {
-            held->SetRemainingFrames(frames);
-            return;
-        }
-        const auto mark = MakeReference<SlowingFloorAffecter>();
-        mark->SetRemainingFrames(frames);
-        walker.AddAffecter(kMarkName, mark.get());
+        RenewOrAdd(walker, kMarkName, frames, [] { return MakeReference<SlowingFloorAffecter>(); });
     });
     Trap::Update();
 }

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "model/common/ReferenceObject.h"
-#include "model/server/SCharactor.h"
-
 // What the traps' timed effects on characters share.
 namespace KwM::Trap {
 
@@ -21,13 +18,13 @@ inline float SlowFactor(float coefficient, float susceptibility)
     return coefficient;
 }
 
-// A trap meeting a character: one that holds the trap's effect only has its frames renewed, any
-// other is offered a new effect from `make` (a dead character refuses it). Whether a new effect
-// was taken.
-template <class Make>
-bool RenewOrAdd(Game::SCharactor& character, const std::string& name, int32_t frames, Make make)
+// A trap meeting a character, in either world: one that holds the trap's effect only has its
+// frames renewed, any other is offered a new effect from `make` (a dead character refuses it).
+// Whether a new effect was taken.
+template <class Character, class Make>
+bool RenewOrAdd(Character& character, const std::string& name, int32_t frames, Make make)
 {
-    if (Game::SCharactorAffecter* held = character.FindAffecter(name)) {
+    if (auto* held = character.FindAffecter(name)) {
         held->SetRemainingFrames(frames);
         return false;
     }
