@@ -32,6 +32,7 @@ TEST(GeneratorTest, EveryTableHasItsRowsAndNoMore)
 TEST(GeneratorTest, KindWithoutItsClassMakesNothing)
 {
     Generator generator;
+    ASSERT_TRUE(generator.serverTraps.SetCreator(1, nullptr));
     EXPECT_FALSE(generator.serverTraps.Has(1));
     EXPECT_FALSE(generator.serverTraps.Create(1));
     EXPECT_FALSE(generator.serverEnemies.Create(17));

@@ -59,9 +59,9 @@ TEST_F(STrapTest, TriggerCycleTimeline)
     };
     const Case cases[] = {
         {10, 60, {0, 73, 146}, {11, 84}},
-        // A delay of 0 executes in the tick of the trigger. A new trap's cycle length is the cool
-        // time only from the end of its first update, so a cycle begun in that update ends in it.
-        {0, 60, {1, 63, 125}, {1, 63, 125}},
+        // A delay of 0 executes in the tick of the trigger, also in a new trap's first update:
+        // the trap takes its cool time when it enters the world.
+        {0, 60, {0, 62, 124}, {0, 62, 124}},
     };
     for (const Case& c : cases) {
         const auto trap = Place(c.delay, c.coolTime);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerWorldFixtures.h"
+#include "model/demo/StageScene.h"
 
 namespace KwM::Game {
 namespace {
@@ -9,6 +10,7 @@ using namespace Testing;
 
 TEST(SWorldBuildTest, DemoStageWithTwoSetups)
 {
+    ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));  // the stage's floor reads its cost
     const auto stage = LoadDemoStage(StageId(u'F', 6));
     ASSERT_TRUE(stage);
     const auto parameter = MakeSetups(2);
@@ -33,10 +35,19 @@ TEST(SWorldBuildTest, DemoStageWithTwoSetups)
     EXPECT_EQ(world.entranceOpen, (std::vector<bool>{true, true}));
     EXPECT_EQ(world.GetGoal(1).y, stage->goals[1].y);
     EXPECT_TRUE(world.powerUpDropsEnabled);
-    // The stage's traps and warp floors have no classes yet: they are left out, not half made.
-    for (const auto type : {kObjectHeroine, kObjectEnemy, kObjectTrap, kObjectBullet, kObjectItem}) {
+    // Of the stage's traps and warp floors only the slowing floor has its class: the others are
+    // left out, not half made. The stage's own trap belongs to no slot and has no levels.
+    for (const auto type : {kObjectHeroine, kObjectEnemy, kObjectBullet, kObjectItem}) {
         EXPECT_TRUE(field.Group(type).empty());
     }
+    ASSERT_EQ(field.Group(kObjectTrap).size(), 1u);
+    const auto& floor = static_cast<const STrap&>(*field.Group(kObjectTrap)[0]);
+    EXPECT_EQ(floor.GetTrapKind(), 1);
+    EXPECT_EQ(floor.x, Centre(14));
+    EXPECT_EQ(floor.z, Centre(7));
+    EXPECT_EQ(floor.trapSlot, -1);
+    EXPECT_EQ(floor.facingX, 1.0f);
+    EXPECT_EQ(floor.GetCost(), 60);
     // Walls and the border block the way.
     const auto walls = [&](float x, float y) { return world.QueryArea(0x200, 0x200, x, y, 8.0f, 8.0f, 0.0f).size(); };
     EXPECT_EQ(walls(Centre(0), Centre(0)), 1u);

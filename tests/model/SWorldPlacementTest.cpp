@@ -126,7 +126,8 @@ TEST_F(SWorldPlacementTest, TrapsKeepClearOfEntrancesAndGoals)
 TEST_F(SWorldPlacementTest, TrapBoughtThroughTheWorldsFactory)
 {
     Generator& generator = *world.GetGenerator();
-    EXPECT_FALSE(generator.serverTraps.Create(1));  // no class for the kind yet: nothing to place
+    ASSERT_TRUE(generator.serverTraps.SetCreator(1, nullptr));
+    EXPECT_FALSE(generator.serverTraps.Create(1));  // no class for the kind: nothing to place
     ASSERT_TRUE(generator.serverTraps.SetCreator(1, &Construct<TestTrap, STrap>));
     const auto trap = generator.serverTraps.Create(1);
     ASSERT_TRUE(trap);

@@ -13,15 +13,12 @@ namespace {
 using C = TrapConstruction;
 
 constexpr TrapConstruction kConstructions[] = {
-    {2, u"AttackingFloor", C::kFloor, true, false, false, 0, 0},
     {7, u"DecoySummoner", C::kSummoner, true, true, false, 0, 0},
     {8, u"BombSummoner", C::kSummoner, true, true, false, 0, 0},
     {9, u"StunMineSummoner", C::kSummoner, true, true, false, 0, 0},
     {10, u"MineBombSummoner", C::kSummoner, true, true, false, 0, 0},
     {12, u"DoTTower", C::kTower, true, false, false, 0, 0},
     {13, u"RestartFloor", C::kFloor, true, false, true, 0, 30},
-    {14, u"StunFloor", C::kFloor, true, false, false, 0, 0},
-    {15, u"DebuffFloor", C::kFloor, true, false, false, 0, 0},
     // Warp floors cost nothing and read no key.
     {19, u"WarpFloor", C::kFloor, false, false, false, 30, 10},
     {20, u"NatureStone", C::kBarricade, true, true, false, 0, 0},

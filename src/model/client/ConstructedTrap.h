@@ -38,15 +38,12 @@ public:
 
 namespace KwM::Trap {
 
-using AttackingFloor = Game::ConstructedTrap<2>;
 using DecoySummoner = Game::ConstructedTrap<7>;
 using BombSummoner = Game::ConstructedTrap<8>;
 using StunMineSummoner = Game::ConstructedTrap<9>;
 using MineBombSummoner = Game::ConstructedTrap<10>;
 using DoTTower = Game::ConstructedTrap<12>;
 using RestartFloor = Game::ConstructedTrap<13>;
-using StunFloor = Game::ConstructedTrap<14>;
-using DebuffFloor = Game::ConstructedTrap<15>;
 using WarpFloor = Game::ConstructedTrap<19>;
 using NatureStone = Game::ConstructedTrap<20>;
 

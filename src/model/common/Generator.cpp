@@ -4,6 +4,7 @@
 #include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
 #include "model/player/HeroineKinds.h"
+#include "model/trap/TrapKinds.h"
 #include "model/server/SItemPowerUp.h"
 
 namespace KwM::Game {
@@ -13,21 +14,19 @@ Generator::Generator()
     RegisterClientCreators();
     RegisterServerCreators();
     KwM::Player::RegisterHeroineKinds(*this);
+    KwM::Trap::RegisterTrapKinds(*this);
 }
 
-// The kinds' classes register here as they are built, one line each:
-//     serverTraps.SetCreator(1, &Construct<Trap::SSlowingFloor, STrap>);
+// The classes of the core; the kinds' own register through their family's file (HeroineKinds.cpp,
+// TrapKinds.cpp), which replaces a fixed construction below when its kind gets a class.
 void Generator::RegisterClientCreators()
 {
-    clientTraps.SetCreator(2, &Construct<KwM::Trap::AttackingFloor, Trap>);
     clientTraps.SetCreator(7, &Construct<KwM::Trap::DecoySummoner, Trap>);
     clientTraps.SetCreator(8, &Construct<KwM::Trap::BombSummoner, Trap>);
     clientTraps.SetCreator(9, &Construct<KwM::Trap::StunMineSummoner, Trap>);
     clientTraps.SetCreator(10, &Construct<KwM::Trap::MineBombSummoner, Trap>);
     clientTraps.SetCreator(12, &Construct<KwM::Trap::DoTTower, Trap>);
     clientTraps.SetCreator(13, &Construct<KwM::Trap::RestartFloor, Trap>);
-    clientTraps.SetCreator(14, &Construct<KwM::Trap::StunFloor, Trap>);
-    clientTraps.SetCreator(15, &Construct<KwM::Trap::DebuffFloor, Trap>);
     clientTraps.SetCreator(19, &Construct<KwM::Trap::WarpFloor, Trap>);
     clientTraps.SetCreator(20, &Construct<KwM::Trap::NatureStone, Trap>);
     clientItems.SetCreator(0, &Construct<ItemPowerUp, Item>);

@@ -59,6 +59,8 @@ void STrap::CreateBody()
     body->SetFieldMask(shape.layerMask);
     body->SetInWorld(true);
     body->Activate();
+    cycleLength = coolTime;
+    armed = true;
 }
 
 void STrap::DestroyBody()

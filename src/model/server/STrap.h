@@ -30,6 +30,7 @@ public:
 
     // Stores the position only: a trap's body never moves.
     void SetPosition(float x, float y, float z) override;
+    // Also starts the first cycle's cool time, so that a trap triggered in its first tick keeps it.
     void CreateBody() override;
     void DestroyBody() override;
     // The trigger cycle, the timed effects, and the removal of a destroyed trap.
@@ -40,6 +41,8 @@ public:
     // deals nothing.
     virtual void Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const DamageInfo& info);
     virtual int32_t GetCost() const { return cost; }
+    // The refund of a sale; a value of 0 or less cannot be sold.
+    virtual int32_t GetSellValue() const { return GetCost(); }
     // Back to idle; the world also calls it on every trap when the waves start.
     virtual void ResetCycle()
     {

@@ -200,10 +200,10 @@ void SWorld::HandleSellTrap(const Command_C2S_SellTrap& command)
 {
     STrap* trap = FindTrapById(command.trapId);
     if (trap == nullptr || trap->hp <= 0.0f) return;
-    const int32_t cost = trap->GetCost();
-    if (cost <= 0) return;
-    // The whole price comes back, without the money bonus.
-    AddPoints(cost, false);
+    const int32_t value = trap->GetSellValue();
+    if (value <= 0) return;
+    // Without the money bonus.
+    AddPoints(value, false);
     trap->hp = 0.0f;
 }
 

@@ -1,8 +1,11 @@
 #include "model/testing/KindHarness.h"
 
+#include <set>
+
 #include "data/ParameterTable.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
+#include "model/common/ClientCommands.h"
 #include "model/common/Generator.h"
 #include "rts/Assert.h"
 #include "rts/BinaryWriter.h"
@@ -146,8 +149,69 @@ STrap* KindHarness::PlaceTrap(uint8_t kind, float x, float z, float facingX, flo
     const ReferencePtr<STrap> trap = Server().GetGenerator()->serverTraps.Create(kind);
     if (!trap) return nullptr;
     trap->ownerPlayerNumber = owner;
+    trap->trapSlot = -1;
+    trap->ApplyReinforcement({}, {});
     if (!Server().CanPlaceTrap(*trap, x, z) || !Server().PlaceTrap(trap.get(), x, z, facingX, facingZ)) return nullptr;
     return trap.get();
+}
+
+void KindHarness::SetTrapSlot(int32_t player, int32_t slot, uint8_t kind, const Common::TrapLevels& levels)
+{
+    const auto entry = static_cast<size_t>(slot);
+    for (Common::StageUserParameter* setups : AllSetups()) {
+        Common::PlayerSetup& setup = setups->setups.at(static_cast<size_t>(player));
+        setup.trapIds.at(entry) = kind;
+        setup.trapLevels.at(entry) = levels;
+    }
+}
+
+void KindHarness::SetUpgrade(int32_t player, size_t id, int32_t level)
+{
+    for (Common::StageUserParameter* setups : AllSetups()) setups->setups.at(static_cast<size_t>(player)).upgrades.at(id) = level;
+}
+
+void KindHarness::SetMoney(int32_t money)
+{
+    Server().GetField(0)->money = money;
+    for (int32_t world = 0; world < game_.ClientCount(); ++world) Client(world).GetField(0)->money = money;
+}
+
+STrap* KindHarness::BuyTrap(int32_t player, int32_t slot, float x, float z, float facingX, float facingZ)
+{
+    std::set<int32_t> before;
+    for (const ReferencePtr<SObject>& object : Server().GetField(0)->Group(kObjectTrap)) {
+        if (object) before.insert(object->objectId);
+    }
+    if (!Client(player).AddTrap(player, slot, x, z, facingX, facingZ)) return nullptr;
+    Step();
+    for (const ReferencePtr<SObject>& object : Server().GetField(0)->Group(kObjectTrap)) {
+        if (object && !before.contains(object->objectId)) return static_cast<STrap*>(object.get());
+    }
+    return nullptr;
+}
+
+void KindHarness::SellTrap(int32_t player, const STrap& trap)
+{
+    auto command = MakeReference<Command_C2S_SellTrap>();
+    command->trapId = trap.objectId;
+    Client(player).SendCommand(std::move(command));
+    Step();
+}
+
+Trap* KindHarness::TrapMirror(int32_t world, const STrap& trap) const
+{
+    for (const ReferencePtr<Object>& mirror : Client(world).GetField(0)->Group(kObjectTrap)) {
+        auto* clientTrap = static_cast<Trap*>(mirror.get());
+        if (clientTrap != nullptr && clientTrap->objectId == trap.objectId) return clientTrap;
+    }
+    return nullptr;
+}
+
+std::vector<Common::StageUserParameter*> KindHarness::AllSetups() const
+{
+    std::vector<Common::StageUserParameter*> setups{&game_.Scene().Setups()};
+    for (int32_t world = 0; world < game_.ClientCount(); ++world) setups.push_back(Client(world).GetStageUserParameter());
+    return setups;
 }
 
 void KindHarness::SetSpellGauge(float gauge)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,8 +41,9 @@ public:
 //     EXPECT_EQ(DamageTaken(target), 12.0f);                 // the server's HP
 //     EXPECT_EQ(game.ClientHeroine(0).coolDowns[1], ...);     // the client's cool-down
 //
-// Traps go in with PlaceTrap, enemy kinds with SpawnEnemy; the heroines of the players are made
-// by the server as in a game. The server's phase is the preparation, so no wave comes.
+// Traps are bought with BuyTrap (SetTrapSlot first) or put down with PlaceTrap, enemy kinds with
+// SpawnEnemy; the heroines of the players are made by the server as in a game. The server's phase
+// is the preparation, so no wave comes.
 class KindHarness {
 public:
     struct Setup {
@@ -74,13 +76,30 @@ public:
     DummyEnemy& AddEnemy(float x, float z, float hp = 1000.0f);
     // An enemy of the kind's own class at exactly (x, z); null when the kind has no server class.
     SEnemy* SpawnEnemy(uint8_t kind, float x, float z);
-    // A trap of the kind's own class placed for the player at (x, z), as a bought trap is; null
-    // when the kind has no class or the place refuses it.
+    // A trap of the kind's own class placed and paid for the player at (x, z), unreinforced and of
+    // no slot (so no world reinforces it); null when the kind has no class or the place refuses it.
     STrap* PlaceTrap(uint8_t kind, float x, float z, float facingX = 1.0f, float facingZ = 0.0f, int32_t owner = 0);
     // The shared spell gauge on the server; the clients see it with the next state.
     void SetSpellGauge(float gauge);
     // The level of one of the player's attacks (0 normal, 1 Sub1, 2 Sub2, 3 Spell) in every world.
     void SetAttackLevel(int32_t player, int32_t type, int32_t level);
+
+    // Traps as the players buy and sell them.
+    // The kind and levels of one of the player's trap slots, in the server's setup and every client's.
+    void SetTrapSlot(int32_t player, int32_t slot, uint8_t kind, const Common::TrapLevels& levels = {});
+    // One of the player's common upgrades (TrapResetSpeedUp is 8, TrapDurationUp 10) everywhere.
+    void SetUpgrade(int32_t player, size_t id, int32_t level);
+    // The players' money on the server and every client.
+    void SetMoney(int32_t money);
+    // Buys the trap of the player's slot at (x, z) as the player does: the player's client tests
+    // the place and the cost, sends Command_C2S_AddTrap, and the server handles it in the step that
+    // follows. The server's new trap, or null when the client or the server refused it.
+    STrap* BuyTrap(int32_t player, int32_t slot, float x, float z, float facingX = 1.0f, float facingZ = 0.0f);
+    // Sends the sale of the trap from the player's client and steps once: the server refunds it
+    // then, and the trap leaves the worlds with its next tick and state.
+    void SellTrap(int32_t player, const STrap& trap);
+    // The mirror of a server trap in a client world, or null.
+    Trap* TrapMirror(int32_t world, const STrap& trap) const;
 
     // Scripted input, to the player's own client before the next step.
     // One push of a skill button (0 the attack, 1 Sub1, 2 Sub2, 3 the Spell).
@@ -132,6 +151,8 @@ private:
     };
 
     bool Mirrors(int32_t world, const SObject& object) const;
+    // The room's setups as the server and each client world hold them.
+    std::vector<Common::StageUserParameter*> AllSetups() const;
 
     LocalGame game_;
     std::vector<std::vector<Sent>> sent_;

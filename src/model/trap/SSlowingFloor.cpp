@@ -1,0 +1,43 @@
+#include "model/trap/SSlowingFloor.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapEffects.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr const char* kPrefix = "SlowingFloor";
+
+}  // namespace
+
+void SSlowingFloorAffecter::Apply(Game::SCharactor& owner)
+{
+    owner.currentSpeed *= SlowFactor(coefficient, owner.slowEfficacy);
+}
+
+SSlowingFloor::SSlowingFloor() : SEffectFloor(kPrefix)
+{
+    affectingTime = Game::ReadParameter(kPrefix, u"_AffectingTime");
+    coefficient = Game::ReadParameter(kPrefix, u"_Coefficient");
+}
+
+void SSlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+{
+    cost = ReducedCost(cost, levels[0], 0.05);
+    coefficient = static_cast<float>(coefficient - 0.05 * levels[1]);
+    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
+    // Its cool time is 0, which the reset-speed upgrade leaves as it is.
+}
+
+void SSlowingFloor::Update()
+{
+    const int32_t frames = Game::TruncateToInt32(affectingTime);
+    for (Game::SEnemy* walker : Walkers(true)) {
+        RenewOrAdd(*walker, SSlowingFloorAffecter::kName, frames,
+                   [&] { return MakeReference<SSlowingFloorAffecter>(coefficient); });
+    }
+    STrap::Update();
+}
+
+}  // namespace KwM::Trap

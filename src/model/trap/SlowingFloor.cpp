@@ -1,0 +1,34 @@
+#include "model/trap/SlowingFloor.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapEffects.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr const char* kPrefix = "SlowingFloor";
+constexpr const char* kMarkName = "SlowingFloor";
+
+}  // namespace
+
+SlowingFloor::SlowingFloor() : EffectFloor(kPrefix)
+{
+    affectingTime = Game::ReadParameter(kPrefix, u"_AffectingTime");
+}
+
+void SlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    EffectFloor::ApplyReinforcement(upgrades, levels);
+    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
+}
+
+void SlowingFloor::Update()
+{
+    const int32_t frames = Game::TruncateToInt32(affectingTime);
+    ForEachWalker([&](Game::Enemy& walker) {
+        RenewOrAdd(walker, kMarkName, frames, [] { return MakeReference<SlowingFloorAffecter>(); });
+    });
+    Trap::Update();
+}
+
+}  // namespace KwM::Trap

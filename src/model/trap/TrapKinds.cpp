@@ -1,0 +1,41 @@
+#include "model/trap/TrapKinds.h"
+
+#include "model/client/CharactorAffecter.h"
+#include "model/common/Generator.h"
+#include "model/trap/AttackingFloor.h"
+#include "model/trap/DebuffFloor.h"
+#include "model/trap/DoTFloor.h"
+#include "model/trap/SAttackingFloor.h"
+#include "model/trap/SDebuffFloor.h"
+#include "model/trap/SDoTFloor.h"
+#include "model/trap/SSlowingFloor.h"
+#include "model/trap/SStunFloor.h"
+#include "model/trap/SlowingFloor.h"
+#include "model/trap/StunFloor.h"
+
+namespace KwM::Trap {
+namespace {
+
+template <class Client, class Server>
+void Register(Game::Generator& generator)
+{
+    static_assert(Client::kKind == Server::kKind, "both halves of a kind share its id");
+    generator.clientTraps.SetCreator(Client::kKind, &Game::Construct<Client, Game::Trap>);
+    generator.serverTraps.SetCreator(Server::kKind, &Game::Construct<Server, Game::STrap>);
+}
+
+}  // namespace
+
+void RegisterTrapKinds(Game::Generator& generator)
+{
+    Register<SlowingFloor, SSlowingFloor>(generator);
+    Register<AttackingFloor, SAttackingFloor>(generator);
+    Register<DoTFloor, SDoTFloor>(generator);
+    Register<StunFloor, SStunFloor>(generator);
+    Register<DebuffFloor, SDebuffFloor>(generator);
+    static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
+    generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
+                                         &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);
+}
+
+}  // namespace KwM::Trap
