@@ -8,6 +8,9 @@
 
 namespace MenuTest {
 
+// What the upgrade screens write before the cost of the next level.
+inline const std::u16string kCost = u"レベルアップに必要なポイント : ";
+
 // A loadout or upgrade layer opened over a plain scene, as its opener would, on the save the test
 // prepares; the save file lands in the scratch folder.
 class EditLayerFixture : public MenuFixture {

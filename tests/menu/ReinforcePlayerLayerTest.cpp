@@ -9,8 +9,6 @@ namespace {
 using Kw::Common::MakeReinforcePlayerLayer;
 using Kw::Common::ReinforcePlayerLayer;
 
-const std::u16string kCost = u"レベルアップに必要なポイント : ";
-
 class ReinforcePlayerLayerTest : public EditLayerFixture {
 protected:
     // The level, cost and points texts as shown.

@@ -9,8 +9,6 @@ namespace {
 using Kw::Common::MakeReinforceTrapLayer;
 using Kw::Common::ReinforceTrapLayer;
 
-const std::u16string kCost = u"レベルアップに必要なポイント : ";
-
 class ReinforceTrapLayerTest : public EditLayerFixture {
 protected:
     // The layer with its rows open on candidate `index`, picked by a click.
