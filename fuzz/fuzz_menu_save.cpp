@@ -66,6 +66,7 @@ private:
         }
         ShellOptions options;
         options.folder = folder_.string();
+        options.userFolder = folder_.string();
         options.coreLibraryPath = (fs::path(KW_GAME_DIR) / "libEngine_core.so").string();
         options.engine.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
         options.engine.waitVSync = 0;
