@@ -22,7 +22,8 @@ typename Map::mapped_type Find(const Map& map, const std::u16string& name)
 
 }  // namespace
 
-bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter)
+bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter,
+                      const PictureHook& afterPicture)
 {
     const auto package = eng::LoadImagePackage(path);
     if (!package) {
@@ -43,6 +44,9 @@ bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const Pic
             sprite->SetPosition(static_cast<float>(area.X), static_cast<float>(area.Y));
             layer.AddObject(sprite);
             pictures_[name] = std::move(sprite);
+            if (afterPicture) {
+                afterPicture(picture);
+            }
         } else if (kind == kButtonFaceKind) {
             auto& button = buttons_[name];
             if (!button) {

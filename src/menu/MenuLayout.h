@@ -25,12 +25,16 @@ struct LayoutPicture {
 // The buttons join the layer only with AddButtons, so that several files can fill one table.
 class MenuLayout {
 public:
-    // Says whether a picture becomes a sprite; a screen takes some pictures for itself.
+    // Says whether a picture becomes a sprite; a screen takes some pictures for itself, or adds
+    // objects of its own before a picture's sprite.
     using PictureFilter = std::function<bool(const LayoutPicture&)>;
+    // Runs once a picture's sprite is in the layer, for objects that go on top of it.
+    using PictureHook = std::function<void(const LayoutPicture&)>;
 
     // Reads one file into the tables and adds its sprites to `layer`. False (reported on standard
     // error) when the file cannot be loaded.
-    bool Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter = {});
+    bool Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter = {},
+              const PictureHook& afterPicture = {});
     // Adds every button of the table to `layer`, in ascending order of name.
     void AddButtons(eng::Layer2D& layer) const;
 

@@ -11,6 +11,7 @@ using eng::core::TextureData;
 
 namespace {
 
+constexpr int kSmallestLabel = 8;
 constexpr int kLargestLabel = 48;
 
 // Blends the glyph cell `uv` of the font page over the picture at (x, y).
@@ -40,16 +41,26 @@ void Blend(TextureData& picture, const TextureData& page, eng::core::RectF uv, i
 bool DrawLabel(TextureData& picture, const std::string& label)
 {
     std::ifstream in(kSystemFontFile, std::ios::binary);
-    std::vector<uint8_t> trueType((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> trueType((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto text = ToText(label);
     eng::core::FontDescription description;
-    description.size = std::clamp(picture.height * 3 / 5, 8, kLargestLabel);
+    description.size = std::clamp(picture.height * 3 / 5, kSmallestLabel, kLargestLabel);
     description.outline = 1;
-    const auto font = eng::core::FontData::Open(description, std::move(trueType), kSystemFontFile);
+    auto font = eng::core::FontData::Open(description, trueType, kSystemFontFile);
     if (!font) {
         return false;
     }
-    const auto text = ToText(label);
-    const auto size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
+    auto size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
+    // A long label is drawn smaller rather than cut off at the picture's sides.
+    const int room = picture.width * 9 / 10;
+    if (size.X > room) {
+        description.size = std::max(kSmallestLabel, description.size * room / size.X);
+        font = eng::core::FontData::Open(description, trueType, kSystemFontFile);
+        if (!font) {
+            return false;
+        }
+        size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
+    }
     const int left = (picture.width - size.X) / 2, top = (picture.height - size.Y) / 2;
     std::vector<eng::core::FontData::GlyphQuad> quads;
     font->Layout(text, eng::core::WritingDirection::Horizontal, 0, quads);

@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "EditScreensScene.h"
 #include "app/game/GameSetup.h"
 #include "data/FileBytes.h"
 #include "engine/Engine.h"
@@ -38,6 +39,7 @@ const std::pair<const char*, std::function<std::shared_ptr<eng::Scene>()>> kFirs
     {"Title", [] { return Kw::Scenes::MakeTitleScene(); }},
     {"Credits", [] { return Kw::Scenes::MakeCreditsScene(); }},
     {"DisconnectedNetwork", [] { return Kw::Scenes::MakeDisconnectedNetworkScene(); }},
+    {"EditScreens", [] { return MakeEditScreensScene(); }},
 };
 
 // One input a script names: a key ("W", "Enter"), a mouse button ("mouse-left") or a pad button

@@ -1,0 +1,177 @@
+// A save file of any content, then the loadout and upgrade layers built over it on the headless
+// engine and driven for some frames by the rest of the input: keys, gamepad buttons, stick pushes,
+// pointer moves and clicks. Whatever the save unlocks (any number of kinds, any kind up to 255)
+// and whatever levels and points it holds, nothing may crash or read out of range, and the levels
+// stay in range.
+//
+// Input: a little-endian uint16 length, that many bytes of "SaveData.dat", then the actions.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "FuzzInput.h"
+#include "app/shell/GameShell.h"
+#include "data/SaveData.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "menu/EditLayer.h"
+#include "menu/ReinforcePlayerLayer.h"
+#include "menu/ReinforceTrapLayer.h"
+#include "menu/SelectLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::core::Keys;
+
+constexpr int kFramesPerLayer = 48;
+
+// The game's shell on the headless core and the generated packages, started once in a scratch
+// folder and shut down at exit.
+class Game {
+public:
+    static Game& Instance()
+    {
+        static Game game;
+        return game;
+    }
+
+    ~Game()
+    {
+        if (shell_) {
+            shell_->Shutdown();
+        }
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    bool Running() const { return running_; }
+    const std::shared_ptr<eng::Scene>& Scene() const { return scene_; }
+    void Frame() { running_ = running_ && shell_->RunFrame(); }
+
+private:
+    Game() : folder_(fs::temp_directory_path() / ("fuzz_menu_save_" + std::to_string(getpid())))
+    {
+        fs::create_directories(folder_);
+        for (const char* package : {"Data.pack", "Data01.pack"}) {
+            std::error_code error;
+            fs::create_symlink(fs::path(KW_GAME_DIR) / package, folder_ / package, error);
+        }
+        ShellOptions options;
+        options.folder = folder_.string();
+        options.userFolder = folder_.string();
+        options.coreLibraryPath = (fs::path(KW_GAME_DIR) / "libEngine_core.so").string();
+        options.engine.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
+        options.engine.waitVSync = 0;
+        options.makeFirstScene = [this] { return scene_ = std::make_shared<eng::Scene>(); };
+        options.showMessage = [](const std::string& caption, const std::string& text) {
+            std::fprintf(stderr, "fuzz_menu_save: %s: %s\n", caption.c_str(), text.c_str());
+        };
+        shell_ = std::make_unique<GameShell>(std::move(options));
+        running_ = shell_->Start();
+        if (running_) {
+            // The save goes to memory, not to the scratch folder.
+            SaveData::Instance().SetPath({});
+            eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
+            Frame();
+        }
+    }
+
+    fs::path folder_;
+    std::unique_ptr<GameShell> shell_;
+    std::shared_ptr<eng::Scene> scene_;
+    bool running_ = false;
+};
+
+eng::core::Recorder& Recorder()
+{
+    return *eng::Engine::GetCore()->GetRecorder();
+}
+
+constexpr std::array<Keys, 6> kKeys{Keys::W, Keys::S, Keys::A, Keys::D, Keys::Enter, Keys::Escape};
+
+// One frame with one input held down through it; everything is let go before the next.
+void Act(FuzzInput& input, Game& game)
+{
+    auto& recorder = Recorder();
+    const uint8_t action = input.Byte();
+    const uint8_t what = action & 0x0f;
+    std::function<void(bool)> hold = [](bool) {};
+    if (what < kKeys.size()) {
+        hold = [&recorder, what](bool down) { recorder.SetKey(kKeys[what], down); };
+    } else if (what < 8) {
+        const int32_t button = what == 6 ? 7 : 9;
+        hold = [&recorder, button](bool down) { recorder.SetJoystickButton(button, down); };
+    } else if (what < 12) {
+        const int32_t axis = what & 1;
+        const float push = what < 10 ? -1.0f : 1.0f;
+        hold = [&recorder, axis, push](bool down) { recorder.SetJoystickAxis(axis, down ? push : 0.0f); };
+    } else if (what < 14) {
+        const int32_t button = what - 12;
+        hold = [&recorder, button](bool down) { recorder.SetMouseButton(button, down); };
+    } else {
+        recorder.SetMousePosition({static_cast<float>(input.Byte()) * 4.0f, static_cast<float>(input.Byte()) * 2.2f});
+    }
+    hold(true);
+    game.Frame();
+    hold(false);
+    game.Frame();
+}
+
+// Buying and refunding levels never leaves the 0-5 range the file allows.
+template <typename Table>
+void CheckLevels(const Table& table)
+{
+    for (const auto& [key, levels] : table) {
+        for (const int32_t level : levels) {
+            if (level < 0 || level > SaveData::kMaxLevel) std::abort();
+        }
+    }
+}
+
+const std::array<std::function<std::shared_ptr<Kw::Common::EditLayer>()>, 4> kLayers{
+    [] { return Kw::Common::MakeSelectPlayerLayer(); },
+    [] { return Kw::Common::MakeSelectTrapLayer(); },
+    [] { return Kw::Common::MakeReinforcePlayerLayer(); },
+    [] { return Kw::Common::MakeReinforceTrapLayer(); },
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto& game = Game::Instance();
+    if (!game.Running()) {
+        std::abort();
+    }
+    const size_t saveSize = size < 2 ? 0 : std::min<size_t>(size - 2, data[0] | data[1] << 8);
+    auto& save = SaveData::Instance();
+    save.Reset();
+    save.Read(std::span(data + (size < 2 ? size : 2), saveSize));
+    const size_t scriptStart = std::min(size, 2 + saveSize);
+    FuzzInput input(data + scriptStart, size - scriptStart);
+    for (const auto& make : kLayers) {
+        const auto layer = make();
+        game.Scene()->AddLayer(layer);
+        game.Frame();
+        for (int frame = 0; frame < kFramesPerLayer && !input.Done() && layer->HasScene(); ++frame) {
+            Act(input, game);
+            CheckLevels(save.heroineLevels);
+            CheckLevels(save.trapLevels);
+        }
+        if (layer->HasScene()) {
+            layer->Dispose();
+            game.Frame();
+        }
+        if (layer->HasScene() || !game.Running()) std::abort();
+    }
+    Recorder().ClearSounds();
+    return 0;
+}
