@@ -1,7 +1,9 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
 
 namespace KwM::Player {
@@ -15,11 +17,21 @@ void Register(Game::Generator& generator)
     generator.serverHeroines.SetCreator(Server::kKind, &Game::Construct<Server, Game::SPlayer>);
 }
 
+// The client class that mirrors one of a kind's server bullets, for the bullet kinds that have one.
+template <class Mirror>
+void RegisterBulletMirror(Game::Generator& generator)
+{
+    generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
+}
+
 }  // namespace
 
 void RegisterHeroineKinds(Game::Generator& generator)
 {
     Register<PlayerTavel, SPlayerTavel>(generator);
+    Register<PlayerQuenby, SPlayerQuenby>(generator);
+    RegisterBulletMirror<PlayerQuenbyBulletSub1>(generator);
+    RegisterBulletMirror<PlayerQuenbyBulletSpell>(generator);
 }
 
 }  // namespace KwM::Player
