@@ -1,10 +1,12 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/ClientPlayerOriwen.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/ServerPlayerOriwen.h"
 
 namespace KwM::Player {
 namespace {
@@ -32,6 +34,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerQuenby, SPlayerQuenby>(generator);
     RegisterBulletMirror<PlayerQuenbyBulletSub1>(generator);
     RegisterBulletMirror<PlayerQuenbyBulletSpell>(generator);
+    Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
 }
 
 }  // namespace KwM::Player
