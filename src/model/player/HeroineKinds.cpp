@@ -2,8 +2,10 @@
 
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/ServerPlayerOriwen.h"
@@ -35,6 +37,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerQuenbyBulletSub1>(generator);
     RegisterBulletMirror<PlayerQuenbyBulletSpell>(generator);
     Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
+    Register<PlayerHalvessa, SPlayerHalvessa>(generator);
 }
 
 }  // namespace KwM::Player
