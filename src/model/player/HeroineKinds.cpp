@@ -2,9 +2,11 @@
 
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/PlayerBraskor.h"
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
@@ -38,6 +40,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerQuenbyBulletSpell>(generator);
     Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
     Register<PlayerHalvessa, SPlayerHalvessa>(generator);
+    Register<PlayerBraskor, SPlayerBraskor>(generator);
 }
 
 }  // namespace KwM::Player
