@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/player/LevelScale.h"
 #include "model/server/STrap.h"
@@ -80,10 +81,12 @@ void SPlayerBraskorBlast::Update()
 
 void SPlayerBraskorBlast::OnIntervalStart()
 {
-    if (Game::SWorld* world = GetWorld()) BurnTraps(world->QueryObjects(kTrapsCategory, kTrapsMask, x, z, blastRadius_), *this);
+    Game::SWorld* world = GetWorld();
+    if (world != nullptr) BurnTraps(world->QueryObjects(kTrapsCategory, kTrapsMask, x, z, blastRadius_), *this);
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerBraskor::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerBraskor::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                              int32_t level)
 {
     switch (type) {
     case kSkillSub1:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/player/RepeatingHitBullet.h"
 #include "model/player/ServerHeroine.h"
@@ -48,7 +47,8 @@ public:
     static constexpr uint8_t kKind = 37;
     static constexpr int32_t kMaxHits = 300;
 
-    SPlayerBraskorBulletSub2(const Game::BulletParameter& set, int32_t level) : SPlayerBraskorBlast(set, level, kMaxHits)
+    SPlayerBraskorBulletSub2(const Game::BulletParameter& set, int32_t level)
+        : SPlayerBraskorBlast(set, level, kMaxHits)
     {
     }
     uint8_t GetBulletKind() const override { return kKind; }

@@ -68,15 +68,4 @@ void SPlayerHalvessaBulletSpell::OnHit(Game::SCharactor&)
     halvessa->mp = std::min(halvessa->mp + mpPerHit_, halvessa->maxMp);
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerHalvessa::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                               int32_t level)
-{
-    switch (type) {
-    case kSkillSub1: return MakeReference<SPlayerHalvessaBulletSub1>(set, level);
-    case kSkillSub2: return MakeReference<SPlayerHalvessaBulletSub2>(set, level);
-    case kSkillSpell: return MakeReference<SPlayerHalvessaBulletSpell>(set, level);
-    default: return nullptr;
-    }
-}
-
 }  // namespace KwM::Player

@@ -62,7 +62,11 @@ public:
 
     SPlayerHalvessa() : ServerHeroine("PlayerHalvessa") {}
     uint8_t GetPlayerKind() const override { return kKind; }
-    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override;
+    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override
+    {
+        return MakeSkillBullet<SPlayerHalvessaBulletSub1, SPlayerHalvessaBulletSub2,
+                               SPlayerHalvessaBulletSpell>(type, set, level);
+    }
 };
 
 }  // namespace KwM::Player

@@ -59,14 +59,4 @@ void SPlayerQuenbyBulletSub2::Explode()
     }
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerQuenby::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
-{
-    switch (type) {
-    case kSkillSub1: return MakeReference<SPlayerQuenbyBulletSub1>(set, level);
-    case kSkillSub2: return MakeReference<SPlayerQuenbyBulletSub2>(set, level);
-    case kSkillSpell: return MakeReference<SPlayerQuenbyBulletSpell>(set, level);
-    default: return nullptr;
-    }
-}
-
 }  // namespace KwM::Player

@@ -60,7 +60,11 @@ public:
 
     SPlayerQuenby() : ServerHeroine("PlayerQuenby") {}
     uint8_t GetPlayerKind() const override { return kKind; }
-    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override;
+    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override
+    {
+        return MakeSkillBullet<SPlayerQuenbyBulletSub1, SPlayerQuenbyBulletSub2,
+                               SPlayerQuenbyBulletSpell>(type, set, level);
+    }
 };
 
 }  // namespace KwM::Player

@@ -5,7 +5,6 @@
 #include "model/player/LevelScale.h"
 
 namespace KwM::Player {
-
 namespace {
 
 constexpr int32_t kMaxHits = 30;
@@ -60,17 +59,6 @@ void ServerOriwenBulletSpell::OnHit(Game::SCharactor& character)
     if (character.GetObjectType() == Game::kObjectEnemy) character.TryMove(directionX * push_, directionZ * push_);
     // Forgetting each hit at once keeps the storm from ever running out of hits.
     ClearHits();
-}
-
-ReferencePtr<Game::ServerBullet> ServerPlayerOriwen::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                                  int32_t level)
-{
-    switch (type) {
-    case kSkillSub1: return MakeReference<ServerOriwenBulletSub1>(set, level);
-    case kSkillSub2: return MakeReference<ServerOriwenBulletSub2>(set, level);
-    case kSkillSpell: return MakeReference<ServerOriwenBulletSpell>(set, level);
-    default: return nullptr;
-    }
 }
 
 }  // namespace KwM::Player

@@ -63,7 +63,11 @@ public:
 
     ServerPlayerOriwen() : ServerHeroine("PlayerOriwen") {}
     uint8_t GetPlayerKind() const override { return kKind; }
-    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override;
+    ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override
+    {
+        return MakeSkillBullet<ServerOriwenBulletSub1, ServerOriwenBulletSub2,
+                               ServerOriwenBulletSpell>(type, set, level);
+    }
 };
 
 }  // namespace KwM::Player
