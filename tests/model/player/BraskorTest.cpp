@@ -130,5 +130,19 @@ TEST_P(BraskorTrapTest, BlastsBurnThePlayersOwnTrapsOncePerPeriod)
 INSTANTIATE_TEST_SUITE_P(Cases, BraskorTrapTest, ::testing::ValuesIn(kTrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A blast whose period from data is below one tick and whose delay is negative burns on every
+// tick from its first (ages 0-100) instead of dividing by zero or waiting for ever.
+TEST(BraskorDataTest, BlastWithoutPeriodOrDelayBurnsOnEveryTick)
+{
+    std::vector<std::pair<std::u16string, float>> values = BraskorValues();
+    values.emplace_back(u"PlayerBraskor_Bullet_Sub2_Ex1", 0.0f);
+    values.emplace_back(u"PlayerBraskor_Bullet_Sub2_Ex2", -5.0f);
+    KindHarness game(HeroineSetup(PlayerBraskor::kKind, values));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
+    DummyEnemy& enemy = game.AddEnemy(kBlastX, kHeroineZ, 5000.0f);
+    ASSERT_TRUE(FireAndWait(game, 2, 0, 150));
+    EXPECT_EQ(DamageTaken(enemy), 101 * 10.0f);
+}
+
 }  // namespace
 }  // namespace KwM::Game

@@ -126,5 +126,45 @@ TEST_F(HalvessaTest, SpellRefillsMpUpToHerMaximum)
     EXPECT_EQ(game.ServerHeroine(0).mp, 100.0f);
 }
 
+// An enemy standing on the very centre of Sub1 is hurt but has no way out to be pushed along.
+TEST_F(HalvessaTest, EnemyOnTheCentreOfTheGrowingFieldStaysPut)
+{
+    DummyEnemy& enemy = game.AddEnemy(kSkillX, kHeroineZ);
+    ASSERT_TRUE(FireAndWait(game, 1, 0, 30));
+    EXPECT_EQ(DamageTaken(enemy), 10.0f);
+    EXPECT_EQ(enemy.x, kSkillX);
+    EXPECT_EQ(enemy.z, kHeroineZ);
+}
+
+struct IntervalCase {
+    const char* name;
+    int32_t type;
+    const char16_t* key;
+    float damage;
+};
+
+// Intervals from data below one tick: Sub2 then re-hits on every tick (ages 0-100), the Spell
+// every 120 ticks as the beams do (only at age 0 of its 100).
+constexpr IntervalCase kIntervalCases[] = {
+    {"Sub2", 2, u"PlayerHalvessa_Bullet_Sub2_Ex1", 101 * 10.0f},
+    {"Spell", 3, u"PlayerHalvessa_Bullet_Spell_Ex1", 5.0f},
+};
+
+struct HalvessaIntervalTest : ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(HalvessaIntervalTest, FieldWithoutAnIntervalNeverDividesByZero)
+{
+    std::vector<std::pair<std::u16string, float>> values = HalvessaValues();
+    values.emplace_back(GetParam().key, 0.0f);
+    KindHarness game(HeroineSetup(PlayerHalvessa::kKind, values));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
+    DummyEnemy& enemy = game.AddEnemy(kSkillX, kHeroineZ, 5000.0f);
+    ASSERT_TRUE(FireAndWait(game, GetParam().type, 0, 150));
+    EXPECT_EQ(DamageTaken(enemy), GetParam().damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HalvessaIntervalTest, ::testing::ValuesIn(kIntervalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace KwM::Game

@@ -117,5 +117,18 @@ TEST_F(OriwenTest, StormPushesEnemiesOnly)
     EXPECT_EQ(DamageTaken(game.ServerHeroine(0)), 0.0f);
 }
 
+// A whirl whose interval from data is below one tick re-hits on every tick (ages 0-100) instead
+// of dividing by zero.
+TEST(OriwenDataTest, WhirlWithoutAnIntervalReHitsOnEveryTick)
+{
+    std::vector<std::pair<std::u16string, float>> values = OriwenValues();
+    values.emplace_back(u"PlayerOriwen_Bullet_Sub2_Ex1", 0.0f);
+    KindHarness game(HeroineSetup(ClientPlayerOriwen::kKind, values));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
+    DummyEnemy& enemy = game.AddEnemy(kSkillX, kHeroineZ, 5000.0f);
+    ASSERT_TRUE(FireAndWait(game, 2, 0, 150));
+    EXPECT_EQ(DamageTaken(enemy), 101 * 10.0f);
+}
+
 }  // namespace
 }  // namespace KwM::Game
