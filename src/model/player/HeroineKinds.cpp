@@ -1,8 +1,16 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/ClientPlayerOriwen.h"
+#include "model/player/PlayerBraskor.h"
+#include "model/player/PlayerHalvessa.h"
+#include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/SPlayerBraskor.h"
+#include "model/player/SPlayerHalvessa.h"
+#include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/ServerPlayerOriwen.h"
 
 namespace KwM::Player {
 namespace {
@@ -15,11 +23,24 @@ void Register(Game::Generator& generator)
     generator.serverHeroines.SetCreator(Server::kKind, &Game::Construct<Server, Game::SPlayer>);
 }
 
+// The client class that mirrors one of a kind's server bullets, for the bullet kinds that have one.
+template <class Mirror>
+void RegisterBulletMirror(Game::Generator& generator)
+{
+    generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
+}
+
 }  // namespace
 
 void RegisterHeroineKinds(Game::Generator& generator)
 {
     Register<PlayerTavel, SPlayerTavel>(generator);
+    Register<PlayerQuenby, SPlayerQuenby>(generator);
+    RegisterBulletMirror<PlayerQuenbyBulletSub1>(generator);
+    RegisterBulletMirror<PlayerQuenbyBulletSpell>(generator);
+    Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
+    Register<PlayerHalvessa, SPlayerHalvessa>(generator);
+    Register<PlayerBraskor, SPlayerBraskor>(generator);
 }
 
 }  // namespace KwM::Player
