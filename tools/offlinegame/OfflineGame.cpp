@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     } else {
         Scenes::SceneGameClient& session = *Scenes::GetOfflineSession();
         World& world = *session.GetWorld();
-        // The demo enemies have no client class: stand-ins let the mirror show them.
+        // Kinds without a client class of their own yet are mirrored by stand-ins.
         Testing::RegisterStandInKinds(*world.GetGenerator());
         bool gotResult = false;
         world.callbacks.stageResult = [&](Common::StageResult result) {

@@ -3,6 +3,7 @@
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
+#include "model/enemy/EnemyKinds.h"
 #include "model/player/HeroineKinds.h"
 #include "model/server/SItemPowerUp.h"
 
@@ -13,6 +14,7 @@ Generator::Generator()
     RegisterClientCreators();
     RegisterServerCreators();
     KwM::Player::RegisterHeroineKinds(*this);
+    KwM::Enemy::RegisterEnemyKinds(*this);
 }
 
 // The kinds' classes register here as they are built, one line each:
