@@ -43,7 +43,8 @@ public:
         // The kinds read their values from the demo data.
         static const bool loaded = Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
         if (!loaded) std::fprintf(stderr, "bench_enemy_tick: no parameter files under %s\n", KW_DEMO_DATA_DIR);
-        for (auto& difficulty : stage_->difficulties) difficulty.money = 1000000;
+        // Enough for every trap, and within what a state batch carries.
+        for (auto& difficulty : stage_->difficulties) difficulty.money = 60000;
         scene_.emplace(*stage_, Setup());
         scene_->Tick();
         CommandList starting;
