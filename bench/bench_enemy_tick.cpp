@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <optional>
 #include <random>
-#include <vector>
 
+#include "ServerTickTiming.h"
 #include "model/common/ClientCommands.h"
 #include "model/common/Generator.h"
 #include "model/demo/DemoKinds.h"
@@ -32,7 +31,6 @@ constexpr float kFieldSize = kFieldTiles * 32.0f;
 constexpr size_t kTraps = 60;
 constexpr int32_t kHeroines = 4;
 constexpr size_t kShots = 300;
-constexpr double kTickBudgetMicroseconds = 1e6 / 60.0;
 constexpr std::array<uint8_t, 4> kEnemyKinds = {0, 1, 2, 3};
 constexpr std::array<uint8_t, 3> kFloorKinds = {1, 2, 4};
 
@@ -121,23 +119,7 @@ void BM_EnemyTick(benchmark::State& state)
 {
     const auto enemies = static_cast<size_t>(state.range(0));
     LateWave wave(enemies);
-    std::vector<double> ticks;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        wave.Scene().Tick();
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() / 1e6);
-        ticks.push_back(elapsed.count());
-        wave.Refill();
-    }
-    if (ticks.empty()) return;
-    double sum = 0.0;
-    for (const double tick : ticks) sum += tick;
-    std::sort(ticks.begin(), ticks.end());
-    const double mean = sum / static_cast<double>(ticks.size());
-    state.counters["mean_us"] = mean;
-    state.counters["p99_us"] = ticks[ticks.size() * 99 / 100];
-    state.counters["budget_pct"] = 100.0 * mean / kTickBudgetMicroseconds;
+    const double mean = TimeServerTicks(state, [&] { wave.Scene().Tick(); }, [&] { wave.Refill(); });
     state.counters["per_enemy_us"] = mean / static_cast<double>(enemies);
     state.counters["enemies"] = static_cast<double>(wave.Count(kObjectEnemy));
     state.counters["traps"] = static_cast<double>(wave.Count(kObjectTrap));
