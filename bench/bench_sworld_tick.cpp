@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
+#include "ServerTickTiming.h"
 #include "model/common/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
@@ -24,7 +24,6 @@ constexpr size_t kEnemies = 300;
 constexpr size_t kTraps = 60;
 constexpr int32_t kHeroines = 4;
 constexpr size_t kBullets = 300;
-constexpr double kBudgetMicroseconds = 1e6 / 60.0;
 
 float Centre(int32_t tile)
 {
@@ -129,23 +128,7 @@ struct CrowdedWave {
 void BM_ServerTick(benchmark::State& state)
 {
     CrowdedWave wave;
-    std::vector<double> ticks;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        wave.scene.Tick();
-        const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count() / 1e6);
-        ticks.push_back(elapsed.count());
-        wave.Refill();
-    }
-    if (ticks.empty()) return;
-    double sum = 0.0;
-    for (const double tick : ticks) sum += tick;
-    std::sort(ticks.begin(), ticks.end());
-    const double mean = sum / static_cast<double>(ticks.size());
-    state.counters["mean_us"] = mean;
-    state.counters["p99_us"] = ticks[ticks.size() * 99 / 100];
-    state.counters["budget_pct"] = 100.0 * mean / kBudgetMicroseconds;
+    TimeServerTicks(state, [&] { wave.scene.Tick(); }, [&] { wave.Refill(); });
     state.counters["enemies"] = static_cast<double>(wave.Count(kObjectEnemy));
     state.counters["traps"] = static_cast<double>(wave.Count(kObjectTrap));
     state.counters["bullets"] = static_cast<double>(wave.Count(kObjectBullet));

@@ -51,6 +51,8 @@ std::vector<std::vector<uint8_t>> PlayDemoBatches(uint32_t seed)
 
 TEST(SWorldStateTest, BatchesDecodeAndRepeatForAFixedSeed)
 {
+    // The stage's enemies read their values from the demo data.
+    ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
     ASSERT_TRUE(LoadDemoStage(StageId(u'F', 6)));
     const auto first = PlayDemoBatches(7);
     EXPECT_EQ(first, PlayDemoBatches(7));

@@ -12,6 +12,7 @@
 #include "data/SaveData.h"
 #include "model/common/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
+#include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
@@ -67,6 +68,8 @@ protected:
     // The real server world with the demo kinds, on the generated stage F02.
     void UseDemoServerWorldsOnF02()
     {
+        // The stage's enemies read their values from the demo data, as the game loads it at start.
+        ASSERT_TRUE(Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
         UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
         SetServerGameMaker(MakeSWorldGameMaker([] {
             auto generator = std::make_shared<Game::Generator>();
@@ -132,7 +135,7 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     SceneGameClient* session = GetOfflineSession();
     Game::World* world = session->GetWorld();
     ASSERT_NE(world, nullptr);
-    // The demo enemies have no client class: stand-ins let the mirror show them.
+    // Kinds without a client class of their own yet are mirrored by stand-ins.
     Game::Testing::RegisterStandInKinds(*world->GetGenerator());
     int results = 0;
     bool cleared = false;

@@ -181,7 +181,7 @@ bool StartInLockstep(Scenes::SceneGameClient& session, LockstepClock& clock, con
 bool PlayToTheResult(Scenes::SceneGameClient& session, Pacing& pacing, const std::string& name, int32_t difficulty)
 {
     World& world = *session.GetWorld();
-    // The demo enemies have no client class: stand-ins let the mirror show them.
+    // Kinds without a client class of their own yet are mirrored by stand-ins.
     Testing::RegisterStandInKinds(*world.GetGenerator());
     bool gotResult = false;
     world.callbacks.stageResult = [&](Common::StageResult result) {

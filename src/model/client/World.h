@@ -220,6 +220,8 @@ private:
     void CreateItem(const Command_S2C_CharactorStateCreated& record);
     void ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states);
     void ApplyHits(const CommandList& commands);
+    // Sets or clears the escaped flag of every enemy the batch reports as escaped.
+    void MarkEscapes(const CommandList& commands, bool escaping);
     void ApplyEvent(const Command& command);
     void ApplyLocalEcho();
     void FillNextWaveEntrances();

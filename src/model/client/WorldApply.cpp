@@ -89,7 +89,11 @@ void World::ApplyServerCommands(const CommandList& commands)
     std::vector<const Command_S2C_CharactorState*> states;
     ApplyTeamState(commands, created, states);
     for (const Command_S2C_CharactorStateCreated* record : created) CreateMirror(*record);
+    // Marked before the stale mirrors leave, so that an enemy that reached a goal leaves as an
+    // escape; one that starts over at its spawn point stays, and a later death is a death.
+    MarkEscapes(commands, true);
     ApplyStates(states);
+    MarkEscapes(commands, false);
     ApplyHits(commands);
     for (const ReferencePtr<Command>& command : commands) ApplyEvent(*command);
     ApplyLocalEcho();
@@ -312,8 +316,14 @@ void World::ApplyHits(const CommandList& commands)
             character->lastHitDirection = {damage->hitX, damage->hitHeight, damage->hitY};
             if (damage->damage >= kHardHitLow && damage->damage < kHardHitHigh) CountEvent(kEventHardHit);
         }
+    }
+}
+
+void World::MarkEscapes(const CommandList& commands, bool escaping)
+{
+    for (const ReferencePtr<Command>& command : commands) {
         if (const auto* escape = CommandCast<Command_S2C_Escape>(command.get())) {
-            if (auto* enemy = dynamic_cast<Enemy*>(FindCharactorById(escape->objectId))) enemy->escaped = true;
+            if (auto* enemy = dynamic_cast<Enemy*>(FindCharactorById(escape->objectId))) enemy->escaped = escaping;
         }
     }
 }

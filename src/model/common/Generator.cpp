@@ -3,6 +3,7 @@
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
+#include "model/enemy/EnemyKinds.h"
 #include "model/player/HeroineKinds.h"
 #include "model/trap/TrapKinds.h"
 #include "model/server/SItemPowerUp.h"
@@ -15,6 +16,7 @@ Generator::Generator()
     RegisterServerCreators();
     KwM::Player::RegisterHeroineKinds(*this);
     KwM::Trap::RegisterTrapKinds(*this);
+    KwM::Enemy::RegisterEnemyKinds(*this);
 }
 
 // The classes of the core; the kinds' own register through their family's file (HeroineKinds.cpp,

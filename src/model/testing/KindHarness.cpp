@@ -15,6 +15,8 @@ namespace {
 
 // Steps a new harness may take until the heroines are mirrored everywhere and may attack.
 constexpr int32_t kReadyLimit = 600;
+// How far from its point a stage's enemy event lets an enemy scatter.
+constexpr float kEventScatter = 30.0f;
 
 Demo::SceneSetup SceneOf(const KindHarness::Setup& setup)
 {
@@ -30,9 +32,10 @@ LocalGame::StageMaker FieldMaker(const KindHarness::Setup& setup)
 {
     if (!setup.dataDirectory.empty()) Demo::LoadDemoParameters(setup.dataDirectory);
     LoadParameters(setup.parameters);
-    return [width = setup.width, height = setup.height](std::string*) {
+    return [width = setup.width, height = setup.height, records = setup.enemyParameters](std::string*) {
         ReferencePtr<Common::Stage> stage = Demo::MakeWalledField(width, height);
         stage->storyHeroine = Common::Stage::kKeepChosenHeroine;
+        stage->enemyParameters = records;
         return stage;
     };
 }
@@ -142,6 +145,14 @@ SEnemy* KindHarness::SpawnEnemy(uint8_t kind, float x, float z)
     enemy->SetLevel(1);
     enemy->SetPosition(x, 0.0f, z);
     return Server().AddObject(enemy.get(), 0) ? enemy.get() : nullptr;
+}
+
+SEnemy* KindHarness::SpawnEnemyNear(uint8_t kind, float x, float z, int32_t parameterIndex)
+{
+    const ReferencePtr<SEnemy> enemy = Server().GetGenerator()->serverEnemies.Create(kind);
+    if (!enemy || !Server().SpawnEnemyNear(enemy.get(), x, z, parameterIndex, kEventScatter)) return nullptr;
+    enemy->routeIndex = 0;
+    return enemy.get();
 }
 
 STrap* KindHarness::PlaceTrap(uint8_t kind, float x, float z, float facingX, float facingZ, int32_t owner)

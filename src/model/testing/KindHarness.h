@@ -8,6 +8,7 @@
 
 #include "model/client/ClientBaseBullet.h"
 #include "model/client/Player.h"
+#include "model/common/EnemyParameter.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
@@ -53,6 +54,7 @@ public:
         uint32_t seed = 5489;
         std::string dataDirectory;  // a data tree whose number files are loaded first; none when empty
         std::vector<std::pair<std::u16string, float>> parameters;  // values loaded after those
+        std::vector<Common::EnemyParameter> enemyParameters;  // the stage's per-enemy records, in every world
     };
 
     // Builds the worlds and steps until every client mirrors every player's heroine and each
@@ -76,6 +78,10 @@ public:
     DummyEnemy& AddEnemy(float x, float z, float hp = 1000.0f);
     // An enemy of the kind's own class at exactly (x, z); null when the kind has no server class.
     SEnemy* SpawnEnemy(uint8_t kind, float x, float z);
+    // An enemy of the kind's own class spawned as a stage's enemy event spawns one: at level 1, with
+    // the stage's record of the index (-1 none), near (x, z), heading for the goal on the right.
+    // Null when the kind has no server class or no place near the point is free.
+    SEnemy* SpawnEnemyNear(uint8_t kind, float x, float z, int32_t parameterIndex = -1);
     // A trap of the kind's own class placed and paid for the player at (x, z), unreinforced and of
     // no slot (so no world reinforces it); null when the kind has no class or the place refuses it.
     STrap* PlaceTrap(uint8_t kind, float x, float z, float facingX = 1.0f, float facingZ = 0.0f, int32_t owner = 0);

@@ -1,0 +1,73 @@
+#include "model/enemy/ClientEnemy.h"
+
+#include <cmath>
+#include <string>
+
+#include "model/client/World.h"
+
+namespace KwM::Enemy {
+namespace {
+
+constexpr float kShotHeight = 0.75f;  // of the shooter's height
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
+}  // namespace
+
+ClientEnemy::ClientEnemy(std::string_view prefix, bool shoots)
+{
+    hp = maxHp = Game::ReadParameter(prefix, u"_HP");
+    money = Game::TruncateToInt32(Game::ReadParameter(prefix, u"_Money"));
+    if (shoots) set_.Load(std::string(prefix) + "_Bullet");
+}
+
+bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& rule, float turnDegrees)
+{
+    Game::World* world = GetWorld();
+    if (world == nullptr) return false;
+    float directionX = facingX;
+    float directionZ = facingZ;
+    if (turnDegrees != 0.0f) {
+        // Turned about its angle, keeping the facing's length.
+        const float angle = std::atan2(facingZ, facingX) + turnDegrees * kDegreesToRadians;
+        const float length = std::hypot(facingX, facingZ);
+        directionX = length * std::cos(angle);
+        directionZ = length * std::sin(angle);
+    }
+    bullet.lifetime = Game::TruncateToInt32(set_.existingTime);
+    const float attack = rule.truncatedAttack ? std::trunc(set_.attack) : set_.attack;
+    bullet.attack = attack * attackFactor;
+    bullet.targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
+    bullet.circleRadius = rule.radius > 0.0f ? rule.radius : set_.radius;
+    bullet.finishAtMaximum = rule.vanishes;
+    bullet.alsoHitsTraps = type == kAttackWithoutPath;
+    bullet.directionX = directionX;
+    bullet.directionZ = directionZ;
+    bullet.velocityX = set_.speed * directionX;
+    bullet.velocityZ = set_.speed * directionZ;
+    const float ahead = rule.startsAhead ? set_.distanceForward : 0.0f;
+    bullet.SetPosition(x + ahead * facingX, y + kShotHeight * height, z + ahead * facingZ);
+    return world->AddObject(&bullet, fieldNumber);
+}
+
+void ClientEnemy::StartVolley(int32_t type)
+{
+    if (!IsShotType(type)) return;
+    volleyType = type;
+    stepCount = 0;
+}
+
+bool ClientEnemy::VolleyShotDue() const
+{
+    return IsShotType(volleyType) && VolleyShoots(set_, stepCount);
+}
+
+bool VolleyShoots(const Game::BulletParameter& set, int32_t frame)
+{
+    // Data with an AttackSpeed below 1 would divide by zero.
+    const int32_t interval = set.ShotInterval();
+    const int32_t delay = Game::TruncateToInt32(set.delayTime);
+    const int64_t offset = static_cast<int64_t>(frame) - delay;
+    return offset % interval == 0 && static_cast<int64_t>(set.count) * interval > frame;
+}
+
+}  // namespace KwM::Enemy

@@ -1,0 +1,60 @@
+#include "model/enemy/ServerEnemy.h"
+
+#include <cmath>
+#include <string>
+
+#include "model/server/SWorld.h"
+
+namespace KwM::Enemy {
+namespace {
+
+constexpr const char* kSetSuffixes[Game::SEnemy::kSlotCount] = {"_Bullet", "_Bullet_Sub1", "_Bullet_Sub2", "_Bullet_Spell"};
+// A shot starts at this share of its shooter's height.
+constexpr float kShotHeight = 0.75f;
+
+}  // namespace
+
+ServerEnemy::ServerEnemy(std::string_view prefix, const EnemyKeys& keys) : prefix_(prefix)
+{
+    using Game::ReadParameter;
+    hp = maxHp = ReadParameter(prefix, u"_HP");
+    baseSpeed = ReadParameter(prefix, u"_Speed");
+    if (keys.attackingSpeed) chaseSpeed = ReadParameter(prefix, u"_AttackingSpeed");
+    money = Game::TruncateToInt32(ReadParameter(prefix, u"_Money"));
+    spellPoints = ReadParameter(prefix, u"_SpellPoint");
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if ((keys.sets >> slot & 1) != 0) bullets[static_cast<size_t>(slot)].Load(std::string(prefix) + kSetSuffixes[slot]);
+    }
+    if (keys.radii) {
+        searchRadius = ReadParameter(prefix, u"_SearchingRadius");
+        attackRadius = ReadParameter(prefix, u"_AttackingRadius");
+    }
+}
+
+void ServerEnemy::SetLevel(int32_t value)
+{
+    level = value;
+    const float tableHp = Game::ReadParameter(prefix_, u"_HP");
+    baseSpeed = Game::ReadParameter(prefix_, u"_Speed");
+    money = Game::TruncateToInt32(Game::ReadParameter(prefix_, u"_Money"));
+    hp = std::trunc((static_cast<float>(value - 1) * 0.1f + 1.0f) * std::trunc(tableHp));
+}
+
+uint8_t ServerEnemy::ShotSide() const
+{
+    return hostile ? Game::ServerBullet::kEnemiesSide : Game::ServerBullet::kPlayersSide;
+}
+
+bool ServerEnemy::Launch(Game::ServerBullet& bullet, const Game::BulletParameter& set)
+{
+    Game::SWorld* world = GetWorld();
+    if (world == nullptr) return false;
+    bullet.directionX = facingX;
+    bullet.directionZ = facingZ;
+    bullet.velocityX = set.speed * facingX;
+    bullet.velocityZ = set.speed * facingZ;
+    bullet.SetPosition(x + set.distanceForward * facingX, y + kShotHeight * height, z + set.distanceForward * facingZ);
+    return world->AddObject(&bullet, fieldNumber);
+}
+
+}  // namespace KwM::Enemy
