@@ -2,7 +2,9 @@
 
 #include "model/common/Generator.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/PlayerTurnell.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/SPlayerTurnell.h"
 
 namespace KwM::Player {
 namespace {
@@ -20,6 +22,7 @@ void Register(Game::Generator& generator)
 void RegisterHeroineKinds(Game::Generator& generator)
 {
     Register<PlayerTavel, SPlayerTavel>(generator);
+    Register<PlayerTurnell, SPlayerTurnell>(generator);
 }
 
 }  // namespace KwM::Player

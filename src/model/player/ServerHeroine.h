@@ -23,6 +23,19 @@ protected:
     }
 };
 
+// The skill bullet of most kinds: a new Sub1, Sub2 or Spell bullet made from the set and level it
+// is given; null for any other type.
+template <class Sub1, class Sub2, class Spell>
+ReferencePtr<Game::ServerBullet> MakeSkillBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+{
+    switch (type) {
+    case Game::SPlayer::kSkillSub1: return MakeReference<Sub1>(set, level);
+    case Game::SPlayer::kSkillSub2: return MakeReference<Sub2>(set, level);
+    case Game::SPlayer::kSkillSpell: return MakeReference<Spell>(set, level);
+    default: return nullptr;
+    }
+}
+
 // Gives a timed effect to a character under a name for `frames`, as every heroine shot does: a
 // dead target or one already holding the name refuses it, and a running effect keeps its frames.
 // The effect is made with `args`; the caller keeps no reference. Whether the target took it.
@@ -32,6 +45,18 @@ bool OfferAffecter(Game::SCharactor& target, const std::string& name, int32_t fr
     const ReferencePtr<Affecter> affecter = MakeReference<Affecter>(std::forward<Args>(args)...);
     affecter->SetRemainingFrames(frames);
     return target.AddAffecter(name, affecter.get());
+}
+
+// As OfferAffecter, except that a target already holding the name has that effect started over
+// at `frames` instead of keeping its own.
+template <class Affecter, class... Args>
+void RefreshOrOfferAffecter(Game::SCharactor& target, const std::string& name, int32_t frames, Args&&... args)
+{
+    if (Game::SCharactorAffecter* running = target.FindAffecter(name)) {
+        running->SetRemainingFrames(frames);
+        return;
+    }
+    OfferAffecter<Affecter>(target, name, frames, std::forward<Args>(args)...);
 }
 
 }  // namespace KwM::Player
