@@ -3,8 +3,10 @@
 #include "model/common/Generator.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
+#include "model/player/PlayerVostrine.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
+#include "model/player/SPlayerVostrine.h"
 
 namespace KwM::Player {
 namespace {
@@ -23,6 +25,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
 {
     Register<PlayerTavel, SPlayerTavel>(generator);
     Register<PlayerTurnell, SPlayerTurnell>(generator);
+    Register<PlayerVostrine, SPlayerVostrine>(generator);
 }
 
 }  // namespace KwM::Player
