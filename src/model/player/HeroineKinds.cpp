@@ -1,9 +1,11 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/PlayerFenlo.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
+#include "model/player/SPlayerFenlo.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
@@ -26,6 +28,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerTavel, SPlayerTavel>(generator);
     Register<PlayerTurnell, SPlayerTurnell>(generator);
     Register<PlayerVostrine, SPlayerVostrine>(generator);
+    Register<PlayerFenlo, SPlayerFenlo>(generator);
 }
 
 }  // namespace KwM::Player
