@@ -51,10 +51,13 @@ const Game::BulletParameter& ClientHeroine::Set(int32_t type) const
     return type >= 0 && type < kSets ? sets_[type] : sets_[0];
 }
 
-void ClientHeroine::MarkCircle(int32_t type)
+void ClientHeroine::MarkCircle(int32_t type, bool withOffset)
 {
     const Game::BulletParameter& set = Set(type);
-    aimGuides[type] = {.shape = Game::AimGuide::kCircle, .forwardDistance = set.distanceForward, .radius = set.radius};
+    aimGuides[type] = {.shape = Game::AimGuide::kCircle,
+                       .forwardDistance = set.distanceForward,
+                       .radius = set.radius,
+                       .centreDistance = withOffset ? set.distanceForwardOffset : 0.0f};
 }
 
 void ClientHeroine::MarkRectangle(int32_t type, bool withOffset)

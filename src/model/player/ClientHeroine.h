@@ -24,8 +24,9 @@ public:
 protected:
     explicit ClientHeroine(std::string_view prefix);
 
-    // The aim guide of a skill as a circle (DistanceForward, Radius of its set).
-    void MarkCircle(int32_t type);
+    // The aim guide of a skill as a circle (DistanceForward, Radius of its set; with the offset,
+    // its centre DistanceForwardOffset further on).
+    void MarkCircle(int32_t type, bool withOffset = false);
     // As a rectangle (DistanceForward, Width, Height; with the offset, DistanceForwardOffset too).
     void MarkRectangle(int32_t type, bool withOffset = false);
 

@@ -2,10 +2,12 @@
 
 #include "model/common/Generator.h"
 #include "model/player/PlayerFenlo.h"
+#include "model/player/PlayerFrimble.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/SPlayerFenlo.h"
+#include "model/player/SPlayerFrimble.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
@@ -21,6 +23,13 @@ void Register(Game::Generator& generator)
     generator.serverHeroines.SetCreator(Server::kKind, &Game::Construct<Server, Game::SPlayer>);
 }
 
+// The client class that mirrors one of a kind's server bullets, for the bullet kinds that have one.
+template <class Mirror>
+void RegisterBulletMirror(Game::Generator& generator)
+{
+    generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
+}
+
 }  // namespace
 
 void RegisterHeroineKinds(Game::Generator& generator)
@@ -29,6 +38,11 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerTurnell, SPlayerTurnell>(generator);
     Register<PlayerVostrine, SPlayerVostrine>(generator);
     Register<PlayerFenlo, SPlayerFenlo>(generator);
+    Register<PlayerFrimble, SPlayerFrimble>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSub1>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSub2>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSpell>(generator);
+    RegisterBulletMirror<PlayerFrimbleChainningIce>(generator);
 }
 
 }  // namespace KwM::Player
