@@ -6,7 +6,7 @@
 
 #include "model/player/PlayerFenlo.h"
 #include "model/player/SPlayerFenlo.h"
-#include "model/testing/KindHarness.h"
+#include "OneHeroineTest.h"
 
 namespace KwM::Game {
 namespace {
@@ -15,18 +15,13 @@ using namespace Testing;
 using KwM::Player::PlayerFenlo;
 using KwM::Player::SPlayerFenloBulletSub2;
 
-constexpr float kFenloX = 160.0f;
-constexpr float kFenloZ = 192.0f;
-constexpr float kCentreX = kFenloX + 64.0f;  // where her skills are centred
+constexpr float kCentreX = kHeroineX + 64.0f;  // where her skills are centred
 
 // Fenlo facing east: a shot pushing by 3, gusts 96 x 96 centred 64 ahead pushing by 4 (Sub1) and
 // 10 (the Spell), and a whirlwind of radius 48 centred 64 ahead turning 90 degrees a tick.
 KindHarness::Setup FenloSetup()
 {
-    KindHarness::Setup setup;
-    setup.heroines = {PlayerFenlo::kKind};
-    setup.dataDirectory = KW_DEMO_DATA_DIR;
-    setup.parameters = {
+    std::vector<std::pair<std::u16string, float>> values = {
         {u"PlayerFenlo_MP", 100.0f}, {u"PlayerFenlo_MP_Repair", 0.0f},
         {u"PlayerFenlo_Bullet_Attack", 10.0f}, {u"PlayerFenlo_Bullet_Count", 1.0f},
         {u"PlayerFenlo_Bullet_Angle", 0.0f}, {u"PlayerFenlo_Bullet_Speed", 4.0f},
@@ -44,23 +39,14 @@ KindHarness::Setup FenloSetup()
                                             std::pair{u"_Height", 96.0f}, std::pair{u"_DistanceForward", 32.0f},
                                             std::pair{u"_DistanceForwardOffset", 32.0f}, std::pair{u"_AttackSpeed", 4.0f},
                                             std::pair{u"_CoolTime", 12.0f}, std::pair{u"_MP", 20.0f}}) {
-            setup.parameters.emplace_back(prefix + suffix, value);
+            values.emplace_back(prefix + suffix, value);
         }
     }
-    return setup;
+    return OneHeroine(PlayerFenlo::kKind, std::move(values));
 }
 
-struct FenloTest : ::testing::Test {
-    KindHarness game{FenloSetup()};
-
-    void SetUp() override { game.PlaceHeroine(0, kFenloX, kFenloZ, 1.0f, 0.0f); }
-
-    void FireWhenSynced(int32_t type)
-    {
-        game.SetSpellGauge(100.0f);
-        ASSERT_TRUE(game.Sync());
-        ASSERT_TRUE(game.Fire(0, type));
-    }
+struct FenloTest : OneHeroineTest {
+    FenloTest() : OneHeroineTest(FenloSetup()) {}
 };
 
 struct GustCase {
@@ -82,7 +68,7 @@ struct FenloGustTest : FenloTest, ::testing::WithParamInterface<GustCase> {};
 TEST_P(FenloGustTest, HitsWithItsAttackAndBlowsTheEnemyAlongItsDirection)
 {
     const GustCase& c = GetParam();
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kFenloZ);
+    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
     game.SetAttackLevel(0, c.type, c.level);
     FireWhenSynced(c.type);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 10));
@@ -91,7 +77,7 @@ TEST_P(FenloGustTest, HitsWithItsAttackAndBlowsTheEnemyAlongItsDirection)
     EXPECT_EQ(enemy.knockBackZ, 0.0f);
     game.Step(60);
     EXPECT_GT(enemy.x, kCentreX + 3.0f * c.push);
-    EXPECT_NEAR(enemy.z, kFenloZ, 0.01f);
+    EXPECT_NEAR(enemy.z, kHeroineZ, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FenloGustTest, ::testing::ValuesIn(kGustCases),
@@ -100,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FenloGustTest, ::testing::ValuesIn(kGustCases),
 // A second gust replaces the push still on the enemy instead of adding to it.
 TEST_F(FenloTest, SecondGustReplacesThePushItFinds)
 {
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kFenloZ);
+    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
     FireWhenSynced(1);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 10));
     ASSERT_TRUE(game.StepUntil([&] { return game.Fire(0, 3); }, 30));
@@ -112,18 +98,18 @@ TEST_F(FenloTest, SecondGustReplacesThePushItFinds)
 // The normal shot's hit, reported by her client, pushes the enemy back too.
 TEST_F(FenloTest, ShotPushesWhatItHits)
 {
-    DummyEnemy& enemy = game.AddEnemy(kFenloX + 48.0f, kFenloZ);
+    DummyEnemy& enemy = game.AddEnemy(kHeroineX + 48.0f, kHeroineZ);
     FireWhenSynced(0);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 20));
     EXPECT_EQ(DamageTaken(enemy), 10.0f);
     game.Step(30);
-    EXPECT_GT(enemy.x, kFenloX + 48.0f + 10.0f);
+    EXPECT_GT(enemy.x, kHeroineX + 48.0f + 10.0f);
 }
 
 // Ground position of a character's body, relative to the whirlwind's centre.
 std::pair<float, float> Offset(const SCharactor& character)
 {
-    return {character.GetBody()->GetX() - kCentreX, character.GetBody()->GetY() - kFenloZ};
+    return {character.GetBody()->GetX() - kCentreX, character.GetBody()->GetY() - kHeroineZ};
 }
 
 void ExpectOffset(const SCharactor& character, float dx, float dz)
@@ -138,8 +124,8 @@ void ExpectOffset(const SCharactor& character, float dx, float dz)
 // truncate(1.4 x 100) ticks at level 2.
 TEST_F(FenloTest, WhirlwindSpinsWhatItCaughtAroundItsCentre)
 {
-    DummyEnemy& spun = game.AddEnemy(kCentreX + 40.0f, kFenloZ);
-    DummyEnemy& anchored = game.AddEnemy(kCentreX - 20.0f, kFenloZ - 20.0f);
+    DummyEnemy& spun = game.AddEnemy(kCentreX + 40.0f, kHeroineZ);
+    DummyEnemy& anchored = game.AddEnemy(kCentreX - 20.0f, kHeroineZ - 20.0f);
     anchored.canBeKnockedBack = false;
     game.SetAttackLevel(0, 2, 2);
     FireWhenSynced(2);
@@ -159,14 +145,14 @@ TEST_F(FenloTest, WhirlwindSpinsWhatItCaughtAroundItsCentre)
 // A turn onto another body is refused: the enemy waits where it is until the way is free.
 TEST_F(FenloTest, WhirlwindStepOntoABodyIsRefused)
 {
-    DummyEnemy& spun = game.AddEnemy(kCentreX + 40.0f, kFenloZ);
-    DummyEnemy& blocker = game.AddEnemy(kCentreX, kFenloZ + 40.0f);
+    DummyEnemy& spun = game.AddEnemy(kCentreX + 40.0f, kHeroineZ);
+    DummyEnemy& blocker = game.AddEnemy(kCentreX, kHeroineZ + 40.0f);
     blocker.canBeKnockedBack = false;
     FireWhenSynced(2);
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty() && game.ServerBullets().front()->HitCount() == 2; }, 10));
     game.Step();
     ExpectOffset(spun, 40.0f, 0.0f);
-    blocker.SetPosition(kCentreX + 200.0f, 0.0f, kFenloZ + 100.0f);
+    blocker.SetPosition(kCentreX + 200.0f, 0.0f, kHeroineZ + 100.0f);
     game.Step();
     ExpectOffset(spun, 0.0f, 40.0f);
 }

@@ -9,7 +9,7 @@
 #include "model/client/ClientBullet.h"
 #include "model/player/PlayerFrimble.h"
 #include "model/player/SPlayerFrimble.h"
-#include "model/testing/KindHarness.h"
+#include "OneHeroineTest.h"
 
 namespace KwM::Game {
 namespace {
@@ -20,19 +20,14 @@ using KwM::Player::SPlayerFrimbleBulletSpell;
 using KwM::Player::SPlayerFrimbleBulletSub2;
 using KwM::Player::SPlayerFrimbleChainningIce;
 
-constexpr float kFrimbleX = 160.0f;
-constexpr float kFrimbleZ = 192.0f;
-constexpr float kCentreX = kFrimbleX + 64.0f;  // where her bursts are centred
+constexpr float kCentreX = kHeroineX + 64.0f;  // where her bursts are centred
 constexpr int32_t kChainDelay = 30;
 
 // Frimble facing east: bursts of radius 48 centred 64 ahead, waves 48 across flying east from 24
 // ahead, and a chain whose links wait 30 ticks and reach 48.
 KindHarness::Setup FrimbleSetup()
 {
-    KindHarness::Setup setup;
-    setup.heroines = {PlayerFrimble::kKind};
-    setup.dataDirectory = KW_DEMO_DATA_DIR;
-    setup.parameters = {
+    std::vector<std::pair<std::u16string, float>> values = {
         {u"PlayerFrimble_MP", 100.0f}, {u"PlayerFrimble_MP_Repair", 0.0f},
         {u"PlayerFrimble_Bullet_Sub1_Attack", 15.5f}, {u"PlayerFrimble_Bullet_Sub1_ExistingTime", 10.0f},
         {u"PlayerFrimble_Bullet_Sub1_Radius", 48.0f}, {u"PlayerFrimble_Bullet_Sub1_DistanceForward", 64.0f},
@@ -48,20 +43,11 @@ KindHarness::Setup FrimbleSetup()
         {u"PlayerFrimble_Bullet_ChainningIce_ExistingTime", 120.0f}, {u"PlayerFrimble_Bullet_ChainningIce_Radius", 48.0f},
         {u"PlayerFrimble_Bullet_ChainningIce_Ex1", static_cast<float>(kChainDelay)},
     };
-    return setup;
+    return OneHeroine(PlayerFrimble::kKind, std::move(values));
 }
 
-struct FrimbleTest : ::testing::Test {
-    KindHarness game{FrimbleSetup()};
-
-    void SetUp() override { game.PlaceHeroine(0, kFrimbleX, kFrimbleZ, 1.0f, 0.0f); }
-
-    void FireWhenSynced(int32_t type)
-    {
-        game.SetSpellGauge(200.0f);
-        ASSERT_TRUE(game.Sync());
-        ASSERT_TRUE(game.Fire(0, type));
-    }
+struct FrimbleTest : OneHeroineTest {
+    FrimbleTest() : OneHeroineTest(FrimbleSetup()) {}
 
     std::vector<ServerBullet*> Links() const
     {
@@ -91,9 +77,9 @@ struct FrimbleFreezeTest : FrimbleTest, ::testing::WithParamInterface<FreezeCase
 TEST_P(FrimbleFreezeTest, BurstFreezesForItsGrownFrames)
 {
     const FreezeCase& c = GetParam();
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kFrimbleZ);
+    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
     enemy.stunEfficacy = c.efficacy;
-    DummyEnemy& longFrozen = game.AddEnemy(kCentreX, kFrimbleZ + 24.0f);
+    DummyEnemy& longFrozen = game.AddEnemy(kCentreX, kHeroineZ + 24.0f);
     longFrozen.AddIceAffecter(1000);
     game.SetAttackLevel(0, 1, c.level);
     FireWhenSynced(1);
@@ -112,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrimbleFreezeTest, ::testing::ValuesIn(kFreezeCa
 // hurts and freezes what it meets.
 TEST_F(FrimbleTest, Sub2FansOutThreeFreezingWaves)
 {
-    DummyEnemy& enemy = game.AddEnemy(kFrimbleX + 64.0f, kFrimbleZ);
+    DummyEnemy& enemy = game.AddEnemy(kHeroineX + 64.0f, kHeroineZ);
     FireWhenSynced(2);
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().size() == 3; }, 10));
     std::vector<ServerBullet*> waves = game.ServerBullets();
@@ -142,9 +128,9 @@ TEST_F(FrimbleTest, Sub2FansOutThreeFreezingWaves)
 // with the same frames as the first: an enemy that came earlier is only recorded.
 TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
 {
-    DummyEnemy& first = game.AddEnemy(kCentreX, kFrimbleZ);
-    DummyEnemy& early = game.AddEnemy(kCentreX + 300.0f, kFrimbleZ - 120.0f);
-    DummyEnemy& late = game.AddEnemy(kCentreX + 300.0f, kFrimbleZ + 120.0f);
+    DummyEnemy& first = game.AddEnemy(kCentreX, kHeroineZ);
+    DummyEnemy& early = game.AddEnemy(kCentreX + 300.0f, kHeroineZ - 120.0f);
+    DummyEnemy& late = game.AddEnemy(kCentreX + 300.0f, kHeroineZ + 120.0f);
     game.SetAttackLevel(0, 3, 1);
     FireWhenSynced(3);
     const char* ice = SPlayerFrimbleChainningIce::kIceName;
@@ -157,9 +143,9 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
     EXPECT_EQ(std::make_pair(link.x, link.z), std::make_pair(first.x, first.z));
 
     ASSERT_TRUE(game.StepUntil([&] { return link.age == 20; }, 30));
-    early.SetPosition(kCentreX, 0.0f, kFrimbleZ - 24.0f);
+    early.SetPosition(kCentreX, 0.0f, kHeroineZ - 24.0f);
     ASSERT_TRUE(game.StepUntil([&] { return link.age == kChainDelay + 1; }, 20));
-    late.SetPosition(kCentreX, 0.0f, kFrimbleZ + 24.0f);
+    late.SetPosition(kCentreX, 0.0f, kHeroineZ + 24.0f);
     game.Step();
     EXPECT_EQ(early.FindAffecter(ice), nullptr);
     ASSERT_NE(late.FindAffecter(ice), nullptr);
@@ -181,7 +167,7 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
 // second ice and no new link.
 TEST_F(FrimbleTest, SpellOnAnEnemyStillChainFrozenOnlyHurtsIt)
 {
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kFrimbleZ);
+    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) == 30.0f; }, 10));
     ASSERT_TRUE(game.StepUntil([&] { return game.Fire(0, 3); }, 40));

@@ -8,7 +8,7 @@
 #include "model/client/Enemy.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/SPlayerTurnell.h"
-#include "model/testing/KindHarness.h"
+#include "OneHeroineTest.h"
 
 namespace KwM::Game {
 namespace {
@@ -19,9 +19,7 @@ using KwM::Player::SPlayerTurnellBulletSpellAffecter;
 using KwM::Player::SPlayerTurnellBulletSub1Affecter;
 using KwM::Player::SPlayerTurnellBulletSub2Affecter;
 
-constexpr float kTurnellX = 160.0f;
-constexpr float kTurnellZ = 192.0f;
-constexpr float kAheadX = kTurnellX + 64.0f;  // where her skills are centred
+constexpr float kAheadX = kHeroineX + 64.0f;  // where her skills are centred
 constexpr int32_t kDuration = 100;
 constexpr int32_t kCircleLife = 20;
 constexpr int32_t kBetrayAchievement = 17;
@@ -30,31 +28,19 @@ constexpr int32_t kBetrayAchievement = 17;
 // and putting its effect on for 100.
 KindHarness::Setup TurnellSetup()
 {
-    KindHarness::Setup setup;
-    setup.heroines = {PlayerTurnell::kKind};
-    setup.dataDirectory = KW_DEMO_DATA_DIR;
-    setup.parameters = {{u"PlayerTurnell_MP", 100.0f}, {u"PlayerTurnell_MP_Repair", 0.0f}};
+    std::vector<std::pair<std::u16string, float>> values = {{u"PlayerTurnell_MP", 100.0f}, {u"PlayerTurnell_MP_Repair", 0.0f}};
     for (const std::u16string set : {u"PlayerTurnell_Bullet_Sub1", u"PlayerTurnell_Bullet_Sub2", u"PlayerTurnell_Bullet_Spell"}) {
         for (const auto& [suffix, value] : std::vector<std::pair<std::u16string, float>>{
                  {u"_ExistingTime", static_cast<float>(kCircleLife)}, {u"_Duration", static_cast<float>(kDuration)},
                  {u"_Radius", 48.0f}, {u"_DistanceForward", 64.0f}, {u"_CoolTime", 30.0f}, {u"_MP", 20.0f}}) {
-            setup.parameters.emplace_back(set + suffix, value);
+            values.emplace_back(set + suffix, value);
         }
     }
-    return setup;
+    return OneHeroine(PlayerTurnell::kKind, std::move(values));
 }
 
-struct TurnellTest : ::testing::Test {
-    KindHarness game{TurnellSetup()};
-
-    void SetUp() override { game.PlaceHeroine(0, kTurnellX, kTurnellZ, 1.0f, 0.0f); }
-
-    void FireWhenSynced(int32_t type)
-    {
-        game.SetSpellGauge(100.0f);
-        ASSERT_TRUE(game.Sync());
-        ASSERT_TRUE(game.Fire(0, type));
-    }
+struct TurnellTest : OneHeroineTest {
+    TurnellTest() : OneHeroineTest(TurnellSetup()) {}
 };
 
 struct EffectCase {
@@ -80,7 +66,7 @@ TEST_P(TurnellEffectTest, PutsItsEffectOnWhatItTouches)
 {
     const EffectCase& c = GetParam();
     std::vector<DummyEnemy*> enemies;
-    for (const float dz : {-24.0f, 0.0f, 24.0f}) enemies.push_back(&game.AddEnemy(kAheadX, kTurnellZ + dz));
+    for (const float dz : {-24.0f, 0.0f, 24.0f}) enemies.push_back(&game.AddEnemy(kAheadX, kHeroineZ + dz));
     game.SetAttackLevel(0, c.type, c.level);
     FireWhenSynced(c.type);
     const auto affected = [&] {
@@ -115,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnellEffectTest, ::testing::ValuesIn(kEffectCa
 // clients count one betrayal for it, not one a tick; one that may not be turned keeps its side.
 TEST_F(TurnellTest, SpellTurnsWhatMayBeTurnedForTheEffectsLength)
 {
-    DummyEnemy& turnable = game.AddEnemy(kAheadX, kTurnellZ - 20.0f);
+    DummyEnemy& turnable = game.AddEnemy(kAheadX, kHeroineZ - 20.0f);
     turnable.canBeTurned = true;
-    DummyEnemy& steadfast = game.AddEnemy(kAheadX, kTurnellZ + 20.0f);
+    DummyEnemy& steadfast = game.AddEnemy(kAheadX, kHeroineZ + 20.0f);
     SaveData::Instance().eventCounters[kBetrayAchievement] = 0;
     FireWhenSynced(3);
     const char* effect = SPlayerTurnellBulletSpellAffecter::kName;
@@ -139,7 +125,7 @@ TEST_F(TurnellTest, SpellTurnsWhatMayBeTurnedForTheEffectsLength)
 // starts the effect over at its full length rather than adding to what was left.
 TEST_F(TurnellTest, Sub1SendsAnEnemyBackAndASecondHitStartsItOver)
 {
-    DummyEnemy& walker = game.AddEnemy(kAheadX - 40.0f, kTurnellZ);
+    DummyEnemy& walker = game.AddEnemy(kAheadX - 40.0f, kHeroineZ);
     walker.baseSpeed = walker.chaseSpeed = 1.0f;
     ASSERT_TRUE(game.Sync());
     game.Step(30);

@@ -6,7 +6,7 @@
 
 #include "model/player/PlayerVostrine.h"
 #include "model/player/SPlayerVostrine.h"
-#include "model/testing/KindHarness.h"
+#include "OneHeroineTest.h"
 
 namespace KwM::Game {
 namespace {
@@ -16,18 +16,13 @@ using KwM::Player::PlayerVostrine;
 using KwM::Player::SPlayerVostrineBulletSpell;
 using KwM::Player::SPlayerVostrineBulletSub1;
 
-constexpr float kVostrineX = 160.0f;
-constexpr float kVostrineZ = 192.0f;
-constexpr float kAheadX = kVostrineX + 40.0f;  // where her blows and skills reach
+constexpr float kAheadX = kHeroineX + 40.0f;  // where her blows and skills reach
 
 // Vostrine facing east without regeneration: a short blow and a wide sweep that reach 40 ahead,
 // a latch 32 x 32 and a holding circle of radius 40, both centred 40 ahead.
 KindHarness::Setup VostrineSetup()
 {
-    KindHarness::Setup setup;
-    setup.heroines = {PlayerVostrine::kKind};
-    setup.dataDirectory = KW_DEMO_DATA_DIR;
-    setup.parameters = {
+    std::vector<std::pair<std::u16string, float>> values = {
         {u"PlayerVostrine_HP", 400.0f}, {u"PlayerVostrine_MP", 100.0f},
         {u"PlayerVostrine_HP_Repair", 0.0f}, {u"PlayerVostrine_MP_Repair", 0.0f},
         // The blow: one shot of 10.5 flying from 16 to 56 ahead, lunging her by 2.
@@ -49,20 +44,11 @@ KindHarness::Setup VostrineSetup()
         {u"PlayerVostrine_Bullet_Spell_Attack", 7.0f}, {u"PlayerVostrine_Bullet_Spell_ExistingTime", 30.0f},
         {u"PlayerVostrine_Bullet_Spell_Radius", 40.0f}, {u"PlayerVostrine_Bullet_Spell_DistanceForward", 40.0f},
     };
-    return setup;
+    return OneHeroine(PlayerVostrine::kKind, std::move(values));
 }
 
-struct VostrineTest : ::testing::Test {
-    KindHarness game{VostrineSetup()};
-
-    void SetUp() override { game.PlaceHeroine(0, kVostrineX, kVostrineZ, 1.0f, 0.0f); }
-
-    void FireWhenSynced(int32_t type)
-    {
-        game.SetSpellGauge(100.0f);
-        ASSERT_TRUE(game.Sync());
-        ASSERT_TRUE(game.Fire(0, type));
-    }
+struct VostrineTest : OneHeroineTest {
+    VostrineTest() : OneHeroineTest(VostrineSetup()) {}
 };
 
 struct GuardCase {
@@ -85,7 +71,7 @@ struct VostrineGuardTest : VostrineTest, ::testing::WithParamInterface<GuardCase
 TEST_P(VostrineGuardTest, HalvesTheDamageSheTakesNextToAHostileEnemy)
 {
     const GuardCase& c = GetParam();
-    DummyEnemy& enemy = game.AddEnemy(kVostrineX, kVostrineZ + c.distance);
+    DummyEnemy& enemy = game.AddEnemy(kHeroineX, kHeroineZ + c.distance);
     enemy.homeSide = !c.turned;
     ASSERT_TRUE(game.Sync());
     game.Step(12);  // the clients learn a side with the next state
@@ -124,7 +110,7 @@ TEST_P(VostrineBlowTest, IsTheClientsOwnAndHitsThroughTheShootersReport)
 {
     const BlowCase& c = GetParam();
     std::vector<DummyEnemy*> column;
-    for (const float dz : {-30.0f, 0.0f, 30.0f}) column.push_back(&game.AddEnemy(kAheadX, kVostrineZ + dz));
+    for (const float dz : {-30.0f, 0.0f, 30.0f}) column.push_back(&game.AddEnemy(kAheadX, kHeroineZ + dz));
     game.SetAttackLevel(0, c.type, c.level);
     FireWhenSynced(c.type);
     bool serverMadeOne = false;
@@ -150,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, VostrineBlowTest, ::testing::ValuesIn(kBlowCases
 // The blow lunges her forward and knocks the enemy it hits back; the shot flies on after its hit.
 TEST_F(VostrineTest, BlowLungesHerAndKnocksTheEnemyBack)
 {
-    DummyEnemy& enemy = game.AddEnemy(kAheadX, kVostrineZ);
+    DummyEnemy& enemy = game.AddEnemy(kAheadX, kHeroineZ);
     FireWhenSynced(0);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 20));
     EXPECT_FALSE(game.ClientBullets(0).empty());
     game.Step(20);
-    EXPECT_GT(game.ClientHeroine(0).x, kVostrineX + 8.0f);
+    EXPECT_GT(game.ClientHeroine(0).x, kHeroineX + 8.0f);
     EXPECT_GT(enemy.x, kAheadX + 10.0f);
 }
 
@@ -174,8 +160,8 @@ struct VostrineLatchTest : VostrineTest, ::testing::WithParamInterface<LatchCase
 TEST_P(VostrineLatchTest, DrainsTheFirstEnemyIntoHerHP)
 {
     const LatchCase& c = GetParam();
-    DummyEnemy& first = game.AddEnemy(kAheadX, kVostrineZ);
-    DummyEnemy& second = game.AddEnemy(kAheadX, kVostrineZ + 12.0f);
+    DummyEnemy& first = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& second = game.AddEnemy(kAheadX, kHeroineZ + 12.0f);
     game.SetAttackLevel(0, 1, c.level);
     SPlayer& vostrine = game.ServerHeroine(0);
     vostrine.hp = 200.0f;
@@ -197,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VostrineLatchTest, ::testing::ValuesIn(kLatchCas
 // latched onto.
 TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
 {
-    DummyEnemy& weak = game.AddEnemy(kAheadX, kVostrineZ, 10.0f);
+    DummyEnemy& weak = game.AddEnemy(kAheadX, kHeroineZ, 10.0f);
     const auto keep = ReferencePtr<SEnemy>::Share(&weak);  // past its removal from the world
-    DummyEnemy& later = game.AddEnemy(kAheadX, kVostrineZ + 200.0f);
+    DummyEnemy& later = game.AddEnemy(kAheadX, kHeroineZ + 200.0f);
     SPlayer& vostrine = game.ServerHeroine(0);
     vostrine.hp = 200.0f;
     FireWhenSynced(1);
     ASSERT_TRUE(game.StepUntil([&] { return weak.hp <= 0.0f; }, 30));
-    later.SetPosition(kAheadX, 0.0f, kVostrineZ);
+    later.SetPosition(kAheadX, 0.0f, kHeroineZ);
     const float healed = vostrine.hp - 200.0f;
     EXPECT_NEAR(healed, 10.0f * 100.0f / 60.0f / 2.0f, 0.01f);
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 70));
@@ -216,7 +202,7 @@ TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
 // times. A held enemy cannot walk but may still act, and the clients show it stunned.
 TEST_F(VostrineTest, SpellHurtsWhatItHoldsEveryThirdTick)
 {
-    DummyEnemy& held = game.AddEnemy(kAheadX, kVostrineZ);
+    DummyEnemy& held = game.AddEnemy(kAheadX, kHeroineZ);
     held.baseSpeed = held.chaseSpeed = 0.5f;
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return held.FindAffecter(SPlayerVostrineBulletSpell::kHoldName) != nullptr; }, 10));
