@@ -33,7 +33,7 @@ void SPlayerVostrineBulletStunAffecter::Apply(Game::SCharactor& owner)
 
 SPlayerVostrineBulletSub1::SPlayerVostrineBulletSub1(const Game::BulletParameter& set, int32_t level,
                                                      Game::SPlayer& heroine)
-    // Data without a lifetime would drain everything at once; it drains over at least one tick.
+    // Never a division by zero, whatever the data: a latch shorter than a tick ends before it drains.
     : drainPerTick_(set.attack * SkillScale(level) / std::max(set.existingTime, 1.0f)),
       heroine_(ReferencePtr<Game::SPlayer>::Share(&heroine))
 {

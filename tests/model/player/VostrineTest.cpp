@@ -198,6 +198,19 @@ TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
     EXPECT_EQ(vostrine.hp - 200.0f, healed);
 }
 
+// A heroine who fell in the tick is not brought back by a drain that comes after her hit.
+TEST_F(VostrineTest, DrainNeverRaisesAFallenHeroine)
+{
+    game.AddEnemy(kAheadX, kHeroineZ);
+    FireWhenSynced(1);
+    ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
+    game.Step(2);
+    SPlayer& vostrine = game.ServerHeroine(0);
+    vostrine.hp = 0.0f;
+    game.ServerBullets().front()->Update();
+    EXPECT_EQ(vostrine.hp, 0.0f);
+}
+
 // The Spell holds what it touched on its first tick and hurts it at the ages 3, 6, ... 30: ten
 // times. A held enemy cannot walk but may still act, and the clients show it stunned.
 TEST_F(VostrineTest, SpellHurtsWhatItHoldsEveryThirdTick)
