@@ -65,10 +65,10 @@ protected:
         });
     }
 
-    // The real server world with the demo kinds, on the generated stage F02.
+    // The real server world with the demo kinds, on the generated stage F02; the kinds built so far
+    // read their values from the demo data, as the game's do from its packages.
     void UseDemoServerWorldsOnF02()
     {
-        // The stage's enemies read their values from the demo data, as the game loads it at start.
         ASSERT_TRUE(Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
         UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
         SetServerGameMaker(MakeSWorldGameMaker([] {

@@ -3,14 +3,22 @@
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
 #include "model/player/PlayerBraskor.h"
+#include "model/player/PlayerFenlo.h"
+#include "model/player/PlayerFrimble.h"
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/PlayerTurnell.h"
+#include "model/player/PlayerVostrine.h"
+#include "model/player/ServerPlayerOriwen.h"
 #include "model/player/SPlayerBraskor.h"
+#include "model/player/SPlayerFenlo.h"
+#include "model/player/SPlayerFrimble.h"
 #include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
-#include "model/player/ServerPlayerOriwen.h"
+#include "model/player/SPlayerTurnell.h"
+#include "model/player/SPlayerVostrine.h"
 
 namespace KwM::Player {
 namespace {
@@ -41,6 +49,14 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
     Register<PlayerHalvessa, SPlayerHalvessa>(generator);
     Register<PlayerBraskor, SPlayerBraskor>(generator);
+    Register<PlayerTurnell, SPlayerTurnell>(generator);
+    Register<PlayerVostrine, SPlayerVostrine>(generator);
+    Register<PlayerFenlo, SPlayerFenlo>(generator);
+    Register<PlayerFrimble, SPlayerFrimble>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSub1>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSub2>(generator);
+    RegisterBulletMirror<PlayerFrimbleBulletSpell>(generator);
+    RegisterBulletMirror<PlayerFrimbleChainningIce>(generator);
 }
 
 }  // namespace KwM::Player

@@ -47,4 +47,16 @@ bool OfferAffecter(Game::SCharactor& target, const std::string& name, int32_t fr
     return target.AddAffecter(name, affecter.get());
 }
 
+// As OfferAffecter, except that a target already holding the name has that effect started over
+// at `frames` instead of keeping its own.
+template <class Affecter, class... Args>
+void RefreshOrOfferAffecter(Game::SCharactor& target, const std::string& name, int32_t frames, Args&&... args)
+{
+    if (Game::SCharactorAffecter* running = target.FindAffecter(name)) {
+        running->SetRemainingFrames(frames);
+        return;
+    }
+    OfferAffecter<Affecter>(target, name, frames, std::forward<Args>(args)...);
+}
+
 }  // namespace KwM::Player

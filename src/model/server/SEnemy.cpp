@@ -175,8 +175,10 @@ void SEnemy::Warp(float toX, float toZ)
 void SEnemy::ToggleBetray()
 {
     if (!canBeTurned) return;
+    // The clients count a turn once, when the enemy changes sides, not in every tick it stays turned.
+    const bool turnsNow = hostileSeen == homeSide && hostile == homeSide;
     hostile = !homeSide;
-    if (GetWorld() != nullptr) GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kBetrayAchievement;
+    if (turnsNow && GetWorld() != nullptr) GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kBetrayAchievement;
 }
 
 void SEnemy::Update()

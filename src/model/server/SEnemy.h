@@ -57,7 +57,8 @@ public:
     void SetState(int32_t value);
     // The body walks to the point, following a path.
     void MoveTo(float x, float z);
-    // Turns the enemy to the other side for this tick, when it can be turned.
+    // Turns the enemy to the other side for this tick, when it can be turned; the tick it changes
+    // sides tells the clients (achievement 17).
     void ToggleBetray();
 
     SObject* GetTarget() const { return target.get(); }
