@@ -4,7 +4,6 @@ namespace Cloud::Common {
 
 namespace {
 
-constexpr unsigned kInitialCapacity = 40;
 constexpr unsigned kIncrement = 10;
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace Cloud::Common {
 // same kind). The client library's tables hold a few dozen entries at most.
 class Hashtable : public Base {
 public:
+    // Entries an empty table has room for.
+    static constexpr unsigned kInitialCapacity = 40;
+
     Hashtable();
 
     // A null key is ignored; an equal key's entry has its key and value replaced in its place.
