@@ -204,6 +204,15 @@ TEST(SerializerTest, ReadingFollowsTheWireNotTheWriter)
     ASSERT_EQ(objects->getElementCount(), 2);
     EXPECT_EQ(static_cast<const Object*>(objects->getData())[0], Object());
 
+    // A body prints as its values up to the first that does not read; printing moves nothing.
+    const Bytes body = hex("62 01 73 00 01 61 51");
+    DeSerializerImplementation reader(body.data(), body.size());
+    EXPECT_EQ(reader.toString(true), JString(u"(uchar)1, (JString)\"a\""));
+    EXPECT_EQ(reader.remaining(), body.size());
+    SerializerImplementation writer;
+    writer.push(ValueObject<unsigned char>(1), true);
+    EXPECT_EQ(writer.toString(), JString(u"[98, 1]"));
+
     // An array of dictionaries has one header before the first body.
     const std::optional<Object> dictionaries = read(hex("79 00 02 44 62 69 00 01 01 00 00 00 01 00 00"));
     ASSERT_TRUE(dictionaries.has_value());
