@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "cloud/common/CustomTypeBase.h"
@@ -89,6 +91,76 @@ public:
 
 private:
     DeSerializerImplementation& reader_;
+};
+
+// The entries of one table being read. Tables keep the first place of a key and the last value
+// given for it; searching every earlier key for each new one would let a body of a few thousand
+// entries cost seconds, so keys are sorted into buckets by a digest that equal keys share, and
+// only keys of one bucket are compared (and counted against kMaxKeyComparisons).
+class DeSerializerImplementation::Entries {
+public:
+    Entries(DeSerializerImplementation& reader, Hashtable& table, int count) : reader_(reader), table_(table)
+    {
+        table_.ensureCapacity(static_cast<unsigned>(count));
+    }
+
+    bool put(const Object& key, const Object& value)
+    {
+        if (key.getType() == TypeCode::NIL) {
+            return true;
+        }
+        const uint64_t digest = digestOf(key);
+        const auto [first, last] = places_.equal_range(digest);
+        for (auto place = first; place != last; ++place) {
+            if (++reader_.comparisons_ > kMaxKeyComparisons) {
+                return false;
+            }
+            if (table_.getKeys()[place->second] == key) {
+                table_.replaceAt(place->second, key, value);
+                return true;
+            }
+        }
+        places_.emplace(digest, table_.getSize());
+        table_.putNew(key, value);
+        return true;
+    }
+
+private:
+    // Equal keys have equal digests: numbers by value (both zeros alike), texts by their units,
+    // other kinds by their kind and sizes only.
+    static uint64_t digestOf(const Object& key)
+    {
+        uint64_t digest = (uint64_t{key.getType()} << 8) ^ key.getDimensions();
+        if (key.getDimensions() > 0 || !TypeCode::isPrimitive(key.getType())) {
+            if (key.getType() == TypeCode::STRING && key.getDimensions() == 0) {
+                const auto* text = static_cast<const JString*>(key.getData());
+                return digest ^ std::hash<std::u16string_view>{}(std::u16string_view(text->cstr(), text->length()));
+            }
+            return digest ^ (static_cast<uint64_t>(key.levelSize(0)) << 16);
+        }
+        uint64_t bits = 0;
+        switch (key.getType()) {
+        case TypeCode::FLOAT: {
+            const float number = *static_cast<const float*>(key.getData());
+            bits = number == 0 ? 0 : std::bit_cast<uint32_t>(number);
+            break;
+        }
+        case TypeCode::DOUBLE: {
+            const double number = *static_cast<const double*>(key.getData());
+            bits = number == 0 ? 0 : std::bit_cast<uint64_t>(number);
+            break;
+        }
+        case TypeCode::SHORT: bits = static_cast<uint16_t>(*static_cast<const int16_t*>(key.getData())); break;
+        case TypeCode::INTEGER: bits = static_cast<uint32_t>(*static_cast<const int32_t*>(key.getData())); break;
+        case TypeCode::LONG: bits = static_cast<uint64_t>(*static_cast<const int64_t*>(key.getData())); break;
+        default: bits = *static_cast<const uint8_t*>(key.getData()); break;
+        }
+        return digest ^ std::hash<uint64_t>{}(bits);
+    }
+
+    DeSerializerImplementation& reader_;
+    Hashtable& table_;
+    std::unordered_multimap<uint64_t, unsigned> places_;
 };
 
 const uint8_t* DeSerializerImplementation::take(size_t count)
@@ -277,13 +349,13 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
     if (!readCount(count, 2) || !chargeElements<Object>(2 * count)) {
         return false;
     }
+    Entries entries(*this, table, count);
     for (int i = 0; i < count; ++i) {
         Object key;
         Object value;
-        if (!pop(key) || !pop(value)) {
+        if (!pop(key) || !pop(value) || !entries.put(key, value)) {
             return false;
         }
-        table.put(key, value);
     }
     return true;
 }
@@ -326,14 +398,14 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
     const uint8_t keyType = dictionary.getKeyTypes()[0];
     const uint8_t valueType = dictionary.getValueTypes()[0];
     const bool valueTyped = valueType == TypeCode::OBJECT || dictionary.getValueDimensions()[0] > 0;
+    Entries entries(*this, dictionary.getHashtable(), count);
     for (int i = 0; i < count; ++i) {
         Object key;
         Object value;
         const bool keyRead = keyType == TypeCode::OBJECT ? pop(key) : popByType(keyType, key);
-        if (!keyRead || !(valueTyped ? pop(value) : popByType(valueType, value))) {
+        if (!keyRead || !(valueTyped ? pop(value) : popByType(valueType, value)) || !entries.put(key, value)) {
             return false;
         }
-        dictionary.getHashtable().put(key, value);
     }
     return true;
 }
@@ -547,13 +619,13 @@ bool DeSerializerImplementation::popParameters(DictionaryBase& parameters)
     if (!readCount(count, 2) || !chargeElements<Object>(2 * count)) {
         return false;
     }
+    Entries entries(*this, parameters.getHashtable(), count);
     for (int i = 0; i < count; ++i) {
         uint8_t key = 0;
         Object value;
-        if (!popByte(key) || !pop(value)) {
+        if (!popByte(key) || !pop(value) || !entries.put(Object(&key, TypeCode::BYTE, 0, true), value)) {
             return false;
         }
-        parameters.getHashtable().put(Object(&key, TypeCode::BYTE, 0, true), value);
     }
     return true;
 }

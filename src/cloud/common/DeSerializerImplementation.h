@@ -13,11 +13,12 @@ class Hashtable;
 namespace Helpers {
 
 // Reads values in the room service's type-coded form from a received body. The body comes from
-// the network, so every read stays inside it: a value that runs past the end, a negative count,
-// a count that could not fit in the bytes left, nesting deeper than kMaxDepth, values that would
-// take more than kMaxAllocation bytes, a kind outside the table or an array whose sub-arrays
-// differ makes the pop fail, and the caller drops the body.
-// A failed pop leaves its output value as it was.
+// the network, so every read stays inside it and its cost is bounded: a value that runs past the
+// end, a negative count, a count that could not fit in the bytes left, nesting deeper than
+// kMaxDepth, values that would take more than kMaxAllocation bytes, table keys that would need
+// more than kMaxKeyComparisons, a kind outside the table or an array whose sub-arrays differ
+// makes the pop fail, and the caller drops the body. A failed pop leaves its output value as it
+// was.
 class DeSerializerImplementation : public Base {
 public:
     // Containers inside containers; the protocol's own values nest a few levels at most.
@@ -25,6 +26,9 @@ public:
     // The most memory one reader's values may take; a body's counts cannot ask for more. Room
     // for a few thousand hashtables, far beyond the largest room list.
     static constexpr size_t kMaxAllocation = size_t{8} << 20;
+    // Comparisons of keys that might be equal, while tables are read; only keys of kinds that
+    // are not numbers or texts (arrays, tables) can need any.
+    static constexpr size_t kMaxKeyComparisons = size_t{1} << 16;
 
     DeSerializerImplementation(const uint8_t* data, size_t length) : data_(data), length_(length) {}
 
@@ -52,6 +56,7 @@ public:
 
 private:
     class Nesting;
+    class Entries;
 
     const uint8_t* take(size_t count);
     // Counts `bytes` against kMaxAllocation; false once the values would take more.
@@ -74,6 +79,7 @@ private:
     size_t position_ = 0;
     unsigned depth_ = 0;
     size_t allocated_ = 0;
+    size_t comparisons_ = 0;
 };
 
 }  // namespace Helpers

@@ -22,12 +22,28 @@ void Hashtable::put(const Object& key, const Object& value)
     }
     const int at = indexOf(key);
     if (at < 0) {
-        keys_.addElement(key);
-        values_.addElement(value);
-        return;
+        putNew(key, value);
+    } else {
+        replaceAt(static_cast<unsigned>(at), key, value);
     }
-    keys_.setElementAt(key, static_cast<unsigned>(at));
-    values_.setElementAt(value, static_cast<unsigned>(at));
+}
+
+void Hashtable::putNew(const Object& key, const Object& value)
+{
+    keys_.addElement(key);
+    values_.addElement(value);
+}
+
+void Hashtable::replaceAt(unsigned index, const Object& key, const Object& value)
+{
+    keys_.setElementAt(key, index);
+    values_.setElementAt(value, index);
+}
+
+void Hashtable::ensureCapacity(unsigned entries)
+{
+    keys_.ensureCapacity(entries);
+    values_.ensureCapacity(entries);
 }
 
 void Hashtable::put(unsigned char key, const unsigned char* bytes, int count)

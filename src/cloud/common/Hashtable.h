@@ -30,6 +30,12 @@ public:
     void put(unsigned char key, const unsigned char* bytes, int count);
     // Every entry of `other`, in its order.
     void put(const Hashtable& other);
+    // Appends an entry without looking for an equal key, for a caller that has checked it is new.
+    void putNew(const Object& key, const Object& value);
+    // Replaces the key and value of the entry at `index`.
+    void replaceAt(unsigned index, const Object& key, const Object& value);
+    // Makes room for `entries` entries at once.
+    void ensureCapacity(unsigned entries);
 
     // The value stored under an equal key, or none.
     const Object* getValue(const Object& key) const;

@@ -96,6 +96,8 @@ public:
     }
 
     unsigned getSize() const { return size_; }
+    // Makes room for `count` elements at once, for a caller that knows how many will come.
+    void ensureCapacity(unsigned count) { reserve(count); }
     unsigned getCapacity() const { return capacity_; }
 
     // "[" + the elements without type texts, separated by ", " + "]".

@@ -272,7 +272,7 @@ TEST(SerializerTest, EveryCutOfAValidBodyFails)
     EXPECT_EQ(read(whole), array(mixed, TypeCode::OBJECT, 3));
 }
 
-TEST(SerializerTest, NestingAndMemoryAreBounded)
+TEST(SerializerTest, NestingMemoryAndKeySearchesAreBounded)
 {
     // Object arrays inside each other: one level more than allowed fails, the limit itself reads.
     const auto nested = [](unsigned depth) {
@@ -292,6 +292,28 @@ TEST(SerializerTest, NestingAndMemoryAreBounded)
     Bytes tables = {'y', static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count & 0xFF), 'h'};
     tables.resize(tables.size() + 2 * count, 0);
     EXPECT_FALSE(read(tables).has_value());
+
+    // Many short keys read, the repeated one keeping its place; many keys that can only be told
+    // apart by comparing them all (arrays of one size) fail instead of taking seconds.
+    const auto table = [](int entries, auto key) {
+        Bytes bytes = {'h', static_cast<uint8_t>(entries >> 8), static_cast<uint8_t>(entries & 0xFF)};
+        for (int i = 0; i < entries; ++i) {
+            key(bytes, i);
+            bytes.insert(bytes.end(), {'b', static_cast<uint8_t>(i)});
+        }
+        return bytes;
+    };
+    const std::optional<Object> numbers = read(table(5000, [](Bytes& bytes, int i) {
+        const int key = i == 4999 ? 0 : i;
+        bytes.insert(bytes.end(), {'k', static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key & 0xFF)});
+    }));
+    ASSERT_TRUE(numbers.has_value());
+    const auto* entries = static_cast<const Hashtable*>(numbers->getData());
+    EXPECT_EQ(entries->getSize(), 4999u);
+    EXPECT_EQ(entries->getValueAt(0), ValueObject<unsigned char>(static_cast<unsigned char>(4999)));
+    EXPECT_FALSE(read(table(2000, [](Bytes& bytes, int i) {
+        bytes.insert(bytes.end(), {'y', 0, 2, 'b', static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i & 0xFF)});
+    })).has_value());
 }
 
 TEST(SerializerTest, ValuesTheReaderCouldNotGiveBackAreRefused)
