@@ -104,10 +104,25 @@ public:
         table_.ensureCapacity(static_cast<unsigned>(count));
     }
 
-    bool put(const Object& key, const Object& value)
+    bool put(Object&& key, Object&& value)
     {
         if (key.getType() == TypeCode::NIL) {
             return true;
+        }
+        // A few keys are searched faster one by one than through buckets.
+        if (table_.getSize() < kFewKeys) {
+            const int at = table_.getKeys().indexOf(key);
+            if (at >= 0) {
+                table_.replaceAt(static_cast<unsigned>(at), key, value);
+            } else {
+                table_.putNew(std::move(key), std::move(value));
+            }
+            return true;
+        }
+        if (places_.empty()) {
+            for (unsigned i = 0; i < table_.getSize(); ++i) {
+                places_.emplace(digestOf(table_.getKeys()[i]), i);
+            }
         }
         const uint64_t digest = digestOf(key);
         const auto [first, last] = places_.equal_range(digest);
@@ -121,11 +136,13 @@ public:
             }
         }
         places_.emplace(digest, table_.getSize());
-        table_.putNew(key, value);
+        table_.putNew(std::move(key), std::move(value));
         return true;
     }
 
 private:
+    static constexpr unsigned kFewKeys = 16;
+
     // Equal keys have equal digests: numbers by value (both zeros alike), texts by their units,
     // other kinds by their kind and sizes only.
     static uint64_t digestOf(const Object& key)
@@ -353,7 +370,7 @@ bool DeSerializerImplementation::readHashtable(Hashtable& table)
     for (int i = 0; i < count; ++i) {
         Object key;
         Object value;
-        if (!pop(key) || !pop(value) || !entries.put(key, value)) {
+        if (!pop(key) || !pop(value) || !entries.put(std::move(key), std::move(value))) {
             return false;
         }
     }
@@ -403,7 +420,7 @@ bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
         Object key;
         Object value;
         const bool keyRead = keyType == TypeCode::OBJECT ? pop(key) : popByType(keyType, key);
-        if (!keyRead || !(valueTyped ? pop(value) : popByType(valueType, value)) || !entries.put(key, value)) {
+        if (!keyRead || !(valueTyped ? pop(value) : popByType(valueType, value)) || !entries.put(std::move(key), std::move(value))) {
             return false;
         }
     }
@@ -623,7 +640,7 @@ bool DeSerializerImplementation::popParameters(DictionaryBase& parameters)
     for (int i = 0; i < count; ++i) {
         uint8_t key = 0;
         Object value;
-        if (!popByte(key) || !pop(value) || !entries.put(Object(&key, TypeCode::BYTE, 0, true), value)) {
+        if (!popByte(key) || !pop(value) || !entries.put(Object(&key, TypeCode::BYTE, 0, true), std::move(value))) {
             return false;
         }
     }

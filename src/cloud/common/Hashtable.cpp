@@ -1,5 +1,7 @@
 #include "cloud/common/Hashtable.h"
 
+#include <utility>
+
 namespace Cloud::Common {
 
 namespace {
@@ -22,16 +24,17 @@ void Hashtable::put(const Object& key, const Object& value)
     }
     const int at = indexOf(key);
     if (at < 0) {
-        putNew(key, value);
+        keys_.addElement(key);
+        values_.addElement(value);
     } else {
         replaceAt(static_cast<unsigned>(at), key, value);
     }
 }
 
-void Hashtable::putNew(const Object& key, const Object& value)
+void Hashtable::putNew(Object&& key, Object&& value)
 {
-    keys_.addElement(key);
-    values_.addElement(value);
+    keys_.addElement(std::move(key));
+    values_.addElement(std::move(value));
 }
 
 void Hashtable::replaceAt(unsigned index, const Object& key, const Object& value)

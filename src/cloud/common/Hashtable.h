@@ -31,7 +31,7 @@ public:
     // Every entry of `other`, in its order.
     void put(const Hashtable& other);
     // Appends an entry without looking for an equal key, for a caller that has checked it is new.
-    void putNew(const Object& key, const Object& value);
+    void putNew(Object&& key, Object&& value);
     // Replaces the key and value of the entry at `index`.
     void replaceAt(unsigned index, const Object& key, const Object& value);
     // Makes room for `entries` entries at once.

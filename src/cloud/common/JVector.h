@@ -59,10 +59,25 @@ public:
     void addElement(const T& element)
     {
         if (size_ == capacity_) {
-            // An increment of 0 would never make room.
-            reserve(capacity_ + std::max(increment_, 1u));
+            // `element` may be one of this vector's own, which growing frees: copy it first.
+            T copy(element);
+            grow();
+            new (data_ + size_) T(std::move(copy));
+        } else {
+            new (data_ + size_) T(element);
         }
-        new (data_ + size_) T(element);
+        ++size_;
+    }
+
+    void addElement(T&& element)
+    {
+        if (size_ == capacity_) {
+            T moved(std::move(element));
+            grow();
+            new (data_ + size_) T(std::move(moved));
+        } else {
+            new (data_ + size_) T(std::move(element));
+        }
         ++size_;
     }
 
@@ -116,6 +131,12 @@ public:
     using ToString::toString;
 
 private:
+    void grow()
+    {
+        // An increment of 0 would never make room.
+        reserve(capacity_ + std::max(increment_, 1u));
+    }
+
     void reserve(unsigned count)
     {
         if (capacity_ >= count) {

@@ -178,6 +178,11 @@ Object::Object(const Object& other) : Base(other)
     copyFrom(other);
 }
 
+Object::Object(Object&& other) noexcept : Base(other)
+{
+    swap(other);
+}
+
 Object::~Object()
 {
     if (data_ != nullptr) {

@@ -26,6 +26,8 @@ public:
     // A one-dimensional array of `elementCount` elements at `data`.
     Object(const void* data, uint8_t type, uint8_t customType, int elementCount, bool makeCopy);
     Object(const Object& other);
+    // Takes the other's value and leaves it null.
+    Object(Object&& other) noexcept;
     ~Object() override;
 
     // Forwards to assign, so typed wrappers can refuse other kinds.

@@ -143,6 +143,12 @@ TEST(JVectorTest, GrowsByItsIncrementAndSearchesByEquality)
     never.addElement(1);
     never.addElement(2);
     EXPECT_EQ(never.getSize(), 2u);
+
+    // One of its own elements, added while full, survives the growth that moves them.
+    JVector<JString> full(1, 1);
+    full.addElement(u"first");
+    full.addElement(full[0]);
+    EXPECT_EQ(full[1], JString(u"first"));
 }
 
 TEST(JVectorTest, AnIndexOutsideIsReportedAndTouchesNothing)
