@@ -398,6 +398,10 @@ bool DeSerializerImplementation::readDictionaryHeader(DictionaryBase& dictionary
                 return false;
             }
         }
+        // Null is no kind a slot can declare: its values would take no bytes at all.
+        if (key == TypeCode::NIL || read == TypeCode::NIL) {
+            return false;
+        }
         keyTypes[levels] = key == 0 ? TypeCode::OBJECT : key;
         valueTypes[levels] = read == 0 ? TypeCode::OBJECT : read;
         valueDimensions[levels] = dimensions;

@@ -243,6 +243,7 @@ TEST(SerializerTest, MalformedBodiesFailWithoutReadingPastTheirEnd)
         {"unknown object array element", "7A 00 02 62 01 51"},
         {"dictionary header cut short", "44 62"},
         {"dictionary key of unknown kind", "44 51 62 00 01 00 01"},
+        {"dictionary declaring null values", "44 62 2A 00 01 01"},
         {"empty body", ""},
     };
     for (const auto& c : cases) {
