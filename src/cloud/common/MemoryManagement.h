@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+// Every heap block of the room-service client comes from here: raw blocks, counted arrays (an
+// element count before the elements, which are constructed and destroyed here) and single
+// objects. Blocks come from the process's pooled allocator, or straight from the system heap in
+// builds made for sanitizers and fuzzing.
+
+namespace Cloud::Common::MemoryManagement {
+
+void* malloc(size_t size);
+void free(void* address);
+
+namespace Detail {
+
+// The count sits in the 4 bytes right before element 0; for elements aligned to 8 bytes it takes
+// an 8-byte slot, so that element 0 keeps the block's 8-byte alignment.
+template <typename T>
+constexpr size_t countSlot = alignof(T) > 4 ? 8 : 4;
+
+template <typename T>
+char* blockOf(const T* elements)
+{
+    return reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(elements)) - countSlot<T>;
+}
+
+}  // namespace Detail
+
+// The element count of a counted array.
+template <typename T>
+uint32_t arrayCount(const T* elements)
+{
+    uint32_t count;
+    std::memcpy(&count, reinterpret_cast<const char*>(elements) - sizeof count, sizeof count);
+    return count;
+}
+
+// A counted array of `count` value-initialised elements (numbers zero, objects default-made).
+template <typename T>
+T* allocateArray(size_t count)
+{
+    static_assert(alignof(T) <= 8, "blocks are aligned to 8 bytes");
+    if (count > (UINT32_MAX - 16) / sizeof(T)) {
+        throw std::bad_alloc();
+    }
+    char* block = static_cast<char*>(malloc(count * sizeof(T) + Detail::countSlot<T>));
+    const auto stored = static_cast<uint32_t>(count);
+    std::memcpy(block + Detail::countSlot<T> - sizeof stored, &stored, sizeof stored);
+    T* elements = reinterpret_cast<T*>(block + Detail::countSlot<T>);
+    size_t made = 0;
+    try {
+        for (; made < count; ++made) {
+            new (elements + made) T();
+        }
+    } catch (...) {
+        while (made > 0) {
+            elements[--made].~T();
+        }
+        free(block);
+        throw;
+    }
+    return elements;
+}
+
+// Destroys the elements from the last to the first and frees the array; none is ignored.
+template <typename T>
+void deallocateArray(const T* elements)
+{
+    if (elements == nullptr) {
+        return;
+    }
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+        for (uint32_t i = arrayCount(elements); i > 0; --i) {
+            elements[i - 1].~T();
+        }
+    }
+    free(Detail::blockOf(elements));
+}
+
+template <typename T, typename... Arguments>
+T* allocate(Arguments&&... arguments)
+{
+    void* block = malloc(sizeof(T));
+    try {
+        return new (block) T(std::forward<Arguments>(arguments)...);
+    } catch (...) {
+        free(block);
+        throw;
+    }
+}
+
+template <typename T>
+void deallocate(const T* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    void* block;
+    if constexpr (std::is_polymorphic_v<T>) {
+        block = const_cast<void*>(dynamic_cast<const void*>(object));
+    } else {
+        block = const_cast<std::remove_cv_t<T>*>(object);
+    }
+    object->~T();
+    free(block);
+}
+
+}  // namespace Cloud::Common::MemoryManagement

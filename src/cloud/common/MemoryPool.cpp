@@ -1,0 +1,82 @@
+#include "cloud/common/MemoryPool.h"
+
+#include <new>
+
+namespace Cloud::Common {
+
+MemoryPool::~MemoryPool()
+{
+    while (chunks_ != nullptr) {
+        Chunk* previous = chunks_->previous;
+        ::operator delete(chunks_);
+        chunks_ = previous;
+    }
+}
+
+void MemoryPool::configure(uint32_t blockSize, uint32_t growCount, uint32_t growIncrement)
+{
+    blockSize_ = blockSize;
+    growCount_ = growCount;
+    growIncrement_ = growIncrement;
+}
+
+size_t MemoryPool::stride() const
+{
+    return (kPayloadOffset + blockSize_ + 7) / 8 * 8;
+}
+
+void MemoryPool::grow(uint32_t count)
+{
+    auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + count * stride()));
+    chunk->previous = chunks_;
+    chunks_ = chunk;
+    auto* first = reinterpret_cast<char*>(chunk + 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* header = reinterpret_cast<Header*>(first + i * stride());
+        header->owner = this;
+        header->next = i + 1 < count ? reinterpret_cast<Header*>(first + (i + 1) * stride()) : nullptr;
+    }
+    head_ = reinterpret_cast<Header*>(first);
+}
+
+void* MemoryPool::allocate()
+{
+    if (head_ == nullptr) {
+        grow(growCount_);
+    }
+    Header* block = head_;
+    head_ = block->next;
+    if (head_ == nullptr) {
+        const uint32_t count = growIncrement_ != 0 ? growIncrement_ : growCount_;
+        grow(count);
+        growCount_ += count;
+    }
+    return reinterpret_cast<char*>(block) + kPayloadOffset;
+}
+
+void MemoryPool::release(void* block)
+{
+    auto* header = reinterpret_cast<Header*>(static_cast<char*>(block) - kPayloadOffset);
+    header->next = header->owner->head_;
+    header->owner->head_ = header;
+}
+
+size_t MemoryPool::freeBlocks() const
+{
+    size_t count = 0;
+    for (const Header* block = head_; block != nullptr; block = block->next) {
+        ++count;
+    }
+    return count;
+}
+
+size_t MemoryPool::chunkCount() const
+{
+    size_t count = 0;
+    for (const Chunk* chunk = chunks_; chunk != nullptr; chunk = chunk->previous) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace Cloud::Common

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Cloud::Common {
+
+// One size class of the pooled allocator: a free list of blocks of one power-of-two size, cut
+// from chunks taken from the global heap. Blocks go back to the list, never to the heap; a pool
+// returns its chunks only when it is destroyed. Not synchronised: the manager's lock guards it.
+class MemoryPool {
+public:
+    MemoryPool() = default;
+    MemoryPool(const MemoryPool&) = delete;
+    MemoryPool& operator=(const MemoryPool&) = delete;
+    ~MemoryPool();
+
+    // growIncrement 0: every refill after the first is as large as all earlier growth together.
+    void configure(uint32_t blockSize, uint32_t growCount, uint32_t growIncrement = 0);
+
+    void* allocate();
+    // Gives a block back to the pool that made it.
+    static void release(void* block);
+
+    uint32_t blockSize() const { return blockSize_; }
+    uint32_t growCount() const { return growCount_; }
+    // Walks the lists: for tests, while no other thread allocates.
+    size_t freeBlocks() const;
+    size_t chunkCount() const;
+
+    // A block's header holds the next free block and its pool; the pool hands out the address
+    // this far behind the block's start, which is 4 bytes short of an 8-byte boundary, so that
+    // behind the raw blocks' 4-byte size header every payload is 8-byte aligned.
+    static constexpr size_t kPayloadOffset = 20;
+
+private:
+    struct Header {
+        Header* next;
+        MemoryPool* owner;
+    };
+    struct Chunk {
+        Chunk* previous;
+    };
+
+    void grow(uint32_t count);
+    size_t stride() const;
+
+    Header* head_ = nullptr;
+    uint32_t blockSize_ = 0;
+    uint32_t growCount_ = 0;
+    uint32_t growIncrement_ = 0;
+    Chunk* chunks_ = nullptr;
+};
+
+}  // namespace Cloud::Common
