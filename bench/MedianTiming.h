@@ -2,8 +2,8 @@
 
 // Ratios between a pass and its baseline, measured so that neither side is flattered: a sample
 // times a batch of runs with one clock reading either side (so the clock never weighs on a short
-// run), the samples of the two sides alternate (so a busy machine weighs on both alike), and the
-// ratio compares their medians.
+// run), the samples of the two sides alternate in pairs (so a busy machine weighs on both alike),
+// and the ratio is the median of the pairs' ratios.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -38,20 +38,22 @@ inline double Median(std::vector<double> values)
 struct PairedSeconds {
     double first;   // seconds per run, the median of the samples
     double second;
+    double ratio;   // the median of second / first over the pairs of samples
 };
 
-// Medians of seconds per run of two passes, sampled alternately.
+// Seconds per run of two passes, sampled alternately.
 template <class First, class Second>
-PairedSeconds MedianSecondsPerRun(First first, Second second, int samples = 31)
+PairedSeconds MedianSecondsPerRun(First first, Second second, int samples = 51)
 {
     const size_t firstBatch = BatchFor(first);
     const size_t secondBatch = BatchFor(second);
-    std::vector<double> a, b;
+    std::vector<double> a, b, ratios;
     for (int i = 0; i < samples; ++i) {
         a.push_back(SampleSeconds(first, firstBatch) / static_cast<double>(firstBatch));
         b.push_back(SampleSeconds(second, secondBatch) / static_cast<double>(secondBatch));
+        ratios.push_back(b.back() / a.back());
     }
-    return {Median(a), Median(b)};
+    return {Median(a), Median(b), Median(ratios)};
 }
 
 }  // namespace bench

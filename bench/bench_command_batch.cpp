@@ -54,7 +54,7 @@ void Measure(benchmark::State& state, size_t size, Pass pass)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (kObjects + 1)));
     const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, MemcpyRun(size));
-    state.counters["x_memcpy"] = seconds.first / seconds.second;
+    state.counters["x_memcpy"] = 1.0 / seconds.ratio;
 }
 
 void BM_Memcpy(benchmark::State& state)

@@ -47,7 +47,7 @@ void BM_MinimapCycle(benchmark::State& state)
     for (auto _ : state) repaintCycle();
     const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(repaintCycle, MemcpyRun(minimap.GetPicture().size()));
     const double cycle = seconds.first;
-    state.counters["memcpy_ratio"] = cycle / seconds.second;
+    state.counters["memcpy_ratio"] = 1.0 / seconds.ratio;
     state.counters["frame_share"] = cycle / Minimap::kRepaintSteps / (1.0 / 60.0);
     world->Shutdown();
 }

@@ -332,7 +332,7 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
     state.counters["cost"] = cost;
     const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(
         [&] { grid.world->FindPath(0, request, result); }, [&] { benchmark::DoNotOptimize(boost()); });
-    state.counters["x_boost"] = seconds.second / seconds.first;
+    state.counters["x_boost"] = seconds.ratio;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);
