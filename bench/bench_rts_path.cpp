@@ -314,8 +314,9 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
     Grid grid = MakeGrid(kind);
     const PathRequest request = RequestFor(grid);
     PathResult result;
+    // The search itself, every time: the world would answer a repeated request from its results.
     for (auto _ : state) {
-        grid.world->FindPath(0, request, result);
+        grid.field().FindPath(request, result);
         benchmark::DoNotOptimize(result.waypoints.data());
     }
     state.counters["status"] = result.status;
@@ -331,7 +332,7 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
     if (cost < 0.0 || std::abs(cost - boostCost) > 1e-6 * cost) state.SkipWithError("the route costs differ");
     state.counters["cost"] = cost;
     const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(
-        [&] { grid.world->FindPath(0, request, result); }, [&] { benchmark::DoNotOptimize(boost()); });
+        [&] { grid.field().FindPath(request, result); }, [&] { benchmark::DoNotOptimize(boost()); });
     state.counters["x_boost"] = seconds.ratio;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);

@@ -31,6 +31,9 @@ constexpr float kNoBest = 1073741824.0f;  // 2^30
 // Children per heap node: a shallower heap pops faster than a binary one.
 constexpr size_t kHeapArity = 4;
 
+// A layer keeps the results of this many requests at most; it forgets them all when more come.
+constexpr size_t kMaxResults = 1024;
+
 // A heap entry: the bits of f (never negative, so they order as f does; -0 counted as 0) above the
 // cell index.
 uint64_t HeapKey(float f, int32_t index)
@@ -90,6 +93,7 @@ void Field::SetSearchFlag(int32_t index, uint8_t flag, bool set)
     const uint8_t changed = static_cast<uint8_t>(set ? flags | flag : flags & ~flag);
     if (changed == flags) return;
     flags = changed;
+    ++m_version;
     for (int32_t step = 0; step < 8; ++step) {
         const int32_t c = column + kStepColumn[step];
         const int32_t r = row + kStepRow[step];
@@ -116,6 +120,7 @@ void Field::UpdateSteps(int32_t column, int32_t row)
 
 void Field::SetKey(int32_t index, uint64_t key)
 {
+    if (m_keys[index] != key) ++m_version;
     m_keys[index] = key;
     m_keyClasses[index] = ClassOf(key);
     SetSearchFlag(index, kNoKeyFlag, key == 0);
@@ -250,28 +255,83 @@ Waypoint Field::Centre(int32_t index) const
     return true;
 }
 
-void Field::FindPath(const PathRequest& request, PathResult& result)
+bool Field::Search::operator==(const Search& other) const
+{
+    return start == other.start && std::bit_cast<uint32_t>(goalX) == std::bit_cast<uint32_t>(other.goalX) &&
+           std::bit_cast<uint32_t>(goalY) == std::bit_cast<uint32_t>(other.goalY) &&
+           std::bit_cast<uint32_t>(minRadius) == std::bit_cast<uint32_t>(other.minRadius) &&
+           std::bit_cast<uint32_t>(maxRadius) == std::bit_cast<uint32_t>(other.maxRadius) &&
+           searcherKey == other.searcherKey && limit == other.limit;
+}
+
+size_t Field::SearchHash::operator()(const Search& search) const
+{
+    uint64_t hash = static_cast<uint32_t>(search.start);
+    for (const uint64_t part :
+         {uint64_t{std::bit_cast<uint32_t>(search.goalX)}, uint64_t{std::bit_cast<uint32_t>(search.goalY)},
+          uint64_t{std::bit_cast<uint32_t>(search.minRadius)}, uint64_t{std::bit_cast<uint32_t>(search.maxRadius)},
+          search.searcherKey, uint64_t{static_cast<uint32_t>(search.limit)}})
+        hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash ^ hash >> 32);
+}
+
+Field::Search Field::SearchOf(const PathRequest& request) const
 {
     const float low = 1.0f;
     const float high = static_cast<float>(m_width) * m_cellSize - 1.0f;
-    const float goalX = ClampedCoordinate(request.goalX, low, high);
-    const float goalY = ClampedCoordinate(request.goalY, low, high);
+    const int32_t startColumn = ClampedTrunc(request.startX / m_cellSize, 0, m_width - 1);
+    const int32_t startRow = ClampedTrunc(request.startY / m_cellSize, 0, m_height - 1);
+    return {Index(startColumn, startRow),
+            ClampedCoordinate(request.goalX, low, high),
+            ClampedCoordinate(request.goalY, low, high),
+            Finite(request.goalMinRadius),
+            Finite(request.goalMaxRadius),
+            request.searcherKey,
+            request.expansionLimit};
+}
+
+void Field::FindPath(const PathRequest& request, PathResult& result)
+{
+    Run(SearchOf(request), result);
+}
+
+void Field::FindPathReusing(const PathRequest& request, PathResult& result)
+{
+    if (m_resultsVersion != m_version || m_results.size() >= kMaxResults) {
+        m_results.clear();
+        m_resultsVersion = m_version;
+    }
+    const Search search = SearchOf(request);
+    const auto found = m_results.find(search);
+    if (found != m_results.end()) {
+        result.status = found->second.status;
+        result.waypoints = found->second.waypoints;
+        return;
+    }
+    Run(search, result);
+    m_results.emplace(search, result);
+}
+
+void Field::Run(const Search& search, PathResult& result)
+{
+    const float low = 1.0f;
+    const float high = static_cast<float>(m_width) * m_cellSize - 1.0f;
+    const float goalX = search.goalX;
+    const float goalY = search.goalY;
     const Goal goal{ClampedTrunc(goalX / m_cellSize, 0, m_width - 1), ClampedTrunc(goalY / m_cellSize, 0, m_height - 1),
-                    Finite(request.goalMinRadius), Finite(request.goalMaxRadius)};
+                    search.minRadius, search.maxRadius};
 
     ++m_generation;
     m_waypoints.clear();
     m_status = kPathNone;
 
-    const int32_t startColumn = ClampedTrunc(request.startX / m_cellSize, 0, m_width - 1);
-    const int32_t startRow = ClampedTrunc(request.startY / m_cellSize, 0, m_height - 1);
-    const int32_t start = Index(startColumn, startRow);
+    const int32_t start = search.start;
     Node& node = Reach(start);
-    node.h = Heuristic(startColumn, startRow, goal);
+    node.h = Heuristic(start % m_width, start / m_width, goal);
     node.f = node.h;
     PushOpen(node.f, start, false);
 
-    int32_t best = SearchGrid(request.expansionLimit, request.searcherKey, goal);
+    int32_t best = SearchGrid(search.limit, search.searcherKey, goal);
     if (best < 0) best = start;  // a goal ring so wide that no cell ever looked better than none
     BuildWaypoints(best);
 

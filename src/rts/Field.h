@@ -47,8 +47,12 @@ public:
 
     // An A* search over the layer's cells in eight directions, never cutting a blocked corner.
     void FindPath(const PathRequest& request, PathResult& result);
+    // The same search, answered with the result that an equal request got while the layer has not
+    // changed since: a request is equal when it has the same start cell, goal point, radii, key and
+    // limit. A crowd that re-plans together from shared cells searches once per cell.
+    void FindPathReusing(const PathRequest& request, PathResult& result);
 
-    // The waypoints and status of the last search.
+    // The waypoints and status of the last search that ran.
     const std::vector<Waypoint>& Waypoints() const { return m_waypoints; }
     int32_t Status() const { return m_status; }
 
@@ -81,6 +85,22 @@ private:
         float maxRadius;
         float halfWidth;  // half the ring's width
     };
+    // A request as the search reads it, with the start as a cell and the goal and radii as they are
+    // clamped, so that requests that search alike are equal (their numbers compared bit for bit).
+    struct Search {
+        int32_t start;
+        float goalX;
+        float goalY;
+        float minRadius;
+        float maxRadius;
+        uint64_t searcherKey;
+        int32_t limit;
+
+        bool operator==(const Search& other) const;
+    };
+    struct SearchHash {
+        size_t operator()(const Search& search) const;
+    };
     // What the steps of one search cost, [onto a foreign route][step], and whether any cell's key
     // is a foreign route to the searcher at all.
     struct StepCosts {
@@ -104,6 +124,8 @@ private:
         const float h = d - goal.minRadius - goal.halfWidth;
         return h < 0.0f ? -h : h;
     }
+    Search SearchOf(const PathRequest& request) const;
+    void Run(const Search& search, PathResult& result);
     int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
     void Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& steps, const Goal& goal);
     StepCosts CostsFor(uint64_t searcherKey);
@@ -165,6 +187,12 @@ private:
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
     int32_t m_status = kPathNone;
+
+    // Counts the changes after which a search may come out differently: of a cell's flags or key.
+    uint64_t m_version = 0;
+    // The results of the searches run since the layer's last change, by request.
+    std::unordered_map<Search, PathResult, SearchHash> m_results;
+    uint64_t m_resultsVersion = 0;
 };
 
 }  // namespace RTS
