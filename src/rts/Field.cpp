@@ -31,8 +31,8 @@ constexpr float kNoBest = 1073741824.0f;  // 2^30
 // Children per heap node: a shallower heap pops faster than a binary one.
 constexpr size_t kHeapArity = 4;
 
-// A layer keeps the results of this many requests at most; it forgets them all when more come.
-constexpr size_t kMaxResults = 1024;
+// A layer keeps the results of up to this many recent requests, and of as many before them.
+constexpr size_t kMaxResults = 512;
 
 // A heap entry: the bits of f (never negative, so they order as f does; -0 counted as 0) above the
 // cell index.
@@ -297,12 +297,20 @@ void Field::FindPath(const PathRequest& request, PathResult& result)
 
 void Field::FindPathReusing(const PathRequest& request, PathResult& result)
 {
-    if (m_resultsVersion != m_version || m_results.size() >= kMaxResults) {
+    if (m_resultsVersion != m_version) {
         m_results.clear();
+        m_olderResults.clear();
         m_resultsVersion = m_version;
     }
+    // The results of the recent requests are kept, and those of the requests before them until
+    // the recent ones fill up, so that what is asked again and again stays.
+    if (m_results.size() >= kMaxResults) m_olderResults = std::exchange(m_results, {});
     const Search search = SearchOf(request);
-    const auto found = m_results.find(search);
+    auto found = m_results.find(search);
+    if (found == m_results.end()) {
+        const auto older = m_olderResults.find(search);
+        if (older != m_olderResults.end()) found = m_results.insert(m_olderResults.extract(older)).position;
+    }
     if (found != m_results.end()) {
         result.status = found->second.status;
         result.waypoints = found->second.waypoints;

@@ -192,6 +192,7 @@ private:
     uint64_t m_version = 0;
     // The results of the searches run since the layer's last change, by request.
     std::unordered_map<Search, PathResult, SearchHash> m_results;
+    std::unordered_map<Search, PathResult, SearchHash> m_olderResults;
     uint64_t m_resultsVersion = 0;
 };
 
