@@ -135,6 +135,7 @@ void SceneGameServer::RemoveMember(int32_t memberId)
 
 void SceneGameServer::HandleClientCommands(const NetworkCommandList& commands, int32_t senderId)
 {
+    if (HandInGameCommands(commands)) return;
     std::lock_guard guard(lock);
     bool changed = false;
     for (const auto& command : commands) {
@@ -216,11 +217,7 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, bool& changed)
         break;
     }
     case NetworkCommand_C2S_GameCommand::kKind:
-        if (state == kRunning) {
-            const auto& batch = NetworkCommandCast<NetworkCommand_C2S_GameCommand>(&command)->GetCommands();
-            incoming.insert(incoming.end(), batch.begin(), batch.end());
-        }
-        break;
+        break;  // handed in to the tick
     case NetworkCommand_C2S_Message::kKind: {
         auto message = MakeReference<NetworkCommand_S2C_Message>();
         message->text = NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text;
@@ -244,9 +241,32 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, bool& changed)
     }
 }
 
+// Game commands reach the tick through the hand-over, so that the main thread never waits for a
+// tick to end to deliver them. True when the list held nothing else.
+bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands)
+{
+    bool gameCommandsOnly = true;
+    std::lock_guard handover(handoverLock);
+    for (const auto& command : commands) {
+        if (command && command->GetKind() == NetworkCommand_C2S_GameCommand::kKind) {
+            const auto& batch = NetworkCommandCast<NetworkCommand_C2S_GameCommand>(command.get())->GetCommands();
+            handedIn.insert(handedIn.end(), batch.begin(), batch.end());
+        } else {
+            gameCommandsOnly = gameCommandsOnly && !command;
+        }
+    }
+    return gameCommandsOnly;
+}
+
+// What the ticks handed out comes at once; what the main thread queued itself since the last tick
+// comes too unless a tick is running, and then with that tick's commands.
 void SceneGameServer::TakeOutgoing(NetworkCommandList& list)
 {
-    std::lock_guard guard(lock);
+    std::unique_lock guard(lock, std::try_to_lock);
+    std::lock_guard handover(handoverLock);
+    std::ranges::move(handedOut, std::back_inserter(list));
+    handedOut.clear();
+    if (!guard.owns_lock()) return;
     std::ranges::move(outgoing, std::back_inserter(list));
     outgoing.clear();
 }
@@ -261,6 +281,20 @@ void SceneGameServer::Tick()
 {
     Pace();
     std::lock_guard guard(lock);
+    {
+        // Game commands count only while a game runs, as they did when they arrived.
+        std::lock_guard handover(handoverLock);
+        if (state == kRunning) incoming.insert(incoming.end(), handedIn.begin(), handedIn.end());
+        handedIn.clear();
+    }
+    Step();
+    std::lock_guard handover(handoverLock);
+    std::ranges::move(outgoing, std::back_inserter(handedOut));
+    outgoing.clear();
+}
+
+void SceneGameServer::Step()
+{
     switch (state) {
     case kLobby:
         StepLobby();
@@ -281,16 +315,19 @@ void SceneGameServer::Tick()
     ResetCountdown();
 }
 
+// Ticks keep to a schedule 16666 us apart: the next is due 16666 us after the last was due, so a
+// late wake-up does not add up. A tick that overran, or a wake-up later than a whole tick, is not
+// made up: the schedule starts again from then.
 void SceneGameServer::Pace()
 {
     const int64_t target = lastTick + kTickMicroseconds;
-    int64_t now = clock->NowMicroseconds();
-    if (now < target) {
-        clock->SleepMilliseconds((target - now) / 1000);
-        while ((now = clock->NowMicroseconds()) < target) {
-        }
+    const int64_t now = clock->NowMicroseconds();
+    if (now >= target) {
+        lastTick = now;
+        return;
     }
-    lastTick = now;
+    const int64_t woke = clock->SleepUntil(target);
+    lastTick = woke - target < kTickMicroseconds ? target : woke;
 }
 
 void SceneGameServer::StepLobby()
@@ -400,6 +437,9 @@ void SceneGameServer::ClearQueues()
     std::lock_guard guard(lock);
     incoming.clear();
     outgoing.clear();
+    std::lock_guard handover(handoverLock);
+    handedIn.clear();
+    handedOut.clear();
     if (game) {
         game->Finalize();
         game.reset();

@@ -39,7 +39,8 @@ using ServerGameMaker = std::function<std::unique_ptr<ServerGame>(
 
 // The authority of a hosted room: keeps the room, decides when the game starts, steps the game 60
 // times a second on a thread of its own and queues session commands for the hosting client session
-// to send. Everything but the tick runs on the main thread and takes the lock.
+// to send. Everything but the tick runs on the main thread and takes the lock, except the hand-over
+// of game commands and of queued commands, which never waits for a tick.
 class SceneGameServer {
 public:
     enum State : int32_t { kLobby = 0, kBuilding = 1, kRunning = 2, kEnding = 3 };
@@ -85,6 +86,8 @@ public:
 
 private:
     void Pace();
+    void Step();
+    bool HandInGameCommands(const NetworkCommandList& commands);
     void StepLobby();
     void StepBuilding();
     void StepRunning();
@@ -115,6 +118,12 @@ private:
     std::vector<uint8_t> stageBytes;
     int32_t endCountdown = kEndCountdown;
     std::string lastError;
+
+    // The hand-over between the main thread and the tick: game commands received since the last
+    // tick took them, and the commands the ticks queued. Held only to move them.
+    std::mutex handoverLock;
+    Game::CommandList handedIn;
+    NetworkCommandList handedOut;
 
     std::atomic<bool> running{false};
     std::thread thread;
