@@ -6,13 +6,6 @@
 
 namespace RTS {
 
-BinaryReader BinaryReader::Over(std::span<const uint8_t> bytes)
-{
-    BinaryReader reader;
-    reader.View(bytes, 0);
-    return reader;
-}
-
 BinaryReader::BinaryReader(const BinaryReader& other) : owned_(other.owned_), reported_(other.reported_)
 {
     if (other.OwnsBytes())
@@ -48,13 +41,6 @@ BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept
     return *this;
 }
 
-void BinaryReader::View(std::span<const uint8_t> bytes, size_t offset)
-{
-    start_ = reinterpret_cast<uintptr_t>(bytes.data());
-    next_ = start_ + offset;
-    end_ = start_ + bytes.size();
-}
-
 void BinaryReader::Append(uint8_t byte)
 {
     // Borrowed bytes are copied first: only the reader's own storage can grow.
@@ -67,18 +53,10 @@ void BinaryReader::Append(uint8_t byte)
     View(owned_, offset);
 }
 
-void BinaryReader::ReadPastEnd()
+bool BinaryReader::ReportExhausted(bool reported)
 {
-    next_ = end_;
-    ReportExhausted();
-}
-
-void BinaryReader::ReportExhausted()
-{
-    if (!reported_) {
-        reported_ = true;
-        std::fprintf(stderr, "BinaryReader.h: check failed: !data.empty() (read past the end of the data)\n");
-    }
+    if (!reported) std::fprintf(stderr, "BinaryReader.h: check failed: !data.empty() (read past the end of the data)\n");
+    return true;
 }
 
 std::u16string BinaryReader::ReadString()
@@ -99,7 +77,7 @@ std::vector<uint8_t> BinaryReader::ReadBytes()
     std::vector<uint8_t> bytes(Next(), Next() + available);
     next_ += available;
     if (available < wanted) {
-        ReportExhausted();
+        reported_ = ReportExhausted(reported_);
         if (wanted - available <= kMaxZeroFill) {
             bytes.resize(wanted, 0);
         }

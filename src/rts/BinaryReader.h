@@ -22,7 +22,12 @@ public:
     BinaryReader(const uint8_t* bytes, size_t size) : owned_(bytes, bytes + size) { View(owned_, 0); }
     // Reads bytes where they lie, without a copy: they must stay there, unchanged, while the reader
     // reads them (a decoder reading a message or file that its caller holds).
-    static BinaryReader Over(std::span<const uint8_t> bytes);
+    static BinaryReader Over(std::span<const uint8_t> bytes)
+    {
+        BinaryReader reader;
+        reader.View(bytes, 0);
+        return reader;
+    }
     static BinaryReader Over(std::vector<uint8_t>&& bytes) = delete;  // they would be gone at once
 
     BinaryReader(const BinaryReader& other);
@@ -75,26 +80,35 @@ private:
     template <typename T>
     T Read()
     {
-        // Addresses as integers: the end of a value that does not fit lies past the data.
-        const uintptr_t after = next_ + sizeof(T);
-        if (after > end_) [[unlikely]] {
+        if (Remaining() < sizeof(T)) [[unlikely]] {
             ReadPastEnd();
             return T{};
         }
         T value;
         std::memcpy(&value, Next(), sizeof(T));
-        next_ = after;
+        next_ += sizeof(T);
         return value;
     }
 
     const uint8_t* Next() const { return reinterpret_cast<const uint8_t*>(next_); }
     // Reads bytes from the offset on.
-    void View(std::span<const uint8_t> bytes, size_t offset);
+    void View(std::span<const uint8_t> bytes, size_t offset)
+    {
+        start_ = reinterpret_cast<uintptr_t>(bytes.data());
+        next_ = start_ + offset;
+        end_ = start_ + bytes.size();
+    }
     size_t Offset() const { return next_ - start_; }
     bool OwnsBytes() const { return start_ == reinterpret_cast<uintptr_t>(owned_.data()); }
-    // Consumes what is left, reports the fault and yields 0.
-    void ReadPastEnd();
-    void ReportExhausted();
+    // Consumes what is left and reports the fault.
+    void ReadPastEnd()
+    {
+        next_ = end_;
+        reported_ = ReportExhausted(reported_);
+    }
+    // Reports a read past the end unless the reader already did; true. The reader does not pass
+    // itself, so that a loop of reads can keep its position in a register.
+    static bool ReportExhausted(bool reported);
 
     std::vector<uint8_t> owned_;  // the bytes when the reader keeps its own copy
     uintptr_t start_ = 0;
