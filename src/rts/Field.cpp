@@ -80,7 +80,7 @@ Field::Field(int32_t width, int32_t height, float cellSize, int32_t threshold)
     for (int32_t row = 0; row < height; ++row)
         for (int32_t column = 0; column < width; ++column)
             m_searchFlags[Padded(column, row)] = (threshold <= 0 ? kBlockedFlag : 0) | kNoKeyFlag;
-    for (int32_t step = 0; step < 8; ++step) m_stepOffsets.push_back(kStepRow[step] * width + kStepColumn[step]);
+    for (int32_t step = 0; step < 8; ++step) m_stepOffsets[step] = kStepRow[step] * width + kStepColumn[step];
     for (int32_t row = 0; row < height; ++row)
         for (int32_t column = 0; column < width; ++column) UpdateSteps(column, row);
 }

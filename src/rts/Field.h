@@ -164,7 +164,7 @@ private:
     // entered, and for a diagonal both cells beside it too. [0]: searchers without a key (blocked
     // cells are closed to them); [1]: keyed searchers (cells without a key are closed as well).
     std::vector<uint8_t> m_steps[2];
-    std::vector<int32_t> m_stepOffsets;  // the index difference of each step
+    std::array<int32_t, 8> m_stepOffsets{};  // the index difference of each step
 
     std::vector<uint16_t> m_keyClasses;  // by cell
     std::vector<uint64_t> m_classKeys;   // by class
