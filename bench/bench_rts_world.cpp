@@ -90,107 +90,101 @@ Scene& TheScene()
     return scene;
 }
 
-// The three ways to answer one batch, each returning the number of hits.
+// The three ways to answer one batch of area queries, each returning the number of hits: the
+// grid's query, a check of every shape, and the tree asked for the area's bounding box; the last
+// two test each shape exactly as the grid does.
+template <class Ask>
+size_t Batch(Scene& s, std::vector<CollisionObject*>& found, Ask ask)
+{
+    size_t hits = 0;
+    for (const Query& q : s.queries) {
+        found.clear();
+        ask(q);
+        hits += found.size();
+    }
+    return hits;
+}
+
+template <class Hits>
+size_t BruteBatch(Scene& s, std::vector<CollisionObject*>& found, Hits hits)
+{
+    return Batch(s, found, [&](const Query& q) {
+        for (CollisionObject* shape : s.world.Objects())
+            if (kFilter.Passes(*shape) && hits(*shape, q)) found.push_back(shape);
+    });
+}
+
+template <class Hits>
+struct TreeCallback {
+    const b2DynamicTree* tree;
+    const Query* q;
+    std::vector<CollisionObject*>* found;
+    Hits* hits;
+    bool QueryCallback(int32 proxy)
+    {
+        auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
+        if (kFilter.Passes(*shape) && (*hits)(*shape, *q)) found->push_back(shape);
+        return true;
+    }
+};
+
+template <class Bounds, class Hits>
+size_t TreeBatch(Scene& s, std::vector<CollisionObject*>& found, Bounds bounds, Hits hits)
+{
+    return Batch(s, found, [&](const Query& q) {
+        TreeCallback<Hits> callback{&s.tree, &q, &found, &hits};
+        s.tree.Query(&callback, bounds(q));
+    });
+}
+
+// Circles of a radius round the query points.
+auto CircleHits(float radius)
+{
+    return [radius](const CollisionObject& shape, const Query& q) {
+        return CollisionWorld::CircleHits(shape, q.x0, q.y0, radius, 0.0f);
+    };
+}
 size_t GridCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
-        s.world.QueryCircle(q.x0, q.y0, radius, kFilter, found);
-        hits += found.size();
-    }
-    return hits;
+    return Batch(s, found, [&](const Query& q) { s.world.QueryCircle(q.x0, q.y0, radius, kFilter, found); });
 }
-
 size_t BruteCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
-        for (CollisionObject* shape : s.world.Objects())
-            if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, q.x0, q.y0, radius, 0.0f))
-                found.push_back(shape);
-        hits += found.size();
-    }
-    return hits;
+    return BruteBatch(s, found, CircleHits(radius));
 }
-
-struct TreeCircle {
-    const b2DynamicTree* tree;
-    float x, y, radius;
-    std::vector<CollisionObject*>* found;
-    bool QueryCallback(int32 proxy)
-    {
-        auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
-        if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, x, y, radius, 0.0f)) found->push_back(shape);
-        return true;
-    }
-};
-
 size_t TreeCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
-        TreeCircle callback{&s.tree, q.x0, q.y0, radius, &found};
-        s.tree.Query(&callback, b2AABB{{q.x0 - radius, q.y0 - radius}, {q.x0 + radius, q.y0 + radius}});
-        hits += found.size();
-    }
-    return hits;
+    const auto bounds = [radius](const Query& q) {
+        return b2AABB{{q.x0 - radius, q.y0 - radius}, {q.x0 + radius, q.y0 + radius}};
+    };
+    return TreeBatch(s, found, bounds, CircleHits(radius));
 }
 
+// Boxes turned by the queries' angles.
+bool BoxHits(const CollisionObject& shape, const Query& q)
+{
+    return CollisionWorld::BoxHits(shape, q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, 0.0f);
+}
 size_t GridBoxes(Scene& s, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
+    return Batch(s, found, [&](const Query& q) {
         s.world.QueryBox(q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, kFilter, found);
-        hits += found.size();
-    }
-    return hits;
+    });
 }
-
 size_t BruteBoxes(Scene& s, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
-        for (CollisionObject* shape : s.world.Objects())
-            if (kFilter.Passes(*shape) && CollisionWorld::BoxHits(*shape, q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, 0.0f))
-                found.push_back(shape);
-        hits += found.size();
-    }
-    return hits;
+    return BruteBatch(s, found, BoxHits);
 }
-
-struct TreeBox {
-    const b2DynamicTree* tree;
-    Query q;
-    std::vector<CollisionObject*>* found;
-    bool QueryCallback(int32 proxy)
-    {
-        auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
-        if (kFilter.Passes(*shape) && CollisionWorld::BoxHits(*shape, q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, 0.0f))
-            found->push_back(shape);
-        return true;
-    }
-};
-
-// The tree is asked for the turned box's own bounding box.
 size_t TreeBoxes(Scene& s, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
+    const auto bounds = [](const Query& q) {
         const float c = std::fabs(std::cos(q.angle));
         const float n = std::fabs(std::sin(q.angle));
         const float hx = (kBoxWidth * c + kBoxHeight * n) / 2.0f;
         const float hy = (kBoxWidth * n + kBoxHeight * c) / 2.0f;
-        TreeBox callback{&s.tree, q, &found};
-        s.tree.Query(&callback, b2AABB{{q.x0 - hx, q.y0 - hy}, {q.x0 + hx, q.y0 + hy}});
-        hits += found.size();
-    }
-    return hits;
+        return b2AABB{{q.x0 - hx, q.y0 - hy}, {q.x0 + hx, q.y0 + hy}};
+    };
+    return TreeBatch(s, found, bounds, BoxHits);
 }
 
 size_t GridSegments(Scene& s)
