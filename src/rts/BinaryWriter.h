@@ -40,10 +40,14 @@ private:
     // The byte format is little-endian, as is every machine this builds for.
     static_assert(std::endian::native == std::endian::little);
 
+    // Stored as a value of its own (unaligned) type rather than through memcpy: a byte store may
+    // alias anything, so after it the writer's size would be read back from memory, and a run of
+    // writes would wait on each other.
     template <typename T>
     void Append(T value)
     {
-        std::memcpy(Extend(sizeof(T)), &value, sizeof(T));
+        typedef T Unaligned __attribute__((aligned(1)));
+        *reinterpret_cast<Unaligned*>(Extend(sizeof(T))) = value;
     }
     // Room for n more bytes at the end.
     uint8_t* Extend(size_t n)
