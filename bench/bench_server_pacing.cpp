@@ -18,13 +18,14 @@
 #include "model/common/ClientCommands.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
-#include "session/network/Client.h"
 
 namespace {
 
 using namespace KwM;
 using namespace KwM::Scenes;
 using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kHost = 1;
 
 double ThreadCpuSeconds()
 {
@@ -84,10 +85,12 @@ private:
 // took.
 double HostFrame(SceneGameServer& server)
 {
+    auto starting = MakeReference<Game::Command_C2S_Starting>();
+    starting->playerNumber = 0;
     auto input = MakeReference<NetworkCommand_C2S_GameCommand>();
-    input->SetCommands({MakeReference<Game::Command_C2A_Player>()});
+    input->SetCommands({starting});
     const auto start = Clock::now();
-    server.HandleClientCommands({input}, Network::kUnknownSender);
+    server.HandleClientCommands({input}, kHost);
     NetworkCommandList out;
     server.TakeOutgoing(out);
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -97,11 +100,18 @@ void BM_ServerThread(benchmark::State& state, std::chrono::microseconds work)
 {
     for (auto _ : state) {
         auto log = std::make_shared<TickLog>();
-        SceneGameServer server([&](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&,
-                                   std::string&) { return std::make_unique<TimedGame>(log, work); });
-        server.Setup(MakeStageId(u'F', 2, 0), 1);
+        SceneGameServer server(
+            [&](const ServerGameStart&, std::string&) -> std::unique_ptr<ServerGame> {
+                return std::make_unique<TimedGame>(log, work);
+            },
+            SessionClock::Steady(), {.offline = true});
+        server.Setup(MakeStageId(u'F', 2, 0), kHost);
+        server.AddMember(kHost);
+        auto heroine = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+        heroine->memberId = kHost;
+        heroine->heroine = 0;
         server.Start();
-        server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, Network::kUnknownSender);
+        server.HandleClientCommands({heroine, MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
         while (server.GetState() != SceneGameServer::kBuilding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.HandOverStageBytes({1});
         double maxWait = 0.0;

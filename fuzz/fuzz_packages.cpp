@@ -1,12 +1,15 @@
-// Mounts arbitrary bytes as a zip package, with and without a password, and reads every entry it
-// lists: a damaged archive must fail to mount or fail the read, never crash or hang.
+// Mounts arbitrary bytes as a zip package, with and without a password, and reads the first entries
+// it lists: a damaged archive must fail to mount or fail the read, never crash, hang or allocate what
+// its bytes cannot back.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "Settings.h"
 #include "engine/core/impl/PackagePath.h"
+#include "engine/core/impl/Utf.h"
 #include "engine/core/impl/ZipPackage.h"
 
 #include <zip.h>
@@ -14,6 +17,10 @@
 using namespace eng::core;
 
 namespace {
+
+// Opening an encrypted entry derives its key anew (a thousand rounds of HMAC-SHA1, some 20 ms under
+// the sanitizers), so a unit reads a few entries; more would only repeat the same paths slowly.
+constexpr zip_int64_t kMaxEntriesRead = 8;
 
 std::string PackagePath()
 {
@@ -34,7 +41,7 @@ void ReadEverything(const std::string& path, const std::string& password)
         return;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && i < 64; ++i) {
+    for (zip_int64_t i = 0; i < count && i < kMaxEntriesRead; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const auto key = name != nullptr ? PackagePathKey(name) : std::nullopt;
         std::vector<uint8_t> bytes;
@@ -63,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     ReadEverything(PackagePath(), "");
-    ReadEverything(PackagePath(), "QgPack7");
+    static const std::string password = ToUtf8(Settings::kPackagePassword);
+    ReadEverything(PackagePath(), password);
     std::remove(PackagePath().c_str());
     return 0;
 }

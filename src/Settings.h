@@ -42,14 +42,44 @@ inline constexpr int kRelayListenBacklog = 30;
 // takes at least a millisecond, so about five seconds).
 inline constexpr int kRelayIdlePassLimit = 5000;
 
-// How long the relay waits for a connection to take one frame before it drops that connection, so
-// that one stalled reader cannot hold up every other member.
-inline constexpr int kRelaySendTimeoutMs = 2000;
+// Most bytes the relay keeps waiting for one connection; a connection that falls further behind is
+// dropped, so that one stalled reader can neither hold up the others nor fill the relay's memory.
+inline constexpr size_t kRelayMaxPendingBytes = 2 * kMaxFrameBytes;
+
+// What one connection may send through the relay: messages and bytes a second, and the most it may
+// send at once. A game sends one message a frame (60 a second) and well under a hundred kilobytes
+// a second; a connection beyond these limits is flooding and is dropped.
+inline constexpr double kRelayMessagesPerSecond = 600;
+inline constexpr double kRelayMessageBurst = 600;
+inline constexpr double kRelayBytesPerSecond = 4.0 * (1 << 20);
+inline constexpr double kRelayByteBurst = 2.0 * kMaxFrameBytes;
 
 // How long a client waits for a TCP connection to open before it gives up.
 inline constexpr int kConnectTimeoutMs = 3000;
 
 // Pause of a hosting client around opening its connection, giving the relay time to start.
 inline constexpr int kConnectPauseMs = 5;
+
+// --- Game sessions: what the host takes from its peers
+
+// Largest hit a peer may report for one of its own shots; a heroine's strongest attack at its
+// highest levels stays well below. Larger reports are cut to it.
+inline constexpr int32_t kMaxReportedHit = 9999;
+
+// Longest knock-back a peer may report with a hit, in model units (two tiles).
+inline constexpr float kMaxReportedKnockBack = 64.0f;
+
+// Messages a second the host's server takes from one member, and the most at once; beyond them a
+// member's messages are dropped. A game sends one message a frame.
+inline constexpr double kMemberMessagesPerSecond = 240;
+inline constexpr double kMemberMessageBurst = 240;
+
+// Game commands of one member that may wait for the server's next tick; beyond them they are
+// dropped. A game sends a few each frame.
+inline constexpr size_t kMaxWaitingGameCommands = 1024;
+
+// How long the host's server waits for the stage file of a game it has announced before it gives
+// the game up and returns the room to its lobby.
+inline constexpr int kGameBuildTimeoutMs = 10000;
 
 }  // namespace Settings

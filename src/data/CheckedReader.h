@@ -25,6 +25,7 @@ public:
     bool Ok() const { return ok_; }
     // True when every byte was read and no read fell short.
     bool Complete() const { return ok_ && reader_.IsEmpty(); }
+    size_t Remaining() const { return reader_.Remaining(); }
 
 private:
     bool Has(size_t bytes);

@@ -9,7 +9,7 @@ CreditsTable& CreditsTable::Instance()
     return table;
 }
 
-void CreditsTable::Load(std::span<const uint8_t> bytes) { ParameterFile::ReadTexts(bytes, texts_); }
+ParameterFile::LoadReport CreditsTable::Load(std::span<const uint8_t> bytes) { return ParameterFile::ReadTexts(bytes, texts_); }
 
 bool CreditsTable::Has(std::u16string_view key) const { return texts_.contains(key); }
 

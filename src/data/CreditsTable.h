@@ -14,7 +14,7 @@ public:
     static CreditsTable& Instance();
 
     // Adds the text entries of one file; numbers are skipped.
-    void Load(std::span<const uint8_t> bytes);
+    ParameterFile::LoadReport Load(std::span<const uint8_t> bytes);
     bool Has(std::u16string_view key) const;
     // The text of the key; an absent key is added with the empty text, which is returned.
     const std::u16string& Get(std::u16string_view key);

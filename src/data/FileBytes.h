@@ -2,8 +2,42 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-// The whole content of a file, or nothing when it cannot be opened or read.
+// Whole-file reading and replacing for the files the game keeps beside it (the save and the
+// option file). Nothing here throws: every failure comes back with its reason.
+
+// Files the game keeps are far smaller; a larger one is refused rather than read into memory.
+inline constexpr uint64_t kMaxKeptFileBytes = 64u << 20;
+
+struct FileContent {
+    enum class Status { Read, Missing, Unreadable };
+
+    Status status = Status::Missing;
+    std::vector<uint8_t> bytes;  // when read
+    std::string problem;         // why it is unreadable: a folder of that name, a read error, ...
+};
+
+FileContent ReadFile(const std::string& path);
+
+// The whole content of a file, or nothing when it is missing or cannot be read.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+
+// Where ReplaceFile writes before it renames: `path` + ".tmp".
+std::string TemporaryPath(const std::string& path);
+
+// Writes `bytes` to the temporary file, syncs it, renames it over `path` and syncs the folder, so
+// that a crash or a power loss at any moment leaves either the old file or the new one, never a
+// part of one. False (with the reason) when any step fails; the temporary file is then removed.
+bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& problem);
+
+// Removes the temporary file that a run killed while replacing `path` left behind; true when
+// there was one.
+bool RemoveStaleTemporary(const std::string& path);
+
+// Renames a damaged or unreadable file (or folder) to `path` + ".bad", or to the first free
+// ".bad1", ".bad2", ... so that an earlier one is kept too. The new name, or nothing (with the
+// reason) when it cannot be moved.
+std::optional<std::string> MoveAside(const std::string& path, std::string& problem);

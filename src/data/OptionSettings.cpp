@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "data/CheckedReader.h"
 #include "data/FileBytes.h"
@@ -43,28 +44,52 @@ void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings)
 
 bool LoadConfig(OptionSettings& settings, const std::string& path)
 {
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) {
+    if (RemoveStaleTemporary(path)) {
+        std::fprintf(stderr, "Options: removed \"%s\", left by a save that was cut off\n", TemporaryPath(path).c_str());
+    }
+    const auto file = ReadFile(path);
+    if (file.status == FileContent::Status::Missing) {
         return false;
     }
-    if (!ReadConfig(*bytes, settings)) {
-        std::fprintf(stderr, "Options: \"%s\" is cut short; keeping the current settings\n", path.c_str());
-        return false;
+    if (file.status == FileContent::Status::Read && ReadConfig(file.bytes, settings)) {
+        return true;
     }
-    return true;
+    const std::string what =
+        file.status == FileContent::Status::Read ? "is cut short" : "cannot be read (" + file.problem + ")";
+    std::fprintf(stderr, "Options: \"%s\" %s; keeping the current settings\n", path.c_str(), what.c_str());
+    std::string problem;
+    if (!MoveAside(path, problem)) {
+        std::fprintf(stderr, "Options: cannot move \"%s\" aside: %s\n", path.c_str(), problem.c_str());
+    }
+    return false;
 }
 
 bool SaveConfig(const OptionSettings& settings, const std::string& path)
 {
     RTS::BinaryWriter writer;
     WriteConfig(writer, settings);
-    if (!writer.SaveToFile(path)) {
-        std::fprintf(stderr, "Options: cannot write \"%s\"\n", path.c_str());
+    std::string problem;
+    if (!ReplaceFile(path, writer.Data(), problem)) {
+        std::fprintf(stderr, "Options: cannot save to \"%s\": %s\n", path.c_str(), problem.c_str());
         return false;
     }
     return true;
 }
 
-void LoadConfig() { LoadConfig(OptionSettings::Instance(), kConfigFileName); }
+namespace {
 
-void SaveConfig() { SaveConfig(OptionSettings::Instance(), kConfigFileName); }
+std::string& TheConfigPath()
+{
+    static std::string path = kConfigFileName;
+    return path;
+}
+
+}  // namespace
+
+void SetConfigPath(std::string path) { TheConfigPath() = std::move(path); }
+
+const std::string& ConfigPath() { return TheConfigPath(); }
+
+void LoadConfig() { LoadConfig(OptionSettings::Instance(), ConfigPath()); }
+
+void SaveConfig() { SaveConfig(OptionSettings::Instance(), ConfigPath()); }

@@ -25,7 +25,6 @@ struct OptionSettings {
     bool operator==(const OptionSettings&) const = default;
 };
 
-// "Config.dat" in the working directory, the game's folder.
 inline constexpr const char* kConfigFileName = "Config.dat";
 
 // Adopts the fields of a complete option file, each brought into its range; a file cut short
@@ -33,11 +32,18 @@ inline constexpr const char* kConfigFileName = "Config.dat";
 bool ReadConfig(std::span<const uint8_t> bytes, OptionSettings& settings);
 void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings);
 
-// A missing file keeps the settings; a damaged one keeps them too and is reported on standard error.
+// Removes the temporary file of a save that was cut off, then reads the file. A missing file
+// keeps the settings; a damaged or unreadable one keeps them too, is reported on standard error
+// and is moved aside to `path` + ".bad".
 bool LoadConfig(OptionSettings& settings, const std::string& path);
-// Replaces the file through a temporary one; a failure is reported on standard error.
+// Replaces the file through a synced temporary one, so a crash or a power loss leaves the old file
+// or the new one; a failure is reported on standard error.
 bool SaveConfig(const OptionSettings& settings, const std::string& path);
 
-// The process's settings and "Config.dat".
+// The process's settings and their file: kConfigFileName in the working directory until start-up
+// names the one in the player's data folder. The options screen calls SaveConfig() when the player
+// saves the options.
+void SetConfigPath(std::string path);
+const std::string& ConfigPath();
 void LoadConfig();
 void SaveConfig();

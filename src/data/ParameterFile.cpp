@@ -1,5 +1,7 @@
 #include "data/ParameterFile.h"
 
+#include <algorithm>
+
 #include "data/CheckedReader.h"
 
 namespace ParameterFile {
@@ -46,7 +48,49 @@ Contents Read(std::span<const uint8_t> bytes)
         }
     }
     contents.complete = reader.Ok();
+    contents.declared = count;
+    contents.extraBytes = reader.Ok() ? reader.Remaining() : 0;
     return contents;
+}
+
+LoadReport Report(const Contents& contents, size_t kept, const char* keeps)
+{
+    LoadReport report;
+    report.keeps = keeps;
+    report.declared = contents.declared;
+    report.read = contents.entries.size();
+    report.kept = kept;
+    report.unknownTypes = static_cast<size_t>(std::count_if(contents.entries.begin(), contents.entries.end(),
+                                                            [](const Entry& e) { return std::holds_alternative<Untyped>(e.value); }));
+    report.extraBytes = contents.extraBytes;
+    report.cutShort = !contents.complete;
+    return report;
+}
+
+std::string LoadReport::Problems() const
+{
+    std::vector<std::string> problems;
+    if (cutShort) {
+        problems.push_back("cut short: " + std::to_string(read) + " of " + std::to_string(declared) +
+                           " entries read, the rest dropped");
+    }
+    if (unknownTypes > 0) {
+        problems.push_back(std::to_string(unknownTypes) + (unknownTypes == 1 ? " entry" : " entries") +
+                           " of an unknown type dropped");
+    }
+    if (extraBytes > 0) {
+        problems.push_back(std::to_string(extraBytes) + " bytes after the last entry ignored");
+    }
+    if (read == 0) {
+        problems.push_back("no entries");
+    } else if (kept == 0) {
+        problems.push_back(std::string("no ") + keeps + " entries");
+    }
+    std::string text;
+    for (const auto& problem : problems) {
+        text += (text.empty() ? "" : "; ") + problem;
+    }
+    return text;
 }
 
 void Write(RTS::BinaryWriter& writer, const std::vector<Entry>& entries)
@@ -59,13 +103,17 @@ void Write(RTS::BinaryWriter& writer, const std::vector<Entry>& entries)
     }
 }
 
-void ReadTexts(std::span<const uint8_t> bytes, TextMap& texts)
+LoadReport ReadTexts(std::span<const uint8_t> bytes, TextMap& texts)
 {
-    for (auto& entry : Read(bytes).entries) {
+    auto contents = Read(bytes);
+    size_t kept = 0;
+    for (auto& entry : contents.entries) {
         if (auto* text = std::get_if<std::u16string>(&entry.value)) {
-            texts.insert_or_assign(std::move(entry.key), std::move(*text));
+            texts.insert_or_assign(entry.key, *text);
+            ++kept;
         }
     }
+    return Report(contents, kept, "text");
 }
 
 const std::u16string& TextOrEmpty(TextMap& texts, std::u16string_view key)

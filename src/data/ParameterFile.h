@@ -33,7 +33,27 @@ struct Entry {
 struct Contents {
     std::vector<Entry> entries;  // in file order
     bool complete = true;        // false when the data ended inside an entry, which is dropped
+    int32_t declared = 0;        // the entry count the file gives
+    size_t extraBytes = 0;       // bytes after the last entry the count announces
 };
+
+// What a table made of one file: how many entries it kept and what it had to drop.
+struct LoadReport {
+    const char* keeps = "";  // what the table keeps: "text", "number"
+    int32_t declared = 0;
+    size_t read = 0;          // entries wholly present
+    size_t kept = 0;          // entries of the kind the table keeps
+    size_t unknownTypes = 0;  // entries of a type the format does not have
+    size_t extraBytes = 0;
+    bool cutShort = false;
+
+    // What was dropped or is missing, in words ("cut short: 3 of 40 entries read, the rest
+    // dropped; no text entries"), or the empty text for a whole file the table could use.
+    std::string Problems() const;
+};
+
+// The report of a table that kept `kept` of the file's entries.
+LoadReport Report(const Contents& contents, size_t kept, const char* keeps);
 
 // Reads the entries that are wholly present. Work and memory follow the size of the data, never
 // the count the file claims.
@@ -45,7 +65,7 @@ void Write(RTS::BinaryWriter& writer, const std::vector<Entry>& entries);
 using TextMap = std::map<std::u16string, std::u16string, std::less<>>;
 
 // Sets the map's entry of every text entry of the file, later entries replacing earlier ones.
-void ReadTexts(std::span<const uint8_t> bytes, TextMap& texts);
+LoadReport ReadTexts(std::span<const uint8_t> bytes, TextMap& texts);
 // The text of the key; an absent key is added with the empty text, which is returned.
 const std::u16string& TextOrEmpty(TextMap& texts, std::u16string_view key);
 

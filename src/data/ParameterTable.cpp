@@ -28,15 +28,20 @@ ParameterTable& ParameterTable::Instance()
     return table;
 }
 
-void ParameterTable::Load(std::span<const uint8_t> bytes)
+ParameterFile::LoadReport ParameterTable::Load(std::span<const uint8_t> bytes)
 {
-    for (auto& entry : ParameterFile::Read(bytes).entries) {
+    const auto contents = ParameterFile::Read(bytes);
+    size_t kept = 0;
+    for (const auto& entry : contents.entries) {
         if (const auto* value = std::get_if<float>(&entry.value)) {
-            floats_.insert_or_assign(std::move(entry.key), *value);
+            floats_.insert_or_assign(entry.key, *value);
+            ++kept;
         } else if (const auto* value = std::get_if<int32_t>(&entry.value)) {
-            integers_.insert_or_assign(std::move(entry.key), *value);
+            integers_.insert_or_assign(entry.key, *value);
+            ++kept;
         }
     }
+    return ParameterFile::Report(contents, kept, "number");
 }
 
 float ParameterTable::GetFloat(std::u16string_view key, float defaultValue) const

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/ParameterFile.h"
+
 // The game's tuning numbers by key (a class prefix and a suffix: "EnemyFairy" + "_HP",
 // "AttackingFloor_Cost"). Filled from the number files at start-up, before any session exists,
 // and only read afterwards, from the main thread and the server thread alike.
@@ -16,8 +18,8 @@ public:
 
     // Adds the integer and float entries of one file; a key given again replaces the earlier value
     // of the same type. Texts in a number file are skipped. A file cut short keeps the entries
-    // that are wholly there.
-    void Load(std::span<const uint8_t> bytes);
+    // that are wholly there; the report tells what was dropped.
+    ParameterFile::LoadReport Load(std::span<const uint8_t> bytes);
 
     // The float value of the key, else its integer value, else the default.
     float GetFloat(std::u16string_view key, float defaultValue) const;

@@ -58,15 +58,19 @@ public:
     // Puts back the defaults of a new game; the stage selection and the room texts stay.
     void Reset();
 
-    // Reads the save file (or buffer). A missing file keeps the record as it is. A file that is
-    // short, damaged or of an unknown version also keeps it, is reported on standard error and is
-    // moved aside to Path() + ".bad" so that the next save cannot destroy the player's progress.
+    // Reads the save file (or buffer), first removing the temporary file of a save that was cut
+    // off. A missing file keeps the record as it is. A file that is short, damaged, of an unknown
+    // version or cannot be read at all (a folder of that name, a read error) also keeps it, is
+    // reported on standard error and is moved aside to Path() + ".bad", so that the next save
+    // cannot destroy the player's progress.
     LoadResult Load();
     // Adopts the bytes when they are a complete save of a known version; false leaves the record.
     bool Read(std::span<const uint8_t> bytes);
 
-    // Writes the record through a temporary file that replaces the old one, so an interrupted save
-    // leaves the previous file whole. A failure is reported on standard error.
+    // Writes the record through a synced temporary file that replaces the old one, so a crash or
+    // a power loss while saving leaves the previous save or the new one. A failure is reported on
+    // standard error. Every change of the player's progress is saved at once with
+    // SaveData::Instance().Save(): a recorded stage result, a committed loadout or upgrade.
     bool Save();
     // The record in the file format of the given version (the game writes kVersion; older versions
     // serve as test fixtures). The room password is always written empty.

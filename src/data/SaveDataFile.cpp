@@ -3,7 +3,6 @@
 // it and keep their defaults.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "data/CheckedReader.h"
 #include "data/FileBytes.h"
@@ -228,43 +227,43 @@ bool SaveData::Read(std::span<const uint8_t> bytes)
 
 SaveData::LoadResult SaveData::Load()
 {
-    std::vector<uint8_t> bytes;
     if (path_.empty()) {
-        bytes = buffer_;
-    } else if (auto file = ReadFileBytes(path_)) {
-        bytes = std::move(*file);
-    } else {
-        return LoadResult::Missing;
+        const auto bytes = buffer_;
+        if (bytes.empty()) {
+            return LoadResult::Missing;
+        }
+        return Read(bytes) ? LoadResult::Loaded : LoadResult::Rejected;
     }
-    if (path_.empty() && bytes.empty()) {
-        return LoadResult::Missing;
+    if (RemoveStaleTemporary(path_)) {
+        std::fprintf(stderr, "SaveData: removed \"%s\", left by a save that was cut off\n", TemporaryPath(path_).c_str());
     }
-    if (Read(bytes)) {
-        return LoadResult::Loaded;
+    const auto file = ReadFile(path_);
+    switch (file.status) {
+    case FileContent::Status::Missing: return LoadResult::Missing;
+    case FileContent::Status::Unreadable:
+        std::fprintf(stderr, "SaveData: cannot read \"%s\" (%s); playing on from a new game\n", path_.c_str(),
+                     file.problem.c_str());
+        break;
+    case FileContent::Status::Read:
+        if (Read(file.bytes)) {
+            return LoadResult::Loaded;
+        }
+        std::fprintf(stderr,
+                     "SaveData: \"%s\" is damaged, cut short or of an unknown version; playing on from a new game\n",
+                     path_.c_str());
+        break;
     }
-    std::fprintf(stderr, "SaveData: \"%s\" is damaged, cut short or of an unknown version; playing on from a new game\n",
-                 path_.empty() ? "(save buffer)" : path_.c_str());
     KeepDamagedFile();
     return LoadResult::Rejected;
 }
 
 void SaveData::KeepDamagedFile() const
 {
-    if (path_.empty()) {
-        return;
-    }
-    // An earlier damaged file keeps its name; this one takes the first free numbered name.
-    std::string aside = path_ + ".bad";
-    for (int n = 1; std::filesystem::exists(aside); ++n) {
-        aside = path_ + ".bad" + std::to_string(n);
-    }
-    std::error_code error;
-    std::filesystem::rename(path_, aside, error);
-    if (error) {
-        std::fprintf(stderr, "SaveData: cannot keep the damaged file as \"%s\": %s\n", aside.c_str(),
-                     error.message().c_str());
+    std::string problem;
+    if (const auto aside = MoveAside(path_, problem)) {
+        std::fprintf(stderr, "SaveData: the damaged file is kept as \"%s\"\n", aside->c_str());
     } else {
-        std::fprintf(stderr, "SaveData: the damaged file is kept as \"%s\"\n", aside.c_str());
+        std::fprintf(stderr, "SaveData: cannot move \"%s\" aside: %s\n", path_.c_str(), problem.c_str());
     }
 }
 
@@ -276,8 +275,9 @@ bool SaveData::Save()
         buffer_ = writer.Data();
         return true;
     }
-    if (!writer.SaveToFile(path_)) {
-        std::fprintf(stderr, "SaveData: cannot write \"%s\"; the previous save is unchanged\n", path_.c_str());
+    std::string problem;
+    if (!ReplaceFile(path_, writer.Data(), problem)) {
+        std::fprintf(stderr, "SaveData: cannot save to \"%s\": %s\n", path_.c_str(), problem.c_str());
         return false;
     }
     return true;

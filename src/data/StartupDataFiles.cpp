@@ -1,5 +1,7 @@
 #include "data/StartupDataFiles.h"
 
+#include <cstdio>
+
 #include "data/CreditsTable.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
@@ -33,10 +35,14 @@ std::optional<std::string> LoadStartupDataFiles(const DataFileLoader& load, Para
         if (!bytes) {
             return file.Path();
         }
+        ParameterFile::LoadReport report;
         switch (file.table) {
-        case Table::Text: texts.Load(*bytes); break;
-        case Table::Parameter: parameters.Load(*bytes); break;
-        case Table::Credits: credits.Load(*bytes); break;
+        case Table::Text: report = texts.Load(*bytes); break;
+        case Table::Parameter: report = parameters.Load(*bytes); break;
+        case Table::Credits: report = credits.Load(*bytes); break;
+        }
+        if (const auto problems = report.Problems(); !problems.empty()) {
+            std::fprintf(stderr, "Data: \"%s\": %s\n", file.Path().c_str(), problems.c_str());
         }
     }
     texts.BuildBuiltin();

@@ -29,6 +29,8 @@ std::span<const StartupDataFile> StartupDataFiles();
 using DataFileLoader = std::function<std::optional<std::vector<uint8_t>>(const std::string& path)>;
 
 // Loads every start-up file into its table and builds the text table's derived tables. Every file
-// is required: an absent one stops the load, and its path is returned.
+// is required: an absent one stops the load, and its path is returned. A file cut short or holding
+// what its table cannot use is loaded as far as it goes and reported on standard error, naming the
+// file and what was dropped.
 std::optional<std::string> LoadStartupDataFiles(const DataFileLoader& load, ParameterTable& parameters,
                                                 TextTable& texts, CreditsTable& credits);

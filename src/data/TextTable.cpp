@@ -62,7 +62,7 @@ TextTable& TextTable::Instance()
     return table;
 }
 
-void TextTable::Load(std::span<const uint8_t> bytes) { ParameterFile::ReadTexts(bytes, texts_); }
+ParameterFile::LoadReport TextTable::Load(std::span<const uint8_t> bytes) { return ParameterFile::ReadTexts(bytes, texts_); }
 
 const std::u16string& TextTable::Get(std::u16string_view key)
 {

@@ -29,7 +29,7 @@ public:
     static TextTable& Instance();
 
     // Adds the text entries of one file, later files replacing equal keys; numbers are skipped.
-    void Load(std::span<const uint8_t> bytes);
+    ParameterFile::LoadReport Load(std::span<const uint8_t> bytes);
 
     // The text of the key; an absent key is added with the empty text, which is returned.
     const std::u16string& Get(std::u16string_view key);

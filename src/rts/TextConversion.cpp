@@ -25,6 +25,13 @@ size_t Utf16ToUtf8(std::u16string_view text, std::vector<uint8_t>& out)
     return length;
 }
 
+std::string Utf16ToUtf8String(std::u16string_view text)
+{
+    std::vector<uint8_t> bytes;
+    const size_t length = Utf16ToUtf8(text, bytes);
+    return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
 size_t Utf8ToUtf16(std::string_view bytes, std::vector<char16_t>& out)
 {
     out.clear();

@@ -14,6 +14,9 @@ namespace RTS {
 // returns the number of bytes before it.
 size_t Utf16ToUtf8(std::u16string_view text, std::vector<uint8_t>& out);
 
+// The same as a narrow text, without the terminator (for messages and file names).
+std::string Utf16ToUtf8String(std::u16string_view text);
+
 // Decodes 1- to 3-byte sequences up to the first 0 byte (or the end of the view); any other byte
 // is skipped by itself and a sequence cut short yields no unit. A 0 unit is appended and stays in
 // the vector; returns the number of units before it.

@@ -19,6 +19,7 @@ public:
     void CollectStateCommands(Game::CommandList& commands) override { world->CollectStateCommands(commands); }
     int32_t GetPhase() const override { return world->gameState; }
     void Finalize() override;
+    std::optional<Owner> FindOwner(int32_t objectId) const override;
 
     Game::SWorld& World() const { return *world; }
 
@@ -28,6 +29,6 @@ private:
 
 // Makes the game from the stage bytes. The factory, when given, makes each world's generator (for
 // kinds registered beside the built ones); otherwise the world makes its own.
-ServerGameMaker MakeSWorldGameMaker(std::function<std::shared_ptr<Game::Generator>()> factory = {}, bool offline = true);
+ServerGameMaker MakeSWorldGameMaker(std::function<std::shared_ptr<Game::Generator>()> factory = {});
 
 }  // namespace KwM::Scenes

@@ -7,6 +7,7 @@
 
 #include "data/SaveData.h"
 #include "session/SessionSlots.h"
+#include "session/network/NativeClient.h"
 
 namespace KwM::Scenes {
 
@@ -38,7 +39,7 @@ bool SceneGameClient::Init(Settings newSettings)
 {
     settings = std::move(newSettings);
     FreshRoom();
-    transport = Network::CreateNetworkClient(settings.transportKind);
+    transport = settings.makeTransport ? settings.makeTransport() : Network::CreateNetworkClient(settings.transportKind);
     if (!transport) return false;
     transport->SetName(GetPlayerName());
     transport->SetMode(settings.transportMode);
@@ -100,6 +101,7 @@ void SceneGameClient::StepGame()
     while (!serverBatches.empty()) {
         world->ApplyServerCommands(serverBatches.front());
         serverBatches.pop_front();
+        ++appliedBatches;
     }
     world->Step();
     Game::CommandList input;
@@ -113,10 +115,12 @@ void SceneGameClient::StepGame()
 bool SceneGameClient::HostRoom(const std::u16string& roomName, int32_t stageId)
 {
     if (state != kClientConnected) return false;
-    server = std::make_unique<SceneGameServer>(settings.serverGameMaker, settings.clock);
+    server = std::make_unique<SceneGameServer>(settings.serverGameMaker, settings.clock, ServerOptions());
     server->Setup(stageId, OwnId());
-    server->Start();
-    SleepMs(5);
+    if (settings.serverThread) {
+        server->Start();
+        SleepMs(5);
+    }
     FreshRoom();
     if (!transport->HostRoom(roomName)) {
         StopServer();
@@ -233,7 +237,8 @@ void SceneGameClient::OnReceive(const std::vector<uint8_t>& bytes, int32_t sende
     NetworkCommandList commands;
     if (!NetworkCommand::ReadList(bytes, commands)) return;
     if (server) server->HandleClientCommands(commands, senderId);
-    HandleServerCommands(commands);
+    // The server's commands count only from the host: a member's message can hold them too.
+    if (senderId != Network::kUnknownSender && senderId == transport->GetHostId()) HandleServerCommands(commands);
 }
 
 void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
@@ -251,7 +256,9 @@ void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
             ApplySnapshot(*NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(command.get()));
             break;
         case NetworkCommand_S2C_GameCommand::kKind:
-            serverBatches.push_back(NetworkCommandCast<NetworkCommand_S2C_GameCommand>(command.get())->GetCommands());
+            // Batches of a game this peer does not play (it joined late, or its stage did not load)
+            // are not kept.
+            if (world) serverBatches.push_back(NetworkCommandCast<NetworkCommand_S2C_GameCommand>(command.get())->GetCommands());
             break;
         case NetworkCommand_S2C_Message::kKind:
             room->AddChatLine(NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())->text);
@@ -281,6 +288,8 @@ void SceneGameClient::ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snap
 
 void SceneGameClient::StartGame(int32_t stageId)
 {
+    // One game at a time: its world goes only with the return to the room.
+    if (world) return;
     startError.clear();
     stage = MakeReference<Game::Common::Stage>();
     stage->stageId = stageId;
@@ -294,6 +303,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     if (!startError.empty()) {
         std::fprintf(stderr, "Session: %s\n", startError.c_str());
         stage = nullptr;
+        if (server) server->GiveUpStart(u"The game could not start: the host could not load the stage.");
         return;
     }
     if (server) {
@@ -303,6 +313,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     const auto own = std::ranges::find(room->members, OwnId(), &RoomMember::memberId);
     const int32_t position = own == room->members.end() ? -1 : static_cast<int32_t>(own - room->members.begin());
     world = MakeReference<Game::World>();
+    appliedBatches = 0;
     world->online = IsOnlineOnly();
     world->Initialize(stage.get(), room->parameter.get(), settings.minimapWidth, settings.minimapHeight, position);
     state = kClientInGame;
@@ -371,6 +382,24 @@ void SceneGameClient::StopServer()
     if (!server) return;
     server->Stop();
     server.reset();
+}
+
+bool SceneGameClient::IsLoopBack() const
+{
+    return !settings.makeTransport && settings.transportKind == 0 && settings.transportMode == Network::NativeClient::kLoopBack;
+}
+
+SceneGameServer::Options SceneGameClient::ServerOptions() const
+{
+    SceneGameServer::Options options;
+    options.offline = IsLoopBack();
+    if (const auto loaders = settings.stageLoaders; loaders && loaders->loadStage) {
+        options.stageExists = [loaders](int32_t stageId) {
+            std::vector<uint8_t> bytes;
+            return loaders->loadStage(bytes, static_cast<uint32_t>(stageId));
+        };
+    }
+    return options;
 }
 
 void SceneGameClient::FreshRoom()

@@ -40,6 +40,10 @@ public:
         int32_t transportKind = 0;
         int32_t transportMode = 0;
         std::shared_ptr<SessionClock> clock = SessionClock::Steady();
+        // Makes the transport in place of the kind and mode, for tests and fuzzing.
+        std::function<std::unique_ptr<Network::Client>()> makeTransport;
+        // Whether the hosted server ticks on a thread of its own; without it the caller ticks it.
+        bool serverThread = true;
     };
 
     SceneGameClient();
@@ -81,6 +85,8 @@ public:
     // Why the last game could not start on this peer; empty when it could.
     const std::string& GetStartError() const { return startError; }
     size_t PendingServerBatches() const { return serverBatches.size(); }
+    // Server batches applied to the current client world.
+    int64_t AppliedServerBatches() const { return appliedBatches; }
 
     std::function<void()> gameStartHook;
     std::function<void()> lateGameStartHook;
@@ -95,6 +101,9 @@ private:
     void StepGame();
     void StopServer();
     void FreshRoom();
+    // The room is this process's own loop-back, whose only member is this peer.
+    bool IsLoopBack() const;
+    SceneGameServer::Options ServerOptions() const;
     void Queue(ReferencePtr<NetworkCommand> command) { outgoing.push_back(std::move(command)); }
     void QueueOwnSetup();
     void QueueSelectableStages();
@@ -114,6 +123,7 @@ private:
     std::unique_ptr<OnlineRoomModel> room;
     bool allLoaded = false;
     std::string startError;
+    int64_t appliedBatches = 0;
 };
 
 // The stage entries a member sends: per route 'F', 'T' and difficulty 0-2 the run of cleared

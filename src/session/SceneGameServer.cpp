@@ -5,10 +5,13 @@
 #include <iterator>
 #include <optional>
 
+#include "Settings.h"
+#include "data/SaveData.h"
+#include "model/common/ClientCommands.h"
 #include "model/common/KindTable.h"
 #include "rts/Assert.h"
+#include "session/GameCommandGate.h"
 #include "session/NetworkCommands.h"
-#include "session/network/Client.h"
 
 namespace KwM::Scenes {
 
@@ -57,10 +60,38 @@ int32_t StageIdOf(const OnlineRoomModel& room)
     return MakeStageId(room.routeLetter, room.chapter, room.difficulty & 0xff);
 }
 
+// Upgrade and reinforcement levels come from a member's save data, which holds 0 to 5; the worlds
+// compute with them, so a level beyond that range never reaches them.
+template <size_t N>
+std::array<int32_t, N> ClampLevels(std::array<int32_t, N> levels)
+{
+    for (int32_t& level : levels) level = std::clamp(level, 0, SaveData::kMaxLevel);
+    return levels;
+}
+
+// The kinds whose commands choose the game: they count only in the lobby.
+bool IsChoice(int32_t kind)
+{
+    switch (kind) {
+    case NetworkCommand_C2S_SelectPlayer::kKind:
+    case NetworkCommand_C2S_SelectTraps::kKind:
+    case NetworkCommand_C2S_SelectStage::kKind:
+    case NetworkCommand_C2S_SelectCompleted::kKind:
+    case NetworkCommand_C2S_StartGame::kKind:
+    case NetworkCommand_C2S_Ready::kKind:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr int32_t kBuildTimeoutTicks =
+    static_cast<int32_t>(int64_t{Settings::kGameBuildTimeoutMs} * 1000 / SceneGameServer::kTickMicroseconds);
+
 }  // namespace
 
-SceneGameServer::SceneGameServer(ServerGameMaker gameMaker, std::shared_ptr<SessionClock> clock)
-    : gameMaker(std::move(gameMaker)), clock(std::move(clock))
+SceneGameServer::SceneGameServer(ServerGameMaker gameMaker, std::shared_ptr<SessionClock> clock, Options options)
+    : gameMaker(std::move(gameMaker)), clock(std::move(clock)), options(std::move(options))
 {
 }
 
@@ -110,10 +141,16 @@ void SceneGameServer::SetHostId(int32_t memberId)
 void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
-    allReady = false;
-    ResetCountdown();
     RoomMember member;
     member.memberId = memberId;
+    if (state != kLobby) {
+        // The game's players and setups stay as they were announced; the newcomer enters the room
+        // when the game is over.
+        waiting.push_back({std::move(member), {}});
+        return;
+    }
+    allReady = false;
+    ResetCountdown();
     room.members.push_back(std::move(member));
     room.parameter->setups.emplace_back();
     QueueSnapshot();
@@ -122,6 +159,13 @@ void SceneGameServer::AddMember(int32_t memberId)
 void SceneGameServer::RemoveMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
+    std::erase_if(waiting, [memberId](const WaitingMember& waiter) { return waiter.member.memberId == memberId; });
+    allowances.erase(memberId);
+    if (state != kLobby) {
+        // Nobody is renumbered while a game runs: the member leaves the room when it is over.
+        if (FindMember(memberId) != nullptr) departed.insert(memberId);
+        return;
+    }
     allReady = false;
     ResetCountdown();
     const auto found = std::ranges::find(room.members.rbegin(), room.members.rend(), memberId, &RoomMember::memberId);
@@ -135,127 +179,189 @@ void SceneGameServer::RemoveMember(int32_t memberId)
 
 void SceneGameServer::HandleClientCommands(const NetworkCommandList& commands, int32_t senderId)
 {
-    if (HandInGameCommands(commands)) return;
+    if (HandInGameCommands(commands, senderId)) return;
     std::lock_guard guard(lock);
+    ApplyClientCommands(commands, senderId);
+}
+
+// Game commands reach the tick through the hand-over, so that the main thread never waits for a
+// tick to end to deliver them; the tick checks them as it would have here. True when the list held
+// game commands and nothing else.
+bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands, int32_t senderId)
+{
+    const bool gameCommandsOnly = !commands.empty() && std::ranges::all_of(commands, [](const auto& command) {
+        return command && command->GetKind() == NetworkCommand_C2S_GameCommand::kKind;
+    });
+    if (!gameCommandsOnly) return false;
+    std::lock_guard handover(handoverLock);
+    handedIn.push_back({commands, senderId});
+    return true;
+}
+
+void SceneGameServer::ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId)
+{
+    RoomMember* member = FindMember(senderId);
+    WaitingMember* waiter = member == nullptr ? FindWaiting(senderId) : nullptr;
+    if ((member == nullptr && waiter == nullptr) || departed.contains(senderId) || !SpendMessage(senderId)) return;
     bool changed = false;
     for (const auto& command : commands) {
         if (!command) continue;
         const auto claimed = ClaimedMember(*command);
-        if (claimed && senderId != Network::kUnknownSender && *claimed != senderId) continue;
-        ApplyCommand(*command, changed);
+        if (claimed && *claimed != senderId) continue;
+        if (waiter != nullptr) {
+            ApplySetupCommand(*command, waiter->member, waiter->setup);
+        } else if (state == kLobby || !IsChoice(command->GetKind())) {
+            ApplyCommand(*command, senderId, changed);
+        }
     }
     if (changed) QueueSnapshot();
 }
 
-void SceneGameServer::ApplyCommand(NetworkCommand& command, bool& changed)
+bool SceneGameServer::SpendMessage(int32_t memberId)
 {
-    auto setupOf = [this](int32_t memberId) -> Game::Common::PlayerSetup* {
-        RoomMember* member = FindMember(memberId);
-        return member ? &room.parameter->setups[member - room.members.data()] : nullptr;
-    };
-    switch (command.GetKind()) {
-    case NetworkCommand_C2S_Name::kKind: {
-        const auto& name = *NetworkCommandCast<NetworkCommand_C2S_Name>(&command);
-        for (RoomMember& member : room.members) {
-            if (member.memberId == name.memberId) member.name = name.name;
-        }
-        changed = true;
-        break;
+    const int64_t now = clock->NowMicroseconds();
+    auto [entry, fresh] = allowances.try_emplace(memberId);
+    Allowance& allowance = entry->second;
+    if (fresh) {
+        allowance.messages = Settings::kMemberMessageBurst;
+        allowance.since = now;
     }
+    allowance.messages = std::min(Settings::kMemberMessageBurst,
+                                  allowance.messages + Settings::kMemberMessagesPerSecond *
+                                                           static_cast<double>(std::max<int64_t>(now - allowance.since, 0)) / 1e6);
+    allowance.since = now;
+    if (allowance.messages < 1.0) {
+        if (!std::exchange(allowance.warned, true)) {
+            std::fprintf(stderr, "Server: member %d sends more than any game does; its messages are dropped\n", memberId);
+        }
+        return false;
+    }
+    allowance.messages -= 1.0;
+    return true;
+}
+
+void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMember& member, Game::Common::PlayerSetup& setup)
+{
+    switch (command.GetKind()) {
+    case NetworkCommand_C2S_Name::kKind:
+        member.name = NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name;
+        break;
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectPlayer>(&command);
-        if (auto* setup = setupOf(select.memberId)) {
-            setup->heroine = select.heroine;
-            setup->upgrades = select.upgrades;
-        }
-        changed = true;
+        setup.heroine = select.heroine;
+        setup.upgrades = ClampLevels(select.upgrades);
         break;
     }
     case NetworkCommand_C2S_SelectTraps::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectTraps>(&command);
-        if (auto* setup = setupOf(select.memberId)) {
-            setup->trapIds = select.trapIds;
-            setup->trapLevels = select.trapLevels;
-        }
-        changed = true;
+        setup.trapIds = select.trapIds;
+        for (size_t slot = 0; slot < setup.trapLevels.size(); ++slot) setup.trapLevels[slot] = ClampLevels(select.trapLevels[slot]);
         break;
     }
-    case NetworkCommand_C2S_SelectStage::kKind: {
-        const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectStage>(&command);
-        if (IsValidStageChoice(select.routeLetter, select.chapter, select.difficulty)) {
-            room.routeLetter = select.routeLetter;
-            room.chapter = select.chapter;
-            room.difficulty = select.difficulty;
-            room.parameter->difficulty = select.difficulty;
-        }
-        changed = true;
+    case NetworkCommand_C2S_SendSelectableStage::kKind:
+        member.stages = NetworkCommandCast<NetworkCommand_C2S_SendSelectableStage>(&command)->stages;
+        break;
+    default:
         break;
     }
+}
+
+void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bool& changed)
+{
+    const bool fromHost = senderId == room.hostMemberId;
+    switch (command.GetKind()) {
+    case NetworkCommand_C2S_Name::kKind:
+    case NetworkCommand_C2S_SelectPlayer::kKind:
+    case NetworkCommand_C2S_SelectTraps::kKind:
+        ApplySetupCommand(command, *FindMember(senderId), *FindSetup(senderId));
+        changed = true;
+        break;
+    case NetworkCommand_C2S_SelectStage::kKind:
+        SelectStage(*NetworkCommandCast<NetworkCommand_C2S_SelectStage>(&command));
+        changed = true;
+        break;
     case NetworkCommand_C2S_SelectCompleted::kKind:
-        clearedBefore = NetworkCommandCast<NetworkCommand_C2S_SelectCompleted>(&command)->clearedBefore != 0;
+        // Only the offline start sends it, for the story's own heroine.
+        if (fromHost) clearedBefore = NetworkCommandCast<NetworkCommand_C2S_SelectCompleted>(&command)->clearedBefore != 0;
         break;
-    case NetworkCommand_C2S_FinishLoading::kKind: {
-        if (RoomMember* member = FindMember(NetworkCommandCast<NetworkCommand_C2S_FinishLoading>(&command)->memberId)) {
-            member->loaded = true;
-        }
+    case NetworkCommand_C2S_FinishLoading::kKind:
+        FindMember(senderId)->loaded = true;
         if (std::ranges::all_of(room.members, &RoomMember::loaded)) {
             outgoing.push_back(MakeReference<NetworkCommand_S2C_AllPlayerFinishLoading>());
         }
         break;
-    }
     case NetworkCommand_C2S_StartGame::kKind:
-        startRequested = true;
+        // Only the offline start sends it; the others start by the ready countdown.
+        if (fromHost) startRequested = true;
         break;
-    case NetworkCommand_C2S_Ready::kKind: {
-        const auto& ready = *NetworkCommandCast<NetworkCommand_C2S_Ready>(&command);
-        if (RoomMember* member = FindMember(ready.memberId)) member->ready = ready.ready > 0;
+    case NetworkCommand_C2S_Ready::kKind:
+        FindMember(senderId)->ready = NetworkCommandCast<NetworkCommand_C2S_Ready>(&command)->ready > 0;
         allReady = std::ranges::all_of(room.members, &RoomMember::ready);
         room.counting = allReady;
         countdown = kStartCountdown;
         room.countdown = kStartCountdown;
         changed = true;
         break;
-    }
     case NetworkCommand_C2S_GameCommand::kKind:
-        break;  // handed in to the tick
-    case NetworkCommand_C2S_Message::kKind: {
-        auto message = MakeReference<NetworkCommand_S2C_Message>();
-        message->text = NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text;
-        outgoing.push_back(message);
+        if (state == kRunning) TakeGameCommands(*NetworkCommandCast<NetworkCommand_C2S_GameCommand>(&command), senderId);
+        break;
+    case NetworkCommand_C2S_Message::kKind:
+        QueueMessage(NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text);
         changed = true;
         break;
-    }
-    case NetworkCommand_C2S_SendSelectableStage::kKind: {
-        const auto& selectable = *NetworkCommandCast<NetworkCommand_C2S_SendSelectableStage>(&command);
-        if (RoomMember* member = FindMember(selectable.memberId)) member->stages = selectable.stages;
-        if (!room.IsStageSelectableByAll(room.routeLetter, room.chapter, room.difficulty)) {
+    case NetworkCommand_C2S_SendSelectableStage::kKind:
+        FindMember(senderId)->stages = NetworkCommandCast<NetworkCommand_C2S_SendSelectableStage>(&command)->stages;
+        if (state == kLobby && !room.IsStageSelectableByAll(room.routeLetter, room.chapter, room.difficulty)) {
             room.routeLetter = u'F';
             room.chapter = 1;
             room.difficulty = 1;
         }
         changed = true;
         break;
-    }
     default:
         break;  // server-to-peer kinds and the two that nothing sends
     }
 }
 
-// Game commands reach the tick through the hand-over, so that the main thread never waits for a
-// tick to end to deliver them. True when the list held nothing else.
-bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands)
+void SceneGameServer::SelectStage(const NetworkCommand_C2S_SelectStage& select)
 {
-    bool gameCommandsOnly = true;
-    std::lock_guard handover(handoverLock);
-    for (const auto& command : commands) {
-        if (command && command->GetKind() == NetworkCommand_C2S_GameCommand::kKind) {
-            const auto& batch = NetworkCommandCast<NetworkCommand_C2S_GameCommand>(command.get())->GetCommands();
-            handedIn.insert(handedIn.end(), batch.begin(), batch.end());
-        } else {
-            gameCommandsOnly = gameCommandsOnly && !command;
-        }
+    if (!IsValidStageChoice(select.routeLetter, select.chapter, select.difficulty) ||
+        !IsKnownStage(MakeStageId(select.routeLetter, select.chapter, select.difficulty))) {
+        return;
     }
-    return gameCommandsOnly;
+    room.routeLetter = select.routeLetter;
+    room.chapter = select.chapter;
+    room.difficulty = select.difficulty;
+    room.parameter->difficulty = select.difficulty;
+}
+
+bool SceneGameServer::IsKnownStage(int32_t id)
+{
+    if (!options.stageExists) return true;
+    // Stage files do not come and go while the game runs.
+    const auto [entry, fresh] = knownStages.try_emplace(id, false);
+    if (fresh) entry->second = options.stageExists(id);
+    return entry->second;
+}
+
+void SceneGameServer::TakeGameCommands(const NetworkCommand_C2S_GameCommand& batch, int32_t senderId)
+{
+    const auto player = std::ranges::find(roster, senderId);
+    if (player == roster.end() || !game) return;
+    const GameCommandGate gate(*game, *gameSetups, options.offline);
+    Allowance& allowance = allowances[senderId];
+    for (const ReferencePtr<Game::Command>& command : batch.GetCommands()) {
+        if (!command) continue;
+        if (allowance.waitingGameCommands >= Settings::kMaxWaitingGameCommands) {
+            if (!std::exchange(allowance.warned, true)) {
+                std::fprintf(stderr, "Server: member %d sends more game commands than any game does; they are dropped\n", senderId);
+            }
+            return;
+        }
+        if (!gate.Admit(*command, static_cast<int32_t>(player - roster.begin()))) continue;
+        incoming.push_back(command);
+        ++allowance.waitingGameCommands;
+    }
 }
 
 // What the ticks handed out comes at once; what the main thread queued itself since the last tick
@@ -277,16 +383,25 @@ void SceneGameServer::HandOverStageBytes(const std::vector<uint8_t>& bytes)
     stageBytes = bytes;
 }
 
+void SceneGameServer::GiveUpStart(const std::u16string& reason)
+{
+    std::lock_guard guard(lock);
+    if (state != kBuilding) return;
+    lastError = "the hosting peer cannot load the stage";
+    QueueMessage(reason);
+    ReturnToLobby();
+}
+
 void SceneGameServer::Tick()
 {
     Pace();
     std::lock_guard guard(lock);
+    std::vector<HandedIn> received;
     {
-        // Game commands count only while a game runs, as they did when they arrived.
         std::lock_guard handover(handoverLock);
-        if (state == kRunning) incoming.insert(incoming.end(), handedIn.begin(), handedIn.end());
-        handedIn.clear();
+        received.swap(handedIn);
     }
+    for (const HandedIn& list : received) ApplyClientCommands(list.commands, list.senderId);
     Step();
     std::lock_guard handover(handoverLock);
     std::ranges::move(outgoing, std::back_inserter(handedOut));
@@ -347,28 +462,49 @@ void SceneGameServer::StepLobby()
         return;
     }
     if (!AllSetupsPlayable()) return;
+    StartGame();
+}
+
+void SceneGameServer::StartGame()
+{
     room.parameter->difficulty = room.difficulty;
     room.parameter->clearedBefore = clearedBefore;
     QueueSnapshot();
     auto start = MakeReference<NetworkCommand_S2C_StartGame>();
     start->stageId = StageIdOf(room);
     outgoing.push_back(start);
+    // The game is played as announced: every peer builds its world from this snapshot, whatever
+    // arrives before the server builds its own.
+    gameStageId = start->stageId;
+    gameSetups = room.Copy().parameter;
+    roster.clear();
+    for (const RoomMember& member : room.members) roster.push_back(member.memberId);
+    buildingTicks = 0;
+    startRequested = false;
+    allReady = false;
     lastError.clear();
     state = kBuilding;
 }
 
 void SceneGameServer::StepBuilding()
 {
-    if (stageBytes.empty()) return;
+    if (stageBytes.empty()) {
+        if (++buildingTicks >= kBuildTimeoutTicks) {
+            lastError = "the stage file of the game did not arrive";
+            std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
+            QueueMessage(u"The game could not start: the host did not load the stage.");
+            ReturnToLobby();
+        }
+        return;
+    }
     std::string error;
-    game = gameMaker ? gameMaker(stageBytes, StageIdOf(room), *room.parameter, error) : nullptr;
+    game = gameMaker ? gameMaker({stageBytes, gameStageId, *gameSetups, options.offline}, error) : nullptr;
     stageBytes.clear();
     if (!game) {
         // The peers learn from the snapshot that the room is back in the lobby.
         lastError = error.empty() ? "the server cannot build a game" : error;
         std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-        state = kLobby;
-        QueueSnapshot();
+        ReturnToLobby();
         return;
     }
     endCountdown = kEndCountdown;
@@ -378,6 +514,7 @@ void SceneGameServer::StepBuilding()
 void SceneGameServer::StepRunning()
 {
     KW_ASSERT(game != nullptr);
+    StartForDeparted();
     game->Update(incoming);
     if (runningTicks % kBatchInterval == 0) {
         Game::CommandList collected;
@@ -387,10 +524,23 @@ void SceneGameServer::StepRunning()
         outgoing.push_back(batch);
     }
     incoming.clear();
+    for (auto& [member, allowance] : allowances) allowance.waitingGameCommands = 0;
     ++runningTicks;
     const int32_t phase = game->GetPhase();
     if ((phase == ServerGame::kPhaseCleared || phase == ServerGame::kPhaseFailed) && --endCountdown == 0) {
         state = kEnding;
+    }
+}
+
+void SceneGameServer::StartForDeparted()
+{
+    // A player who has left cannot ask for the next wave; the others are not held up by it.
+    for (const int32_t memberId : departed) {
+        const auto player = std::ranges::find(roster, memberId);
+        if (player == roster.end()) continue;
+        auto start = MakeReference<Game::Command_C2S_Starting>();
+        start->playerNumber = static_cast<int32_t>(player - roster.begin());
+        incoming.push_back(start);
     }
 }
 
@@ -405,9 +555,29 @@ void SceneGameServer::StepEnding()
     }
     startRequested = false;
     allReady = false;
+    ReturnToLobby();
+}
+
+void SceneGameServer::ReturnToLobby()
+{
+    state = kLobby;
+    for (const int32_t memberId : departed) {
+        const auto found = std::ranges::find(room.members, memberId, &RoomMember::memberId);
+        if (found == room.members.end()) continue;
+        room.parameter->setups.erase(room.parameter->setups.begin() + (found - room.members.begin()));
+        room.members.erase(found);
+    }
+    departed.clear();
+    for (WaitingMember& waiter : waiting) {
+        room.members.push_back(std::move(waiter.member));
+        room.parameter->setups.push_back(waiter.setup);
+    }
+    waiting.clear();
+    roster.clear();
+    gameSetups = nullptr;
+    for (auto& [member, allowance] : allowances) allowance.warned = false;
     ResetCountdown();
     QueueSnapshot();
-    state = kLobby;
 }
 
 void SceneGameServer::ResetCountdown()
@@ -418,6 +588,13 @@ void SceneGameServer::ResetCountdown()
 }
 
 void SceneGameServer::QueueSnapshot() { outgoing.push_back(room.MakeSerializeRoomCommand()); }
+
+void SceneGameServer::QueueMessage(const std::u16string& text)
+{
+    auto message = MakeReference<NetworkCommand_S2C_Message>();
+    message->text = text;
+    outgoing.push_back(message);
+}
 
 bool SceneGameServer::AllSetupsPlayable() const
 {
@@ -430,6 +607,18 @@ RoomMember* SceneGameServer::FindMember(int32_t memberId)
 {
     const auto found = std::ranges::find(room.members, memberId, &RoomMember::memberId);
     return found == room.members.end() ? nullptr : &*found;
+}
+
+Game::Common::PlayerSetup* SceneGameServer::FindSetup(int32_t memberId)
+{
+    RoomMember* member = FindMember(memberId);
+    return member == nullptr ? nullptr : &room.parameter->setups[static_cast<size_t>(member - room.members.data())];
+}
+
+SceneGameServer::WaitingMember* SceneGameServer::FindWaiting(int32_t memberId)
+{
+    const auto found = std::ranges::find(waiting, memberId, [](const WaitingMember& waiter) { return waiter.member.memberId; });
+    return found == waiting.end() ? nullptr : &*found;
 }
 
 void SceneGameServer::ClearQueues()

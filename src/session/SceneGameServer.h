@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/common/Command.h"
+#include "model/common/ObjectType.h"
 #include "model/common/StageUserParameter.h"
 #include "session/NetworkCommand.h"
 #include "session/OnlineRoomModel.h"
@@ -29,18 +33,47 @@ public:
     virtual void CollectStateCommands(Game::CommandList& commands) = 0;
     virtual int32_t GetPhase() const = 0;
     virtual void Finalize() = 0;
+
+    // The player whose heroine or trap the object id names: what a peer's command may act through.
+    // Nothing for any other object, and for ids that name none.
+    struct Owner {
+        Game::ObjectType type;
+        int32_t playerNumber;
+    };
+    virtual std::optional<Owner> FindOwner(int32_t objectId) const { return std::nullopt; }
 };
 
-// Builds the game of a stage from the stage file's bytes and the room's setups; null, with the
-// reason in error, when the bytes do not make a stage.
-using ServerGameMaker = std::function<std::unique_ptr<ServerGame>(
-    const std::vector<uint8_t>& stageBytes, int32_t stageId, Game::Common::StageUserParameter& parameter,
-    std::string& error)>;
+// What the game of a stage is built from.
+struct ServerGameStart {
+    const std::vector<uint8_t>& stageBytes;
+    int32_t stageId;
+    // The room's setups as they were when the game was announced; the game keeps them.
+    Game::Common::StageUserParameter& parameter;
+    // No remote peer takes part: the debug commands act.
+    bool offline;
+};
+
+// Builds the game; null, with the reason in error, when the bytes do not make a stage.
+using ServerGameMaker = std::function<std::unique_ptr<ServerGame>(const ServerGameStart& start, std::string& error)>;
+
+// What a server knows of its room beyond the room's own state.
+struct SceneGameServerOptions {
+    // The room is this process's own loop-back: its one member is the host.
+    bool offline = false;
+    // Whether a stage file exists for the stage id; when empty, every stage id that fits is taken.
+    std::function<bool(int32_t stageId)> stageExists;
+};
 
 // The authority of a hosted room: keeps the room, decides when the game starts, steps the game 60
 // times a second on a thread of its own and queues session commands for the hosting client session
 // to send. Everything but the tick runs on the main thread and takes the lock, except the hand-over
 // of game commands and of queued commands, which never waits for a tick.
+//
+// What the peers send is checked here, where it enters: a member speaks only for itself and only
+// while it is in the room, its choices are kept within their ranges, its game commands act only for
+// its own player, and what one member may send is bounded. A game is played with the stage and the
+// setups that were announced with its start; members who join meanwhile wait for the next game in
+// the lobby, and members who leave keep their place until the game has ended.
 class SceneGameServer {
 public:
     enum State : int32_t { kLobby = 0, kBuilding = 1, kRunning = 2, kEnding = 3 };
@@ -50,7 +83,10 @@ public:
     static constexpr int32_t kEndCountdown = 60;
     static constexpr int32_t kBatchInterval = 6;
 
-    SceneGameServer(ServerGameMaker gameMaker, std::shared_ptr<SessionClock> clock = SessionClock::Steady());
+    using Options = SceneGameServerOptions;
+
+    SceneGameServer(ServerGameMaker gameMaker, std::shared_ptr<SessionClock> clock = SessionClock::Steady(),
+                    Options options = {});
     virtual ~SceneGameServer();
     SceneGameServer(const SceneGameServer&) = delete;
     SceneGameServer& operator=(const SceneGameServer&) = delete;
@@ -67,13 +103,16 @@ public:
     void SetHostId(int32_t memberId);
     void AddMember(int32_t memberId);
     void RemoveMember(int32_t memberId);
-    // Applies the peer-to-host commands of a received message. A command that names a member other
-    // than its sender (when the transport knows the sender) is ignored.
+    // Applies the peer-to-host commands of a message that the member senderId sent. Messages of
+    // anyone who is not in the room are ignored, and so is a command that names another member.
     void HandleClientCommands(const NetworkCommandList& commands, int32_t senderId);
     // Moves every queued command, in order, to the end of the list.
     void TakeOutgoing(NetworkCommandList& list);
     // The stage file the hosting session loaded for the game that is starting.
     void HandOverStageBytes(const std::vector<uint8_t>& bytes);
+    // The hosting session cannot load the stage of the game that is starting: the room goes back
+    // to its lobby and its members are told why.
+    void GiveUpStart(const std::u16string& reason);
 
     // One paced step; the tick thread calls it again and again.
     void Tick();
@@ -85,22 +124,55 @@ public:
     OnlineRoomModel GetRoom() const;
 
 private:
+    // A member that joined while a game ran, with the setup it has sent meanwhile.
+    struct WaitingMember {
+        RoomMember member;
+        Game::Common::PlayerSetup setup;
+    };
+    // What one member may still send.
+    struct Allowance {
+        double messages = 0.0;
+        int64_t since = 0;
+        size_t waitingGameCommands = 0;
+        bool warned = false;
+    };
+
+    // A list of game commands handed in by the main thread, which the next tick checks and takes.
+    struct HandedIn {
+        NetworkCommandList commands;
+        int32_t senderId;
+    };
+
     void Pace();
     void Step();
-    bool HandInGameCommands(const NetworkCommandList& commands);
+    bool HandInGameCommands(const NetworkCommandList& commands, int32_t senderId);
+    void ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId);
     void StepLobby();
     void StepBuilding();
     void StepRunning();
+    void StartForDeparted();
     void StepEnding();
+    void StartGame();
+    // Back to the lobby after a game or a start given up: waiting members enter, departed ones go.
+    void ReturnToLobby();
     void ResetCountdown();
     void QueueSnapshot();
+    void QueueMessage(const std::u16string& text);
     bool AllSetupsPlayable() const;
     RoomMember* FindMember(int32_t memberId);
-    void ApplyCommand(NetworkCommand& command, bool& changed);
+    Game::Common::PlayerSetup* FindSetup(int32_t memberId);
+    WaitingMember* FindWaiting(int32_t memberId);
+    bool SpendMessage(int32_t memberId);
+    void ApplyCommand(NetworkCommand& command, int32_t senderId, bool& changed);
+    void ApplySetupCommand(const NetworkCommand& command, RoomMember& member, Game::Common::PlayerSetup& setup);
+    void SelectStage(const NetworkCommand_C2S_SelectStage& select);
+    void TakeGameCommands(const NetworkCommand_C2S_GameCommand& batch, int32_t senderId);
+    bool IsKnownStage(int32_t id);
     void ClearQueues();
 
     const ServerGameMaker gameMaker;
     const std::shared_ptr<SessionClock> clock;
+    const Options options;
 
     mutable std::mutex lock;
     Game::CommandList incoming;
@@ -119,10 +191,21 @@ private:
     int32_t endCountdown = kEndCountdown;
     std::string lastError;
 
+    // The game announced last: its stage, its setups and its players' member ids (player number i
+    // is roster[i]), all as they were at the announcement.
+    int32_t gameStageId = 0;
+    ReferencePtr<Game::Common::StageUserParameter> gameSetups;
+    std::vector<int32_t> roster;
+    int32_t buildingTicks = 0;
+    std::vector<WaitingMember> waiting;
+    std::set<int32_t> departed;
+    std::map<int32_t, Allowance> allowances;
+    std::map<int32_t, bool> knownStages;
+
     // The hand-over between the main thread and the tick: game commands received since the last
     // tick took them, and the commands the ticks queued. Held only to move them.
     std::mutex handoverLock;
-    Game::CommandList handedIn;
+    std::vector<HandedIn> handedIn;
     NetworkCommandList handedOut;
 
     std::atomic<bool> running{false};

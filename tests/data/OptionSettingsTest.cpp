@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "GameDataFiles.h"
 #include "data/OptionSettings.h"
 
@@ -67,6 +70,29 @@ TEST(OptionSettings, MissingFileKeepsTheSettings)
     auto settings = Settings(1, 2, 3, 4, 0);
     EXPECT_FALSE(LoadConfig(settings, folder.File("Config.dat")));
     EXPECT_EQ(settings, Settings(1, 2, 3, 4, 0));
+}
+
+// Like the save: a stale temporary file goes, an unreadable file is moved aside without throwing
+// and the options can then be saved.
+TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
+{
+    ScratchFolder folder;
+    const auto path = folder.File("Config.dat");
+    ASSERT_TRUE(SaveConfig(Settings(1, 4, 6, 8, 0), path));
+    std::ofstream(path + ".tmp") << "cut off";
+    OptionSettings settings;
+    EXPECT_TRUE(LoadConfig(settings, path));
+    EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
+    EXPECT_FALSE(folder.Exists("Config.dat.tmp"));
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+    EXPECT_FALSE(LoadConfig(settings, path));
+    EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
+    EXPECT_TRUE(folder.Exists("Config.dat.bad/inside"));
+    ASSERT_TRUE(SaveConfig(Settings(0, 1, 2, 3, 1), path));
+    EXPECT_TRUE(LoadConfig(settings, path));
+    EXPECT_EQ(settings, Settings(0, 1, 2, 3, 1));
 }
 
 }  // namespace

@@ -198,6 +198,34 @@ TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(ReadFileBytes(path + ".bad1"), (std::vector<uint8_t>{42}));
 }
 
+// A save that cannot be read at all is handled like a damaged one: the game plays on from a new
+// game and the next save cannot destroy what is there.
+TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
+{
+    ScratchFolder folder;
+    const auto path = folder.File("SaveData.dat");
+    std::filesystem::create_directories(path + "/earlier");
+
+    SaveData save;
+    save.SetPath(path);
+    EXPECT_EQ(save.Load(), SaveData::LoadResult::Rejected);
+    EXPECT_EQ(Saved(save), Saved(SaveData()));
+    EXPECT_TRUE(folder.Exists("SaveData.dat.bad/earlier"));
+    save.reinforcePoints = 3;
+    ASSERT_TRUE(save.Save());
+    SaveData loaded;
+    loaded.SetPath(path);
+    EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);
+    EXPECT_EQ(loaded.reinforcePoints, 3);
+
+    // A read error where nothing can be moved: reported, and nothing is written there.
+    SaveData failing;
+    failing.SetPath("/proc/self/mem");
+    EXPECT_EQ(failing.Load(), SaveData::LoadResult::Rejected);
+    EXPECT_EQ(Saved(failing), Saved(SaveData()));
+    EXPECT_FALSE(failing.Save());
+}
+
 TEST(SaveData, MissingFileKeepsTheRecord)
 {
     ScratchFolder folder;
@@ -210,7 +238,7 @@ TEST(SaveData, MissingFileKeepsTheRecord)
 }
 
 // A save that stopped after writing its temporary file and before the rename leaves the last
-// complete save in place; the next save replaces both.
+// complete save in place; the next start removes the temporary file.
 TEST(SaveData, InterruptedSaveLeavesTheOldSaveLoadable)
 {
     ScratchFolder folder;
@@ -231,6 +259,7 @@ TEST(SaveData, InterruptedSaveLeavesTheOldSaveLoadable)
     loaded.SetPath(path);
     EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(loaded.reinforcePoints, 7);
+    EXPECT_FALSE(folder.Exists("SaveData.dat.tmp"));
 
     ASSERT_TRUE(save.Save());
     EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);

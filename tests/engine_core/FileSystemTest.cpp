@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <random>
 
 #include "CoreTestSupport.h"
+#include "ZipSurgery.h"
 #include "engine/core/impl/PackageFileSystem.h"
 #include "engine/core/impl/PackagePath.h"
 #include "engine/core/impl/PackageWriter.h"
+#include "engine/core/impl/ZipPackage.h"
 
 namespace eng::core {
 namespace {
@@ -105,6 +110,91 @@ TEST_F(FileSystemTest, DamagedPackagesDoNotMount)
     EXPECT_FALSE(files_.AddPackage(ToUtf16(zip.string())));
     EXPECT_FALSE(files_.AddPackage(ToUtf16(folder_.Write("text.pack", Bytes("not a zip")).string())));
     EXPECT_FALSE(files_.AddPackage(u"/no/such.pack"));
+}
+
+// Bytes that do not compress, so that the package stores them as they are.
+std::vector<uint8_t> Noise(size_t size)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(size);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+std::vector<uint8_t> Repetitive(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>("Parameter"[i % 9]);
+    return bytes;
+}
+
+// The entry's compression method in the package.
+int32_t Method(const std::filesystem::path& package, const char* name)
+{
+    zip* archive = zip_open(package.c_str(), ZIP_RDONLY, nullptr);
+    zip_stat_t stat;
+    const int32_t method = archive != nullptr && zip_stat(archive, name, 0, &stat) == 0 ? stat.comp_method : -1;
+    if (archive != nullptr) zip_discard(archive);
+    return method;
+}
+
+// One changed byte inside an entry, stored or deflated, plain or encrypted, fails the read of that
+// entry (the package's other entries still read) with a message naming package and entry.
+TEST_F(FileSystemTest, DamagedEntryFailsItsReadNamingPackageAndEntry)
+{
+    const struct {
+        const char* name;
+        const char* password;
+        std::vector<uint8_t> content;
+        int32_t method;
+    } cases[] = {
+        {"plain stored", "", Noise(3000), ZIP_CM_STORE},
+        {"plain deflated", "", Repetitive(30000), ZIP_CM_DEFLATE},
+        {"encrypted stored", "QgPack7", Noise(3000), ZIP_CM_STORE},
+        {"encrypted deflated", "QgPack7", Repetitive(30000), ZIP_CM_DEFLATE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto package = folder_.Path() / (std::string(c.name) + ".pack");
+        ASSERT_TRUE(WritePackage(package.string(), {{"Parameter/Menu.dat", c.content}, {"Parameter/Other.dat", Bytes("other")}},
+                                 c.password));
+        ASSERT_EQ(Method(package, "Parameter/Menu.dat"), c.method);
+        ZipSurgery::FlipEntryByte(package, "Parameter/Menu.dat");
+
+        PackageFileSystem files;
+        ASSERT_TRUE(files.AddPackage(ToUtf16(package.string()), ToUtf16(c.password)));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(files.ReadAll(u"Parameter/Menu.dat").has_value());
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("Parameter/Menu.dat"), std::string::npos) << message;
+        EXPECT_NE(message.find(package.string()), std::string::npos) << message;
+        EXPECT_EQ(message.find("No error"), std::string::npos) << message;
+        EXPECT_EQ(files.ReadAll(u"Parameter/Other.dat"), Bytes("other"));
+    }
+}
+
+TEST(ZipPackageTest, AnEntryGetsAtMostWhatItsCompressedBytesCanGive)
+{
+    EXPECT_EQ(MaxEntryBytes(100, ZIP_CM_STORE), 100u);
+    EXPECT_EQ(MaxEntryBytes(100, ZIP_CM_DEFLATE), 100u * kMaxDeflateRatio);
+    EXPECT_EQ(MaxEntryBytes(0, ZIP_CM_DEFLATE), 0u);
+    EXPECT_EQ(MaxEntryBytes(uint64_t{1} << 40, ZIP_CM_DEFLATE), kMaxFileBytes);
+    EXPECT_EQ(MaxEntryBytes(100, ZIP_CM_BZIP2), std::nullopt);
+}
+
+// A directory claiming a huge entry is refused on the claim, before anything is read or reserved.
+TEST_F(FileSystemTest, HugeClaimedSizeIsRefusedBeforeReading)
+{
+    const auto package = folder_.Path() / "claims.pack";
+    ASSERT_TRUE(WritePackage(package.string(), {{"big.dat", Repetitive(5000)}, {"small.dat", Bytes("small")}}, ""));
+    ZipSurgery::ClaimSize(package, "big.dat", 400u << 20, 0);
+    ASSERT_TRUE(files_.AddPackage(ToUtf16(package.string())));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(files_.ReadAll(u"big.dat").has_value());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("big.dat"), std::string::npos) << message;
+    EXPECT_NE(message.find("claims 419430400 bytes"), std::string::npos) << message;
+    EXPECT_EQ(Read(u"small.dat"), "small");
 }
 
 }  // namespace

@@ -182,6 +182,35 @@ TEST_F(HeadlessCoreTest, CachesResourcesByPathAndReportsMissingOnes)
     canvas->Release();
 }
 
+// A font file that FreeType refuses is reported with FreeType's reason, naming the font file.
+TEST_F(HeadlessCoreTest, DamagedFontFileIsReportedWithItsCause)
+{
+    const auto font = std::filesystem::path(test::kSystemFontFolder) / "ipag.ttf";
+    std::ifstream in(font, std::ios::binary);
+    std::vector<uint8_t> start(4096);
+    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    const struct {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* cause;
+    } cases[] = {
+        {"Cut.ttf", start, "unknown file format"},
+        {"Empty.ttf", {}, "the font file is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        assets_.Write(std::string("Font/") + c.file, c.bytes);
+        FontDescription description;
+        description.fontFile = u"Font/" + ToUtf16(c.file);
+        assets_.Write(std::string("Font/") + c.file + ".aff", Written(description));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(core_->GetGraphics()->CreateFont(u"Font/" + ToUtf16(c.file) + u".aff"), nullptr);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find(std::string("Font/") + c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    }
+}
+
 TEST_F(HeadlessCoreTest, ImagePackagesGiveTheirElements)
 {
     ImagePackage* layout = core_->GetGraphics()->CreateImagePackage(u"UI/TitleUI.aip");

@@ -103,6 +103,21 @@ TEST_F(ClientPlayerTest, UpgradesRaiseHpMpAndSpeed)
     EXPECT_FLOAT_EQ(heroine->baseSpeed, 2.06f);
 }
 
+// As on the server: the MP upgrade fills the MP of a heroine who has some, and a heroine who
+// starts without MP keeps none, so that both copies agree.
+TEST_F(ClientPlayerTest, MpUpgradeFillsOnlyMpThereIs)
+{
+    Common::CommonUpgrades upgrades{};
+    upgrades[4] = 2;
+    for (const auto& [mp, after] : {std::pair{0.0f, 0.0f}, std::pair{10.0f, 60.0f}}) {
+        heroine->maxMp = 50.0f;
+        heroine->mp = mp;
+        heroine->ApplyReinforcement(upgrades);
+        EXPECT_FLOAT_EQ(heroine->maxMp, 60.0f);
+        EXPECT_FLOAT_EQ(heroine->mp, after);
+    }
+}
+
 TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
 {
     parameter->setups[0].trapIds = {2, 0, 0, 0};

@@ -27,8 +27,8 @@ TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0x2018823fb0b87538u},
-        {CrowdedWave::Arrival::kOverASecond, 0x7f3dafe4e907b8f2u},
+        {CrowdedWave::Arrival::kTogether, 0x9dbee6595716f5a9u},
+        {CrowdedWave::Arrival::kOverASecond, 0xccc73844360fb225u},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);

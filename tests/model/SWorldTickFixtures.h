@@ -25,6 +25,8 @@ inline ReferencePtr<Common::Stage> MakeOpenStage(int32_t maxLife = 20, int32_t m
 }
 
 struct TickWorld {
+    // The heroines that the world makes read their values from the demo data.
+    bool valuesLoaded = Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
     ReferencePtr<Common::Stage> stage;
     Demo::StageScene scene;
     SWorld& world = scene.World();

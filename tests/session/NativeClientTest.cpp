@@ -87,6 +87,7 @@ TEST(NativeClientLoopBack, ServiceWithoutCallbacksStillEntersTheRoom)
     client.Send(&byte, 1);
     client.Service();
     EXPECT_EQ(client.GetOwnId(), 1);
+    EXPECT_EQ(client.GetHostId(), 1);
     EXPECT_EQ(client.GetState(), kStateInRoom);
     client.SetLeaveCallback([](int32_t) { FAIL() << "the native transport reports no departures"; });
     client.Service();
@@ -101,6 +102,7 @@ TEST(NativeClientLoopBack, LeavingAndHostingAgainEntersTheRoomAgain)
     peer.client.LeaveRoom();
     EXPECT_EQ(peer.client.GetState(), kStateConnected);
     EXPECT_EQ(peer.client.GetOwnId(), -1);
+    EXPECT_EQ(peer.client.GetHostId(), -1);
     EXPECT_FALSE(peer.Send("after leaving"));
     peer.client.HostRoom(u"Offline");
     peer.client.Service();

@@ -20,6 +20,32 @@ TEST(NativeNetworkCommand, MessageRecordAndItsFrameHaveTheirGoldenBytes)
     EXPECT_EQ(MakeFrame(payload), frame);
 }
 
+TEST(NativeNetworkCommand, RelayedMessageNamesItsSenderBeforeTheBytes)
+{
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_RelayedBuffer>(2, Bytes{'a', 'b', 'c'})};
+    const Bytes bytes = WriteNativeCommands(list);
+    EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0x61, 0x62, 0x63}));
+    const auto read = ReadNativeCommands(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const auto& relayed = static_cast<const NativeNetworkCommand_RelayedBuffer&>(*read->front());
+    EXPECT_EQ(relayed.senderId, 2);
+    EXPECT_EQ(relayed.bytes, (Bytes{'a', 'b', 'c'}));
+}
+
+TEST(NativeNetworkCommand, DepartureNamesTheReceiverAndWhoLeft)
+{
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_RemoveClient>(1, 3)};
+    const Bytes bytes = WriteNativeCommands(list);
+    EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}));
+    const auto read = ReadNativeCommands(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    const auto& left = static_cast<const NativeNetworkCommand_RemoveClient&>(*read->front());
+    EXPECT_EQ(left.ownId, 1);
+    EXPECT_EQ(left.leftId, 3);
+}
+
 TEST(NativeNetworkCommand, JoinRecordRoundTrips)
 {
     const NativeCommandList list{std::make_shared<NativeNetworkCommand_AddClient>(2, 3, std::vector<int32_t>{1, 2, 3})};

@@ -77,6 +77,21 @@ Bytes MessageFrame(const std::string& text)
     return MakeFrame(WriteNativeCommands(list));
 }
 
+// The relayed messages of a list, as (sender, text).
+std::vector<std::pair<int32_t, std::string>> Relayed(const NativeCommandList& list)
+{
+    std::vector<std::pair<int32_t, std::string>> messages;
+    for (const auto& command : list) {
+        if (command->type != NativeNetworkCommand::kRelayedBuffer) {
+            messages.emplace_back(-1, "not a relayed message");
+            continue;
+        }
+        const auto& relayed = static_cast<const NativeNetworkCommand_RelayedBuffer&>(*command);
+        messages.emplace_back(relayed.senderId, std::string(relayed.bytes.begin(), relayed.bytes.end()));
+    }
+    return messages;
+}
+
 class NativeRelay : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.Listen(0, "127.0.0.1")); }
@@ -109,6 +124,7 @@ TEST_F(NativeRelay, ThreeClientsLearnTheirIdsAndHearEveryMessageOnce)
     third.client.JoinRoom(u"room");
     ASSERT_TRUE(ServiceUntil(all, [&] { return first.joins.size() == 3 && second.joins.size() == 2 && third.joins.size() == 1; }));
     EXPECT_EQ(third.joins, (std::vector<Join>{{3, 3}}));
+    EXPECT_EQ(third.client.GetHostId(), 1);  // the oldest member
     EXPECT_EQ(first.client.MemberIds(), (std::vector<int32_t>{1, 2, 3}));
 
     ASSERT_TRUE(second.Send("from two"));
@@ -120,7 +136,7 @@ TEST_F(NativeRelay, ThreeClientsLearnTheirIdsAndHearEveryMessageOnce)
     for (RecordingPeer* peer : all) {
         peer->client.Service();
         EXPECT_EQ(peer->Texts(), (std::vector<std::string>{"from two", "again"}));
-        EXPECT_EQ(peer->senders, (std::vector<int32_t>{kUnknownSender, kUnknownSender}));
+        EXPECT_EQ(peer->senders, (std::vector<int32_t>{2, 2}));
     }
 }
 
@@ -136,6 +152,9 @@ TEST_F(NativeRelay, ClientThatGoesAwayIsDroppedAndIdsAreNotReused)
     ASSERT_TRUE(ServiceUntil({&first, leaving.get()}, [&] { return first.joins.size() == 2; }));
     leaving.reset();
     ASSERT_TRUE(Testing::WaitUntil([&] { return server_.ConnectionCount() == 1; }));
+    ASSERT_TRUE(ServiceUntil({&first}, [&] { return first.leaves.size() == 1; }));
+    EXPECT_EQ(first.leaves, std::vector<int32_t>{2});
+    EXPECT_EQ(first.client.MemberIds(), std::vector<int32_t>{1});
 
     ASSERT_TRUE(first.Send("still here"));
     ASSERT_TRUE(ServiceUntil({&first}, [&] { return first.messages.size() == 1; }));
@@ -164,10 +183,66 @@ TEST_F(NativeRelay, WhatOneConnectionSentInOnePassTravelsAsOneFrame)
     const std::optional<NativeCommandList> relayed = raw.ReadList();
     ASSERT_TRUE(relayed);
     ASSERT_EQ(relayed->size(), 3u);
-    const char* expected[] = {"a", "bb", "ccc"};
-    for (size_t i = 0; i < 3; ++i) {
-        const Bytes& bytes = static_cast<const NativeNetworkCommand_SendBuffer&>(*(*relayed)[i]).bytes;
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i]);
+    EXPECT_EQ(Relayed(*relayed), (std::vector<std::pair<int32_t, std::string>>{{1, "a"}, {1, "bb"}, {1, "ccc"}}));
+}
+
+TEST_F(NativeRelay, MembersCannotSpeakForTheRelayOrForEachOther)
+{
+    NetworkFileFixture file("forged");
+    file.Point(server_.Port());
+    RecordingPeer honest(file.Path(), NativeClient::kConfiguredRelay);
+    honest.client.JoinRoom(u"room");
+    ASSERT_TRUE(ServiceUntil({&honest}, [&] { return honest.joins.size() == 1; }));
+    RawConnection hostile(server_.Port());
+    ASSERT_TRUE(hostile.ReadFrame());
+    ASSERT_TRUE(ServiceUntil({&honest}, [&] { return honest.joins.size() == 2; }));
+
+    // A join record that would renumber every receiver, a message in the host's name, and one of
+    // its own, in one frame.
+    const NativeCommandList forged{
+        std::make_shared<NativeNetworkCommand_AddClient>(7, 7, std::vector<int32_t>{7}),
+        std::make_shared<NativeNetworkCommand_RelayedBuffer>(1, Bytes{'h', 'o', 's', 't'}),
+        std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes{'m', 'e'}),
+    };
+    ASSERT_TRUE(hostile.Send(MakeFrame(WriteNativeCommands(forged))));
+    const std::optional<NativeCommandList> echoed = hostile.ReadList();
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(Relayed(*echoed), (std::vector<std::pair<int32_t, std::string>>{{2, "me"}}));
+    ASSERT_TRUE(ServiceUntil({&honest}, [&] { return honest.messages.size() == 1; }));
+    EXPECT_EQ(honest.Texts(), std::vector<std::string>{"me"});
+    EXPECT_EQ(honest.senders, std::vector<int32_t>{2});
+    EXPECT_EQ(honest.client.GetOwnId(), 1);
+    EXPECT_EQ(honest.joins.size(), 2u);
+}
+
+TEST_F(NativeRelay, FloodingOrOverlongMessagesDropOnlyTheirSender)
+{
+    RawConnection decent(server_.Port());
+    ASSERT_TRUE(decent.ReadFrame());
+    const auto overlong = Bytes(MaxRelayedMessageBytes(Settings::kMaxFrameBytes) + 1, 'x');
+    const Bytes flood = [] {
+        Bytes frames;
+        for (int i = 0; i < static_cast<int>(Settings::kRelayMessageBurst) + 10; ++i) {
+            const Bytes frame = MessageFrame("spam");
+            frames.insert(frames.end(), frame.begin(), frame.end());
+        }
+        return frames;
+    }();
+    for (const Bytes& attack : {flood, MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_SendBuffer>(overlong)}))}) {
+        RawConnection hostile(server_.Port());
+        ASSERT_TRUE(hostile.ReadFrame());
+        ASSERT_TRUE(decent.ReadFrame());  // the hostile connection's arrival
+        hostile.Send(attack);
+        while (hostile.ReadFrame()) {
+        }
+        ASSERT_TRUE(Testing::WaitUntil([&] { return server_.ConnectionCount() == 1; }));
+        // What the flood got through before its budget ran out reached the others; skip it.
+        ASSERT_TRUE(decent.Send(MessageFrame("fine")));
+        std::optional<NativeCommandList> relayed;
+        do {
+            relayed = decent.ReadList();
+            ASSERT_TRUE(relayed);
+        } while (Relayed(*relayed).back().second != "fine");
     }
 }
 
@@ -224,6 +299,8 @@ TEST(RelayKeeper, HostingInModeTwoStartsARelayThatEndsWhenIdle)
         ASSERT_TRUE(ServiceUntil({&host, &guest}, [&] { return host.joins.size() == 2 && guest.joins.size() == 1; }));
         EXPECT_EQ(host.joins, (std::vector<Join>{{1, 1}, {2, 1}}));
         EXPECT_EQ(guest.joins, (std::vector<Join>{{2, 2}}));
+        EXPECT_EQ(host.client.GetHostId(), 1);
+        EXPECT_EQ(guest.client.GetHostId(), 1);
     }
     RelayKeeper::StopAll();
     EXPECT_EQ(RelayKeeper::RunningCount(), 0u);

@@ -61,6 +61,7 @@ struct RecordingPeer {
     {
         client.SetMode(mode);
         client.SetJoinCallback([this](int32_t id) { joins.push_back({id, client.GetOwnId()}); });
+        client.SetLeaveCallback([this](int32_t id) { leaves.push_back(id); });
         client.SetReceiveCallback([this](const std::vector<uint8_t>& bytes, int32_t sender) {
             messages.push_back(bytes);
             senders.push_back(sender);
@@ -90,6 +91,7 @@ struct RecordingPeer {
 
     NativeClient client;
     std::vector<Join> joins;
+    std::vector<int32_t> leaves;
     std::vector<std::vector<uint8_t>> messages;
     std::vector<int32_t> senders;
 };

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "session/NetworkCommands.h"
 #include "model/common/ClientCommands.h"
+#include "Settings.h"
 #include "session/SceneGameServer.h"
 
 namespace KwM::Scenes {
@@ -26,39 +30,66 @@ public:
     std::vector<int64_t> sleeps;
 };
 
-// Stands in for the server world: counts its steps and ends when told.
+// Stands in for the server world: counts its steps, keeps what it received, ends when told.
 struct FakeGame : ServerGame {
-    void Update(const Game::CommandList& received) override { ++updates, receivedCount += received.size(); }
+    void Update(const Game::CommandList& received) override
+    {
+        ++updates;
+        receivedCount += received.size();
+        for (const auto& command : received) {
+            receivedIds.push_back(command->GetId());
+            if (const auto* start = Game::CommandCast<Game::Command_C2S_Starting>(command.get())) {
+                startedPlayers.push_back(start->playerNumber);
+            }
+        }
+    }
     void CollectStateCommands(Game::CommandList&) override { ++collections; }
     int32_t GetPhase() const override { return phase; }
     void Finalize() override { ++*finalized; }
+    std::optional<Owner> FindOwner(int32_t objectId) const override
+    {
+        const auto found = owners.find(objectId);
+        return found == owners.end() ? std::nullopt : std::optional(found->second);
+    }
 
     int updates = 0;
     size_t receivedCount = 0;
+    std::vector<uint8_t> receivedIds;
+    std::vector<int32_t> startedPlayers;
     int collections = 0;
     int32_t phase = 2;
+    std::map<int32_t, Owner> owners;
     std::shared_ptr<int> finalized = std::make_shared<int>(0);
+};
+
+// What a game was built from.
+struct Built {
+    int32_t stageId = 0;
+    int32_t difficulty = 0;
+    std::vector<Game::Common::PlayerSetup> setups;
+    bool offline = true;
 };
 
 constexpr int32_t kHost = 1;
 constexpr int32_t kStageId = MakeStageId(u'F', 2, 1);
+constexpr int32_t kStageWithoutFile = MakeStageId(u'T', 4, 1);
 
 class SceneGameServerTest : public ::testing::Test {
 protected:
     SceneGameServerTest()
         : server(
-              [this](const std::vector<uint8_t>& bytes, int32_t, Game::Common::StageUserParameter&, std::string& error)
-                  -> std::unique_ptr<ServerGame> {
-                  if (bytes == std::vector<uint8_t>{0xad}) {
+              [this](const ServerGameStart& start, std::string& error) -> std::unique_ptr<ServerGame> {
+                  if (start.stageBytes == std::vector<uint8_t>{0xad}) {
                       error = "stage file broken";
                       return nullptr;
                   }
+                  built = {start.stageId, start.parameter.difficulty, start.parameter.setups, start.offline};
                   auto made = std::make_unique<FakeGame>();
                   game = made.get();
                   made->finalized = finalized;
                   return made;
               },
-              clock)
+              clock, {false, [](int32_t stage) { return stage != kStageWithoutFile; }})
     {
         server.Setup(kStageId, kHost);
     }
@@ -92,10 +123,10 @@ protected:
         return kinds;
     }
 
-    // Starts a game for one member and runs it to the running state.
+    // Starts a game (for the host alone when nobody has joined) and runs it to the running state.
     void StartGame()
     {
-        Join(kHost, 0);
+        if (server.GetRoom().members.empty()) Join(kHost, 0);
         server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
         server.Tick();
         server.HandOverStageBytes({1, 2, 3});
@@ -104,9 +135,26 @@ protected:
         Take();
     }
 
+    // A message of game commands from the member.
+    void Play(int32_t member, Game::CommandList commands)
+    {
+        auto batch = MakeReference<NetworkCommand_C2S_GameCommand>();
+        batch->SetCommands(commands);
+        server.HandleClientCommands({batch}, member);
+    }
+
+    template <class T>
+    static Game::CommandList GameCommand(auto&& fill)
+    {
+        auto command = MakeReference<T>();
+        fill(*command);
+        return {command};
+    }
+
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<int> finalized = std::make_shared<int>(0);
     FakeGame* game = nullptr;
+    Built built;
     SceneGameServer server;
 };
 
@@ -192,19 +240,22 @@ TEST_F(SceneGameServerTest, CommandsSpeakingForAnotherMemberAreIgnored)
     Join(kHost, 0);
     Join(2, 1);
     server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 5; }), 2);
-    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([](auto& c) { c.memberId = kHost, c.name = u"x"; }), 2);
+    const std::u16string name = u"x";
+    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([&](auto& c) { c.memberId = kHost, c.name = name; }), 2);
     const auto room = server.GetRoom();
     EXPECT_EQ(room.parameter->setups[0].heroine, 0);
     EXPECT_EQ(room.members[0].name, u"");
 }
 
-TEST_F(SceneGameServerTest, StageChoicesThatDoNotFitAStageIdAreRefused)
+TEST_F(SceneGameServerTest, StageChoicesMustNameAStageThatHasAFile)
 {
+    Join(kHost, 0);
     const struct {
         uint16_t route;
         int32_t chapter, difficulty;
         bool taken;
-    } cases[] = {{u'T', 3, 2, true}, {u'X', 1, 1, false}, {u'F', 256, 1, false}, {u'F', 0, 1, false}, {u'F', 1, 4, false}};
+    } cases[] = {{u'T', 3, 2, true},  {u'X', 1, 1, false}, {u'F', 256, 1, false},
+                 {u'F', 0, 1, false}, {u'F', 1, 4, false}, {u'T', 4, 1, false}};
     for (const auto& c : cases) {
         server.HandleClientCommands(One<NetworkCommand_C2S_SelectStage>([&](auto& s) {
                                         s.routeLetter = c.route, s.chapter = c.chapter, s.difficulty = c.difficulty;
@@ -270,6 +321,138 @@ TEST_F(SceneGameServerTest, AStageThatDoesNotBuildReturnsToTheLobbyWithAnError)
     server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
     EXPECT_EQ(server.GetLastError(), "stage file broken");
+}
+
+TEST_F(SceneGameServerTest, OnlyMembersAreHeardAndOnlyTheHostStartsAGame)
+{
+    Join(kHost, 0);
+    Join(2, 1);
+    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([](auto& c) { c.memberId = 9, c.name = u"x"; }), 9);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, 2);
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    EXPECT_EQ(server.GetRoom().members.size(), 2u);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+}
+
+TEST_F(SceneGameServerTest, LevelsOutsideTheirRangeAreBroughtIntoItAtTheHost)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) {
+                                    c.memberId = kHost, c.heroine = 0;
+                                    c.upgrades = {99999, -5, 0x7fffffff, 5, 3, 0, 6, 0, 0, 0, 1};
+                                }),
+                                kHost);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectTraps>([](auto& c) {
+                                    c.memberId = kHost, c.trapIds = {2, 0, 0, 0};
+                                    c.trapLevels[0] = {21, -1, 2};
+                                }),
+                                kHost);
+    const auto setup = server.GetRoom().parameter->setups.at(0);
+    EXPECT_EQ(setup.upgrades, (Game::Common::CommonUpgrades{5, 0, 5, 5, 3, 0, 5, 0, 0, 0, 1}));
+    EXPECT_EQ(setup.trapLevels[0], (Game::Common::TrapLevels{5, 0, 2}));
+}
+
+TEST_F(SceneGameServerTest, ChoicesRacingTheStartDoNotChangeTheAnnouncedGame)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    ASSERT_EQ(Kinds(Take()).back(), NetworkCommand_S2C_StartGame::kKind);
+    // Before the stage file is handed over, the host's own peer picks another stage and heroine.
+    auto stage = MakeReference<NetworkCommand_C2S_SelectStage>();
+    stage->routeLetter = u'T', stage->chapter = 3, stage->difficulty = 2;
+    auto heroine = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+    heroine->memberId = kHost, heroine->heroine = 7;
+    server.HandleClientCommands({stage, heroine}, kHost);
+    server.HandOverStageBytes({1, 2, 3});
+    server.Tick();
+    ASSERT_EQ(server.GetState(), SceneGameServer::kRunning);
+    EXPECT_EQ(built.stageId, kStageId);
+    EXPECT_EQ(built.difficulty, 1);
+    ASSERT_EQ(built.setups.size(), 1u);
+    EXPECT_EQ(built.setups[0].heroine, 0);
+    EXPECT_FALSE(built.offline);
+    EXPECT_EQ(server.GetRoom().routeLetter, u'F');
+}
+
+TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)
+{
+    Join(kHost, 0);
+    Join(2, 1);
+    StartGame();
+    server.AddMember(3);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 3, c.heroine = 5; }), 3);
+    server.RemoveMember(kHost);
+    EXPECT_EQ(server.GetRoom().members.size(), 2u);
+    ASSERT_EQ(built.setups.size(), 2u);
+
+    // Member 2 is still player 1 of the game, member 3 is in none, and the player who left does
+    // not hold up the next wave: the server asks for it in its place.
+    Play(2, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 1; }));
+    Play(2, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 0; }));
+    Play(3, GameCommand<Game::Command_C2S_Starting>([](auto& c) { c.playerNumber = 2; }));
+    server.Tick();
+    EXPECT_EQ(game->startedPlayers, (std::vector<int32_t>{1, 0}));
+
+    game->phase = ServerGame::kPhaseFailed;
+    while (server.GetState() != SceneGameServer::kLobby) server.Tick();
+    const auto room = server.GetRoom();
+    ASSERT_EQ(room.members.size(), 2u);
+    EXPECT_EQ(room.members[0].memberId, 2);
+    EXPECT_EQ(room.members[1].memberId, 3);
+    EXPECT_EQ(room.parameter->setups.at(1).heroine, 5);
+}
+
+TEST_F(SceneGameServerTest, AnnouncedGameWhoseStageNeverArrivesIsGivenUp)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    Take();
+    int ticks = 0;
+    while (server.GetState() == SceneGameServer::kBuilding && ticks < 100000) {
+        server.Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, Settings::kGameBuildTimeoutMs * 1000 / SceneGameServer::kTickMicroseconds);
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    EXPECT_FALSE(server.GetLastError().empty());
+    const auto kinds = Kinds(Take());
+    EXPECT_NE(std::ranges::find(kinds, NetworkCommand_S2C_Message::kKind), kinds.end());
+    EXPECT_NE(std::ranges::find(kinds, NetworkCommand_S2C_SerializeRoom::kKind), kinds.end());
+}
+
+TEST_F(SceneGameServerTest, AFloodingMemberIsCutOffWhileTheOthersAreStillHeard)
+{
+    Join(kHost, 0);
+    Join(2, 1);
+    Take();
+    auto spam = MakeReference<NetworkCommand_C2S_Message>();
+    spam->text = u"spam";
+    const int64_t begin = clock->now;
+    for (int i = 0; i < 20000; ++i) server.HandleClientCommands({spam}, 2);
+    const double seconds = static_cast<double>(clock->now - begin) / 1e6;
+    auto hello = MakeReference<NetworkCommand_C2S_Message>();
+    hello->text = u"hello";
+    server.HandleClientCommands({hello}, kHost);
+    const auto out = Take();
+    // Each message heard makes a chat line and a snapshot.
+    const double heard = Settings::kMemberMessageBurst + Settings::kMemberMessagesPerSecond * seconds;
+    EXPECT_LE(static_cast<double>(out.size()), 2 * heard + 2);
+    EXPECT_LT(heard, 2000);
+    const auto* last = NetworkCommandCast<NetworkCommand_S2C_Message>(out[out.size() - 2].get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text, u"hello");
+
+    StartGame();
+    Game::CommandList many;
+    for (int i = 0; i < 5000; ++i) many.push_back(MakeReference<Game::Command_C2S_EndConversation>());
+    Play(kHost, many);
+    server.Tick();
+    EXPECT_EQ(game->receivedCount, Settings::kMaxWaitingGameCommands);
 }
 
 TEST(SceneGameServerThread, TicksSixtyTimesASecondAndJoinsOnStop)

@@ -8,7 +8,6 @@
 #include "model/common/ClientCommands.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
-#include "session/network/Client.h"
 
 namespace KwM::Scenes {
 namespace {
@@ -94,15 +93,20 @@ TEST(SceneGameServerHandover, TheMainThreadHandsOverWithoutWaitingForARunningTic
     std::promise<void> release;
     HeldGame* game = nullptr;
     SceneGameServer server(
-        [&](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&, std::string&) {
+        [&](const ServerGameStart&, std::string&) -> std::unique_ptr<ServerGame> {
             auto made = std::make_unique<HeldGame>();
             made->release = release.get_future().share();
             game = made.get();
             return made;
         },
         std::make_shared<JumpingClock>());
-    server.Setup(MakeStageId(u'F', 2, 0), 1);
-    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, Network::kUnknownSender);
+    constexpr int32_t kHost = 1;
+    server.Setup(MakeStageId(u'F', 2, 0), kHost);
+    server.AddMember(kHost);
+    auto heroine = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+    heroine->memberId = kHost;
+    heroine->heroine = 0;
+    server.HandleClientCommands({heroine, MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
     server.HandOverStageBytes({1});
     server.Tick();
@@ -114,8 +118,10 @@ TEST(SceneGameServerHandover, TheMainThreadHandsOverWithoutWaitingForARunningTic
     game->entered.get_future().wait();
     auto frame = std::async(std::launch::async, [&] {
         auto input = MakeReference<NetworkCommand_C2S_GameCommand>();
-        input->SetCommands({MakeReference<Game::Command_C2A_Player>(), MakeReference<Game::Command_C2A_Player>()});
-        server.HandleClientCommands({input}, Network::kUnknownSender);
+        auto starting = MakeReference<Game::Command_C2S_Starting>();
+        starting->playerNumber = 0;
+        input->SetCommands({starting, starting});
+        server.HandleClientCommands({input}, kHost);
         NetworkCommandList out;
         server.TakeOutgoing(out);
         return out;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "data/SaveData.h"
+#include "model/common/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
@@ -57,7 +58,7 @@ protected:
             return true;
         };
         Game::Common::StageCallback::SetCurrent(loaders);
-        SetServerGameMaker([this](const std::vector<uint8_t>&, int32_t, Game::Common::StageUserParameter&, std::string&) {
+        SetServerGameMaker([this](const ServerGameStart&, std::string&) {
             ++builds;
             return std::make_unique<CountingGame>(updates);
         });
@@ -165,6 +166,23 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     EXPECT_TRUE(sawEnemies);  // and the server's enemies have mirrors
     EXPECT_EQ(mostPending, 0u);  // every batch is applied within the update it arrives in
     EXPECT_TRUE(session->GetStartError().empty());
+    ShutdownSessions();
+}
+
+TEST_F(SessionStartTest, TheOfflineGameTakesTheDebugCommands)
+{
+    UseDemoServerWorldsOnF02();
+    ASSERT_TRUE(StartOfflineSession());
+    SceneGameClient* session = GetOfflineSession();
+    Game::World* world = session->GetWorld();
+    Game::Testing::RegisterStandInKinds(*world->GetGenerator());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (world->GetSpellGauge(0, 0) < 400 && std::chrono::steady_clock::now() < deadline) {
+        world->SendCommand(MakeReference<Game::Command_C2S_Cheat_Full>());
+        session->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(world->GetSpellGauge(0, 0), 400);
     ShutdownSessions();
 }
 

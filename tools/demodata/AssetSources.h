@@ -55,8 +55,16 @@ private:
 };
 
 // A placeholder picture: `color` with a darker frame; sheets get a grid of cells, each marked in
-// its top-left corner so that animations can be told apart on screen.
+// its top-left corner and, from 24 pixels up, numbered with its column over its row, so that
+// animations can be told apart on screen.
 std::unique_ptr<eng::core::TextureData> DrawPlaceholder(int width, int height, eng::core::Color color, int cellWidth = 0, int cellHeight = 0);
+
+// IPA Gothic from Debian's fonts-ipafont-gothic: the game's fonts and the placeholders' labels.
+inline constexpr const char* kSystemFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// Writes a label (UTF-8) across the middle of a placeholder picture, white with a dark outline,
+// so that buttons and screens can be told apart on screen. False when the font cannot be opened.
+bool DrawLabel(eng::core::TextureData& picture, const std::string& label);
 
 // Writes raw bytes to `relativePath` under the output tree.
 bool WriteDataBytes(const Context& context, const std::string& relativePath, const std::vector<uint8_t>& bytes);

@@ -146,7 +146,9 @@ bool SetFlags(SaveData& save, const Words& words)
 bool ApplySaveLine(SaveData& save, int32_t& version, std::string_view text)
 {
     const auto words = SplitWords(text);
-    const auto [keyword, rest] = SplitFirstWord(text);
+    // Plain names, not a structured binding: clang 14 cannot capture those in the lambdas below.
+    const std::string_view keyword = SplitFirstWord(text).first;
+    const std::string_view rest = SplitFirstWord(text).second;
     using Handler = std::function<bool()>;
     const std::map<std::string_view, Handler> handlers = {
         {"version", [&] { return SetInt(version, words); }},

@@ -10,9 +10,7 @@ namespace DemoData {
 
 namespace {
 
-// IPA Gothic from Debian's fonts-ipafont-gothic (kana, kanji and the symbols the texts use), with
-// its licence beside it in the package.
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+// IPA Gothic has kana, kanji and the symbols the texts use; its licence goes beside it in the package.
 const char* const kLicenceFile = "/usr/share/doc/fonts-ipafont-gothic/copyright";
 const char16_t* const kPackedFont = u"Font/ipag.ttf";
 
@@ -31,7 +29,7 @@ bool Copy(const Context& context, const char* from, const std::string& to)
 
 bool WriteFonts(const Context& context)
 {
-    if (!Copy(context, kFontFile, "Font/ipag.ttf") || !Copy(context, kLicenceFile, "Font/IPAFont_COPYRIGHT.txt")) {
+    if (!Copy(context, kSystemFontFile, "Font/ipag.ttf") || !Copy(context, kLicenceFile, "Font/IPAFont_COPYRIGHT.txt")) {
         return false;
     }
     for (const auto& record : SourceRecords(context.sources / "engine/fonts.txt")) {

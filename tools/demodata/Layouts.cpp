@@ -21,7 +21,11 @@ bool WriteLayouts(const Context& context)
         if (!fields.Ok() || element.area.Width <= 0 || element.area.Height <= 0) {
             return false;
         }
-        element.picture = eng::core::EncodePng(*DrawPlaceholder(element.area.Width, element.area.Height, color));
+        const auto picture = DrawPlaceholder(element.area.Width, element.area.Height, color);
+        if (fields.Has(13) && !DrawLabel(*picture, fields.Text(12))) {
+            return false;
+        }
+        element.picture = eng::core::EncodePng(*picture);
         packages[record[0]].elements.push_back(std::move(element));
     }
     for (const auto& [path, package] : packages) {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "AssetSources.h"
 #include "AssetSteps.h"
@@ -26,6 +28,40 @@ Color Darker(Color color)
     return {static_cast<uint8_t>(color.R / 2), static_cast<uint8_t>(color.G / 2), static_cast<uint8_t>(color.B / 2), 255};
 }
 
+// Digits of 3 x 5 pixels: one line of three bits a row, top row first, the left pixel the high bit.
+constexpr uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+                                    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+constexpr int kNumberedCell = 24;  // smaller cells (effect particles) stay plain
+
+void DrawNumber(TextureData& picture, int x, int y, int number, int scale, Color color)
+{
+    const std::string digits = std::to_string(number);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const auto& glyph = kDigits[digits[i] - '0'];
+        for (int row = 0; row < 5 * scale; ++row) {
+            for (int column = 0; column < 3 * scale; ++column) {
+                if ((glyph[row / scale] & (4 >> (column / scale))) != 0) {
+                    Put(picture, x + static_cast<int>(i) * 4 * scale + column, y + row, color);
+                }
+            }
+        }
+    }
+}
+
+// Each cell of a sheet shows its column number over its row number, so that screenshots tell which
+// cell a sprite shows.
+void NumberCells(TextureData& picture, int cellW, int cellH, Color color)
+{
+    const int scale = std::max(1, std::min(cellW, cellH) / kNumberedCell);
+    for (int top = 0; top + cellH <= picture.height; top += cellH) {
+        for (int left = 0; left + cellW <= picture.width; left += cellW) {
+            const int x = left + cellW / 3, y = top + cellH / 3;
+            DrawNumber(picture, x, y, left / cellW, scale, color);
+            DrawNumber(picture, x, y + 7 * scale, top / cellH, scale, color);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color, int cellWidth, int cellHeight)
@@ -43,6 +79,9 @@ std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color,
             const bool mark = cellWidth > 0 && cx + cy < 3 + cell % 8;
             Put(*picture, x, y, frame || mark ? edge : color);
         }
+    }
+    if (cellWidth >= kNumberedCell && cellHeight >= kNumberedCell) {
+        NumberCells(*picture, cellW, cellH, edge);
     }
     return picture;
 }
@@ -67,10 +106,18 @@ bool WritePictures(const Context& context)
         RecordReader fields(record, "pictures.txt");
         const int width = fields.Int(1), height = fields.Int(2);
         const Color color = fields.Color(3);
-        const int cellWidth = fields.Has(9) ? fields.Int(7) : 0;
-        const int cellHeight = fields.Has(9) ? fields.Int(8) : 0;
-        if (!fields.Ok() || width <= 0 || height <= 0 ||
-            !WriteDataBytes(context, record[0], eng::core::EncodePng(*DrawPlaceholder(width, height, color, cellWidth, cellHeight)))) {
+        // A sheet's two cell sizes come before the label, so an odd field count ends with a label.
+        const bool sheet = fields.Has(9);
+        const int cellWidth = sheet ? fields.Int(7) : 0;
+        const int cellHeight = sheet ? fields.Int(8) : 0;
+        if (!fields.Ok() || width <= 0 || height <= 0) {
+            return false;
+        }
+        const auto picture = DrawPlaceholder(width, height, color, cellWidth, cellHeight);
+        if (record.size() % 2 == 0 && !DrawLabel(*picture, record.back())) {
+            return false;
+        }
+        if (!WriteDataBytes(context, record[0], eng::core::EncodePng(*picture))) {
             return false;
         }
     }

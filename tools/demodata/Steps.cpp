@@ -1,6 +1,7 @@
 #include "Steps.h"
 #include "AssetSteps.h"
 
+#include "DecorationStep.h"
 #include "GameDataSteps.h"
 #include "StageDataStep.h"
 
@@ -20,6 +21,7 @@ std::span<const Step> Steps()
         {"engine sounds", WriteSounds},
         {"engine effects", WriteEffects},
         {"engine layouts", WriteLayouts},
+        {"stage decorations", WriteStageDecorations},
         {"packages", WritePackages},
     };
     return steps;

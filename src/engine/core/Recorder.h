@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -21,6 +22,9 @@ struct DrawRecord {
     std::u16string text;  // texts only
     std::array<Vector2DF, 4> positions{};  // corners (texts: the position in [0]; triangles: 3)
     std::array<Color, 4> colors{};
+    // Material draws: the textures bound by sampler name (texture paths) and the float pairs.
+    std::vector<std::pair<std::string, std::string>> materialTextures;
+    std::vector<std::pair<std::string, Vector2DF>> materialVectors;
 };
 
 // A scene change drawn by the core in the last drawn frame.
@@ -46,6 +50,8 @@ public:
     // The draws of the last drawn frame, in drawing order (cameras not applied).
     virtual const std::vector<DrawRecord>& GetDraws() const = 0;
     virtual const std::vector<TransitionRecord>& GetTransitions() const = 0;
+    // The draw calls the renderer made for the last shown frame (none without a window).
+    virtual int32_t GetDrawCalls() const = 0;
     // Every sound call since the last clear.
     virtual const std::vector<SoundRecord>& GetSounds() const = 0;
     virtual void ClearSounds() = 0;

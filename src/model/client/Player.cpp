@@ -177,16 +177,29 @@ void Player::OnLocalHit(int32_t attackerPlayerNumber, const ClientDamageInfo& da
     Charactor::OnLocalHit(attackerPlayerNumber, damage);
 }
 
-void Player::OnSkillInput(int32_t type)
+void Player::OnSkillInput(int32_t type, bool pushed)
 {
     World* world = GetWorld();
     if (world == nullptr) return;
     world->noSkillUsed = false;
     if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
     if (type < 0 || type >= kSkillSlots) return;
+    if (type == 0 && !pushed && selectedSkill >= 0) return;
+    if (aimGuides[type].shape != AimGuide::kNone && type != selectedSkill) {
+        // The first push shows the skill's area and ends the running attack.
+        selectedSkill = type;
+        attackState = -1;
+        return;
+    }
+    selectedSkill = -1;
     lastRequestedSkill = type;
     input_.skillRequested = true;
     StartSkill(type);
+}
+
+AimGuide Player::GetSkillSlotInfo() const
+{
+    return selectedSkill >= 0 && selectedSkill < kSkillSlots ? aimGuides[selectedSkill] : AimGuide{};
 }
 
 void Player::StartSkill(int32_t type)
@@ -248,7 +261,8 @@ void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
     }
     if (upgrades[kMp] > 0) {
         maxMp *= static_cast<float>(upgrades[kMp]) * 0.1f + 1.0f;
-        mp = maxMp;
+        // As the server does: a heroine who starts without MP keeps none, so both copies agree.
+        if (mp > 0.0f) mp = maxMp;
     }
     if (upgrades[kSpeed] > 0) baseSpeed *= static_cast<float>(upgrades[kSpeed]) * 0.03f + 1.0f;
 }
@@ -259,6 +273,7 @@ void Player::SelectTrapSlot(int32_t slot)
     if (world == nullptr || slot == menuSlot) return;
     placementPrototype = nullptr;
     pointedTrap = nullptr;
+    selectedSkill = -1;
     menuSlot = slot;
     if (slot >= 1 && slot <= World::kTrapSlots) placementPrototype = world->MakeTrapPrototype(playerNumber, slot - 1);
     if (onMenuSlot) onMenuSlot(slot);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "model/client/AimGuide.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
 #include "model/common/StageUserParameter.h"
@@ -50,8 +51,10 @@ public:
     virtual void OnHoldButton();
     virtual void MoveByInput(float inputX, float inputY);
     virtual void Aim(float inputX, float inputY);
-    // A skill button of the step: 0 normal attack, 1 Sub1, 2 Sub2, 3 Spell.
-    virtual void OnSkillInput(int32_t type);
+    // A skill button of the step: 0 normal attack, 1 Sub1, 2 Sub2, 3 Spell; pushed, or held (only
+    // the attack button is held). A skill with an aim guide is selected by its first push and
+    // started by the next; holding the attack does nothing while a skill is selected.
+    virtual void OnSkillInput(int32_t type, bool pushed = true);
     // Raises maximum HP, maximum MP and speed by the player's upgrade levels.
     virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades);
     // The kind's shot for the skill slot at the power-up level; null when it has none.
@@ -60,6 +63,8 @@ public:
 
     // Starts a shot or skill when timing, cool-down, MP and spell gauge allow.
     void StartSkill(int32_t type);
+    // The aim guide of the selected skill, for the battle display; empty when none is selected.
+    AimGuide GetSkillSlotInfo() const;
     // Changes the battle-menu slot; a trap slot prepares the placement prototype of its kind.
     void SelectTrapSlot(int32_t slot);
     // Sends the sale of the pointed trap, when there is one.
@@ -72,6 +77,11 @@ public:
     int32_t menuSlot = kMenuAttack;
     std::array<SkillTiming, kSkillSlots> skills{};
     std::array<int32_t, kSkillSlots> coolDowns{};
+    // The whole cool-down of each slot, for the battle display (0 draws none); the kinds fill them.
+    std::array<int32_t, kSkillSlots> coolDownMaxima{};
+    // The area of each aimed skill; a slot without a shape starts at its first push.
+    std::array<AimGuide, kSkillSlots> aimGuides{};
+    int32_t selectedSkill = -1;  // the aimed skill waiting for its second push, -1 for none
     int32_t spellGauge = 0;
     int32_t attackState = -1;  // -1 idle, else the skill slot that runs
     int32_t attackTimer = 0;

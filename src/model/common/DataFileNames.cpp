@@ -12,13 +12,6 @@ bool IsSeparator(char16_t unit)
     return unit == u'/' || unit == u'\\';
 }
 
-std::string ToUtf8(std::u16string_view text)
-{
-    std::vector<uint8_t> bytes;
-    const size_t length = RTS::Utf16ToUtf8(text, bytes);
-    return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-}
-
 }  // namespace
 
 std::u16string DataFileNames::StageKeyText(uint32_t stageId)
@@ -39,7 +32,7 @@ std::vector<std::string> DataFileNames::StageFiles(uint32_t stageId)
     if (key.empty()) {
         return {};
     }
-    const std::string stem = "Stage/Stage" + ToUtf8(key);
+    const std::string stem = "Stage/Stage" + RTS::Utf16ToUtf8String(key);
     return {stem + ".dat", stem + "_Prop.dat"};
 }
 
@@ -49,7 +42,7 @@ std::string DataFileNames::ConversationFile(std::u16string_view name, int32_t la
         return {};
     }
     const char* folder = language == kTraditionalChinese ? "Conversation/ZHTW/" : "Conversation/";
-    return folder + ToUtf8(name) + ".dat";
+    return folder + RTS::Utf16ToUtf8String(name) + ".dat";
 }
 
 bool DataFileNames::IsConversationName(std::u16string_view name)

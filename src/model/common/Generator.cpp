@@ -3,6 +3,7 @@
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
+#include "model/player/HeroineKinds.h"
 #include "model/server/SItemPowerUp.h"
 
 namespace KwM::Game {
@@ -11,6 +12,7 @@ Generator::Generator()
 {
     RegisterClientCreators();
     RegisterServerCreators();
+    KwM::Player::RegisterHeroineKinds(*this);
 }
 
 // The kinds' classes register here as they are built, one line each:

@@ -1,11 +1,11 @@
 #include "model/demo/StageScene.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "data/ParameterTable.h"
+#include "data/StartupDataFiles.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Generator.h"
 #include "model/demo/DemoKinds.h"
@@ -25,9 +25,10 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 
 bool LoadDemoParameters(const std::string& dataDirectory)
 {
-    for (const char* name : {"Parameter/Enemies.dat", "Parameter/EnemyReinforcements.dat"}) {
+    for (const StartupDataFile& file : StartupDataFiles()) {
+        if (file.table != StartupDataFile::Table::Parameter) continue;
         std::vector<uint8_t> bytes;
-        if (!ReadFile(std::filesystem::path(dataDirectory) / name, bytes)) return false;
+        if (!ReadFile(std::filesystem::path(dataDirectory) / file.Path(), bytes)) return false;
         ParameterTable::Instance().Load(bytes);
     }
     return true;
@@ -37,14 +38,6 @@ const char* PhaseName(uint8_t state)
 {
     static const char* const kNames[] = {"not started", "conversation", "preparation", "wave", "cleared", "failed", "returned"};
     return state < std::size(kNames) ? kNames[state] : "unknown";
-}
-
-bool ParseStageKey(const std::string& key, int32_t difficulty, int32_t& stageId)
-{
-    if (key.size() != 3 || key[0] < 'A' || key[0] > 'Z') return false;
-    const int32_t chapter = std::atoi(key.c_str() + 1);
-    stageId = key[0] << 16 | chapter << 8 | difficulty;
-    return true;
 }
 
 ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error)
@@ -96,7 +89,7 @@ StageScene::StageScene(Common::Stage& stage, const SceneSetup& setup)
     setups->setups.resize(static_cast<size_t>(setup.players));
     for (size_t player = 0; player < setups->setups.size(); ++player) {
         Common::PlayerSetup& playerSetup = setups->setups[player];
-        playerSetup.heroine = static_cast<uint8_t>(player);
+        playerSetup.heroine = player < setup.heroines.size() ? setup.heroines[player] : static_cast<uint8_t>(player);
         playerSetup.trapIds = player < setup.trapSlots.size() ? setup.trapSlots[player]
                                                                : std::array<uint8_t, Common::kTrapSlotCount>{1, 2, 3, 4};
     }

@@ -16,12 +16,8 @@ namespace KwM::Game::Demo {
 // The name of a server world phase (kStateConversation ...) for printed runs.
 const char* PhaseName(uint8_t state);
 
-// The stage key "F02" with a difficulty as a stage id; false when the key is not a letter and a
-// chapter number.
-bool ParseStageKey(const std::string& key, int32_t difficulty, int32_t& stageId);
-
-// Loads the parameter files of the generated data tree that tune the stages' enemies into the
-// process's parameter table. False when one is missing.
+// Loads the number files of the generated data tree (the heroines', enemies' and traps' values)
+// into the process's parameter table, in start-up's order. False when one is missing.
 bool LoadDemoParameters(const std::string& dataDirectory);
 
 // Reads "Stage/Stage" + key + ".dat" (or its "_Prop.dat" twin) of a data tree; null when missing or
@@ -39,6 +35,7 @@ struct SceneSetup {
     uint32_t seed = 5489;
     bool offline = true;
     std::vector<std::array<uint8_t, Common::kTrapSlotCount>> trapSlots;  // by player; empty: kinds 1-4
+    std::vector<uint8_t> heroines;  // heroine kind by player; a player past the end plays her own number
 };
 
 // Holds a built world and tears it down as the session does. Every sixth tick it collects the

@@ -6,36 +6,64 @@ namespace KwM::Game::Testing {
 
 LocalGame::LocalGame(const std::string& dataDirectory, uint32_t stageId, const Demo::SceneSetup& setup)
 {
-    const auto id = static_cast<int32_t>(stageId);
-    serverStage_ = Demo::LoadStage(dataDirectory, id, &loadError_);
-    clientStage_ = Demo::LoadStage(dataDirectory, id, &loadError_);
-    if (!serverStage_ || !clientStage_) return;
     Demo::LoadDemoParameters(dataDirectory);
+    const auto id = static_cast<int32_t>(stageId);
+    Build([&](std::string* error) { return Demo::LoadStage(dataDirectory, id, error); }, setup);
+}
+
+LocalGame::LocalGame(const StageMaker& makeStage, const Demo::SceneSetup& setup)
+{
+    Build(makeStage, setup);
+}
+
+void LocalGame::Build(const StageMaker& makeStage, const Demo::SceneSetup& setup)
+{
+    serverStage_ = makeStage(&loadError_);
+    if (!serverStage_) return;
+    std::vector<Peer> clients(static_cast<size_t>(setup.players));
+    for (Peer& client : clients) {
+        client.stage = makeStage(&loadError_);
+        if (!client.stage) return;
+    }
     scene_ = std::make_unique<Demo::StageScene>(*serverStage_, setup);
     const Common::StageUserParameter& serverSetups = scene_->Setups();
-    clientSetups_ = MakeReference<Common::StageUserParameter>();
-    clientSetups_->difficulty = serverSetups.difficulty;
-    clientSetups_->clearedBefore = serverSetups.clearedBefore;
-    clientSetups_->setups = serverSetups.setups;
-    client_ = MakeReference<World>();
-    client_->online = !setup.offline;
-    client_->Initialize(clientStage_.get(), clientSetups_.get(), kMinimapSize, kMinimapSize, 0);
-    RegisterStandInKinds(*client_->GetGenerator());
-    link_ = std::make_unique<ClientLink>(*client_);
+    for (size_t player = 0; player < clients.size(); ++player) {
+        Peer& client = clients[player];
+        client.setups = MakeReference<Common::StageUserParameter>();
+        client.setups->difficulty = serverSetups.difficulty;
+        client.setups->clearedBefore = serverSetups.clearedBefore;
+        client.setups->setups = serverSetups.setups;
+        client.world = MakeReference<World>();
+        client.world->online = !setup.offline;
+        client.world->Initialize(client.stage.get(), client.setups.get(), kMinimapSize, kMinimapSize,
+                                 static_cast<int32_t>(player));
+        RegisterStandInKinds(*client.world->GetGenerator());
+        client.link = std::make_unique<ClientLink>(*client.world);
+    }
+    clients_ = std::move(clients);
 }
 
 LocalGame::~LocalGame()
 {
-    if (client_) client_->Shutdown();
+    for (Peer& client : clients_) {
+        if (client.world) client.world->Shutdown();
+    }
 }
 
 void LocalGame::Step()
 {
     for (const CommandList& batch : inbox_) {
-        if (link_->Deliver(batch)) ++delivered_;
+        bool arrived = false;
+        for (Peer& client : clients_) arrived = client.link->Deliver(batch) || arrived;
+        if (arrived) ++delivered_;
     }
     inbox_.clear();
-    scene_->Tick(link_->StepAndCollect());
+    CommandList received;
+    for (Peer& client : clients_) {
+        client.lastSent = client.link->StepAndCollect();
+        received.insert(received.end(), client.lastSent.begin(), client.lastSent.end());
+    }
+    scene_->Tick(received);
     if (scene_->Ticks() % Demo::StageScene::kStateInterval == 0) inbox_.push_back(scene_->LastBatch());
 }
 

@@ -53,6 +53,10 @@ public:
     virtual bool Send(const uint8_t* bytes, int32_t count) = 0;
     // This peer's member id in its room; already known when the join callback reports this peer.
     virtual int32_t GetOwnId() const = 0;
+    // The member id of the room's host, whose messages alone carry the server's commands; known
+    // with the own id, -1 before. A transport that cannot tell keeps this default, and its peers
+    // then take no server commands at all.
+    virtual int32_t GetHostId() const { return -1; }
     virtual int32_t GetState() const = 0;
     virtual const std::vector<RoomInfo>& GetRoomList() const = 0;
     virtual void SetJoinCallback(MemberCallback callback) = 0;

@@ -1,5 +1,6 @@
 #include "session/network/NativeClient.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -96,6 +97,7 @@ void NativeClient::Disconnect()
 
 bool NativeClient::HostRoom(const std::u16string&)
 {
+    hosting_ = true;
     if (mode_ == kLoopBack) {
         OpenSocket(Settings::kRelayHost, 0);
         Enqueue(std::make_shared<NativeNetworkCommand_AddClient>(kLoopBackId, kLoopBackId, std::vector<int32_t>{kLoopBackId}));
@@ -125,6 +127,7 @@ bool NativeClient::JoinRoom(const std::u16string&)
     if (mode_ != kConfiguredRelay) {
         return false;
     }
+    hosting_ = false;
     const std::optional<NetworkFile> file = ReadNetworkFile(networkFile_);
     if (!file || !file->host || !file->port) {
         return false;
@@ -143,6 +146,8 @@ void NativeClient::LeaveRoom()
     std::lock_guard lock(lock_);
     queue_.clear();
     ownId_ = -1;
+    hostId_ = -1;
+    hosting_ = false;
     memberIds_.clear();
     state_ = kStateConnected;
 }
@@ -166,23 +171,47 @@ void NativeClient::Service()
 
 void NativeClient::Deliver(const NativeNetworkCommand& command)
 {
-    if (command.type == NativeNetworkCommand::kSendBuffer) {
+    switch (command.type) {
+    case NativeNetworkCommand::kSendBuffer:
         if (receive_) {
-            // Over the relay the frames do not say who sent them; in the loop-back room only this
-            // client can have.
+            // In the loop-back room only this client can have sent it; a relay names the sender of
+            // what it passes on, so a bare message from a relay has no sender anyone can vouch for.
             receive_(static_cast<const NativeNetworkCommand_SendBuffer&>(command).bytes,
                      mode_ == kLoopBack ? ownId_ : kUnknownSender);
         }
-        return;
+        break;
+    case NativeNetworkCommand::kRelayedBuffer:
+        if (receive_) {
+            const auto& relayed = static_cast<const NativeNetworkCommand_RelayedBuffer&>(command);
+            receive_(relayed.bytes, relayed.senderId);
+        }
+        break;
+    case NativeNetworkCommand::kAddClient: {
+        const auto& joined = static_cast<const NativeNetworkCommand_AddClient&>(command);
+        if (ownId_ == -1) {
+            state_ = kStateInRoom;
+            // The relay is started by its host, which connects to it first: the room's host is
+            // its oldest member.
+            const auto oldest = std::min_element(joined.memberIds.begin(), joined.memberIds.end());
+            hostId_ = hosting_ ? joined.ownId : oldest == joined.memberIds.end() ? -1 : *oldest;
+        }
+        ownId_ = joined.ownId;
+        memberIds_ = joined.memberIds;
+        if (join_) {
+            join_(joined.joinedId);
+        }
+        break;
     }
-    const auto& joined = static_cast<const NativeNetworkCommand_AddClient&>(command);
-    if (ownId_ == -1) {
-        state_ = kStateInRoom;
+    case NativeNetworkCommand::kRemoveClient: {
+        const int32_t left = static_cast<const NativeNetworkCommand_RemoveClient&>(command).leftId;
+        std::erase(memberIds_, left);
+        if (leave_) {
+            leave_(left);
+        }
+        break;
     }
-    ownId_ = joined.ownId;
-    memberIds_ = joined.memberIds;
-    if (join_) {
-        join_(joined.joinedId);
+    default:
+        break;
     }
 }
 
@@ -196,10 +225,10 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
         Enqueue(std::move(message));
         return true;
     }
-    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands({message}));
-    if (frame.size() - 4 > Settings::kMaxFrameBytes) {
-        return false;  // the relay would close the connection on it
+    if (static_cast<size_t>(count) > MaxRelayedMessageBytes(Settings::kMaxFrameBytes)) {
+        return false;  // the relay would drop the connection for it
     }
+    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands({message}));
     if (!socket_.Send(frame)) {
         DropConnection();
         return false;

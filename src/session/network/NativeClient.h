@@ -53,9 +53,11 @@ public:
     void Service() override;
     bool Send(const uint8_t* bytes, int32_t count) override;
     int32_t GetOwnId() const override { return ownId_; }
+    int32_t GetHostId() const override { return hostId_; }
     int32_t GetState() const override { return state_; }
     const std::vector<RoomInfo>& GetRoomList() const override { return rooms_; }
     void SetJoinCallback(MemberCallback callback) override { join_ = std::move(callback); }
+    void SetLeaveCallback(MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t mode) override;
 
@@ -87,9 +89,12 @@ private:
     int32_t state_ = kStateDisconnected;
     int32_t mode_ = kConfiguredRelay;
     int32_t ownId_ = -1;
+    int32_t hostId_ = -1;
+    bool hosting_ = false;  // this client hosted the room it is in
     std::vector<int32_t> memberIds_;
     std::vector<RoomInfo> rooms_;
     MemberCallback join_;
+    MemberCallback leave_;
     ReceiveCallback receive_;
 };
 

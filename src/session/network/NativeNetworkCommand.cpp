@@ -25,11 +25,31 @@ std::shared_ptr<const NativeNetworkCommand> ReadAddClient(MessageReader& reader)
     return record;
 }
 
+std::shared_ptr<const NativeNetworkCommand> ReadRelayedBuffer(MessageReader& reader)
+{
+    const int32_t sender = reader.ReadInt32();
+    return std::make_shared<NativeNetworkCommand_RelayedBuffer>(sender, reader.ReadBytes());
+}
+
+std::shared_ptr<const NativeNetworkCommand> ReadRemoveClient(MessageReader& reader)
+{
+    const int32_t own = reader.ReadInt32();
+    return std::make_shared<NativeNetworkCommand_RemoveClient>(own, reader.ReadInt32());
+}
+
 void WriteRecord(RTS::BinaryWriter& writer, const NativeNetworkCommand& command)
 {
     writer.WriteInt32(command.type);
     if (command.type == NativeNetworkCommand::kSendBuffer) {
         writer.WriteBytes(static_cast<const NativeNetworkCommand_SendBuffer&>(command).bytes);
+    } else if (command.type == NativeNetworkCommand::kRelayedBuffer) {
+        const auto& relayed = static_cast<const NativeNetworkCommand_RelayedBuffer&>(command);
+        writer.WriteInt32(relayed.senderId);
+        writer.WriteBytes(relayed.bytes);
+    } else if (command.type == NativeNetworkCommand::kRemoveClient) {
+        const auto& left = static_cast<const NativeNetworkCommand_RemoveClient&>(command);
+        writer.WriteInt32(left.ownId);
+        writer.WriteInt32(left.leftId);
     } else if (command.type == NativeNetworkCommand::kAddClient) {
         const auto& record = static_cast<const NativeNetworkCommand_AddClient&>(command);
         writer.WriteInt32(record.ownId);
@@ -58,6 +78,12 @@ std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t
             break;
         case NativeNetworkCommand::kAddClient:
             commands.push_back(ReadAddClient(reader));
+            break;
+        case NativeNetworkCommand::kRelayedBuffer:
+            commands.push_back(ReadRelayedBuffer(reader));
+            break;
+        case NativeNetworkCommand::kRemoveClient:
+            commands.push_back(ReadRemoveClient(reader));
             break;
         default:
             break;

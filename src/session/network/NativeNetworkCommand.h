@@ -9,14 +9,17 @@
 
 // The records that native clients and the native relay exchange, their byte format, and the frames
 // that carry them over TCP: an int32 little-endian payload length, then the payload, which is one
-// encoded list of records.
+// encoded list of records. A member sends messages (type 0); the relay sends join records (type 1),
+// passes every member's message on as a relayed message (type 2), which names its sender, so that a
+// receiver knows who spoke and no member can speak for the relay or for another member, and tells
+// of every member that has gone (type 3).
 
 namespace Network {
 
 class NativeSocket;
 
 struct NativeNetworkCommand {
-    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1 };
+    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1, kRelayedBuffer = 2, kRemoveClient = 3 };
 
     explicit NativeNetworkCommand(int32_t type) : type(type) {}
     virtual ~NativeNetworkCommand() = default;
@@ -32,6 +35,16 @@ struct NativeNetworkCommand_SendBuffer : NativeNetworkCommand {
     std::vector<uint8_t> bytes;
 };
 
+// A message as the relay passes it on: the member id of the connection that sent it, then the
+// message. On the wire: int32 type 2, int32 sender id, int32 length, the bytes.
+struct NativeNetworkCommand_RelayedBuffer : NativeNetworkCommand {
+    explicit NativeNetworkCommand_RelayedBuffer(int32_t senderId = 0, std::vector<uint8_t> bytes = {})
+        : NativeNetworkCommand(kRelayedBuffer), senderId(senderId), bytes(std::move(bytes)) {}
+
+    int32_t senderId;
+    std::vector<uint8_t> bytes;
+};
+
 // A connection joined the relay. ownId is the receiver's own id, joinedId the newcomer's, memberIds
 // every connection of the relay at that moment.
 struct NativeNetworkCommand_AddClient : NativeNetworkCommand {
@@ -43,6 +56,16 @@ struct NativeNetworkCommand_AddClient : NativeNetworkCommand {
     std::vector<int32_t> memberIds;
 };
 
+// A connection left the relay, or the relay dropped it. ownId is the receiver's own id, leftId the id
+// of the connection that has gone. On the wire: int32 type 3, int32 own id, int32 left id.
+struct NativeNetworkCommand_RemoveClient : NativeNetworkCommand {
+    NativeNetworkCommand_RemoveClient(int32_t ownId = 0, int32_t leftId = 0)
+        : NativeNetworkCommand(kRemoveClient), ownId(ownId), leftId(leftId) {}
+
+    int32_t ownId;
+    int32_t leftId;
+};
+
 // Records are shared: the relay puts one record into the queues of several connections.
 using NativeCommandList = std::vector<std::shared_ptr<const NativeNetworkCommand>>;
 
@@ -52,6 +75,10 @@ using NativeCommandList = std::vector<std::shared_ptr<const NativeNetworkCommand
 std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t size);
 
 std::vector<uint8_t> WriteNativeCommands(const NativeCommandList& commands);
+
+// The longest message whose relayed record still fits in one frame of the given limit: the list's
+// count, the record's type, sender and length come on top of the message.
+constexpr size_t MaxRelayedMessageBytes(uint32_t maxFrameBytes) { return maxFrameBytes - 16; }
 
 // The payload with its int32 length in front, as it goes on a connection.
 std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& payload);

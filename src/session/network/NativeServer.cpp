@@ -1,7 +1,13 @@
 #include "session/network/NativeServer.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <list>
+#include <mutex>
 
 #include "Settings.h"
 
@@ -10,41 +16,38 @@ namespace Network {
 namespace {
 
 constexpr auto kPassPause = std::chrono::milliseconds(1);
-constexpr auto kAcceptRetryPause = std::chrono::milliseconds(10);
+constexpr int kIdlePassMs = 1;
+constexpr size_t kReceiveChunkBytes = 64 * 1024;
+// What one pass reads from one connection at most, so that a connection that never stops sending
+// cannot keep the others waiting.
+constexpr size_t kReadPerPass = 4 * kReceiveChunkBytes;
+
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
-struct NativeServer::Connection {
-    Connection(int32_t id, NativeSocket socket) : id(id), socket(std::move(socket)) {}
-    // The receive thread has been woken by then (the socket is shut down); the descriptor closes
-    // only after it has ended.
-    ~Connection()
-    {
-        if (receiver.joinable()) {
-            receiver.join();
-        }
-    }
-
-    const int32_t id;
-    NativeSocket socket;
-    bool open = true;  // guarded by the server's connections lock
-    std::mutex lock;
-    NativeCommandList received;  // guarded by lock
-    std::thread receiver;
-};
-
 NativeServer::~NativeServer() { Stop(); }
 
-bool NativeServer::Listen(uint16_t port, const char* bindAddress)
+bool NativeServer::Listen(uint16_t port, const char* bindAddress, RelayLimits limits)
 {
     Stop();
     listening_ = NativeSocket::Listen(bindAddress, port, Settings::kRelayListenBacklog);
-    if (!listening_.IsOpen()) {
+    if (!listening_.IsOpen() || !listening_.SetNonBlocking()) {
+        listening_ = NativeSocket();
+        return false;
+    }
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        listening_ = NativeSocket();
         return false;
     }
     port_ = listening_.LocalPort();
+    room_ = std::make_unique<RelayRoom>(limits);
     running_ = true;
-    acceptThread_ = std::thread(&NativeServer::AcceptLoop, this);
     relayThread_ = std::thread(&NativeServer::RelayLoop, this);
     return true;
 }
@@ -54,165 +57,113 @@ void NativeServer::Stop()
     if (!running_.exchange(false)) {
         return;
     }
-    listening_.Shutdown();
-    acceptThread_.join();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
     relayThread_.join();
-    std::vector<ConnectionPtr> ended;
-    {
-        std::lock_guard lock(connectionsLock_);
-        for (auto& [id, connection] : connections_) {
-            ended.push_back(connection);
-        }
-        ended.insert(ended.end(), newConnections_.begin(), newConnections_.end());
-        for (const ConnectionPtr& connection : ended) {
-            CloseLocked(*connection);
-        }
-        connections_.clear();
-        newConnections_.clear();
-        closedIds_.clear();
-    }
-    outgoing_.clear();
-    ended.clear();
+    sockets_.clear();
+    room_.reset();
+    connectionCount_ = 0;
     listening_ = NativeSocket();
-}
-
-void NativeServer::AcceptLoop()
-{
-    while (running_) {
-        NativeSocket socket = listening_.Accept(Settings::kRelaySendTimeoutMs);
-        if (!socket.IsOpen()) {
-            // Stop shut the listening socket down, or the process is out of descriptors for now.
-            std::this_thread::sleep_for(kAcceptRetryPause);
-            continue;
-        }
-        std::lock_guard lock(connectionsLock_);
-        if (connections_.size() + newConnections_.size() >= Settings::kMaxRelayConnections) {
-            continue;  // refused: the socket closes here
-        }
-        auto connection = std::make_shared<Connection>(nextConnectionId_++, std::move(socket));
-        connection->receiver = std::thread(&NativeServer::ReceiveLoop, this, std::ref(*connection));
-        newConnections_.push_back(std::move(connection));
-    }
-}
-
-void NativeServer::ReceiveLoop(Connection& connection)
-{
-    ReceiveNativeCommands(connection.socket, Settings::kMaxFrameBytes, [&](NativeCommandList&& commands) {
-        std::lock_guard lock(connection.lock);
-        connection.received.insert(connection.received.end(), commands.begin(), commands.end());
-    });
-    std::lock_guard lock(connectionsLock_);
-    closedIds_.insert(connection.id);
-    CloseLocked(connection);
+    close(wake_);
+    wake_ = -1;
 }
 
 void NativeServer::RelayLoop()
 {
+    std::vector<pollfd> waiting;
+    std::vector<int32_t> ids;
     while (running_) {
-        std::vector<ConnectionPtr> removed = AdmitAndRemove();
-        FanOutReceived();
-        SendOutgoing();
-        removed.clear();
-        {
-            std::lock_guard lock(connectionsLock_);
-            if (connections_.empty()) {
-                ++idlePasses_;
+        waiting.assign({{wake_, POLLIN, 0}, {listening_.Descriptor(), POLLIN, 0}});
+        ids.clear();
+        for (const auto& [id, socket] : sockets_) {
+            const short events = room_->Pending(id).empty() ? POLLIN : POLLIN | POLLOUT;
+            waiting.push_back({socket.Descriptor(), events, 0});
+            ids.push_back(id);
+        }
+        const bool idle = sockets_.empty();
+        if (poll(waiting.data(), waiting.size(), idle ? kIdlePassMs : -1) < 0 && errno != EINTR) {
+            break;
+        }
+        if (idle) {
+            ++idlePasses_;
+        }
+        const int64_t now = NowMicroseconds();
+        std::vector<int32_t> gone;
+        // Departures first, so that no join record lists a member that is already gone.
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (waiting[i + 2].revents != 0 && !ReadFrom(ids[i], sockets_.at(ids[i]), now)) {
+                gone.push_back(ids[i]);
             }
         }
-        std::this_thread::sleep_for(kPassPause);
+        CloseGone(gone);
+        if (waiting[1].revents != 0) {
+            AcceptWaiting(now);
+        }
+        gone.clear();
+        for (const auto& [id, socket] : sockets_) {
+            if (!WriteTo(id, socket)) {
+                gone.push_back(id);
+            }
+        }
+        CloseGone(gone);
+        connectionCount_ = sockets_.size();
     }
 }
 
-std::vector<NativeServer::ConnectionPtr> NativeServer::AdmitAndRemove()
+bool NativeServer::ReadFrom(int32_t id, const NativeSocket& socket, int64_t now)
 {
-    std::lock_guard lock(connectionsLock_);
-    // Closed connections go first, so that no join record lists a member that is already gone.
-    std::vector<ConnectionPtr> removed;
-    for (int32_t id : closedIds_) {
-        if (auto found = connections_.find(id); found != connections_.end()) {
-            removed.push_back(std::move(found->second));
-            connections_.erase(found);
+    uint8_t chunk[kReceiveChunkBytes];
+    for (size_t read = 0; read < kReadPerPass;) {
+        const ssize_t received = socket.ReceiveSome(chunk, sizeof chunk);
+        if (received < 0) {
+            room_->Remove(id);
+            return false;
         }
-    }
-    closedIds_.clear();
-    if (newConnections_.empty()) {
-        return removed;
-    }
-    for (const ConnectionPtr& connection : newConnections_) {
-        connections_.emplace(connection->id, connection);
-    }
-    std::vector<int32_t> memberIds;
-    for (const auto& [id, connection] : connections_) {
-        memberIds.push_back(id);
-    }
-    for (const auto& [id, connection] : connections_) {
-        for (const ConnectionPtr& newcomer : newConnections_) {
-            NativeCommandList record{std::make_shared<NativeNetworkCommand_AddClient>(id, newcomer->id, memberIds)};
-            outgoing_.push_back({id, std::make_shared<const std::vector<uint8_t>>(MakeFrame(WriteNativeCommands(record)))});
+        if (received == 0) {
+            break;
         }
+        room_->Receive(id, std::span<const uint8_t>(chunk, static_cast<size_t>(received)), now);
+        read += static_cast<size_t>(received);
     }
-    newConnections_.clear();
-    return removed;
+    return true;
 }
 
-void NativeServer::FanOutReceived()
+void NativeServer::AcceptWaiting(int64_t now)
 {
-    std::lock_guard lock(connectionsLock_);
-    for (const auto& [id, connection] : connections_) {
-        NativeCommandList taken;
-        {
-            std::lock_guard connectionLock(connection->lock);
-            taken.swap(connection->received);
+    for (NativeSocket socket = listening_.Accept(); socket.IsOpen(); socket = listening_.Accept()) {
+        const int32_t id = room_->Admit(now);
+        if (id < 0) {
+            continue;  // refused: the socket closes here
         }
-        if (!taken.empty()) {
-            QueueForAll(taken);
-        }
+        sockets_.emplace(id, std::move(socket));
     }
+    room_->Announce();
 }
 
-void NativeServer::QueueForAll(const NativeCommandList& commands)
+bool NativeServer::WriteTo(int32_t id, const NativeSocket& socket)
 {
-    auto frame = std::make_shared<const std::vector<uint8_t>>(MakeFrame(WriteNativeCommands(commands)));
-    // What one connection sent in one pass goes on as one frame, unless that frame would exceed
-    // what receivers accept; then it goes in halves, still in order.
-    if (frame->size() - 4 > Settings::kMaxFrameBytes && commands.size() > 1) {
-        const auto middle = commands.begin() + static_cast<std::ptrdiff_t>(commands.size() / 2);
-        QueueForAll(NativeCommandList(commands.begin(), middle));
-        QueueForAll(NativeCommandList(middle, commands.end()));
-        return;
-    }
-    for (const auto& [id, connection] : connections_) {
-        outgoing_.push_back({id, frame});
-    }
-}
-
-void NativeServer::SendOutgoing()
-{
-    std::lock_guard lock(connectionsLock_);
-    for (const Outgoing& entry : outgoing_) {
-        const auto found = connections_.find(entry.connectionId);
-        if (found == connections_.end() || !found->second->open) {
-            continue;
+    for (std::span<const uint8_t> pending = room_->Pending(id); !pending.empty(); pending = room_->Pending(id)) {
+        const ssize_t sent = socket.SendSome(pending.data(), pending.size());
+        if (sent < 0) {
+            room_->Remove(id);
+            return false;
         }
-        if (!found->second->socket.Send(*entry.frame)) {
-            CloseLocked(*found->second);
-            closedIds_.insert(entry.connectionId);
+        if (sent == 0) {
+            break;
         }
+        room_->Sent(id, static_cast<size_t>(sent));
     }
-    outgoing_.clear();
+    return true;
 }
 
-size_t NativeServer::ConnectionCount()
+void NativeServer::CloseGone(const std::vector<int32_t>& gone)
 {
-    std::lock_guard lock(connectionsLock_);
-    return connections_.size();
-}
-
-void NativeServer::CloseLocked(Connection& connection)
-{
-    if (connection.open) {
-        connection.open = false;
-        connection.socket.Shutdown();
+    for (const auto& [id, reason] : room_->TakeGivenUp()) {
+        std::fprintf(stderr, "Relay: connection %d dropped: %s\n", id, reason.c_str());
+        sockets_.erase(id);
+    }
+    for (const int32_t id : gone) {
+        sockets_.erase(id);
     }
 }
 

@@ -4,20 +4,18 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "session/network/NativeNetworkCommand.h"
 #include "session/network/NativeSocket.h"
+#include "session/network/RelayRoom.h"
 
 namespace Network {
 
-// The TCP relay of the native transport. It numbers the connections it accepts 1, 2, 3, ... (never
-// reused), tells every connection of each newcomer, and passes every record a connection sends to
-// every connection, the sender included. It is polled: one relay pass a millisecond, in which all
-// that one connection sent since the previous pass travels on as one frame.
+// The TCP relay of the native transport: the sockets around a RelayRoom, which decides what goes
+// where. One thread waits on every socket at once and passes each message on as soon as it has
+// arrived; while it has no connection it wakes every millisecond and counts an idle pass.
 class NativeServer {
 public:
     NativeServer() = default;
@@ -25,59 +23,40 @@ public:
     NativeServer(const NativeServer&) = delete;
     NativeServer& operator=(const NativeServer&) = delete;
 
-    // Listens at the dotted address and port (0 picks a free one) and starts the accept and relay
-    // threads; false when the port cannot be had. A running server is stopped first.
-    bool Listen(uint16_t port, const char* bindAddress);
-    // Ends both threads and every connection; the server can listen again afterwards.
+    // Listens at the dotted address and port (0 picks a free one) and starts the relay thread;
+    // false when the port cannot be had. A running server is stopped first.
+    bool Listen(uint16_t port, const char* bindAddress, RelayLimits limits = {});
+    // Ends the thread and every connection; the server can listen again afterwards.
     void Stop();
 
     bool IsRunning() const { return running_; }
     uint16_t Port() const { return port_; }
-    // Connections admitted by a relay pass and not yet removed by one.
-    size_t ConnectionCount();
+    // Connections admitted and not yet gone.
+    size_t ConnectionCount() const { return connectionCount_; }
     // Relay passes made while the server had no connection, over its whole life.
     int IdlePasses() const { return idlePasses_; }
 
 private:
-    struct Connection;
-    using ConnectionPtr = std::shared_ptr<Connection>;
-    struct Outgoing {
-        int32_t connectionId;
-        std::shared_ptr<const std::vector<uint8_t>> frame;
-    };
-
-    void AcceptLoop();
     void RelayLoop();
-    void ReceiveLoop(Connection& connection);
-
-    // The steps of one relay pass. The first removes the closed connections (returning them, to be
-    // destroyed once no lock is held) and admits the newcomers, announcing them.
-    std::vector<ConnectionPtr> AdmitAndRemove();
-    void FanOutReceived();
-    void SendOutgoing();
-
-    // Frames the list as one or more frames within the frame limit and queues each for every
-    // connection. Relay thread only.
-    void QueueForAll(const NativeCommandList& commands);
-    // Shuts the connection's socket down once; the caller holds the connections lock.
-    void CloseLocked(Connection& connection);
+    // Reads what the connection has for the room; false when the connection has gone.
+    bool ReadFrom(int32_t id, const NativeSocket& socket, int64_t now);
+    void AcceptWaiting(int64_t now);
+    // Sends what the room has for the connection; false when the connection failed.
+    bool WriteTo(int32_t id, const NativeSocket& socket);
+    // Closes the connections the room has given up on or that have gone.
+    void CloseGone(const std::vector<int32_t>& gone);
 
     NativeSocket listening_;
+    int wake_ = -1;  // an event descriptor that Stop signals
     uint16_t port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<int> idlePasses_{0};
-    int32_t nextConnectionId_ = 1;
-    std::thread acceptThread_;
+    std::atomic<size_t> connectionCount_{0};
     std::thread relayThread_;
 
-    // Guards the three sets below and the closing of every connection's socket.
-    std::mutex connectionsLock_;
-    std::map<int32_t, ConnectionPtr> connections_;
-    std::vector<ConnectionPtr> newConnections_;
-    std::set<int32_t> closedIds_;
-
-    // Used by the relay thread alone.
-    std::vector<Outgoing> outgoing_;
+    // Used by the relay thread alone while it runs.
+    std::unique_ptr<RelayRoom> room_;
+    std::map<int32_t, NativeSocket> sockets_;
 };
 
 // Relays that hosting clients start run on their own and end after a long idle time. The keeper

@@ -116,20 +116,20 @@ NativeSocket NativeSocket::Listen(const char* address, uint16_t port, int backlo
     return socket;
 }
 
-NativeSocket NativeSocket::Accept(int sendTimeoutMs) const
+NativeSocket NativeSocket::Accept() const
 {
     int fd = -1;
     do {
-        fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     } while (fd < 0 && (errno == EINTR || errno == ECONNABORTED));
     if (fd < 0) {
         return {};
     }
     DisableNagle(fd);
-    const timeval timeout{sendTimeoutMs / 1000, (sendTimeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     return NativeSocket(fd);
 }
+
+bool NativeSocket::SetNonBlocking() const { return SetBlocking(fd_, false); }
 
 bool NativeSocket::Send(const uint8_t* bytes, size_t size) const
 {
@@ -154,6 +154,27 @@ ssize_t NativeSocket::Receive(uint8_t* buffer, size_t size) const
         received = recv(fd_, buffer, size, 0);
     } while (received < 0 && errno == EINTR);
     return received;
+}
+
+ssize_t NativeSocket::SendSome(const uint8_t* bytes, size_t size) const
+{
+    ssize_t sent = 0;
+    do {
+        sent = send(fd_, bytes, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return 0;
+    }
+    return sent;
+}
+
+ssize_t NativeSocket::ReceiveSome(uint8_t* buffer, size_t size) const
+{
+    const ssize_t received = Receive(buffer, size);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return 0;
+    }
+    return received == 0 ? -1 : received;
 }
 
 void NativeSocket::Shutdown() const

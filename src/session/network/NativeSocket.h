@@ -27,20 +27,28 @@ public:
     // A listening socket bound to the dotted IPv4 address at port (0 picks a free port).
     static NativeSocket Listen(const char* address, uint16_t port, int backlog);
 
-    // The next incoming connection, with Nagle's delay off and sends that give up after
-    // sendTimeoutMs; closed when the listening socket was shut down.
-    NativeSocket Accept(int sendTimeoutMs) const;
+    // On a listening socket that does not block: the next waiting connection, which does not block
+    // either and has Nagle's delay off; closed when none is waiting.
+    NativeSocket Accept() const;
+    // From now on no call on the socket waits: SendSome and ReceiveSome move what they can.
+    bool SetNonBlocking() const;
 
     // Sends every byte; false when the connection failed (never raises SIGPIPE).
     bool Send(const uint8_t* bytes, size_t size) const;
     bool Send(const std::vector<uint8_t>& bytes) const { return Send(bytes.data(), bytes.size()); }
     // Bytes received into the buffer; 0 when the peer closed, below 0 when the connection failed.
     ssize_t Receive(uint8_t* buffer, size_t size) const;
+    // On a socket that does not block: the bytes moved, 0 when none can move now, below 0 when the
+    // connection failed or (receiving) the peer closed.
+    ssize_t SendSome(const uint8_t* bytes, size_t size) const;
+    ssize_t ReceiveSome(uint8_t* buffer, size_t size) const;
 
     // Ends both directions and wakes every thread blocked on the socket; the descriptor stays open.
     void Shutdown() const;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // For poll.
+    int Descriptor() const { return fd_; }
     uint16_t LocalPort() const;
 
 private:

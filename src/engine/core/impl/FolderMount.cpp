@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/impl/PackagePath.h"
 
@@ -63,7 +62,15 @@ bool FolderMount::Read(const std::string& key, std::vector<uint8_t>& bytes)
         std::fprintf(stderr, "engine: cannot read %s\n", path.string().c_str());
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // istream::read turns a failing read into the stream's bad state; reading through stream
+    // iterators would throw it past every caller instead.
+    bytes.resize(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<uintmax_t>(in.gcount()) != size) {
+        std::fprintf(stderr, "engine: cannot read %s whole\n", path.string().c_str());
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 

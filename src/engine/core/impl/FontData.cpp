@@ -1,6 +1,8 @@
 #include "engine/core/impl/FontData.h"
 
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,38 @@ void PaintGlyph(SDL_Surface* source, Color color, std::vector<uint8_t>& target, 
     SDL_FreeSurface(rgba);
 }
 
+// FreeType's own text for an error code.
+const char* FreeTypeErrorText(FT_Error code)
+{
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (FT_ERROR_BASE(code)) {
+#define FT_ERRORDEF(e, v, s) \
+    case v: return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "unknown FreeType error";
+}
+
+// Why FreeType refuses the font file, or the empty text when it opens it. The font renderer only
+// says that it could not load the file.
+std::string FontFileProblem(const std::vector<uint8_t>& trueType)
+{
+    if (trueType.empty()) {
+        return "the font file is empty";
+    }
+    FT_Library library = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&library); error != 0) {
+        return FreeTypeErrorText(error);
+    }
+    FT_Face face = nullptr;
+    const FT_Error error = FT_New_Memory_Face(library, trueType.data(), static_cast<FT_Long>(trueType.size()), 0, &face);
+    if (face != nullptr) {
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return error != 0 ? FreeTypeErrorText(error) : std::string();
+}
+
 }  // namespace
 
 std::shared_ptr<FontData> FontData::Open(const FontDescription& description, std::vector<uint8_t> trueType,
@@ -51,7 +85,9 @@ std::shared_ptr<FontData> FontData::Open(const FontDescription& description, std
     }
     std::shared_ptr<FontData> font(new FontData(description, std::move(trueType)));
     if (font->font_ == nullptr || (description.outline > 0 && font->outlineFont_ == nullptr)) {
-        std::fprintf(stderr, "engine: cannot open the font of %s: %s\n", path.c_str(), TTF_GetError());
+        const std::string why = FontFileProblem(font->trueType_);
+        std::fprintf(stderr, "engine: cannot open the font file %s of %s: %s\n", ToUtf8(description.fontFile).c_str(),
+                     path.c_str(), why.empty() ? TTF_GetError() : why.c_str());
         return nullptr;
     }
     return font;

@@ -2,24 +2,80 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/impl/PackagePath.h"
 
 namespace eng::core {
+
+namespace {
+
+std::string ErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// Fills `bytes` from the entry and reads on to the entry's end; false (with the reason) when the
+// entry fails or gives fewer or more bytes than `bytes` holds.
+bool ReadToEnd(zip_file_t* file, std::vector<uint8_t>& bytes, std::string& why)
+{
+    uint64_t done = 0;
+    while (done < bytes.size()) {
+        const zip_int64_t got = zip_fread(file, bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            why = zip_file_strerror(file);
+            return false;
+        }
+        if (got == 0) {
+            why = "it ends after " + std::to_string(done) + " of its " + std::to_string(bytes.size()) + " bytes";
+            return false;
+        }
+        done += static_cast<uint64_t>(got);
+    }
+    // libzip checks the CRC or the authentication code only when a read reaches the end of the
+    // entry, so one more read must report that end.
+    uint8_t extra = 0;
+    const zip_int64_t got = zip_fread(file, &extra, 1);
+    if (got < 0) {
+        why = zip_file_strerror(file);
+        return false;
+    }
+    if (got > 0) {
+        why = "it holds more than its stated " + std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<uint64_t> MaxEntryBytes(uint64_t compressedSize, int32_t method)
+{
+    switch (method) {
+    case ZIP_CM_STORE: return compressedSize;
+    case ZIP_CM_DEFLATE:
+        return compressedSize > kMaxFileBytes / kMaxDeflateRatio ? kMaxFileBytes : compressedSize * kMaxDeflateRatio;
+    default: return std::nullopt;
+    }
+}
 
 std::unique_ptr<ZipPackage> ZipPackage::Open(const std::string& path, const std::string& password)
 {
     int error = 0;
     zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
     if (archive == nullptr) {
-        zip_error_t details;
-        zip_error_init_with_code(&details, error);
-        std::fprintf(stderr, "engine: cannot open the package %s: %s\n", path.c_str(), zip_error_strerror(&details));
-        zip_error_fini(&details);
+        std::fprintf(stderr, "engine: cannot open the package %s: %s\n", path.c_str(), ErrorText(error).c_str());
         return nullptr;
     }
-    std::unique_ptr<ZipPackage> package(new ZipPackage(archive, path));
+    std::error_code sizeError;
+    const uint64_t archiveBytes = std::filesystem::file_size(path, sizeError);
+    std::unique_ptr<ZipPackage> package(new ZipPackage(archive, path, sizeError ? 0 : archiveBytes));
     if (!password.empty()) {
         zip_set_default_password(archive, password.c_str());
     }
@@ -31,7 +87,8 @@ std::unique_ptr<ZipPackage> ZipPackage::Open(const std::string& path, const std:
     return package;
 }
 
-ZipPackage::ZipPackage(zip* archive, std::string path) : archive_(archive), path_(std::move(path))
+ZipPackage::ZipPackage(zip* archive, std::string path, uint64_t archiveBytes)
+    : archive_(archive), path_(std::move(path)), archiveBytes_(archiveBytes)
 {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -84,36 +141,60 @@ bool ZipPackage::Read(const std::string& key, std::vector<uint8_t>& bytes)
         return false;
     }
     std::lock_guard lock(mutex_);
-    if (!ReadIndex(found->second, bytes)) {
-        std::fprintf(stderr, "engine: cannot read %s from %s: %s\n", key.c_str(), path_.c_str(),
-                     zip_strerror(archive_));
+    const std::string why = ReadIndex(found->second, bytes);
+    if (!why.empty()) {
+        const char* name = zip_get_name(archive_, found->second, ZIP_FL_ENC_GUESS);
+        std::fprintf(stderr, "engine: the entry %s of the package %s is damaged: %s\n",
+                     name != nullptr ? name : key.c_str(), path_.c_str(), why.c_str());
+        bytes.clear();
         return false;
     }
     return true;
 }
 
-bool ZipPackage::ReadIndex(uint64_t index, std::vector<uint8_t>& bytes)
+std::string ZipPackage::CheckSizes(const zip_stat_t& stat) const
+{
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((stat.valid & needed) != needed) {
+        return "its sizes are unknown";
+    }
+    if (stat.size > kMaxFileBytes) {
+        return "it claims " + std::to_string(stat.size) + " bytes, more than any file has";
+    }
+    // A compressed size beyond the archive's own is a lie as well; the archive's size bounds it.
+    const uint64_t compressed = archiveBytes_ > 0 ? std::min<uint64_t>(stat.comp_size, archiveBytes_) : stat.comp_size;
+    const auto most = MaxEntryBytes(compressed, stat.comp_method);
+    if (!most) {
+        return "its compression method " + std::to_string(stat.comp_method) + " is not one packages use";
+    }
+    if (stat.size > *most) {
+        return "it claims " + std::to_string(stat.size) + " bytes, more than its " + std::to_string(compressed) +
+               " compressed bytes can give";
+    }
+    return {};
+}
+
+std::string ZipPackage::ReadIndex(uint64_t index, std::vector<uint8_t>& bytes)
 {
     zip_stat_t stat;
-    if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxFileBytes) {
-        return false;
+    if (zip_stat_index(archive_, index, 0, &stat) != 0) {
+        return zip_strerror(archive_);
+    }
+    if (auto why = CheckSizes(stat); !why.empty()) {
+        return why;
     }
     zip_file_t* file = zip_fopen_index(archive_, index, 0);
     if (file == nullptr) {
-        return false;
+        return zip_strerror(archive_);
     }
     bytes.resize(stat.size);
-    zip_uint64_t done = 0;
-    while (done < stat.size) {
-        const zip_int64_t got = zip_fread(file, bytes.data() + done, stat.size - done);
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<zip_uint64_t>(got);
+    std::string why;
+    const bool read = ReadToEnd(file, bytes, why);
+    const int closed = zip_fclose(file);
+    if (read && closed != 0) {
+        why = ErrorText(closed);
     }
-    // Closing checks the entry's CRC or authentication code.
-    const bool closed = zip_fclose(file) == 0;
-    return closed && done == stat.size;
+    return why;
 }
 
 }  // namespace eng::core

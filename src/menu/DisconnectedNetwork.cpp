@@ -1,0 +1,23 @@
+#include "menu/DisconnectedNetwork.h"
+
+#include "menu/MenuSound.h"
+#include "menu/NewsLayer.h"
+#include "menu/Title.h"
+
+namespace Kw::Scenes {
+
+void DisconnectedNetwork::SetUp()
+{
+    const auto message = ShowMessageLayer();
+    message->message = kMessage;
+    AddLayer(message);
+    message->onClose = ChangeToTitle;
+    StopBGM();
+}
+
+std::shared_ptr<DisconnectedNetwork> MakeDisconnectedNetworkScene()
+{
+    return std::make_shared<DisconnectedNetwork>();
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Layer2D.h"
+#include "engine/Resources.h"
+#include "engine/TextureObject2D.h"
+#include "menu/ButtonObject.h"
+
+namespace Kw::Scenes {
+
+// A picture element of a layout file, before it becomes a sprite.
+struct LayoutPicture {
+    std::u16string name;
+    eng::core::RectI area;
+    std::shared_ptr<eng::Texture2D> texture;
+};
+
+// Turns menu layout files (".aip") into a layer's sprites and buttons. Pictures become sprites
+// at their element's corner, kept by name; button faces (sub-kind 1 the normal face, 3 the
+// selected face) build the buttons of the same name, placed at the corner of the face read last.
+// The buttons join the layer only with AddButtons, so that several files can fill one table.
+class MenuLayout {
+public:
+    // Says whether a picture becomes a sprite; a screen takes some pictures for itself.
+    using PictureFilter = std::function<bool(const LayoutPicture&)>;
+
+    // Reads one file into the tables and adds its sprites to `layer`. False (reported on standard
+    // error) when the file cannot be loaded.
+    bool Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter = {});
+    // Adds every button of the table to `layer`, in ascending order of name.
+    void AddButtons(eng::Layer2D& layer) const;
+
+    // The entry of that name, or empty.
+    std::shared_ptr<eng::TextureObject2D> Picture(const std::u16string& name) const;
+    std::shared_ptr<ButtonObject> Button(const std::u16string& name) const;
+
+    const std::map<std::u16string, std::shared_ptr<ButtonObject>>& Buttons() const { return buttons_; }
+
+private:
+    std::map<std::u16string, std::shared_ptr<eng::TextureObject2D>> pictures_;
+    std::map<std::u16string, std::shared_ptr<ButtonObject>> buttons_;
+};
+
+}  // namespace Kw::Scenes

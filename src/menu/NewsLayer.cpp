@@ -1,0 +1,82 @@
+#include "menu/NewsLayer.h"
+
+#include "app/shell/GamepadState.h"
+#include "engine/Resources.h"
+#include "engine/TextObject2D.h"
+#include "engine/TextureObject2D.h"
+#include "menu/MenuInput.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr const char16_t* kFont = u"Font/ConversationUI.aff";
+constexpr eng::Color kBackdropColor = eng::MakeColor(0, 0, 0, 200);
+constexpr float kBackdropWidth = 960;
+constexpr float kBackdropHeight = 544;
+constexpr float kCentreX = 480;
+constexpr float kCentreY = 270;
+constexpr float kHintX = 780;
+constexpr float kHintY = 490;
+
+std::u16string CloseHint()
+{
+    return GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::KeyboardMouse ? u"右クリックで閉じる。"
+                                                                                               : u"×で閉じる。";
+}
+
+}  // namespace
+
+void NewsLayer::SetUp()
+{
+    auto backdrop = std::make_shared<eng::TextureObject2D>();
+    backdrop->SetSrc(0, 0, kBackdropWidth, kBackdropHeight);
+    backdrop->SetColor(kBackdropColor);
+    AddObject(backdrop);
+
+    const auto font = eng::LoadFont(kFont);
+    // The message is measured as one block, so several lines are centred together.
+    eng::core::Vector2DI size{};
+    if (font) {
+        size = font->CalcTextureSize(message, eng::core::WritingDirection::Horizontal);
+    }
+    auto text = std::make_shared<eng::TextObject2D>();
+    text->SetPosition(kCentreX - size.X / 2.0f, kCentreY - size.Y / 2.0f);
+    auto hint = std::make_shared<eng::TextObject2D>();
+    hint->SetPosition(kHintX, kHintY);
+    text->SetFont(font);
+    hint->SetFont(font);
+    text->SetText(message);
+    hint->SetText(CloseHint());
+    AddObject(text);
+    AddObject(hint);
+}
+
+void NewsLayer::UpdateAfterObjects()
+{
+    if (MenuInput::RightClick() || MenuInput::Cancel()) {
+        Close();
+    }
+}
+
+void NewsLayer::Close()
+{
+    if (!closing_) {
+        closing_ = true;
+        Dispose();
+    }
+}
+
+void NewsLayer::OnRelease()
+{
+    if (onClose) {
+        onClose();
+    }
+}
+
+std::shared_ptr<NewsLayer> ShowMessageLayer()
+{
+    return std::make_shared<NewsLayer>();
+}
+
+}  // namespace Kw::Scenes

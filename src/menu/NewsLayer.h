@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Layer2D.h"
+
+namespace Kw::Scenes {
+
+// A modal message box: the screen dimmed, one text centred on it and a hint how to close it. It
+// closes on a right click, gamepad button 9 or Escape (never on Enter or a left click) and then
+// runs its close callback.
+class NewsLayer : public eng::Layer2D {
+public:
+    // Both are set by the opener before the layer is added to a scene.
+    std::u16string message;
+    std::function<void()> onClose;
+
+protected:
+    void SetUp() override;
+    void UpdateAfterObjects() override;
+    void OnRelease() override;
+
+private:
+    void Close();
+
+    bool closing_ = false;
+};
+
+// A message box with no message and no close callback yet.
+std::shared_ptr<NewsLayer> ShowMessageLayer();
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,193 @@
+#include "menu/Title.h"
+
+#include "app/shell/GameSound.h"
+#include "app/shell/GamepadState.h"
+#include "engine/Engine.h"
+#include "engine/TransitionFade.h"
+#include "menu/MenuInput.h"
+#include "menu/MenuSound.h"
+#include "menu/OptionLayer.h"
+#include "menu/TopLayer.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr const char16_t* kLayout = u"UI/TitleUI.aip";
+constexpr const char16_t* kDescriptionFont = u"Font/CommonSmall.aff";
+constexpr const char16_t* kTitleMusic = u"BGM/Title.ogg";
+constexpr const char16_t* kBackground = u"Background";
+constexpr const char16_t* kInputDescription = u"Input_Description";
+constexpr int32_t kBackgroundPriority = -10;
+constexpr eng::Color kBandColor = eng::MakeColor(0, 0, 0, 160);
+constexpr float kBandWidth = 960;
+constexpr float kBandHeight = 50;
+constexpr float kTextX = 400;
+constexpr float kLeaveFadeSeconds = 1.0f;
+constexpr float kReturnFadeSeconds = 0.5f;
+constexpr double kSnowChance = 0.05;
+constexpr float kSnowTop = -100;
+
+// The four buttons in grid order, with the row of their description.
+struct Entry {
+    const char16_t* name;
+    float y;
+    const char16_t* description;
+};
+constexpr std::array<Entry, Title::kButtonCount> kEntries{{
+    {u"Story", 325, u"ストーリーモードです。\n一人でゲームを遊びます。"},
+    {u"Online", 375,
+     u"オンラインモードです。複数人でゲームを遊びます。\nオンラインモードでステージをクリアしたとしても、次のステージに進めます。"},
+    {u"Option", 430, u"オプションです。\n様々な設定を変更できます。"},
+    {u"Exit", 485, u"ゲームを終了します。"},
+}};
+
+}  // namespace
+
+void Title::SetUp()
+{
+    layer_ = std::make_shared<TitleLayer>();
+    AddLayer(layer_);
+    MakeDescriptions();
+    grid_ = MakeButtonManager();
+    grid_->Init(1, kButtonCount);
+    ReadLayout();
+    SetUpButtons();
+    PlayBGM(kTitleMusic, 0.0f, 1.0f);
+}
+
+void Title::MakeDescriptions()
+{
+    const auto font = eng::LoadFont(kDescriptionFont);
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        auto band = std::make_shared<eng::TextureObject2D>();
+        band->SetSrc(0, 0, kBandWidth, kBandHeight);
+        band->SetPosition(0, kEntries[i].y);
+        band->SetColor(kBandColor);
+        auto text = std::make_shared<eng::TextObject2D>();
+        text->SetFont(font);
+        text->SetText(kEntries[i].description);
+        text->SetPosition(kTextX, kEntries[i].y);
+        layer_->AddObject(band);
+        layer_->AddObject(text);
+        bands_[i] = std::move(band);
+        texts_[i] = std::move(text);
+    }
+    HideDescriptions();
+}
+
+// The input help shows only once a gamepad has been seen.
+void Title::ReadLayout()
+{
+    const bool gamepadSeen = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::Gamepad;
+    layout_.Read(kLayout, *layer_,
+                 [gamepadSeen](const LayoutPicture& picture) { return picture.name != kInputDescription || gamepadSeen; });
+    layout_.AddButtons(*layer_);
+    if (const auto background = layout_.Picture(kBackground)) {
+        background->SetDrawingPriority(kBackgroundPriority);
+    }
+}
+
+void Title::SetUpButtons()
+{
+    using Handler = void (Title::*)();
+    constexpr std::array<Handler, kButtonCount> handlers{&Title::OnStory, &Title::OnOnline, &Title::OnOption,
+                                                         &Title::OnExit};
+    const auto cursorSound = LoadMenuSound(kCursorInSound);
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        const auto button = layout_.Button(kEntries[i].name);
+        grid_->SetButton(button, 0, static_cast<int32_t>(i));
+        if (!button) {
+            continue;
+        }
+        buttons_.push_back(button);
+        button->cursorSound = cursorSound;
+        button->onPush = [this, handler = handlers[i]] { (this->*handler)(); };
+        button->onSelect = [this, i] { ShowDescription(i); };
+        button->onDeselect = [this] { HideDescriptions(); };
+    }
+}
+
+void Title::ShowDescription(size_t index)
+{
+    HideDescriptions();
+    bands_[index]->SetIsDrawn(true);
+    texts_[index]->SetIsDrawn(true);
+}
+
+void Title::HideDescriptions()
+{
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        bands_[i]->SetIsDrawn(false);
+        texts_[i]->SetIsDrawn(false);
+    }
+}
+
+void Title::UpdateAfterLayers()
+{
+    if (IsTopLayer(*layer_)) {
+        if (MenuInput::Up()) {
+            grid_->MoveUp();
+        }
+        if (MenuInput::Down()) {
+            grid_->MoveDown();
+        }
+        if (MenuInput::Confirm()) {
+            grid_->PushSelected();
+        }
+    }
+    LetItSnow();
+}
+
+void Title::LetItSnow()
+{
+    if (static_cast<double>(random_.NextFraction()) >= kSnowChance) {
+        return;
+    }
+    auto flake = MakeSnowObject(random_);
+    flake->SetPosition(random_.NextFraction() * 800 + 50, kSnowTop);
+    layer_->AddObject(flake);
+}
+
+// Story and Online leave the title for good: no button reacts any more while the fade runs.
+void Title::LeaveFor(const SceneMaker& maker)
+{
+    if (!maker) {
+        return;
+    }
+    for (const auto& button : buttons_) {
+        button->enabled = false;
+    }
+    eng::Engine::ChangeSceneWithTransition(maker(), eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
+    PlayMenuSound(kEnterTitleSound);
+    FadeOutBGM(kLeaveFadeSeconds);
+}
+
+void Title::OnStory() { LeaveFor(StageSelectMaker()); }
+
+void Title::OnOnline() { LeaveFor(OnlineLoungeMaker()); }
+
+void Title::OnOption()
+{
+    AddLayer(MakeOptionLayer());
+    PlayMenuSound(kEnterTitleSound);
+}
+
+void Title::OnExit()
+{
+    eng::Engine::RequestClose();
+    PlayMenuSound(kEnterTitleSound);
+}
+
+std::shared_ptr<Title> MakeTitleScene()
+{
+    return std::make_shared<Title>();
+}
+
+void ChangeToTitle()
+{
+    eng::Engine::ChangeSceneWithTransition(MakeTitleScene(),
+                                           eng::MakeTransitionFade(kReturnFadeSeconds, kReturnFadeSeconds), true);
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/Layer2D.h"
+#include "engine/Scene.h"
+#include "engine/TextObject2D.h"
+#include "menu/ButtonManager.h"
+#include "menu/FrontEndScenes.h"
+#include "menu/MenuLayout.h"
+#include "menu/SnowObject.h"
+
+namespace Kw::Scenes {
+
+// The title's one layer, which holds every object of the scene.
+class TitleLayer : public eng::Layer2D {};
+
+// The hub of the front end: Story, Online, Option and Exit in a vertical grid, a description band
+// for the selected button, falling snow and the title music. Story and Online change to the
+// scenes whose makers the executable installed (and do nothing without one); Option lays the
+// options screen over the title; Exit closes the game.
+class Title : public eng::Scene {
+public:
+    static constexpr int32_t kButtonCount = 4;
+
+    const std::shared_ptr<TitleLayer>& GetLayer() const { return layer_; }
+    const MenuLayout& GetLayout() const { return layout_; }
+
+protected:
+    void SetUp() override;
+    void UpdateAfterLayers() override;
+
+private:
+    void MakeDescriptions();
+    void ReadLayout();
+    void SetUpButtons();
+    void ShowDescription(size_t index);
+    void HideDescriptions();
+    void LeaveFor(const SceneMaker& maker);
+    void OnStory();
+    void OnOnline();
+    void OnOption();
+    void OnExit();
+    void LetItSnow();
+
+    std::shared_ptr<TitleLayer> layer_;
+    std::shared_ptr<ButtonManager> grid_;
+    MenuLayout layout_;
+    std::vector<std::shared_ptr<ButtonObject>> buttons_;
+    std::array<std::shared_ptr<eng::TextureObject2D>, kButtonCount> bands_;
+    std::array<std::shared_ptr<eng::TextObject2D>, kButtonCount> texts_;
+    SnowRandom random_;
+};
+
+std::shared_ptr<Title> MakeTitleScene();
+// Changes to a new title with a fade of 0.5 s out and 0.5 s in, disposing the scene left: the way
+// back from the logo, the staff roll and the lost connection.
+void ChangeToTitle();
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,198 @@
+#include "session/network/RelayRoom.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Network {
+
+namespace {
+
+constexpr double kMicrosecondsPerSecond = 1e6;
+
+}  // namespace
+
+bool RelayRoom::Budget::Spend(double units, int64_t now)
+{
+    available = std::min(burst, available + rate * static_cast<double>(std::max<int64_t>(now - since, 0)) / kMicrosecondsPerSecond);
+    since = now;
+    if (available < units) {
+        return false;
+    }
+    available -= units;
+    return true;
+}
+
+RelayRoom::Member::Member(const RelayLimits& limits, int64_t now)
+    : assembler(limits.maxFrameBytes),
+      messages{limits.messagesPerSecond, limits.messageBurst, limits.messageBurst, now},
+      bytes{limits.bytesPerSecond, limits.byteBurst, limits.byteBurst, now}
+{
+}
+
+RelayRoom::RelayRoom(RelayLimits limits) : limits_(limits) {}
+
+int32_t RelayRoom::Admit(int64_t nowMicroseconds)
+{
+    if (members_.size() >= limits_.maxConnections) {
+        return -1;
+    }
+    const int32_t id = nextId_++;
+    members_.try_emplace(id, limits_, nowMicroseconds);
+    return id;
+}
+
+void RelayRoom::Announce()
+{
+    const std::vector<int32_t> ids = Ids();
+    std::vector<int32_t> newcomers;
+    for (auto& [id, member] : members_) {
+        if (!member.announced) {
+            newcomers.push_back(id);
+            member.announced = true;
+        }
+    }
+    for (auto& [id, member] : members_) {
+        for (const int32_t newcomer : newcomers) {
+            const NativeCommandList record{std::make_shared<NativeNetworkCommand_AddClient>(id, newcomer, ids)};
+            Queue(member, MakeFrame(WriteNativeCommands(record)));
+        }
+    }
+}
+
+void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowMicroseconds)
+{
+    const auto found = members_.find(id);
+    if (found == members_.end()) {
+        return;
+    }
+    Member& member = found->second;
+    member.assembler.Feed(bytes.data(), bytes.size());
+    NativeCommandList relayed;
+    std::vector<uint8_t> payload;
+    while (member.assembler.Next(payload)) {
+        const auto commands = ReadNativeCommands(payload.data(), payload.size());
+        if (!commands) {
+            continue;  // a list that does not hold what it claims; the stream itself is sound
+        }
+        for (const auto& command : *commands) {
+            if (command->type != NativeNetworkCommand::kSendBuffer) {
+                continue;
+            }
+            auto& message = static_cast<const NativeNetworkCommand_SendBuffer&>(*command).bytes;
+            if (message.size() > MaxRelayedMessageBytes(limits_.maxFrameBytes)) {
+                GiveUp(id, "it sent a message too long to pass on");
+                return;
+            }
+            if (!member.messages.Spend(1, nowMicroseconds) ||
+                !member.bytes.Spend(static_cast<double>(message.size()), nowMicroseconds)) {
+                GiveUp(id, "it sends faster than any game does");
+                return;
+            }
+            relayed.push_back(std::make_shared<NativeNetworkCommand_RelayedBuffer>(id, message));
+        }
+    }
+    const bool broken = member.assembler.Broken();
+    if (!relayed.empty()) {
+        QueueForAll(relayed);
+    }
+    if (broken && members_.contains(id)) {
+        GiveUp(id, "its frame length is out of range");
+    }
+}
+
+void RelayRoom::Remove(int32_t id)
+{
+    const auto found = members_.find(id);
+    if (found == members_.end()) {
+        return;
+    }
+    const bool announced = found->second.announced;
+    members_.erase(found);
+    if (!announced) {
+        return;
+    }
+    QueueForEach([id](int32_t other) {
+        return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RemoveClient>(other, id)}));
+    });
+}
+
+std::span<const uint8_t> RelayRoom::Pending(int32_t id) const
+{
+    const auto found = members_.find(id);
+    if (found == members_.end()) {
+        return {};
+    }
+    const Member& member = found->second;
+    return std::span<const uint8_t>(member.pending).subspan(member.sent);
+}
+
+void RelayRoom::Sent(int32_t id, size_t count)
+{
+    const auto found = members_.find(id);
+    if (found == members_.end()) {
+        return;
+    }
+    Member& member = found->second;
+    member.sent = std::min(member.sent + count, member.pending.size());
+    if (member.sent == member.pending.size()) {
+        member.pending.clear();
+        member.sent = 0;
+    } else if (member.sent >= member.pending.size() / 2) {
+        member.pending.erase(member.pending.begin(), member.pending.begin() + static_cast<std::ptrdiff_t>(member.sent));
+        member.sent = 0;
+    }
+}
+
+std::vector<std::pair<int32_t, std::string>> RelayRoom::TakeGivenUp() { return std::exchange(givenUp_, {}); }
+
+std::vector<int32_t> RelayRoom::Ids() const
+{
+    std::vector<int32_t> ids;
+    for (const auto& [id, member] : members_) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void RelayRoom::QueueForAll(const NativeCommandList& commands)
+{
+    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands(commands));
+    // What one connection sent at once goes on as one frame, unless that frame would exceed what
+    // receivers accept; then it goes in halves, still in order.
+    if (frame.size() - 4 > limits_.maxFrameBytes && commands.size() > 1) {
+        const auto middle = commands.begin() + static_cast<std::ptrdiff_t>(commands.size() / 2);
+        QueueForAll(NativeCommandList(commands.begin(), middle));
+        QueueForAll(NativeCommandList(middle, commands.end()));
+        return;
+    }
+    QueueForEach([&](int32_t) { return frame; });
+}
+
+void RelayRoom::QueueForEach(const std::function<std::vector<uint8_t>(int32_t id)>& frameFor)
+{
+    std::vector<int32_t> behind;
+    for (auto& [id, member] : members_) {
+        Queue(member, frameFor(id));
+        if (member.pending.size() - member.sent > limits_.maxPendingBytes) {
+            behind.push_back(id);
+        }
+    }
+    for (const int32_t id : behind) {
+        GiveUp(id, "it does not take what is sent to it");
+    }
+}
+
+void RelayRoom::Queue(Member& member, const std::vector<uint8_t>& frame)
+{
+    member.pending.insert(member.pending.end(), frame.begin(), frame.end());
+}
+
+void RelayRoom::GiveUp(int32_t id, std::string reason)
+{
+    if (members_.contains(id)) {
+        givenUp_.emplace_back(id, std::move(reason));
+        Remove(id);
+    }
+}
+
+}  // namespace Network

@@ -1,0 +1,121 @@
+#include "view/Bullet.h"
+
+#include <string>
+
+#include "engine/Layer2D.h"
+#include "engine/Resources.h"
+#include "model/client/ClientBaseBullet.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
+#include "view/ViewNotification.h"
+
+namespace Kw::Game {
+
+namespace {
+
+using Model = KwM::Game::ClientBaseBullet;
+
+constexpr int32_t kDirectionalRows = 8;
+
+}  // namespace
+
+Bullet::Bullet(Model& model, const BulletData& data) : model_(KwM::ReferencePtr<Model>::Share(&model)), data_(data)
+{
+    SetDrawingPriority(kOverlayPriority);
+}
+
+Bullet::~Bullet()
+{
+    ClearNotification(model_->onHit, *this);
+}
+
+void Bullet::SetUp()
+{
+    const auto layer = GetLayer();
+    if (!layer) {
+        return;
+    }
+    layer_ = layer;
+    PlaceOnField();
+    if (!data_.texture.empty()) {
+        SetTexture(eng::LoadTexture2D(std::u16string(data_.texture)));
+        SetCenterPosition(data_.width * 0.5f, data_.height * 0.5f);
+    }
+    const auto position = GetPosition();
+    if (!data_.flightEffect.empty()) {
+        flight_ = MakeEffectView(data_.flightEffect);
+        flight_->SetPosition(position.X, position.Y);
+        const float scale = data_.flightScale * model_->sizeFactor;
+        flight_->SetScale(scale, scale);
+        flight_->SetSyncEffects(true);
+        flight_->facingAngle = EffectFacingDegrees(DirectionAngle(model_->directionX, model_->directionZ));
+        layer->AddObject(flight_);
+    }
+    PlayCue(data_.launch, position, layer.get());
+    InstallNotification(model_->onHit, *this, [](Bullet& view, Model&) { view.OnHit(); });
+    SelectCell();
+}
+
+void Bullet::OnHit()
+{
+    if (const auto layer = layer_.lock()) {
+        PlayCue(data_.hit, GetPosition(), layer.get());
+    }
+}
+
+void Bullet::OnRemoved()
+{
+    ClearNotification(model_->onHit, *this);
+    if (const auto layer = layer_.lock()) {
+        PlayCue(data_.removal, GetPosition(), layer.get());
+    }
+    if (flight_) {
+        flight_->stopRequested = true;
+    }
+}
+
+// Disposed with its layer: the flight effect goes too, and no removal is shown.
+void Bullet::OnRelease()
+{
+    ClearNotification(model_->onHit, *this);
+    if (flight_) {
+        flight_->stopRequested = true;
+    }
+}
+
+void Bullet::OnUpdate()
+{
+    if (model_->GetWorld() == nullptr) {
+        return;
+    }
+    PlaceOnField();
+    SelectCell();
+    ++framesSinceAdded_;
+    if (flight_) {
+        const auto position = GetPosition();
+        flight_->SetPosition(position.X, position.Y);
+    }
+}
+
+void Bullet::PlaceOnField()
+{
+    if (model_->GetWorld() != nullptr) {
+        const auto point = ProjectLifted(model_->x, model_->y, model_->z);
+        SetPosition(point.X, point.Y);
+    }
+}
+
+// A sprite without a texture cell would be drawn as a plain rectangle, so it is hidden instead.
+void Bullet::SelectCell()
+{
+    const bool shown = GetTexture() && data_.width > 0.0f && data_.height > 0.0f;
+    SetIsDrawn(shown);
+    if (!shown) {
+        return;
+    }
+    const int32_t row =
+        data_.directional ? FacingRow(DirectionAngle(model_->directionX, model_->directionZ), kDirectionalRows) : 0;
+    SetSrc(0.0f, static_cast<float>(row) * data_.height, data_.width, data_.height);
+}
+
+}  // namespace Kw::Game

@@ -1,0 +1,223 @@
+#include "view/Charactor.h"
+
+#include <iterator>
+#include <string>
+
+#include "engine/Layer2D.h"
+#include "engine/Resources.h"
+#include "model/client/Charactor.h"
+#include "model/client/Player.h"
+#include "rts/CellMath.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
+#include "view/ViewNotification.h"
+
+namespace Kw::Game {
+
+namespace {
+
+using Model = KwM::Game::Charactor;
+
+constexpr uint8_t kWalkingState = 1;
+constexpr int32_t kWalkFrames = 15;   // frames per column while walking
+constexpr int32_t kStandFrames = 30;  // and otherwise
+constexpr float kEnlargedScale = 1.5f;
+constexpr float kPowerUpScale = 2.0f;
+
+std::shared_ptr<eng::core::Texture2D> LoadTexture(std::u16string_view path)
+{
+    return eng::LoadTexture2D(std::u16string(path));
+}
+
+// The number of whole cells along one side of a texture; 0 for a cell size of 0 or below.
+int32_t CellsAlong(int32_t pixels, float cellSize)
+{
+    return cellSize > 0.0f ? RTS::SaturatingTrunc(static_cast<float>(pixels) / cellSize) : 0;
+}
+
+}  // namespace
+
+Charactor::Charactor(Model& model, const CharactorData& data)
+    : model_(KwM::ReferencePtr<Model>::Share(&model)), data_(data), active_(data.normal)
+{
+}
+
+Charactor::~Charactor()
+{
+    ClearNotifications();
+}
+
+void Charactor::SetUp()
+{
+    enlarged_ = model_->large;
+    ApplyLook();
+    InstallNotifications();
+    if (ShowsCreatedEffects(model_->GetWorld())) {
+        PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
+    }
+    PlaceSprite();
+}
+
+void Charactor::OnRemoved()
+{
+    affecters_.StopAll();
+    ClearNotifications();
+}
+
+// Disposed (with its layer, say) is taken out as well.
+void Charactor::OnRelease()
+{
+    OnRemoved();
+}
+
+void Charactor::OnUpdate()
+{
+    const Model& model = *model_;
+    if (model.GetWorld() == nullptr) {
+        return;
+    }
+    if (model.large != enlarged_) {
+        enlarged_ = model.large;
+        ApplyLook();
+    }
+    hp_ = model.hp;
+    maxHp_ = model.maxHp;
+    affecters_.Follow(model.facingX, model.facingZ, model.x, model.y, model.z);
+    PlaceSprite();
+    ++framesSinceAdded_;
+    ++framesSinceStateChange_;
+}
+
+void Charactor::DrawExtra()
+{
+    if (!shadow_) {
+        return;
+    }
+    const auto size = shadow_->GetSize();
+    const float width = static_cast<float>(size.X);
+    const float height = static_cast<float>(size.Y);
+    const auto position = GetPosition();
+    DrawRectangleImmediate({position.X - width * 0.5f, position.Y - height * 0.5f, width, height},
+                           eng::MakeColor(255, 255, 255, 255), {0.0f, 0.0f, 1.0f, 1.0f}, shadow_,
+                           eng::core::AlphaBlend::Blend, kShadowPriority);
+}
+
+void Charactor::PlaceSprite()
+{
+    const Model& model = *model_;
+    const auto point = ProjectUnit(model.x, model.y, model.z);
+    SetPosition(point.X, point.Y);
+    const SheetGrid grid = GetSheetGrid();
+    if (grid.columns > 0 && grid.rows > 0) {
+        const int32_t row = FacingRow(DirectionAngle(model.facingX, model.facingZ), grid.rows);
+        const int32_t frame = framesSinceAdded_ / (model.GetStateCode() == kWalkingState ? kWalkFrames : kStandFrames);
+        ShowCell(frame % grid.columns, row, active_.cellSize);
+    } else {
+        ShowNoCell();
+    }
+    SetCenterPosition(active_.cellSize * 0.5f, active_.cellSize - active_.footOffset);
+    SetDrawingPriority(UnitPriority(point.Y, model.y));
+}
+
+void Charactor::ApplyLook()
+{
+    if (enlarged_ && !data_.enlarged.sheet.empty()) {
+        active_ = data_.enlarged;
+    } else {
+        active_ = data_.normal;
+        const float scale = enlarged_ ? kEnlargedScale : 1.0f;
+        SetScale(scale, scale);
+    }
+    if (active_.shadowKind == kShadowSmall || active_.shadowKind == kShadowMiddle) {
+        shadow_ = LoadTexture(kShadowTextures[active_.shadowKind]);
+    }
+    if (!active_.sheet.empty()) {
+        SetTexture(LoadTexture(active_.sheet));
+        SetSrc(0.0f, 0.0f, active_.cellSize, active_.cellSize);
+    }
+}
+
+Charactor::SheetGrid Charactor::GetSheetGrid() const
+{
+    const auto& texture = GetTexture();
+    if (!texture) {
+        return {};
+    }
+    const auto size = texture->GetSize();
+    return {CellsAlong(size.X, active_.cellSize), CellsAlong(size.Y, active_.cellSize)};
+}
+
+void Charactor::ShowCell(int32_t column, int32_t row, float cellSize)
+{
+    SetSrc(static_cast<float>(column) * cellSize, static_cast<float>(row) * cellSize, cellSize, cellSize);
+    SetIsDrawn(true);
+}
+
+// A sprite without a cell would show its whole texture or, without one, a plain rectangle; hiding
+// it hides the shadow too, which would stand alone.
+void Charactor::ShowNoCell()
+{
+    SetIsDrawn(false);
+}
+
+void Charactor::AddAffecterView(uint8_t code)
+{
+    if (const auto layer = GetLayer()) {
+        affecters_.Add(*layer, code, model_->x, model_->y, model_->z);
+    }
+}
+
+void Charactor::RemoveAffecterView(uint8_t code)
+{
+    affecters_.Remove(code);
+}
+
+void Charactor::ShowVanishEffect()
+{
+    PlayCue(data_.destroyed, GetPosition(), nullptr);
+}
+
+void Charactor::ShowPowerUpEffect(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kPowerUpEffects))) {
+        return;
+    }
+    PlayCue({kPowerUpEffects[index], kPowerUpScale, kPowerUpSound}, GetPosition(), nullptr);
+}
+
+void Charactor::PlayChangeSlotSound()
+{
+    PlayViewSound(kChangeSlotSound);
+}
+
+void Charactor::InstallNotifications()
+{
+    Model& model = *model_;
+    InstallNotification(model.onStateChanged, *this,
+                        [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
+    InstallNotification(model.onDeath, *this,
+                        [](Charactor& view, Model&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
+    InstallNotification(model.onVisualAffecterAdded, *this,
+                        [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
+    InstallNotification(model.onVisualAffecterRemoved, *this,
+                        [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.RemoveAffecterView(code); });
+    InstallNotification(model.onItem, *this, [](Charactor& view, uint8_t, int32_t index) { view.ShowPowerUpEffect(index); });
+    if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
+        InstallNotification(heroine->onMenuSlot, *this, [](Charactor& view, int32_t) { view.PlayChangeSlotSound(); });
+    }
+}
+
+void Charactor::ClearNotifications()
+{
+    Model& model = *model_;
+    ClearNotification(model.onStateChanged, *this);
+    ClearNotification(model.onDeath, *this);
+    ClearNotification(model.onVisualAffecterAdded, *this);
+    ClearNotification(model.onVisualAffecterRemoved, *this);
+    ClearNotification(model.onItem, *this);
+    if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
+        ClearNotification(heroine->onMenuSlot, *this);
+    }
+}
+
+}  // namespace Kw::Game

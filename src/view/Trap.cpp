@@ -1,0 +1,289 @@
+#include "view/Trap.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "app/shell/GameSound.h"
+#include "engine/Engine.h"
+#include "engine/Layer2D.h"
+#include "model/client/Trap.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
+#include "view/ViewNotification.h"
+
+namespace Kw::Game {
+
+namespace {
+
+using Model = KwM::Game::Trap;
+
+constexpr uint8_t kStateIdle = 0;
+constexpr uint8_t kStateAttacking = 3;
+constexpr uint8_t kStateAttackOver = 8;
+constexpr int32_t kEightRows = 8;
+constexpr eng::core::Color kPlainTint = eng::MakeColor(255, 255, 255, 255);
+// The trap a heroine would sell.
+constexpr eng::core::Color kSellTint = eng::MakeColor(255, 0, 0, 255);
+
+// The row of a facing along one of the axes (within 0.1 across it and beyond 0.9 along it); row 0
+// for any other facing.
+int32_t FourWayRow(const FourWayRows& rows, float dx, float dy)
+{
+    const bool alongY = std::fabs(dx) < 0.1f;
+    const bool alongX = std::fabs(dy) < 0.1f;
+    if (alongY && dy > 0.9f) return rows.plusY;
+    if (alongX && dx > 0.9f) return rows.plusX;
+    if (alongY && dy < -0.9f) return rows.minusY;
+    if (alongX && dx < -0.9f) return rows.minusX;
+    return 0;
+}
+
+}  // namespace
+
+Trap::Trap(Model& model, const TrapLook& look)
+    : model_(KwM::ReferencePtr<Model>::Share(&model)), look_(look), texturePath_(look.texture)
+{
+    SetDrawingPriority(kFlatPriorityBase);
+    SetCenterPosition(look.center.X, look.center.Y);
+    InstallNotifications();
+}
+
+Trap::~Trap()
+{
+    ClearNotifications();
+}
+
+void Trap::SetUp()
+{
+    if (!texturePath_.empty()) {
+        SetTexture(eng::LoadTexture2D(texturePath_));
+    }
+    ShowCell(cell_, TurnToFacing());
+    if (!look_.attack.sound.empty()) {
+        attackSound_ = eng::LoadSoundSource(std::u16string(look_.attack.sound), true);
+    }
+    if (!look_.placedEffect.path.empty()) {
+        StopRunningEffect();
+        running_ = PlaceRunningEffect(look_.placedEffect);
+    }
+    onField_ = true;
+    const auto pending = std::exchange(pendingAffecters_, {});
+    const Model& model = *model_;
+    if (const auto layer = GetLayer()) {
+        for (const uint8_t type : pending) {
+            affecters_.Add(*layer, type, model.x, model.y, model.z);
+        }
+    }
+    if (ShowsCreatedEffects(model.GetWorld())) {
+        PlayCue(kTrapCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
+    }
+}
+
+void Trap::OnRemoved()
+{
+    onField_ = false;
+    ClearNotifications();
+    affecters_.StopAll();
+    pendingAffecters_.clear();
+    // A running effect may loop (the warp floor's always does): nobody else would end it.
+    StopRunningEffect();
+}
+
+// Disposed (with its layer, say) is taken out as well.
+void Trap::OnRelease()
+{
+    OnRemoved();
+}
+
+void Trap::OnUpdate()
+{
+    if (look_.trigger != TrapTrigger::kNone) {
+        Animate();
+    }
+    SyncFromModel();
+}
+
+void Trap::StartAttack()
+{
+    counter_ = 0;
+}
+
+void Trap::ResetAttack()
+{
+    counter_ = kIdle;
+    cell_ = 0;
+}
+
+void Trap::StopRunningEffect()
+{
+    if (running_) {
+        running_->stopRequested = true;
+        running_.reset();
+    }
+}
+
+void Trap::AddAffecterView(uint8_t type)
+{
+    // A look can arrive in the world update that made the trap, before the view is on the field.
+    const auto layer = GetLayer();
+    if (!onField_ || !layer) {
+        pendingAffecters_.insert(type);
+        return;
+    }
+    affecters_.Add(*layer, type, model_->x, model_->y, model_->z);
+}
+
+void Trap::RemoveAffecterView(uint8_t type)
+{
+    pendingAffecters_.erase(type);
+    affecters_.Remove(type);
+}
+
+void Trap::OnStateChanged(uint8_t state)
+{
+    const bool burst = look_.trigger == TrapTrigger::kBurst;
+    switch (state) {
+    case kStateIdle:
+        ResetAttack();
+        if (burst) StopRunningEffect();
+        break;
+    case kStateAttacking: StartAttack(); break;
+    case kStateAttackOver:
+        if (burst) StopRunningEffect();
+        break;
+    default: break;
+    }
+}
+
+// The step of the attack: a newly computed column shows from the next frame on, unless the look
+// takes it before the step.
+void Trap::Animate()
+{
+    const int32_t row = TurnToFacing();
+    if (!look_.cellBeforeStep) {
+        ShowCell(cell_, row);
+    }
+    if (counter_ != kIdle) {
+        if (look_.cellBeforeStep && look_.cellRule != nullptr) {
+            cell_ = look_.cellRule(counter_);
+        }
+        if (counter_ == 0) {
+            RunStartActions();
+        }
+        if (counter_ < std::numeric_limits<int32_t>::max()) {
+            ++counter_;
+        }
+        if (!look_.cellBeforeStep && look_.cellRule != nullptr) {
+            cell_ = look_.cellRule(counter_);
+        }
+    }
+    if (look_.cellBeforeStep) {
+        ShowCell(cell_, row);
+    }
+}
+
+void Trap::RunStartActions()
+{
+    PlaySE(attackSound_, 1.0f);
+    const Model& model = *model_;
+    ShowEffect(look_.attack.effect, look_.attack.scale, ProjectLifted(model.x, model.y, model.z), nullptr);
+    if (!look_.startEffect.path.empty()) {
+        // A restart within a burst replaces the running effect, which may loop.
+        StopRunningEffect();
+        running_ = PlaceRunningEffect(look_.startEffect);
+    }
+}
+
+void Trap::SyncFromModel()
+{
+    const Model& model = *model_;
+    if (model.GetWorld() == nullptr) {
+        return;
+    }
+    const auto point = Projection::Ground(model.x, model.z);
+    SetPosition(point.X, point.Y);
+    ++frames_;
+    const bool standing = model.tower || model.barricade;
+    SetDrawingPriority(BandPriority(point.Y, standing ? kStandingPriorityBase : kFlatPriorityBase));
+    SetColor(model.highlight >= 1 ? kSellTint : kPlainTint);
+    affecters_.Follow(model.facingX, model.facingZ, model.x, model.y, model.z);
+}
+
+int32_t Trap::TurnToFacing()
+{
+    const Model& model = *model_;
+    int32_t row = 0;
+    switch (look_.rows) {
+    case TrapRows::kFirst: break;
+    case TrapRows::kFourWay: row = FourWayRow(look_.fourWay, model.facingX, model.facingZ); break;
+    case TrapRows::kEightWay: row = FacingRow(DirectionAngle(model.facingX, model.facingZ), kEightRows); break;
+    }
+    if (look_.mirroredRows != 0) {
+        const bool mirrored = row >= 0 && row < 8 && ((look_.mirroredRows >> row) & 1) != 0;
+        const auto center = mirrored ? look_.mirroredCenter : look_.center;
+        SetTurnLR(mirrored);
+        SetCenterPosition(center.X, center.Y);
+    }
+    return row;
+}
+
+// A sprite without its picture would be drawn as a plain rectangle, so it is hidden instead.
+void Trap::ShowCell(int32_t column, int32_t row)
+{
+    const bool shown = GetTexture() != nullptr;
+    SetIsDrawn(shown);
+    if (shown && look_.cellWidth > 0.0f && look_.cellHeight > 0.0f) {
+        SetSrc(static_cast<float>(column) * look_.cellWidth, static_cast<float>(row) * look_.cellHeight,
+               look_.cellWidth, look_.cellHeight);
+    }
+}
+
+std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) const
+{
+    const Model& model = *model_;
+    auto effect = MakeEffectView(data.path);
+    effect->ground = data.ground;
+    if (data.alongFacing) {
+        effect->facingAngle = -(Degrees(DirectionAngle(model.facingX, model.facingZ)) + 90.0f);
+    }
+    SetFieldPosition(*effect, model.x, model.y + data.raise, model.z);
+    effect->SetScale(data.scale, data.scale);
+    eng::Engine::AddObject2D(effect);
+    return effect;
+}
+
+void Trap::InstallNotifications()
+{
+    Model& model = *model_;
+    InstallNotification(model.onVisualAffecterAdded, *this,
+                        [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
+    InstallNotification(model.onVisualAffecterRemoved, *this,
+                        [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.RemoveAffecterView(type); });
+    if (look_.trigger == TrapTrigger::kNone) {
+        return;
+    }
+    InstallNotification(model.onStateChanged, *this,
+                        [](Trap& view, KwM::Game::HPObject& trap) { view.OnStateChanged(trap.GetStateCode()); });
+    if (look_.trigger == TrapTrigger::kStateAndCycle) {
+        InstallNotification(model.onExecuted, *this, [](Trap& view) { view.StartAttack(); });
+        InstallNotification(model.onCycleEnded, *this, [](Trap& view) { view.ResetAttack(); });
+    }
+    if (look_.trigger == TrapTrigger::kBurst) {
+        InstallNotification(model.onDestroyed, *this,
+                            [](Trap& view, Model&, const KwM::Game::VanishingProperty&) { view.StopRunningEffect(); });
+    }
+}
+
+void Trap::ClearNotifications()
+{
+    Model& model = *model_;
+    ClearNotification(model.onVisualAffecterAdded, *this);
+    ClearNotification(model.onVisualAffecterRemoved, *this);
+    ClearNotification(model.onStateChanged, *this);
+    ClearNotification(model.onExecuted, *this);
+    ClearNotification(model.onCycleEnded, *this);
+    ClearNotification(model.onDestroyed, *this);
+}
+
+}  // namespace Kw::Game

@@ -1,0 +1,120 @@
+#include "view/ViewFactories.h"
+
+#include "model/client/ClientBaseBullet.h"
+#include "model/client/Enemy.h"
+#include "model/client/Item.h"
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
+#include "view/Charactor.h"
+#include "view/EnemyBullets.h"
+#include "view/EnemyViews.h"
+#include "view/HeroineBullets.h"
+#include "view/HeroineStatusLooks.h"
+#include "view/HeroineViews.h"
+#include "view/Item.h"
+#include "view/StatusLook.h"
+#include "view/TrapKinds.h"
+#include "view/ViewTable.h"
+
+namespace Kw::Game {
+
+namespace {
+
+using TrapViews = ViewTable<Trap, KwM::Game::Trap&>;
+using ItemViews = ViewTable<Item, KwM::Game::Item&>;
+using AffecterViews = ViewTable<Effect>;
+
+constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
+
+constexpr EnemyViewTable kEnemyViews{kEnemyViewRows};
+
+constexpr std::initializer_list<BulletViewTable::Row> kTowerBulletRows = {
+    BulletViewTable::Of<AttackingTowerBullet>(93),
+    BulletViewTable::Of<CannonTowerBullet>(99),
+    BulletViewTable::Of<CannonTowerSplashBullet>(100),
+};
+
+constexpr BulletViewTable kBulletViews(kHeroineBulletRows, kEnemyBulletRows, kTowerBulletRows);
+
+std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
+{
+    auto view = std::make_shared<Barricade>(model);
+    view->SetImagePath(kDunwickWallImage);
+    return view;
+}
+
+// The summoners (7 to 10) and kind 18 are not drawn.
+constexpr TrapViews kTrapViews{
+    TrapViews::Of<SlowingFloor>(1),
+    TrapViews::Of<AttackingFloor>(2),
+    TrapViews::Of<AttackingTower>(3),
+    TrapViews::Of<DoTFloor>(4),
+    TrapViews::Of<Barricade>(5),
+    TrapViews::Of<BlowOffFloor>(6),
+    TrapViews::Of<HeavyFireTower>(11),
+    TrapViews::Of<DoTTower>(12),
+    TrapViews::Of<RestartFloor>(13),
+    TrapViews::Of<StunFloor>(14),
+    TrapViews::Of<DebuffFloor>(15),
+    TrapViews::Of<FlameTower>(16),
+    TrapViews::Of<CannonTower>(17),
+    TrapViews::Of<WarpFloor>(19),
+    TrapViews::Of<NatureStone>(20),
+    {21, &MakeDunwickWall},
+};
+
+constexpr ItemViews kItemViews{
+    ItemViews::Of<ItemPowerUp>(KwM::Game::ItemPowerUp::kKind),
+};
+
+constexpr AffecterViews kAffecterViews{
+    AffecterViews::Of<UnitIceAffecter>(1),
+    AffecterViews::Of<PlayerTresillyRedAuraAffecter>(2),
+    AffecterViews::Of<PlayerTresillyBlueAuraAffecter>(3),
+    AffecterViews::Of<PlayerTresillyYellowAuraAffecter>(4),
+    AffecterViews::Of<UnitStunAffecter>(5),
+    AffecterViews::Of<UnitMiddleBossAffecter>(6),
+    AffecterViews::Of<UnitPoisonAffecter>(7),
+    AffecterViews::Of<UnitFireAffecter>(8),
+    AffecterViews::Of<UnitBetrayAffecter>(9),
+    AffecterViews::Of<UnitSlowAffecter>(10),
+    AffecterViews::Of<TrapStunAffecter>(11),
+    AffecterViews::Of<PlayerSelvaneBulletSpellAffecter>(12),
+    AffecterViews::Of<PlayerAshveBulletSub2Affecter>(13),
+    AffecterViews::Of<EnemyLightArmorChargeAffecter>(16),
+    AffecterViews::Of<EnemyHeavyArmorBarrierAffecter>(17),
+};
+
+}  // namespace
+
+std::shared_ptr<Charactor> CreatePlayerView(KwM::Game::Player& model)
+{
+    return kHeroineViews.Create(model.GetPlayerKind(), model);
+}
+
+std::shared_ptr<Bullet> CreateBulletView(KwM::Game::ClientBaseBullet& model)
+{
+    return kBulletViews.Create(model.GetBulletKind(), model);
+}
+
+std::shared_ptr<Charactor> CreateEnemyView(KwM::Game::Enemy& model)
+{
+    return kEnemyViews.Create(model.GetEnemyKind(), model);
+}
+
+std::shared_ptr<Trap> CreateTrapView(KwM::Game::Trap& model)
+{
+    return kTrapViews.Create(model.GetTrapKind(), model);
+}
+
+std::shared_ptr<Item> CreateItemView(KwM::Game::Item& model)
+{
+    return kItemViews.Create(model.GetItemKind(), model);
+}
+
+std::shared_ptr<Effect> CreateAffecterView(uint8_t code)
+{
+    return kAffecterViews.Create(code);
+}
+
+}  // namespace Kw::Game

@@ -1,0 +1,177 @@
+// The title: its grid under the keyboard and the gamepad, its descriptions, its ways out, and the
+// snow that keeps falling behind the options screen.
+#include "MenuTestSupport.h"
+#include "menu/OptionLayer.h"
+#include "menu/SnowObject.h"
+#include "menu/Title.h"
+
+namespace MenuTest {
+namespace {
+
+using Kw::Scenes::Title;
+
+constexpr const char16_t* kNames[] = {u"Story", u"Online", u"Option", u"Exit"};
+constexpr const char16_t* kStoryText = u"ストーリーモードです。\n一人でゲームを遊びます。";
+constexpr const char16_t* kExitText = u"ゲームを終了します。";
+
+class TitleTest : public MenuFixture {
+protected:
+    std::shared_ptr<Title> StartTitle()
+    {
+        title = StartOn(Kw::Scenes::MakeTitleScene);
+        Frame();
+        TakePlays();
+        return title;
+    }
+
+    std::u16string Selected() const
+    {
+        std::u16string selected;
+        for (const char16_t* name : kNames) {
+            if (title->GetLayout().Button(name)->IsSelected()) {
+                selected += selected.empty() ? name : u"+" + std::u16string(name);
+            }
+        }
+        return selected;
+    }
+
+    // The description texts drawn this frame.
+    int DescriptionsDrawn() const
+    {
+        int drawn = 0;
+        for (const auto& text : DrawnTexts()) {
+            drawn += text.find(u"\n") != std::u16string::npos || text.ends_with(u"。") ? 1 : 0;
+        }
+        return drawn;
+    }
+
+    size_t SnowFlakes() const
+    {
+        size_t flakes = 0;
+        for (const auto& object : title->GetLayer()->GetObjects()) {
+            flakes += std::dynamic_pointer_cast<Kw::Scenes::SnowObject>(object) ? 1 : 0;
+        }
+        return flakes;
+    }
+
+    std::shared_ptr<Title> title;
+};
+
+TEST_F(TitleTest, TheFirstKeyPicksFromTheEndsOfTheGridAndShowsOneDescription)
+{
+    StartTitle();
+    EXPECT_EQ(DescriptionsDrawn(), 0);
+    Press(Keys::W);
+    EXPECT_EQ(Selected(), u"Exit");
+    EXPECT_TRUE(IsDrawn(kExitText));
+    EXPECT_EQ(DescriptionsDrawn(), 1);
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{"SoundEffect/GameUI/CursorIn.wav"});
+
+    Press(Keys::S);
+    EXPECT_EQ(Selected(), u"Story");
+    EXPECT_TRUE(IsDrawn(kStoryText));
+    EXPECT_EQ(DescriptionsDrawn(), 1);
+    Frame(5);  // the pointer now rests on the button, so the selection stays
+    EXPECT_EQ(Selected(), u"Story");
+}
+
+TEST_F(TitleTest, TheStickMovesFromHalfItsTravel)
+{
+    StartTitle();
+    Recorder().SetJoystickConnected(true);
+    Frame();
+    for (const float y : {0.4f, 0.0f, 0.5f}) {
+        Recorder().SetJoystickAxis(1, y);
+        Frame();
+    }
+    EXPECT_EQ(Selected(), u"Story");
+    Recorder().SetJoystickAxis(1, 0.0f);
+    Frame();
+    Recorder().SetJoystickAxis(1, -1.0f);
+    Frame();
+    EXPECT_EQ(Selected(), u"Exit");
+    PressPad(7);
+    EXPECT_FALSE(Frame());
+}
+
+TEST_F(TitleTest, TheOptionsScreenSilencesTheTitleWhileTheSnowFalls)
+{
+    StartTitle();
+    Press(Keys::W);
+    Press(Keys::W);
+    ASSERT_EQ(Selected(), u"Option");
+    TakePlays();
+    Press(Keys::Enter);
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{"SoundEffect/GameUI/EnterTitle.wav"});
+    Frame();
+    ASSERT_EQ(title->GetLayers().size(), 2u);
+    EXPECT_EQ(Selected(), u"");
+    EXPECT_EQ(DescriptionsDrawn(), 0);
+
+    const size_t flakesBefore = SnowFlakes();
+    size_t flakesMade = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        Press(frame % 2 == 0 ? Keys::W : Keys::S);
+        flakesMade += SnowFlakes() > flakesBefore ? 1 : 0;
+        EXPECT_EQ(Selected(), u"");
+    }
+    EXPECT_GT(flakesMade, 0u);
+    EXPECT_TRUE(running);
+}
+
+TEST_F(TitleTest, StoryAndOnlineLeaveOnlyThroughAnInstalledMaker)
+{
+    StartTitle();
+    Press(Keys::S);
+    TakePlays();
+    Press(Keys::Enter);
+    EXPECT_EQ(eng::Engine::GetNextScene(), nullptr);
+    EXPECT_TRUE(TakePlayedPaths().empty());
+    for (const char16_t* name : kNames) {
+        EXPECT_TRUE(title->GetLayout().Button(name)->enabled);
+    }
+
+    const auto lounge = std::make_shared<eng::Scene>();
+    Kw::Scenes::SetOnlineLoungeMaker([lounge] { return lounge; });
+    Press(Keys::S);
+    TakePlays();
+    Press(Keys::Enter);
+    EXPECT_EQ(eng::Engine::GetNextScene(), lounge);
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{"SoundEffect/GameUI/EnterTitle.wav"});
+    EXPECT_EQ(CurrentBGM().playId, -1);
+    for (const char16_t* name : kNames) {
+        EXPECT_FALSE(title->GetLayout().Button(name)->enabled);
+    }
+    Press(Keys::Enter);
+    EXPECT_TRUE(TakePlayedPaths().empty());
+}
+
+TEST_F(TitleTest, ExitClosesTheGameAndARightClickDoesNothing)
+{
+    StartTitle();
+    const auto exit = title->GetLayout().Button(u"Exit");
+    const auto middle = eng::Add(exit->GetPosition(), eng::Scale(exit->GetButtonSize(), 0.5f));
+    MoveMouse(middle.X, middle.Y);
+    Click(1);
+    EXPECT_TRUE(Frame());
+    Click(0);
+    EXPECT_FALSE(Frame());
+}
+
+TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)
+{
+    StartTitle();
+    EXPECT_EQ(title->GetLayout().Picture(u"Input_Description"), nullptr);
+    EXPECT_NE(title->GetLayout().Picture(u"Background"), nullptr);
+    EXPECT_EQ(title->GetLayout().Picture(u"Background")->GetDrawingPriority(), -10);
+
+    RestingPad pad;
+    GamepadState::Instance().Sample(&pad);
+    const auto next = Kw::Scenes::MakeTitleScene();
+    eng::Engine::ChangeScene(next, true);
+    Frame(2);
+    EXPECT_NE(next->GetLayout().Picture(u"Input_Description"), nullptr);
+}
+
+}  // namespace
+}  // namespace MenuTest

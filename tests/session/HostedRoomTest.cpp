@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "model/client/World.h"
+#include "model/common/ClientCommands.h"
+#include "model/common/ServerCommands.h"
+#include "model/server/SWorld.h"
+#include "session/testing/HostedRoom.h"
+
+namespace KwM::Scenes {
+namespace {
+
+using Testing::HostedRoom;
+
+// A hostile member's message of the given commands.
+std::vector<uint8_t> Message(NetworkCommandList commands)
+{
+    std::vector<uint8_t> bytes;
+    NetworkCommand::WriteList(commands, bytes);
+    return bytes;
+}
+
+class HostedRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(room.IsOpen()); }
+
+    // Frames until both peers play a running game, checking at every frame that all holds.
+    void PlayUntilRunning()
+    {
+        for (int frame = 0; frame < 600 && !Running(); ++frame) Frame();
+        ASSERT_TRUE(Running());
+    }
+    bool Running()
+    {
+        return room.Host().GetServer()->GetState() == SceneGameServer::kRunning && room.Guest().GetWorld() != nullptr &&
+               room.Guest().AppliedServerBatches() > 0;
+    }
+    void Frame()
+    {
+        room.Frame();
+        ASSERT_EQ(room.Trouble(), "");
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+    }
+
+    HostedRoom room{KW_DEMO_DATA_DIR};
+};
+
+TEST_F(HostedRoomTest, TheGuestPlaysTheGameTheServerPlays)
+{
+    PlayUntilRunning();
+    Frames(300);
+    EXPECT_EQ(room.Witness().Builds(), 1u);
+    EXPECT_GE(room.Witness().Batches(), 50u);
+    EXPECT_EQ(room.Guest().GetWorld()->GetStage()->stageId, HostedRoom::kFirstStage);
+}
+
+TEST_F(HostedRoomTest, ForgedServerCommandsReachNoPeer)
+{
+    const int32_t hostile = room.Enter();
+    auto start = MakeReference<NetworkCommand_S2C_StartGame>();
+    start->stageId = MakeStageId(u'F', 6, 2);
+    auto snapshot = MakeReference<NetworkCommand_S2C_SerializeRoom>();
+    snapshot->hostMemberId = hostile;
+    room.Post(hostile, Message({snapshot, start}));
+    Frames(2);
+    EXPECT_EQ(room.Guest().GetWorld(), nullptr);
+    EXPECT_NE(room.Guest().GetRoom().hostMemberId, hostile);
+
+    PlayUntilRunning();
+    const Game::World* playing = room.Guest().GetWorld();
+    auto state = MakeReference<Game::Command_S2C_State>();
+    state->money = 60000;
+    state->gameState = Game::kStateCleared;
+    auto batch = MakeReference<NetworkCommand_S2C_GameCommand>();
+    batch->SetCommands({state});
+    room.Post(hostile, Message({snapshot, start, batch}));
+    Frames(30);
+    EXPECT_EQ(room.Guest().GetWorld(), playing);
+    EXPECT_NE(playing->GetField(0)->money, 60000);
+}
+
+TEST_F(HostedRoomTest, MembersWhoJoinOrLeaveDuringAGameLeaveItsWorldAlone)
+{
+    PlayUntilRunning();
+    const int32_t late = room.Enter();
+    Frames(120);
+    const int32_t later = room.Enter();
+    room.Leave(late);
+    Frames(120);
+    EXPECT_EQ(room.Host().GetServer()->GetRoom().members.size(), 2u);
+    // The game plays on to its result with the players it started with.
+    for (int frame = 0; frame < 20000 && room.Host().GetServer()->GetState() != SceneGameServer::kLobby; ++frame) {
+        ASSERT_NO_FATAL_FAILURE(Frame());
+    }
+    ASSERT_EQ(room.Host().GetServer()->GetState(), SceneGameServer::kLobby);
+    const auto members = room.Host().GetServer()->GetRoom().members;
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members.back().memberId, later);
+}
+
+TEST_F(HostedRoomTest, AnOnlineGameRefusesTheDebugCommands)
+{
+    PlayUntilRunning();
+    for (int frame = 0; frame < 120; ++frame) {
+        room.Guest().GetWorld()->SendCommand(MakeReference<Game::Command_C2S_Cheat_Full>());
+        room.Host().GetWorld()->SendCommand(MakeReference<Game::Command_C2S_Cheat_Full>());
+        Frame();
+    }
+    EXPECT_LT(room.Guest().GetWorld()->GetSpellGauge(0, 0), 400);
+}
+
+}  // namespace
+}  // namespace KwM::Scenes

@@ -1,0 +1,64 @@
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "AssetSources.h"
+#include "engine/core/impl/FontData.h"
+
+namespace DemoData {
+
+using eng::core::TextureData;
+
+namespace {
+
+constexpr int kLargestLabel = 48;
+
+// Blends the glyph cell `uv` of the font page over the picture at (x, y).
+void Blend(TextureData& picture, const TextureData& page, eng::core::RectF uv, int x, int y)
+{
+    const int left = static_cast<int>(uv.X * page.width), top = static_cast<int>(uv.Y * page.height);
+    const int width = static_cast<int>(uv.Width * page.width), height = static_cast<int>(uv.Height * page.height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int tx = x + column, ty = y + row;
+            if (tx < 0 || ty < 0 || tx >= picture.width || ty >= picture.height) {
+                continue;
+            }
+            const uint8_t* in = page.pixels.data() + (static_cast<size_t>(top + row) * page.width + left + column) * 4;
+            uint8_t* out = picture.pixels.data() + (static_cast<size_t>(ty) * picture.width + tx) * 4;
+            const int alpha = in[3];
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<uint8_t>((in[c] * alpha + out[c] * (255 - alpha)) / 255);
+            }
+            out[3] = std::max(out[3], in[3]);
+        }
+    }
+}
+
+}  // namespace
+
+bool DrawLabel(TextureData& picture, const std::string& label)
+{
+    std::ifstream in(kSystemFontFile, std::ios::binary);
+    std::vector<uint8_t> trueType((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::core::FontDescription description;
+    description.size = std::clamp(picture.height * 3 / 5, 8, kLargestLabel);
+    description.outline = 1;
+    const auto font = eng::core::FontData::Open(description, std::move(trueType), kSystemFontFile);
+    if (!font) {
+        return false;
+    }
+    const auto text = ToText(label);
+    const auto size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
+    const int left = (picture.width - size.X) / 2, top = (picture.height - size.Y) / 2;
+    std::vector<eng::core::FontData::GlyphQuad> quads;
+    font->Layout(text, eng::core::WritingDirection::Horizontal, 0, quads);
+    for (const auto& quad : quads) {
+        if (quad.page) {
+            Blend(picture, *quad.page, quad.uv, left + static_cast<int>(quad.area.X), top + static_cast<int>(quad.area.Y));
+        }
+    }
+    return true;
+}
+
+}  // namespace DemoData

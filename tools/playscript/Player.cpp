@@ -1,0 +1,432 @@
+#include "Player.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cxxabi.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <typeinfo>
+#include <utility>
+
+#include "app/game/GameSetup.h"
+#include "data/FileBytes.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "menu/Credits.h"
+#include "menu/DisconnectedNetwork.h"
+#include "menu/Logo.h"
+#include "menu/Title.h"
+#include "rts/TextConversion.h"
+
+namespace PlayScript {
+
+namespace fs = std::filesystem;
+using eng::core::Keys;
+
+namespace {
+
+constexpr const char* kPackages[] = {"Data.pack", "Data01.pack"};
+
+// The scenes a script can start on.
+const std::pair<const char*, std::function<std::shared_ptr<eng::Scene>()>> kFirstScenes[] = {
+    {"Logo", [] { return Kw::Scenes::MakeLogoScene(); }},
+    {"Title", [] { return Kw::Scenes::MakeTitleScene(); }},
+    {"Credits", [] { return Kw::Scenes::MakeCreditsScene(); }},
+    {"DisconnectedNetwork", [] { return Kw::Scenes::MakeDisconnectedNetworkScene(); }},
+};
+
+// One input a script names: a key ("W", "Enter"), a mouse button ("mouse-left") or a pad button
+// by the engine's number ("pad7").
+struct Input {
+    enum class Kind { Key, Mouse, Pad } kind;
+    int32_t number;
+};
+
+const std::pair<const char*, Keys> kNamedKeys[] = {
+    {"Space", Keys::Space},         {"Enter", Keys::Enter},           {"Escape", Keys::Escape},
+    {"Tab", Keys::Tab},             {"Backspace", Keys::Backspace},   {"Up", Keys::Up},
+    {"Down", Keys::Down},           {"Left", Keys::Left},             {"Right", Keys::Right},
+    {"LeftShift", Keys::LeftShift}, {"LeftControl", Keys::LeftControl},
+};
+
+std::optional<Input> ParseInput(const std::string& name)
+{
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        return Input{Input::Kind::Key, static_cast<int32_t>(Keys::A) + (name[0] - 'A')};
+    }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        return Input{Input::Kind::Key, static_cast<int32_t>(Keys::Num0) + (name[0] - '0')};
+    }
+    for (const auto& [keyName, key] : kNamedKeys) {
+        if (name == keyName) {
+            return Input{Input::Kind::Key, static_cast<int32_t>(key)};
+        }
+    }
+    if (name == "mouse-left" || name == "mouse-right") {
+        return Input{Input::Kind::Mouse, name == "mouse-left" ? 0 : 1};
+    }
+    if (name.starts_with("pad") && name.size() > 3 && name.size() <= 5 &&
+        name.find_first_not_of("0123456789", 3) == std::string::npos) {
+        return Input{Input::Kind::Pad, std::stoi(name.substr(3))};
+    }
+    return std::nullopt;
+}
+
+std::optional<float> ParseFloat(const std::string& word)
+{
+    char* end = nullptr;
+    const float value = std::strtof(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0' ? std::optional<float>(value) : std::nullopt;
+}
+
+// "Kw::Scenes::Title" for a Title.
+std::string TypeName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    free(demangled);
+    return name;
+}
+
+// Whether a check runs on the game's screen and sound (which end with the game) rather than on
+// its files.
+bool NeedsRunningGame(const std::string& command)
+{
+    return command != "file" && command != "no-file" && command != "closed";
+}
+
+}  // namespace
+
+Player::Player(Options options, Script script) : options_(std::move(options)), script_(std::move(script)) {}
+
+Player::~Player()
+{
+    pad_.reset();
+    if (running_) {
+        shell_->Shutdown();
+    }
+    if (temporaryFolder_ && !options_.keep) {
+        std::error_code error;
+        fs::current_path(fs::temp_directory_path(), error);
+        fs::remove_all(folder_, error);
+    }
+}
+
+int Player::Run()
+{
+    if (!PrepareFolder() || !Start()) {
+        return 2;
+    }
+    const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
+    for (int64_t frame = 1; frame <= last; ++frame) {
+        RunFrame(frame);
+    }
+    if (running_) {
+        pad_.reset();
+        shell_->Shutdown();
+        running_ = false;
+    }
+    std::printf("playscript: %s: %d checks, %d failed\n", script_.path.c_str(), checks_, failures_);
+    return failures_ == 0 ? 0 : 1;
+}
+
+// A temporary folder gets the packages linked in; a given folder keeps what it holds (an option or
+// save file from an earlier run, say) and gets the packages it lacks.
+bool Player::PrepareFolder()
+{
+    std::error_code error;
+    if (options_.folder.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "playscript_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("playscript: cannot make a temporary folder");
+            return false;
+        }
+        folder_ = pattern;
+        temporaryFolder_ = true;
+    } else {
+        folder_ = fs::absolute(options_.folder);
+        fs::create_directories(folder_, error);
+    }
+    for (const char* package : kPackages) {
+        const fs::path link = folder_ / package;
+        if (!fs::exists(link)) {
+            fs::create_symlink(fs::absolute(options_.gameDir / package), link, error);
+            if (error) {
+                std::fprintf(stderr, "playscript: cannot link %s: %s\n", link.c_str(), error.message().c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Player::Start()
+{
+    ShellOptions options;
+    ConfigureGame(options);
+    options.folder = folder_.string();
+    options.userFolder = folder_.string();
+    options.coreLibraryPath = (options_.gameDir / "libEngine_core.so").string();
+    const bool window = options_.window || script_.gamepad == GamepadKind::Virtual;
+    options.engine.deviceKind = static_cast<int32_t>(window ? eng::core::DeviceKind::Window : eng::core::DeviceKind::Headless);
+    options.engine.waitVSync = 0;
+    options.showMessage = [](const std::string& caption, const std::string& text) {
+        std::fprintf(stderr, "playscript: the game says: %s: %s\n", caption.c_str(), text.c_str());
+    };
+    bool known = false;
+    for (const auto& [name, make] : kFirstScenes) {
+        if (script_.firstScene == name) {
+            options.makeFirstScene = make;
+            known = true;
+        }
+    }
+    if (!known) {
+        std::fprintf(stderr, "playscript: %s: no scene \"%s\" to start on\n", script_.path.c_str(), script_.firstScene.c_str());
+        return false;
+    }
+    shell_ = std::make_unique<GameShell>(std::move(options));
+    if (!shell_->Start()) {
+        return false;
+    }
+    running_ = true;
+    if (script_.gamepad == GamepadKind::Recorder) {
+        eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
+    } else if (script_.gamepad == GamepadKind::Virtual) {
+        pad_ = VirtualPad::Attach();
+        if (!pad_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Inputs of the frame act before it runs and checks look at it afterwards, wherever they stand
+// among the frame's lines. A "press" lets go before the next frame, which must pass before the
+// same input can be pushed again.
+void Player::RunFrame(int64_t frame)
+{
+    letGoThisFrame_.clear();
+    for (const auto& line : std::exchange(pressed_, {})) {
+        SetInput(line, line.words[0], false);
+        letGoThisFrame_.push_back(line.words[0]);
+    }
+    for (const auto& line : script_.lines) {
+        if (line.frame == frame && !line.IsCheck()) {
+            Apply(line);
+        }
+    }
+    if (running_) {
+        if (shell_->RunFrame()) {
+            CollectSounds();
+        } else {
+            CollectSounds();
+            pad_.reset();
+            shell_->Shutdown();
+            running_ = false;
+            closedAt_ = frame;
+        }
+    }
+    for (const auto& line : script_.lines) {
+        if (line.frame == frame && line.IsCheck()) {
+            ++checks_;
+            Check(line);
+        }
+    }
+}
+
+void Player::Apply(const Line& line)
+{
+    if (!running_) {
+        return Fail(line, "the game closed at frame " + std::to_string(closedAt_));
+    }
+    auto* recorder = eng::Engine::GetCore()->GetRecorder();
+    const auto& words = line.words;
+    const bool pushes = line.command == "press" || line.command == "hold";
+    if (pushes && std::find(letGoThisFrame_.begin(), letGoThisFrame_.end(), words[0]) != letGoThisFrame_.end()) {
+        return Fail(line, "it is let go only in this frame, so the game would not see a new push; leave a frame between");
+    }
+    if (line.command == "press") {
+        if (SetInput(line, words[0], true)) {
+            pressed_.push_back(line);
+        }
+    } else if (line.command == "hold" || line.command == "release") {
+        SetInput(line, words[0], line.command == "hold");
+    } else if (line.command == "mouse") {
+        const auto x = ParseFloat(words[0]), y = ParseFloat(words[1]);
+        if (!x || !y) {
+            return Fail(line, "a mouse position is two numbers");
+        }
+        recorder->SetMousePosition({*x, *y});
+    } else if (line.command == "stick") {
+        const auto x = ParseFloat(words[0]), y = ParseFloat(words[1]);
+        if (!x || !y || script_.gamepad == GamepadKind::None) {
+            return Fail(line, "a stick needs a \"gamepad\" line and two numbers");
+        }
+        for (const auto& [axis, value] : {std::pair{0, *x}, std::pair{1, *y}}) {
+            if (pad_) {
+                pad_->SetAxis(axis, value);
+            } else {
+                recorder->SetJoystickAxis(axis, value);
+            }
+        }
+    }
+}
+
+bool Player::SetInput(const Line& line, const std::string& name, bool down)
+{
+    const auto input = ParseInput(name);
+    if (!input) {
+        Fail(line, "unknown input \"" + name + "\"");
+        return false;
+    }
+    auto* recorder = eng::Engine::GetCore()->GetRecorder();
+    switch (input->kind) {
+    case Input::Kind::Key:
+        recorder->SetKey(static_cast<Keys>(input->number), down);
+        return true;
+    case Input::Kind::Mouse:
+        recorder->SetMouseButton(input->number, down);
+        return true;
+    case Input::Kind::Pad:
+        if (script_.gamepad == GamepadKind::None) {
+            Fail(line, "pad buttons need a \"gamepad\" line");
+            return false;
+        }
+        if (pad_) {
+            return pad_->SetButton(input->number, down) || (Fail(line, "the virtual pad has no " + name), false);
+        }
+        recorder->SetJoystickButton(input->number, down);
+        return true;
+    }
+    return false;
+}
+
+void Player::CollectSounds()
+{
+    auto* recorder = eng::Engine::GetCore()->GetRecorder();
+    for (const auto& record : recorder->GetSounds()) {
+        if (record.kind == eng::core::SoundRecord::Kind::Play) {
+            sounds_.push_back(record.path);
+        }
+    }
+    recorder->ClearSounds();
+}
+
+void Player::Check(const Line& line)
+{
+    if (!running_ && NeedsRunningGame(line.command)) {
+        return Fail(line, "the game closed at frame " + std::to_string(closedAt_));
+    }
+    const auto& words = line.words;
+    if (line.command == "scene") {
+        const auto name = CurrentSceneName();
+        const bool matches = name == words[0] || name.ends_with("::" + words[0]);
+        if (!matches) {
+            Fail(line, "the scene is " + name);
+        }
+    } else if (line.command == "text" || line.command == "no-text") {
+        if (DrawsText(words[0]) != (line.command == "text")) {
+            Fail(line, line.command == "text" ? "no such text is drawn" : "the text is drawn");
+        }
+    } else if (line.command == "sound") {
+        const auto found = std::find(sounds_.begin() + static_cast<std::ptrdiff_t>(soundCursor_), sounds_.end(), words[0]);
+        if (found == sounds_.end()) {
+            Fail(line, "not played since the last sound check");
+        } else {
+            soundCursor_ = static_cast<size_t>(found - sounds_.begin()) + 1;
+        }
+    } else if (line.command == "file") {
+        CheckFile(line);
+    } else if (line.command == "no-file") {
+        if (fs::exists(folder_ / words[0])) {
+            Fail(line, "the file exists");
+        }
+    } else if (line.command == "closed") {
+        if (running_) {
+            Fail(line, "the game is still running");
+        }
+    } else if (line.command == "shot") {
+        TakeShot(line);
+    }
+}
+
+std::string Player::CurrentSceneName() const
+{
+    const auto scene = eng::Engine::GetCurrentScene();
+    return scene ? TypeName(typeid(*scene)) : "none";
+}
+
+bool Player::DrawsText(const std::string& text) const
+{
+    for (const auto& draw : eng::Engine::GetCore()->GetRecorder()->GetDraws()) {
+        if (draw.kind == eng::core::DrawRecord::Kind::Text && RTS::Utf16ToUtf8String(draw.text) == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With values, the file must hold exactly those little-endian int32 values.
+bool Player::CheckFile(const Line& line)
+{
+    const auto bytes = ReadFileBytes((folder_ / line.words[0]).string());
+    if (!bytes) {
+        Fail(line, "the file is missing");
+        return false;
+    }
+    const size_t count = line.words.size() - 1;
+    if (count == 0) {
+        return true;
+    }
+    if (bytes->size() != count * 4) {
+        Fail(line, "the file holds " + std::to_string(bytes->size()) + " bytes");
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes->data() + i * 4, 4);
+        if (std::to_string(value) != line.words[i + 1]) {
+            Fail(line, "value " + std::to_string(i) + " is " + std::to_string(value));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Player::TakeShot(const Line& line)
+{
+    auto pixels = eng::Engine::GetCore()->CaptureScreen();
+    if (pixels.empty()) {
+        std::printf("playscript: %s:%d: no window, so no picture\n", script_.path.c_str(), line.number);
+        return;
+    }
+    const int width = eng::core::kScreenWidth, height = eng::core::kScreenHeight;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_ABGR8888);
+    const fs::path path = fs::absolute(options_.shots) / line.words[0];
+    if (surface == nullptr || IMG_SavePNG(surface, path.c_str()) != 0) {
+        Fail(line, "cannot write " + path.string() + ": " + SDL_GetError());
+    } else {
+        std::printf("playscript: wrote %s\n", path.c_str());
+    }
+    SDL_FreeSurface(surface);
+}
+
+void Player::Fail(const Line& line, const std::string& message)
+{
+    ++failures_;
+    std::string what = line.command;
+    for (const auto& word : line.words) {
+        what += " " + word;
+    }
+    std::fprintf(stderr, "playscript: %s:%d: frame %lld: %s: %s\n", script_.path.c_str(), line.number,
+                 static_cast<long long>(line.frame), what.c_str(), message.c_str());
+}
+
+}  // namespace PlayScript

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Script.h"
+#include "VirtualPad.h"
+#include "app/shell/GameShell.h"
+
+namespace PlayScript {
+
+struct Options {
+    std::filesystem::path gameDir;  // the core library and the packages
+    std::filesystem::path folder;   // the game's working folder; empty: a temporary one
+    std::filesystem::path shots;    // where "shot" lines write their pictures
+    bool window = false;            // a real window (screenshots) instead of the recording core
+    bool keep = false;              // keep a temporary folder
+};
+
+// Plays a script on the game: the real shell and scenes on the generated packages, with the
+// script's input fed through the engine core's recorder (or a virtual game controller) before
+// each frame and its checkpoints looked at after it.
+class Player {
+public:
+    Player(Options options, Script script);
+    ~Player();
+
+    // 0 when every checkpoint held, 1 when one failed, 2 when the game could not be played.
+    int Run();
+
+private:
+    bool PrepareFolder();
+    bool Start();
+    void RunFrame(int64_t frame);
+    void Apply(const Line& line);
+    void Check(const Line& line);
+    bool SetInput(const Line& line, const std::string& name, bool down);
+    void CollectSounds();
+    void Fail(const Line& line, const std::string& message);
+    std::string CurrentSceneName() const;
+    bool DrawsText(const std::string& text) const;
+    bool CheckFile(const Line& line);
+    void TakeShot(const Line& line);
+
+    Options options_;
+    Script script_;
+    std::filesystem::path folder_;
+    bool temporaryFolder_ = false;
+    std::unique_ptr<GameShell> shell_;
+    std::unique_ptr<VirtualPad> pad_;
+    bool running_ = false;
+    int64_t closedAt_ = 0;
+    std::vector<Line> pressed_;                  // let go before the next frame
+    std::vector<std::string> letGoThisFrame_;
+    std::vector<std::string> sounds_;
+    size_t soundCursor_ = 0;
+    int checks_ = 0;
+    int failures_ = 0;
+};
+
+}  // namespace PlayScript

@@ -1,0 +1,162 @@
+#include "Script.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace PlayScript {
+
+namespace {
+
+struct Command {
+    const char* name;
+    size_t minWords;
+    size_t maxWords;
+    bool check;
+};
+
+// Inputs act before their frame runs; checks look at the game after it.
+constexpr Command kCommands[] = {
+    {"press", 1, 1, false},   {"hold", 1, 1, false},   {"release", 1, 1, false}, {"mouse", 2, 2, false},
+    {"stick", 2, 2, false},   {"scene", 1, 1, true},   {"text", 1, 1, true},     {"no-text", 1, 1, true},
+    {"sound", 1, 1, true},    {"file", 1, 64, true},   {"no-file", 1, 1, true},  {"closed", 0, 0, true},
+    {"shot", 1, 1, true},
+};
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const auto& command : kCommands) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// Splits at white space; a word in double quotes may hold spaces and the escapes \n, \" and \\.
+std::optional<std::vector<std::string>> SplitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (text[i] != '"') {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') {
+                word += text[i++];
+            }
+            words.push_back(word);
+            continue;
+        }
+        for (++i;; ++i) {
+            if (i >= text.size()) {
+                return std::nullopt;
+            }
+            if (text[i] == '"') {
+                ++i;
+                break;
+            }
+            if (text[i] == '\\' && i + 1 < text.size()) {
+                ++i;
+                word += text[i] == 'n' ? '\n' : text[i];
+            } else {
+                word += text[i];
+            }
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<int64_t> ParseFrame(const std::string& word)
+{
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 12) {
+        return std::nullopt;
+    }
+    return std::stoll(word);
+}
+
+// The header lines, before the first frame-stamped line.
+bool ReadSetting(const std::vector<std::string>& words, Script& script)
+{
+    if (words.size() == 2 && words[0] == "start") {
+        script.firstScene = words[1];
+        return true;
+    }
+    if (words.size() == 2 && words[0] == "gamepad" && (words[1] == "recorder" || words[1] == "virtual")) {
+        script.gamepad = words[1] == "virtual" ? GamepadKind::Virtual : GamepadKind::Recorder;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Line::IsCheck() const
+{
+    const auto* found = FindCommand(command);
+    return found != nullptr && found->check;
+}
+
+std::optional<Script> Script::Parse(const std::string& text, const std::string& path)
+{
+    Script script;
+    script.path = path;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    const auto fail = [&](const std::string& message) {
+        std::fprintf(stderr, "playscript: %s:%d: %s\n", path.c_str(), number, message.c_str());
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++number;
+        const auto words = SplitWords(raw);
+        if (!words) {
+            return fail("a quoted text is not closed");
+        }
+        if (words->empty() || (*words)[0].starts_with('#')) {
+            continue;
+        }
+        const auto frame = ParseFrame((*words)[0]);
+        if (!frame) {
+            if (!script.lines.empty() || !ReadSetting(*words, script)) {
+                return fail("expected a frame number, or a \"start\" or \"gamepad\" line before the first frame");
+            }
+            continue;
+        }
+        if (*frame < 1 || (!script.lines.empty() && *frame < script.lines.back().frame)) {
+            return fail("frames start at 1 and never go back");
+        }
+        if (words->size() < 2) {
+            return fail("a frame needs a command");
+        }
+        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}};
+        const auto* command = FindCommand(line.command);
+        if (command == nullptr) {
+            return fail("unknown command \"" + line.command + "\"");
+        }
+        if (line.words.size() < command->minWords || line.words.size() > command->maxWords) {
+            return fail("wrong number of arguments for \"" + line.command + "\"");
+        }
+        script.lines.push_back(std::move(line));
+    }
+    return script;
+}
+
+std::optional<Script> Script::Load(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "playscript: cannot read %s\n", path.string().c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path.string());
+}
+
+}  // namespace PlayScript
