@@ -1,25 +1,25 @@
 #pragma once
 
-// The baseline that byte-format benchmarks compare themselves with: the seconds memcpy takes for
-// the same bytes on this machine now, the best of many runs.
+// The baseline that byte-format benchmarks compare themselves with: memcpy of the same bytes
+// between two buffers allocated once, as code that copies a message or a file uses it.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-inline double BestMemcpySeconds(size_t bytes, int runs)
-{
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+class MemcpyRun {
+public:
+    explicit MemcpyRun(size_t bytes) : m_from(bytes, 1), m_to(bytes) {}
+
+    void operator()()
+    {
+        std::memcpy(m_to.data(), m_from.data(), m_from.size());
+        benchmark::DoNotOptimize(m_to.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return best;
-}
+
+private:
+    std::vector<uint8_t> m_from;
+    std::vector<uint8_t> m_to;
+};

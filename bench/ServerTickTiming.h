@@ -1,38 +1,61 @@
 #pragma once
 
-// The timing that the server-tick benchmarks share: each tick timed on its own, the refill that
-// keeps the load full run between ticks outside the timing.
+// The timing that the server-tick benchmarks share: each tick timed on its own, on the clock and in
+// the thread's own CPU time (which other programs on a shared machine do not inflate), the refill
+// that keeps the load full run between ticks outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
 #include <vector>
 
 // The 16,667 us of one tick at 60 Hz.
 constexpr double kTickBudgetMicroseconds = 1e6 / 60.0;
 
-// Runs the state's iterations, each one `tick()` timed and `refill()` untimed, and sets the counters
-// mean_us and p99_us per tick and budget_pct (the mean as a share of the tick's budget). Returns the
-// mean in microseconds; 0 when no tick ran.
+inline double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Sets the counters <prefix>mean, p99 and worst, in microseconds (_us) and as shares of the tick's
+// budget (_pct). Returns the mean.
+inline double ReportTicks(benchmark::State& state, const std::string& prefix, std::vector<double> ticks)
+{
+    double sum = 0.0;
+    for (const double tick : ticks) sum += tick;
+    std::sort(ticks.begin(), ticks.end());
+    const double figures[] = {sum / static_cast<double>(ticks.size()), ticks[ticks.size() * 99 / 100], ticks.back()};
+    const char* names[] = {"mean", "p99", "worst"};
+    for (int i = 0; i < 3; ++i) {
+        state.counters[prefix + names[i] + "_us"] = figures[i];
+        state.counters[prefix + names[i] + "_pct"] = 100.0 * figures[i] / kTickBudgetMicroseconds;
+    }
+    return figures[0];
+}
+
+// Runs the state's iterations, each one `tick()` timed and `refill()` untimed, and reports the
+// ticks' figures on the clock and (prefixed cpu_) in the thread's CPU time. Returns the mean on the
+// clock in microseconds; 0 when no tick ran.
 template <class Tick, class Refill>
 double TimeServerTicks(benchmark::State& state, Tick tick, Refill refill)
 {
     std::vector<double> ticks;
+    std::vector<double> cpuTicks;
     for (auto _ : state) {
+        const double cpuStart = ThreadCpuMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         tick();
         const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+        cpuTicks.push_back(ThreadCpuMicroseconds() - cpuStart);
         state.SetIterationTime(elapsed.count() / 1e6);
         ticks.push_back(elapsed.count());
         refill();
     }
     if (ticks.empty()) return 0.0;
-    double sum = 0.0;
-    for (const double one : ticks) sum += one;
-    std::sort(ticks.begin(), ticks.end());
-    const double mean = sum / static_cast<double>(ticks.size());
-    state.counters["mean_us"] = mean;
-    state.counters["p99_us"] = ticks[ticks.size() * 99 / 100];
-    state.counters["budget_pct"] = 100.0 * mean / kTickBudgetMicroseconds;
-    return mean;
+    ReportTicks(state, "cpu_", cpuTicks);
+    return ReportTicks(state, "", ticks);
 }

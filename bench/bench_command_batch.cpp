@@ -1,12 +1,12 @@
 // The server sends every live object's state every 6th tick, and every peer decodes it: a batch of
 // the team state and 500 object states, encoded and decoded, beside memcpy of the same bytes in the
-// same run. "x_memcpy" is how many times longer than memcpy a pass takes.
+// same run. "x_memcpy" is how many times longer than memcpy a pass takes, medians of alternating
+// samples that each time a batch of passes or copies.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <vector>
 
+#include "MedianTiming.h"
 #include "MemcpyBaseline.h"
 #include "model/common/ServerCommands.h"
 
@@ -50,25 +50,17 @@ std::vector<uint8_t> Encoded(const CommandList& commands)
 template <class Pass>
 void Measure(benchmark::State& state, size_t size, Pass pass)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        pass();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) pass();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (kObjects + 1)));
-    state.counters["x_memcpy"] = seconds / (static_cast<double>(state.iterations()) * BestMemcpySeconds(size, 2000));
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, MemcpyRun(size));
+    state.counters["x_memcpy"] = 1.0 / seconds.ratio;
 }
 
 void BM_Memcpy(benchmark::State& state)
 {
     const size_t size = Encoded(StateBatch()).size();
-    std::vector<uint8_t> from(size, 1), to(size);
-    Measure(state, size, [&] {
-        std::memcpy(to.data(), from.data(), size);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    });
+    Measure(state, size, MemcpyRun(size));
 }
 
 void BM_EncodeStateBatch(benchmark::State& state)

@@ -3,9 +3,9 @@
 // the wave phase, against the 16,667 us budget of a tick. Kinds without a class of their own are
 // the demo kinds. Enemies that fell or escaped and shots that expired are replaced between ticks,
 // outside the timing, so that every timed tick carries the full load. The argument is the number
-// of enemies (50, 300, 1,000), to see how the tick grows with them. Counters: mean_us and p99_us
-// per tick, budget_pct (the mean as a share of the budget; the target at 300 enemies is at most
-// 5), per_enemy_us (the mean over the enemies; near constant when the tick grows linearly).
+// of enemies (50, 300, 1,000), to see how the tick grows with them. Counters: mean, p99 and worst
+// tick in microseconds (_us) and as shares of the budget (_pct; the target for the mean at 300
+// enemies is at most 5), the same for the thread's CPU time (cpu_), per_enemy_us (the mean over the enemies; near constant when the tick grows linearly).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

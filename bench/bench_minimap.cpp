@@ -4,10 +4,10 @@
 // least a repaint can cost); frame_share is a step's part of one 60 Hz frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 
 #include "ClientBenchObjects.h"
+#include "MedianTiming.h"
 #include "MemcpyBaseline.h"
 #include "model/client/Enemy.h"
 #include "model/client/Minimap.h"
@@ -40,17 +40,14 @@ void BM_MinimapCycle(benchmark::State& state)
     for (int32_t i = 0; i < 200; ++i) place(MakeReference<BenchEnemy>(), 100 + i);
 
     Minimap& minimap = *world->minimap;
-    double seconds = 0.0;
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto repaintCycle = [&] {
         for (int32_t step = 0; step < Minimap::kRepaintSteps; ++step) minimap.UpdateMarkers();
         benchmark::DoNotOptimize(minimap.GetPicture().data());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++cycles;
-    }
-    const double cycle = seconds / static_cast<double>(cycles);
-    state.counters["memcpy_ratio"] = cycle / BestMemcpySeconds(minimap.GetPicture().size(), 200);
+    };
+    for (auto _ : state) repaintCycle();
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(repaintCycle, MemcpyRun(minimap.GetPicture().size()));
+    const double cycle = seconds.first;
+    state.counters["memcpy_ratio"] = 1.0 / seconds.ratio;
     state.counters["frame_share"] = cycle / Minimap::kRepaintSteps / (1.0 / 60.0);
     world->Shutdown();
 }

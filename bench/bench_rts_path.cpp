@@ -1,19 +1,24 @@
 // How characters move: the grid path search on 64 x 64 layers (open, maze, unreachable goal,
-// keyed routes) beside Boost.Graph's astar_search on the same grid and moves (x_boost: how many
-// times faster the search is, both timed as the best of 50 runs; target >= 3; x_boost_rebuilt
-// counts Boost's building of the graph too, as a changing layer needs), and 300 bodies walking a generated map (time per tick;
-// target below 1 ms).
+// keyed routes) beside Boost.Graph's astar_search on the same layer seen as an implicit graph with
+// the same moves and heuristic (x_boost: how many times faster the search is, medians of
+// alternating samples; target >= 3; both sides' routes must cost the same), and 300 bodies walking
+// a generated map (time per tick; target below 1 ms).
 #include <benchmark/benchmark.h>
-#include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
+#include <boost/iterator/counting_iterator.hpp>
+#include <boost/iterator/iterator_facade.hpp>
+#include <boost/property_map/property_map.hpp>
 
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
-#include <map>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "MedianTiming.h"
 
 #include "rts/RTSObject.h"
 #include "rts/World.h"
@@ -84,43 +89,135 @@ PathRequest RequestFor(const Grid& grid)
     return request;
 }
 
-// The same moves as a graph: eight directions, no corner cutting, foreign routes at 10 and 5
-// times the cost.
-using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                    boost::property<boost::edge_weight_t, float>>;
+// The layer as Boost sees it: an implicit graph over the cells whose out-edges are worked out from
+// the layer when asked, with the same moves: eight directions, no corner cutting, foreign routes
+// at 10 and 5 times the cost. Nothing is built per search, so a changing layer costs Boost nothing.
+struct GridGraph {
+    const Field* field;
+    uint64_t key;
 
-Graph MakeGraph(const Grid& grid)
-{
-    const Field& field = *grid.world->GetField(0);
-    Graph graph(kSize * kSize);
-    const auto relation = [&](int column, int row) {
+    // 0: the searcher may not enter the cell; 1: its own route; 2: a foreign route.
+    int Relation(int column, int row) const
+    {
         if (column < 0 || column >= kSize || row < 0 || row >= kSize) return 0;
-        return Field::KeyRelation(grid.key, field.Key(field.Index(column, row)));
-    };
-    for (int row = 0; row < kSize; ++row) {
-        for (int column = 0; column < kSize; ++column) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    if (dr == 0 && dc == 0) continue;
-                    const int r = relation(column + dc, row + dr);
-                    if (r == 0) continue;
-                    const bool diagonal = dr != 0 && dc != 0;
-                    if (diagonal && (relation(column + dc, row) == 0 || relation(column, row + dr) == 0)) continue;
-                    float cost = diagonal ? std::sqrt(2.0f) * kCell : kCell;
-                    if (r == 2) cost *= diagonal ? 5.0f : 10.0f;
-                    boost::add_edge(row * kSize + column, (row + dr) * kSize + column + dc, cost, graph);
-                }
+        const int index = row * kSize + column;
+        if (field->IsBlocked(index)) return 0;
+        return key == 0 ? 1 : Field::KeyRelation(key, field->Key(index));
+    }
+};
+
+struct GridEdge {
+    size_t source;
+    size_t target;
+    float cost;
+
+    bool operator==(const GridEdge&) const = default;
+};
+
+constexpr int kStepColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kStepRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+// The cost of the step from a cell in a direction; 0 when the step is not allowed.
+float StepCost(const GridGraph& graph, size_t from, int dc, int dr)
+{
+    const int column = static_cast<int>(from % kSize);
+    const int row = static_cast<int>(from / kSize);
+    const int relation = graph.Relation(column + dc, row + dr);
+    if (relation == 0) return 0.0f;
+    const bool diagonal = dc != 0 && dr != 0;
+    if (diagonal && (graph.Relation(column + dc, row) == 0 || graph.Relation(column, row + dr) == 0)) return 0.0f;
+    const float cost = diagonal ? std::sqrt(2.0f) * kCell : kCell;
+    return relation == 2 ? cost * (diagonal ? 5.0f : 10.0f) : cost;
+}
+
+class StepIterator
+    : public boost::iterator_facade<StepIterator, GridEdge, boost::forward_traversal_tag, const GridEdge&> {
+public:
+    StepIterator() = default;
+    StepIterator(const GridGraph* graph, size_t vertex, int step) : m_graph(graph), m_vertex(vertex), m_step(step)
+    {
+        Settle();
+    }
+
+private:
+    friend class boost::iterator_core_access;
+
+    const GridEdge& dereference() const { return m_edge; }
+    bool equal(const StepIterator& other) const { return m_step == other.m_step; }
+    void increment()
+    {
+        ++m_step;
+        Settle();
+    }
+    // Moves on to the first allowed step from the current one.
+    void Settle()
+    {
+        for (; m_step < 8; ++m_step) {
+            const float cost = StepCost(*m_graph, m_vertex, kStepColumn[m_step], kStepRow[m_step]);
+            if (cost > 0.0f) {
+                m_edge = {m_vertex, m_vertex + kStepRow[m_step] * kSize + kStepColumn[m_step], cost};
+                return;
             }
         }
     }
-    return graph;
+
+    const GridGraph* m_graph = nullptr;
+    size_t m_vertex = 0;
+    int m_step = 8;
+    GridEdge m_edge{};
+};
+
+std::pair<StepIterator, StepIterator> out_edges(size_t vertex, const GridGraph& graph)
+{
+    return {StepIterator(&graph, vertex, 0), StepIterator(&graph, vertex, 8)};
 }
+size_t out_degree(size_t vertex, const GridGraph& graph)
+{
+    const auto [first, last] = out_edges(vertex, graph);
+    return static_cast<size_t>(std::distance(first, last));
+}
+size_t source(const GridEdge& edge, const GridGraph&) { return edge.source; }
+size_t target(const GridEdge& edge, const GridGraph&) { return edge.target; }
+std::pair<boost::counting_iterator<size_t>, boost::counting_iterator<size_t>> vertices(const GridGraph&)
+{
+    return {boost::counting_iterator<size_t>(0), boost::counting_iterator<size_t>(kSize * kSize)};
+}
+
+struct EdgeCostMap {
+    using key_type = GridEdge;
+    using value_type = float;
+    using reference = float;
+    using category = boost::readable_property_map_tag;
+};
+float get(const EdgeCostMap&, const GridEdge& edge) { return edge.cost; }
+
+}  // namespace
+
+namespace boost {
+template <>
+struct graph_traits<GridGraph> {
+    using vertex_descriptor = size_t;
+    using edge_descriptor = GridEdge;
+    using directed_category = directed_tag;
+    using edge_parallel_category = disallow_parallel_edge_tag;
+    struct traversal_category : incidence_graph_tag, vertex_list_graph_tag {};
+    using out_edge_iterator = StepIterator;
+    using vertex_iterator = counting_iterator<size_t>;
+    using degree_size_type = size_t;
+    using vertices_size_type = size_t;
+    using edges_size_type = size_t;
+    static vertex_descriptor null_vertex() { return ~size_t{0}; }
+};
+}  // namespace boost
+
+namespace {
 
 struct FoundGoal {};
 
 class StopAtGoal : public boost::default_astar_visitor {
 public:
     explicit StopAtGoal(size_t goal) : m_goal(goal) {}
+    template <class Graph>
     void examine_vertex(size_t vertex, const Graph&)
     {
         if (vertex == m_goal) throw FoundGoal{};
@@ -130,7 +227,7 @@ private:
     size_t m_goal;
 };
 
-class Distance : public boost::astar_heuristic<Graph, float> {
+class Distance : public boost::astar_heuristic<GridGraph, float> {
 public:
     explicit Distance(size_t goal) : m_goal(goal) {}
     float operator()(size_t vertex) const
@@ -144,29 +241,72 @@ private:
     size_t m_goal;
 };
 
-bool BoostSearch(const Graph& graph, const Grid& grid, std::vector<size_t>& predecessors, std::vector<float>& distances)
-{
-    try {
-        boost::astar_search(graph, static_cast<size_t>(grid.start), Distance(grid.goal),
-                            boost::predecessor_map(predecessors.data())
-                                .distance_map(distances.data())
-                                .visitor(StopAtGoal(grid.goal)));
-    } catch (const FoundGoal&) {
-        return true;
+// Boost's search with its maps allocated once, as a program that searches again and again keeps
+// them.
+struct BoostSearch {
+    explicit BoostSearch(const Grid& grid)
+        : grid(grid), graph{grid.world->GetField(0), grid.key}, predecessors(kSize * kSize), distances(kSize * kSize),
+          costs(kSize * kSize), colors(kSize * kSize)
+    {
     }
-    return false;
+
+    // Whether the goal was reached.
+    bool operator()()
+    {
+        try {
+            boost::astar_search(graph, static_cast<size_t>(grid.start), Distance(grid.goal), StopAtGoal(grid.goal),
+                                predecessors.data(), costs.data(), distances.data(), EdgeCostMap{},
+                                boost::typed_identity_property_map<size_t>(), colors.data(), std::less<float>(),
+                                boost::closed_plus<float>(), std::numeric_limits<float>::infinity(), 0.0f);
+        } catch (const FoundGoal&) {
+            return true;
+        }
+        return false;
+    }
+
+    // The cost of Boost's route to a cell it reached, summed in double.
+    double RouteCost(size_t cell) const
+    {
+        double cost = 0.0;
+        for (size_t at = cell; at != static_cast<size_t>(grid.start); at = predecessors[at]) {
+            const size_t from = predecessors[at];
+            if (from == at) return -1.0;  // not reached
+            cost += StepCost(graph, from, static_cast<int>(at % kSize) - static_cast<int>(from % kSize),
+                             static_cast<int>(at / kSize) - static_cast<int>(from / kSize));
+        }
+        return cost;
+    }
+
+    const Grid& grid;
+    GridGraph graph;
+    std::vector<size_t> predecessors;
+    std::vector<float> distances;
+    std::vector<float> costs;
+    std::vector<boost::default_color_type> colors;
+};
+
+int CellOf(const RTS::Waypoint& point)
+{
+    return static_cast<int>(point.y / kCell) * kSize + static_cast<int>(point.x / kCell);
 }
 
-template <class Run>
-double BestSeconds(Run run)
+// The cost of the search's route, summed in double along the straight runs between its
+// waypoints, and the cell it ends on; a cost of -1 when a run is not straight.
+std::pair<double, int> RouteCost(const Grid& grid, const PathResult& result)
 {
-    double best = 1e9;
-    for (int i = 0; i < 50; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const GridGraph graph{grid.world->GetField(0), grid.key};
+    double cost = 0.0;
+    int at = grid.start;
+    for (const RTS::Waypoint& point : result.waypoints) {
+        const int to = CellOf(point);
+        const int dc = to % kSize - at % kSize;
+        const int dr = to / kSize - at / kSize;
+        if (dc != 0 && dr != 0 && std::abs(dc) != std::abs(dr)) return {-1.0, to};
+        const int sc = (dc > 0) - (dc < 0);
+        const int sr = (dr > 0) - (dr < 0);
+        for (; at != to; at += sr * kSize + sc) cost += StepCost(graph, static_cast<size_t>(at), sc, sr);
     }
-    return best;
+    return {cost, at};
 }
 
 void BM_FindPath(benchmark::State& state, const std::string& kind)
@@ -174,30 +314,26 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
     Grid grid = MakeGrid(kind);
     const PathRequest request = RequestFor(grid);
     PathResult result;
+    // The search itself, every time: the world would answer a repeated request from its results.
     for (auto _ : state) {
-        grid.world->FindPath(0, request, result);
+        grid.field().FindPath(request, result);
         benchmark::DoNotOptimize(result.waypoints.data());
     }
     state.counters["status"] = result.status;
     state.counters["waypoints"] = static_cast<double>(result.waypoints.size());
 
-    // Boost on the same grid. Both are timed here the same way, the best of many runs one after
-    // the other, so that the ratio does not depend on the load of the machine.
-    const Graph graph = MakeGraph(grid);
-    std::vector<size_t> predecessors(kSize * kSize);
-    std::vector<float> distances(kSize * kSize);
-    const bool found = BoostSearch(graph, grid, predecessors, distances);
+    // Boost on the same grid must agree on reachability and on the cost of the route to the cell
+    // the search ends on (the goal, or the reachable cell nearest to it).
+    BoostSearch boost(grid);
+    const bool found = boost();
+    const auto [cost, end] = RouteCost(grid, result);
+    const double boostCost = boost.RouteCost(static_cast<size_t>(end));
     if (found != (result.status == RTS::kPathFound)) state.SkipWithError("the searches disagree on reachability");
-    const double boost = BestSeconds([&] { benchmark::DoNotOptimize(BoostSearch(graph, grid, predecessors, distances)); });
-    const double ours = BestSeconds([&] { grid.world->FindPath(0, request, result); });
-    state.counters["x_boost"] = boost / ours;
-    // The layer changes whenever a body stops or starts walking, so a graph built once does not
-    // serve the game: with the graph built for each search as well.
-    const double rebuilt = BestSeconds([&] {
-        const Graph fresh = MakeGraph(grid);
-        benchmark::DoNotOptimize(BoostSearch(fresh, grid, predecessors, distances));
-    });
-    state.counters["x_boost_rebuilt"] = rebuilt / ours;
+    if (cost < 0.0 || std::abs(cost - boostCost) > 1e-6 * cost) state.SkipWithError("the route costs differ");
+    state.counters["cost"] = cost;
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(
+        [&] { grid.field().FindPath(request, result); }, [&] { benchmark::DoNotOptimize(boost()); });
+    state.counters["x_boost"] = seconds.ratio;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);

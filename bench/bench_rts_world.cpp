@@ -1,19 +1,19 @@
-// The world's per-tick work: circle and segment queries over 1,000 shapes (what bullets, steps,
-// separation and line of sight ask every tick) beside a check of every shape and beside Box2D's
-// dynamic tree on the same shapes, in the same run; and the world update with 300 moving circles
-// and 400 squares. Counters: x_brute and x_tree are how many times faster the grid is than each
-// (target: x_tree >= 1); the update's target is below 0.1 ms a tick.
+// The world's per-tick work: circle, box and segment queries over 1,000 shapes (what bullets,
+// steps, separation, area effects and line of sight ask every tick) beside a check of every shape
+// and beside Box2D's dynamic tree holding each shape's exact bounding box, in the same run; and the
+// world update with 300 moving circles and 400 squares. Counters: x_brute and x_tree are how many
+// times faster the grid is than each, medians of alternating samples (target: x_tree >= 1); the
+// update's target is below 0.1 ms a tick.
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "MedianTiming.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"
 #include "rts/World.h"
@@ -30,7 +30,23 @@ const CollisionFilter kFilter{1, 1};
 
 struct Query {
     float x0, y0, x1, y1;
+    float angle;
 };
+
+// The boxes of the box queries: an area effect of 96 x 48 units, turned by the query's angle.
+constexpr float kBoxWidth = 96.0f;
+constexpr float kBoxHeight = 48.0f;
+
+// A shape's exact bounding box: its circle's, or its square's (filed axis-aligned).
+b2AABB BoxOf(const CollisionObject& shape)
+{
+    const RTS::Bounds b = shape.GetBounds();
+    if (shape.GetKind() == RTS::ShapeKind::Circle) return {{b.x - b.radius, b.y - b.radius}, {b.x + b.radius, b.y + b.radius}};
+    const auto& square = static_cast<const RTS::CollisionObjectRectangle&>(shape);
+    const float hw = square.GetWidth() / 2.0f;
+    const float hh = square.GetHeight() / 2.0f;
+    return {{b.x - hw, b.y - hh}, {b.x + hw, b.y + hh}};
+}
 
 // 700 circles of radius 4 to 24 and 300 squares of side 32, in the collision world and in a
 // dynamic tree, and one batch of query points and 128-unit segments.
@@ -51,15 +67,14 @@ struct Scene {
             shape.SetCategory(1);
             shape.SetMask(1);
             world.Add(shape);
-            const RTS::Bounds b = shape.GetBounds();
-            tree.CreateProxy(b2AABB{{b.x - b.radius, b.y - b.radius}, {b.x + b.radius, b.y + b.radius}}, &shape);
+            tree.CreateProxy(BoxOf(shape), &shape);
         }
         std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
         for (int i = 0; i < kQueries; ++i) {
             const float x = position(random);
             const float y = position(random);
             const float a = angle(random);
-            queries.push_back({x, y, x + 128.0f * std::cos(a), y + 128.0f * std::sin(a)});
+            queries.push_back({x, y, x + 128.0f * std::cos(a), y + 128.0f * std::sin(a), a});
         }
     }
 
@@ -75,53 +90,101 @@ Scene& TheScene()
     return scene;
 }
 
-// The three ways to answer one batch, each returning the number of hits.
-size_t GridCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+// The three ways to answer one batch of area queries, each returning the number of hits: the
+// grid's query, a check of every shape, and the tree asked for the area's bounding box; the last
+// two test each shape exactly as the grid does.
+template <class Ask>
+size_t Batch(Scene& s, std::vector<CollisionObject*>& found, Ask ask)
 {
     size_t hits = 0;
     for (const Query& q : s.queries) {
         found.clear();
-        s.world.QueryCircle(q.x0, q.y0, radius, kFilter, found);
+        ask(q);
         hits += found.size();
     }
     return hits;
 }
 
-size_t BruteCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+template <class Hits>
+size_t BruteBatch(Scene& s, std::vector<CollisionObject*>& found, Hits hits)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
+    return Batch(s, found, [&](const Query& q) {
         for (CollisionObject* shape : s.world.Objects())
-            if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, q.x0, q.y0, radius, 0.0f))
-                found.push_back(shape);
-        hits += found.size();
-    }
-    return hits;
+            if (kFilter.Passes(*shape) && hits(*shape, q)) found.push_back(shape);
+    });
 }
 
-struct TreeCircle {
+template <class Hits>
+struct TreeCallback {
     const b2DynamicTree* tree;
-    float x, y, radius;
+    const Query* q;
     std::vector<CollisionObject*>* found;
+    Hits* hits;
     bool QueryCallback(int32 proxy)
     {
         auto* shape = static_cast<CollisionObject*>(tree->GetUserData(proxy));
-        if (kFilter.Passes(*shape) && CollisionWorld::CircleHits(*shape, x, y, radius, 0.0f)) found->push_back(shape);
+        if (kFilter.Passes(*shape) && (*hits)(*shape, *q)) found->push_back(shape);
         return true;
     }
 };
 
+template <class Bounds, class Hits>
+size_t TreeBatch(Scene& s, std::vector<CollisionObject*>& found, Bounds bounds, Hits hits)
+{
+    return Batch(s, found, [&](const Query& q) {
+        TreeCallback<Hits> callback{&s.tree, &q, &found, &hits};
+        s.tree.Query(&callback, bounds(q));
+    });
+}
+
+// Circles of a radius round the query points.
+auto CircleHits(float radius)
+{
+    return [radius](const CollisionObject& shape, const Query& q) {
+        return CollisionWorld::CircleHits(shape, q.x0, q.y0, radius, 0.0f);
+    };
+}
+size_t GridCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+{
+    return Batch(s, found, [&](const Query& q) { s.world.QueryCircle(q.x0, q.y0, radius, kFilter, found); });
+}
+size_t BruteCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
+{
+    return BruteBatch(s, found, CircleHits(radius));
+}
 size_t TreeCircles(Scene& s, float radius, std::vector<CollisionObject*>& found)
 {
-    size_t hits = 0;
-    for (const Query& q : s.queries) {
-        found.clear();
-        TreeCircle callback{&s.tree, q.x0, q.y0, radius, &found};
-        s.tree.Query(&callback, b2AABB{{q.x0 - radius, q.y0 - radius}, {q.x0 + radius, q.y0 + radius}});
-        hits += found.size();
-    }
-    return hits;
+    const auto bounds = [radius](const Query& q) {
+        return b2AABB{{q.x0 - radius, q.y0 - radius}, {q.x0 + radius, q.y0 + radius}};
+    };
+    return TreeBatch(s, found, bounds, CircleHits(radius));
+}
+
+// Boxes turned by the queries' angles.
+bool BoxHits(const CollisionObject& shape, const Query& q)
+{
+    return CollisionWorld::BoxHits(shape, q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, 0.0f);
+}
+size_t GridBoxes(Scene& s, std::vector<CollisionObject*>& found)
+{
+    return Batch(s, found, [&](const Query& q) {
+        s.world.QueryBox(q.x0, q.y0, kBoxWidth, kBoxHeight, q.angle, kFilter, found);
+    });
+}
+size_t BruteBoxes(Scene& s, std::vector<CollisionObject*>& found)
+{
+    return BruteBatch(s, found, BoxHits);
+}
+size_t TreeBoxes(Scene& s, std::vector<CollisionObject*>& found)
+{
+    const auto bounds = [](const Query& q) {
+        const float c = std::fabs(std::cos(q.angle));
+        const float n = std::fabs(std::sin(q.angle));
+        const float hx = (kBoxWidth * c + kBoxHeight * n) / 2.0f;
+        const float hy = (kBoxWidth * n + kBoxHeight * c) / 2.0f;
+        return b2AABB{{q.x0 - hx, q.y0 - hy}, {q.x0 + hx, q.y0 + hy}};
+    };
+    return TreeBatch(s, found, bounds, BoxHits);
 }
 
 size_t GridSegments(Scene& s)
@@ -167,26 +230,13 @@ size_t TreeSegments(Scene& s)
     return hits;
 }
 
-// Seconds per batch of a reference, the best of several runs now, measured once per key.
-template <class Run>
-double BestSeconds(const char* key, Run run)
+// How many times faster the grid's pass is than a reference's.
+template <class Grid, class Reference>
+double TimesFaster(Grid grid, Reference reference)
 {
-    static std::map<std::string, double> measured;
-    auto found = measured.find(key);
-    if (found != measured.end()) return found->second;
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return measured[key] = best;
-}
-
-void Ratio(benchmark::State& state, const char* name, double referenceSeconds)
-{
-    state.counters[name] =
-        benchmark::Counter(referenceSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    return bench::MedianSecondsPerRun([&] { benchmark::DoNotOptimize(grid()); },
+                                      [&] { benchmark::DoNotOptimize(reference()); })
+        .ratio;
 }
 
 void BM_QueryCircle(benchmark::State& state)
@@ -194,7 +244,6 @@ void BM_QueryCircle(benchmark::State& state)
     Scene& s = TheScene();
     const float radius = static_cast<float>(state.range(0));
     std::vector<CollisionObject*> found;
-    const std::string key = std::to_string(state.range(0));
     // The three must agree, or the comparison means nothing.
     const size_t hits = GridCircles(s, radius, found);
     if (hits != BruteCircles(s, radius, found) || hits != TreeCircles(s, radius, found))
@@ -202,10 +251,27 @@ void BM_QueryCircle(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(GridCircles(s, radius, found));
     state.SetItemsProcessed(state.iterations() * kQueries);
     state.counters["hits_per_query"] = static_cast<double>(hits) / kQueries;
-    Ratio(state, "x_brute", BestSeconds(("brute" + key).c_str(), [&] { return BruteCircles(s, radius, found); }));
-    Ratio(state, "x_tree", BestSeconds(("tree" + key).c_str(), [&] { return TreeCircles(s, radius, found); }));
+    const auto grid = [&] { return GridCircles(s, radius, found); };
+    state.counters["x_brute"] = TimesFaster(grid, [&] { return BruteCircles(s, radius, found); });
+    state.counters["x_tree"] = TimesFaster(grid, [&] { return TreeCircles(s, radius, found); });
 }
 BENCHMARK(BM_QueryCircle)->Arg(16)->Arg(64)->Arg(256);
+
+void BM_QueryBox(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    std::vector<CollisionObject*> found;
+    const size_t hits = GridBoxes(s, found);
+    if (hits != BruteBoxes(s, found) || hits != TreeBoxes(s, found))
+        state.SkipWithError("the grid disagrees with the references");
+    for (auto _ : state) benchmark::DoNotOptimize(GridBoxes(s, found));
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.counters["hits_per_query"] = static_cast<double>(hits) / kQueries;
+    const auto grid = [&] { return GridBoxes(s, found); };
+    state.counters["x_brute"] = TimesFaster(grid, [&] { return BruteBoxes(s, found); });
+    state.counters["x_tree"] = TimesFaster(grid, [&] { return TreeBoxes(s, found); });
+}
+BENCHMARK(BM_QueryBox);
 
 void BM_QuerySegment(benchmark::State& state)
 {
@@ -214,8 +280,9 @@ void BM_QuerySegment(benchmark::State& state)
     if (hits != BruteSegments(s) || hits != TreeSegments(s)) state.SkipWithError("the grid disagrees");
     for (auto _ : state) benchmark::DoNotOptimize(GridSegments(s));
     state.SetItemsProcessed(state.iterations() * kQueries);
-    Ratio(state, "x_brute", BestSeconds("brute segment", [&] { return BruteSegments(s); }));
-    Ratio(state, "x_tree", BestSeconds("tree segment", [&] { return TreeSegments(s); }));
+    const auto grid = [&] { return GridSegments(s); };
+    state.counters["x_brute"] = TimesFaster(grid, [&] { return BruteSegments(s); });
+    state.counters["x_tree"] = TimesFaster(grid, [&] { return TreeSegments(s); });
 }
 BENCHMARK(BM_QuerySegment);
 

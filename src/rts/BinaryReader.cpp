@@ -6,35 +6,63 @@
 
 namespace RTS {
 
-void BinaryReader::ReadPastEnd()
+BinaryReader::BinaryReader(const BinaryReader& other) : owned_(other.owned_), reported_(other.reported_)
 {
-    position_ = data_.size();
-    ReportExhausted();
+    if (other.OwnsBytes())
+        View(owned_, other.Offset());
+    else
+        start_ = other.start_, next_ = other.next_, end_ = other.end_;
 }
 
-void BinaryReader::ReportExhausted()
+BinaryReader& BinaryReader::operator=(const BinaryReader& other)
 {
-    if (!reported_) {
-        reported_ = true;
-        std::fprintf(stderr, "BinaryReader.h: check failed: !data.empty() (read past the end of the data)\n");
+    if (this != &other) *this = BinaryReader(other);
+    return *this;
+}
+
+// A moved vector keeps its storage, so the positions stay valid.
+BinaryReader::BinaryReader(BinaryReader&& other) noexcept
+    : owned_(std::move(other.owned_)), start_(other.start_), next_(other.next_), end_(other.end_),
+      reported_(other.reported_)
+{
+    other.start_ = other.next_ = other.end_ = 0;
+}
+
+BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept
+{
+    if (this != &other) {
+        owned_ = std::move(other.owned_);
+        start_ = other.start_;
+        next_ = other.next_;
+        end_ = other.end_;
+        reported_ = other.reported_;
+        other.start_ = other.next_ = other.end_ = 0;
     }
+    return *this;
+}
+
+void BinaryReader::Append(uint8_t byte)
+{
+    // Borrowed bytes are copied first: only the reader's own storage can grow.
+    if (!OwnsBytes()) {
+        owned_.assign(Next(), Next() + Remaining());
+        View(owned_, 0);
+    }
+    const size_t offset = Offset();
+    owned_.push_back(byte);
+    View(owned_, offset);
+}
+
+bool BinaryReader::ReportExhausted(bool reported)
+{
+    if (!reported) std::fprintf(stderr, "BinaryReader.h: check failed: !data.empty() (read past the end of the data)\n");
+    return true;
 }
 
 std::u16string BinaryReader::ReadString()
 {
-    const int32_t count = ReadInt32();
-    if (count <= 0) {
-        return {};
-    }
-    const size_t wanted = static_cast<size_t>(count);
-    const size_t available = Remaining() / 2;
-    const size_t units = std::min(wanted, available);
-    std::u16string text(units, u'\0');
-    std::memcpy(text.data(), data_.data() + position_, 2 * units);
-    position_ += 2 * units;
-    if (units < wanted) {
-        ReadPastEnd();  // a lone byte of a unit is dropped
-    }
+    std::u16string text;
+    ReadString(text);
     return text;
 }
 
@@ -46,11 +74,10 @@ std::vector<uint8_t> BinaryReader::ReadBytes()
     }
     const size_t wanted = static_cast<size_t>(count);
     const size_t available = std::min(wanted, Remaining());
-    std::vector<uint8_t> bytes(data_.begin() + static_cast<std::ptrdiff_t>(position_),
-                               data_.begin() + static_cast<std::ptrdiff_t>(position_ + available));
-    position_ += available;
+    std::vector<uint8_t> bytes(Next(), Next() + available);
+    next_ += available;
     if (available < wanted) {
-        ReportExhausted();
+        reported_ = ReportExhausted(reported_);
         if (wanted - available <= kMaxZeroFill) {
             bytes.resize(wanted, 0);
         }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,26 @@ namespace RTS {
 class BinaryReader {
 public:
     BinaryReader() = default;
-    explicit BinaryReader(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
-    BinaryReader(const uint8_t* bytes, size_t size) : data_(bytes, bytes + size) {}
+    explicit BinaryReader(std::vector<uint8_t> bytes) : owned_(std::move(bytes)) { View(owned_, 0); }
+    BinaryReader(const uint8_t* bytes, size_t size) : owned_(bytes, bytes + size) { View(owned_, 0); }
+    // Reads bytes where they lie, without a copy: they must stay there, unchanged, while the reader
+    // reads them (a decoder reading a message or file that its caller holds).
+    static BinaryReader Over(std::span<const uint8_t> bytes)
+    {
+        BinaryReader reader;
+        reader.View(bytes, 0);
+        return reader;
+    }
+    static BinaryReader Over(std::vector<uint8_t>&& bytes) = delete;  // they would be gone at once
+
+    BinaryReader(const BinaryReader& other);
+    BinaryReader& operator=(const BinaryReader& other);
+    BinaryReader(BinaryReader&& other) noexcept;
+    BinaryReader& operator=(BinaryReader&& other) noexcept;
+    ~BinaryReader() = default;
 
     // Adds one byte at the end, for callers that fill the reader as bytes arrive.
-    void Append(uint8_t byte) { data_.push_back(byte); }
+    void Append(uint8_t byte);
 
     int32_t ReadInt32() { return Read<int32_t>(); }
     uint32_t ReadUInt32() { return Read<uint32_t>(); }
@@ -33,13 +50,24 @@ public:
     // An int32 count of UTF-16 units, then the units; a count of 0 or less is the empty string.
     // Data ending inside the string yields the whole units that are left.
     std::u16string ReadString();
+    // The same into a string the caller keeps, whose storage is reused.
+    void ReadString(std::u16string& text)
+    {
+        const int32_t count = ReadInt32();
+        const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
+        const size_t units = std::min(wanted, Remaining() / 2);
+        text.resize(units);
+        if (units > 0) std::memcpy(text.data(), Next(), 2 * units);
+        next_ += 2 * units;
+        if (units < wanted) ReadPastEnd();  // a lone byte of a unit is dropped
+    }
 
     // An int32 count, then the bytes; a count of 0 or less is the empty vector. Missing bytes read
     // as 0 up to a bounded shortfall; a count far beyond the data gives only the bytes left, so a
     // hostile count never reserves memory by itself.
     std::vector<uint8_t> ReadBytes();
 
-    size_t Remaining() const { return data_.size() - position_; }
+    size_t Remaining() const { return end_ - next_; }
     bool IsEmpty() const { return Remaining() == 0; }
 
     // The largest number of missing bytes that ReadBytes fills with zeros.
@@ -52,22 +80,40 @@ private:
     template <typename T>
     T Read()
     {
-        if (Remaining() < sizeof(T)) {
+        if (Remaining() < sizeof(T)) [[unlikely]] {
             ReadPastEnd();
             return T{};
         }
         T value;
-        std::memcpy(&value, data_.data() + position_, sizeof(T));
-        position_ += sizeof(T);
+        std::memcpy(&value, Next(), sizeof(T));
+        next_ += sizeof(T);
         return value;
     }
 
-    // Consumes what is left, reports the fault and yields 0.
-    void ReadPastEnd();
-    void ReportExhausted();
+    const uint8_t* Next() const { return reinterpret_cast<const uint8_t*>(next_); }
+    // Reads bytes from the offset on.
+    void View(std::span<const uint8_t> bytes, size_t offset)
+    {
+        start_ = reinterpret_cast<uintptr_t>(bytes.data());
+        next_ = start_ + offset;
+        end_ = start_ + bytes.size();
+    }
+    size_t Offset() const { return next_ - start_; }
+    bool OwnsBytes() const { return start_ == reinterpret_cast<uintptr_t>(owned_.data()); }
+    // Consumes what is left and reports the fault.
+    void ReadPastEnd()
+    {
+        next_ = end_;
+        reported_ = ReportExhausted(reported_);
+    }
+    // Reports a read past the end unless the reader already did; true. The reader does not pass
+    // itself, so that a loop of reads can keep its position in a register.
+    static bool ReportExhausted(bool reported);
 
-    std::vector<uint8_t> data_;
-    size_t position_ = 0;
+    std::vector<uint8_t> owned_;  // the bytes when the reader keeps its own copy
+    uintptr_t start_ = 0;
+    uintptr_t next_ = 0;
+    uintptr_t end_ = 0;
     bool reported_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "rts/BinaryWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -7,18 +8,29 @@
 
 namespace RTS {
 
+namespace {
+
+constexpr size_t kFirstBuffer = 256;
+
+}  // namespace
+
+void BinaryWriter::Grow(size_t n)
+{
+    buffer_.resize(std::max({buffer_.capacity(), 2 * buffer_.size(), size_ + n, kFirstBuffer}));
+}
+
 void BinaryWriter::WriteString(std::u16string_view text)
 {
-    WriteInt32(static_cast<int32_t>(text.size()));
-    const size_t end = data_.size();
-    data_.resize(end + 2 * text.size());
-    std::memcpy(data_.data() + end, text.data(), 2 * text.size());
+    const int32_t count = static_cast<int32_t>(text.size());
+    uint8_t* at = Extend(4 + 2 * text.size());
+    std::memcpy(at, &count, 4);
+    std::memcpy(at + 4, text.data(), 2 * text.size());
 }
 
 void BinaryWriter::WriteBytes(const std::vector<uint8_t>& bytes)
 {
     WriteInt32(static_cast<int32_t>(bytes.size()));
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
+    if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
 }
 
 bool BinaryWriter::SaveToFile(const std::string& path) const
@@ -29,7 +41,7 @@ bool BinaryWriter::SaveToFile(const std::string& path) const
         if (!out) {
             return false;
         }
-        out.write(reinterpret_cast<const char*>(data_.data()), static_cast<std::streamsize>(data_.size()));
+        out.write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(size_));
         out.close();
         if (!out) {
             std::remove(temporary.c_str());

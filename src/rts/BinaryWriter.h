@@ -18,7 +18,7 @@ public:
     void WriteInt32(int32_t value) { Append(value); }
     void WriteUInt32(uint32_t value) { Append(value); }
     void WriteInt16(int16_t value) { Append(value); }
-    void WriteUInt8(uint8_t value) { data_.push_back(value); }
+    void WriteUInt8(uint8_t value) { Append(value); }
     void WriteFloat(float value) { Append(value); }
     // An int32 count of UTF-16 units, then the units low byte first.
     void WriteString(std::u16string_view text);
@@ -29,21 +29,40 @@ public:
     // never destroys the previous file. True only when every byte reached the disk's file.
     bool SaveToFile(const std::string& path) const;
 
-    const std::vector<uint8_t>& Data() const { return data_; }
+    // The bytes written so far.
+    const std::vector<uint8_t>& Data() const
+    {
+        buffer_.resize(size_);
+        return buffer_;
+    }
 
 private:
     // The byte format is little-endian, as is every machine this builds for.
     static_assert(std::endian::native == std::endian::little);
 
+    // Stored as a value of its own (unaligned) type rather than through memcpy: a byte store may
+    // alias anything, so after it the writer's size would be read back from memory, and a run of
+    // writes would wait on each other.
     template <typename T>
     void Append(T value)
     {
-        uint8_t bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        data_.insert(data_.end(), bytes, bytes + sizeof(T));
+        typedef T Unaligned __attribute__((aligned(1)));
+        *reinterpret_cast<Unaligned*>(Extend(sizeof(T))) = value;
     }
+    // Room for n more bytes at the end.
+    uint8_t* Extend(size_t n)
+    {
+        if (buffer_.size() - size_ < n) Grow(n);
+        uint8_t* at = buffer_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    void Grow(size_t n);
 
-    std::vector<uint8_t> data_;
+    // Runs ahead of the bytes written, so that a write is a store and not a resize; Data() trims
+    // it to them.
+    mutable std::vector<uint8_t> buffer_;
+    size_t size_ = 0;
 };
 
 }  // namespace RTS

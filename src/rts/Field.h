@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "rts/PathRequest.h"
@@ -46,8 +47,12 @@ public:
 
     // An A* search over the layer's cells in eight directions, never cutting a blocked corner.
     void FindPath(const PathRequest& request, PathResult& result);
+    // The same search, answered with the result that an equal request got while the layer has not
+    // changed since: a request is equal when it has the same start cell, goal point, radii, key and
+    // limit. A crowd that re-plans together from shared cells searches once per cell.
+    void FindPathReusing(const PathRequest& request, PathResult& result);
 
-    // The waypoints and status of the last search.
+    // The waypoints and status of the last search that ran.
     const std::vector<Waypoint>& Waypoints() const { return m_waypoints; }
     int32_t Status() const { return m_status; }
 
@@ -58,13 +63,12 @@ private:
     static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
 
     // A cell's search record. A cell whose record carries an earlier search's generation has not
-    // been reached yet; one that has is open (in the heap) or closed (expanded).
+    // been reached yet; one that has is open (waiting in the heap) or closed (expanded).
     struct Node {
         float f;
         float h;
         int32_t generation;
-        int32_t heapSlot;  // its place in m_open, -1 when not open
-        int16_t parent;    // a cell index, -1 for none
+        int16_t parent;  // a cell index, -1 for none
         uint8_t direction;
         bool closed;
     };
@@ -81,18 +85,34 @@ private:
         float maxRadius;
         float halfWidth;  // half the ring's width
     };
-    struct HeapEntry {
-        float f;
-        int32_t index;
+    // A request as the search reads it, with the start as a cell and the goal and radii as they are
+    // clamped, so that requests that search alike are equal (their numbers compared bit for bit).
+    struct Search {
+        int32_t start;
+        float goalX;
+        float goalY;
+        float minRadius;
+        float maxRadius;
+        uint64_t searcherKey;
+        int32_t limit;
 
-        bool operator<(const HeapEntry& other) const { return f < other.f || (f == other.f && index < other.index); }
+        bool operator==(const Search& other) const;
+    };
+    struct SearchHash {
+        size_t operator()(const Search& search) const;
+    };
+    // What the steps of one search cost, [onto a foreign route][step], and whether any cell's key
+    // is a foreign route to the searcher at all.
+    struct StepCosts {
+        float byStep[2][8];
+        bool anyForeign;
     };
 
     // The record of a cell the search reaches for the first time.
     Node& Reach(int32_t index)
     {
         Node& node = m_nodes[index];
-        node = Node{0.0f, 0.0f, m_generation, -1, -1, 0, false};
+        node = Node{0.0f, 0.0f, m_generation, -1, 0, false};
         return node;
     }
     // |D - middle of the goal ring|, with D the table distance to the goal cell.
@@ -104,22 +124,30 @@ private:
         const float h = d - goal.minRadius - goal.halfWidth;
         return h < 0.0f ? -h : h;
     }
+    Search SearchOf(const PathRequest& request) const;
+    void Run(const Search& search, PathResult& result);
     int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
-    void Expand(int32_t current, int32_t& expansions, uint64_t searcherKey, const Goal& goal);
-    // The steps from a cell onto cells a searcher may enter, and those of them onto foreign routes.
-    uint32_t PresentSteps(int32_t column, int32_t row, uint64_t searcherKey) const;
-    uint32_t ForeignSteps(int32_t current, uint32_t present, uint64_t searcherKey) const;
-    void PushOpen(float f, int32_t index);
-    bool PopOpen(HeapEntry& top);
-    void PlaceInHeap(size_t slot, const HeapEntry& entry)
+    void Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& steps, const Goal& goal);
+    StepCosts CostsFor(uint64_t searcherKey);
+    uint32_t ForeignSteps(int32_t current, uint32_t steps) const;
+    void PushOpen(float f, int32_t index, bool open);
+    bool PopOpen(int32_t& index);
+    static int32_t CellOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
+    void Place(size_t slot, uint64_t key)
     {
-        m_open[slot] = entry;
-        m_nodes[entry.index].heapSlot = static_cast<int32_t>(slot);
+        m_open[slot] = key;
+        m_heapSlots[CellOf(key)] = static_cast<int32_t>(slot);
     }
     void BuildWaypoints(int32_t best);
     Waypoint Centre(int32_t index) const;
     int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
     void SetSearchFlag(int32_t index, uint8_t flag, bool set);
+    // The steps from the cell, for both kinds of searcher, from the flags of the cells round it.
+    void UpdateSteps(int32_t column, int32_t row);
+    // The key classes of the cells: cells of one key share a class, so that a search weighs a
+    // class once instead of every cell it meets.
+    uint16_t ClassOf(uint64_t key);
+    void RebuildClasses();
 
     int32_t m_width;
     int32_t m_height;
@@ -132,15 +160,40 @@ private:
     // with a border of one cell that carries both, so that neighbours need no bounds checks.
     std::vector<uint8_t> m_searchFlags;
     int32_t m_paddedWidth;
+    // The steps a searcher may take from each cell, bit s for step s: the cell it leads to may be
+    // entered, and for a diagonal both cells beside it too. [0]: searchers without a key (blocked
+    // cells are closed to them); [1]: keyed searchers (cells without a key are closed as well).
+    std::vector<uint8_t> m_steps[2];
+    std::array<int32_t, 8> m_stepOffsets{};  // the index difference of each step
+
+    std::vector<uint16_t> m_keyClasses;  // by cell
+    std::vector<uint64_t> m_classKeys;   // by class
+    std::unordered_map<uint64_t, uint16_t> m_classOfKey;
+    // For the searcher key of m_foreignFor: whether each class is a foreign route to it; computed
+    // again when the key or the classes change.
+    std::vector<uint8_t> m_foreignClasses;
+    uint64_t m_foreignFor = 0;
+    bool m_foreignValid = false;
+    bool m_anyForeign = false;
 
     // Path search state, reused by every search on the layer.
     std::vector<Node> m_nodes;
     int32_t m_generation = 0;
     std::vector<float> m_distances;  // [row difference x width + column difference]
-    std::vector<HeapEntry> m_open;
+    // The open list: a 4-ary min-heap of the bits of f above the cell index, so that it orders by
+    // f, then by index, holding each open cell once: an improved cell moves up in place.
+    std::vector<uint64_t> m_open;
+    std::vector<int32_t> m_heapSlots;  // by cell, the place of an open cell in m_open
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
     int32_t m_status = kPathNone;
+
+    // Counts the changes after which a search may come out differently: of a cell's flags or key.
+    uint64_t m_version = 0;
+    // The results of the searches run since the layer's last change, by request.
+    std::unordered_map<Search, PathResult, SearchHash> m_results;
+    std::unordered_map<Search, PathResult, SearchHash> m_olderResults;
+    uint64_t m_resultsVersion = 0;
 };
 
 }  // namespace RTS

@@ -55,7 +55,7 @@ void World::FindPath(int32_t fieldIndex, const PathRequest& request, PathResult&
         result.waypoints.clear();
         return;
     }
-    field->FindPath(request, result);
+    field->FindPathReusing(request, result);
 }
 
 void World::GatherCollisions()

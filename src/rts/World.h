@@ -50,8 +50,10 @@ public:
     // 0 when there is no such layer.
     int32_t CountBlockedCells(int32_t fieldIndex, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
 
-    // Runs the path search on the layer. A layer that does not exist is the caller's fault: it is
-    // reported on standard error and the result says no search ran (status 2, no waypoints).
+    // Runs the path search on the layer, or gives the result an equal request got while the layer
+    // has not changed since (Field::FindPathReusing). A layer that does not exist is the caller's
+    // fault: it is reported on standard error and the result says no search ran (status 2, no
+    // waypoints).
     void FindPath(int32_t fieldIndex, const PathRequest& request, PathResult& result);
 
     // Applies the pending registrations, then re-files the moved shapes. Once per tick, before

@@ -179,7 +179,27 @@ void SceneGameServer::RemoveMember(int32_t memberId)
 
 void SceneGameServer::HandleClientCommands(const NetworkCommandList& commands, int32_t senderId)
 {
+    if (HandInGameCommands(commands, senderId)) return;
     std::lock_guard guard(lock);
+    ApplyClientCommands(commands, senderId);
+}
+
+// Game commands reach the tick through the hand-over, so that the main thread never waits for a
+// tick to end to deliver them; the tick checks them as it would have here. True when the list held
+// game commands and nothing else.
+bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands, int32_t senderId)
+{
+    const bool gameCommandsOnly = !commands.empty() && std::ranges::all_of(commands, [](const auto& command) {
+        return command && command->GetKind() == NetworkCommand_C2S_GameCommand::kKind;
+    });
+    if (!gameCommandsOnly) return false;
+    std::lock_guard handover(handoverLock);
+    handedIn.push_back({commands, senderId});
+    return true;
+}
+
+void SceneGameServer::ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId)
+{
     RoomMember* member = FindMember(senderId);
     WaitingMember* waiter = member == nullptr ? FindWaiting(senderId) : nullptr;
     if ((member == nullptr && waiter == nullptr) || departed.contains(senderId) || !SpendMessage(senderId)) return;
@@ -344,9 +364,15 @@ void SceneGameServer::TakeGameCommands(const NetworkCommand_C2S_GameCommand& bat
     }
 }
 
+// What the ticks handed out comes at once; what the main thread queued itself since the last tick
+// comes too unless a tick is running, and then with that tick's commands.
 void SceneGameServer::TakeOutgoing(NetworkCommandList& list)
 {
-    std::lock_guard guard(lock);
+    std::unique_lock guard(lock, std::try_to_lock);
+    std::lock_guard handover(handoverLock);
+    std::ranges::move(handedOut, std::back_inserter(list));
+    handedOut.clear();
+    if (!guard.owns_lock()) return;
     std::ranges::move(outgoing, std::back_inserter(list));
     outgoing.clear();
 }
@@ -370,6 +396,20 @@ void SceneGameServer::Tick()
 {
     Pace();
     std::lock_guard guard(lock);
+    std::vector<HandedIn> received;
+    {
+        std::lock_guard handover(handoverLock);
+        received.swap(handedIn);
+    }
+    for (const HandedIn& list : received) ApplyClientCommands(list.commands, list.senderId);
+    Step();
+    std::lock_guard handover(handoverLock);
+    std::ranges::move(outgoing, std::back_inserter(handedOut));
+    outgoing.clear();
+}
+
+void SceneGameServer::Step()
+{
     switch (state) {
     case kLobby:
         StepLobby();
@@ -390,16 +430,19 @@ void SceneGameServer::Tick()
     ResetCountdown();
 }
 
+// Ticks keep to a schedule 16666 us apart: the next is due 16666 us after the last was due, so a
+// late wake-up does not add up. A tick that overran, or a wake-up later than a whole tick, is not
+// made up: the schedule starts again from then.
 void SceneGameServer::Pace()
 {
     const int64_t target = lastTick + kTickMicroseconds;
-    int64_t now = clock->NowMicroseconds();
-    if (now < target) {
-        clock->SleepMilliseconds((target - now) / 1000);
-        while ((now = clock->NowMicroseconds()) < target) {
-        }
+    const int64_t now = clock->NowMicroseconds();
+    if (now >= target) {
+        lastTick = now;
+        return;
     }
-    lastTick = now;
+    const int64_t woke = clock->SleepUntil(target);
+    lastTick = woke - target < kTickMicroseconds ? target : woke;
 }
 
 void SceneGameServer::StepLobby()
@@ -583,6 +626,9 @@ void SceneGameServer::ClearQueues()
     std::lock_guard guard(lock);
     incoming.clear();
     outgoing.clear();
+    std::lock_guard handover(handoverLock);
+    handedIn.clear();
+    handedOut.clear();
     if (game) {
         game->Finalize();
         game.reset();

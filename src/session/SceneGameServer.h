@@ -66,7 +66,8 @@ struct SceneGameServerOptions {
 
 // The authority of a hosted room: keeps the room, decides when the game starts, steps the game 60
 // times a second on a thread of its own and queues session commands for the hosting client session
-// to send. Everything but the tick runs on the main thread and takes the lock.
+// to send. Everything but the tick runs on the main thread and takes the lock, except the hand-over
+// of game commands and of queued commands, which never waits for a tick.
 //
 // What the peers send is checked here, where it enters: a member speaks only for itself and only
 // while it is in the room, its choices are kept within their ranges, its game commands act only for
@@ -136,7 +137,16 @@ private:
         bool warned = false;
     };
 
+    // A list of game commands handed in by the main thread, which the next tick checks and takes.
+    struct HandedIn {
+        NetworkCommandList commands;
+        int32_t senderId;
+    };
+
     void Pace();
+    void Step();
+    bool HandInGameCommands(const NetworkCommandList& commands, int32_t senderId);
+    void ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId);
     void StepLobby();
     void StepBuilding();
     void StepRunning();
@@ -191,6 +201,12 @@ private:
     std::set<int32_t> departed;
     std::map<int32_t, Allowance> allowances;
     std::map<int32_t, bool> knownStages;
+
+    // The hand-over between the main thread and the tick: game commands received since the last
+    // tick took them, and the commands the ticks queued. Held only to move them.
+    std::mutex handoverLock;
+    std::vector<HandedIn> handedIn;
+    NetworkCommandList handedOut;
 
     std::atomic<bool> running{false};
     std::thread thread;

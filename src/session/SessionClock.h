@@ -12,6 +12,10 @@ public:
     virtual ~SessionClock() = default;
     virtual int64_t NowMicroseconds() = 0;
     virtual void SleepMilliseconds(int64_t milliseconds) = 0;
+    // Waits until the clock reads at least the deadline and returns the reading then. This one
+    // sleeps the whole milliseconds and polls the rest; a clock that can sleep to a deadline does
+    // so instead, without polling.
+    virtual int64_t SleepUntil(int64_t deadline);
 
     // The game's microsecond clock, which never reads 0 or goes back, so pacing always ends.
     static std::shared_ptr<SessionClock> Steady();

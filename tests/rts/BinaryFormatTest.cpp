@@ -38,6 +38,18 @@ TEST(BinaryWriter, WritesLittleEndianValues)
     }
 }
 
+TEST(BinaryWriter, WritesAfterTheBytesWereTakenFollowThem)
+{
+    RTS::BinaryWriter writer;
+    writer.WriteInt16(-2);
+    EXPECT_EQ(writer.Data(), (Bytes{0xFE, 0xFF}));
+    writer.WriteString(u"A");
+    for (int i = 0; i < 300; ++i) writer.WriteUInt8(static_cast<uint8_t>(i));
+    Bytes expected{0xFE, 0xFF, 1, 0, 0, 0, 0x41, 0};
+    for (int i = 0; i < 300; ++i) expected.push_back(static_cast<uint8_t>(i));
+    EXPECT_EQ(writer.Data(), expected);
+}
+
 TEST(BinaryReader, RoundTripsEveryKind)
 {
     RTS::BinaryWriter writer;
@@ -110,6 +122,42 @@ TEST(BinaryReader, AppendedBytesAreReadInOrder)
         reader.Append(b);
     }
     EXPECT_EQ(reader.ReadUInt16(), 0x1234);
+}
+
+// A reader over borrowed bytes reads them as a reader of its own copy does; it copies them only
+// to grow, and copies of a reader go on from where it stood, each on its own.
+TEST(BinaryReader, BorrowedCopiedAndMovedReadersReadTheSame)
+{
+    const Bytes bytes{1, 0, 0, 0, 2, 0, 0, 0, 3};
+    auto borrowed = RTS::BinaryReader::Over(bytes);
+    RTS::BinaryReader owning(bytes);
+    EXPECT_EQ(borrowed.ReadInt32(), 1);
+    EXPECT_EQ(owning.ReadInt32(), 1);
+    for (RTS::BinaryReader* reader : {&borrowed, &owning}) {
+        RTS::BinaryReader copy(*reader);
+        RTS::BinaryReader moved(std::move(*reader));
+        EXPECT_EQ(copy.ReadInt32(), 2);
+        EXPECT_EQ(moved.ReadInt32(), 2);
+        copy.Append(4);
+        EXPECT_EQ(copy.ReadUInt16(), 0x0403);
+        EXPECT_EQ(moved.ReadUInt16(), 0) << "the copy's appended byte is its own";
+        EXPECT_TRUE(moved.IsEmpty());
+    }
+    EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3}));
+}
+
+TEST(BinaryReader, StringsReadIntoAKeptStringReplaceIt)
+{
+    const Bytes bytes{2, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0x43, 0};
+    auto reader = RTS::BinaryReader::Over(bytes);
+    std::u16string text = u"an older and longer text";
+    reader.ReadString(text);
+    EXPECT_EQ(text, u"AB");
+    reader.ReadString(text);
+    EXPECT_EQ(text, u"");
+    reader.ReadString(text);
+    EXPECT_EQ(text, u"C") << "cut short, the whole units left";
+    EXPECT_TRUE(reader.IsEmpty());
 }
 
 class SaveToFileTest : public ::testing::Test {

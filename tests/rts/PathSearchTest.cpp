@@ -178,6 +178,31 @@ TEST(PathSearch, KeyedSearchersKeepToTheirRoutes)
     EXPECT_THAT(Search(map, map['S'], goal).waypoints, ElementsAre(goal));
 }
 
+TEST(PathSearch, RewrittenKeysWeighAsTheirNewRoutes)
+{
+    AsciiMap map({
+        "aaaaaaaa",
+        "a      a",
+        "Sbbbbbba",
+    });
+    map.world->WriteFieldCell(0b111, 0, 2, 1, 0);
+    const Waypoint goal = Centre(7, 2);
+    const auto writeRow = [&](uint32_t key) {
+        for (int column = 1; column < 7; ++column) map.world->WriteFieldCell(0b111, column, 2, key, 0);
+    };
+    const auto round = ElementsAre(Centre(0, 0), Centre(7, 0), goal);
+    EXPECT_THAT(Search(map, map['S'], goal, 1).waypoints, round);
+    // More keys over one cell than the layer keeps apart before it forgets those no cell holds.
+    for (uint32_t key = 10; key < 70000; ++key) map.world->WriteFieldCell(0b111, 3, 1, key, 0);
+    map.world->WriteFieldCell(0b111, 3, 1, 0, 0);
+    writeRow(1);
+    EXPECT_THAT(Search(map, map['S'], goal, 1).waypoints, ElementsAre(goal));
+    writeRow(7);
+    EXPECT_THAT(Search(map, map['S'], goal, 1).waypoints, round);
+    writeRow(0x0701);  // shares route 1 in its lowest byte
+    EXPECT_THAT(Search(map, map['S'], goal, 1).waypoints, ElementsAre(goal));
+}
+
 TEST(PathSearch, GoalsOutsideTheAreaAreClamped)
 {
     AsciiMap map({"."});

@@ -72,7 +72,7 @@ void Command::WriteCommands(const CommandList& commands, std::vector<uint8_t>& b
 bool Command::ReadCommands(std::span<const uint8_t> bytes, CommandList& commands, std::string* error)
 {
     commands.clear();
-    RTS::BinaryReader reader(bytes.data(), bytes.size());
+    auto reader = RTS::BinaryReader::Over(bytes);
     if (reader.Remaining() < 2) {
         return Fail(error, "batch of " + std::to_string(bytes.size()) + " bytes has no command count");
     }
