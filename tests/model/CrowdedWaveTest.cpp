@@ -7,7 +7,9 @@ namespace KwM::Game::Demo {
 namespace {
 
 // Every state batch of a crowded game, folded into one value: any change to what the world does
-// (a path, a step, a hit, a spawn) changes some position or HP in some batch.
+// (a path, a step, a hit, a spawn) changes some position or HP in some batch. A kind that gets its
+// own class changes the game too: the values are recorded again then, after checking that the
+// world's code alone, without the new kind, still gives the old ones.
 uint64_t PlayAndFingerprint(CrowdedWave::Arrival arrival, int32_t ticks)
 {
     CrowdedWave wave(arrival);
@@ -27,8 +29,8 @@ TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0x9dbee6595716f5a9u},
-        {CrowdedWave::Arrival::kOverASecond, 0xccc73844360fb225u},
+        {CrowdedWave::Arrival::kTogether, 0x9cb421bc18ab41a7u},
+        {CrowdedWave::Arrival::kOverASecond, 0x18f2508b7b7dce6du},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);

@@ -345,9 +345,14 @@ TEST_F(FloorTest, DebuffFloorDrawsItsChancesOnlyForNewDebuffs)
         const int32_t reversed = HoldingCount(walkers, SDebuffFloorAdditionalAffecter::kReverseName);
         EXPECT_EQ(betrayed > 0, c.betrayed);
         EXPECT_EQ(reversed > 0, c.reversed);
-        // Each turn the floor makes reaches the players' tally once, however long it is held.
+        // Each walker the floor turns reaches the players' tally once, however long it is held and
+        // though both its effects turn it.
         ASSERT_TRUE(game.Sync());
-        EXPECT_EQ(turnsCounted, betrayed + reversed);
+        const auto turned = std::count_if(walkers.begin(), walkers.end(), [](const auto& walker) {
+            return walker->FindAffecter(SDebuffFloorAdditionalAffecter::kBetrayName) != nullptr ||
+                   walker->FindAffecter(SDebuffFloorAdditionalAffecter::kReverseName) != nullptr;
+        });
+        EXPECT_EQ(turnsCounted, turned);
         const auto killed = std::count_if(walkers.begin(), walkers.end(), [](const auto& walker) { return walker->hp <= 0.0f; });
         EXPECT_EQ(killed > 0, c.killed);
         for (const auto& walker : walkers) {
