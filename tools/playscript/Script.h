@@ -23,6 +23,8 @@ struct Line {
 struct Script {
     std::string path;
     std::string firstScene = "Logo";
+    std::vector<std::string> firstSceneArguments;  // the words after the scene's name
+    std::string saveFixture;                       // a generated save file the game starts with
     GamepadKind gamepad = GamepadKind::None;
     std::vector<Line> lines;  // in frame order
 

@@ -220,6 +220,7 @@ private:
     void CreateItem(const Command_S2C_CharactorStateCreated& record);
     void ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states);
     void ApplyHits(const CommandList& commands);
+    void MarkEscapes(const CommandList& commands);
     void ApplyEvent(const Command& command);
     void ApplyLocalEcho();
     void FillNextWaveEntrances();

@@ -89,6 +89,9 @@ void World::ApplyServerCommands(const CommandList& commands)
     std::vector<const Command_S2C_CharactorState*> states;
     ApplyTeamState(commands, created, states);
     for (const Command_S2C_CharactorStateCreated* record : created) CreateMirror(*record);
+    // The host removes an escaped enemy in the tick it escapes, so its state is missing from this
+    // very batch: it must be known as escaped before it goes as stale, or it would die instead.
+    MarkEscapes(commands);
     ApplyStates(states);
     ApplyHits(commands);
     for (const ReferencePtr<Command>& command : commands) ApplyEvent(*command);
@@ -312,6 +315,12 @@ void World::ApplyHits(const CommandList& commands)
             character->lastHitDirection = {damage->hitX, damage->hitHeight, damage->hitY};
             if (damage->damage >= kHardHitLow && damage->damage < kHardHitHigh) CountEvent(kEventHardHit);
         }
+    }
+}
+
+void World::MarkEscapes(const CommandList& commands)
+{
+    for (const ReferencePtr<Command>& command : commands) {
         if (const auto* escape = CommandCast<Command_S2C_Escape>(command.get())) {
             if (auto* enemy = dynamic_cast<Enemy*>(FindCharactorById(escape->objectId))) enemy->escaped = true;
         }
