@@ -1,7 +1,8 @@
 // Sprites through the real OpenGL renderer (offscreen, Mesa llvmpipe on CI machines): 1,000 and
 // 5,000 textured sprites over 8 textures, batched against one draw call per sprite. Sprites are
 // grouped by texture through their drawing priority, as the game's views group by kind; the
-// "Interleaved" cases alternate textures, where batching cannot help. Target: batching at least 2x.
+// "Interleaved" cases alternate textures at one priority, which the atlas still draws in one call.
+// Target: batching at least 2x.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -69,6 +70,7 @@ public:
         layer_->EndDrawing();
         scene_->EndDrawing();
         core_->DrawSceneToWindow(scene_);
+        core_->FinishDrawing();
         glFinish();
     }
 

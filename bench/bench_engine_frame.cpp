@@ -1,29 +1,73 @@
-// One engine frame (events, update, commit, draw) of N objects in 3 layers, with 5 % of the
-// objects removed and as many new ones added every frame, on the headless core. Beside it, plain
-// vectors of objects with virtual update and draw: once driving the same core objects, layers and
-// scene directly (what the engine's bookkeeping costs on top of the core), once bare (no core).
+// Engine frames (events, update, commit, draw) of textured sprites in 3 layers.
+//
+// On the headless core: N objects with 5 % of them removed and as many new ones added every frame,
+// beside plain vectors of objects with virtual update and draw, once driving the same core objects,
+// layers and scene directly (what the engine's bookkeeping costs on top of the core), once bare.
+//
+// On the real OpenGL renderer (SDL's offscreen driver gives Mesa's llvmpipe without a display):
+// 2,000 sprites over 8 textures, interleaved in every layer at one drawing priority, beside a bare
+// loop that draws the same quads in the same window with one glDrawArrays per texture, frame for
+// frame in the same run. Counters: frame_ms and p99_ms of the engine frame, bare_ms, x_bare (the
+// ratio of the two medians; target <= 2), cpu_pct (the main thread's CPU time per frame as a share
+// of 16.67 ms; target <= 10) and calls_per_texture_layer (target <= 1).
 #include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/core/CoreLibrary.h"
 #include "engine/Layer2D.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/TextureObject2D.h"
+#include "engine/core/CoreLibrary.h"
 
 namespace {
 
 constexpr int kLayers = 3;
+constexpr int kTextures = 8;
+constexpr int kSide = 32;
+constexpr double kFrameBudgetMs = 1000.0 / 60;
 
 // The core library of the build: bench/ and bin/ sit side by side in the build folder.
 std::string CoreLibraryPath()
 {
     const auto executable = std::filesystem::read_symlink("/proc/self/exe");
     return (executable.parent_path().parent_path() / "bin" / "libEngine_core.so").string();
+}
+
+// A texture of one opaque colour per index.
+std::vector<uint8_t> TexturePixels(int index)
+{
+    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<uint8_t>(40 * index);
+        pixels[i + 1] = static_cast<uint8_t>(255 - 30 * index);
+        pixels[i + 2] = static_cast<uint8_t>((i / 4) % 256);
+        pixels[i + 3] = 255;
+    }
+    return pixels;
+}
+
+std::shared_ptr<eng::Texture2D> MakeTexture(int index)
+{
+    auto texture = eng::CreateEmptyTextureShared(kSide, kSide);
+    eng::core::LockedRect locked;
+    if (texture && texture->Lock(locked)) {
+        const auto pixels = TexturePixels(index);
+        std::copy(pixels.begin(), pixels.end(), locked.Pixels);
+        texture->Unlock();
+    }
+    return texture;
 }
 
 class MovingSprite : public eng::TextureObject2D {
@@ -35,13 +79,16 @@ protected:
     void DrawExtra() override { benchmark::DoNotOptimize(x); }
 };
 
+// The engine with `objects` sprites spread over 3 layers of its first scene, texture i % 8 on the
+// i-th, at random places.
 class EngineFrame {
 public:
-    explicit EngineFrame(int objects)
+    EngineFrame(int objects, eng::core::DeviceKind device)
     {
         eng::Engine::SetCoreLibraryPath(CoreLibraryPath());
         eng::InitOptions options;
-        options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
+        options.deviceKind = static_cast<int32_t>(device);
+        options.waitVSync = 0;
         ok_ = eng::Engine::Initialize(u"bench", 960, 540, options);
         if (!ok_) {
             return;
@@ -51,9 +98,12 @@ public:
             layers_.push_back(eng::MakeLayer2D());
             scene->AddLayer(layers_.back());
         }
+        for (int i = 0; i < kTextures; ++i) {
+            textures_.push_back(MakeTexture(i));
+        }
         tracked_.resize(kLayers);
         for (int i = 0; i < objects; ++i) {
-            Add(i % kLayers);
+            Add(i);
         }
         Frame();
     }
@@ -61,6 +111,7 @@ public:
     {
         layers_.clear();
         tracked_.clear();
+        textures_.clear();
         eng::Engine::Terminate();
     }
     bool Ok() const { return ok_; }
@@ -74,7 +125,7 @@ public:
             layers_[layer]->RemoveObject(objects[index]);
             objects[index] = std::move(objects.back());
             objects.pop_back();
-            Add(layer);
+            Add(layer + kLayers * static_cast<int>(random() % kTextures));
         }
     }
 
@@ -84,23 +135,40 @@ public:
         eng::Engine::UpdateFrame();
     }
 
+    // Every sprite's top-left corner by texture, as drawn.
+    std::vector<std::vector<eng::core::Vector2DF>> CornersByTexture() const
+    {
+        std::vector<std::vector<eng::core::Vector2DF>> corners(kTextures);
+        for (const auto& layer : tracked_) {
+            for (const auto& sprite : layer) {
+                const auto texture = std::find(textures_.begin(), textures_.end(), sprite->GetTexture());
+                corners[texture - textures_.begin()].push_back(sprite->GetPosition());
+            }
+        }
+        return corners;
+    }
+
 private:
-    void Add(int layer)
+    void Add(int index)
     {
         auto object = std::make_shared<MovingSprite>();
-        layers_[layer]->AddObject(object);
-        tracked_[layer].push_back(std::move(object));
+        object->SetTexture(textures_[index % kTextures]);
+        object->SetPosition(static_cast<float>(random_() % (960 - kSide)), static_cast<float>(random_() % (540 - kSide)));
+        layers_[index % kLayers]->AddObject(object);
+        tracked_[index % kLayers].push_back(std::move(object));
     }
 
     bool ok_ = false;
+    std::minstd_rand random_{1};
     std::vector<std::shared_ptr<eng::Layer2D>> layers_;
+    std::vector<std::shared_ptr<eng::Texture2D>> textures_;
     std::vector<std::vector<std::shared_ptr<MovingSprite>>> tracked_;
 };
 
 void BM_EngineFrame(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
-    EngineFrame engine(objects);
+    EngineFrame engine(objects, eng::core::DeviceKind::Headless);
     if (!engine.Ok()) {
         state.SkipWithError("the engine core could not be loaded");
         return;
@@ -191,9 +259,12 @@ public:
             layers_.push_back(factory_->CreateLayer2D());
             scene_->AddLayer(layers_.back());
         }
+        for (int i = 0; i < kTextures; ++i) {
+            textures_.push_back(core_->GetGraphics()->CreateEmptyTexture2D(kSide, kSide, eng::core::TextureFormat::R8G8B8A8));
+        }
         objects_.resize(kLayers);
         for (int i = 0; i < objects; ++i) {
-            Add(i % kLayers);
+            Add(i % kLayers, i % kTextures);
         }
     }
     ~PlainCoreFrame()
@@ -204,6 +275,9 @@ public:
         objects_.clear();
         for (auto* layer : layers_) {
             layer->Release();
+        }
+        for (auto* texture : textures_) {
+            texture->Release();
         }
         scene_->Release();
         core_->Terminate();
@@ -222,7 +296,7 @@ public:
             layers_[layer]->RemoveObject(list[index]->Sprite());
             list[index] = std::move(list.back());
             list.pop_back();
-            Add(layer);
+            Add(layer, static_cast<int>(random() % kTextures));
         }
         for (auto& list : objects_) {
             for (auto& object : list) {
@@ -252,9 +326,10 @@ public:
     }
 
 private:
-    void Add(int layer)
+    void Add(int layer, int texture)
     {
         auto object = std::make_unique<CoreSprite>(factory_->CreateTextureObject2D());
+        object->Sprite()->SetTexture(textures_[texture]);
         layers_[layer]->AddObject(object->Sprite());
         objects_[layer].push_back(std::move(object));
     }
@@ -264,6 +339,7 @@ private:
     eng::core::ObjectFactory* factory_ = nullptr;
     eng::core::Scene* scene_ = nullptr;
     std::vector<eng::core::Layer2D*> layers_;
+    std::vector<eng::core::Texture2D*> textures_;
     std::vector<std::vector<std::unique_ptr<CoreSprite>>> objects_;
 };
 
@@ -282,5 +358,192 @@ void BM_PlainVectorOnCoreFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * objects);
 }
 BENCHMARK(BM_PlainVectorOnCoreFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The peer of the engine frame on the real renderer: the same quads drawn the plainest way, with
+// one vertex upload and one glDrawArrays per texture, straight into the window.
+class BareGlLoop {
+public:
+    explicit BareGlLoop(const std::vector<std::vector<eng::core::Vector2DF>>& cornersByTexture)
+    {
+        program_ = Link();
+        glGenVertexArrays(1, &vertexArray_);
+        glGenBuffers(1, &buffer_);
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        for (int t = 0; t < kTextures; ++t) {
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, TexturePixels(t).data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            textures_.push_back(texture);
+            first_.push_back(static_cast<GLint>(vertices_.size()));
+            for (const auto& corner : cornersByTexture[t]) {
+                AddQuad(corner.X, corner.Y);
+            }
+            counts_.push_back(static_cast<GLsizei>(vertices_.size()) - first_.back());
+        }
+    }
+    ~BareGlLoop()
+    {
+        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        glDeleteBuffers(1, &buffer_);
+        glDeleteVertexArrays(1, &vertexArray_);
+        glDeleteProgram(program_);
+    }
+
+    void Frame(SDL_Window* window)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 960, 540);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program_);
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                     GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, 0);
+        for (size_t t = 0; t < textures_.size(); ++t) {
+            glBindTexture(GL_TEXTURE_2D, textures_[t]);
+            glDrawArrays(GL_TRIANGLES, first_[t], counts_[t]);
+        }
+        SDL_GL_SwapWindow(window);
+    }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+
+    static GLuint Stage(GLenum kind, const char* source)
+    {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    }
+    static GLuint Link()
+    {
+        const GLuint vertex = Stage(GL_VERTEX_SHADER, R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_texCoord;
+layout(location = 2) in vec4 a_color;
+out vec2 v_texCoord;
+out vec4 v_color;
+void main()
+{
+    gl_Position = vec4(a_position.x / 480.0 - 1.0, 1.0 - a_position.y / 270.0, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+})");
+        const GLuint fragment = Stage(GL_FRAGMENT_SHADER, R"(#version 330 core
+in vec2 v_texCoord;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(u_texture, v_texCoord) * v_color;
+})");
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return program;
+    }
+    void AddQuad(float x, float y)
+    {
+        const Vertex corners[4] = {{x, y, 0, 0, 255, 255, 255, 255},
+                                   {x + kSide, y, 1, 0, 255, 255, 255, 255},
+                                   {x + kSide, y + kSide, 1, 1, 255, 255, 255, 255},
+                                   {x, y + kSide, 0, 1, 255, 255, 255, 255}};
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            vertices_.push_back(corners[corner]);
+        }
+    }
+
+    GLuint program_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint buffer_ = 0;
+    std::vector<GLuint> textures_;
+    std::vector<Vertex> vertices_;
+    std::vector<GLint> first_;
+    std::vector<GLsizei> counts_;
+};
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
+
+// One engine frame and one bare frame per iteration, each waited for with glFinish, so both see
+// the same machine; the iteration's time is the engine frame's.
+void BM_EngineFrameOnGl(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const int sprites = static_cast<int>(state.range(0));
+    EngineFrame engine(sprites, eng::core::DeviceKind::Window);
+    if (!engine.Ok()) {
+        state.SkipWithError("no OpenGL 3.3 context here");
+        return;
+    }
+    auto* window = static_cast<SDL_Window*>(eng::Engine::GetCore()->GetWindowHandle());
+    BareGlLoop bare(engine.CornersByTexture());
+    std::vector<double> frameMs, cpuMs, bareMs;
+    for (auto _ : state) {
+        const double start = WallMs();
+        const double cpuStart = ThreadCpuMs();
+        EngineFrame::Frame();
+        glFinish();
+        const double cpu = ThreadCpuMs() - cpuStart;
+        const double frame = WallMs() - start;
+        const double bareStart = WallMs();
+        bare.Frame(window);
+        glFinish();
+        bareMs.push_back(WallMs() - bareStart);
+        frameMs.push_back(frame);
+        cpuMs.push_back(cpu);
+        state.SetIterationTime(frame / 1e3);
+    }
+    const double drawCalls = eng::Engine::GetCore()->GetRecorder()->GetDrawCalls();
+    state.counters["frame_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["bare_ms"] = Percentile(bareMs, 0.5);
+    state.counters["x_bare"] = Percentile(frameMs, 0.5) / Percentile(bareMs, 0.5);
+    state.counters["cpu_pct"] = 100 * Percentile(cpuMs, 0.5) / kFrameBudgetMs;
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["calls_per_texture_layer"] = drawCalls / (kTextures * kLayers);
+}
+BENCHMARK(BM_EngineFrameOnGl)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

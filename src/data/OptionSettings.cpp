@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "data/CheckedReader.h"
 #include "data/FileBytes.h"
@@ -75,6 +76,20 @@ bool SaveConfig(const OptionSettings& settings, const std::string& path)
     return true;
 }
 
-void LoadConfig() { LoadConfig(OptionSettings::Instance(), kConfigFileName); }
+namespace {
 
-void SaveConfig() { SaveConfig(OptionSettings::Instance(), kConfigFileName); }
+std::string& TheConfigPath()
+{
+    static std::string path = kConfigFileName;
+    return path;
+}
+
+}  // namespace
+
+void SetConfigPath(std::string path) { TheConfigPath() = std::move(path); }
+
+const std::string& ConfigPath() { return TheConfigPath(); }
+
+void LoadConfig() { LoadConfig(OptionSettings::Instance(), ConfigPath()); }
+
+void SaveConfig() { SaveConfig(OptionSettings::Instance(), ConfigPath()); }

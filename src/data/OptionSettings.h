@@ -25,7 +25,6 @@ struct OptionSettings {
     bool operator==(const OptionSettings&) const = default;
 };
 
-// "Config.dat" in the working directory, the game's folder.
 inline constexpr const char* kConfigFileName = "Config.dat";
 
 // Adopts the fields of a complete option file, each brought into its range; a file cut short
@@ -41,7 +40,10 @@ bool LoadConfig(OptionSettings& settings, const std::string& path);
 // or the new one; a failure is reported on standard error.
 bool SaveConfig(const OptionSettings& settings, const std::string& path);
 
-// The process's settings and "Config.dat". The options screen calls SaveConfig() when the player
+// The process's settings and their file: kConfigFileName in the working directory until start-up
+// names the one in the player's data folder. The options screen calls SaveConfig() when the player
 // saves the options.
+void SetConfigPath(std::string path);
+const std::string& ConfigPath();
 void LoadConfig();
 void SaveConfig();

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <future>
+
 #include "engine/EngineAssert.h"
 #include "engine/Events.h"
 #include "engine/Layer2D.h"
@@ -32,15 +34,30 @@ core::CoreOptions ToCoreOptions(const InitOptions& options)
 
 bool Engine::Initialize(const std::u16string& title, int32_t width, int32_t height, const InitOptions& options)
 {
+    return Initialize(title, width, height, options, nullptr);
+}
+
+bool Engine::Initialize(const std::u16string& title, int32_t width, int32_t height, const InitOptions& options,
+                        const std::function<void()>& alongside)
+{
     RTS::SetAssertionHandler(&HandleAssertion);
     if (!LoadCoreLibrary()) {
         return false;
     }
-    if (!core_->Initialize(title, width, height, ToCoreOptions(options))) {
+    // The subsystem objects exist with the core object, so `alongside` finds the file system.
+    FetchSubsystems();
+    std::future<void> work;
+    if (alongside) {
+        work = std::async(std::launch::async, alongside);
+    }
+    const bool started = core_->Initialize(title, width, height, ToCoreOptions(options));
+    if (work.valid()) {
+        work.get();
+    }
+    if (!started) {
         ReleaseCore();
         return false;
     }
-    FetchSubsystems();
     state_ = std::make_shared<NeutralState>();
     events_.clear();
     if (options.firstSceneLayerKind == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,11 @@ public:
     class FadingInState;
 
     static bool Initialize(const std::u16string& title, int32_t width, int32_t height, const InitOptions& options);
+    // The same, running `alongside` on another thread while the core opens the window, which takes
+    // the graphics driver a good while: it may read files through GetFile and nothing else of the
+    // engine. It runs when the core library is loaded, and is over when this returns.
+    static bool Initialize(const std::u16string& title, int32_t width, int32_t height, const InitOptions& options,
+                           const std::function<void()>& alongside);
     // Advances the scene change one step and pumps the window's events; false ends the main loop.
     static bool ProcessEvents();
     // One frame: update the current scene, commit the queued changes, draw.

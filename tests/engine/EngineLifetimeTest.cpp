@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "EngineTestSupport.h"
 #include "engine/EngineAssert.h"
 #include "engine/TransitionFade.h"
@@ -64,6 +66,30 @@ TEST_F(EngineLifetimeTest, MissingCoreLibraryFailsInitialize)
     EXPECT_FALSE(Engine::Initialize(u"test", 960, 540, options));
     EXPECT_FALSE(Engine::IsInitialized());
     Engine::SetCoreLibraryPath(kCoreLibrary);
+}
+
+// Work given to Initialize runs on another thread while the core starts, can read files, and is
+// over when Initialize returns; without a core library it does not run.
+TEST_F(EngineLifetimeTest, InitializeRunsWorkAlongsideTheCoresStart)
+{
+    Engine::Terminate();
+    InitOptions options;
+    options.deviceKind = static_cast<int32_t>(core::DeviceKind::Headless);
+    bool ran = false, sawFiles = false, onAnotherThread = false;
+    const auto mainThread = std::this_thread::get_id();
+    const auto work = [&] {
+        sawFiles = Engine::GetFile() != nullptr;
+        onAnotherThread = std::this_thread::get_id() != mainThread;
+        ran = true;
+    };
+    Engine::SetCoreLibraryPath("/no/such/libEngine_core.so");
+    EXPECT_FALSE(Engine::Initialize(u"test", 960, 540, options, work));
+    EXPECT_FALSE(ran);
+    Engine::SetCoreLibraryPath(kCoreLibrary);
+    ASSERT_TRUE(Engine::Initialize(u"test", 960, 540, options, work));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(sawFiles);
+    EXPECT_TRUE(onAnotherThread);
 }
 
 TEST_F(EngineLifetimeTest, AddObject2DUsesTheFirst2DLayerOfTheCurrentOrNextScene)

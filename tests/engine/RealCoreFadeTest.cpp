@@ -72,7 +72,8 @@ TEST_F(RealCoreFadeTest, OldSceneDarkensThenTheNewOneShows)
     EXPECT_EQ(CentrePixel(), blue);
 
     const auto b = std::make_shared<BackdropScene>(red);
-    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(0.5f, 0.5f), true);
+    // Long enough halves that even the slow frames of a sanitizer build catch each of them midway.
+    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(2.0f, 2.0f), true);
     bool sawDarkerBlue = false;
     bool sawDarkerRed = false;
     for (int frame = 0; frame < 600 && Engine::GetCurrentScene() != b; ++frame) {

@@ -88,6 +88,28 @@ protected:
         layer_->AddObject(sprite);
         return sprite;
     }
+    // A texture of the given pixels, row by row.
+    Texture2D* Picture(int32_t width, int32_t height, const std::vector<Color>& pixels)
+    {
+        Texture2D* texture = Own((*core_)->GetGraphics()->CreateEmptyTexture2D(width, height, TextureFormat::R8G8B8A8));
+        LockedRect locked;
+        EXPECT_TRUE(texture->Lock(locked));
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const Color c = pixels[i];
+            std::copy_n(&c.R, 4, locked.Pixels + 4 * i);
+        }
+        texture->Unlock();
+        return texture;
+    }
+    TextureObject2D* Sprite(Texture2D* texture, Vector2DF position, float scale)
+    {
+        auto* sprite = Own(factory_->CreateTextureObject2D());
+        sprite->SetTexture(texture);
+        sprite->SetPosition(position);
+        sprite->SetScale({scale, scale});
+        layer_->AddObject(sprite);
+        return sprite;
+    }
     void DrawFrame(Transition* fade = nullptr)
     {
         (*core_)->DoEvents();
@@ -173,6 +195,56 @@ TEST_F(GlRendererTest, DrawsSpritesJapaneseTextAndMaterials)
 
     // A shader that does not compile gives no shader.
     EXPECT_EQ((*core_)->GetGraphics()->CreateShader2D(u"void main() { broken"), nullptr);
+}
+
+// Sprites whose textures alternate overlap in the order they were added, all from one draw call;
+// each shows only its own texture up to its edges, though the textures sit side by side.
+TEST_F(GlRendererTest, InterleavedTexturesKeepTheirOrderInOneDrawCall)
+{
+    const Color red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    Texture2D* redGreen = Picture(2, 1, {red, green});
+    Texture2D* blueTexture = Picture(2, 2, {blue, blue, blue, blue});
+    // 40 pixels wide, 35 apart: each one hides the last 5 columns of the one before.
+    for (int i = 0; i < 4; ++i) {
+        Sprite(i % 2 == 0 ? redGreen : blueTexture, {100.0f + 35 * i, 100}, 20);
+    }
+    DrawFrame();
+    EXPECT_EQ((*core_)->GetDrawCalls(), 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Pixel left = At(101 + 35 * i, 110);
+        const Pixel right = At(134 + 35 * i, 110);
+        if (i % 2 == 0) {
+            EXPECT_EQ(left.r, 255);
+            EXPECT_EQ(left.g, 0);
+            EXPECT_EQ(right.g, 255);
+            EXPECT_EQ(right.b, 0);  // nothing of the texture beside it
+        } else {
+            EXPECT_EQ(left.b, 255);
+            EXPECT_EQ(right.b, 255);
+        }
+        if (i < 3) {
+            EXPECT_EQ(At(137 + 35 * i, 110).b, i % 2 == 0 ? 255 : 0);  // the next one on top
+        }
+    }
+}
+
+// When the atlas pages are full they are drawn from and filled anew within the frame.
+TEST_F(GlRendererTest, MoreSmallTexturesThanTheAtlasHoldsStillDraw)
+{
+    const int32_t side = GlRenderer::kAtlasMaxSide;
+    const int32_t perPage = (GlRenderer::kAtlasPageSide / side) * (GlRenderer::kAtlasPageSide / side);
+    const int32_t count = perPage * GlRenderer::kAtlasMaxPages + 2;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto shade = static_cast<uint8_t>(i % 200 + 50);
+        Texture2D* texture = Picture(side, side, std::vector<Color>(side * side, Color{shade, 0, 0, 255}));
+        Sprite(texture, {static_cast<float>(i % 30) * 30, static_cast<float>(i / 30) * 30}, 0.1f);
+    }
+    DrawFrame();
+    for (int32_t i : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(i % 30 * 30 + 10, i / 30 * 30 + 10).r, i % 200 + 50);
+    }
 }
 
 TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)

@@ -63,6 +63,7 @@ protected:
         decltype(make()) scene;
         ShellOptions options;
         options.folder = scratch.Path().string();
+        options.userFolder = scratch.Path().string();
         options.coreLibraryPath = ShellTest::kCoreLibrary;
         options.engine = ShellTest::HeadlessOptions();
         options.makeFirstScene = [&scene, make] {

@@ -240,7 +240,8 @@ TEST_F(SceneGameServerTest, CommandsSpeakingForAnotherMemberAreIgnored)
     Join(kHost, 0);
     Join(2, 1);
     server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 5; }), 2);
-    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([](auto& c) { c.memberId = kHost, c.name = u"x"; }), 2);
+    const std::u16string name = u"x";
+    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([&](auto& c) { c.memberId = kHost, c.name = name; }), 2);
     const auto room = server.GetRoom();
     EXPECT_EQ(room.parameter->setups[0].heroine, 0);
     EXPECT_EQ(room.members[0].name, u"");

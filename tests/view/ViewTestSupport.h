@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/StageKey.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,9 +31,7 @@ inline constexpr std::u16string_view kNumberedSheet = u"Image/Test/NumberedSheet
 
 inline uint32_t StageF02()
 {
-    int32_t id = 0;
-    KwM::Game::Demo::ParseStageKey("F02", 0, id);
-    return static_cast<uint32_t>(id);
+    return StageKey::Make(u'F', 2, 0);
 }
 
 // The number of live core objects (the core library is loaded already, so this opens no second copy).

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Steps.h"
+#include "ToolArguments.h"
 
 namespace DemoData {
 
@@ -23,11 +24,13 @@ bool WriteDataFile(const Context& context, const std::string& relativePath, cons
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: demodata <sources> <data output> <game folder>\n");
-        return 2;
-    }
-    const DemoData::Context context{argv[1], argv[2], argv[3]};
+    ToolArguments args(argc, argv, "<sources> <data output> <game folder>",
+                       "Writes the demo data set from its readable sources (the project's data/ folder): the data\n"
+                       "tree that tests and tools read into <data output>, the packages Data.pack and Data01.pack\n"
+                       "into <game folder>. The build runs it.");
+    const auto words = args.Words(3, 3);
+    if (const auto exit = args.Finish()) return *exit;
+    const DemoData::Context context{words[0], words[1], words[2]};
     std::filesystem::create_directories(context.output);
     std::filesystem::create_directories(context.gameDir);
     for (const auto& step : DemoData::Steps()) {

@@ -54,7 +54,10 @@ eng::core::Color DemoColor(int32_t index)
     return index == 0 ? eng::MakeColor(40, 80, 200, 255) : eng::MakeColor(200, 60, 40, 255);
 }
 
-FadeDemo::FadeDemo(int32_t index, int32_t framesShown) : index_(index), framesShown_(framesShown) {}
+FadeDemo::FadeDemo(int32_t index, int32_t framesShown, ShownHook onShown)
+    : index_(index), framesShown_(framesShown), onShown_(std::move(onShown))
+{
+}
 
 void FadeDemo::SetUp()
 {
@@ -83,10 +86,15 @@ void FadeDemo::SetUp()
     }
 }
 
+void FadeDemo::OnChangeFinished()
+{
+    if (onShown_) onShown_(index_);
+}
+
 void FadeDemo::UpdateAfterLayers()
 {
     if (++frame_ == framesShown_) {
-        eng::Engine::ChangeSceneWithTransition(std::make_shared<FadeDemo>(1 - index_, framesShown_),
+        eng::Engine::ChangeSceneWithTransition(std::make_shared<FadeDemo>(1 - index_, framesShown_, onShown_),
                                                eng::MakeTransitionFade(0.5f, 0.5f), true);
     }
 }

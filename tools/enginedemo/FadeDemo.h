@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,17 +14,22 @@ namespace EngineDemo {
 // `framesShown` frames it fades (0.5 s out, 0.5 s in) to the other colour's screen.
 class FadeDemo : public eng::Scene {
 public:
-    FadeDemo(int32_t index, int32_t framesShown);
+    // Told the screen's index each time a change to a screen has finished.
+    using ShownHook = std::function<void(int32_t index)>;
+
+    FadeDemo(int32_t index, int32_t framesShown, ShownHook onShown = {});
 
     int32_t GetIndex() const { return index_; }
 
 protected:
     void SetUp() override;
+    void OnChangeFinished() override;
     void UpdateAfterLayers() override;
 
 private:
     int32_t index_;
     int32_t framesShown_;
+    ShownHook onShown_;
     int32_t frame_ = 0;
 };
 

@@ -1,21 +1,23 @@
 // Shows two scenes fading into each other until the window is closed, or for `--frames N` frames.
-// With a frame count it checks that the fade went through: it ends with a failure code unless the
-// second scene is current and its colour is on the screen.
+// With a frame count it checks every fade that finished within them: the frame drawn after it must
+// show the new scene's colour. A run too short for a fade to finish has nothing to check.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "FadeDemo.h"
-#include "engine/Engine.h"
-#include "engine/Resources.h"
 #include "Settings.h"
+#include "ToolArguments.h"
+#include "engine/Engine.h"
+#include "engine/FramePacer.h"
+#include "engine/Resources.h"
 
 namespace {
 
-// Each screen stays 1.5 s before it fades; a run of `--frames 160` ends while the second screen is
-// shown, however long the frames take (the fades are timed, the stays counted in frames).
+// Each screen stays 1.5 s before it fades; the fades are timed (0.5 s out, 0.5 s in), the stays
+// counted in frames.
 constexpr int32_t kFramesShown = 90;
 
 std::u16string BesideExecutable(const char* name)
@@ -24,38 +26,77 @@ std::u16string BesideExecutable(const char* name)
     return eng::AStringFromAnsi((folder / name).c_str());
 }
 
+// Most of the screen is the backdrop of that colour: the squares and the label cover little of it,
+// and a fade still under way blends the two colours.
 bool ShowsColor(const std::vector<uint8_t>& screen, eng::core::Color color)
 {
-    // A pixel of the backdrop near the bottom-left corner, away from the squares' start.
-    const size_t pixel = (static_cast<size_t>(eng::core::kScreenHeight - 4) * eng::core::kScreenWidth + 4) * 4;
-    return screen.size() > pixel + 3 && screen[pixel] == color.R && screen[pixel + 1] == color.G &&
-           screen[pixel + 2] == color.B;
+    size_t matching = 0;
+    for (size_t pixel = 0; pixel + 3 < screen.size(); pixel += 4) {
+        matching += screen[pixel] == color.R && screen[pixel + 1] == color.G && screen[pixel + 2] == color.B;
+    }
+    return matching * 4 > screen.size() / 2;
 }
+
+// Notes each scene change as it finishes and checks the next frame drawn.
+class FadeCheck {
+public:
+    void Shown(int32_t index) { pending_ = index; }
+
+    // After a frame was drawn; false when a change had finished and its scene's colour is not there.
+    bool AfterFrame(int32_t frame)
+    {
+        if (!pending_) return true;
+        const int32_t index = *pending_;
+        pending_.reset();
+        ++changes_;
+        if (ShowsColor(eng::Engine::GetCore()->CaptureScreen(), EngineDemo::DemoColor(index))) return true;
+        std::printf("enginedemo: the change to scene %c finished at frame %d, but its colour is not on the screen\n",
+                    'A' + index, frame);
+        return false;
+    }
+
+    // The first change is the start, without a fade.
+    int32_t Fades() const { return changes_ > 0 ? changes_ - 1 : 0; }
+
+private:
+    std::optional<int32_t> pending_;
+    int32_t changes_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int frames = argc == 3 && std::strcmp(argv[1], "--frames") == 0 ? std::atoi(argv[2]) : -1;
+    ToolArguments args(argc, argv, "[--frames N]",
+                       "Shows two scenes fading into each other, each for 1.5 s, until the window is closed.\n"
+                       "  --frames N  stop after N frames and check that each fade finished in them ends on its\n"
+                       "              new scene (the first fade ends after about 150 frames)");
+    const int32_t frames = args.Integer("--frames", 1, 1'000'000'000, -1);
+    args.Words(0, 0);
+    if (const auto exit = args.Finish()) return *exit;
+
     if (!eng::Engine::Initialize(u"Engine demo", eng::core::kScreenWidth, eng::core::kScreenHeight, {})) {
         std::fprintf(stderr, "enginedemo: the engine could not start\n");
         return EXIT_FAILURE;
     }
     eng::Engine::GetFile()->AddPackage(BesideExecutable("Data.pack"), Settings::kPackagePassword);
     eng::Engine::GetFile()->AddPackage(BesideExecutable("Data01.pack"));
-    eng::Engine::ChangeScene(std::make_shared<EngineDemo::FadeDemo>(0, kFramesShown), true);
-    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+    FadeCheck check;
+    eng::Engine::ChangeScene(
+        std::make_shared<EngineDemo::FadeDemo>(0, kFramesShown, [&check](int32_t index) { check.Shown(index); }), true);
+    eng::FramePacer pacer;
+    bool ok = true;
+    int32_t frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
         if (!eng::Engine::ProcessEvents()) {
             break;
         }
         eng::Engine::UpdateFrame();
+        pacer.WaitForNextFrame();
+        ok = (frames < 0 || check.AfterFrame(frame)) && ok;
     }
-    bool ok = true;
-    if (frames >= 0) {
-        const auto scene = std::dynamic_pointer_cast<EngineDemo::FadeDemo>(eng::Engine::GetCurrentScene());
-        ok = scene && scene->GetIndex() == 1 &&
-             ShowsColor(eng::Engine::GetCore()->CaptureScreen(), EngineDemo::DemoColor(1));
-        std::printf("enginedemo: %s\n", ok ? "faded to the second scene" : "the fade did not complete");
+    if (frames >= 0 && ok) {
+        std::printf("enginedemo: %d fade(s) finished in %d frames, each on its new scene\n", check.Fades(), frame);
     }
     eng::Engine::Terminate();
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;

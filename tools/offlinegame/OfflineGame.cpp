@@ -2,6 +2,10 @@
 // session's world on its own thread, the client session's world mirroring it. The local heroine
 // places a trap of her first slot near the first goal, skips each conversation and starts each
 // wave; the run prints the client world's phases, money, life and counts, and the result.
+//
+// By default the server thread keeps real time, as in the game, so runs differ in their details.
+// With --fixed-steps the server takes exactly one tick per client frame, in turn with the client
+// session, and its world draws from a fixed seed: every run prints the same.
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +18,14 @@
 
 #include <unistd.h>
 
+#include "LockstepClock.h"
+#include "ToolArguments.h"
 #include "data/SaveData.h"
+#include "data/StageKey.h"
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
+#include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
 
@@ -29,6 +37,11 @@ namespace {
 constexpr auto kTimeLimit = std::chrono::minutes(5);
 // The client session updates once a frame, as under the presentation.
 constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr int32_t kFrameLimit = 60 * 60 * 5;  // five minutes of fixed steps
+// The offline start needs a few dozen passes; more means it hangs.
+constexpr int32_t kStartPassLimit = 60 * 30;
+// The seed of the server world in fixed-step runs.
+constexpr uint32_t kFixedSeed = 5489;
 
 // Tries points round the first goal, nearest first, until the world accepts the trap of slot 0.
 bool PlaceTrapNearFirstGoal(World& world)
@@ -91,63 +104,177 @@ void Play(World& world, uint8_t enteredPhase, bool& trapTried)
     world.SendStarting();
 }
 
+// How the run keeps time: real frames against a server on real time, or fixed steps in turn with a
+// lockstep server.
+class Pacing {
+public:
+    virtual ~Pacing() = default;
+    // False once the run has had its time.
+    virtual bool Continue() = 0;
+    // Between two client frames.
+    virtual void Wait() = 0;
+};
+
+class RealTime final : public Pacing {
+public:
+    bool Continue() override { return std::chrono::steady_clock::now() < deadline_; }
+    void Wait() override
+    {
+        next_ += kFrame;
+        std::this_thread::sleep_until(next_);
+    }
+
+private:
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + kTimeLimit;
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+class FixedSteps final : public Pacing {
+public:
+    explicit FixedSteps(LockstepClock& clock) : clock_(clock) {}
+    bool Continue() override { return ++frames_ <= kFrameLimit; }
+    void Wait() override { clock_.Step(); }
+
+private:
+    LockstepClock& clock_;
+    int32_t frames_ = 0;
+};
+
+// The game's server world of the demo kinds; in fixed-step runs it draws from a fixed seed.
+Scenes::ServerGameMaker DemoGameMaker(bool fixedSeed)
+{
+    auto maker = Scenes::Testing::DemoServerGames();
+    if (!fixedSeed) return maker;
+    return [maker](const Scenes::ServerGameStart& start, std::string& error) -> std::unique_ptr<Scenes::ServerGame> {
+        auto game = maker(start, error);
+        if (game) static_cast<Scenes::SWorldGame&>(*game).World().SeedRandom(kFixedSeed);
+        return game;
+    };
+}
+
+// The game's offline start (connect, host the room "Offline", then choose the stage and start until
+// the client world is built) with one server tick per pass.
+bool StartInLockstep(Scenes::SceneGameClient& session, LockstepClock& clock, const Scenes::StageInPlay& stage)
+{
+    if (!session.Connect()) return false;
+    for (int32_t pass = 0; session.GetState() == Scenes::kClientConnecting; ++pass) {
+        if (pass == kStartPassLimit) return false;
+        session.Update();
+    }
+    if (!session.HostRoom(u"Offline", StageKey::Make(stage.routeLetter, stage.chapter, stage.difficulty))) return false;
+    clock.WaitIdle();
+    for (int32_t pass = 0; pass < kStartPassLimit; ++pass) {
+        session.Update();
+        if (!session.GetStartError().empty() || session.GetState() == Scenes::kClientDisconnected) return false;
+        if (session.GetWorld() != nullptr && session.GetWorld()->IsBuilt()) return true;
+        if (!session.GetRoom().members.empty()) {
+            session.SendSelectStage(stage.routeLetter, stage.chapter, stage.difficulty);
+            session.SendSelectCompleted(stage.clearedBefore);
+            session.SendStartGame();
+        }
+        clock.Step();
+    }
+    return false;
+}
+
+// Plays the started game to its result; false when the run's time ran out first.
+bool PlayToTheResult(Scenes::SceneGameClient& session, Pacing& pacing, const std::string& name, int32_t difficulty)
+{
+    World& world = *session.GetWorld();
+    // The demo enemies have no client class: stand-ins let the mirror show them.
+    Testing::RegisterStandInKinds(*world.GetGenerator());
+    bool gotResult = false;
+    world.callbacks.stageResult = [&](Common::StageResult result) {
+        gotResult = true;
+        std::printf("%8.2f s  result: %s, score %d, rank %d, %d ticks\n", world.stepCount / 60.0,
+                    result.cleared ? "cleared" : "failed", result.score, result.rank, result.elapsedTicks);
+    };
+    std::printf("stage %s, difficulty %d, life %d, money %d\n", name.c_str(), difficulty, world.GetField(0)->life,
+                world.GetField(0)->money);
+    Watch seen{world.phase, world.GetField(0)->money, world.GetField(0)->life, 0, 0};
+    bool trapTried = false;
+    while (!gotResult && pacing.Continue()) {
+        session.Update();
+        const uint8_t before = seen.phase;
+        Report(world, seen);
+        if (seen.phase != before) Play(world, seen.phase, trapTried);
+        pacing.Wait();
+    }
+    if (!gotResult) {
+        std::printf("no result within the time limit (phase %s)\n", Demo::PhaseName(world.phase));
+        return false;
+    }
+    std::printf("final: %s, life %d, money %d\n", Demo::PhaseName(world.phase), world.GetField(0)->life,
+                world.GetField(0)->money);
+    return true;
+}
+
+// The run in real time: the game's own offline start and session slot.
+int RunInRealTime(const std::string& name, int32_t difficulty)
+{
+    Scenes::SetServerGameMaker(DemoGameMaker(false));
+    int exitCode = 1;
+    if (!Scenes::StartOfflineSession()) {
+        std::fprintf(stderr, "offlinegame: the offline session of stage %s does not start\n", name.c_str());
+    } else {
+        RealTime pacing;
+        exitCode = PlayToTheResult(*Scenes::GetOfflineSession(), pacing, name, difficulty) ? 0 : 1;
+    }
+    Scenes::ShutdownSessions();
+    return exitCode;
+}
+
+// The run in fixed steps: a session of its own whose server keeps the lockstep clock.
+int RunInFixedSteps(const std::string& name, int32_t difficulty)
+{
+    const auto clock = std::make_shared<LockstepClock>();
+    Scenes::SceneGameClient session;
+    Scenes::SceneGameClient::Settings settings;
+    settings.stageLoaders = Common::StageCallback::Current();
+    settings.serverGameMaker = DemoGameMaker(true);
+    settings.clock = clock;
+    int exitCode = 1;
+    if (!session.Init(settings) || !StartInLockstep(session, *clock, Scenes::CurrentStageInPlay())) {
+        std::fprintf(stderr, "offlinegame: the offline session of stage %s does not start\n", name.c_str());
+    } else {
+        FixedSteps pacing(*clock);
+        exitCode = PlayToTheResult(session, pacing, name, difficulty) ? 0 : 1;
+    }
+    clock->Release();
+    session.Close();
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string data = argc > 1 && argv[1][0] != 0 ? argv[1] : KW_DEMO_DATA_DIR;
-    const std::string key = argc > 2 ? argv[2] : "F02";
-    const int32_t difficulty = argc > 3 ? std::atoi(argv[3]) : 0;
-    int32_t stageId = 0;
-    if (!Demo::ParseStageKey(key, difficulty, stageId)) {
-        std::fprintf(stderr, "usage: offlinegame [data-dir] [stage like F02] [difficulty 0-3]\n");
-        return 2;
+    ToolArguments args(argc, argv, "[--fixed-steps] [data-dir] [stage] [difficulty]",
+                       "Plays an offline game of a demo stage headless through the real sessions and prints what\n"
+                       "the client world shows.\n"
+                       "  data-dir       the generated data tree (default: the build's)\n"
+                       "  stage          a route letter and a chapter, like F02 (the default)\n"
+                       "  difficulty     0 to 3 (default 0)\n"
+                       "  --fixed-steps  one server tick per client frame and a fixed seed: every run prints the\n"
+                       "                 same (by default the server keeps real time and runs differ)");
+    const bool fixedSteps = args.Flag("--fixed-steps");
+    const auto words = args.Words(0, 3);
+    const std::string data = !words.empty() && !words[0].empty() ? words[0] : KW_DEMO_DATA_DIR;
+    const std::string name = words.size() > 1 ? words[1] : "F02";
+    const auto key = args.Stage(name);
+    const int32_t difficulty = words.size() > 2 ? args.Number(words[2], "difficulty", 0, 3) : 0;
+    if (const auto exit = args.Finish()) return *exit;
+
+    if (!Demo::LoadDemoParameters(data)) {
+        std::fprintf(stderr, "offlinegame: %s holds no demo data (no parameter files under it)\n", data.c_str());
+        return 1;
     }
-    if (!Demo::LoadDemoParameters(data)) std::fprintf(stderr, "offlinegame: no parameter files under %s\n", data.c_str());
     // A save file of its own, so that a run never touches a player's progress.
     const auto savePath = std::filesystem::temp_directory_path() / ("offlinegame" + std::to_string(::getpid()) + ".dat");
     SaveData::Instance().SetPath(savePath.string());
     Common::StageCallback::SetCurrent(Scenes::Testing::StageFilesUnder(data));
-    Scenes::SetServerGameMaker(Scenes::Testing::DemoServerGames());
-    Scenes::CurrentStageInPlay() = {static_cast<uint16_t>(key[0]), stageId >> 8 & 0xff, difficulty, false};
-
-    int exitCode = 1;
-    if (!Scenes::StartOfflineSession()) {
-        std::fprintf(stderr, "offlinegame: the offline session of stage %s does not start\n", key.c_str());
-    } else {
-        Scenes::SceneGameClient& session = *Scenes::GetOfflineSession();
-        World& world = *session.GetWorld();
-        // The demo enemies have no client class: stand-ins let the mirror show them.
-        Testing::RegisterStandInKinds(*world.GetGenerator());
-        bool gotResult = false;
-        world.callbacks.stageResult = [&](Common::StageResult result) {
-            gotResult = true;
-            std::printf("%8.2f s  result: %s, score %d, rank %d, %d ticks\n", world.stepCount / 60.0,
-                        result.cleared ? "cleared" : "failed", result.score, result.rank, result.elapsedTicks);
-        };
-        std::printf("stage %s, difficulty %d, life %d, money %d\n", key.c_str(), difficulty, world.GetField(0)->life,
-                    world.GetField(0)->money);
-        Watch seen{world.phase, world.GetField(0)->money, world.GetField(0)->life, 0, 0};
-        bool trapTried = false;
-        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-        auto nextFrame = std::chrono::steady_clock::now();
-        while (!gotResult && std::chrono::steady_clock::now() < deadline) {
-            session.Update();
-            const uint8_t before = seen.phase;
-            Report(world, seen);
-            if (seen.phase != before) Play(world, seen.phase, trapTried);
-            nextFrame += kFrame;
-            std::this_thread::sleep_until(nextFrame);
-        }
-        if (gotResult) {
-            std::printf("final: %s, life %d, money %d\n", Demo::PhaseName(world.phase), world.GetField(0)->life,
-                        world.GetField(0)->money);
-            exitCode = 0;
-        } else {
-            std::printf("no result within the time limit (phase %s)\n", Demo::PhaseName(world.phase));
-        }
-    }
-    Scenes::ShutdownSessions();
+    Scenes::CurrentStageInPlay() = {static_cast<uint16_t>(key->first), key->second, difficulty, false};
+    const int exitCode = fixedSteps ? RunInFixedSteps(name, difficulty) : RunInRealTime(name, difficulty);
     std::filesystem::remove(savePath);
     return exitCode;
 }

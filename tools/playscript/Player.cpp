@@ -238,6 +238,7 @@ bool Player::Start()
     ShellOptions options;
     ConfigureGame(options);
     options.folder = folder_.string();
+    options.userFolder = folder_.string();
     options.coreLibraryPath = (options_.gameDir / "libEngine_core.so").string();
     const bool window = options_.window || script_.gamepad == GamepadKind::Virtual;
     options.engine.deviceKind = static_cast<int32_t>(window ? eng::core::DeviceKind::Window : eng::core::DeviceKind::Headless);

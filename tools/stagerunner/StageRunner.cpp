@@ -1,17 +1,22 @@
 // Plays a stage of the generated demo data headless, with players that place their traps along the
 // enemies' way, start each wave after a short preparation and skip the conversations, and prints
-// what happens: phases, waves, kills, escapes, money, life and the final rank.
+// what happens: traps bought or refused, phases, waves, kills, escapes, money, life and the final
+// rank.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ToolArguments.h"
+#include "data/StageKey.h"
 #include "model/common/ClientCommands.h"
+#include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
 #include "model/demo/StageScene.h"
+#include "model/server/STrap.h"
 
 using namespace KwM;
 using namespace KwM::Game;
@@ -21,56 +26,97 @@ namespace {
 constexpr int32_t kPreparationTicks = 120;
 constexpr int32_t kTicksAfterResult = 60;
 constexpr int32_t kTickLimit = 60 * 60 * 30;  // half an hour of play
-constexpr size_t kTowersPerPreparation = 3;
+// The players buy one trap a tick on the first preparation ticks, from their slots in turn.
+constexpr int32_t kTrapsPerPreparation = 3;
 
-// Wall tiles beside the ground, nearest to the point first: the places of tower traps.
-std::vector<Common::StagePoint> TowerPlaces(const Common::Stage& stage, Common::StagePoint near)
+// One trap bought for a player: where, and of which slot and kind.
+struct Purchase {
+    int32_t player = 0;
+    int32_t slot = 0;
+    uint8_t kind = 0;
+    Common::StagePoint at;
+};
+
+size_t CountTraps(const SWorld::Field& field)
 {
-    const auto isGround = [&](int32_t tx, int32_t ty) {
-        return tx >= 0 && ty >= 0 && tx < stage.gridWidth && ty < stage.gridHeight &&
-               stage.GetCell(tx, ty).type == Common::StageCell::kGround;
-    };
-    std::vector<Common::StagePoint> places;
-    for (int32_t ty = 0; ty < stage.gridHeight; ++ty) {
-        for (int32_t tx = 0; tx < stage.gridWidth; ++tx) {
-            if (stage.GetCell(tx, ty).type != Common::StageCell::kWall) continue;
-            if (isGround(tx - 1, ty) || isGround(tx + 1, ty) || isGround(tx, ty - 1) || isGround(tx, ty + 1)) {
-                places.push_back({tx * 32.0f + 16.0f, ty * 32.0f + 16.0f});
-            }
-        }
-    }
-    const auto distance = [&](const Common::StagePoint& p) { return std::hypot(p.x - near.x, p.y - near.y); };
-    std::stable_sort(places.begin(), places.end(), [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-    return places;
+    const auto& traps = field.Group(kObjectTrap);
+    return static_cast<size_t>(std::count_if(traps.begin(), traps.end(), [](const auto& trap) { return trap; }));
 }
 
-// Each player in turn buys a tower of its first slot on the walls nearest the middle of the way from
-// the first entrance to the first goal; the world refuses what the money does not cover.
-void PlaceTraps(const SWorld& world, int32_t players, CommandList& commands)
+// The middle of the way from the first entrance to the first goal, where traps do most.
+Common::StagePoint MiddleOfTheWay(const SWorld& world)
 {
     const Common::StagePoint goal = world.GetGoal(0);
     const Common::StageRect entrance = world.GetEntrance(0);
-    const Common::StagePoint middle{(entrance.x + entrance.width / 2 + goal.x) / 2,
-                                    (entrance.y + entrance.height / 2 + goal.y) / 2};
-    const std::vector<Common::StagePoint> places = TowerPlaces(*world.GetStage(), middle);
-    for (size_t i = 0; i < places.size() && i < kTowersPerPreparation; ++i) {
-        auto command = Demo::MakeCommand<Command_C2S_AddTrap>();
-        command->playerNumber = static_cast<int32_t>(i) % players;
-        command->trapSlot = 0;
-        command->x = places[i].x;
-        command->y = places[i].y;
-        command->facingX = 1.0f;
-        commands.emplace_back(std::move(command));
-    }
+    return {(entrance.x + entrance.width / 2 + goal.x) / 2, (entrance.y + entrance.height / 2 + goal.y) / 2};
 }
 
-// The players' commands for the coming tick.
-CommandList Script(const SWorld& world, int32_t players, int32_t preparationTicks)
+// The tile centre nearest the point that the world would take the trap on: a tower on a wall beside
+// the way, a floor on open ground, each clear of other traps, entrances and goals, and paid for.
+std::optional<Common::StagePoint> PlaceFor(SWorld& world, const STrap& trap, Common::StagePoint near)
+{
+    const Common::Stage& stage = *world.GetStage();
+    std::optional<Common::StagePoint> best;
+    float bestDistance = 0.0f;
+    for (int32_t ty = 0; ty < stage.gridHeight; ++ty) {
+        for (int32_t tx = 0; tx < stage.gridWidth; ++tx) {
+            const Common::StagePoint centre{tx * 32.0f + 16.0f, ty * 32.0f + 16.0f};
+            const float distance = std::hypot(centre.x - near.x, centre.y - near.y);
+            if ((!best || distance < bestDistance) && world.CanPlaceTrap(trap, centre.x, centre.y)) {
+                best = centre;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+// The purchase of the n-th trap (from 0): player n mod players, slot n mod 4, placed where its kind
+// may stand nearest the middle of the way. Nothing, with the reason printed, when no tile takes it.
+std::optional<Purchase> ChoosePurchase(SWorld& world, int32_t players, int32_t n)
+{
+    Purchase purchase;
+    purchase.player = n % players;
+    purchase.slot = n % Common::kTrapSlotCount;
+    const auto& setup = world.GetStageUserParameter()->setups[static_cast<size_t>(purchase.player)];
+    purchase.kind = setup.trapIds[static_cast<size_t>(purchase.slot)];
+    const ReferencePtr<STrap> trap = world.GetGenerator()->serverTraps.Create(purchase.kind);
+    if (!trap) {
+        std::printf("%8.2f s  trap kind %d has no class: not bought\n", world.tickCount / 60.0, purchase.kind);
+        return std::nullopt;
+    }
+    const auto at = PlaceFor(world, *trap, MiddleOfTheWay(world));
+    if (!at) {
+        std::printf("%8.2f s  no tile takes trap kind %d (cost %d, money %d): not bought\n", world.tickCount / 60.0,
+                    purchase.kind, trap->GetCost(), world.GetField(0)->money);
+        return std::nullopt;
+    }
+    purchase.at = *at;
+    return purchase;
+}
+
+ReferencePtr<Command> PurchaseCommand(const Purchase& purchase)
+{
+    auto command = Demo::MakeCommand<Command_C2S_AddTrap>();
+    command->playerNumber = purchase.player;
+    command->trapSlot = purchase.slot;
+    command->x = purchase.at.x;
+    command->y = purchase.at.y;
+    command->facingX = 1.0f;
+    return command;
+}
+
+// The players' commands for the coming tick, and the trap bought on it.
+CommandList Script(SWorld& world, int32_t players, int32_t preparationTicks, std::optional<Purchase>& purchase)
 {
     CommandList commands;
+    purchase.reset();
     if (world.gameState == kStateConversation) commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
     if (world.gameState != kStatePreparation) return commands;
-    if (preparationTicks == 1) PlaceTraps(world, players, commands);
+    if (preparationTicks >= 1 && preparationTicks <= kTrapsPerPreparation) {
+        purchase = ChoosePurchase(world, players, preparationTicks - 1);
+        if (purchase) commands.emplace_back(PurchaseCommand(*purchase));
+    }
     if (preparationTicks == kPreparationTicks) {
         for (int32_t player = 0; player < players; ++player) {
             auto starting = Demo::MakeCommand<Command_C2S_Starting>();
@@ -79,6 +125,13 @@ CommandList Script(const SWorld& world, int32_t players, int32_t preparationTick
         }
     }
     return commands;
+}
+
+void ReportPurchase(const Purchase& purchase, bool placed, double seconds)
+{
+    std::printf("%8.2f s  trap kind %d of player %d %s at tile (%d, %d)\n", seconds, purchase.kind, purchase.player,
+                placed ? "placed" : "refused by the world", static_cast<int>(purchase.at.x / 32),
+                static_cast<int>(purchase.at.y / 32));
 }
 
 struct Watch {
@@ -117,20 +170,31 @@ void Report(const Demo::StageScene& scene, Watch& seen)
 
 int main(int argc, char** argv)
 {
-    const std::string data = argc > 1 && argv[1][0] != 0 ? argv[1] : KW_DEMO_DATA_DIR;
-    const std::string key = argc > 2 ? argv[2] : "F02";
-    const int32_t difficulty = argc > 3 ? std::atoi(argv[3]) : 0;
-    const int32_t players = argc > 4 ? std::max(1, std::min(4, std::atoi(argv[4]))) : 1;
-    int32_t stageId = 0;
-    if (!Demo::ParseStageKey(key, difficulty, stageId)) {
-        std::fprintf(stderr, "usage: stagerunner [data-dir] [stage like F02] [difficulty 0-3] [players 1-4]\n");
-        return 2;
+    ToolArguments args(argc, argv, "[data-dir] [stage] [difficulty] [players]",
+                       "Plays a stage of the generated demo data headless over the model and prints what happens.\n"
+                       "  data-dir    the generated data tree (default: the build's)\n"
+                       "  stage       a route letter and a chapter, like F02 (the default)\n"
+                       "  difficulty  0 to 3 (default 0)\n"
+                       "  players     1 to 4 (default 1)\n"
+                       "The players buy three traps at the start of each preparation, one from each slot, where\n"
+                       "their kind may stand, start each wave after two seconds and skip the conversations.");
+    const auto words = args.Words(0, 4);
+    const std::string data = !words.empty() && !words[0].empty() ? words[0] : KW_DEMO_DATA_DIR;
+    const auto key = args.Stage(words.size() > 1 ? words[1] : "F02");
+    const int32_t difficulty = words.size() > 2 ? args.Number(words[2], "difficulty", 0, 3) : 0;
+    const int32_t players = words.size() > 3 ? args.Number(words[3], "players", 1, 4) : 1;
+    if (const auto exit = args.Finish()) return *exit;
+
+    const std::string name = words.size() > 1 ? words[1] : "F02";
+    if (!Demo::LoadDemoParameters(data)) {
+        std::fprintf(stderr, "stagerunner: %s holds no demo data (no parameter files under it)\n", data.c_str());
+        return 1;
     }
-    if (!Demo::LoadDemoParameters(data)) std::fprintf(stderr, "stagerunner: no parameter files under %s\n", data.c_str());
+    const auto stageId = static_cast<int32_t>(StageKey::Make(key->first, key->second, difficulty));
     std::string error;
     ReferencePtr<Common::Stage> stage = Demo::LoadStage(data, stageId, &error);
     if (!stage) {
-        std::fprintf(stderr, "stagerunner: stage %s: %s\n", key.c_str(), error.c_str());
+        std::fprintf(stderr, "stagerunner: stage %s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
 
@@ -138,14 +202,18 @@ int main(int argc, char** argv)
     setup.players = players;
     setup.difficulty = difficulty;
     Demo::StageScene scene(*stage, setup);
-    std::printf("stage %s, difficulty %d, %d player(s), %d wave(s), life %d, money %d\n", key.c_str(), difficulty,
+    std::printf("stage %s, difficulty %d, %d player(s), %d wave(s), life %d, money %d\n", name.c_str(), difficulty,
                 players, stage->GetCurrentDifficulty().waveCount, scene.Field().life, scene.Field().money);
     Watch seen{scene.World().gameState, 0, 0, scene.Field().money, scene.Field().life};
     int32_t preparationTicks = 0;
     int32_t afterResult = -1;
+    std::optional<Purchase> purchase;
     while (scene.Ticks() < kTickLimit && afterResult < kTicksAfterResult) {
         preparationTicks = scene.World().gameState == kStatePreparation ? preparationTicks + 1 : 0;
-        scene.Tick(Script(scene.World(), players, preparationTicks));
+        const CommandList commands = Script(scene.World(), players, preparationTicks, purchase);
+        const size_t trapsBefore = CountTraps(scene.Field());
+        scene.Tick(commands);
+        if (purchase) ReportPurchase(*purchase, CountTraps(scene.Field()) > trapsBefore, scene.World().tickCount / 60.0);
         Report(scene, seen);
         const uint8_t state = scene.World().gameState;
         if (afterResult >= 0 || state == kStateCleared || state == kStateFailed) ++afterResult;

@@ -4,17 +4,19 @@
 // writes the last picture shown as a PPM file.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Settings.h"
+#include "ToolArguments.h"
 #include "app/shell/InputMethodHandlers.h"
 #include "app/shell/TextBox2D.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -131,22 +133,22 @@ void WritePicture(const char* path)
     }
 }
 
-const char* Option(int argc, char** argv, const char* name)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0) {
-            return argv[i + 1];
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const char* frameCount = Option(argc, argv, "--frames");
-    const int frames = frameCount != nullptr ? std::atoi(frameCount) : -1;
+    ToolArguments args(argc, argv, "[--frames N] [--picture FILE]",
+                       "Three text boxes taking typed text: a room name, a masked password and a chat line, each\n"
+                       "switched on by a click inside it. At the end it prints each box's text.\n"
+                       "  --frames N      stop after N frames (else when the window is closed)\n"
+                       "  --picture FILE  write the last picture shown to FILE (PPM)\n"
+                       "Its window is titled \"Text box demo\". Under Xvfb, type into it from the same display:\n"
+                       "  xvfb-run -a sh -c 'textboxdemo --frames 600 & WID=$(xdotool search --sync --name \"Text box demo\");\n"
+                       "    sleep 1; xdotool mousemove --window $WID 450 170 mousedown 1 sleep 0.1 mouseup 1 sleep 0.2 type abc; wait'");
+    const int32_t frames = args.Integer("--frames", 1, 1'000'000'000, -1);
+    const std::optional<std::string> picture = args.Value("--picture");
+    args.Words(0, 0);
+    if (const auto exit = args.Finish()) return *exit;
     if (!eng::Engine::Initialize(u"Text box demo", eng::core::kScreenWidth, eng::core::kScreenHeight, {})) {
         std::fprintf(stderr, "textboxdemo: the engine could not start\n");
         return EXIT_FAILURE;
@@ -157,15 +159,17 @@ int main(int argc, char** argv)
 
     const auto demo = std::make_shared<TextBoxDemo>();
     eng::Engine::ChangeScene(demo, true);
+    eng::FramePacer pacer;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (!eng::Engine::ProcessEvents()) {
             break;
         }
         eng::Engine::UpdateFrame();
+        pacer.WaitForNextFrame();
     }
     PrintTexts(*demo);
-    if (const char* picture = Option(argc, argv, "--picture")) {
-        WritePicture(picture);
+    if (picture) {
+        WritePicture(picture->c_str());
     }
     vrl::InputMethod::UninstallWindowMessageHook(*eng::Engine::GetCore());
     eng::Engine::Terminate();

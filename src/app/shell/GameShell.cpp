@@ -15,6 +15,7 @@
 #include "app/shell/InputMethodHandlers.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
+#include "engine/FramePacer.h"
 #include "engine/MessageBox.h"
 #include "engine/Scene.h"
 
@@ -24,8 +25,9 @@ constexpr int32_t kWindowWidth = 960;
 constexpr int32_t kWindowHeight = 540;
 
 constexpr const char* kErrorCaption = "Error";
+// The window needs a display and OpenGL 3.3.
 constexpr const char* kEngineFailedText =
-    "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。";
+    "初期化に失敗しました。画面がないか、OpenGL 3.3に対応していないかスペックが不足している可能性があります。";
 
 std::string PackageFailedText(const char* package)
 {
@@ -61,16 +63,22 @@ bool GameShell::Start()
     if (!options_.folder.empty() && chdir(options_.folder.c_str()) != 0) {
         std::perror(options_.folder.c_str());
     }
-    SaveData::Instance().SetPath(ChooseSaveFilePath());
+    const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
+    SaveData::Instance().SetPath(userFiles.save);
+    SetConfigPath(userFiles.config);
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }
-    if (!eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine)) {
+    // The game data loads while the graphics driver starts; a failure of the engine is told first.
+    std::optional<std::string> dataFailure;
+    const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
+                                                 [this, &dataFailure] { dataFailure = LoadGameData(); });
+    if (!started) {
         options_.showMessage(kErrorCaption, kEngineFailedText);
         return false;
     }
-    if (!MountPackages() || !LoadGameData()) {
-        return false;
+    if (dataFailure) {
+        return Fail(*dataFailure);
     }
     if (options_.makeFirstScene) {
         eng::Engine::ChangeScene(options_.makeFirstScene(), true);
@@ -91,7 +99,9 @@ bool GameShell::RunFrame()
 
 void GameShell::RunMainLoop()
 {
+    eng::FramePacer pacer;
     while (RunFrame()) {
+        pacer.WaitForNextFrame();
     }
 }
 
@@ -111,20 +121,15 @@ bool GameShell::Fail(const std::string& text)
     return false;
 }
 
-bool GameShell::MountPackages()
+std::optional<std::string> GameShell::LoadGameData()
 {
     auto* files = eng::Engine::GetFile();
     if (!files->AddPackage(u"Data.pack", Settings::kPackagePassword)) {
-        return Fail(PackageFailedText("Data.pack"));
+        return PackageFailedText("Data.pack");
     }
     if (!files->AddPackage(u"Data01.pack")) {
-        return Fail(PackageFailedText("Data01.pack"));
+        return PackageFailedText("Data01.pack");
     }
-    return true;
-}
-
-bool GameShell::LoadGameData()
-{
     auto& save = SaveData::Instance();
     save.Reset();
     save.Load();
@@ -132,8 +137,8 @@ bool GameShell::LoadGameData()
     const auto missing = LoadStartupDataFiles(options_.loadFile, ParameterTable::Instance(), TextTable::Instance(),
                                               CreditsTable::Instance());
     if (missing) {
-        return Fail(DataFileFailedText(*missing));
+        return DataFileFailedText(*missing);
     }
     LoadConfig();
-    return true;
+    return std::nullopt;
 }

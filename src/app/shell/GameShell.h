@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/StartupDataFiles.h"
@@ -17,9 +18,12 @@ inline constexpr const char16_t* kGameTitle = u"クエルミアガード";
 // What a run of the game is given. The defaults are the game's own; tests replace the folder, the
 // engine options and the plug-ins.
 struct ShellOptions {
-    // The game's folder, made the working directory: the packages, "Config.dat" and the save file
-    // are found from there. Empty: the working directory stays.
+    // The game's folder, made the working directory: the packages are found from there (the save
+    // and option files live in the player's data folder). Empty: the working directory stays.
     std::string folder;
+    // Where the save and option files live; empty: the player's data folder. Tests and scripted
+    // runs keep them in their own scratch folder, away from a player's progress.
+    std::string userFolder;
     // Where the engine core library is loaded from; empty: beside the executable.
     std::string coreLibraryPath;
     // A window with vertical sync; tests pick the headless core.
@@ -40,9 +44,9 @@ struct ShellOptions {
 
 // The program: start-up, main loop and shut-down, in their fixed order, on the main thread.
 //
-// Start-up: working directory; save-file path; the engine with the game's 960 x 540 window; the
-// packages "Data.pack" (with the package password) and "Data01.pack"; the save data; the stage
-// callback; the 29 data files; the options; the first scene; the input-method hook.
+// Start-up: working directory; the save and option files' folder; the engine with the game's
+// 960 x 540 window; the packages "Data.pack" (with the package password) and "Data01.pack"; the
+// save data; the stage callback; the 29 data files; the options; the first scene; the input-method hook.
 // Shut-down: the music, the hook, the engine, the sessions, and last the save file.
 class GameShell {
 public:
@@ -60,14 +64,15 @@ public:
     // One pass of the main loop: events, the gamepad sample, the frame. False when the window was
     // closed (or the game asked to close), without running the frame.
     bool RunFrame();
-    // Frames until the window is closed.
+    // Frames at 60 a second until the window is closed.
     void RunMainLoop();
     void Shutdown();
 
 private:
     bool Fail(const std::string& text);
-    bool MountPackages();
-    bool LoadGameData();
+    // The packages, the save data, the stage callback, the data files and the options; what
+    // failed, in the words the player is shown, if anything did.
+    std::optional<std::string> LoadGameData();
 
     ShellOptions options_;
 };

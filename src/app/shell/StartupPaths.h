@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 // The folder part of a path: everything before its last '/' or '\'. A path without a separator
@@ -9,7 +11,28 @@ std::string GetExecutableDirectory(const std::string& path);
 // The path of the running program (empty when the system does not tell).
 std::string ExecutablePath();
 
-// Where the save file lives, relative to the working directory: beside a launcher one folder up
-// ("../SaveData.dat") when "../Launcher.exe" can be opened for reading, else "SaveData.dat". The
-// launcher is only probed, never started.
-std::string ChooseSaveFilePath();
+// The name of the game's folder among the user's data folders.
+inline constexpr const char* kUserDataFolderName = "isodefence";
+
+// Reads one environment variable; null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// Where the player's own files belong: "$XDG_DATA_HOME/isodefence", or "$HOME/.local/share/isodefence"
+// when XDG_DATA_HOME is unset, empty or relative (relative ones are to be ignored). Empty when
+// neither variable gives an absolute folder.
+std::string UserDataFolder(const EnvironmentLookup& lookup);
+
+// The save file and the option file.
+struct UserFilePaths {
+    std::string save;
+    std::string config;
+};
+
+// The save and option files in `folder`.
+UserFilePaths UserFilesIn(const std::string& folder);
+
+// The save and option files in the user's data folder, which is made (readable by the user alone)
+// on the first run, so that cleaning or replacing the game's folder never takes a player's progress.
+// When that folder cannot be found or made, the reason goes to standard error and the files stay
+// in the working directory, the game's folder.
+UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup = [](const char* name) { return std::getenv(name); });

@@ -50,6 +50,8 @@ public:
     // The draws of the last drawn frame, in drawing order (cameras not applied).
     virtual const std::vector<DrawRecord>& GetDraws() const = 0;
     virtual const std::vector<TransitionRecord>& GetTransitions() const = 0;
+    // The draw calls the renderer made for the last shown frame (none without a window).
+    virtual int32_t GetDrawCalls() const = 0;
     // Every sound call since the last clear.
     virtual const std::vector<SoundRecord>& GetSounds() const = 0;
     virtual void ClearSounds() = 0;

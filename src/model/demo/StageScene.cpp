@@ -1,6 +1,5 @@
 #include "model/demo/StageScene.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,14 +38,6 @@ const char* PhaseName(uint8_t state)
 {
     static const char* const kNames[] = {"not started", "conversation", "preparation", "wave", "cleared", "failed", "returned"};
     return state < std::size(kNames) ? kNames[state] : "unknown";
-}
-
-bool ParseStageKey(const std::string& key, int32_t difficulty, int32_t& stageId)
-{
-    if (key.size() != 3 || key[0] < 'A' || key[0] > 'Z') return false;
-    const int32_t chapter = std::atoi(key.c_str() + 1);
-    stageId = key[0] << 16 | chapter << 8 | difficulty;
-    return true;
 }
 
 ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error)

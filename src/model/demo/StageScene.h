@@ -16,10 +16,6 @@ namespace KwM::Game::Demo {
 // The name of a server world phase (kStateConversation ...) for printed runs.
 const char* PhaseName(uint8_t state);
 
-// The stage key "F02" with a difficulty as a stage id; false when the key is not a letter and a
-// chapter number.
-bool ParseStageKey(const std::string& key, int32_t difficulty, int32_t& stageId);
-
 // Loads the number files of the generated data tree (the heroines', enemies' and traps' values)
 // into the process's parameter table, in start-up's order. False when one is missing.
 bool LoadDemoParameters(const std::string& dataDirectory);

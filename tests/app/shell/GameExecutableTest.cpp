@@ -38,14 +38,22 @@ fs::path MakeGameFolder(const fs::path& root, bool withDataPack)
     return game;
 }
 
-// Starts the program with its standard error in a file, from another working directory.
-pid_t Start(const fs::path& program, const fs::path& errors)
+// Starts the program with its standard error in a file, from another working directory, with the
+// player's data folder under `dataHome` and no display: drawing offscreen when `offscreen`, else as
+// a player would start it.
+pid_t Start(const fs::path& program, const fs::path& errors, const fs::path& dataHome, bool offscreen)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        if (offscreen) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("DISPLAY");  // no message box can wait for a click
+        unsetenv("WAYLAND_DISPLAY");
         if (freopen(errors.c_str(), "w", stderr) == nullptr || chdir("/") != 0) {
             _exit(127);
         }
@@ -96,16 +104,17 @@ std::string ReadText(const fs::path& path)
 // A copy of the game's folder in a scratch folder, and the program started from it.
 class GameExecutableTest : public ::testing::Test {
 protected:
-    void StartGame(bool withDataPack)
+    void StartGame(bool withDataPack, bool offscreen = true)
     {
         game = MakeGameFolder(scratch.Path(), withDataPack);
-        pid = Start(game / "game", errors);
+        pid = Start(game / "game", errors, scratch.Path() / "share", offscreen);
         ASSERT_GT(pid, 0);
     }
     std::string Errors() const { return ReadText(errors); }
 
     ShellTest::ScratchFolder scratch;
     fs::path errors = scratch.Path() / "errors.txt";
+    fs::path saveFile = scratch.Path() / "share" / "isodefence" / "SaveData.dat";
     fs::path game;
     pid_t pid = 0;
 };
@@ -124,7 +133,8 @@ TEST_F(GameExecutableTest, RunsFromItsFolderAndWritesTheSaveWhenClosed)
         GTEST_SKIP() << "no OpenGL context here: " << Errors();
     }
     EXPECT_EQ(code, 0) << Errors();
-    EXPECT_TRUE(fs::exists(game / "SaveData.dat")) << Errors();
+    EXPECT_TRUE(fs::exists(saveFile)) << Errors();
+    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
 }
 
 TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
@@ -137,7 +147,23 @@ TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
     }
     EXPECT_EQ(code, 1);
     EXPECT_NE(text.find("Error\nデータパッケージ「Data.pack」を開けませんでした。"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(saveFile));
+}
+
+// Without a display SDL would draw into memory where nobody sees it; the game says why it cannot
+// start instead.
+TEST_F(GameExecutableTest, WithoutADisplayItStopsWithAClearError)
+{
+    if (fs::exists("/dev/dri")) {
+        GTEST_SKIP() << "a graphics device here could show the game without a display server";
+    }
+    StartGame(true, false);
+    const int code = WaitForExit(pid);
+    const std::string text = Errors();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(text.find("no display to show the window on"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error\n初期化に失敗しました。画面がないか、OpenGL 3.3"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(saveFile));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // closing and shut-down, and the failures that stop start-up.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,28 @@ private:
     fs::path saveFile_;
 };
 
+// Counts its updates and closes the game once a second has passed since its first.
+class OneSecondScene : public eng::Scene {
+public:
+    explicit OneSecondScene(int& frames) : frames_(frames) {}
+
+protected:
+    void UpdateBeforeLayers() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (frames_++ == 0) {
+            start_ = now;
+        }
+        if (now - start_ >= std::chrono::seconds(1)) {
+            eng::Engine::RequestClose();
+        }
+    }
+
+private:
+    int& frames_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 // A game folder "game" inside a scratch folder, with the generated packages linked into it.
 class GameShellTest : public ::testing::Test {
 protected:
@@ -64,6 +89,11 @@ protected:
     {
         game = scratch.Path() / "game";
         fs::create_directories(game);
+        // The player's data folder inside the scratch folder, never the real one.
+        if (const char* data = std::getenv("XDG_DATA_HOME")) {
+            previousDataHome = data;
+        }
+        setenv("XDG_DATA_HOME", (scratch.Path() / "share").c_str(), 1);
         SaveData::Instance().Reset();
         PlayerSettings::Instance() = {};
         StageCallback::SetCurrent(nullptr);
@@ -74,7 +104,13 @@ protected:
             eng::Engine::Terminate();
         }
         SaveData::Instance().SetPath({});
+        SetConfigPath(kConfigFileName);
         OptionSettings::Instance() = {};
+        if (previousDataHome) {
+            setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
         PlayerSettings::Instance() = {};
     }
 
@@ -110,6 +146,8 @@ protected:
 
     ShellTest::ScratchFolder scratch;
     fs::path game;
+    fs::path saves = scratch.Path() / "share" / "isodefence";
+    std::optional<std::string> previousDataHome;
     RunLog log;
     std::shared_ptr<FirstScene> scene;
 };
@@ -118,19 +156,20 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
 {
     LinkPackages();
     // A save from an earlier run, and options that start-up must read.
+    fs::create_directories(saves);
     SaveData earlier;
     earlier.reinforcePoints = 77;
-    earlier.SetPath((game / "SaveData.dat").string());
+    earlier.SetPath((saves / "SaveData.dat").string());
     ASSERT_TRUE(earlier.Save());
     OptionSettings options;
     options.bgmVolume = 3;
-    ASSERT_TRUE(SaveConfig(options, (game / kConfigFileName).string()));
-    const fs::path saveFile = game / "SaveData.dat";
+    ASSERT_TRUE(SaveConfig(options, (saves / kConfigFileName).string()));
+    const fs::path saveFile = saves / "SaveData.dat";
 
     GameShell shell(Options(saveFile));
     ASSERT_TRUE(shell.Start());
     EXPECT_EQ(fs::current_path(), fs::canonical(game));
-    EXPECT_EQ(SaveData::Instance().Path(), "SaveData.dat");
+    EXPECT_EQ(SaveData::Instance().Path(), saveFile.string());
     EXPECT_EQ(SaveData::Instance().reinforcePoints, 77);
     EXPECT_EQ(OptionSettings::Instance().bgmVolume, 3);
     ASSERT_TRUE(StageCallback::Current());
@@ -167,25 +206,54 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(GameShellTest, ALauncherOneFolderUpKeepsTheSaveBesideIt)
+// The headless core waits for no display: the main loop alone keeps the game to 60 frames a second.
+TEST_F(GameShellTest, TheMainLoopPacesItselfToSixtyFramesASecond)
+{
+    LinkPackages();
+    auto options = Options(saves / "SaveData.dat");
+    int frames = 0;
+    options.makeFirstScene = [&frames] { return std::make_shared<OneSecondScene>(frames); };
+    GameShell shell(options);
+    ASSERT_TRUE(shell.Start());
+    shell.RunMainLoop();
+    shell.Shutdown();
+    // Frames start at 0, 1/60 s, ... and the one at 1 s closes: 61, give or take a late wake-up.
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62);
+}
+
+// The first run makes the player's folder; the game's folder, which a rebuild may wipe, keeps
+// nothing of the player's, whatever lies in or beside it.
+TEST_F(GameShellTest, TheFirstRunMakesThePlayersFolderForTheSaveAndTheOptions)
 {
     LinkPackages();
     std::ofstream(scratch.Path() / "Launcher.exe") << "launcher";
-    const fs::path saveFile = scratch.Path() / "SaveData.dat";
-    GameShell shell(Options(saveFile));
+    SaveData stale;
+    stale.reinforcePoints = 5;
+    stale.SetPath((game / "SaveData.dat").string());
+    ASSERT_TRUE(stale.Save());
+    ASSERT_FALSE(fs::exists(saves));
+
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
-    EXPECT_EQ(SaveData::Instance().Path(), "../SaveData.dat");
+    EXPECT_EQ(SaveData::Instance().reinforcePoints, 0) << "the save beside the game is not the player's";
+    EXPECT_EQ(SaveData::Instance().Path(), (saves / "SaveData.dat").string());
+    EXPECT_EQ(ConfigPath(), (saves / kConfigFileName).string());
+    EXPECT_EQ(fs::status(saves).permissions() & fs::perms::all, fs::perms::owner_all);
+    SaveConfig();
     eng::Engine::RequestClose();
     shell.RunMainLoop();
     shell.Shutdown();
-    EXPECT_TRUE(fs::exists(saveFile));
-    EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+    EXPECT_TRUE(fs::exists(saves / "SaveData.dat"));
+    EXPECT_TRUE(fs::exists(saves / kConfigFileName));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "SaveData.dat"));
+    EXPECT_FALSE(fs::exists(game / kConfigFileName));
 }
 
 TEST_F(GameShellTest, TheStageCallbackReadsOnlyFilesInsideThePackages)
 {
     LinkPackages();
-    GameShell shell(Options(game / "SaveData.dat"));
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
     const auto callback = StageCallback::Current();
     ASSERT_TRUE(callback);
@@ -252,7 +320,7 @@ TEST_F(GameShellTest, TheStageCallbackReadsOnlyFilesInsideThePackages)
 TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
 {
     LinkPackages();
-    GameShell shell(Options(game / "SaveData.dat"));
+    GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
     // A stage that has both forms, in a folder mounted after the packages.
     const fs::path extra = scratch.Path() / "extra";
@@ -282,7 +350,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
     };
     const Case cases[] = {
         {"no engine core", true, true, false, nullptr,
-         error + "初期化に失敗しました。DirectXのバージョンが古いかスペックが不足している可能性があります。"},
+         error + "初期化に失敗しました。画面がないか、OpenGL 3.3に対応していないかスペックが不足している可能性があります。"},
         {"no Data.pack", false, true, true, nullptr, error + "データパッケージ「Data.pack」を開けませんでした。"},
         {"no Data01.pack", true, false, true, nullptr, error + "データパッケージ「Data01.pack」を開けませんでした。"},
         {"a data file missing", true, true, true, "Parameter/Traps.dat",
@@ -306,7 +374,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
             fs::copy_file(ShellTest::kGameDir / "Data.pack", game / "Data.pack");
             ZipSurgery::FlipEntryByte(game / "Data.pack", c.damagedEntry);
         }
-        auto options = Options(game / "SaveData.dat");
+        auto options = Options(saves / "SaveData.dat");
         if (!c.core) {
             options.coreLibraryPath = (scratch.Path() / "libEngine_core.so").string();
         }
@@ -318,7 +386,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         EXPECT_EQ(GameShell(options).Run(), GameShell::kExitStartupFailed);
         EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(eng::Engine::IsInitialized());
-        EXPECT_FALSE(fs::exists(game / "SaveData.dat"));
+        EXPECT_FALSE(fs::exists(saves / "SaveData.dat"));
         EXPECT_TRUE(log.events.empty()) << "nothing of the game ran";
     }
 }

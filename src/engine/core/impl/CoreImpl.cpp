@@ -3,18 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/core/impl/Utf.h"
 
 namespace eng::core {
-
-namespace {
-
-// Frames are never shorter than this, with or without vertical sync.
-constexpr std::chrono::duration<double> kShortestFrame{1.0 / 60};
-
-}  // namespace
 
 Scene* ObjectFactoryImpl::CreateScene()
 {
@@ -81,7 +73,7 @@ bool CoreImpl::Initialize(const std::u16string& title, int32_t width, int32_t he
     }
     initialized_ = true;
     closing_ = false;
-    frameStart_ = std::chrono::steady_clock::now();
+    lastFrameEnd_ = {};
     return true;
 }
 
@@ -95,6 +87,8 @@ void CoreImpl::Terminate()
     sound_.StopAll();
     sound_.ClearCache();
     current_ = {};
+    GetDraws();  // the records outlive the frames, which hold textures and fonts
+    drawn_.clear();
     graphics_.SetShaderCompiler(nullptr);
     graphics_.ClearCaches();
     files_.ClearMounts();
@@ -127,6 +121,8 @@ bool CoreImpl::DoEvents()
     }
     if (renderer_) {
         HandleEvents();
+        // Lost from outside, or unable to draw: closed as if its close button was pressed.
+        closing_ = closing_ || renderer_->WindowLost() || renderer_->Broken();
     }
     input_.Step();
     return !closing_;
@@ -146,39 +142,53 @@ void CoreImpl::RemoveWindowEventHandler(WindowEventHandler* handler)
 
 void CoreImpl::BeginFrame()
 {
-    frameStart_ = std::chrono::steady_clock::now();
+    if (lastFrameEnd_ == std::chrono::steady_clock::time_point{}) {
+        lastFrameEnd_ = std::chrono::steady_clock::now();  // the first frame counts from its start
+    }
     graphics_.TrimFontCaches();
-    draws_.clear();
+    drawn_.clear();
+    recorded_ = false;
     transitions_.clear();
     if (renderer_) {
         renderer_->BeginFrame();
     }
 }
 
-void CoreImpl::Record(const SceneFrame& frame)
+const std::vector<DrawRecord>& CoreImpl::GetDraws() const
 {
-    int32_t layerIndex = 0;
-    for (const auto& layer : frame.layers) {
-        for (const auto& item : layer.items) {
-            DrawRecord record;
-            record.kind = item.kind;
-            record.layer = layerIndex;
-            record.priority = item.priority;
-            record.blend = item.blend;
-            record.texture = item.texture ? item.texture->path : "";
-            record.text = item.text;
-            record.positions = item.positions;
-            record.colors = item.colors;
-            if (item.material) {
-                for (const auto& slot : item.material->textures) {
-                    record.materialTextures.emplace_back(slot.name, slot.texture ? slot.texture->path : "");
-                }
-                record.materialVectors = item.material->vectors;
-            }
-            draws_.push_back(std::move(record));
-        }
-        ++layerIndex;
+    if (recorded_) {
+        return draws_;
     }
+    draws_.clear();
+    for (const auto& frame : drawn_) {
+        int32_t layerIndex = 0;
+        for (const auto& layer : frame->layers) {
+            for (const uint32_t index : layer.order) {
+                const DrawItem& item = layer.items[index];
+                DrawRecord& record = draws_.emplace_back();
+                record.kind = item.kind;
+                record.layer = layerIndex;
+                record.priority = item.priority;
+                record.blend = item.blend;
+                record.texture = item.texture ? item.texture->path : "";
+                if (item.kind == DrawRecord::Kind::Text) {
+                    record.text = layer.texts[item.detail].text;
+                }
+                if (item.kind == DrawRecord::Kind::Material) {
+                    const MaterialState& material = *layer.materials[item.detail];
+                    for (const auto& slot : material.textures) {
+                        record.materialTextures.emplace_back(slot.name, slot.texture ? slot.texture->path : "");
+                    }
+                    record.materialVectors = material.vectors;
+                }
+                record.positions = item.positions;
+                record.colors = item.colors;
+            }
+            ++layerIndex;
+        }
+    }
+    recorded_ = true;
+    return draws_;
 }
 
 void CoreImpl::DrawSceneToWindow(Scene* scene)
@@ -186,10 +196,10 @@ void CoreImpl::DrawSceneToWindow(Scene* scene)
     if (scene == nullptr) {
         return;
     }
-    const auto& frame = static_cast<SceneImpl*>(scene)->Frame();
-    Record(frame);
+    const auto& frame = drawn_.emplace_back(static_cast<SceneImpl*>(scene)->Frame());
+    recorded_ = false;
     if (renderer_) {
-        renderer_->DrawScene(frame);
+        renderer_->DrawScene(*frame);
     }
 }
 
@@ -199,16 +209,17 @@ void CoreImpl::DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Tra
         return;
     }
     const auto* fade = static_cast<TransitionImpl*>(transition);
-    const SceneFrame* previousFrame = previous != nullptr ? &static_cast<SceneImpl*>(previous)->Frame() : nullptr;
-    const SceneFrame* nextFrame = next != nullptr ? &static_cast<SceneImpl*>(next)->Frame() : nullptr;
-    transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
-    for (const SceneFrame* frame : {previousFrame, nextFrame}) {
-        if (frame != nullptr) {
-            Record(*frame);
-        }
+    std::shared_ptr<const SceneFrame> previousFrame, nextFrame;
+    recorded_ = false;
+    if (previous != nullptr) {
+        previousFrame = drawn_.emplace_back(static_cast<SceneImpl*>(previous)->Frame());
     }
+    if (next != nullptr) {
+        nextFrame = drawn_.emplace_back(static_cast<SceneImpl*>(next)->Frame());
+    }
+    transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
     if (renderer_) {
-        renderer_->DrawTransition(previousFrame, fade->Previous(), nextFrame, fade->Next());
+        renderer_->DrawTransition(previousFrame.get(), fade->Previous(), nextFrame.get(), fade->Next());
     }
 }
 
@@ -219,14 +230,13 @@ void CoreImpl::FinishDrawing()
     }
 }
 
+// A frame lasts from the end of the one before, since the main loop's pacing waits between frames.
 void CoreImpl::EndFrame()
 {
     if (renderer_) {
-        const auto elapsed = std::chrono::steady_clock::now() - frameStart_;
-        if (elapsed < kShortestFrame) {
-            std::this_thread::sleep_for(kShortestFrame - elapsed);
-        }
-        delta_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - frameStart_).count();
+        const auto now = std::chrono::steady_clock::now();
+        delta_ = std::chrono::duration<float>(now - lastFrameEnd_).count();
+        lastFrameEnd_ = now;
     } else {
         delta_ = headlessDelta_;
     }

@@ -78,8 +78,9 @@ public:
     Recorder* GetRecorder() override { return this; }
 
     // Recorder.
-    const std::vector<DrawRecord>& GetDraws() const override { return draws_; }
+    const std::vector<DrawRecord>& GetDraws() const override;
     const std::vector<TransitionRecord>& GetTransitions() const override { return transitions_; }
+    int32_t GetDrawCalls() const override { return renderer_ ? renderer_->DrawCallsLastFrame() : 0; }
     const std::vector<SoundRecord>& GetSounds() const override { return sounds_; }
     void ClearSounds() override { sounds_.clear(); }
     void SetKey(Keys key, bool down) override { input_.InjectKey(key, down); }
@@ -94,7 +95,6 @@ public:
     GlRenderer* Renderer() { return renderer_.get(); }
 
 private:
-    void Record(const SceneFrame& frame);
     void HandleEvents();
 
     PackageFileSystem files_;
@@ -106,7 +106,11 @@ private:
     ProfilerImpl profiler_;
     std::unique_ptr<GlRenderer> renderer_;
     std::vector<WindowEventHandler*> handlers_;
-    std::vector<DrawRecord> draws_;
+    // The frames drawn since the frame began, in drawing order; their draw records are made only
+    // when asked for.
+    std::vector<std::shared_ptr<const SceneFrame>> drawn_;
+    mutable std::vector<DrawRecord> draws_;
+    mutable bool recorded_ = false;
     std::vector<TransitionRecord> transitions_;
     Ref<Scene> current_;
     ReleaseCallback releaseCallback_ = nullptr;
@@ -114,7 +118,7 @@ private:
     bool closing_ = false;
     float delta_ = 1.0f / 60;
     float headlessDelta_ = 1.0f / 60;
-    std::chrono::steady_clock::time_point frameStart_;
+    std::chrono::steady_clock::time_point lastFrameEnd_;
 };
 
 }  // namespace eng::core

@@ -37,19 +37,8 @@ struct Affine {
     Vector2DF Apply(Vector2DF p) const { return {a * p.X + c * p.Y + tx, b * p.X + d * p.Y + ty}; }
 };
 
-// One draw of a frame, in the layer's pixels: a quad or triangle (sprites, rectangles, particles,
-// material draws) or a text that the renderer lays out with its font.
-struct DrawItem {
-    DrawRecord::Kind kind = DrawRecord::Kind::Sprite;
-    int32_t priority = 0;
-    AlphaBlend blend = AlphaBlend::Blend;
-    int32_t corners = 4;
-    std::array<Vector2DF, 4> positions{};
-    std::array<Color, 4> colors{};
-    std::array<Vector2DF, 4> uvs{};
-    std::shared_ptr<TextureData> texture;
-    std::shared_ptr<const MaterialState> material;
-    // Texts.
+// What a text draw needs beyond its item: the renderer lays the text out with its font.
+struct TextDraw {
     std::shared_ptr<FontData> font;
     std::u16string text;
     WritingDirection direction = WritingDirection::Horizontal;
@@ -57,11 +46,42 @@ struct DrawItem {
     Affine transform;
 };
 
+// One draw of a frame, in the layer's pixels: a quad or triangle (sprites, rectangles, particles,
+// material draws) or a text. Kept small and free of strings, since a layer makes one for every
+// object every frame; texts and materials keep what else they need beside the items.
+struct DrawItem {
+    std::array<Vector2DF, 4> positions{};
+    std::array<Vector2DF, 4> uvs{};
+    std::array<Color, 4> colors{};
+    std::shared_ptr<TextureData> texture;
+    int32_t priority = 0;
+    DrawRecord::Kind kind = DrawRecord::Kind::Sprite;
+    AlphaBlend blend = AlphaBlend::Blend;
+    int32_t corners = 4;
+    uint32_t detail = 0;  // texts: index in the frame's texts; materials: in its materials
+};
+
 // What one layer drew in a frame, and the cameras it is shown through (none: shown as it is).
+// Cleared and refilled every frame; its vectors keep their room.
 struct LayerFrame {
-    std::vector<DrawItem> items;
+    std::vector<DrawItem> items;  // in the order they were asked for
+    std::vector<TextDraw> texts;
+    std::vector<std::shared_ptr<const MaterialState>> materials;
+    std::vector<uint32_t> order;  // indexes of the items in drawing order, once sorted
     std::vector<std::pair<RectI, RectI>> cameras;  // source, destination
     bool linearFilter = true;
+
+    void Clear();
+    DrawItem& AddItem() { return items.emplace_back(); }
+    void AddText(DrawItem item, TextDraw text);
+    void AddMaterial(DrawItem item, std::shared_ptr<const MaterialState> material);
+    // Moves the draws of `other` after this frame's own, leaving `other` empty.
+    void Append(LayerFrame& other);
+    // Orders the draws by priority, those of equal priority as they were asked for.
+    void Sort();
+
+private:
+    std::vector<uint64_t> keys_;
 };
 
 struct SceneFrame {

@@ -8,34 +8,40 @@
 #include <cstring>
 
 #include "engine/core/impl/GpuNames.h"
+#include "engine/core/impl/VideoDriver.h"
 
 namespace eng::core {
 
 namespace {
 
+// Materials' shaders read v_texCoord and v_color.
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_texCoord;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_bounds;
 uniform vec4 u_transform;
 out vec2 v_texCoord;
 out vec4 v_color;
+flat out vec4 v_bounds;
 void main()
 {
     gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
+    v_bounds = a_bounds;
 }
 )";
 
 const char* const kSpriteShader = R"(#version 330 core
 in vec2 v_texCoord;
 in vec4 v_color;
+flat in vec4 v_bounds;
 uniform sampler2D u_texture;
 out vec4 fragColor;
 void main()
 {
-    fragColor = texture(u_texture, v_texCoord) * v_color;
+    fragColor = texture(u_texture, clamp(v_texCoord, v_bounds.xy, v_bounds.zw)) * v_color;
 }
 )";
 
@@ -85,6 +91,7 @@ uint32_t LinkProgram(uint32_t vertex, const char* fragmentSource, std::string& l
 }
 
 uint32_t g_renderers = 0;
+uint32_t g_atlasFillings = 0;  // never 0, so that no texture counts as placed before it is
 
 void DeleteTexture(uint32_t name)
 {
@@ -104,6 +111,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
         std::fprintf(stderr, "engine: cannot start the video: %s\n", SDL_GetError());
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!VideoDriverShowsWindows(driver != nullptr ? driver : "", requested != nullptr ? requested : "")) {
+        std::fprintf(stderr, "engine: no display to show the window on; start the game in a desktop session, "
+                             "or set DISPLAY or WAYLAND_DISPLAY to one\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return nullptr;
+    }
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     renderer->generation_ = ++g_renderers;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -119,6 +134,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
         std::fprintf(stderr, "engine: cannot open the window: %s\n", SDL_GetError());
         return nullptr;
     }
+    renderer->windowWatch_ = X11WindowWatch::Start(renderer->window_);
     renderer->context_ = SDL_GL_CreateContext(renderer->window_);
     if (renderer->context_ == nullptr) {
         std::fprintf(stderr, "engine: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -134,23 +150,20 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
 
 bool GlRenderer::CreateObjects()
 {
-    std::string log;
-    vertexShader_ = CompileStage(GL_VERTEX_SHADER, kVertexShader, log);
-    program_ = vertexShader_ != 0 ? LinkProgram(vertexShader_, kSpriteShader, log) : 0;
-    if (program_ == 0) {
-        std::fprintf(stderr, "engine: the sprite shader does not build: %s\n", log.c_str());
-        return false;
-    }
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, bounds)));
     for (int linear = 0; linear < 2; ++linear) {
         for (int clamp = 0; clamp < 2; ++clamp) {
             GLuint& sampler = samplers_[linear][clamp];
@@ -163,11 +176,44 @@ bool GlRenderer::CreateObjects()
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
         }
     }
-    screen_ = MakeTarget();
-    scratch_ = MakeTarget();
+    atlasFilling_ = ++g_atlasFillings;
     white_ = std::make_shared<TextureData>(1, 1, "");
     std::fill(white_->pixels.begin(), white_->pixels.end(), 255);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return true;
+}
+
+// The sprite shader is built for the first draw that needs it, or once the window shows its
+// first frame, which draws nothing yet: the driver's compiler takes a good while to start.
+bool GlRenderer::BuildSpriteShader()
+{
+    if (program_ != 0 || shaderFailed_) {
+        return !shaderFailed_;
+    }
+    std::string log;
+    vertexShader_ = CompileStage(GL_VERTEX_SHADER, kVertexShader, log);
+    program_ = vertexShader_ != 0 ? LinkProgram(vertexShader_, kSpriteShader, log) : 0;
+    if (program_ == 0) {
+        std::fprintf(stderr, "engine: the sprite shader does not build: %s\n", log.c_str());
+        shaderFailed_ = true;
+        return false;
+    }
+    transformLocation_ = glGetUniformLocation(program_, "u_transform");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    return true;
+}
+
+// A driver may build its code for a shader only when the shader first draws. One clear pixel
+// drawn once the first frame is shown keeps that wait out of the frames that follow, where it
+// would make a starting fade jump.
+void GlRenderer::WarmUp()
+{
+    BindPipeline();
+    cameras_.assign(1, {RectI{0, 0, kScreenWidth, kScreenHeight}, RectI{0, 0, kScreenWidth, kScreenHeight}});
+    const Vector2DF corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color clear[4] = {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}, Color{0, 0, 0, 0}};
+    AddQuad(WholeTexture(Upload(*white_), 1, 1), AlphaBlend::Blend, corners, corners, clear, 4);
+    DrawPending();
 }
 
 GlRenderer::~GlRenderer()
@@ -178,7 +224,9 @@ GlRenderer::~GlRenderer()
         white_.reset();
         FreeTarget(screen_);
         FreeTarget(scratch_);
+        glDeleteTextures(static_cast<GLsizei>(atlasPages_.size()), atlasPages_.data());
         glDeleteSamplers(4, &samplers_[0][0]);
+        glDeleteBuffers(1, &indexBuffer_);
         glDeleteBuffers(1, &vertexBuffer_);
         glDeleteVertexArrays(1, &vertexArray_);
         glDeleteProgram(program_);
@@ -188,6 +236,7 @@ GlRenderer::~GlRenderer()
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    windowWatch_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
@@ -203,8 +252,21 @@ GlRenderer::Target GlRenderer::MakeTarget()
     return target;
 }
 
+// Targets are made when first needed: a window of the picture's size needs no screen, a frame
+// without a scene change no scratch picture.
+const GlRenderer::Target& GlRenderer::Made(Target& target)
+{
+    if (target.framebuffer == 0) {
+        target = MakeTarget();
+    }
+    return target;
+}
+
 void GlRenderer::FreeTarget(Target& target)
 {
+    if (target.framebuffer == 0) {
+        return;
+    }
     glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteTextures(1, &target.texture);
     target = {};
@@ -216,9 +278,29 @@ void GlRenderer::BindTarget(const Target& target)
     glViewport(0, 0, kScreenWidth, kScreenHeight);
 }
 
+void GlRenderer::ClearPicture()
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Everything the sprite drawing relies on, bound again in case other code used the context.
+void GlRenderer::BindPipeline()
+{
+    glUseProgram(program_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 bool GlRenderer::Compile(ShaderData& shader)
 {
+    if (!BuildSpriteShader()) {
+        shader.failed = true;
+        return false;
+    }
     shader.glContext = generation_;
+    shader.locations.clear();
     std::string log;
     shader.program = LinkProgram(vertexShader_, shader.source.c_str(), log);
     shader.failed = shader.program == 0;
@@ -249,60 +331,129 @@ uint32_t GlRenderer::Upload(TextureData& texture)
     return texture.glName;
 }
 
+// A small texture gets a place on an atlas page the first time it is drawn after the atlas was
+// (re)filled, and its pixels go there whenever they changed.
+bool GlRenderer::PlaceInAtlas(TextureData& texture)
+{
+    if (texture.atlasFilling != atlasFilling_) {
+        const auto spot = atlas_.Place(texture.width, texture.height);
+        if (!spot) {
+            return false;
+        }
+        while (static_cast<int32_t>(atlasPages_.size()) <= spot->page) {
+            GLuint page = 0;
+            glGenTextures(1, &page);
+            glBindTexture(GL_TEXTURE_2D, page);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasPageSide, kAtlasPageSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            atlasPages_.push_back(page);
+        }
+        texture.atlasFilling = atlasFilling_;
+        texture.atlasPage = spot->page;
+        texture.atlasX = spot->x;
+        texture.atlasY = spot->y;
+        texture.dirty = true;
+    }
+    if (texture.dirty) {
+        glBindTexture(GL_TEXTURE_2D, atlasPages_[texture.atlasPage]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, texture.atlasX, texture.atlasY, texture.width, texture.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, texture.pixels.data());
+        texture.dirty = false;
+    }
+    return true;
+}
+
+GlRenderer::Source GlRenderer::WholeTexture(uint32_t name, int32_t width, int32_t height) const
+{
+    const float halfU = 0.5f / static_cast<float>(width);
+    const float halfV = 0.5f / static_cast<float>(height);
+    return {name, 0, 0, 1, 1, {halfU, halfV, 1 - halfU, 1 - halfV}};
+}
+
+GlRenderer::Source GlRenderer::Locate(TextureData& texture)
+{
+    if (texture.width > kAtlasMaxSide || texture.height > kAtlasMaxSide || texture.width <= 0 || texture.height <= 0) {
+        return WholeTexture(Upload(texture), std::max(1, texture.width), std::max(1, texture.height));
+    }
+    if (!PlaceInAtlas(texture)) {
+        // The pages are full: what is queued is drawn from them as they are, then they are filled anew.
+        DrawPending();
+        atlas_.Clear();
+        atlasFilling_ = ++g_atlasFillings;
+        PlaceInAtlas(texture);
+    }
+    const float page = kAtlasPageSide;
+    const float x = static_cast<float>(texture.atlasX);
+    const float y = static_cast<float>(texture.atlasY);
+    const float width = static_cast<float>(texture.width);
+    const float height = static_cast<float>(texture.height);
+    return {atlasPages_[texture.atlasPage],
+            x / page,
+            y / page,
+            width / page,
+            height / page,
+            {(x + 0.5f) / page, (y + 0.5f) / page, (x + width - 0.5f) / page, (y + height - 0.5f) / page}};
+}
+
+// A window of the picture's size is drawn into directly; any other size gets the picture scaled.
 void GlRenderer::BeginFrame()
 {
-    drawCallsLastFrame_ = drawCalls_;
     drawCalls_ = 0;
-    BindTarget(screen_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    direct_ = width == kScreenWidth && height == kScreenHeight;
+    BindTarget(Picture());
+    ClearPicture();
+    pictureBlank_ = true;
 }
 
 void GlRenderer::DrawScene(const SceneFrame& frame)
 {
-    BindTarget(screen_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    BindTarget(Picture());
+    if (!pictureBlank_) {
+        ClearPicture();
+    }
     RenderScene(frame);
 }
 
 void GlRenderer::DrawTransition(const SceneFrame* previous, const TransitionImpl::Quad& previousQuad,
                                 const SceneFrame* next, const TransitionImpl::Quad& nextQuad)
 {
-    BindTarget(screen_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    BindTarget(Picture());
+    if (!pictureBlank_) {
+        ClearPicture();
+    }
     const std::pair<const SceneFrame*, const TransitionImpl::Quad*> scenes[] = {{previous, &previousQuad}, {next, &nextQuad}};
     for (const auto& [scene, quad] : scenes) {
         if (scene == nullptr) {
             continue;
         }
-        BindTarget(scratch_);
-        glClear(GL_COLOR_BUFFER_BIT);
+        BindTarget(Made(scratch_));
+        ClearPicture();
         RenderScene(*scene);
-        BindTarget(screen_);
+        BindTarget(Picture());
         CompositeTarget(scratch_, *quad);
     }
 }
 
 void GlRenderer::CompositeTarget(const Target& source, const TransitionImpl::Quad& quad)
 {
-    Vertex corners[4];
+    Vector2DF positions[4], uvs[4];
     for (int i = 0; i < 4; ++i) {
-        // The picture's rows are stored bottom first.
-        corners[i] = {quad.positions[i].X * kScreenWidth, quad.positions[i].Y * kScreenHeight, quad.uvs[i].X,
-                      1 - quad.uvs[i].Y, quad.colors[i].R, quad.colors[i].G, quad.colors[i].B, quad.colors[i].A};
+        positions[i] = {quad.positions[i].X * kScreenWidth, quad.positions[i].Y * kScreenHeight};
+        uvs[i] = {quad.uvs[i].X, 1 - quad.uvs[i].Y};  // the picture's rows are stored bottom first
     }
-    camera_ = {0, 0, kScreenWidth, kScreenHeight};
-    glUseProgram(program_);
-    SetTransform(program_, camera_);
-    Queue({source.texture, AlphaBlend::Blend, true}, corners, 4);
-    Flush();
+    BindPipeline();
+    cameras_.assign(1, {RectI{0, 0, kScreenWidth, kScreenHeight}, RectI{0, 0, kScreenWidth, kScreenHeight}});
+    linear_ = true;
+    AddQuad(WholeTexture(source.texture, kScreenWidth, kScreenHeight), AlphaBlend::Blend, positions, uvs,
+            quad.colors.data(), 4);
+    DrawPending();
 }
 
 void GlRenderer::RenderScene(const SceneFrame& frame)
 {
-    glUseProgram(program_);
+    pictureBlank_ = false;
+    BindPipeline();
     for (const auto& layer : frame.layers) {
         RenderLayer(layer);
     }
@@ -311,128 +462,208 @@ void GlRenderer::RenderScene(const SceneFrame& frame)
 void GlRenderer::RenderLayer(const LayerFrame& layer)
 {
     if (layer.cameras.empty()) {
-        glViewport(0, 0, kScreenWidth, kScreenHeight);
-        camera_ = {0, 0, kScreenWidth, kScreenHeight};
-        RenderItems(layer);
-        return;
+        cameras_.assign(1, {RectI{0, 0, kScreenWidth, kScreenHeight}, RectI{0, 0, kScreenWidth, kScreenHeight}});
+    } else {
+        cameras_ = layer.cameras;
     }
-    for (const auto& [source, destination] : layer.cameras) {
-        glViewport(destination.X, kScreenHeight - destination.Y - destination.Height, destination.Width, destination.Height);
-        camera_ = source;
-        RenderItems(layer);
+    linear_ = layer.linearFilter;
+    for (const uint32_t index : layer.order) {
+        AddItem(layer, layer.items[index]);
     }
-    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    DrawPending();
 }
 
-void GlRenderer::RenderItems(const LayerFrame& layer)
+void GlRenderer::AddItem(const LayerFrame& layer, const DrawItem& item)
 {
-    glUseProgram(program_);
-    SetTransform(program_, camera_);
-    for (const auto& item : layer.items) {
-        RenderItem(item, layer.linearFilter);
+    switch (item.kind) {
+    case DrawRecord::Kind::Text:
+        AddText(layer.texts[item.detail], item);
+        break;
+    case DrawRecord::Kind::Material:
+        AddMaterial(*layer.materials[item.detail], item);
+        break;
+    default:
+        AddQuad(Locate(item.texture ? *item.texture : *white_), item.blend, item.positions.data(), item.uvs.data(),
+                item.colors.data(), item.corners);
+        break;
     }
-    Flush();
 }
 
-void GlRenderer::SetTransform(uint32_t program, RectI source)
-{
-    const float width = static_cast<float>(std::max(1, source.Width));
-    const float height = static_cast<float>(std::max(1, source.Height));
-    glUniform4f(glGetUniformLocation(program, "u_transform"), 2 / width, -2 / height, -1 - 2 * source.X / width,
-                1 + 2 * source.Y / height);
-}
-
-void GlRenderer::RenderItem(const DrawItem& item, bool linear)
-{
-    if (item.kind == DrawRecord::Kind::Text) {
-        RenderText(item, linear);
-        return;
-    }
-    if (item.kind == DrawRecord::Kind::Material) {
-        RenderMaterial(item);
-        return;
-    }
-    Vertex corners[4];
-    for (int i = 0; i < item.corners; ++i) {
-        const Color c = item.colors[i];
-        corners[i] = {item.positions[i].X, item.positions[i].Y, item.uvs[i].X, item.uvs[i].Y, c.R, c.G, c.B, c.A};
-    }
-    TextureData& texture = item.texture ? *item.texture : *white_;
-    Queue({Upload(texture), item.blend, linear}, corners, item.corners);
-}
-
-void GlRenderer::RenderText(const DrawItem& item, bool linear)
+void GlRenderer::AddText(const TextDraw& text, const DrawItem& item)
 {
     glyphs_.clear();
-    item.font->Layout(item.text, item.direction, item.lineSpacing, glyphs_);
-    const Color c = item.colors[0];
+    text.font->Layout(text.text, text.direction, text.lineSpacing, glyphs_);
+    const Color colors[4] = {item.colors[0], item.colors[0], item.colors[0], item.colors[0]};
     for (const auto& glyph : glyphs_) {
-        const auto positions = Corners(glyph.area, item.transform);
+        const auto positions = Corners(glyph.area, text.transform);
         const auto uvs = UvCorners(glyph.uv);
-        Vertex corners[4];
-        for (int i = 0; i < 4; ++i) {
-            corners[i] = {positions[i].X, positions[i].Y, uvs[i].X, uvs[i].Y, c.R, c.G, c.B, c.A};
-        }
-        Queue({Upload(*glyph.page), item.blend, linear}, corners, 4);
+        AddQuad(Locate(*glyph.page), item.blend, positions.data(), uvs.data(), colors, 4);
     }
 }
 
-void GlRenderer::RenderMaterial(const DrawItem& item)
+// A material's quad is a run of its own.
+void GlRenderer::AddMaterial(const MaterialState& material, const DrawItem& item)
 {
-    const auto& material = *item.material;
-    auto& shader = *material.shader;
+    batches_.push_back({0, item.blend, linear_, &material, QueuedQuads(), 0});
+    const Source unchanged{0, 0, 0, 1, 1, {0, 0, 1, 1}};
+    PushQuad(unchanged, item.positions.data(), item.uvs.data(), item.colors.data(), 4);
+}
+
+void GlRenderer::AddQuad(const Source& source, AlphaBlend blend, const Vector2DF* positions, const Vector2DF* uvs,
+                         const Color* colors, int32_t corners)
+{
+    const bool joins = !batches_.empty() && batching_ && batches_.back().material == nullptr &&
+                       batches_.back().texture == source.texture && batches_.back().blend == blend &&
+                       batches_.back().linear == linear_;
+    if (!joins) {
+        batches_.push_back({source.texture, blend, linear_, nullptr, QueuedQuads(), 0});
+    }
+    PushQuad(source, positions, uvs, colors, corners);
+}
+
+void GlRenderer::PushQuad(const Source& source, const Vector2DF* positions, const Vector2DF* uvs, const Color* colors,
+                          int32_t corners)
+{
+    ++batches_.back().quads;
+    for (int32_t i = 0; i < 4; ++i) {
+        // A triangle is a quad whose last corner repeats its third.
+        const int32_t corner = std::min(i, corners - 1);
+        const Color c = colors[corner];
+        vertices_.push_back({positions[corner].X, positions[corner].Y, source.u0 + uvs[corner].X * source.du,
+                             source.v0 + uvs[corner].Y * source.dv, c.R, c.G, c.B, c.A, source.bounds});
+    }
+}
+
+// Uploads the queued quads at once and draws their runs through every camera of the layer.
+void GlRenderer::DrawPending()
+{
+    if (batches_.empty()) {
+        return;
+    }
+    if (!BuildSpriteShader()) {
+        vertices_.clear();
+        batches_.clear();
+        return;
+    }
+    glUseProgram(program_);
+    const int32_t baseVertex = UploadVertices();
+    int32_t mostQuads = 0;
+    for (const auto& batch : batches_) {
+        mostQuads = std::max(mostQuads, batch.quads);
+    }
+    ReserveIndices(mostQuads);
+    for (const auto& [source, destination] : cameras_) {
+        glViewport(destination.X, kScreenHeight - destination.Y - destination.Height, destination.Width,
+                   destination.Height);
+        camera_ = source;
+        SetTransform(program_, transformLocation_);
+        for (const auto& batch : batches_) {
+            if (batch.material != nullptr) {
+                DrawMaterial(batch, baseVertex);
+            } else {
+                DrawBatch(batch, baseVertex);
+            }
+        }
+    }
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    vertices_.clear();
+    batches_.clear();
+}
+
+void GlRenderer::DrawBatch(const Batch& batch, int32_t baseVertex)
+{
+    ApplyBlend(batch.blend);
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    glBindSampler(0, samplers_[batch.linear][1]);
+    glDrawElementsBaseVertex(GL_TRIANGLES, batch.quads * 6, GL_UNSIGNED_INT, nullptr, baseVertex + batch.firstQuad * 4);
+    ++drawCalls_;
+}
+
+// A shader made by another renderer (or never made) is compiled here first.
+bool GlRenderer::Prepare(ShaderData& shader)
+{
     if (shader.glContext != generation_) {
         shader.program = 0;
         shader.failed = false;
     }
-    if (shader.failed || (shader.program == 0 && !Compile(shader))) {
+    return !shader.failed && (shader.program != 0 || Compile(shader));
+}
+
+void GlRenderer::DrawMaterial(const Batch& batch, int32_t baseVertex)
+{
+    const auto& material = *batch.material;
+    auto& shader = *material.shader;
+    if (!Prepare(shader)) {
         return;
     }
-    Flush();
-    const uint32_t program = shader.program;
-    glUseProgram(program);
-    SetTransform(program, camera_);
+    const auto location = [&shader](const std::string& name) {
+        const auto found = shader.locations.find(name);
+        if (found != shader.locations.end()) {
+            return found->second;
+        }
+        return shader.locations[name] = glGetUniformLocation(shader.program, name.c_str());
+    };
+    glUseProgram(shader.program);
+    SetTransform(shader.program, location("u_transform"));
     for (size_t unit = 0; unit < material.textures.size(); ++unit) {
         const auto& slot = material.textures[unit];
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glBindTexture(GL_TEXTURE_2D, Upload(slot.texture ? *slot.texture : *white_));
         glBindSampler(static_cast<GLuint>(unit),
                       samplers_[slot.filter == TextureFilterType::Linear][slot.wrap == TextureWrapType::Clamp]);
-        glUniform1i(glGetUniformLocation(program, slot.name.c_str()), static_cast<GLint>(unit));
+        glUniform1i(location(slot.name), static_cast<GLint>(unit));
     }
     for (const auto& [name, value] : material.vectors) {
-        glUniform2f(glGetUniformLocation(program, name.c_str()), value.X, value.Y);
+        glUniform2f(location(name), value.X, value.Y);
     }
-    Vertex corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const Color c = item.colors[i];
-        corners[i] = {item.positions[i].X, item.positions[i].Y, item.uvs[i].X, item.uvs[i].Y, c.R, c.G, c.B, c.A};
-    }
-    batchState_ = {0, item.blend, true};
-    ApplyBlend(item.blend);
-    const Vertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof triangles, triangles, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ApplyBlend(batch.blend);
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, baseVertex + batch.firstQuad * 4);
     ++drawCalls_;
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(program_);
-    SetTransform(program_, camera_);
 }
 
-void GlRenderer::Queue(const BatchState& state, const Vertex* corners, int32_t count)
+// The vertex buffer is filled as a ring, so an upload rarely lands where a draw that may still be
+// running reads; it is made anew only to grow.
+int32_t GlRenderer::UploadVertices()
 {
-    if (!batch_.empty() && !(state == batchState_)) {
-        Flush();
+    const auto bytes = static_cast<int64_t>(vertices_.size() * sizeof(Vertex));
+    if (bytes > vertexCapacity_) {
+        vertexCapacity_ = std::max(2 * vertexCapacity_, 4 * bytes);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
+        vertexOffset_ = 0;
+    } else if (vertexOffset_ + bytes > vertexCapacity_) {
+        vertexOffset_ = 0;
     }
-    batchState_ = state;
-    batch_.insert(batch_.end(), {corners[0], corners[1], corners[2]});
-    if (count == 4) {
-        batch_.insert(batch_.end(), {corners[0], corners[2], corners[3]});
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexOffset_), static_cast<GLsizeiptr>(bytes), vertices_.data());
+    const auto baseVertex = static_cast<int32_t>(vertexOffset_ / static_cast<int64_t>(sizeof(Vertex)));
+    vertexOffset_ += bytes;
+    return baseVertex;
+}
+
+// Every quad draws from the same index pattern: two triangles over its four corners.
+void GlRenderer::ReserveIndices(int32_t quads)
+{
+    if (quads <= indexQuads_) {
+        return;
     }
-    if (!batching_) {
-        Flush();
+    indexQuads_ = std::max(quads, 2 * indexQuads_);
+    std::vector<uint32_t> indices;
+    indices.reserve(static_cast<size_t>(indexQuads_) * 6);
+    for (uint32_t quad = 0; quad < static_cast<uint32_t>(indexQuads_); ++quad) {
+        for (const uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) {
+            indices.push_back(quad * 4 + corner);
+        }
     }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void GlRenderer::SetTransform(uint32_t program, int32_t location)
+{
+    const float width = static_cast<float>(std::max(1, camera_.Width));
+    const float height = static_cast<float>(std::max(1, camera_.Height));
+    glUniform4f(location, 2 / width, -2 / height, -1 - 2 * camera_.X / width, 1 + 2 * camera_.Y / height);
 }
 
 void GlRenderer::ApplyBlend(AlphaBlend blend)
@@ -452,23 +683,6 @@ void GlRenderer::ApplyBlend(AlphaBlend blend)
     }
 }
 
-void GlRenderer::Flush()
-{
-    if (batch_.empty()) {
-        return;
-    }
-    ApplyBlend(batchState_.blend);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchState_.texture);
-    glBindSampler(0, samplers_[batchState_.linear][1]);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-    ++drawCalls_;
-    batch_.clear();
-}
-
 std::array<int32_t, 4> GlRenderer::Letterbox() const
 {
     int width = kScreenWidth, height = kScreenHeight;
@@ -479,39 +693,36 @@ std::array<int32_t, 4> GlRenderer::Letterbox() const
     return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
 }
 
+// A picture drawn apart is copied into the window, scaled to fit; bars around it are black.
 void GlRenderer::Present()
 {
-    Flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    int width = kScreenWidth, height = kScreenHeight;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const auto box = Letterbox();
-    glViewport(box[0], box[1], box[2], box[3]);
-    TransitionImpl::Quad whole;
-    whole.positions = {Vector2DF{0, 0}, Vector2DF{1, 0}, Vector2DF{1, 1}, Vector2DF{0, 1}};
-    whole.uvs = whole.positions;
-    whole.colors.fill(Color{});
-    camera_ = {0, 0, kScreenWidth, kScreenHeight};
-    glUseProgram(program_);
-    SetTransform(program_, camera_);
-    Vertex corners[4];
-    for (int i = 0; i < 4; ++i) {
-        corners[i] = {whole.positions[i].X * kScreenWidth, whole.positions[i].Y * kScreenHeight, whole.uvs[i].X,
-                      1 - whole.uvs[i].Y, 255, 255, 255, 255};
+    if (!direct_) {
+        const auto box = Letterbox();
+        int width = kScreenWidth, height = kScreenHeight;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ClearPicture();
+        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box[0], box[1], box[0] + box[2], box[1] + box[3],
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    Queue({screen_.texture, AlphaBlend::Opacity, true}, corners, 4);
-    Flush();
+    drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
+    if (!warmedUp_) {
+        warmedUp_ = true;
+        const int32_t frameCalls = drawCalls_;
+        if (BuildSpriteShader()) {
+            WarmUp();
+        }
+        drawCalls_ = frameCalls;  // none of the frame's drawing
+    }
 }
 
 std::vector<uint8_t> GlRenderer::Capture()
 {
-    Flush();
     std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Picture().framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL gives the bottom row first.

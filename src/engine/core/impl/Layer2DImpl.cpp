@@ -17,28 +17,42 @@ void Layer2DImpl::AddObject(Object2D* object)
     if (source == nullptr) {
         return;
     }
-    const bool present = std::any_of(objects_.begin(), objects_.end(), [&](const Entry& e) { return e.object.Get() == object; });
-    if (!present) {
+    if (positions_.emplace(object, objects_.size()).second) {
         objects_.push_back({Ref<Object2D>::Share(object), source});
     }
 }
 
 void Layer2DImpl::RemoveObject(Object2D* object)
 {
-    std::erase_if(objects_, [&](const Entry& e) { return e.object.Get() == object; });
+    const auto found = positions_.find(object);
+    if (found == positions_.end()) {
+        return;
+    }
+    objects_[found->second] = {};
+    positions_.erase(found);
+    if (objects_.size() > 2 * positions_.size() + 32) {
+        Compact();
+    }
+}
+
+void Layer2DImpl::Compact()
+{
+    std::erase_if(objects_, [](const Entry& entry) { return !entry.object; });
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        positions_[objects_[i].object.Get()] = i;
+    }
 }
 
 void Layer2DImpl::DrawSpriteAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                          Texture2D* texture, AlphaBlend blend, int32_t priority)
 {
-    DrawItem item;
+    DrawItem& item = Immediate();
     item.priority = priority;
     item.blend = blend;
     std::copy(positions, positions + 4, item.positions.begin());
     std::copy(colors, colors + 4, item.colors.begin());
     std::copy(uvs, uvs + 4, item.uvs.begin());
     item.texture = DataOf(texture);
-    Immediate(std::move(item));
 }
 
 void Layer2DImpl::DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4],
@@ -49,14 +63,12 @@ void Layer2DImpl::DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4
         return;
     }
     DrawItem item;
-    item.kind = DrawRecord::Kind::Material;
     item.priority = priority;
     item.blend = blend;
     std::copy(positions, positions + 4, item.positions.begin());
     std::copy(colors, colors + 4, item.colors.begin());
     std::copy(uvs, uvs + 4, item.uvs.begin());
-    item.material = static_cast<Material2DImpl*>(material)->Snapshot();
-    Immediate(std::move(item));
+    immediate_.AddMaterial(std::move(item), static_cast<Material2DImpl*>(material)->Snapshot());
 }
 
 void Layer2DImpl::DrawTextAdditionally(Vector2DF position, Color color, Font* font, const std::u16string& text,
@@ -66,16 +78,11 @@ void Layer2DImpl::DrawTextAdditionally(Vector2DF position, Color color, Font* fo
         return;
     }
     DrawItem item;
-    item.kind = DrawRecord::Kind::Text;
     item.priority = priority;
     item.blend = blend;
     item.positions[0] = position;
     item.colors.fill(color);
-    item.font = DataOf(font);
-    item.text = text;
-    item.direction = direction;
-    item.transform = Affine::Place(position, {}, {1, 1}, 0);
-    Immediate(std::move(item));
+    immediate_.AddText(std::move(item), {DataOf(font), text, direction, 0, Affine::Place(position, {}, {1, 1}, 0)});
 }
 
 void Layer2DImpl::DrawRectangleAdditionally(RectF area, Color color, RectF uv, Texture2D* texture, AlphaBlend blend,
@@ -87,7 +94,7 @@ void Layer2DImpl::DrawRectangleAdditionally(RectF area, Color color, RectF uv, T
 void Layer2DImpl::DrawRotatedRectangleAdditionally(RectF area, Color color, Vector2DF center, float degrees, RectF uv,
                                                    Texture2D* texture, AlphaBlend blend, int32_t priority)
 {
-    DrawItem item;
+    DrawItem& item = Immediate();
     item.priority = priority;
     item.blend = blend;
     const Affine place = Affine::Place({area.X + center.X, area.Y + center.Y}, center, {1, 1}, degrees);
@@ -95,13 +102,12 @@ void Layer2DImpl::DrawRotatedRectangleAdditionally(RectF area, Color color, Vect
     item.colors.fill(color);
     item.uvs = UvCorners(uv);
     item.texture = DataOf(texture);
-    Immediate(std::move(item));
 }
 
 void Layer2DImpl::DrawTriangleAdditionally(const Vector2DF positions[3], Color color, const Vector2DF uvs[3],
                                            Texture2D* texture, AlphaBlend blend, int32_t priority)
 {
-    DrawItem item;
+    DrawItem& item = Immediate();
     item.kind = DrawRecord::Kind::Triangle;
     item.corners = 3;
     item.priority = priority;
@@ -110,24 +116,34 @@ void Layer2DImpl::DrawTriangleAdditionally(const Vector2DF positions[3], Color c
     item.colors.fill(color);
     std::copy(uvs, uvs + 3, item.uvs.begin());
     item.texture = DataOf(texture);
-    Immediate(std::move(item));
 }
 
 void Layer2DImpl::Draw()
 {
-    frame_ = {};
+    frame_.Clear();
     frame_.linearFilter = quality_;
     for (const auto& entry : objects_) {
-        entry.source->AppendItems(frame_.items);
+        if (!entry.object) {
+            continue;
+        }
+        entry.source->AppendItems(frame_);
         RectI source, destination;
         if (entry.source->GetCamera(source, destination)) {
             frame_.cameras.emplace_back(source, destination);
         }
     }
-    frame_.items.insert(frame_.items.end(), std::make_move_iterator(immediate_.begin()),
-                        std::make_move_iterator(immediate_.end()));
-    std::stable_sort(frame_.items.begin(), frame_.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.priority < b.priority; });
+    frame_.Append(immediate_);
+    frame_.Sort();
+    built_ = true;
+}
+
+void Layer2DImpl::ExchangeFrame(LayerFrame& frame)
+{
+    if (!built_) {
+        frame_.Clear();
+    }
+    std::swap(frame, frame_);
+    built_ = false;
 }
 
 }  // namespace eng::core

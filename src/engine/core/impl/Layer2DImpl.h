@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Objects.h"
@@ -25,7 +26,7 @@ public:
 
     void AddObject(Object2D* object) override;
     void RemoveObject(Object2D* object) override;
-    int32_t GetObjectCount() const override { return static_cast<int32_t>(objects_.size()); }
+    int32_t GetObjectCount() const override { return static_cast<int32_t>(positions_.size()); }
 
     void DrawSpriteAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                 Texture2D* texture, AlphaBlend blend, int32_t priority) override;
@@ -44,22 +45,28 @@ public:
     // Builds the frame: the objects' draws in the order they were added, then the immediate ones
     // in the order they were asked for, sorted by priority (stable).
     void Draw() override;
-    void EndDrawing() override { immediate_.clear(); }
+    void EndDrawing() override { immediate_.Clear(); }
 
-    // The frame built by the last Draw, handed to the scene.
-    LayerFrame TakeFrame() { return std::move(frame_); }
+    // Hands the frame built by the last Draw to the scene in exchange for the scene's earlier one,
+    // so both keep their room from frame to frame.
+    void ExchangeFrame(LayerFrame& frame);
 
 private:
     struct Entry {
         Ref<Object2D> object;
-        const DrawSource* source;
+        const DrawSource* source = nullptr;
     };
 
-    void Immediate(DrawItem item) { immediate_.push_back(std::move(item)); }
+    DrawItem& Immediate() { return immediate_.AddItem(); }
 
+    void Compact();
+
+    // In the order they were added; a removed object leaves a hole until enough gather.
     std::vector<Entry> objects_;
-    std::vector<DrawItem> immediate_;
+    std::unordered_map<const Object2D*, size_t> positions_;
+    LayerFrame immediate_;
     LayerFrame frame_;
+    bool built_ = false;  // frame_ holds this frame's drawing
     int32_t drawingPriority_ = 0;
     bool quality_ = true;
     std::chrono::steady_clock::time_point updateStart_;

@@ -16,14 +16,14 @@ uint8_t Mix(uint8_t from, uint8_t to, float t)
 
 }  // namespace
 
-void TextureObject2DImpl::AppendItems(std::vector<DrawItem>& items) const
+void TextureObject2DImpl::AppendItems(LayerFrame& frame) const
 {
-    const auto texture = DataOf(texture_.Get());
+    const auto& texture = DataOf(texture_.Get());
     if (!Visible() || (!texture && !hasSource_)) {
         return;
     }
     const RectF source = hasSource_ ? source_ : RectF{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)};
-    DrawItem item;
+    DrawItem& item = frame.AddItem();
     item.priority = priority_;
     item.blend = blend_;
     item.positions = Corners({0, 0, source.Width, source.Height}, Placement());
@@ -40,26 +40,19 @@ void TextureObject2DImpl::AppendItems(std::vector<DrawItem>& items) const
     }
     item.uvs = UvCorners(uv);
     item.texture = texture;
-    items.push_back(std::move(item));
 }
 
-void TextObject2DImpl::AppendItems(std::vector<DrawItem>& items) const
+void TextObject2DImpl::AppendItems(LayerFrame& frame) const
 {
     if (!Visible() || !font_ || text_.empty()) {
         return;
     }
     DrawItem item;
-    item.kind = DrawRecord::Kind::Text;
     item.priority = priority_;
     item.blend = blend_;
-    item.transform = Placement();
     item.positions[0] = position_;
     item.colors.fill(color_);
-    item.font = DataOf(font_.Get());
-    item.text = text_;
-    item.direction = direction_;
-    item.lineSpacing = lineSpacing_;
-    items.push_back(std::move(item));
+    frame.AddText(std::move(item), {DataOf(font_.Get()), text_, direction_, lineSpacing_, Placement()});
 }
 
 bool CameraObject2DImpl::GetCamera(RectI& source, RectI& destination) const
@@ -131,7 +124,7 @@ void EffectObject2DImpl::OnDrawPass()
     std::erase_if(plays_, [](const PlayState& play) { return !play.emitting && play.particles.empty(); });
 }
 
-DrawItem EffectObject2DImpl::ParticleItem(const Particle& particle) const
+void EffectObject2DImpl::AddParticle(const Particle& particle, DrawItem& item) const
 {
     const auto& effect = data_->description;
     const float t = static_cast<float>(particle.age) / static_cast<float>(effect.life);
@@ -144,7 +137,6 @@ DrawItem EffectObject2DImpl::ParticleItem(const Particle& particle) const
     const Vector2DF center = place.Apply(offset);
     const Affine quad = Affine::Place(center, {side / 2, side / 2}, {scale_.X * squash.X, scale_.Y * squash.Y}, angle_);
 
-    DrawItem item;
     item.kind = DrawRecord::Kind::Particle;
     item.priority = priority_;
     item.blend = effect.blend;
@@ -156,17 +148,16 @@ DrawItem EffectObject2DImpl::ParticleItem(const Particle& particle) const
     const float height = 1.0f / effect.rows;
     item.uvs = UvCorners({(frame % effect.columns) * width, (frame / effect.columns) * height, width, height});
     item.texture = data_->texture;
-    return item;
 }
 
-void EffectObject2DImpl::AppendItems(std::vector<DrawItem>& items) const
+void EffectObject2DImpl::AppendItems(LayerFrame& frame) const
 {
     if (!Visible() || !data_) {
         return;
     }
     for (const auto& play : plays_) {
         for (const auto& particle : play.particles) {
-            items.push_back(ParticleItem(particle));
+            AddParticle(particle, frame.AddItem());
         }
     }
 }

@@ -17,7 +17,7 @@ namespace eng::core {
 class DrawSource {
 public:
     virtual ~DrawSource() = default;
-    virtual void AppendItems(std::vector<DrawItem>& items) const = 0;
+    virtual void AppendItems(LayerFrame& frame) const = 0;
     // A drawn camera gives its rectangles.
     virtual bool GetCamera(RectI& source, RectI& destination) const { return false; }
 };
@@ -81,7 +81,7 @@ public:
     }
     bool GetTurnLR() const override { return mirrored_; }
     void SetTurnLR(bool mirrored) override { mirrored_ = mirrored; }
-    void AppendItems(std::vector<DrawItem>& items) const override;
+    void AppendItems(LayerFrame& frame) const override;
 
 private:
     Ref<Texture2D> texture_;
@@ -100,7 +100,7 @@ public:
     void SetWritingDirection(WritingDirection direction) override { direction_ = direction; }
     float GetLineSpacing() const override { return lineSpacing_; }
     void SetLineSpacing(float spacing) override { lineSpacing_ = spacing; }
-    void AppendItems(std::vector<DrawItem>& items) const override;
+    void AppendItems(LayerFrame& frame) const override;
 
 private:
     Ref<Font> font_;
@@ -115,7 +115,7 @@ public:
     void SetSrc(RectI source) override { source_ = source; }
     RectI GetDst() const override { return destination_; }
     void SetDst(RectI destination) override { destination_ = destination; }
-    void AppendItems(std::vector<DrawItem>&) const override {}
+    void AppendItems(LayerFrame&) const override {}
     bool GetCamera(RectI& source, RectI& destination) const override;
 
 private:
@@ -138,7 +138,7 @@ public:
     void SetDrawingPriority(int32_t priority) override { priority_ = priority; }
     // Advances every play by one frame.
     void OnDrawPass() override;
-    void AppendItems(std::vector<DrawItem>& items) const override;
+    void AppendItems(LayerFrame& frame) const override;
 
     // Most particles one play keeps.
     static constexpr size_t kMaxParticles = 4096;
@@ -157,7 +157,7 @@ private:
     };
 
     void Emit(PlayState& play);
-    DrawItem ParticleItem(const Particle& particle) const;
+    void AddParticle(const Particle& particle, DrawItem& item) const;
 
     Ref<Effect> effect_;
     std::shared_ptr<const EffectData> data_;

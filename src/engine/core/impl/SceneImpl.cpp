@@ -25,11 +25,15 @@ void SceneImpl::PrepareLayer(Layer2D* layer)
     }
 }
 
+// The frame is refilled in place unless someone still holds the last one.
 void SceneImpl::EndDrawing()
 {
-    frame_.layers.clear();
-    for (auto* layer : prepared_) {
-        frame_.layers.push_back(layer->TakeFrame());
+    if (frame_.use_count() > 1) {
+        frame_ = std::make_shared<SceneFrame>();
+    }
+    frame_->layers.resize(prepared_.size());
+    for (size_t i = 0; i < prepared_.size(); ++i) {
+        prepared_[i]->ExchangeFrame(frame_->layers[i]);
     }
     prepared_.clear();
 }

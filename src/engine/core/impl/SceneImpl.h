@@ -18,12 +18,13 @@ public:
     // Takes the frames of the prepared layers; they stay the scene's picture until it draws again.
     void EndDrawing() override;
 
-    const SceneFrame& Frame() const { return frame_; }
+    // Shared with whoever keeps a frame's drawing for later (the recorder).
+    std::shared_ptr<const SceneFrame> Frame() const { return frame_; }
 
 private:
     std::vector<Ref<Layer2D>> layers_;
     std::vector<Layer2DImpl*> prepared_;
-    SceneFrame frame_;
+    std::shared_ptr<SceneFrame> frame_ = std::make_shared<SceneFrame>();
 };
 
 class TransitionImpl : public Counted<Transition> {

@@ -1,6 +1,7 @@
 #include "engine/core/impl/SoundImpl.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdio>
 
@@ -9,8 +10,17 @@
 
 namespace eng::core {
 
+namespace {
+
+// ALSA's library prints each step of a failed device search (eight lines on a machine without a
+// sound card); SDL's reason for the failure, printed below, is the one that counts.
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 bool SoundImpl::OpenDevice()
 {
+    snd_lib_error_set_handler(IgnoreAlsaReport);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "engine: no audio: %s\n", SDL_GetError());
         return false;

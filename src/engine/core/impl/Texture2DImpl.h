@@ -40,9 +40,10 @@ private:
 };
 
 // The data behind a texture handed in by a caller (null stays null).
-inline std::shared_ptr<TextureData> DataOf(Texture2D* texture)
+inline const std::shared_ptr<TextureData>& DataOf(Texture2D* texture)
 {
-    return texture != nullptr ? static_cast<Texture2DImpl*>(texture)->Data() : nullptr;
+    static const std::shared_ptr<TextureData> none;
+    return texture != nullptr ? static_cast<Texture2DImpl*>(texture)->Data() : none;
 }
 
 }  // namespace eng::core

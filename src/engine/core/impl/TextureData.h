@@ -23,6 +23,12 @@ struct TextureData {
     uint32_t glName = 0;
     uint32_t glContext = 0;  // the renderer that made glName (names of an earlier one are gone)
     bool dirty = true;       // pixels changed since the last upload
+    // Small textures are drawn from the renderer's atlas pages instead: where this one sits there,
+    // valid while the renderer's atlas filling is still `atlasFilling` (0: never placed).
+    uint32_t atlasFilling = 0;
+    int32_t atlasPage = 0;
+    int32_t atlasX = 0;
+    int32_t atlasY = 0;
 };
 
 // Largest texture side the core accepts from a file.

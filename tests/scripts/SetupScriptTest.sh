@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs scripts/setup with a PATH of stand-ins: `id` answers FAKE_UID, `dpkg-query` finds every
+# package or none (FAKE_INSTALLED), `apt-get` notes its arguments, talks a lot and ends with
+# FAKE_APT_EXIT, and `sudo` is there only when asked for.
+set -uo pipefail
+setup=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+make_bin() {  # make_bin <with sudo: 0|1>
+  rm -rf "$work/bin"
+  mkdir -p "$work/bin"
+  for tool in bash grep cat mktemp rm env; do
+    ln -s "$(command -v "$tool")" "$work/bin/$tool"
+  done
+  cat >"$work/bin/id" <<'TOOL'
+#!/bin/bash
+echo "$FAKE_UID"
+TOOL
+  cat >"$work/bin/dpkg-query" <<'TOOL'
+#!/bin/bash
+[ "$FAKE_INSTALLED" = 1 ] && echo "install ok installed"
+TOOL
+  cat >"$work/bin/apt-get" <<'TOOL'
+#!/bin/bash
+echo "apt-get $*" >>"$CALLS"
+for i in 1 2 3; do echo "Unpacking package $i ..."; done
+[ "$FAKE_APT_EXIT" = 0 ] || echo "E: Unable to locate package" >&2
+exit "$FAKE_APT_EXIT"
+TOOL
+  if [ "$1" = 1 ]; then
+    cat >"$work/bin/sudo" <<'TOOL'
+#!/bin/bash
+echo "sudo" >>"$CALLS"
+exec "$@"
+TOOL
+  fi
+  chmod +x "$work/bin"/*
+}
+
+# check <name> <uid> <installed> <with sudo> <apt exit> <expected exit> <assertion>...
+# An assertion is "<stream> ~ <regex>" (a line matches), "<stream> ! <regex>" (no line matches) or
+# "<stream> =" (empty); the streams are out, err and calls (apt-get and sudo, in order).
+check() {
+  local name=$1
+  make_bin "$4"
+  : >"$work/calls"
+  local code=0
+  env -i PATH="$work/bin" CALLS="$work/calls" FAKE_UID="$2" FAKE_INSTALLED="$3" FAKE_APT_EXIT="$5" \
+    "$work/bin/bash" "$setup" >"$work/out" 2>"$work/err" || code=$?
+  local problems=()
+  [ "$code" = "$6" ] || problems+=("exit $code, expected $6")
+  shift 6
+  for assertion in "$@"; do
+    local file test pattern
+    read -r file test pattern <<<"$assertion"
+    case $test in
+      "~") grep -Eq -- "$pattern" "$work/$file" || problems+=("$file lacks /$pattern/") ;;
+      "!") grep -Eq -- "$pattern" "$work/$file" && problems+=("$file has /$pattern/") ;;
+      "=") [ -s "$work/$file" ] && problems+=("$file is not empty") ;;
+    esac
+  done
+  if [ ${#problems[@]} -gt 0 ]; then
+    failures=$((failures + 1))
+    echo "FAIL: $name: ${problems[*]}"
+    for file in out err calls; do echo "--- $file"; cat "$work/$file"; done
+  else
+    echo "ok: $name"
+  fi
+}
+
+check "a user without sudo is told both ways out" 1000 0 0 0 1 \
+  "out =" "err ~ run this script as root" "err ~ install sudo as root" "calls ="
+check "a user with sudo installs through it, quietly" 1000 0 1 0 0 \
+  "out ~ ^Installing [0-9]+ Debian packages" "out ! Unpacking" "err =" "calls ~ ^sudo$" \
+  "calls ~ ^apt-get -q -y update$" "calls ~ ^apt-get -q -y install --no-install-recommends build-essential"
+check "root installs without sudo" 0 0 0 0 0 "out ~ ^Installed" "err =" "calls ! sudo"
+check "a failing apt-get shows what it said" 0 0 0 100 1 \
+  "err ~ Unpacking package 1" "err ~ E: Unable to locate package" "err ~ apt-get update failed" "calls ! install"
+check "nothing missing: nothing to do" 1000 1 0 0 0 "out =" "err =" "calls ="
+
+exit $((failures > 0))

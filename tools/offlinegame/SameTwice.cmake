@@ -1,0 +1,12 @@
+# Runs TOOL with ARGS (separated by "|") twice: both runs must reach a result and print the same.
+string(REPLACE "|" ";" arguments "${ARGS}")
+foreach(run first second)
+  execute_process(COMMAND ${TOOL} ${arguments} RESULT_VARIABLE code OUTPUT_VARIABLE ${run} ERROR_VARIABLE errors TIMEOUT 300)
+  if(NOT code EQUAL 0 OR NOT ${run} MATCHES "final: ")
+    message(FATAL_ERROR "the ${run} run ended with ${code}:\n${${run}}\n${errors}")
+  endif()
+endforeach()
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the runs differ.\nfirst:\n${first}\nsecond:\n${second}")
+endif()
+message(STATUS "${first}")

@@ -1,0 +1,15 @@
+# Runs TOOL with ARGS (separated by "|") and checks its exit code against CODE and its output
+# (standard output and error together) against the regular expression PATTERN.
+if(ARGS STREQUAL "")
+  set(arguments "")
+else()
+  string(REPLACE "|" ";" arguments "${ARGS}")
+endif()
+execute_process(COMMAND ${TOOL} ${arguments} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+set(text "${out}${err}")
+if(NOT code STREQUAL CODE)
+  message(FATAL_ERROR "exit code ${code}, expected ${CODE}; it said:\n${text}")
+endif()
+if(NOT text MATCHES "${PATTERN}")
+  message(FATAL_ERROR "the output does not match \"${PATTERN}\":\n${text}")
+endif()
