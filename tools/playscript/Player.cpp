@@ -17,15 +17,14 @@
 #include "app/game/GameSetup.h"
 #include "battle/Loading.h"
 #include "data/SaveData.h"
-#include "data/StageKey.h"
 #include "data/FileBytes.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Scene.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/Logo.h"
 #include "menu/Title.h"
-#include "model/demo/StageScene.h"
 #include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
 
@@ -53,17 +52,24 @@ const std::pair<const char*, SceneMaker> kFirstScenes[] = {
 // session starts), shown by its loading scene.
 std::optional<SceneMaker> StoryStart(const std::vector<std::string>& arguments)
 {
-    int32_t stageId = 0;
-    if (arguments.size() != 2 || arguments[1].size() != 1 || arguments[1][0] < '0' || arguments[1][0] > '3' ||
-        !KwM::Game::Demo::ParseStageKey(arguments[0], arguments[1][0] - '0', stageId)) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (arguments.size() != 2 || arguments[0].size() != 3 || arguments[0][0] < 'A' || arguments[0][0] > 'Z' ||
+        !digit(arguments[0][1]) || !digit(arguments[0][2]) || arguments[1].size() != 1 || arguments[1][0] < '0' ||
+        arguments[1][0] > '3') {
         return std::nullopt;
     }
-    return [stageId]() -> std::shared_ptr<eng::Scene> {
+    const auto route = static_cast<char16_t>(arguments[0][0]);
+    const int32_t chapter = (arguments[0][1] - '0') * 10 + (arguments[0][2] - '0');
+    const int32_t difficulty = arguments[1][0] - '0';
+    if (chapter == 0) {
+        return std::nullopt;
+    }
+    return [route, chapter, difficulty]() -> std::shared_ptr<eng::Scene> {
         SaveData& save = SaveData::Instance();
-        save.selectedRoute = StageKey::Route(static_cast<uint32_t>(stageId));
-        save.selectedChapter = StageKey::Chapter(static_cast<uint32_t>(stageId));
-        save.selectedDifficulty = StageKey::Difficulty(static_cast<uint32_t>(stageId));
-        KwM::Scenes::CurrentStageInPlay() = {save.selectedRoute, save.selectedChapter, save.selectedDifficulty, false};
+        save.selectedRoute = route;
+        save.selectedChapter = chapter;
+        save.selectedDifficulty = difficulty;
+        KwM::Scenes::CurrentStageInPlay() = {route, chapter, difficulty, false};
         KwM::Scenes::StartOfflineSession();
         return std::make_shared<Kw::Game::Loading>(KwM::Scenes::GetOfflineSession());
     };
@@ -175,8 +181,12 @@ int Player::Run()
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
+    eng::FramePacer pacer;
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
+        if (script_.realTime) {
+            pacer.WaitForNextFrame();
+        }
     }
     if (running_) {
         pad_.reset();
