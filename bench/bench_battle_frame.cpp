@@ -103,7 +103,9 @@ private:
         int n = 0;
         for (int i = 0; i < kEnemies; ++i, ++n) visit(kObjectEnemy, 10'000 + i, static_cast<uint8_t>(i % 2), n);
         for (int i = 0; i < kTraps; ++i, ++n) visit(kObjectTrap, 20'000 + i, static_cast<uint8_t>(2 + i % 2), n);
-        for (int i = 0; i < kBullets; ++i, ++n) visit(kObjectBullet, 30'000 + i, static_cast<uint8_t>(200), n);
+        // Tavel's shot, the attacking tower's and the fairies' in turn.
+        constexpr uint8_t kBulletKinds[] = {1, 93, 102};
+        for (int i = 0; i < kBullets; ++i, ++n) visit(kObjectBullet, 30'000 + i, kBulletKinds[i % 3], n);
     }
 };
 
