@@ -100,7 +100,7 @@ public:
             visit(bar);
         }
     }
-    std::shared_ptr<eng::EffectObject2D> MakeGroundEffect(const std::u16string&) const override { return nullptr; }
+    std::shared_ptr<Kw::Game::Effect> MakeGroundEffect(const std::u16string&) const override { return nullptr; }
 
 private:
     KwM::ReferencePtr<KwM::Game::Common::Stage> stage_;

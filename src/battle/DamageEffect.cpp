@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/FieldProjection.h"
 #include "battle/FloatingText.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 namespace {
@@ -32,7 +32,7 @@ DamageEffect::DamageEffect(std::shared_ptr<eng::Font> font, int32_t damage, int3
     SetFont(std::move(font));
     SetText(Text(damage));
     CentreText(*this);
-    SetDrawingPriority(FieldPriority::kDamage);
+    SetDrawingPriority(kDamageNumberPriority);
     const float sideways = static_cast<float>(random) / 32767.0f * 2.0f - 1.0f;
     const float length = std::hypot(sideways, 1.0f);
     velocity_ = {sideways / length * 2.0f * scale_, -1.0f / length * 2.0f * scale_};

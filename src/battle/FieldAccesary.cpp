@@ -1,7 +1,7 @@
 #include "battle/FieldAccesary.h"
 
-#include "battle/FieldProjection.h"
 #include "engine/Layer2D.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 
@@ -9,7 +9,7 @@ void FieldAccesary::Place(float x, float y, const StageParameter::Kind& kind)
 {
     SetTexture(kind.texture);
     shadow_ = kind.shadow;
-    const eng::Vector2DF screen = ProjectGround(x, y);
+    const eng::Vector2DF screen = Projection::Ground(x, y);
     SetPosition(screen.X, screen.Y);
     int32_t width = kind.texture ? kind.texture->GetSize().X : 0;
     if (kind.sourceWidth != 0) {
@@ -19,11 +19,11 @@ void FieldAccesary::Place(float x, float y, const StageParameter::Kind& kind)
     }
     SetCenterPosition(static_cast<float>(width / 2) + kind.anchorX, kind.anchorY);
     if (kind.bridge) {
-        SetDrawingPriority(FieldPriority::kBridge);
+        SetDrawingPriority(kBridgePriority);
     } else if (kind.anchorX != 0.0f || kind.anchorY != 0.0f) {
-        SetDrawingPriority(RowPriority(screen.Y, FieldPriority::kStanding));
+        SetDrawingPriority(BandPriority(screen.Y, kStandingPriorityBase));
     } else {
-        SetDrawingPriority(RowPriority(screen.Y, FieldPriority::kFlat));
+        SetDrawingPriority(BandPriority(screen.Y, kFlatPriorityBase));
     }
 }
 
@@ -39,7 +39,7 @@ void FieldAccesary::SetUp()
     shadow->SetPosition(position.X, position.Y);
     const auto size = shadow_->GetSize();
     shadow->SetCenterPosition(static_cast<float>(size.X) * 0.5f, static_cast<float>(size.Y) * 0.5f);
-    shadow->SetDrawingPriority(FieldPriority::kShadow);
+    shadow->SetDrawingPriority(kShadowPriority);
     layer->AddObject(shadow);
 }
 

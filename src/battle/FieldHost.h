@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/EffectObject2D.h"
-#include "engine/Resources.h"
 #include "engine/Object2D.h"
+#include "engine/Resources.h"
 
 namespace KwM::Game {
 class Charactor;
@@ -15,6 +14,8 @@ class World;
 }  // namespace KwM::Game
 
 namespace Kw::Game {
+
+class Effect;
 
 // What a heroine's or enemy's view shows of its unit's hit points.
 struct CharactorBar {
@@ -39,7 +40,7 @@ public:
     virtual void VisitCharactorBars(const std::function<void(const CharactorBar&)>& visit) const = 0;
     // A new effect view of the file that lies on the ground (drawn under the units), to be placed
     // and added by the caller; it disposes itself when it has played out.
-    virtual std::shared_ptr<eng::EffectObject2D> MakeGroundEffect(const std::u16string& path) const = 0;
+    virtual std::shared_ptr<Effect> MakeGroundEffect(const std::u16string& path) const = 0;
 };
 
 }  // namespace Kw::Game

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "battle/FieldProjection.h"
 #include "battle/TrapPlacement.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 namespace {
@@ -25,7 +25,7 @@ const float kNormalLift = std::sqrt(3.0f) * 12.0f;
 
 eng::Vector2DF Project(float x, float y, float lift = 0.0f)
 {
-    const eng::Vector2DF screen = ProjectGround(x, y);
+    const eng::Vector2DF screen = Projection::Ground(x, y);
     return {screen.X, screen.Y - lift};
 }
 
@@ -91,7 +91,7 @@ FieldMarkers::Placed FieldMarkers::DrawPlacement(eng::Layer2D& layer, KwM::Game:
     const eng::Vector2DF screen = Project(point.x, point.y);
     const bool allowed = world.CanPlaceTrap(*trap, point.x, point.y);
     layer.DrawRectangleImmediate({screen.X - 64.0f, screen.Y - 32.0f, 128.0f, 64.0f}, kPreviewColor, {0, 0, 1, 1},
-                                 allowed ? enabled_ : disabled_, AlphaBlend::Blend, FieldPriority::kMarker);
+                                 allowed ? enabled_ : disabled_, AlphaBlend::Blend, kGroundEffectPriority);
     const RTS::Vector2 step = TrapPlacement::TileStep(heroine.facingX, heroine.facingZ);
     return {trap->GetPlacementShape(), point.x, point.y, step.x / kTileUnits, step.y / kTileUnits};
 }
@@ -113,7 +113,7 @@ void FieldMarkers::DrawCircle(eng::Layer2D& layer, const Placed& shape, float tu
         positions[1] = positions[2];
         uvs[1] = uvs[2];
         rim(slice + 1, positions[2], uvs[2]);
-        layer.DrawTriangleImmediate(positions, kWhite, uvs, circle_, AlphaBlend::Blend, FieldPriority::kMarker);
+        layer.DrawTriangleImmediate(positions, kWhite, uvs, circle_, AlphaBlend::Blend, kGroundEffectPriority);
     }
 }
 
@@ -125,7 +125,7 @@ void FieldMarkers::DrawRectangle(eng::Layer2D& layer, const Placed& shape, float
                      shape.facingX, shape.facingY, guide.length, guide.width, 0.0f, corners);
     const eng::Color colors[4] = {kWhite, kWhite, kWhite, kWhite};
     const eng::Vector2DF uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    layer.DrawSpriteImmediate(corners, colors, uvs, rectangle_, AlphaBlend::Blend, FieldPriority::kMarker);
+    layer.DrawSpriteImmediate(corners, colors, uvs, rectangle_, AlphaBlend::Blend, kGroundEffectPriority);
     DrawBand(layer, corners, turn, band_);
 }
 
@@ -149,10 +149,10 @@ void FieldMarkers::DrawBand(eng::Layer2D& layer, const eng::Vector2DF corners[4]
     const eng::Color colors[4] = {kWhite, kWhite, kWhite, kWhite};
     const eng::Vector2DF front[4] = {corners[0], corners[1], split2, split3};
     const eng::Vector2DF frontUvs[4] = {{0, u}, {1, u}, {1, 1}, {0, 1}};
-    layer.DrawSpriteImmediate(front, colors, frontUvs, texture, AlphaBlend::Blend, FieldPriority::kMarker);
+    layer.DrawSpriteImmediate(front, colors, frontUvs, texture, AlphaBlend::Blend, kGroundEffectPriority);
     const eng::Vector2DF back[4] = {split3, split2, corners[2], corners[3]};
     const eng::Vector2DF backUvs[4] = {{0, 0}, {1, 0}, {1, u}, {0, u}};
-    layer.DrawSpriteImmediate(back, colors, backUvs, texture, AlphaBlend::Blend, FieldPriority::kMarker);
+    layer.DrawSpriteImmediate(back, colors, backUvs, texture, AlphaBlend::Blend, kGroundEffectPriority);
 }
 
 }  // namespace Kw::Game

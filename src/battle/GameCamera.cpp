@@ -1,11 +1,11 @@
 #include "battle/GameCamera.h"
 
 #include "battle/FieldHost.h"
-#include "battle/FieldProjection.h"
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 

@@ -6,7 +6,6 @@
 #include "battle/DamageEffect.h"
 #include "battle/FieldAccesary.h"
 #include "battle/FieldHost.h"
-#include "battle/FieldProjection.h"
 #include "battle/RewardEffect.h"
 #include "battle/TerrainShader.h"
 #include "battle/Utf8Text.h"
@@ -16,6 +15,8 @@
 #include "engine/Scene.h"
 #include "model/client/Charactor.h"
 #include "model/client/World.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 namespace {
@@ -111,16 +112,18 @@ void LayerField::MakeTerrainMaterial(const Stage& stage)
 void LayerField::UpdateAfterObjects()
 {
     ++frame_;
-    std::erase_if(effects_, [this](const std::shared_ptr<eng::EffectObject2D>& effect) {
-        return !effect->GetIsAlive() || effect->GetLayer().get() != this;
-    });
 }
 
-void LayerField::AddEffect(const std::shared_ptr<eng::EffectObject2D>& effect)
+void LayerField::AddEffect(const std::shared_ptr<Effect>& effect)
 {
     if (effect) {
-        effects_.insert(effect);
+        effects_.emplace(effect.get(), effect);
     }
+}
+
+void LayerField::RemoveEffect(const Effect& effect)
+{
+    effects_.erase(&effect);
 }
 
 void LayerField::PlaceGoalEffects(const Stage& stage)
@@ -131,9 +134,9 @@ void LayerField::PlaceGoalEffects(const Stage& stage)
         if (!effect) {
             continue;
         }
-        const eng::Vector2DF screen = ProjectGround(goal.x, goal.y);
+        const eng::Vector2DF screen = Projection::Ground(goal.x, goal.y);
         effect->SetPosition(screen.X, screen.Y);
-        effect->SetDrawingPriority(FieldPriority::kMarker);
+        effect->SetDrawingPriority(kGroundEffectPriority);
         effect->SetScale(kGoalEffectScale, kGoalEffectScale);
         AddObject(effect);
     }

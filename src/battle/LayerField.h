@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "battle/FieldMarkers.h"
@@ -10,6 +10,7 @@
 #include "engine/EffectObject2D.h"
 #include "engine/Layer2D.h"
 #include "model/client/Rand15.h"
+#include "view/EffectHost.h"
 
 namespace KwM::Game {
 class Charactor;
@@ -26,8 +27,9 @@ class FieldHost;
 // The layer on which the battle field is drawn: the blended terrain, the tile grid and the stage's
 // decorations, every model object's view (added by the battle), the camera, the local heroine's
 // markers, the hit-point bars and the floating damage, combo and money numbers. Its scene must be a
-// FieldHost (the battle), through which it reads the game and the views.
-class LayerField : public eng::Layer2D {
+// FieldHost (the battle), through which it reads the game and the views. It keeps the effect views
+// shown on it while they play.
+class LayerField : public eng::Layer2D, public EffectHost {
 public:
     // Loads the fonts and pictures of the floating numbers; the layer's sprites are smoothed when
     // the graphics level is above 0.
@@ -39,9 +41,10 @@ public:
     void ShowDamageNumber(const KwM::Game::Charactor& charactor, int32_t damage);
     // The combo count (from 3) and the money (above 0) over a defeated character's view.
     void ShowKillRewards(const KwM::Game::Charactor& charactor, int32_t combo, int32_t money);
-    // Keeps a reference to an effect view added to this layer until it has played out (disposed
-    // itself) or left the layer, so the set never holds more than the live effects.
-    void AddEffect(const std::shared_ptr<eng::EffectObject2D>& effect);
+    // An effect view joins when it is added to this layer and leaves when it has played out or left
+    // the layer, so the layer never holds more than the live effects.
+    void AddEffect(const std::shared_ptr<Effect>& effect) override;
+    void RemoveEffect(const Effect& effect) override;
 
     size_t GetEffectCount() const { return effects_.size(); }
     int32_t GetFrame() const { return frame_; }
@@ -84,7 +87,7 @@ private:
     std::shared_ptr<eng::Font> numberFont_;
     std::shared_ptr<eng::Texture2D> comboPicture_;
     int32_t frame_ = 0;
-    std::set<std::shared_ptr<eng::EffectObject2D>> effects_;
+    std::map<const Effect*, std::shared_ptr<Effect>> effects_;
     // The sideways jumps of the damage numbers: a generator of the layer's own, not the C library's.
     KwM::Game::Rand15 random_;
 };

@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "battle/FieldHost.h"
-#include "battle/FieldProjection.h"
 #include "battle/LayerField.h"
 #include "data/StageKey.h"
 #include "engine/Scene.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 namespace {
@@ -59,11 +59,11 @@ void LayerField::DrawTerrain(const Stage& stage)
     }
     const float width = static_cast<float>(stage.gridWidth) * kTileUnits;
     const float height = static_cast<float>(stage.gridHeight) * kTileUnits;
-    const eng::Vector2DF corners[4] = {ProjectGround(0.0f, 0.0f), ProjectGround(width, 0.0f),
-                                       ProjectGround(width, height), ProjectGround(0.0f, height)};
+    const eng::Vector2DF corners[4] = {Projection::Ground(0.0f, 0.0f), Projection::Ground(width, 0.0f),
+                                       Projection::Ground(width, height), Projection::Ground(0.0f, height)};
     const eng::Color colors[4] = {{}, {}, {}, {}};
     const eng::Vector2DF uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    DrawSpriteWithMaterialImmediate(corners, colors, uvs, terrainMaterial_, AlphaBlend::Opacity, FieldPriority::kGround);
+    DrawSpriteWithMaterialImmediate(corners, colors, uvs, terrainMaterial_, AlphaBlend::Opacity, kGroundPriority);
 }
 
 // The grid never changes during a battle: its frames, one centred on every floor tile, are laid
@@ -80,7 +80,7 @@ void LayerField::BuildGrid(const Stage& stage)
                 continue;
             }
             const eng::Vector2DF centre =
-                ProjectGround(column * kTileUnits + kTileUnits * 0.5f, row * kTileUnits + kTileUnits * 0.5f);
+                Projection::Ground(column * kTileUnits + kTileUnits * 0.5f, row * kTileUnits + kTileUnits * 0.5f);
             const eng::Color color{255, 255, 255, alphas[(column + row) % 2 == 0 ? 1 : 0]};
             grid_.push_back(Quad::Box({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color));
         }
@@ -90,7 +90,7 @@ void LayerField::BuildGrid(const Stage& stage)
 void LayerField::DrawGrid()
 {
     for (const Quad& frame : grid_) {
-        DrawQuad(frame, tileFrame_, FieldPriority::kGround);
+        DrawQuad(frame, tileFrame_, kGroundPriority);
     }
 }
 
@@ -103,9 +103,9 @@ void LayerField::DrawBars(const FieldHost& host)
         }
         const float left = bar.position.X - kBarWidth * 0.5f;
         const float top = bar.position.Y - bar.barHeight - kBarThickness;
-        DrawQuad(Quad::Box({left, top, kBarWidth, kBarThickness}, {0, 0, 0, 200}), nullptr, FieldPriority::kBarBack);
+        DrawQuad(Quad::Box({left, top, kBarWidth, kBarThickness}, {0, 0, 0, 200}), nullptr, kBarBackPriority);
         DrawQuad(Quad::Box({left, top, kBarWidth * BarShare(bar.hp, bar.maxHp), kBarThickness}, {0, 255, 0, 255}),
-                 nullptr, FieldPriority::kBarFront);
+                 nullptr, kBarFrontPriority);
     });
 }
 

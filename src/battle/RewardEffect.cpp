@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/FieldProjection.h"
 #include "battle/FloatingText.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 
@@ -49,12 +49,12 @@ void RewardEffect::DrawExtra()
 }
 
 ComboEffect::ComboEffect(std::shared_ptr<eng::Font> font, std::shared_ptr<eng::Texture2D> picture, int32_t combo)
-    : RewardEffect(std::move(font), std::move(picture), combo, {FieldPriority::kCombo, {0.0f, -3.0f}, {0.0f, 0.02f}})
+    : RewardEffect(std::move(font), std::move(picture), combo, {kComboNumberPriority, {0.0f, -3.0f}, {0.0f, 0.02f}})
 {
 }
 
 MoneyEffect::MoneyEffect(std::shared_ptr<eng::Font> font, std::shared_ptr<eng::Texture2D> picture, int32_t money)
-    : RewardEffect(std::move(font), std::move(picture), money, {FieldPriority::kMoney, {0.0f, -2.0f}, {0.0f, 0.04f}})
+    : RewardEffect(std::move(font), std::move(picture), money, {kMoneyNumberPriority, {0.0f, -2.0f}, {0.0f, 0.04f}})
 {
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "battle/FieldProjection.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game {
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "data/SaveData.h"
+#include "model/common/Generator.h"
 
 namespace KwM::Scenes {
 
@@ -16,6 +17,7 @@ struct Slots {
     StageInPlay stage;
     std::u16string playerName = u"名無しの防衛者";
     ServerGameMaker serverGameMaker;
+    std::function<void(Game::Generator&)> clientKinds;
 };
 
 Slots& TheSlots()
@@ -35,6 +37,10 @@ std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t tran
     settings.transportKind = transportKind;
     settings.transportMode = transportMode;
     if (!session->Init(std::move(settings))) return nullptr;
+    SceneGameClient* raw = session.get();
+    session->lateGameStartHook = [raw] {
+        if (const auto& kinds = TheSlots().clientKinds) kinds(*raw->GetWorld()->GetGenerator());
+    };
     return session;
 }
 
@@ -78,6 +84,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 }  // namespace
 
 void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = std::move(maker); }
+void SetClientKindsMaker(std::function<void(Game::Generator&)> maker) { TheSlots().clientKinds = std::move(maker); }
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
 std::u16string GetPlayerName() { return TheSlots().playerName; }
 void SetPlayerName(std::u16string name) { TheSlots().playerName = std::move(name); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "session/SceneGameClient.h"
@@ -19,6 +20,10 @@ struct StageInPlay {
 // How the server of every session this process hosts builds its game. Set once at start-up; the
 // sessions load stage files through the process's stage callback.
 void SetServerGameMaker(ServerGameMaker maker);
+// What every client world this process's sessions build gets beside its own kinds (stand-ins for
+// the kinds without a class yet), registered into its generator as the world is built. Set once at
+// start-up.
+void SetClientKindsMaker(std::function<void(Game::Generator&)> maker);
 StageInPlay& CurrentStageInPlay();
 std::u16string GetPlayerName();
 void SetPlayerName(std::u16string name);

@@ -16,16 +16,26 @@ namespace Kw::Game {
 
 class Effect;
 
+// Model units of the field: 32 to a tile.
+inline constexpr float kTileUnits = 32.0f;
+
 // Draw-priority bands of the field layer; larger is drawn later.
+inline constexpr int32_t kGroundPriority = 0;           // terrain and grid
+inline constexpr int32_t kBridgePriority = 1;
+inline constexpr int32_t kFlatPriorityBase = 1;         // flat traps and decorations: + screen y
 inline constexpr int32_t kShadowPriority = 1029;
-inline constexpr int32_t kFlatPriorityBase = 1;         // flat traps: + screen y
-inline constexpr int32_t kGroundEffectPriority = 2053;
-inline constexpr int32_t kStandingPriorityBase = 4096;  // units, standing traps and effects: + screen y
+inline constexpr int32_t kGroundEffectPriority = 2053;  // ground effects, placement preview, ranges
+inline constexpr int32_t kStandingPriorityBase = 4096;  // units, standing traps, decorations and effects: + screen y
 inline constexpr int32_t kOverlayPriority = 6144;       // bullets and effects not placed on the field
+inline constexpr int32_t kDamageNumberPriority = 8192;
+inline constexpr int32_t kMoneyNumberPriority = 8193;
+inline constexpr int32_t kComboNumberPriority = 8194;
+inline constexpr int32_t kBarBackPriority = 10000;      // hit-point bars
+inline constexpr int32_t kBarFrontPriority = 10001;
 
 namespace Projection {
 
-inline constexpr float kTileScale = 0.03125f;  // one tile is 32 model units
+inline constexpr float kTileScale = 1.0f / kTileUnits;
 inline constexpr float kTileWidth = 64.0f;
 inline constexpr float kTileHalfHeight = 32.0f;
 // The square root of 3 in double, rounded to float, as the lifted form was tuned with it.
@@ -53,6 +63,15 @@ inline eng::core::Vector2DF ProjectLifted(float x, float h, float y)
 {
     const auto ground = Projection::Ground(x, y);
     return {ground.X, ground.Y - Projection::kLift * (h * 0.5f)};
+}
+
+// A screen coordinate in whole pixels, truncated toward zero. Screen points come from model
+// positions that a damaged file or a bad host may make anything, so they saturate at 2^24 pixels
+// either way first (NaN gives the lower bound), which leaves room to add a screen's size.
+inline int32_t WholePixels(float screen)
+{
+    constexpr int32_t kLimit = 1 << 24;
+    return RTS::ClampedTrunc(screen, -kLimit, kLimit);
 }
 
 // Positions come from the host's batches: every float that becomes an int here saturates, and NaN

@@ -65,7 +65,7 @@ TEST_F(FieldAccesaryTest, AShadowLiesUnderTheDecorationOnceItIsAdded)
     layer->AddObject(decoration);
     Frame();
     Frame();
-    const auto shadows = DrawsAt(FieldPriority::kShadow);
+    const auto shadows = DrawsAt(kShadowPriority);
     ASSERT_EQ(shadows.size(), 1u);
     EXPECT_EQ(shadows[0].texture, "Image/Enabled.png");
     const auto size = kind.shadow->GetSize();

@@ -81,8 +81,8 @@ TEST_F(FieldMarkersTest, AFloorTrapPreviewsItsTileAndItsRoundRange)
     Frame();
     const auto preview = With("Image/Enabled.png");
     ASSERT_EQ(preview.size(), 1u);
-    const eng::Vector2DF tile = ProjectGround(Centre(4), Centre(3));
-    EXPECT_EQ(preview[0].priority, FieldPriority::kMarker);
+    const eng::Vector2DF tile = Projection::Ground(Centre(4), Centre(3));
+    EXPECT_EQ(preview[0].priority, kGroundEffectPriority);
     ExpectAt(preview[0].positions[0], {tile.X - 64, tile.Y - 32});
     EXPECT_EQ(preview[0].colors[0], (eng::Color{255, 255, 255, 200}));
 
@@ -90,10 +90,10 @@ TEST_F(FieldMarkersTest, AFloorTrapPreviewsItsTileAndItsRoundRange)
     ASSERT_EQ(slices.size(), 16u);
     for (const DrawRecord& slice : slices) {
         EXPECT_EQ(slice.kind, DrawRecord::Kind::Triangle);
-        EXPECT_EQ(slice.priority, FieldPriority::kMarker);
+        EXPECT_EQ(slice.priority, kGroundEffectPriority);
         ExpectAt(slice.positions[0], tile);
     }
-    ExpectAt(slices[0].positions[1], ProjectGround(Centre(4) + 48, Centre(3)));
+    ExpectAt(slices[0].positions[1], Projection::Ground(Centre(4) + 48, Centre(3)));
     EXPECT_TRUE(With("Image/Marker/Attack_Normal.png").empty());  // the range replaces the attack's
 }
 
@@ -116,16 +116,16 @@ TEST_F(FieldMarkersTest, ATowerPreviewsTheWallAheadAndItsLongRange)
     Frame();
     const auto preview = DrawsWhere([](const DrawRecord& d) { return d.texture.rfind("Image/", 0) == 0 && d.texture.find("abled") != std::string::npos; });
     ASSERT_EQ(preview.size(), 1u);
-    const eng::Vector2DF wall = ProjectGround(Centre(7), Centre(3));
+    const eng::Vector2DF wall = Projection::Ground(Centre(7), Centre(3));
     ExpectAt(preview[0].positions[0], {wall.X - 64, wall.Y - 32});
 
     const auto outline = With("Image/Marker/Attack_Rectangle1.png");
     ASSERT_EQ(outline.size(), 1u);
     // From the wall's centre, 48 ahead along +x to the middle, 48 either way along, 16 across.
-    ExpectAt(outline[0].positions[0], ProjectGround(Centre(7) + 96, Centre(3) + 16));
-    ExpectAt(outline[0].positions[1], ProjectGround(Centre(7) + 96, Centre(3) - 16));
-    ExpectAt(outline[0].positions[2], ProjectGround(Centre(7), Centre(3) - 16));
-    ExpectAt(outline[0].positions[3], ProjectGround(Centre(7), Centre(3) + 16));
+    ExpectAt(outline[0].positions[0], Projection::Ground(Centre(7) + 96, Centre(3) + 16));
+    ExpectAt(outline[0].positions[1], Projection::Ground(Centre(7) + 96, Centre(3) - 16));
+    ExpectAt(outline[0].positions[2], Projection::Ground(Centre(7), Centre(3) - 16));
+    ExpectAt(outline[0].positions[3], Projection::Ground(Centre(7), Centre(3) + 16));
     EXPECT_EQ(With("Image/Marker/Attack_Rectangle2.png").size(), 2u);  // the running band
 }
 
@@ -138,8 +138,8 @@ TEST_F(FieldMarkersTest, APreparedSkillsRangeReplacesTheTrapsAlongTheUnreducedFa
     EXPECT_EQ(With("Image/Enabled.png").size(), 1u);  // the trap's tile is still shown
     const auto slices = With("Image/Marker/Attack_Circle.png");
     ASSERT_EQ(slices.size(), 16u);
-    ExpectAt(slices[0].positions[0], ProjectGround(Centre(4) + 0.6f * 74, Centre(3) + 0.8f * 74));
-    ExpectAt(slices[0].positions[1], ProjectGround(Centre(4) + 0.6f * 74 + 20, Centre(3) + 0.8f * 74));
+    ExpectAt(slices[0].positions[0], Projection::Ground(Centre(4) + 0.6f * 74, Centre(3) + 0.8f * 74));
+    ExpectAt(slices[0].positions[1], Projection::Ground(Centre(4) + 0.6f * 74 + 20, Centre(3) + 0.8f * 74));
 }
 
 // Without a range the normal attack's reach runs ahead of her while she aims, lifted to her chest.
@@ -152,7 +152,7 @@ TEST_F(FieldMarkersTest, WithoutARangeTheNormalAttackShowsWhileSheAims)
     ASSERT_EQ(band.size(), 2u);
     const float lift = std::sqrt(3.0f) * 12.0f;
     const auto lifted = [&](float x, float y) {
-        const eng::Vector2DF screen = ProjectGround(x, y);
+        const eng::Vector2DF screen = Projection::Ground(x, y);
         return eng::Vector2DF{screen.X, screen.Y - lift};
     };
     const float x = Centre(4), y = Centre(3);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "battle/FieldHost.h"
-#include "battle/FieldProjection.h"
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
 #include "engine/EngineTestSupport.h"
@@ -23,6 +22,8 @@
 #include "model/common/Generator.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
 
 namespace Kw::Game::test {
 
@@ -53,40 +54,17 @@ protected:
 private:
     void Follow()
     {
-        const eng::Vector2DF screen = ProjectGround(unit->x, unit->z);
+        const eng::Vector2DF screen = Projection::Ground(unit->x, unit->z);
         SetPosition(screen.X, screen.Y - unit->y);
-        SetDrawingPriority(RowPriority(screen.Y, FieldPriority::kStanding));
+        SetDrawingPriority(BandPriority(screen.Y, kStandingPriorityBase));
     }
 };
 
-// A one-shot ground effect as the views make them: it plays once when first updated, registers with
-// the field layer it is added to, and disposes itself when it has played out.
-class TestEffect : public eng::EffectObject2D {
+// A one-shot ground effect as the views make them: it joins the field layer it is added to, plays
+// once and disposes itself when it has played out.
+class TestEffect : public Effect {
 public:
-    explicit TestEffect(std::u16string path) : path_(std::move(path)) {}
-
-protected:
-    void SetUp() override
-    {
-        SetEffect(eng::LoadEffect(path_));
-        SetDrawingPriority(FieldPriority::kMarker);
-        if (auto field = std::dynamic_pointer_cast<LayerField>(GetLayer())) {
-            field->AddEffect(std::static_pointer_cast<eng::EffectObject2D>(shared_from_this()));
-        }
-    }
-    void OnUpdate() override
-    {
-        if (!started_) {
-            Play();
-            started_ = true;
-        } else if (!GetIsPlaying()) {
-            Dispose();
-        }
-    }
-
-private:
-    std::u16string path_;
-    bool started_ = false;
+    explicit TestEffect(std::u16string path) : Effect(path, u"", true) {}
 };
 
 // The battle as the field sees it: a scene over a client world with a view for each unit.
@@ -107,7 +85,7 @@ public:
             visit(view->Bar());
         }
     }
-    std::shared_ptr<eng::EffectObject2D> MakeGroundEffect(const std::u16string& path) const override
+    std::shared_ptr<Effect> MakeGroundEffect(const std::u16string& path) const override
     {
         return std::make_shared<TestEffect>(path);
     }

@@ -79,7 +79,7 @@ TEST_F(FloatingNumberTest, DamageSetsTheNumbersTextSizeAndColour)
         ASSERT_EQ(numbers.size(), 1u);
         const auto& number = numbers[0];
         EXPECT_EQ(number->GetText(), c.text);
-        EXPECT_EQ(number->GetDrawingPriority(), FieldPriority::kDamage);
+        EXPECT_EQ(number->GetDrawingPriority(), kDamageNumberPriority);
         EXPECT_NEAR(number->GetCurrentScale(), c.scale, 1e-5f) << c.damage;
         EXPECT_EQ(number->GetColor(), c.color) << c.damage;
         number->Dispose();
@@ -144,7 +144,7 @@ TEST_F(FloatingNumberTest, RewardNumbersRiseWithTheirPictureAndGoAfter61Frames)
     const auto pictures = DrawsWhere([](const DrawRecord& d) { return d.texture.rfind("UI/Battle/Get", 0) == 0; });
     ASSERT_EQ(pictures.size(), 2u);
     for (const DrawRecord& picture : pictures) {
-        const auto& number = picture.priority == FieldPriority::kCombo ? static_cast<const RewardEffect&>(*combo)
+        const auto& number = picture.priority == kComboNumberPriority ? static_cast<const RewardEffect&>(*combo)
                                                                        : static_cast<const RewardEffect&>(*money);
         const auto size = number.GetPicture()->GetSize();
         const auto centre = number.GetCoreDrawnObject()->GetCenterPosition();

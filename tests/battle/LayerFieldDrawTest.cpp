@@ -21,7 +21,7 @@ TEST_F(LayerFieldDrawTest, TheGridFramesEveryFloorTileInACheckerboard)
     const auto grid = DrawsWhere([](const DrawRecord& d) { return d.texture == "Image/TipFrame.png"; });
     ASSERT_EQ(grid.size(), 4u);  // the floor tiles; walls and pits get none
     for (const DrawRecord& frame : grid) {
-        EXPECT_EQ(frame.priority, FieldPriority::kGround);
+        EXPECT_EQ(frame.priority, kGroundPriority);
         EXPECT_EQ(frame.positions[2].X - frame.positions[0].X, 128.0f);
         EXPECT_EQ(frame.positions[2].Y - frame.positions[0].Y, 64.0f);
     }
@@ -64,8 +64,8 @@ TEST_F(LayerFieldDrawTest, HurtUnitsShowABarOfTheirShareOfHitPoints)
         const auto view = scene->AddView(*enemy);
         view->barShown = c.shown;
         Frame();
-        const auto backs = DrawsAt(FieldPriority::kBarBack);
-        const auto fronts = DrawsAt(FieldPriority::kBarFront);
+        const auto backs = DrawsAt(kBarBackPriority);
+        const auto fronts = DrawsAt(kBarFrontPriority);
         if (c.width < 0) {
             EXPECT_TRUE(backs.empty() && fronts.empty()) << c.hp << "/" << c.maxHp;
         } else {

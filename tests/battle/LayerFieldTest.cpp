@@ -60,10 +60,10 @@ TEST_F(LayerFieldTest, ChapterSevensFieldShowsItsDecorationsTerrainAndGrid)
     ASSERT_LT(placed, file.placements.size());  // the file holds a bad index
     const auto decorations = ObjectsOf<FieldAccesary>(*scene->field);
     EXPECT_EQ(decorations.size(), placed);
-    EXPECT_EQ(DrawsAt(FieldPriority::kShadow).size(), trees);
+    EXPECT_EQ(DrawsAt(kShadowPriority).size(), trees);
     const auto bridge = DrawsWhere([](const DrawRecord& d) { return d.texture == "Image/Accesary/Bridge01.png"; });
     ASSERT_EQ(bridge.size(), 1u);
-    EXPECT_EQ(bridge[0].priority, FieldPriority::kBridge);
+    EXPECT_EQ(bridge[0].priority, kBridgePriority);
     for (const auto& decoration : decorations) {
         EXPECT_TRUE(decoration->GetTexture()) << "every picture of the demo stage exists";
     }
@@ -90,11 +90,11 @@ TEST_F(LayerFieldTest, EveryGoalGetsALargeGroundEffect)
     Frame();
     const auto effects = ObjectsOf<TestEffect>(*scene->field);
     ASSERT_EQ(effects.size(), goals.size());
-    const eng::Vector2DF screen = ProjectGround(goals[0].x, goals[0].y);
+    const eng::Vector2DF screen = Projection::Ground(goals[0].x, goals[0].y);
     EXPECT_EQ(effects[0]->GetPosition().X, screen.X);
     EXPECT_EQ(effects[0]->GetPosition().Y, screen.Y);
     EXPECT_EQ(effects[0]->GetScale().X, 8.0f);
-    EXPECT_EQ(effects[0]->GetDrawingPriority(), FieldPriority::kMarker);
+    EXPECT_EQ(effects[0]->GetDrawingPriority(), kGroundEffectPriority);
     for (int i = 0; i < 120; ++i) {
         Frame();
     }

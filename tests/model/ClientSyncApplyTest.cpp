@@ -67,6 +67,22 @@ TEST_F(ClientSyncTest, StaleObjectsGoExceptThisPeersOwnShots)
     EXPECT_EQ(traps, 1u);
 }
 
+// The host sends an escape in the tick it removes the enemy, so the batch holds the escape and no
+// state of it: the enemy leaves as escaped, not as defeated.
+TEST_F(ClientSyncTest, AnEnemyRemovedInTheBatchOfItsEscapeIsReportedEscaped)
+{
+    ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f)}));
+    int escapes = 0, deaths = 0;
+    world.callbacks.enemyEscaped = [&](Enemy&) { ++escapes; };
+    Find<Enemy>(7)->onDeath = [&](Charactor&, const VanishingProperty&) { ++deaths; };
+    auto escape = MakeReference<Command_S2C_Escape>();
+    escape->objectId = 7;
+    ASSERT_TRUE(Deliver({escape}));
+    EXPECT_EQ(world.FindCharactorById(7), nullptr);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(deaths, 0);
+}
+
 TEST_F(ClientSyncTest, TeamStateCopiesTruncatedGaugeAndSwitchesPhase)
 {
     int32_t phaseCalls = 0;

@@ -63,7 +63,7 @@ public:
                    view->GetData().hpBarShown});
         }
     }
-    std::shared_ptr<eng::EffectObject2D> MakeGroundEffect(const std::u16string& path) const override
+    std::shared_ptr<Effect> MakeGroundEffect(const std::u16string& path) const override
     {
         return std::make_shared<Effect>(path, u"", true);
     }

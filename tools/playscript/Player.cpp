@@ -5,8 +5,9 @@
 #include <cxxabi.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -15,14 +16,18 @@
 
 #include "EditScreensScene.h"
 #include "app/game/GameSetup.h"
+#include "battle/Loading.h"
+#include "data/SaveData.h"
 #include "data/FileBytes.h"
 #include "engine/Engine.h"
+#include "engine/FramePacer.h"
 #include "engine/Scene.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/Logo.h"
 #include "menu/Title.h"
 #include "rts/TextConversion.h"
+#include "session/SessionSlots.h"
 
 namespace PlayScript {
 
@@ -33,14 +38,66 @@ namespace {
 
 constexpr const char* kPackages[] = {"Data.pack", "Data01.pack"};
 
-// The scenes a script can start on.
-const std::pair<const char*, std::function<std::shared_ptr<eng::Scene>()>> kFirstScenes[] = {
+using SceneMaker = std::function<std::shared_ptr<eng::Scene>()>;
+
+// The scenes a script can start on that need no arguments.
+const std::pair<const char*, SceneMaker> kFirstScenes[] = {
     {"Logo", [] { return Kw::Scenes::MakeLogoScene(); }},
     {"Title", [] { return Kw::Scenes::MakeTitleScene(); }},
     {"Credits", [] { return Kw::Scenes::MakeCreditsScene(); }},
     {"DisconnectedNetwork", [] { return Kw::Scenes::MakeDisconnectedNetworkScene(); }},
     {"EditScreens", [] { return MakeEditScreensScene(); }},
 };
+
+// `start Loading F02 2`: a story stage started as the stage select starts one (the stage, "F02",
+// and its difficulty 0-3 become the save data's selection and the stage in play, and the offline
+// session starts), shown by its loading scene.
+std::optional<SceneMaker> StoryStart(const std::vector<std::string>& arguments)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (arguments.size() != 2 || arguments[0].size() != 3 || arguments[0][0] < 'A' || arguments[0][0] > 'Z' ||
+        !digit(arguments[0][1]) || !digit(arguments[0][2]) || arguments[1].size() != 1 || arguments[1][0] < '0' ||
+        arguments[1][0] > '3') {
+        return std::nullopt;
+    }
+    const auto route = static_cast<char16_t>(arguments[0][0]);
+    const int32_t chapter = (arguments[0][1] - '0') * 10 + (arguments[0][2] - '0');
+    const int32_t difficulty = arguments[1][0] - '0';
+    if (chapter == 0) {
+        return std::nullopt;
+    }
+    return [route, chapter, difficulty]() -> std::shared_ptr<eng::Scene> {
+        SaveData& save = SaveData::Instance();
+        save.selectedRoute = route;
+        save.selectedChapter = chapter;
+        save.selectedDifficulty = difficulty;
+        KwM::Scenes::CurrentStageInPlay() = {route, chapter, difficulty, false};
+        KwM::Scenes::StartOfflineSession();
+        return std::make_shared<Kw::Game::Loading>(KwM::Scenes::GetOfflineSession());
+    };
+}
+
+// The maker of the script's first scene; nothing for an unknown scene or wrong arguments.
+std::optional<SceneMaker> FirstSceneOf(const Script& script)
+{
+    if (script.firstScene == "Loading") {
+        return StoryStart(script.firstSceneArguments);
+    }
+    for (const auto& [name, make] : kFirstScenes) {
+        if (script.firstScene == name && script.firstSceneArguments.empty()) {
+            return make;
+        }
+    }
+    return std::nullopt;
+}
+
+// A save fixture is named by letters, digits, '-' and '_' only.
+bool IsFixtureName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
 
 // One input a script names: a key ("W", "Enter"), a mouse button ("mouse-left") or a pad button
 // by the engine's number ("pad7").
@@ -126,8 +183,12 @@ int Player::Run()
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
+    eng::FramePacer pacer;
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
+        if (script_.realTime) {
+            pacer.WaitForNextFrame();
+        }
     }
     if (running_) {
         pad_.reset();
@@ -155,6 +216,9 @@ bool Player::PrepareFolder()
         folder_ = fs::absolute(options_.folder);
         fs::create_directories(folder_, error);
     }
+    if (!script_.saveFixture.empty() && !CopySaveFixture()) {
+        return false;
+    }
     for (const char* package : kPackages) {
         const fs::path link = folder_ / package;
         if (!fs::exists(link)) {
@@ -164,6 +228,19 @@ bool Player::PrepareFolder()
                 return false;
             }
         }
+    }
+    return true;
+}
+
+// The generated fixture becomes the game's save file, replacing one the folder holds.
+bool Player::CopySaveFixture()
+{
+    const fs::path fixture = fs::path(KW_DEMO_DATA_DIR) / "Fixtures" / "SaveData" / (script_.saveFixture + ".dat");
+    std::error_code error;
+    if (!IsFixtureName(script_.saveFixture) ||
+        !fs::copy_file(fixture, folder_ / "SaveData.dat", fs::copy_options::overwrite_existing, error)) {
+        std::fprintf(stderr, "playscript: %s: no save fixture %s\n", script_.path.c_str(), fixture.c_str());
+        return false;
     }
     return true;
 }
@@ -181,17 +258,13 @@ bool Player::Start()
     options.showMessage = [](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "playscript: the game says: %s: %s\n", caption.c_str(), text.c_str());
     };
-    bool known = false;
-    for (const auto& [name, make] : kFirstScenes) {
-        if (script_.firstScene == name) {
-            options.makeFirstScene = make;
-            known = true;
-        }
-    }
-    if (!known) {
-        std::fprintf(stderr, "playscript: %s: no scene \"%s\" to start on\n", script_.path.c_str(), script_.firstScene.c_str());
+    auto firstScene = FirstSceneOf(script_);
+    if (!firstScene) {
+        std::fprintf(stderr, "playscript: %s: no scene \"%s\" with these arguments to start on\n", script_.path.c_str(),
+                     script_.firstScene.c_str());
         return false;
     }
+    options.makeFirstScene = std::move(*firstScene);
     shell_ = std::make_unique<GameShell>(std::move(options));
     if (!shell_->Start()) {
         return false;

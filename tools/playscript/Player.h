@@ -33,6 +33,7 @@ public:
 
 private:
     bool PrepareFolder();
+    bool CopySaveFixture();
     bool Start();
     void RunFrame(int64_t frame);
     void Apply(const Line& line);

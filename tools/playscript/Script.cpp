@@ -82,8 +82,17 @@ std::optional<int64_t> ParseFrame(const std::string& word)
 // The header lines, before the first frame-stamped line.
 bool ReadSetting(const std::vector<std::string>& words, Script& script)
 {
-    if (words.size() == 2 && words[0] == "start") {
+    if (words.size() >= 2 && words[0] == "start") {
         script.firstScene = words[1];
+        script.firstSceneArguments.assign(words.begin() + 2, words.end());
+        return true;
+    }
+    if (words.size() == 1 && words[0] == "realtime") {
+        script.realTime = true;
+        return true;
+    }
+    if (words.size() == 2 && words[0] == "save") {
+        script.saveFixture = words[1];
         return true;
     }
     if (words.size() == 2 && words[0] == "gamepad" && (words[1] == "recorder" || words[1] == "virtual")) {
@@ -124,7 +133,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         const auto frame = ParseFrame((*words)[0]);
         if (!frame) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
-                return fail("expected a frame number, or a \"start\" or \"gamepad\" line before the first frame");
+                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\" or \"gamepad\" line before the first frame");
             }
             continue;
         }

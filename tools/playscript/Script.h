@@ -23,7 +23,11 @@ struct Line {
 struct Script {
     std::string path;
     std::string firstScene = "Logo";
+    std::vector<std::string> firstSceneArguments;  // the words after the scene's name
+    std::string saveFixture;                       // a generated save file the game starts with
     GamepadKind gamepad = GamepadKind::None;
+    // Frames paced at 60 a second even without a window, for games whose host steps on the clock.
+    bool realTime = false;
     std::vector<Line> lines;  // in frame order
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line

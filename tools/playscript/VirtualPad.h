@@ -19,7 +19,7 @@ public:
     VirtualPad& operator=(const VirtualPad&) = delete;
 
     // By the engine's numbering of pad buttons and axes; numbers without an SDL counterpart are
-    // ignored (false).
+    // ignored (false). The trigger buttons (12, 13) move their trigger all the way.
     bool SetButton(int32_t button, bool down);
     bool SetAxis(int32_t axis, float value);
 

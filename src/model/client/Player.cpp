@@ -51,6 +51,35 @@ void Player::Update()
     if (IsLocal()) UpdateStateCode();
     previous_ = input_;
     input_ = InputFlags{};
+    if (menuSlot == kMenuSell) PointNearestTrap();
+}
+
+// The trap a sale would sell: the nearest living trap within a tile that is worth something, towers
+// counting 12.8 nearer; it is marked for a few steps so that its view shows it.
+void Player::PointNearestTrap()
+{
+    constexpr int32_t kTrapBits = 64;
+    constexpr float kReach = 32.0f;
+    constexpr float kTowerAdvantage = 12.8f;
+    constexpr int32_t kHighlightSteps = 5;
+    pointedTrap = nullptr;
+    Trap* nearest = nullptr;
+    float best = 10'000'000.0f;
+    for (Object* object : GetWorld()->QueryObjects(kTrapBits, kTrapBits, x, z, kReach)) {
+        if (object == nullptr || object->GetObjectType() != kObjectTrap) continue;
+        auto* trap = static_cast<Trap*>(object);
+        if (!(trap->hp > 0.0f) || trap->GetCost() == 0) continue;
+        const float dx = trap->x - x, dy = trap->y - y, dz = trap->z - z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz) - (trap->tower ? kTowerAdvantage : 0.0f);
+        if (distance < best) {
+            best = distance;
+            nearest = trap;
+        }
+    }
+    if (nearest != nullptr) {
+        pointedTrap = ReferencePtr<Trap>::Share(nearest);
+        nearest->highlight = kHighlightSteps;
+    }
 }
 
 void Player::FaceTheMove(float fromX, float fromZ)

@@ -105,6 +105,7 @@ public:
 
 private:
     void AdvanceAttack();
+    void PointNearestTrap();
     void SendAttack(int32_t skill);
     void ApplyKnockBack();
     void FaceTheMove(float fromX, float fromZ);

@@ -1,0 +1,97 @@
+// The battle scene over a client world fed batches from a hostile host: a guest of a hosted room
+// starts the first demo stage, the battle shows its world on the headless engine core, and from then
+// on the world gets only the input's batches (each a uint16 length, little-endian, and that many
+// bytes). Every batch that decodes is applied and stepped, and a frame of the battle follows, with
+// its listeners, views, field and camera; nothing may crash, assert or leak, and no float may become
+// an int unchecked.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+
+#include "battle/Battle.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "model/client/World.h"
+#include "model/common/Command.h"
+#include "session/testing/HostedRoom.h"
+
+namespace {
+
+void Frame()
+{
+    eng::Engine::ProcessEvents();
+    eng::Engine::UpdateFrame();
+}
+
+// The engine on its headless core with the demo data mounted, started once for the whole run and
+// ended before the process's own statics go (the core's fonts need its libraries still running).
+void StartEngine()
+{
+    static const bool started = [] {
+        eng::Engine::SetCoreLibraryPath(std::string(KW_GAME_DIR) + "/libEngine_core.so");
+        eng::InitOptions options;
+        options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
+        options.waitVSync = 0;
+        if (!eng::Engine::Initialize(u"fuzz_battle_batches", 960, 540, options)) {
+            return false;
+        }
+        std::atexit([] { eng::Engine::Terminate(); });
+        return eng::Engine::GetFile()->AddRootDirectory(eng::AStringFromAnsi(KW_DEMO_DATA_DIR));
+    }();
+    if (!started) {
+        std::fprintf(stderr, "battle batches: the engine did not start\n");
+        std::abort();
+    }
+}
+
+// The guest's client world of the room's first stage; null when the game did not start.
+KwM::Game::World* StartGame(KwM::Scenes::Testing::HostedRoom& room)
+{
+    room.StartGame();
+    for (int frame = 0; frame < 120; ++frame) {
+        room.Frame();
+        if (KwM::Game::World* world = room.Guest().GetWorld()) {
+            return world;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartEngine();
+    KwM::Scenes::Testing::HostedRoom room(KW_DEMO_DATA_DIR);
+    KwM::Game::World* world = room.IsOpen() ? StartGame(room) : nullptr;
+    if (world == nullptr) {
+        std::fprintf(stderr, "battle batches: the demo game did not start\n");
+        std::abort();
+    }
+    auto battle = std::make_shared<Kw::Game::Battle>(room.Guest());
+    eng::Engine::ChangeScene(battle, true);
+    Frame();
+    Frame();
+
+    size_t position = 0;
+    while (position + 2 <= size) {
+        const size_t length = std::min<size_t>(data[position] | (data[position + 1] << 8), size - position - 2);
+        position += 2;
+        KwM::Game::CommandList batch;
+        if (KwM::Game::Command::ReadCommands(std::span(data + position, length), batch)) {
+            world->ApplyServerCommands(batch);
+            world->Step();
+            Frame();
+        }
+        position += length;
+    }
+    // The battle is released (its listeners cleared) before the room shuts the world down.
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+    Frame();
+    Frame();
+    battle.reset();
+    return 0;
+}

@@ -1,0 +1,706 @@
+#include "battle/Battle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+#include "app/shell/GameSound.h"
+#include "app/shell/GamepadState.h"
+#include "app/shell/InputDirection.h"
+#include "battle/BattleExits.h"
+#include "battle/BattleHud.h"
+#include "battle/BattleInput.h"
+#include "battle/BattleMusic.h"
+#include "battle/GameCamera.h"
+#include "battle/LayerField.h"
+#include "battle/TrapPlacement.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
+#include "engine/Engine.h"
+#include "engine/Layer2D.h"
+#include "model/client/ClientBaseBullet.h"
+#include "model/client/Enemy.h"
+#include "model/client/Item.h"
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
+#include "model/client/Tutorial.h"
+#include "model/client/World.h"
+#include "session/SceneGameClient.h"
+#include "session/SessionSlots.h"
+#include "view/Bullet.h"
+#include "view/Charactor.h"
+#include "view/Effect.h"
+#include "view/FieldProjection.h"
+#include "view/Item.h"
+#include "view/Trap.h"
+#include "view/ViewFactories.h"
+
+namespace Kw::Game {
+
+namespace {
+
+using KwM::Game::World;
+
+enum Phase : uint8_t {
+    kConversation = 1,
+    kPreparation = 2,
+    kWaves = 3,
+    kCleared = 4,
+    kFailed = 5,
+    kReturned = 6,
+};
+
+// Every change out of the battle fades it out over a second and the next scene in over half one.
+constexpr float kExitFadeOut = 1.0f;
+constexpr float kExitFadeIn = 0.5f;
+
+constexpr int32_t kFastConversationUpdates = 10;
+// Boss kinds that enter without a cut-in.
+constexpr uint8_t kBossesWithoutCutin[] = {22, 23};
+
+// The result's timeline in frames of the cleared phase, and of the failed phase for the prompt.
+constexpr int32_t kFirstStarFrame = 20;
+constexpr int32_t kSecondStarFrame = 40;
+constexpr int32_t kThirdStarFrame = 60;
+constexpr int32_t kClearedPromptFrame = 120;
+constexpr int32_t kFailedPromptFrame = 60;
+
+// The markers the tutorial's states point at: centre in screen pixels and size.
+struct TutorialMarker {
+    int32_t state;
+    int32_t x;
+    int32_t y;
+    float size;
+};
+constexpr TutorialMarker kTutorialMarkers[] = {
+    {6, 875, 307, 120.0f}, {12, 35, 500, 120.0f}, {13, 540, 30, 80.0f},
+    {18, 160, 70, 80.0f},  {22, 920, 450, 120.0f}, {24, 460, 30, 80.0f},
+};
+
+// The mouse aims at the height of a unit's chest.
+const float kMouseAimLift = std::sqrt(3.0f) * 12.0f;
+constexpr float kStickDeadZone = 0.1f;
+constexpr float kStickAimLength = 0.95f;
+
+// Played at the sound's own volume, whatever the sound-effect setting.
+void PlayUnscaled(const std::u16string& path)
+{
+    if (auto* sound = eng::Engine::GetSound()) {
+        const auto source = eng::LoadSoundSource(path, true);
+        sound->Play(source.get());
+    }
+}
+
+void PlayMusic(const Music& music)
+{
+    PlayBGM(std::u16string(music.path), music.loopStart, music.scale);
+}
+
+void StopMusic()
+{
+    CurrentBGMState& bgm = CurrentBGM();
+    if (!bgm.source) {
+        return;
+    }
+    if (auto* sound = eng::Engine::GetSound()) {
+        sound->Stop(bgm.playId);
+    }
+    ReleaseBGM();
+    bgm.playId = -1;
+}
+
+float Length(RTS::Vector2 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+}  // namespace
+
+Battle::Battle(KwM::Scenes::SceneGameClient& session) : session_(&session) {}
+
+// A battle that is dropped without its release (the engine ended while it faded out) still stops
+// the world calling into it.
+Battle::~Battle()
+{
+    StopListening();
+}
+
+std::shared_ptr<BattleHud> Battle::MakeHudLayer()
+{
+    return std::make_shared<BattleHud>();
+}
+
+void Battle::SetUp()
+{
+    field_ = std::make_shared<LayerField>();
+    hud_ = MakeHudLayer();
+    UpdateSessions();
+    world_ = KwM::ReferencePtr<World>::Share(session_->GetWorld());
+    if (world_) {
+        InstallListeners();
+        world_->gamepadPrompt = GamepadState::Instance().GetPromptKind() != GamepadState::PromptKind::KeyboardMouse;
+        localPlayerNumber_ = world_->localPlayerNumber;
+    } else {
+        std::fprintf(stderr, "battle: the session holds no game; the field stays empty\n");
+    }
+    AddLayer(field_);
+    AddLayer(hud_);
+    camera_ = std::make_shared<GameCamera>();
+    field_->AddObject(camera_);
+    if (world_ && world_->GetStage() != nullptr) {
+        field_->PlaceGoalEffects(*world_->GetStage());
+    }
+}
+
+void Battle::InstallListeners()
+{
+    World::Callbacks& callbacks = world_->callbacks;
+    callbacks.worldReady = [](World&) {};
+    callbacks.phaseChanged = [this](World&) { OnPhaseChanged(); };
+    callbacks.objectAdded = [this](KwM::Game::Object& object) { OnObjectAdded(object); };
+    callbacks.objectRemoved = [this](KwM::Game::Object& object) { OnObjectRemoved(object); };
+    callbacks.enemyEscaped = [this](KwM::Game::Enemy& enemy) { OnEnemyEscaped(enemy); };
+    callbacks.damage = [this](KwM::Game::Charactor& unit, int32_t damage) { field_->ShowDamageNumber(unit, damage); };
+    callbacks.enemyDefeated = [this](KwM::Game::Charactor& unit, int32_t combo, int32_t comboCount, int32_t money, bool) {
+        field_->ShowKillRewards(unit, combo, money);
+        hud_->SetCombo(comboCount);
+    };
+    callbacks.bossCutin = [this](KwM::Game::Enemy* boss) { OnBossCutin(boss); };
+    callbacks.stageResult = [this](KwM::Game::Common::StageResult result) { OnStageResult(result); };
+    callbacks.alert = [this](RTS::Vector2 point) { hud_->AddAlertAt(point); };
+    callbacks.pause = [this] { OnPauseRequested(); };
+    if (world_->tutorial) {
+        world_->tutorial->onStateChanged = [this](KwM::TutorialState state) { OnTutorialStateChanged(state); };
+    }
+}
+
+void Battle::OnActivated()
+{
+    if (world_) {
+        world_->ReplayObjectsToListeners();
+    }
+}
+
+void Battle::UpdateBeforeLayers()
+{
+    const int32_t steps = stepClock_.StepsOfFrame();
+    if (world_) {
+        field_->SetIsUpdated(!world_->paused && !world_->bossCutin);
+    }
+    CheckConnection();
+    if (world_) {
+        ReturnToOnlineRoom();
+        ReadPhaseInput();
+        if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
+            ReadHeroineCommands(*heroine);
+        }
+        ReadPauseInput();
+        ShowResult();
+        SendDebugCommands();
+    }
+    RunSteps(steps);
+    ++frame_;
+}
+
+void Battle::UpdateSessions()
+{
+    if (auto* offline = KwM::Scenes::GetOfflineSession()) {
+        offline->Update();
+    }
+    if (auto* online = KwM::Scenes::GetOnlineSession()) {
+        online->Update();
+    }
+}
+
+// The first frames never look: a session that is still settling may report itself lost.
+void Battle::CheckConnection()
+{
+    if (frame_ < kFirstConnectionCheckFrame || leaving_) {
+        return;
+    }
+    const bool lost = session_->GetState() == KwM::Scenes::kClientDisconnected || session_->IsHostLeft() ||
+                      session_->IsMemberLost();
+    if (!lost) {
+        return;
+    }
+    session_->DisconnectAndWait();
+    disconnected_ = true;
+    LeaveFor(GetBattleExits().disconnectedNetwork, "lost-connection");
+}
+
+void Battle::ReturnToOnlineRoom()
+{
+    if (KwM::Scenes::IsOnlineOnly() && world_->resultCountdown <= 0) {
+        LeaveFor(GetBattleExits().onlineRoom, "online room");
+    }
+}
+
+void Battle::ReadPhaseInput()
+{
+    switch (world_->phase) {
+    case kConversation: ReadConversationInput(); break;
+    case kPreparation:
+        if (BattleInput::Pushed(BattleAction::StartWaves)) {
+            world_->SendStarting();
+        }
+        break;
+    case kCleared:
+    case kFailed: ReadLeaveInput(); break;
+    default: break;
+    }
+}
+
+void Battle::ReadConversationInput()
+{
+    KwM::Game::Conversation* conversation = world_->conversation.get();
+    if (conversation == nullptr) {
+        return;
+    }
+    if (!conversation->IsWaiting()) {
+        world_->SendEndConversation();
+        conversation_ = {};
+        return;
+    }
+    if (pauseLayer_) {
+        conversation->Update(false, false);
+    } else if (BattleInput::Held(BattleAction::FastConversation)) {
+        for (int32_t i = 0; i < kFastConversationUpdates; ++i) {
+            conversation->Update(true, true);
+        }
+    } else {
+        conversation->Update(BattleInput::Pushed(BattleAction::NextStep), false);
+    }
+    conversation->Draw(conversation_);
+    // A skipped conversation drops what it had still to do, its music too.
+    if (!pauseLayer_ && BattleInput::Pushed(BattleAction::SkipConversation)) {
+        conversation->Reset();
+    }
+}
+
+// An online game goes back to its room by itself once the countdown has run out.
+void Battle::ReadLeaveInput()
+{
+    if (leaving_ || !IsOffline() || world_->resultCountdown > 0 || !BattleInput::Pushed(BattleAction::Leave)) {
+        return;
+    }
+    const auto chapter = StageKey::Chapter(static_cast<uint32_t>(world_->GetStage()->stageId));
+    if (world_->phase == kCleared && chapter == kLastChapter) {
+        LeaveFor(GetBattleExits().credits, "staff roll");
+    } else {
+        LeaveFor(GetBattleExits().stageSelect, "stage select");
+    }
+}
+
+void Battle::ReadHeroineCommands(KwM::Game::Player& heroine)
+{
+    int32_t slot = heroine.menuSlot;
+    if (PollCommandButtons(slot)) {
+        heroine.SelectTrapSlot(slot);
+    }
+    constexpr std::pair<BattleAction, int32_t> kSkills[] = {
+        {BattleAction::Skill1, 1}, {BattleAction::Skill2, 2}, {BattleAction::LastWord, 3}};
+    for (const auto& [action, type] : kSkills) {
+        if (BattleInput::Pushed(action)) {
+            heroine.SelectTrapSlot(KwM::Game::Player::kMenuAttack);
+            heroine.OnSkillInput(type, true);
+        }
+    }
+    const bool attackPushed = BattleInput::Pushed(BattleAction::Attack);
+    if (attackPushed) {
+        heroine.OnSkillInput(0, true);
+    }
+    if (BattleInput::Held(BattleAction::Attack)) {
+        heroine.OnSkillInput(0, false);
+    }
+    if (!attackPushed) {
+        return;
+    }
+    if (heroine.menuSlot >= 1 && heroine.menuSlot <= World::kTrapSlots) {
+        PlaceTrap(heroine, heroine.menuSlot - 1);
+    } else if (heroine.menuSlot == KwM::Game::Player::kMenuSell) {
+        heroine.SellTrap();
+    }
+}
+
+bool Battle::PollCommandButtons(int32_t& slot) const
+{
+    constexpr int32_t kSlots = KwM::Game::Player::kMenuSell + 1;
+    const auto cycle = [&](int32_t step) {
+        const int32_t start = slot;
+        do {
+            slot = (slot + step) % kSlots;
+        } while (!world_->IsSlotEnabled(slot) && slot != start);
+        return true;
+    };
+    if (BattleInput::Pushed(BattleAction::PreviousSlot)) {
+        return cycle(kSlots - 1);
+    }
+    if (BattleInput::Pushed(BattleAction::NextSlot)) {
+        return cycle(kSlots + 1);
+    }
+    const int32_t key = BattleInput::PushedSlotKey();
+    if (key < 0) {
+        return false;
+    }
+    const KwM::Game::Common::PlayerSetup* setup = world_->GetSetup(localPlayerNumber_);
+    const bool accepted = key == KwM::Game::Player::kMenuAttack ||
+                          (key == KwM::Game::Player::kMenuSell && world_->IsSlotEnabled(key)) ||
+                          (key <= World::kTrapSlots && setup != nullptr && setup->trapIds[key - 1] != 0);
+    if (accepted) {
+        slot = key;
+    }
+    return accepted;
+}
+
+// Traps go relative to the heroine, never to the mouse. A kind that stands ahead of her needs her
+// facing; without one (or with a broken one) nothing is placed rather than a point made of NaN.
+void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
+{
+    const auto prototype = world_->MakeTrapPrototype(localPlayerNumber_, trapSlot);
+    const bool facing = std::isfinite(heroine.facingX) && std::isfinite(heroine.facingZ) &&
+                        (heroine.facingX != 0.0f || heroine.facingZ != 0.0f);
+    if (!prototype || !facing) {
+        return;
+    }
+    const RTS::Vector2 point =
+        TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
+    world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ);
+}
+
+RTS::Vector2 Battle::UpdateAimDirection(const KwM::Game::Player& heroine) const
+{
+    RTS::Vector2 aim{0.0f, 0.0f};
+    if (UsableJoystick() != nullptr) {
+        const GamepadState& pad = GamepadState::Instance();
+        RTS::Vector2 stick{pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightX)),
+                           pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightY))};
+        if (Length(stick) < kStickDeadZone) {
+            stick = {0.0f, 0.0f};
+        }
+        aim = {stick.x + stick.y, stick.y - stick.x};
+        const float length = Length(aim);
+        aim = length > kStickAimLength ? RTS::Vector2{aim.x / length, aim.y / length} : RTS::Vector2{0.0f, 0.0f};
+    }
+    if (BattleInput::Held(BattleAction::Aim)) {
+        eng::Vector2DF mouse = GetScaledMousePosition();
+        mouse.Y += kMouseAimLift;
+        const RTS::Vector2 target = ScreenToField(mouse);
+        const RTS::Vector2 toward{target.x - heroine.x, target.y - heroine.z};
+        const float length = Length(toward);
+        // The mouse right on the heroine points nowhere.
+        aim = length > 0.0f ? RTS::Vector2{toward.x / length, toward.y / length} : RTS::Vector2{0.0f, 0.0f};
+    }
+    return aim;
+}
+
+RTS::Vector2 Battle::ScreenToField(eng::Vector2DF screen) const
+{
+    float x = screen.X;
+    float y = screen.Y;
+    if (camera_) {
+        const eng::core::RectI view = camera_->GetSrc();
+        x += static_cast<float>(view.X);
+        y += static_cast<float>(view.Y);
+    }
+    return {x / 4.0f + y / 2.0f, y / 2.0f - x / 4.0f};
+}
+
+void Battle::ReadPauseInput()
+{
+    if (!BattleInput::Pushed(BattleAction::Pause) || leaving_ || world_->online) {
+        return;
+    }
+    if (pauseLayer_) {
+        ClosePause();
+    } else {
+        world_->SendPauseResume();
+    }
+}
+
+void Battle::ClosePause()
+{
+    if (!pauseLayer_) {
+        return;
+    }
+    pauseLayer_->Dispose();
+    pauseLayer_.reset();
+    if (world_) {
+        world_->SendPauseResume();
+    }
+}
+
+// The stars and the score show the result the world reported before or with the phase change; a
+// result that came later than the 20th frame of the cleared phase is shown as zeros.
+void Battle::ShowResult()
+{
+    if (world_->phase == kCleared) {
+        const int32_t stars = result_.rank;
+        switch (clearedFrames_) {
+        case kFirstStarFrame:
+            hud_->ShowResultStar(-1, stars >= 1);
+            hud_->ShowResultScore(result_.score);
+            break;
+        case kSecondStarFrame: hud_->ShowResultStar(0, stars >= 2); break;
+        case kThirdStarFrame: hud_->ShowResultStar(1, stars >= 3); break;
+        case kClearedPromptFrame:
+            if (!world_->online) {
+                hud_->ShowReturnPrompt();
+            }
+            break;
+        default: break;
+        }
+        ++clearedFrames_;
+    } else if (world_->phase == kFailed) {
+        if (failedFrames_ == kFailedPromptFrame && !world_->online) {
+            hud_->ShowReturnPrompt();
+        }
+        ++failedFrames_;
+    }
+}
+
+void Battle::SendDebugCommands()
+{
+    const auto* keyboard = eng::Engine::GetKeyboard();
+    if (keyboard == nullptr) {
+        return;
+    }
+    if (auto command = debug_.Poll(*keyboard, !world_->online)) {
+        world_->SendCommand(std::move(command));
+    }
+}
+
+void Battle::RunSteps(int32_t steps)
+{
+    for (int32_t step = 0; step < steps; ++step) {
+        if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
+            if (BattleInput::Held(BattleAction::FastMove)) {
+                heroine->OnHoldButton();
+            }
+            const eng::Vector2DF move = GetInputDirection(static_cast<int32_t>(InputDirectionMode::Move));
+            heroine->MoveByInput(move.X, move.Y);
+            const RTS::Vector2 aim = UpdateAimDirection(*heroine);
+            heroine->Aim(aim.x, aim.y);
+        }
+        UpdateSessions();
+    }
+}
+
+KwM::Game::Player* Battle::LocalHeroine() const
+{
+    return world_ ? world_->FindPlayer(localPlayerNumber_) : nullptr;
+}
+
+bool Battle::IsPlaying() const
+{
+    return world_->phase == kPreparation || world_->phase == kWaves;
+}
+
+// Offline is any game while the offline session exists, and every game without an online one.
+bool Battle::IsOffline() const
+{
+    return KwM::Scenes::GetOfflineSession() != nullptr || KwM::Scenes::GetOnlineSession() == nullptr;
+}
+
+void Battle::LeaveFor(const SceneMaker& maker, const char* what)
+{
+    if (leaving_) {
+        return;
+    }
+    leaving_ = true;
+    ChangeToMadeScene(maker, kExitFadeOut, kExitFadeIn, what);
+}
+
+void Battle::OnPhaseChanged()
+{
+    conversation_ = {};
+    switch (world_->phase) {
+    case kPreparation:
+        PlayMusic(kPreparationMusic);
+        for (const int32_t index : world_->nextWaveEntrances) {
+            if (index >= 0 && static_cast<size_t>(index) < world_->entrances.size()) {
+                const KwM::Game::Common::StageRect& entrance = world_->entrances[static_cast<size_t>(index)];
+                hud_->AddMinimapMarker({static_cast<float>(entrance.x) + static_cast<float>(entrance.width) / 2.0f,
+                                        static_cast<float>(entrance.y) + static_cast<float>(entrance.height) / 2.0f});
+            }
+        }
+        break;
+    case kWaves: {
+        PlayUnscaled(u"SoundEffect/GameUI/StartWave.wav");
+        const auto stageId = static_cast<uint32_t>(world_->GetStage()->stageId);
+        PlayMusic(BattleMusicFor(StageKey::Route(stageId), StageKey::Chapter(stageId)));
+        hud_->ClearMinimapMarkers();
+        break;
+    }
+    case kCleared:
+        PlayUnscaled(u"SoundEffect/GameUI/Win.wav");
+        hud_->ShowWin();
+        PlayMusic(kWinMusic);
+        break;
+    case kFailed:
+        PlayUnscaled(u"SoundEffect/GameUI/Lose.wav");
+        hud_->ShowLose();
+        PlayMusic(kLoseMusic);
+        break;
+    case kReturned:
+        StopMusic();
+        LeaveFor(GetBattleExits().stageSelect, "stage select");
+        break;
+    default: break;
+    }
+}
+
+// The replay when the battle starts also reports objects the listener saw already.
+void Battle::OnObjectAdded(KwM::Game::Object& object)
+{
+    if (views_.contains(&object)) {
+        return;
+    }
+    std::shared_ptr<eng::Object2D> view;
+    std::shared_ptr<Charactor> charactor;
+    switch (object.GetObjectType()) {
+    case KwM::Game::kObjectHeroine: {
+        auto& heroine = static_cast<KwM::Game::Player&>(object);
+        charactor = CreatePlayerView(heroine);
+        if (charactor) {
+            charactor->playerNumber = heroine.playerNumber;
+        }
+        view = charactor;
+        break;
+    }
+    case KwM::Game::kObjectEnemy:
+        charactor = CreateEnemyView(static_cast<KwM::Game::Enemy&>(object));
+        view = charactor;
+        break;
+    case KwM::Game::kObjectTrap: view = CreateTrapView(static_cast<KwM::Game::Trap&>(object)); break;
+    case KwM::Game::kObjectBullet: view = CreateBulletView(static_cast<KwM::Game::ClientBaseBullet&>(object)); break;
+    case KwM::Game::kObjectItem: view = CreateItemView(static_cast<KwM::Game::Item&>(object)); break;
+    default: break;
+    }
+    if (!view) {
+        return;
+    }
+    views_.emplace(&object, view);
+    if (charactor) {
+        charactorViews_.emplace(&object, charactor);
+    }
+    field_->AddObject(view);
+}
+
+void Battle::OnObjectRemoved(KwM::Game::Object& object)
+{
+    const auto found = views_.find(&object);
+    if (found == views_.end()) {
+        return;
+    }
+    field_->RemoveObject(found->second);
+    views_.erase(found);
+    charactorViews_.erase(&object);
+}
+
+std::shared_ptr<eng::Object2D> Battle::FindView(const KwM::Game::Object& object) const
+{
+    const auto found = views_.find(&object);
+    return found != views_.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<eng::Object2D> Battle::FindCharactorView(const KwM::Game::Charactor& charactor) const
+{
+    const auto found = charactorViews_.find(&charactor);
+    return found != charactorViews_.end() ? found->second : nullptr;
+}
+
+void Battle::VisitCharactorBars(const std::function<void(const CharactorBar&)>& visit) const
+{
+    for (const auto& [model, view] : charactorViews_) {
+        visit({view->GetPosition(), view->GetData().hpBarHeight, view->GetHP(), view->GetMaxHP(),
+               view->GetData().hpBarShown});
+    }
+}
+
+std::shared_ptr<Effect> Battle::MakeGroundEffect(const std::u16string& path) const
+{
+    return std::make_shared<Effect>(path, u"", true);
+}
+
+void Battle::OnEnemyEscaped(KwM::Game::Enemy& enemy)
+{
+    PlayUnscaled(u"SoundEffect/GameBasic/Enemy_Escape.wav");
+    const auto effect = MakeEffectView(u"Effect/UNIT_ESCAPED.efk");
+    effect->SetScale(1.0f, 1.0f);
+    SetFieldPosition(*effect, enemy.x, enemy.y, enemy.z);
+    field_->AddObject(effect);
+    hud_->ShowLifeDamage();
+}
+
+void Battle::OnBossCutin(KwM::Game::Enemy* boss)
+{
+    if (boss == nullptr || std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) != std::end(kBossesWithoutCutin)) {
+        return;
+    }
+    hud_->ShowBossCutin(*boss);
+}
+
+// One pause menu at a time, and none online: a repeated request (the host may send any number)
+// stacks nothing.
+void Battle::OnPauseRequested()
+{
+    if (pauseLayer_ || world_->online) {
+        return;
+    }
+    pauseLayer_ = hud_->MakePauseLayer();
+    if (pauseLayer_) {
+        AddLayer(pauseLayer_);
+    }
+}
+
+void Battle::OnStageResult(const KwM::Game::Common::StageResult& result)
+{
+    SaveData& save = SaveData::Instance();
+    save.CheckAchievements(result);
+    save.Save();
+    result_ = result;
+}
+
+void Battle::OnTutorialStateChanged(int32_t state)
+{
+    hud_->ClearTutorialMarkers();
+    for (const TutorialMarker& marker : kTutorialMarkers) {
+        if (marker.state == state) {
+            hud_->AddTutorialMarker(marker.x, marker.y, marker.size);
+        }
+    }
+}
+
+// The world stops calling into the battle before the session may shut it down (which still reports
+// its objects' removal).
+void Battle::OnRelease()
+{
+    StopListening();
+    views_.clear();
+    charactorViews_.clear();
+    if (KwM::Scenes::GetOfflineSession() != nullptr) {
+        KwM::Scenes::CloseOfflineSession();
+    } else if (auto* online = KwM::Scenes::GetOnlineSession()) {
+        if (disconnected_) {
+            KwM::Scenes::ShutdownSessions();
+        } else {
+            online->ReturnToRoom();
+        }
+    }
+    world_ = nullptr;
+}
+
+void Battle::StopListening()
+{
+    if (!world_) {
+        return;
+    }
+    world_->ClearCallbacks();
+    if (world_->tutorial) {
+        world_->tutorial->onStateChanged = nullptr;
+    }
+}
+
+}  // namespace Kw::Game

@@ -1,0 +1,385 @@
+// The battle over a real offline game of the demo stages: the host's server steps on its own thread
+// in real time, the battle one step a frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BattleTestSupport.h"
+#include "app/shell/GamepadState.h"
+#include "battle/GameCamera.h"
+#include "battle/LayerField.h"
+#include "data/StageKey.h"
+#include "model/client/Enemy.h"
+#include "model/client/Trap.h"
+#include "model/client/Tutorial.h"
+#include "view/FieldProjection.h"
+
+namespace Kw::Game::test {
+namespace {
+
+using eng::core::Keys;
+using KwM::Game::Common::StageCell;
+
+constexpr uint8_t kPreparation = 2, kWaves = 3, kCleared = 4, kFailed = 5;
+
+class KindEnemy : public KwM::Game::Enemy {
+public:
+    uint8_t GetEnemyKind() const override { return kind; }
+    uint8_t kind = 0;
+};
+
+// The traps standing in the client world.
+std::vector<KwM::Game::Trap*> Traps(const KwM::Game::World& world)
+{
+    std::vector<KwM::Game::Trap*> traps;
+    for (const auto& object : world.GetField(0)->Group(KwM::Game::kObjectTrap)) {
+        if (object) {
+            traps.push_back(static_cast<KwM::Game::Trap*>(object.get()));
+        }
+    }
+    return traps;
+}
+
+class BattleFlowTest : public BattleTest {
+protected:
+    void Click()
+    {
+        Recorder()->SetMouseButton(0, true);
+        Frame();
+        Recorder()->SetMouseButton(0, false);
+        Frame();
+    }
+    void ArmDebugCommands()
+    {
+        for (const Keys key : {Keys::J, Keys::U, Keys::M, Keys::B, Keys::O}) {
+            PressKey(key);
+        }
+    }
+    // Starts each wave and ends it with the debug command until the stage is over.
+    bool PlayToTheEnd()
+    {
+        return RunUntil(
+            [&] {
+                if (World().phase == kPreparation) {
+                    PressKey(Keys::G);
+                } else if (World().phase == kWaves) {
+                    PressKey(Keys::N);
+                }
+                return World().phase == kCleared || World().phase == kFailed;
+            },
+            20.0);
+    }
+    // Waits out the result's countdown, then leaves it with Enter.
+    void LeaveTheResult()
+    {
+        ASSERT_TRUE(RunUntil([&] { return World().resultCountdown <= 0; }));
+        PressKey(Keys::Enter);
+    }
+};
+
+TEST_F(BattleFlowTest, EveryObjectGetsOneViewTheCameraFollowsTheHeroineAndSheWalks)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    const auto view = battle->FindCharactorView(*Heroine());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(battle->FindView(*Heroine()), view);
+    EXPECT_EQ(battle->GetViewCount(), 1u);  // objects the listener saw before the replay are not doubled
+    Frame();
+    EXPECT_EQ(battle->GetCamera()->GetTarget(), view);
+
+    const float startX = Heroine()->x, startZ = Heroine()->z;
+    Recorder()->SetKey(Keys::D, true);
+    Frames(30);
+    Recorder()->SetKey(Keys::D, false);
+    Frame();
+    EXPECT_GT(Heroine()->x, startX + 20.0f);  // D walks to the right of the screen: +x, -z
+    EXPECT_LT(Heroine()->z, startZ - 20.0f);
+    EXPECT_EQ(view->GetPosition().X, Projection::Ground(Heroine()->x, Heroine()->z).X);
+}
+
+// The heroine stands at (176, 112) on stage F02, whose top row is wall: her floor trap goes onto her
+// own tile, her tower (facing up the field) onto the wall three tiles ahead, and the sale sells the
+// trap nearest to her.
+TEST_F(BattleFlowTest, TrapsGoWhereTheHeroineStandsAndFacesAndOneIsSold)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    KwM::Game::Player& heroine = *Heroine();
+    ASSERT_EQ(heroine.x, 176.0f);
+    ASSERT_EQ(heroine.z, 112.0f);
+    const int32_t money = World().GetField(0)->money;
+
+    PressKey(Keys::Num4);  // an empty slot: refused
+    EXPECT_EQ(heroine.menuSlot, 0);
+    PressKey(Keys::Num2);
+    EXPECT_EQ(heroine.menuSlot, 1);
+    heroine.facingX = 0.0f;
+    heroine.facingZ = -1.0f;
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return Traps(World()).size() == 1; }));
+    EXPECT_EQ(Traps(World())[0]->x, 176.0f);
+    EXPECT_EQ(Traps(World())[0]->z, 112.0f);
+
+    PressKey(Keys::Num3);
+    EXPECT_EQ(heroine.menuSlot, 2);
+    heroine.facingX = 0.0f;
+    heroine.facingZ = -1.0f;
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return Traps(World()).size() == 2; }));
+    const KwM::Game::Trap* tower = Traps(World())[0]->tower ? Traps(World())[0] : Traps(World())[1];
+    EXPECT_EQ(tower->x, 176.0f);
+    EXPECT_EQ(tower->z, 16.0f);
+    EXPECT_EQ(World().GetTileType(tower->x, tower->z), StageCell::kWall);
+    for (const auto* trap : Traps(World())) {
+        EXPECT_NE(battle->FindView(*trap), nullptr);
+    }
+    ASSERT_TRUE(RunUntil([&] { return World().GetField(0)->money < money; }));
+    const int32_t afterBuying = World().GetField(0)->money;
+
+    PressKey(Keys::Num6);
+    EXPECT_EQ(heroine.menuSlot, 5);
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return Traps(World()).size() == 1; }));
+    EXPECT_TRUE(Traps(World())[0]->tower);
+    EXPECT_TRUE(RunUntil([&] { return World().GetField(0)->money > afterBuying; }));
+}
+
+TEST_F(BattleFlowTest, AHeroineWithoutAFacingPlacesNothing)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    PressKey(Keys::Num2);
+    for (const float facing : {0.0f, std::nanf("")}) {
+        Heroine()->facingX = facing;
+        Heroine()->facingZ = 0.0f;
+        Click();
+    }
+    EXPECT_FALSE(RunUntil([&] { return !Traps(World()).empty(); }, 0.5));
+}
+
+// Stage F02's loadout here is a floor trap and a tower (slots 1 and 2); slots 3 and 4 are empty.
+TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    Recorder()->SetJoystickConnected(true);
+    const auto push = [&](int32_t padButton) {
+        Recorder()->SetJoystickButton(padButton, true);
+        Frame();
+        Recorder()->SetJoystickButton(padButton, false);
+        Frame();
+        return Heroine()->menuSlot;
+    };
+    constexpr int32_t kPrevious = 12, kNext = 13;
+    EXPECT_EQ(push(kNext), 1);
+    EXPECT_EQ(push(kNext), 2);
+    EXPECT_EQ(push(kNext), 5);  // past the empty slots
+    EXPECT_EQ(push(kNext), 0);
+    EXPECT_EQ(push(kPrevious), 5);
+    EXPECT_EQ(push(kPrevious), 2);
+
+    PressKey(Keys::Num5);  // empty: the slot stays
+    EXPECT_EQ(Heroine()->menuSlot, 2);
+    PressKey(Keys::Num1);
+    EXPECT_EQ(Heroine()->menuSlot, 0);
+    PressKey(Keys::Num6);
+    EXPECT_EQ(Heroine()->menuSlot, 5);
+    PressKey(Keys::Q);  // a skill goes back to the attack
+    EXPECT_EQ(Heroine()->menuSlot, 0);
+}
+
+TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
+    heroine->x = 200.0f;
+    heroine->z = 100.0f;
+    Recorder()->SetJoystickConnected(true);
+    const auto aimWith = [&](float x, float y) {
+        Recorder()->SetJoystickAxis(2, x);
+        Recorder()->SetJoystickAxis(3, y);
+        Frame();
+        GamepadState::Instance().Sample(UsableJoystick());
+        return battle->UpdateAimDirection(*heroine);
+    };
+    const float half = std::sqrt(0.5f);
+    struct Case {
+        float x, y;
+        RTS::Vector2 aim;
+    };
+    const Case cases[] = {
+        {0.05f, 0.0f, {0, 0}},        {0.5f, 0.0f, {0, 0}},  // about 0.707 long: not far enough
+        {1.0f, 0.0f, {half, -half}}, {0.0f, 1.0f, {half, half}}, {-0.7f, -0.7f, {-1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const RTS::Vector2 aim = aimWith(c.x, c.y);
+        EXPECT_NEAR(aim.x, c.aim.x, 1e-5f) << c.x << ", " << c.y;
+        EXPECT_NEAR(aim.y, c.aim.y, 1e-5f) << c.x << ", " << c.y;
+    }
+
+    // With the right button held the mouse decides, whatever the stick: here a point straight
+    // down the screen from her, which is +x and +y on the field.
+    const float lift = std::sqrt(3.0f) * 12.0f;
+    const eng::core::RectI view = battle->GetCamera()->GetSrc();
+    const eng::Vector2DF feet = Projection::Ground(heroine->x, heroine->z);
+    Recorder()->SetMousePosition({feet.X - static_cast<float>(view.X), feet.Y - static_cast<float>(view.Y) + 100.0f - lift});
+    Recorder()->SetMouseButton(1, true);
+    Frame();
+    RTS::Vector2 aim = aimWith(1.0f, 0.0f);
+    EXPECT_NEAR(aim.x, half, 1e-3f);
+    EXPECT_NEAR(aim.y, half, 1e-3f);
+    // The mouse right on her feet aims nowhere (no direction made of NaN).
+    const RTS::Vector2 under = battle->ScreenToField({480.0f, 270.0f + lift});
+    heroine->x = under.x;
+    heroine->z = under.y;
+    Recorder()->SetMousePosition({480.0f, 270.0f});
+    aim = aimWith(0.0f, 0.0f);
+    EXPECT_EQ(aim.x, 0.0f);
+    EXPECT_EQ(aim.y, 0.0f);
+    Recorder()->SetMouseButton(1, false);
+}
+
+TEST_F(BattleFlowTest, ScreenToFieldUndoesTheFieldsProjection)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return battle->GetCamera()->GetTarget() != nullptr; }));
+    const eng::core::RectI view = battle->GetCamera()->GetSrc();
+    for (float x = -96.0f; x <= 2048.0f; x += 37.5f) {
+        for (float y = -64.0f; y <= 2048.0f; y += 41.25f) {
+            const eng::Vector2DF screen = Projection::Ground(x, y);
+            const RTS::Vector2 field = battle->ScreenToField(
+                {screen.X - static_cast<float>(view.X), screen.Y - static_cast<float>(view.Y)});
+            ASSERT_NEAR(field.x, x, 1e-3f * (1.0f + std::fabs(x)));
+            ASSERT_NEAR(field.y, y, 1e-3f * (1.0f + std::fabs(y)));
+        }
+    }
+}
+
+TEST_F(BattleFlowTest, ALostConnectionIsNoticedOnlyFromThe122ndFrame)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    KwM::Scenes::GetOfflineSession()->DisconnectAndWait();
+    while (battle->GetFrame() < Battle::kFirstConnectionCheckFrame) {
+        Frame();
+    }
+    EXPECT_FALSE(battle->IsLeaving());
+    EXPECT_TRUE(exits.empty());
+    Frame();
+    EXPECT_TRUE(battle->IsLeaving());
+    EXPECT_TRUE(battle->IsDisconnected());
+    EXPECT_EQ(exits, std::vector<std::string>{"disconnected"});
+    Frames(10);
+    EXPECT_EQ(exits.size(), 1u);
+}
+
+// The last chapter's clear: the result's stars and score at frames 20, 40 and 60 of the cleared
+// phase and the prompt at 120, the clear recorded in the save file, the leave input ignored until
+// the countdown has run out, then the staff roll; the battle's release closes the offline game.
+TEST_F(BattleFlowTest, ClearingTheLastChapterRecordsItShowsTheResultAndLeadsToTheStaffRoll)
+{
+    ASSERT_TRUE(StartGame(u'F', Battle::kLastChapter, 0));
+    ShowBattle();
+    ArmDebugCommands();
+    ASSERT_TRUE(battle->GetDebugCommands().IsArmed());
+    ASSERT_TRUE(PlayToTheEnd());
+    ASSERT_EQ(World().phase, kCleared);
+    PressKey(Keys::Enter);
+    EXPECT_TRUE(exits.empty());  // the countdown still runs
+    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
+    const auto& shown = battle->hud->shown;
+    const std::vector<std::string> result = {"star -1 lit", "score " + std::to_string(battle->GetStageResult().score),
+                                             "star 0 lit", "star 1 lit", "prompt"};
+    ASSERT_GE(shown.size(), result.size());
+    EXPECT_EQ(std::vector<std::string>(shown.end() - static_cast<std::ptrdiff_t>(result.size()), shown.end()), result);
+    EXPECT_TRUE(battle->hud->Showed("win"));
+    EXPECT_EQ(battle->GetStageResult().rank, 3);
+    SaveData reread;
+    reread.SetPath(SaveData::Instance().Path());
+    ASSERT_EQ(reread.Load(), SaveData::LoadResult::Loaded);
+    EXPECT_TRUE(reread.stageRecords[StageKey::Make(u'F', Battle::kLastChapter, 0)].cleared);
+
+    LeaveTheResult();
+    EXPECT_EQ(exits, std::vector<std::string>{"credits"});
+    // Once the staff roll has faded in, the battle is released: the world no longer calls it and the
+    // offline game is over.
+    ASSERT_TRUE(RunUntil([] { return KwM::Scenes::GetOfflineSession() == nullptr; }));
+    EXPECT_EQ(battle->GetFieldWorld(), nullptr);
+    EXPECT_EQ(eng::Engine::GetCurrentScene()->GetLayers().size(), 0u);
+}
+
+TEST_F(BattleFlowTest, FailingTheLastChapterLeadsToTheStageSelect)
+{
+    ASSERT_TRUE(StartGame(u'F', Battle::kLastChapter, 3));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kPreparation; }));
+    PressKey(Keys::G);
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kFailed; }, 20.0));
+    EXPECT_TRUE(RunUntil([&] { return battle->hud->Showed("life damage"); }));
+    EXPECT_TRUE(battle->hud->Showed("lose"));
+    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
+    LeaveTheResult();
+    EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
+}
+
+// An online game has no pause and no prompt to leave the result, and takes no debug commands.
+TEST_F(BattleFlowTest, AnOnlineGameNeitherPausesNorPromptsToLeave)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ArmDebugCommands();
+    ASSERT_TRUE(PlayToTheEnd());
+    World().online = true;
+    PressKey(Keys::Escape);
+    World().callbacks.pause();  // as a host that pauses anyway would
+    Frames(150);
+    EXPECT_FALSE(battle->hud->Showed("prompt"));
+    EXPECT_TRUE(battle->hud->Showed("star 1 lit"));
+    EXPECT_FALSE(World().paused);
+    EXPECT_EQ(battle->hud->pauseLayersMade, 0);
+}
+
+TEST_F(BattleFlowTest, WorldEventsReachTheHudOnceEach)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    for (const uint8_t kind : {21, 22, 23}) {
+        auto boss = KwM::MakeReference<KindEnemy>();
+        boss->kind = kind;
+        World().callbacks.bossCutin(boss.get());
+    }
+    World().callbacks.bossCutin(nullptr);
+    EXPECT_TRUE(battle->hud->Showed("cut-in 21"));
+    EXPECT_FALSE(battle->hud->Showed("cut-in 22"));
+    EXPECT_FALSE(battle->hud->Showed("cut-in 23"));
+
+    World().callbacks.pause();
+    World().callbacks.pause();
+    EXPECT_EQ(battle->hud->pauseLayersMade, 1);
+    ASSERT_NE(battle->GetPauseLayer(), nullptr);
+    battle->ClosePause();
+    EXPECT_EQ(battle->GetPauseLayer(), nullptr);
+    World().callbacks.pause();
+    EXPECT_EQ(battle->hud->pauseLayersMade, 2);
+}
+
+TEST_F(BattleFlowTest, TheTutorialsStatesPlaceAndRemoveTheirMarkers)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 1));
+    ShowBattle();
+    ASSERT_NE(World().tutorial, nullptr);
+    World().tutorial->onStateChanged(6);
+    EXPECT_EQ(battle->hud->shown, (std::vector<std::string>{"markers cleared", "marker 875 307 120"}));
+    World().tutorial->onStateChanged(7);
+    EXPECT_EQ(battle->hud->shown.back(), "markers cleared");
+}
+
+}  // namespace
+}  // namespace Kw::Game::test
