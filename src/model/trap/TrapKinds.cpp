@@ -3,11 +3,15 @@
 #include "model/client/CharactorAffecter.h"
 #include "model/common/Generator.h"
 #include "model/trap/AttackingFloor.h"
+#include "model/trap/Barricade.h"
 #include "model/trap/DebuffFloor.h"
 #include "model/trap/DoTFloor.h"
+#include "model/trap/NatureStone.h"
 #include "model/trap/SAttackingFloor.h"
+#include "model/trap/SBarricade.h"
 #include "model/trap/SDebuffFloor.h"
 #include "model/trap/SDoTFloor.h"
+#include "model/trap/SNatureStone.h"
 #include "model/trap/SSlowingFloor.h"
 #include "model/trap/SStunFloor.h"
 #include "model/trap/SlowingFloor.h"
@@ -33,6 +37,8 @@ void RegisterTrapKinds(Game::Generator& generator)
     Register<DoTFloor, SDoTFloor>(generator);
     Register<StunFloor, SStunFloor>(generator);
     Register<DebuffFloor, SDebuffFloor>(generator);
+    Register<Barricade, SBarricade>(generator);
+    Register<NatureStone, SNatureStone>(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
                                          &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);
