@@ -35,12 +35,15 @@ TEST(SWorldBuildTest, DemoStageWithTwoSetups)
     EXPECT_EQ(world.entranceOpen, (std::vector<bool>{true, true}));
     EXPECT_EQ(world.GetGoal(1).y, stage->goals[1].y);
     EXPECT_TRUE(world.powerUpDropsEnabled);
-    // Of the stage's traps and warp floors only the slowing floor has its class: the others are
-    // left out, not half made. The stage's own trap belongs to no slot and has no levels.
+    // Of the stage's traps only the slowing floor has its class: the others are left out, not half
+    // made. The stage's own trap belongs to no slot and has no levels; its warp floors follow it.
     for (const auto type : {kObjectHeroine, kObjectEnemy, kObjectBullet, kObjectItem}) {
         EXPECT_TRUE(field.Group(type).empty());
     }
-    ASSERT_EQ(field.Group(kObjectTrap).size(), 1u);
+    ASSERT_EQ(field.Group(kObjectTrap).size(), 1u + stage->warpFloors.size());
+    for (size_t i = 1; i < field.Group(kObjectTrap).size(); ++i) {
+        EXPECT_EQ(static_cast<const STrap&>(*field.Group(kObjectTrap)[i]).GetTrapKind(), 19);
+    }
     const auto& floor = static_cast<const STrap&>(*field.Group(kObjectTrap)[0]);
     EXPECT_EQ(floor.GetTrapKind(), 1);
     EXPECT_EQ(floor.x, Centre(14));
