@@ -7,11 +7,15 @@
 #include "model/trap/BlowOffFloor.h"
 #include "model/trap/DebuffFloor.h"
 #include "model/trap/DoTFloor.h"
+#include "model/trap/DoTTower.h"
+#include "model/trap/FlameTower.h"
+#include "model/trap/HeavyFireTower.h"
 #include "model/trap/NatureStone.h"
 #include "model/trap/RestartFloor.h"
 #include "model/trap/SAttackingFloor.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SBlowOffFloor.h"
+#include "model/trap/SDamageTowers.h"
 #include "model/trap/SDebuffFloor.h"
 #include "model/trap/SDoTFloor.h"
 #include "model/trap/SNatureStone.h"
@@ -48,6 +52,9 @@ void RegisterTrapKinds(Game::Generator& generator)
     Register<BlowOffFloor, SBlowOffFloor>(generator);
     Register<RestartFloor, SRestartFloor>(generator);
     Register<WarpFloor, SWarpFloor>(generator);
+    Register<HeavyFireTower, SHeavyFireTower>(generator);
+    Register<DoTTower, SDoTTower>(generator);
+    Register<FlameTower, SFlameTower>(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
                                          &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);
