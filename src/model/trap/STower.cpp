@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/common/ServerCommands.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapEffects.h"
@@ -11,6 +12,7 @@ namespace KwM::Trap {
 namespace {
 
 constexpr uint8_t kResting = 0;
+constexpr uint8_t kActing = 3;
 constexpr float kTile = 32.0f;
 // The enemy-side characters, as every hindering trap finds them.
 constexpr int32_t kTargetCategory = 8;
@@ -36,16 +38,33 @@ void STower::ResetCycle()
     STrap::ResetCycle();
 }
 
-const std::vector<Game::SEnemy*>& STower::Collect(float centreX, float centreZ, float width, float height)
+const std::vector<Game::SEnemy*>& STower::Keep(const std::vector<Game::SObject*>& found)
 {
     targets_.clear();
-    for (Game::SObject* object :
-         GetWorld()->QueryArea(kTargetCategory, kHostileMask, centreX, centreZ, width, height, 0.0f)) {
+    for (Game::SObject* object : found) {
         if (object != nullptr && object->GetObjectType() == Game::kObjectEnemy) {
             targets_.push_back(static_cast<Game::SEnemy*>(object));
         }
     }
     return targets_;
+}
+
+const std::vector<Game::SEnemy*>& STower::Collect(float centreX, float centreZ, float width, float height)
+{
+    return Keep(GetWorld()->QueryArea(kTargetCategory, kHostileMask, centreX, centreZ, width, height, 0.0f));
+}
+
+const std::vector<Game::SEnemy*>& STower::InCircle(float radius)
+{
+    return Keep(GetWorld()->QueryObjects(kTargetCategory, kHostileMask, x, z, radius));
+}
+
+void STower::Shoot()
+{
+    SetActionState(kActing);
+    auto& command = GetWorld()->Queue<Game::Command_S2C_Attack>();
+    command.objectId = objectId;
+    command.skillNumber = 0;
 }
 
 const std::vector<Game::SEnemy*>& STower::InSquare(float size)

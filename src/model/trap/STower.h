@@ -37,15 +37,20 @@ protected:
     // The same in the strip of `range` tiles beside the tower's tile on the side its facing points
     // away from.
     const std::vector<Game::SEnemy*>& InStrip(float range);
+    // The same within the circle of `radius` around the tower.
+    const std::vector<Game::SEnemy*>& InCircle(float radius);
     // Whether one of them is not a trap's unit: what starts a tower's cycle.
     static bool AnyTrigger(const std::vector<Game::SEnemy*>& targets);
     // A hit the server decides, reported to the clients, coming from the tower's owner.
     void Hit(Game::SCharactor& target, float attack, uint8_t kind);
+    // Shows its action and tells the clients to fire their shots from their copies.
+    void Shoot();
     // Renews or puts the slow effect of `name` for `frames`; none at 0 frames.
     static void Slow(Game::SEnemy& target, const std::string& name, int32_t frames);
 
 private:
     const std::vector<Game::SEnemy*>& Collect(float centreX, float centreZ, float width, float height);
+    const std::vector<Game::SEnemy*>& Keep(const std::vector<Game::SObject*>& found);
 
     std::vector<Game::SEnemy*> targets_;
 };

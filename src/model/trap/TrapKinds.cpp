@@ -1,5 +1,6 @@
 #include "model/trap/TrapKinds.h"
 
+
 #include "model/client/CharactorAffecter.h"
 #include "model/common/Generator.h"
 #include "model/trap/AttackingFloor.h"
@@ -20,9 +21,11 @@
 #include "model/trap/SDoTFloor.h"
 #include "model/trap/SNatureStone.h"
 #include "model/trap/SRestartFloor.h"
+#include "model/trap/SShootingTowers.h"
 #include "model/trap/SSlowingFloor.h"
 #include "model/trap/SStunFloor.h"
 #include "model/trap/SWarpFloor.h"
+#include "model/trap/ShootingTowers.h"
 #include "model/trap/SlowingFloor.h"
 #include "model/trap/StunFloor.h"
 #include "model/trap/WarpFloor.h"
@@ -55,6 +58,8 @@ void RegisterTrapKinds(Game::Generator& generator)
     Register<HeavyFireTower, SHeavyFireTower>(generator);
     Register<DoTTower, SDoTTower>(generator);
     Register<FlameTower, SFlameTower>(generator);
+    Register<AttackingTower, SAttackingTower>(generator);
+    Register<CannonTower, SCannonTower>(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
                                          &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);

@@ -2,9 +2,16 @@
 // long it slows, and what the clients show of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "FloorFixture.h"
 #include "model/client/Trap.h"
+#include "model/client/ClientBullet.h"
+#include "model/trap/SShootingTowers.h"
 #include "model/trap/SDamageTowers.h"
+#include "model/trap/ShootingTowers.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Game {
@@ -149,6 +156,100 @@ TEST_F(TowerTest, DamageOverTimeTowerPulsesThroughItsDurationAndThenShowsItCools
         EXPECT_EQ(DamageTaken(target), c.pulses * kDoTAttack);
         EXPECT_EQ(target.FindAffecter(SDoTTower::kSlowName), nullptr) << "no slow without a third level";
     }
+}
+
+}  // namespace
+}  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using KwM::Trap::AttackingTower;
+using KwM::Trap::CannonTower;
+using KwM::Trap::SAttackingTower;
+using KwM::Trap::SCannonTower;
+
+// Every client shot of the kind that appeared in the world while stepping, held so that none is
+// counted twice.
+class ShotLog {
+public:
+    void Collect(const KindHarness& game, uint8_t kind)
+    {
+        for (ClientBaseBullet* shot : game.ClientBullets(0)) {
+            if (shot->GetBulletKind() != kind) continue;
+            if (std::none_of(shots.begin(), shots.end(), [&](const auto& seen) { return seen.get() == shot; })) {
+                shots.push_back(ReferencePtr<ClientBaseBullet>::Share(shot));
+            }
+        }
+    }
+    std::vector<ReferencePtr<ClientBaseBullet>> shots;
+};
+
+TEST_F(TowerTest, AttackingTowerShootsFourVolleysOfThreeAwayFromItsFacingAndRestartsThemOnANewAttack)
+{
+    DummyEnemy& target = Walker(TileCentre(17), TileCentre(3));
+    target.hp = target.maxHp = 100000.0f;
+    STrap* tower = BuyTower(SAttackingTower::kKind, 19, 3, 1.0f, 0.0f);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(game.Sync());
+    auto* mirror = static_cast<AttackingTower*>(game.TrapMirror(0, *tower));
+    ASSERT_NE(mirror, nullptr);
+    ShotLog log;
+    ASSERT_TRUE(game.StepUntil([&] {
+        log.Collect(game, 93);
+        return mirror->volley == 45;
+    }, 200));
+    ASSERT_EQ(log.shots.size(), 6u) << "two volleys";
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& arrow = static_cast<const ClientBullet&>(*log.shots[i]);
+        EXPECT_EQ(arrow.velocityX, -6.0f);
+        EXPECT_EQ(arrow.velocityZ, 0.0f);
+        EXPECT_EQ(arrow.ownerPlayerNumber, 0);
+    }
+    mirror->OnExecute();  // as the next attack from the server does
+    for (int32_t step = 0; step < 150; ++step) {
+        game.Step();
+        log.Collect(game, 93);
+    }
+    EXPECT_EQ(log.shots.size(), 18u) << "four more volleys, none left over from the first attack";
+    EXPECT_GT(DamageTaken(target), 0.0f) << "the arrows' hits reach the server";
+}
+
+TEST_F(TowerTest, CannonTowerAimsAtTheNearestOnTheServerAndItsClientsShootThereWithASplash)
+{
+    DummyEnemy& near = Walker(TileCentre(4), TileCentre(5));
+    DummyEnemy& far = Walker(TileCentre(6), TileCentre(2));
+    STrap* tower = BuyTower(SCannonTower::kKind, 0, 2, 1.0f, 0.0f);
+    ASSERT_NE(tower, nullptr);
+    game.Step();
+    const float length = std::hypot(near.x - tower->x, near.z - tower->z);
+    EXPECT_FLOAT_EQ(tower->facingX, (near.x - tower->x) / length);
+    EXPECT_FLOAT_EQ(tower->facingZ, (near.z - tower->z) / length);
+    ASSERT_TRUE(game.Sync());
+    game.Step(2 * Demo::StageScene::kStateInterval);
+    const Trap* mirror = game.TrapMirror(0, *tower);
+    // As the state records carry it, to about a hundredth.
+    EXPECT_NEAR(mirror->facingX, tower->facingX, 0.01f) << "the clients see the aim";
+    EXPECT_NEAR(mirror->facingZ, tower->facingZ, 0.01f);
+
+    ShotLog balls;
+    ShotLog splashes;
+    ASSERT_TRUE(game.StepUntil([&] {
+        balls.Collect(game, 99);
+        splashes.Collect(game, 100);
+        return !splashes.shots.empty();
+    }, 200));
+    EXPECT_EQ(balls.shots.size(), 1u);
+    game.Step(20);
+    EXPECT_EQ(DamageTaken(near), 40.0f + 20.0f) << "the ball and its splash";
+    EXPECT_EQ(DamageTaken(far), 0.0f);
+
+    // Nobody in reach: the last facing stays.
+    const float lastX = tower->facingX;
+    game.Server().RemoveObject(&near, 0);
+    game.Server().RemoveObject(&far, 0);
+    game.Step(5);
+    EXPECT_EQ(tower->facingX, lastX);
 }
 
 }  // namespace
