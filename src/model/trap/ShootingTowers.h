@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/client/AimGuide.h"
 #include "model/common/DamageInfo.h"
 #include "model/trap/Tower.h"
 #include "model/trap/TowerBullets.h"
@@ -22,6 +23,11 @@ public:
     {
         volley = 0;
         Trap::OnExecute();
+    }
+    // The strip it shoots along, behind its facing, shown while it is being placed.
+    Game::AimGuide GetPlacementShape() const override
+    {
+        return {.shape = Game::AimGuide::kRectangle, .width = 32.0f, .length = -64.0f, .centreDistance = -48.0f};
     }
     // Arrows half a tile longer-lived per first level (once), 0.5 more bonus per second, 2 more
     // knock-back per third.

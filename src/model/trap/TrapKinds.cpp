@@ -1,6 +1,5 @@
 #include "model/trap/TrapKinds.h"
 
-
 #include "model/client/CharactorAffecter.h"
 #include "model/common/Generator.h"
 #include "model/trap/AttackingFloor.h"
