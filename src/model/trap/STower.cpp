@@ -7,6 +7,7 @@
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapEffects.h"
+#include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 namespace {
@@ -57,6 +58,16 @@ const std::vector<Game::SEnemy*>& STower::Collect(float centreX, float centreZ, 
 const std::vector<Game::SEnemy*>& STower::InCircle(float radius)
 {
     return Keep(GetWorld()->QueryObjects(kTargetCategory, kHostileMask, x, z, radius));
+}
+
+float STower::RaisedAttack(float attack, int32_t level)
+{
+    return level > 0 ? static_cast<float>(attack * (1.0 + 0.05 * level)) : attack;
+}
+
+int32_t STower::TowerCoolTime(int32_t coolTime, int32_t level, const Game::Common::CommonUpgrades& upgrades)
+{
+    return ResetSpeedCoolTime(Truncate(coolTime - 60.0 * level), upgrades);
 }
 
 void STower::Shoot()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/client/ClientBullet.h"
+#include "model/client/Trap.h"
 
 // The shots the clients fire from their copies of the shooting towers. They belong to player 0,
 // whose client alone reports their hits, as for every trap.
@@ -47,5 +48,9 @@ public:
     float splashAttack = 0.0f;
     float splashRadius = 0.0f;
 };
+
+// Adds a shot of player 0 at (x, the tower's height + 16, z), flying at `speed` along (dx, dz), to
+// the tower's client world.
+void LaunchTowerShot(const Game::Trap& tower, Game::ClientBullet& shot, float x, float z, float dx, float dz, float speed);
 
 }  // namespace KwM::Trap

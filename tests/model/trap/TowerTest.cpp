@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "FloorFixture.h"
-#include "model/client/Trap.h"
 #include "model/client/ClientBullet.h"
-#include "model/trap/SShootingTowers.h"
-#include "model/trap/SDamageTowers.h"
-#include "model/trap/ShootingTowers.h"
+#include "model/client/Trap.h"
+#include "model/trap/AttackingTower.h"
+#include "model/trap/CannonTower.h"
+#include "model/trap/SAttackingTower.h"
+#include "model/trap/SCannonTower.h"
+#include "model/trap/SDoTTower.h"
+#include "model/trap/SFlameTower.h"
+#include "model/trap/SHeavyFireTower.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Game {

@@ -1,28 +1,10 @@
-#include "model/trap/SShootingTowers.h"
+#include "model/trap/SCannonTower.h"
 
 #include <cmath>
 
 #include "model/server/BulletParameter.h"
-#include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-
-SAttackingTower::SAttackingTower() : STower("AttackingTower")
-{
-    executingDelay = Game::TruncateToInt32(Game::ReadParameter("AttackingTower", u"_ExecutingDelay"));
-}
-
-void SAttackingTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
-{
-    range += static_cast<float>(levels[0]);
-    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
-}
-
-void SAttackingTower::Update()
-{
-    if (executionTimer == 0) Shoot();
-    STrap::Update();
-}
 
 SCannonTower::SCannonTower() : STower("CannonTower")
 {
@@ -32,7 +14,7 @@ SCannonTower::SCannonTower() : STower("CannonTower")
 
 void SCannonTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    coolTime = ResetSpeedCoolTime(Truncate(coolTime - 60.0 * levels[1]), upgrades);
+    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
     attackingRadius += static_cast<float>(32 * levels[2]);
 }
 

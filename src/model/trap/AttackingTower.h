@@ -5,9 +5,7 @@
 #include "model/client/AimGuide.h"
 #include "model/common/DamageInfo.h"
 #include "model/trap/Tower.h"
-#include "model/trap/TowerBullets.h"
 
-// The towers whose shots the clients fire when the server tells them to.
 namespace KwM::Trap {
 
 // Trap kind 3 on the clients: each attack starts four volleys, 30 ticks apart, of three arrows side
@@ -45,25 +43,6 @@ private:
 
     float shotX = 1.0f;  // the last direction shot, kept for a facing off the axes
     float shotZ = 0.0f;
-};
-
-// Trap kind 17 on the clients: each attack fires one ball along the facing the server gave it.
-class CannonTower : public Tower {
-public:
-    static constexpr uint8_t kKind = 17;
-
-    CannonTower();
-    uint8_t GetTrapKind() const override { return kKind; }
-    void OnExecute() override;
-    // 5 % more ball and splash attack per first level, truncated.
-    void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
-
-    float attack = 0.0f;
-    float speed = 0.0f;
-    int32_t lifetime = 0;
-    float radius = 0.0f;
-    float splashAttack = 0.0f;
-    float splashRadius = 0.0f;
 };
 
 }  // namespace KwM::Trap
