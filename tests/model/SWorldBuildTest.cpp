@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ServerWorldFixtures.h"
 #include "model/demo/StageScene.h"
 
@@ -35,12 +37,16 @@ TEST(SWorldBuildTest, DemoStageWithTwoSetups)
     EXPECT_EQ(world.entranceOpen, (std::vector<bool>{true, true}));
     EXPECT_EQ(world.GetGoal(1).y, stage->goals[1].y);
     EXPECT_TRUE(world.powerUpDropsEnabled);
-    // Of the stage's traps and warp floors only the slowing floor has its class: the others are
-    // left out, not half made. The stage's own trap belongs to no slot and has no levels.
+    // The stage's traps of the kinds with a class, the slowing floor first, then its warp floors; a
+    // kind without one is left out, not half made. The stage's own traps belong to no slot and have
+    // no levels.
     for (const auto type : {kObjectHeroine, kObjectEnemy, kObjectBullet, kObjectItem}) {
         EXPECT_TRUE(field.Group(type).empty());
     }
-    ASSERT_EQ(field.Group(kObjectTrap).size(), 1u);
+    ASSERT_FALSE(field.Group(kObjectTrap).empty());
+    const auto warps = std::count_if(field.Group(kObjectTrap).begin(), field.Group(kObjectTrap).end(),
+                                     [](const auto& trap) { return static_cast<const STrap&>(*trap).GetTrapKind() == 19; });
+    EXPECT_EQ(static_cast<size_t>(warps), stage->warpFloors.size());
     const auto& floor = static_cast<const STrap&>(*field.Group(kObjectTrap)[0]);
     EXPECT_EQ(floor.GetTrapKind(), 1);
     EXPECT_EQ(floor.x, Centre(14));

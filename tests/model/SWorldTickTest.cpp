@@ -210,7 +210,9 @@ TEST(SWorldTickTest, BoughtTowerIsPaidAndSoldBackInFull)
     add->y = 16.0f;
     w.Tick(TickWorld::One(add));
     ASSERT_EQ(w.Count(kObjectTrap), 1u);
-    EXPECT_EQ(w.field.money, 300 - Demo::DemoTrap::kCost);
+    const int32_t cost = static_cast<const STrap&>(*w.field.Group(kObjectTrap)[0]).GetCost();
+    EXPECT_GT(cost, 0);
+    EXPECT_EQ(w.field.money, 300 - cost);
     EXPECT_FALSE(w.world.noTrapPlaced);
 
     auto sell = Make<Command_C2S_SellTrap>();

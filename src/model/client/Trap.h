@@ -34,6 +34,8 @@ public:
         if (onExecuted) onExecuted();
     }
     virtual int32_t GetCost() const { return cost; }
+    // The refund the HUD offers for a sale, as the server's copy would pay it.
+    virtual int32_t GetSellValue() const { return GetCost(); }
     // The placing player's upgrade levels and the level record of the trap's slot.
     virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels) {}
     virtual bool CanFire() const { return true; }

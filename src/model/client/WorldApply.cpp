@@ -277,6 +277,8 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
                 if (const auto* record = take(trap.objectId)) {
                     ApplyTrapState(trap, record->objectId, record->x, record->y, record->facingX, record->facingY,
                                    record->actionState);
+                    // A trap with none left goes with the record that no longer comes.
+                    if (record->hp > 0) trap.hp = static_cast<float>(record->hp);
                 } else {
                     stale.push_back(object);
                 }

@@ -179,6 +179,8 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
         record->facingY = trap.facingZ;
         record->x = trap.x;
         record->y = trap.z;
+        // The clients show the HP and offer a barricade's refund from it.
+        record->hp = RoundUp(trap.hp);
     } else {
         const auto& character = static_cast<const SCharactor&>(object);
         FillCharactor(*record, character);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/trap/Blocker.h"
+
+namespace KwM::Trap {
+
+// Trap kind 5 on the clients: the price and the HP of the server's copy, and the refund the HUD
+// offers, by the same rules.
+class Barricade : public Blocker {
+public:
+    static constexpr uint8_t kKind = 5;
+
+    Barricade() : Blocker("Barricade") {}
+    uint8_t GetTrapKind() const override { return kKind; }
+    void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
+    int32_t GetSellValue() const override;
+};
+
+}  // namespace KwM::Trap

@@ -1,0 +1,44 @@
+#include "model/trap/CannonTower.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TowerBullets.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr float kMuzzle = 16.0f;
+
+}  // namespace
+
+CannonTower::CannonTower() : Tower("CannonTower")
+{
+    constexpr const char* kPrefix = "CannonTower";
+    attack = Game::ReadParameter(kPrefix, u"_Bullet_Attack");
+    speed = Game::ReadParameter(kPrefix, u"_Bullet_Speed");
+    lifetime = Game::TruncateToInt32(Game::ReadParameter(kPrefix, u"_Bullet_ExistingTime"));
+    radius = Game::ReadParameter(kPrefix, u"_Bullet_Radius");
+    splashAttack = Game::ReadParameter(kPrefix, u"_Splash_Attack");
+    splashRadius = Game::ReadParameter(kPrefix, u"_Splash_Radius");
+}
+
+void CannonTower::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+{
+    if (levels[0] <= 0) return;
+    attack = static_cast<float>(Truncate((1.0 + 0.05 * levels[0]) * Truncate(attack)));
+    splashAttack = static_cast<float>(Truncate((1.0 + 0.05 * levels[0]) * Truncate(splashAttack)));
+}
+
+void CannonTower::OnExecute()
+{
+    const auto ball = MakeReference<CannonTowerBullet>();
+    ball->attack = attack;
+    ball->lifetime = lifetime;
+    ball->circleRadius = radius;
+    ball->splashAttack = splashAttack;
+    ball->splashRadius = splashRadius;
+    LaunchTowerShot(*this, *ball, x + kMuzzle * facingX, z + kMuzzle * facingZ, facingX, facingZ, speed);
+    Trap::OnExecute();
+}
+
+}  // namespace KwM::Trap

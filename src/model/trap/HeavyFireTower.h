@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/trap/Tower.h"
+
+namespace KwM::Trap {
+
+// Trap kind 11 on the clients.
+class HeavyFireTower : public Tower {
+public:
+    static constexpr uint8_t kKind = 11;
+
+    HeavyFireTower() : Tower("HeavyFireTower") {}
+    uint8_t GetTrapKind() const override { return kKind; }
+};
+
+}  // namespace KwM::Trap

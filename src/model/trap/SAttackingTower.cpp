@@ -1,0 +1,25 @@
+#include "model/trap/SAttackingTower.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+
+SAttackingTower::SAttackingTower() : STower("AttackingTower")
+{
+    executingDelay = Game::TruncateToInt32(Game::ReadParameter("AttackingTower", u"_ExecutingDelay"));
+}
+
+void SAttackingTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    range += static_cast<float>(levels[0]);
+    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
+}
+
+void SAttackingTower::Update()
+{
+    if (executionTimer == 0) Shoot();
+    STrap::Update();
+}
+
+}  // namespace KwM::Trap

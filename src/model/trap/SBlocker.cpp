@@ -1,0 +1,27 @@
+#include "model/trap/SBlocker.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/server/SWorld.h"
+
+namespace KwM::Trap {
+
+SBlocker::SBlocker(std::string_view prefix)
+{
+    barricade = true;
+    cost = Game::TruncateToInt32(Game::ReadParameter(prefix, u"_Cost"));
+    hp = maxHp = Game::ReadParameter(prefix, u"_HP", 100.0f);
+}
+
+void SBlocker::CreateBody()
+{
+    GetWorld()->InvalidateEnemyPaths();
+    STrap::CreateBody();
+}
+
+void SBlocker::DestroyBody()
+{
+    if (Game::SWorld* world = GetWorld()) world->InvalidateEnemyPaths();
+    STrap::DestroyBody();
+}
+
+}  // namespace KwM::Trap

@@ -1,0 +1,43 @@
+#include "model/trap/SDoTTower.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr uint8_t kActing = 3;
+constexpr uint8_t kCooling = 8;
+
+}  // namespace
+
+SDoTTower::SDoTTower() : STower("DoTTower")
+{
+    attack = Game::ReadParameter("DoTTower", u"_Attack");
+    activeDuration = Game::TruncateToInt32(Game::ReadParameter("DoTTower", u"_Duration"));
+    executingDelay = kExecutingDelay;
+}
+
+void SDoTTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    attack = RaisedAttack(attack, levels[0]);
+    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
+    slowTime = 30 * levels[2];
+    activeDuration = UpgradedDuration(activeDuration, upgrades);
+}
+
+void SDoTTower::Update()
+{
+    if (executionTimer >= 0 && executionTimer < activeDuration && executionTimer % kPulse == 0) {
+        for (Game::SEnemy* target : InSquare(kReach)) {
+            Hit(*target, attack, kBulletKind);
+            Slow(*target, kSlowName, slowTime);
+        }
+        SetActionState(kActing);
+    } else if (executionTimer > activeDuration) {
+        SetActionState(kCooling);
+    }
+    STrap::Update();
+}
+
+}  // namespace KwM::Trap

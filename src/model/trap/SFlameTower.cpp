@@ -1,0 +1,40 @@
+#include "model/trap/SFlameTower.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr uint8_t kActing = 3;
+constexpr uint8_t kCooling = 8;
+
+}  // namespace
+
+SFlameTower::SFlameTower() : STower("FlameTower")
+{
+    attack = Game::ReadParameter("FlameTower", u"_Attack");
+    burnDuration = Game::ReadParameter("FlameTower", u"_Duration");
+    executingDelay = Game::TruncateToInt32(Game::ReadParameter("FlameTower", u"_ExecutingDelay"));
+}
+
+void SFlameTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    attack = RaisedAttack(attack, levels[0]);
+    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
+    if (levels[2] > 0) burnDuration = static_cast<float>(burnDuration * (1.0 + 0.1 * levels[2]));
+    if (upgrades[kDurationUp] > 0) burnDuration = static_cast<float>(burnDuration * (1.0 + 0.02 * upgrades[kDurationUp]));
+}
+
+void SFlameTower::Update()
+{
+    if (executionTimer >= 0 && executionTimer < burnDuration && executionTimer % kPulse == 0) {
+        for (Game::SEnemy* target : InStrip(kRange)) Hit(*target, attack, kBulletKind);
+        SetActionState(kActing);
+    } else if (executionTimer > burnDuration) {
+        SetActionState(kCooling);
+    }
+    STrap::Update();
+}
+
+}  // namespace KwM::Trap

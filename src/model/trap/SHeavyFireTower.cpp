@@ -1,0 +1,39 @@
+#include "model/trap/SHeavyFireTower.h"
+
+#include "model/server/BulletParameter.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr uint8_t kActing = 3;
+
+}  // namespace
+
+SHeavyFireTower::SHeavyFireTower() : STower("HeavyFireTower")
+{
+    attack = Game::ReadParameter("HeavyFireTower", u"_Attack");
+    executingDelay = kExecutingDelay;
+}
+
+void SHeavyFireTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    attack = RaisedAttack(attack, levels[0]);
+    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
+    slowTime = 30 * levels[2];
+}
+
+void SHeavyFireTower::Update()
+{
+    if (executionTimer == 0) {
+        // Whatever stands there now, trap units and flyers too, whether or not its trigger stayed.
+        for (Game::SEnemy* target : InSquare(kReach)) {
+            Hit(*target, attack, kBulletKind);
+            Slow(*target, kSlowName, slowTime);
+        }
+        SetActionState(kActing);
+    }
+    STrap::Update();
+}
+
+}  // namespace KwM::Trap

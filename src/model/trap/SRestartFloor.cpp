@@ -1,0 +1,55 @@
+#include "model/trap/SRestartFloor.h"
+
+#include "model/common/ServerCommands.h"
+#include "model/server/BulletParameter.h"
+#include "model/server/SWorld.h"
+#include "model/trap/TrapReinforcement.h"
+
+namespace KwM::Trap {
+namespace {
+
+constexpr const char* kPrefix = "RestartFloor";
+constexpr uint8_t kSending = 3;
+constexpr uint8_t kWaiting = 8;
+constexpr uint8_t kResting = 0;
+
+}  // namespace
+
+SRestartFloor::SRestartFloor() : SEffectFloor(kPrefix)
+{
+    coolTime = Game::TruncateToInt32(Game::ReadParameter(kPrefix, u"_CoolTime"));
+    executingDelay = kExecutingDelay;
+    triggerTimer = 1;
+    executionTimer = 1;
+    SetActionState(kWaiting);
+}
+
+void SRestartFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    if (levels[0] > 0) damage = 10 * levels[0];
+    coolTime = ResetSpeedCoolTime(coolTime - 60 * levels[1], upgrades);
+    if (levels[2] > 0) killChance = static_cast<float>(0.05 * levels[2]);
+}
+
+void SRestartFloor::Update()
+{
+    if (executionTimer == 0) {
+        for (Game::SEnemy* walker : Walkers(false)) {
+            const bool kills = Draw(killChance) && !walker->isBoss;
+            Hit(*walker, kills ? kKillingDamage : damage, 0);
+            // Warp moves it (to the nearest free point of its entry) and tells the clients.
+            walker->Warp(walker->spawnX, walker->spawnZ);
+            GetWorld()->Queue<Game::Command_S2C_Achievement>().achievementNumber = kAchievement;
+        }
+        SetActionState(kSending);
+    }
+    STrap::Update();
+}
+
+void SRestartFloor::ResetCycle()
+{
+    SetActionState(kResting);
+    STrap::ResetCycle();
+}
+
+}  // namespace KwM::Trap

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/server/STrap.h"
+
+namespace KwM::Trap {
+
+// Trap kind 19, placed only by the stage from its warp list: a heroine who steps on it is carried to
+// the first free point around its partner, the first other warp floor of the same pair number in
+// the world's trap order. Nothing harms it and it cannot be sold.
+class SWarpFloor : public Game::STrap {
+public:
+    static constexpr uint8_t kKind = 19;
+    static constexpr int32_t kCoolTime = 30;
+    static constexpr int32_t kExecutingDelay = 10;
+
+    SWarpFloor();
+    uint8_t GetTrapKind() const override { return kKind; }
+    void Update() override;
+    void ResetCycle() override;
+    bool CanFire() override;
+    void Damage(bool, int32_t, int32_t, const Game::DamageInfo&) override {}
+
+    int32_t PairNumber() const { return kindValues[0]; }
+
+private:
+    // The heroines on the floor's tile; the list holds until the next call.
+    const std::vector<Game::SCharactor*>& Heroines();
+    const SWarpFloor* FindPartner() const;
+    // Sends the heroine to the first free point of the rings around the partner; she stays when
+    // every point is taken. Her own client moves her, as it moves her everywhere.
+    void Carry(Game::SCharactor& heroine, const SWarpFloor& partner);
+
+    std::vector<Game::SCharactor*> heroines_;
+};
+
+}  // namespace KwM::Trap
