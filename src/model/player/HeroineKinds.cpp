@@ -3,10 +3,12 @@
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
 #include "model/player/PlayerBraskor.h"
+#include "model/player/PlayerDorvelle.h"
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/SPlayerBraskor.h"
+#include "model/player/SPlayerDorvelle.h"
 #include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
@@ -41,6 +43,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<ClientPlayerOriwen, ServerPlayerOriwen>(generator);
     Register<PlayerHalvessa, SPlayerHalvessa>(generator);
     Register<PlayerBraskor, SPlayerBraskor>(generator);
+    Register<PlayerDorvelle, SPlayerDorvelle>(generator);
 }
 
 }  // namespace KwM::Player
