@@ -2,11 +2,13 @@
 
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
 #include "model/player/PlayerDorvelle.h"
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
 #include "model/player/SPlayerHalvessa.h"
@@ -32,6 +34,13 @@ void RegisterBulletMirror(Game::Generator& generator)
     generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
 }
 
+// The client effect that the clients make for a kind's server effect of the same object type.
+template <class Affecter>
+void RegisterClientAffecter(Game::Generator& generator)
+{
+    generator.clientAffecters.SetCreator(Affecter::kObjectType, &Game::Construct<Affecter, Game::CharactorAffecter>);
+}
+
 }  // namespace
 
 void RegisterHeroineKinds(Game::Generator& generator)
@@ -44,6 +53,11 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerHalvessa, SPlayerHalvessa>(generator);
     Register<PlayerBraskor, SPlayerBraskor>(generator);
     Register<PlayerDorvelle, SPlayerDorvelle>(generator);
+    Register<PlayerAshve, SPlayerAshve>(generator);
+    RegisterBulletMirror<PlayerAshveBulletSub1>(generator);
+    RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
+    static_assert(PlayerAshveSub2Affecter::kObjectType == SPlayerAshveSub2Affecter::kObjectType);
+    RegisterClientAffecter<PlayerAshveSub2Affecter>(generator);
 }
 
 }  // namespace KwM::Player
