@@ -35,7 +35,7 @@ std::vector<std::pair<std::u16string, float>> DorvelleValues(float ricochetChanc
         {u"PlayerDorvelle_Bullet_Attack", 10.0f}, {u"PlayerDorvelle_Bullet_Count", 1.0f},
         {u"PlayerDorvelle_Bullet_Angle", 0.0f}, {u"PlayerDorvelle_Bullet_Radius", 8.0f},
         {u"PlayerDorvelle_Bullet_Ex1", ricochetChance},
-        {u"PlayerDorvelle_Bullet_Sub1_MP", 20.0f}, {u"PlayerDorvelle_Bullet_Sub1_ExistingTime", 60.0f},
+        {u"PlayerDorvelle_Bullet_Sub1_MP", 20.0f}, {u"PlayerDorvelle_Bullet_Sub1_CoolTime", 30.0f}, {u"PlayerDorvelle_Bullet_Sub1_ExistingTime", 60.0f},
         {u"PlayerDorvelle_Bullet_Sub2_ExistingTime", 60.0f}, {u"PlayerDorvelle_Bullet_Spell_Ex1", 30.0f},
         {u"PlayerDorvelle_Bullet_Spell_ExistingTime", 60.0f},
     };
