@@ -6,12 +6,14 @@
 #include "model/player/PlayerBraskor.h"
 #include "model/player/PlayerDorvelle.h"
 #include "model/player/PlayerHalvessa.h"
+#include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
 #include "model/player/SPlayerHalvessa.h"
+#include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/ServerPlayerOriwen.h"
@@ -53,6 +55,8 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerHalvessa, SPlayerHalvessa>(generator);
     Register<PlayerBraskor, SPlayerBraskor>(generator);
     Register<PlayerDorvelle, SPlayerDorvelle>(generator);
+    Register<PlayerPemmel, SPlayerPemmel>(generator);
+    RegisterBulletMirror<PlayerPemmelBulletSub1>(generator);
     Register<PlayerAshve, SPlayerAshve>(generator);
     RegisterBulletMirror<PlayerAshveBulletSub1>(generator);
     RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
