@@ -9,6 +9,7 @@
 #include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/PlayerZelphine.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
@@ -16,6 +17,7 @@
 #include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/SPlayerZelphine.h"
 #include "model/player/ServerPlayerOriwen.h"
 
 namespace KwM::Player {
@@ -57,6 +59,10 @@ void RegisterHeroineKinds(Game::Generator& generator)
     Register<PlayerDorvelle, SPlayerDorvelle>(generator);
     Register<PlayerPemmel, SPlayerPemmel>(generator);
     RegisterBulletMirror<PlayerPemmelBulletSub1>(generator);
+    Register<PlayerZelphine, SPlayerZelphine>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSub1>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSub2>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSpell>(generator);
     Register<PlayerAshve, SPlayerAshve>(generator);
     RegisterBulletMirror<PlayerAshveBulletSub1>(generator);
     RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
