@@ -10,7 +10,7 @@ using namespace Testing;
 struct ClientPlayerTest : ClientSyncTest {
     ClientPlayerTest()
     {
-        EXPECT_TRUE(Deliver({Created(kObjectHeroine, 1, 3, 80.0f, 48.0f, 0), State(1, 80.0f, 48.0f)}));
+        EXPECT_TRUE(Deliver({Created(kObjectHeroine, 1, kStandInHeroineKind, 80.0f, 48.0f, 0), State(1, 80.0f, 48.0f)}));
         heroine = Find<StandInPlayer>(1);
         heroine->attackTimer = 1000;  // long after the last attack
     }

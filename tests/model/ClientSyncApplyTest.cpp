@@ -28,7 +28,7 @@ TEST_F(ClientSyncTest, TheLaterOfTwoStatesOfOneIdWins)
 
 TEST_F(ClientSyncTest, TheLocalHeroineKeepsItsPoseButTakesHpAndMp)
 {
-    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 1, 3, 40.0f, 40.0f, 0), Created(kObjectHeroine, 2, 3, 60.0f, 40.0f, 1),
+    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 1, kStandInHeroineKind, 40.0f, 40.0f, 0), Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1),
                          State(1, 40.0f, 40.0f), State(2, 60.0f, 40.0f)}));
     auto mine = State(1, 150.0f, 80.0f, 42);
     mine->mp = 9;
@@ -129,7 +129,7 @@ TEST_F(ClientSyncTest, HardHitsAndLongCombosAreCounted)
 
 TEST_F(ClientSyncTest, CommandedFacingTurnsByAtMostTheTurnSpeed)
 {
-    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, 3, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
+    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
     auto move = MakeReference<Command_C2A_Player>();
     move->objectId = 2;
     move->x = 64.0f;
@@ -162,7 +162,7 @@ TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
     damage->objectId = 99;
     auto cutin = MakeReference<Command_S2C_BossCutin>();
     cutin->bossId = 99;
-    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 1, 3, 40.0f, 40.0f, 0), State(1, 40.0f, 40.0f), State(9, 112.0f, 48.0f),
+    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 1, kStandInHeroineKind, 40.0f, 40.0f, 0), State(1, 40.0f, 40.0f), State(9, 112.0f, 48.0f),
                          Created(kObjectHeroine, 2, 255, 40.0f, 40.0f, 0),
                          Created(kObjectEnemy, -1, 0, 40.0f, 40.0f, -1), Created(kObjectItem, 4, 250, 1.0f, 1.0f),
                          Created(ObjectType(77), 5, 0, 1.0f, 1.0f), trap, item, otherItem, achievement, damage, cutin}));
@@ -176,7 +176,7 @@ TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
 
 TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 {
-    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, 3, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
+    ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
     std::vector<int32_t> reported;
     Find<Player>(2)->onItem = [&](uint8_t, int32_t stat) { reported.push_back(stat); };
     auto item = MakeReference<Command_S2C_GetItem>();

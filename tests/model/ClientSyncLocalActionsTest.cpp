@@ -27,7 +27,7 @@ ReferencePtr<Command_S2C_Attack> Answer(int32_t objectId, int32_t skill)
 struct ClientSyncHeroinesTest : ClientSyncTest {
     ClientSyncHeroinesTest()
     {
-        EXPECT_TRUE(Deliver({Created(kObjectHeroine, 1, 3, 40.0f, 40.0f, 0), Created(kObjectHeroine, 2, 3, 60.0f, 40.0f, 1),
+        EXPECT_TRUE(Deliver({Created(kObjectHeroine, 1, kStandInHeroineKind, 40.0f, 40.0f, 0), Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1),
                              State(1, 40.0f, 40.0f), State(2, 60.0f, 40.0f)}));
         local = Find<ClientTestPlayer>(1);
         remote = Find<ClientTestPlayer>(2);

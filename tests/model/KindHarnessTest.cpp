@@ -13,9 +13,12 @@ using namespace Testing;
 
 // Two players on the harness's field: the real heroine class where one is built, the stand-ins
 // elsewhere, and whatever the test puts in mirrored in both client worlds.
+// A heroine kind that no class is built for.
+constexpr uint8_t kStandInHeroineKind = 13;
+
 TEST(KindHarnessTest, PutsKindsInBothWorldsAndMirrorsThemEverywhere)
 {
-    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, StandInPlayer::kKind}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
+    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, kStandInHeroineKind}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
     EXPECT_NE(dynamic_cast<KwM::Player::SPlayerTavel*>(&game.ServerHeroine(0)), nullptr);
     for (int32_t world : {0, 1}) {
         EXPECT_NE(dynamic_cast<KwM::Player::PlayerTavel*>(&game.ClientHeroine(0, world)), nullptr);

@@ -45,6 +45,9 @@ public:
     bool alsoHitsTraps = false;
 
     size_t HitCount() const { return hits_.size(); }
+    // Counts the object as hit already (it takes one of the maximum hits), so that this bullet
+    // never hits it.
+    void RecordHit(Object& object) { hits_.push_back(ReferencePtr<Object>::Share(&object)); }
 
 private:
     void Move();

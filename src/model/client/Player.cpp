@@ -37,6 +37,7 @@ void Player::Update()
     mp = std::min(mp + mpRegeneration, maxMp);
     for (int32_t& coolDown : coolDowns) coolDown = std::max(coolDown - 1, 0);
     currentSpeed = baseSpeed;
+    attackFactor = baseAttackFactor;
     damageTakenFactor = 1.0f;
     mayAct = true;
     reversedControls = false;

@@ -2,23 +2,31 @@
 
 #include "model/common/Generator.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
+#include "model/player/PlayerDorvelle.h"
 #include "model/player/PlayerFenlo.h"
 #include "model/player/PlayerFrimble.h"
 #include "model/player/PlayerHalvessa.h"
+#include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
+#include "model/player/PlayerZelphine.h"
 #include "model/player/ServerPlayerOriwen.h"
+#include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
+#include "model/player/SPlayerDorvelle.h"
 #include "model/player/SPlayerFenlo.h"
 #include "model/player/SPlayerFrimble.h"
 #include "model/player/SPlayerHalvessa.h"
+#include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
+#include "model/player/SPlayerZelphine.h"
 
 namespace KwM::Player {
 namespace {
@@ -36,6 +44,13 @@ template <class Mirror>
 void RegisterBulletMirror(Game::Generator& generator)
 {
     generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
+}
+
+// The client effect that the clients make for a kind's server effect of the same object type.
+template <class Affecter>
+void RegisterClientAffecter(Game::Generator& generator)
+{
+    generator.clientAffecters.SetCreator(Affecter::kObjectType, &Game::Construct<Affecter, Game::CharactorAffecter>);
 }
 
 }  // namespace
@@ -57,6 +72,18 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerFrimbleBulletSub2>(generator);
     RegisterBulletMirror<PlayerFrimbleBulletSpell>(generator);
     RegisterBulletMirror<PlayerFrimbleChainningIce>(generator);
+    Register<PlayerDorvelle, SPlayerDorvelle>(generator);
+    Register<PlayerPemmel, SPlayerPemmel>(generator);
+    RegisterBulletMirror<PlayerPemmelBulletSub1>(generator);
+    Register<PlayerZelphine, SPlayerZelphine>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSub1>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSub2>(generator);
+    RegisterBulletMirror<PlayerZelphineBulletSpell>(generator);
+    Register<PlayerAshve, SPlayerAshve>(generator);
+    RegisterBulletMirror<PlayerAshveBulletSub1>(generator);
+    RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
+    static_assert(PlayerAshveSub2Affecter::kObjectType == SPlayerAshveSub2Affecter::kObjectType);
+    RegisterClientAffecter<PlayerAshveSub2Affecter>(generator);
 }
 
 }  // namespace KwM::Player
