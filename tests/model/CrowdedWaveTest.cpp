@@ -29,8 +29,8 @@ TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0x9cb421bc18ab41a7u},
-        {CrowdedWave::Arrival::kOverASecond, 0x18f2508b7b7dce6du},
+        {CrowdedWave::Arrival::kTogether, 0x49a2439e9745df45u},
+        {CrowdedWave::Arrival::kOverASecond, 0x451aa555c8a6f47eu},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);

@@ -177,16 +177,25 @@ Player::~Player()
     }
 }
 
+// A virtual gamepad is read through SDL's game-controller path, which needs a window.
+bool Player::HasWindow() const
+{
+    return options_.window || script_.gamepad == GamepadKind::Virtual;
+}
+
 int Player::Run()
 {
     if (!PrepareFolder() || !Start()) {
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
+    // A window runs at 60 frames a second as the game's does: the core's fades and the host's steps
+    // go by the clock, so frames run flat out would reach a checkpoint before the scene does.
+    const bool paced = script_.realTime || HasWindow();
     eng::FramePacer pacer;
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
-        if (script_.realTime) {
+        if (paced) {
             pacer.WaitForNextFrame();
         }
     }
@@ -252,8 +261,7 @@ bool Player::Start()
     options.folder = folder_.string();
     options.userFolder = folder_.string();
     options.coreLibraryPath = (options_.gameDir / "libEngine_core.so").string();
-    const bool window = options_.window || script_.gamepad == GamepadKind::Virtual;
-    options.engine.deviceKind = static_cast<int32_t>(window ? eng::core::DeviceKind::Window : eng::core::DeviceKind::Headless);
+    options.engine.deviceKind = static_cast<int32_t>(HasWindow() ? eng::core::DeviceKind::Window : eng::core::DeviceKind::Headless);
     options.engine.waitVSync = 0;
     options.showMessage = [](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "playscript: the game says: %s: %s\n", caption.c_str(), text.c_str());

@@ -32,6 +32,7 @@ public:
     int Run();
 
 private:
+    bool HasWindow() const;
     bool PrepareFolder();
     bool CopySaveFixture();
     bool Start();
