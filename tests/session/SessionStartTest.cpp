@@ -45,6 +45,7 @@ protected:
         ShutdownSessions();
         Game::Common::StageCallback::SetCurrent(nullptr);
         SetServerGameMaker(nullptr);
+        SetOfflineStartLimit(kOfflineStartLimit);
         std::filesystem::remove(SaveData::Instance().Path());
     }
 
@@ -192,6 +193,18 @@ TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)
     EXPECT_FALSE(StartOfflineSession());
     EXPECT_EQ(GetOfflineSession(), nullptr);
     EXPECT_EQ(builds.load(), 0);
+}
+
+TEST_F(SessionStartTest, AServerThatNeverBuildsItsGameEndsTheStartAfterTheLimit)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+    SetServerGameMaker([](const ServerGameStart&, std::string&) -> std::unique_ptr<ServerGame> {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return nullptr;
+    });
+    SetOfflineStartLimit(std::chrono::milliseconds(100));
+    EXPECT_FALSE(StartOfflineSession());
+    EXPECT_EQ(GetOfflineSession(), nullptr);
 }
 
 TEST_F(SessionStartTest, ShutdownWithoutSessionsDoesNothing)
