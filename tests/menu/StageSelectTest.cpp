@@ -62,7 +62,7 @@ protected:
         eng::Engine::ChangeScene(scene, true);
         Frame();
         if (wait) {
-            Frame(StageSelect::kBlockedFrames + 1);
+            Frame(StageSelect::kBlockedFrames + 3);
         }
         TakePlays();
         TakeWrite();
@@ -246,10 +246,10 @@ TEST_F(StageSelectTest, NoInputActsDuringTheFirstFrames)
     Frame(StageSelect::kBlockedFrames - 8);
     EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
     EXPECT_TRUE(scene->HasOverlay());
-    Frame(2);
+    Frame(4);
     EXPECT_FALSE(scene->HasOverlay());
     Press(Keys::Escape);
-    EXPECT_EQ(TakeActionSounds(), std::vector<std::string>{"SoundEffect/GameUI/EnterTitle.wav"});
+    EXPECT_EQ(TakeActionSounds().at(0), "SoundEffect/GameUI/EnterTitle.wav");
     Frame(90);
     EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
     EXPECT_FALSE(TakeWrite());

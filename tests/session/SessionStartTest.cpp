@@ -195,16 +195,15 @@ TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)
     EXPECT_EQ(builds.load(), 0);
 }
 
-TEST_F(SessionStartTest, AServerThatNeverBuildsItsGameEndsTheStartAfterTheLimit)
+// A start that would succeed, given no time at all: the wait ends with the limit and leaves no session.
+TEST_F(SessionStartTest, AStartThatOutlastsTheLimitFailsAndLeavesNoSession)
 {
-    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
-    SetServerGameMaker([](const ServerGameStart&, std::string&) -> std::unique_ptr<ServerGame> {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return nullptr;
-    });
-    SetOfflineStartLimit(std::chrono::milliseconds(100));
+    UseDemoServerWorldsOnF02();
+    SetOfflineStartLimit(std::chrono::milliseconds(0));
     EXPECT_FALSE(StartOfflineSession());
     EXPECT_EQ(GetOfflineSession(), nullptr);
+    SetOfflineStartLimit(kOfflineStartLimit);
+    EXPECT_TRUE(StartOfflineSession());
 }
 
 TEST_F(SessionStartTest, ShutdownWithoutSessionsDoesNothing)
