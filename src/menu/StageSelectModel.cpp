@@ -38,6 +38,13 @@ constexpr std::array<const char16_t*, 5> kTwoLineNotices{
     u"Menu_StageSelect_Start", u"Menu_StageSelect_ReinforceTrap", u"Menu_StageSelect_SelectTrap",
     u"Menu_StageSelect_SelectCharacter", u"Menu_StageSelect_ReinforceCharacter"};
 
+// A damaged save may hold any difficulty; one outside the four is read as normal.
+int32_t SavedDifficulty()
+{
+    const int32_t saved = SaveData::Instance().selectedDifficulty;
+    return saved >= 0 && saved < kDifficulties ? saved : kNormal;
+}
+
 std::u16string ReplaceMarks(std::u16string text, const std::u16string& with)
 {
     for (size_t at = text.find(u'#'); at != std::u16string::npos; at = text.find(u'#', at + with.size())) {
@@ -50,7 +57,7 @@ const std::u16string& Text(const std::u16string& key) { return TextTable::Instan
 
 }  // namespace
 
-StageSelectModel::StageSelectModel() : difficulty_(SaveData::Instance().selectedDifficulty) {}
+StageSelectModel::StageSelectModel() : difficulty_(SavedDifficulty()) {}
 
 int32_t StageSelectModel::MakeStageKey(uint16_t route, int32_t chapter, int8_t difficulty)
 {
@@ -100,7 +107,7 @@ void StageSelectModel::CycleDifficulty(int32_t direction)
 
 void StageSelectModel::LoadSavedDifficulty()
 {
-    difficulty_ = SaveData::Instance().selectedDifficulty;
+    difficulty_ = SavedDifficulty();
     Changed();
 }
 

@@ -30,6 +30,7 @@ constexpr const char16_t* kUnknownStagePicture = u"UI/Desc/Desc_UnknownStage.png
 constexpr const char16_t* kIconFolder = u"UI/StageSelectIcon/StageSelectIcon_";
 constexpr const char16_t* kUnknown = u"???";
 constexpr float kRowStep = 35;
+constexpr int32_t kLastChapter = 255;
 constexpr float kRouteMarkStep = 73;
 // Times above an hour of frames are not worth showing.
 constexpr int32_t kLongestShownTime = 216000;
@@ -298,11 +299,13 @@ void StageSelect_Layer::RestoreSelection()
     model_->SetRoute(save.selectedRoute);
     model_->LoadSavedDifficulty();
     RefreshPageText();
-    currentPage_ = ((save.selectedChapter - 1) / kRowsPerPage + pageCount_) % pageCount_;
+    // Chapters are one byte in a stage key; a damaged save's chapter beyond that opens page 1.
+    const int32_t chapter = save.selectedChapter >= 1 && save.selectedChapter <= kLastChapter ? save.selectedChapter : 1;
+    currentPage_ = ((chapter - 1) / kRowsPerPage) % pageCount_;
     RefreshStageRows();
     RefreshPageText();
     RefreshPageArrows();
-    pendingRow_ = save.selectedChapter - 1 - kRowsPerPage * currentPage_;
+    pendingRow_ = chapter - 1 - kRowsPerPage * currentPage_;
     rowGrid_->SelectAt(pendingRow_);
 }
 
