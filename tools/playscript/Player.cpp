@@ -155,6 +155,14 @@ bool Player::PrepareFolder()
         folder_ = fs::absolute(options_.folder);
         fs::create_directories(folder_, error);
     }
+    if (!script_.save.empty()) {
+        const auto fixture = fs::path(KW_DEMO_DATA_DIR) / "Fixtures/SaveData" / (script_.save + ".dat");
+        fs::copy_file(fixture, folder_ / "SaveData.dat", fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "playscript: cannot use the save %s: %s\n", fixture.c_str(), error.message().c_str());
+            return false;
+        }
+    }
     for (const char* package : kPackages) {
         const fs::path link = folder_ / package;
         if (!fs::exists(link)) {

@@ -86,6 +86,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.firstScene = words[1];
         return true;
     }
+    if (words.size() == 2 && words[0] == "save") {
+        script.save = words[1];
+        return true;
+    }
     if (words.size() == 2 && words[0] == "gamepad" && (words[1] == "recorder" || words[1] == "virtual")) {
         script.gamepad = words[1] == "virtual" ? GamepadKind::Virtual : GamepadKind::Recorder;
         return true;

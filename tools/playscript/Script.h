@@ -24,6 +24,8 @@ struct Script {
     std::string path;
     std::string firstScene = "Logo";
     GamepadKind gamepad = GamepadKind::None;
+    // A generated save fixture the game starts with (its name without ".dat"); none when empty.
+    std::string save;
     std::vector<Line> lines;  // in frame order
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line
