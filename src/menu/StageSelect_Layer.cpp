@@ -305,8 +305,8 @@ void StageSelect_Layer::RestoreSelection()
     RefreshStageRows();
     RefreshPageText();
     RefreshPageArrows();
-    pendingRow_ = chapter - 1 - kRowsPerPage * currentPage_;
-    rowGrid_->SelectAt(pendingRow_);
+    selectedRow_ = chapter - 1 - kRowsPerPage * currentPage_;
+    rowGrid_->SelectAt(selectedRow_);
 }
 
 void StageSelect_Layer::RefreshStageRows()
@@ -444,6 +444,7 @@ void StageSelect_Layer::ShowStageDescription(int32_t chapter, int32_t index)
 {
     auto& texts = TextTable::Instance();
     model_->selectedChapter = chapter;
+    selectedRow_ = index;
     stageTitle_->SetText(texts.GetStageName(model_->Route(), chapter));
     ShowDescriptionPicture(u"UI/Desc/Desc_" + model_->GetStageNameKey(chapter) + u".png");
     const int32_t score = model_->GetHeroineScore(chapter);
@@ -457,6 +458,9 @@ void StageSelect_Layer::ShowStageDescription(int32_t chapter, int32_t index)
 
 void StageSelect_Layer::ShowUnknownStage(int32_t index)
 {
+    if (IsTopLayer(*this)) {
+        selectedRow_ = -1;  // the pointer left the row
+    }
     model_->selectedChapter = -1;
     stageTitle_->SetText({});
     ShowDescriptionPicture(kUnknownStagePicture);
@@ -566,13 +570,14 @@ void StageSelect_Layer::PushButton(const char16_t* name) const
 
 void StageSelect_Layer::UpdateAfterObjects()
 {
+    // A row loses its selection while a layer lies above the screen (the first frames, a notice,
+    // an edit screen); it takes it back once the screen can be used again.
     if (!IsTopLayer(*this)) {
+        covered_ = true;
         return;
     }
-    // A row loses its selection while a layer lies above the screen; the saved chapter's row
-    // takes it back once the screen can be used.
-    if (pendingRow_ >= 0) {
-        rowGrid_->SelectAt(std::exchange(pendingRow_, -1));
+    if (std::exchange(covered_, false) && selectedRow_ >= 0) {
+        rowGrid_->SelectAt(selectedRow_);
     }
     if (MenuInput::Up()) {
         rowGrid_->MoveUp();

@@ -101,7 +101,8 @@ private:
 
     int32_t currentPage_ = 0;
     int32_t pageCount_ = 0;
-    int32_t pendingRow_ = -1;
+    int32_t selectedRow_ = -1;
+    bool covered_ = true;
     std::shared_ptr<KwM::Scenes::StageSelectModel> model_;
     MenuLayout layout_;
     std::shared_ptr<ButtonManager> rowGrid_;
