@@ -506,11 +506,17 @@ void StageSelect_Layer::OnPage(int32_t step)
 template <typename Edit>
 void StageSelect_Layer::OpenEdit(std::shared_ptr<Edit> layer, bool refreshRows)
 {
-    layer->onClose = [this, refreshRows] {
-        if (refreshRows) {
-            RefreshStageRows();
+    // The edit screen may outlive this screen when the game shuts down with it open.
+    const auto self = std::weak_ptr(std::static_pointer_cast<StageSelect_Layer>(shared_from_this()));
+    layer->onClose = [self, refreshRows] {
+        const auto screen = self.lock();
+        if (!screen) {
+            return;
         }
-        RefreshLoadoutIcons();
+        if (refreshRows) {
+            screen->RefreshStageRows();
+        }
+        screen->RefreshLoadoutIcons();
     };
     if (const auto scene = GetScene()) {
         scene->AddLayer(layer);
