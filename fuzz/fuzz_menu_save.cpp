@@ -19,6 +19,7 @@
 
 #include "FuzzInput.h"
 #include "app/shell/GameShell.h"
+#include "app/shell/GameSound.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -63,6 +64,9 @@ public:
 private:
     Game() : folder_(fs::temp_directory_path() / ("fuzz_menu_save_" + std::to_string(getpid())))
     {
+        // The stage select plays music; the music's record must outlive this game, whose shut-down
+        // releases it at exit, so it is made first.
+        CurrentBGM();
         fs::create_directories(folder_);
         for (const char* package : {"Data.pack", "Data01.pack"}) {
             std::error_code error;
