@@ -1,8 +1,9 @@
 // A save file of any content, then the loadout and upgrade layers built over it on the headless
 // engine and driven for some frames by the rest of the input: keys, gamepad buttons, stick pushes,
-// pointer moves and clicks. Whatever the save unlocks (any number of kinds, any kind up to 255)
-// and whatever levels and points it holds, nothing may crash or read out of range, and the levels
-// stay in range.
+// pointer moves and clicks; then the story stage select on the same save, driven until it leaves.
+// Whatever the save unlocks (any number of kinds, any kind up to 255, any saved route, chapter or
+// difficulty, gaps in the open stages) and whatever levels and points it holds, nothing may crash
+// or read out of range, and the levels stay in range.
 //
 // Input: a little-endian uint16 length, that many bytes of "SaveData.dat", then the actions.
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "FuzzInput.h"
 #include "app/shell/GameShell.h"
+#include "app/shell/GameSound.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -25,6 +27,7 @@
 #include "menu/ReinforcePlayerLayer.h"
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
+#include "menu/StageSelect.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ namespace fs = std::filesystem;
 using eng::core::Keys;
 
 constexpr int kFramesPerLayer = 48;
+// The stage select takes input from its 31st frame.
+constexpr int kStageSelectFrames = 120;
 
 // The game's shell on the headless core and the generated packages, started once in a scratch
 // folder and shut down at exit.
@@ -59,6 +64,9 @@ public:
 private:
     Game() : folder_(fs::temp_directory_path() / ("fuzz_menu_save_" + std::to_string(getpid())))
     {
+        // The stage select plays music; the music's record must outlive this game, whose shut-down
+        // releases it at exit, so it is made first.
+        CurrentBGM();
         fs::create_directories(folder_);
         for (const char* package : {"Data.pack", "Data01.pack"}) {
             std::error_code error;
@@ -143,6 +151,27 @@ const std::array<std::function<std::shared_ptr<Kw::Common::EditLayer>()>, 4> kLa
     [] { return Kw::Common::MakeReinforceTrapLayer(); },
 };
 
+// The stage select on the save until it leaves (for the title, or after a stage that cannot start
+// here, since no game can be started) or the input runs out; then back to the plain scene.
+void PlayStageSelect(FuzzInput& input, Game& game)
+{
+    eng::Engine::ChangeScene(Kw::Scenes::MakeStageSelectScene(), false);
+    game.Frame();
+    for (int frame = 0; frame < kStageSelectFrames && !input.Done() && !eng::Engine::GetNextScene(); ++frame) {
+        Act(input, game);
+    }
+    // A change the stage select began runs to its end without input, so the next screen takes none.
+    while (game.Running() && eng::Engine::GetNextScene()) {
+        game.Frame();
+    }
+    eng::Engine::ChangeScene(game.Scene(), false);
+    // The change is committed within the next frames.
+    for (int frame = 0; frame < 3 && eng::Engine::GetCurrentScene() != game.Scene(); ++frame) {
+        game.Frame();
+    }
+    if (!game.Running() || eng::Engine::GetCurrentScene() != game.Scene()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -172,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (layer->HasScene() || !game.Running()) std::abort();
     }
+    PlayStageSelect(input, game);
     Recorder().ClearSounds();
     return 0;
 }

@@ -16,11 +16,19 @@ SceneMaker& OnlineLounge()
     return maker;
 }
 
+StoryStarter& Starter()
+{
+    static StoryStarter starter;
+    return starter;
+}
+
 }  // namespace
 
 void SetStageSelectMaker(SceneMaker maker) { StageSelect() = std::move(maker); }
 void SetOnlineLoungeMaker(SceneMaker maker) { OnlineLounge() = std::move(maker); }
 const SceneMaker& StageSelectMaker() { return StageSelect(); }
 const SceneMaker& OnlineLoungeMaker() { return OnlineLounge(); }
+void SetStoryStarter(StoryStarter starter) { Starter() = std::move(starter); }
+const StoryStarter& GetStoryStarter() { return Starter(); }
 
 }  // namespace Kw::Scenes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 
 namespace eng {
@@ -18,5 +19,17 @@ void SetStageSelectMaker(SceneMaker maker);
 void SetOnlineLoungeMaker(SceneMaker maker);
 const SceneMaker& StageSelectMaker();
 const SceneMaker& OnlineLoungeMaker();
+
+// A story stage the player chose.
+struct StoryStage {
+    char16_t route = u'F';
+    int32_t chapter = 1;
+    int32_t difficulty = 1;
+};
+// Starts the offline game of a story stage and gives the scene that shows it, or nothing when the
+// game could not start (then no session is left). Installed by the executable.
+using StoryStarter = std::function<std::shared_ptr<eng::Scene>(const StoryStage&)>;
+void SetStoryStarter(StoryStarter starter);
+const StoryStarter& GetStoryStarter();
 
 }  // namespace Kw::Scenes

@@ -46,6 +46,8 @@ bool Right() { return StickPushed(Pad().Positive(kStickX)) || KeyPushed(Keys::D)
 bool Confirm() { return PadButtonPushed(kConfirmButton) || KeyPushed(Keys::Enter); }
 bool Cancel() { return PadButtonPushed(kCancelButton) || KeyPushed(Keys::Escape); }
 
+bool PadButton(int32_t button) { return PadButtonPushed(button); }
+
 bool RightClick()
 {
     const auto* mouse = eng::Engine::GetMouse();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What the menus read of the player's input: each test is true only in the frame in which its
 // key, mouse button, gamepad button or stick direction was pushed. The gamepad counts only while
 // the first gamepad is connected; its directions are the stick states the shell samples (axis 0
@@ -13,5 +15,7 @@ bool Right();    // stick right, or D
 bool Confirm();  // gamepad button 7, or Enter
 bool Cancel();   // gamepad button 9, or Escape
 bool RightClick();
+// The first gamepad's button, by its number.
+bool PadButton(int32_t button);
 
 }  // namespace Kw::Scenes::MenuInput

@@ -48,7 +48,7 @@ bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const Pic
                 afterPicture(picture);
             }
         } else if (kind == kButtonFaceKind) {
-            auto& button = buttons_[name];
+            auto& button = buttons_[name.empty() ? unnamedButton_ : name];
             if (!button) {
                 button = MakeButtonObject();
             }

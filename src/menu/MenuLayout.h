@@ -35,6 +35,8 @@ public:
     // error) when the file cannot be loaded.
     bool Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter = {},
               const PictureHook& afterPicture = {});
+    // Button faces read later whose element name is empty join the button of this name.
+    void SetUnnamedButton(std::u16string name) { unnamedButton_ = std::move(name); }
     // Adds every button of the table to `layer`, in ascending order of name.
     void AddButtons(eng::Layer2D& layer) const;
 
@@ -47,6 +49,7 @@ public:
 private:
     std::map<std::u16string, std::shared_ptr<eng::TextureObject2D>> pictures_;
     std::map<std::u16string, std::shared_ptr<ButtonObject>> buttons_;
+    std::u16string unnamedButton_;
 };
 
 }  // namespace Kw::Scenes

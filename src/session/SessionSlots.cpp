@@ -1,6 +1,7 @@
 #include "session/SessionSlots.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -18,6 +19,7 @@ struct Slots {
     std::u16string playerName = u"名無しの防衛者";
     ServerGameMaker serverGameMaker;
     std::function<void(Game::Generator&)> clientKinds;
+    std::chrono::milliseconds offlineStartLimit{kOfflineStartLimit};
 };
 
 Slots& TheSlots()
@@ -53,10 +55,18 @@ bool WasClearedBefore(const StageInPlay& stage)
     return false;
 }
 
-// Drives the fresh offline session until its client world exists; false when a step fails.
+// Drives the fresh offline session until its client world exists; false when a step fails or the
+// whole start takes longer than the limit (a server that never answers must not hang the game).
 bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 {
+    const auto deadline = std::chrono::steady_clock::now() + TheSlots().offlineStartLimit;
+    const auto late = [deadline] {
+        if (std::chrono::steady_clock::now() < deadline) return false;
+        std::fprintf(stderr, "Session: the offline game did not start in time\n");
+        return true;
+    };
     while (session.GetState() == kClientConnecting) {
+        if (late()) return false;
         session.Update();
         SleepMs(16);
     }
@@ -65,10 +75,12 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
         return false;
     }
     while (session.GetState() == kClientEntering) {
+        if (late()) return false;
         session.Update();
         SleepMs(16);
     }
     for (;;) {
+        if (late()) return false;
         session.Update();
         if (!session.GetStartError().empty() || session.GetState() == kClientDisconnected) return false;
         if (session.GetWorld() != nullptr && session.GetWorld()->IsBuilt()) return true;
@@ -85,6 +97,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 
 void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = std::move(maker); }
 void SetClientKindsMaker(std::function<void(Game::Generator&)> maker) { TheSlots().clientKinds = std::move(maker); }
+void SetOfflineStartLimit(std::chrono::milliseconds limit) { TheSlots().offlineStartLimit = limit; }
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
 std::u16string GetPlayerName() { return TheSlots().playerName; }
 void SetPlayerName(std::u16string name) { TheSlots().playerName = std::move(name); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,9 +32,13 @@ void SetPlayerName(std::u16string name);
 SceneGameClient* GetOfflineSession();
 SceneGameClient* GetOnlineSession();
 
+// How long StartOfflineSession waits for the game to be ready before it gives up.
+inline constexpr std::chrono::milliseconds kOfflineStartLimit{15000};
+void SetOfflineStartLimit(std::chrono::milliseconds limit);
+
 // Starts the offline session and blocks until its client world is built for the stage in play.
 // False when an offline session exists already (it is left alone), or when the new one cannot
-// connect, host or start the game (it is closed and its slot emptied).
+// connect, host or start the game in time (it is closed and its slot emptied).
 bool StartOfflineSession();
 // Makes the online session and begins connecting without waiting.
 bool StartOnlineSession();

@@ -46,6 +46,7 @@ protected:
         ShutdownSessions();
         Game::Common::StageCallback::SetCurrent(nullptr);
         SetServerGameMaker(nullptr);
+        SetOfflineStartLimit(kOfflineStartLimit);
         std::filesystem::remove(SaveData::Instance().Path());
     }
 
@@ -195,6 +196,17 @@ TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)
     EXPECT_FALSE(StartOfflineSession());
     EXPECT_EQ(GetOfflineSession(), nullptr);
     EXPECT_EQ(builds.load(), 0);
+}
+
+// A start that would succeed, given no time at all: the wait ends with the limit and leaves no session.
+TEST_F(SessionStartTest, AStartThatOutlastsTheLimitFailsAndLeavesNoSession)
+{
+    UseDemoServerWorldsOnF02();
+    SetOfflineStartLimit(std::chrono::milliseconds(0));
+    EXPECT_FALSE(StartOfflineSession());
+    EXPECT_EQ(GetOfflineSession(), nullptr);
+    SetOfflineStartLimit(kOfflineStartLimit);
+    EXPECT_TRUE(StartOfflineSession());
 }
 
 TEST_F(SessionStartTest, ShutdownWithoutSessionsDoesNothing)

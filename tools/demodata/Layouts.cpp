@@ -13,7 +13,8 @@ bool WriteLayouts(const Context& context)
     for (const auto& record : SourceRecords(context.sources / "engine/layouts.txt")) {
         RecordReader fields(record, "layouts.txt");
         eng::core::ImageElement element;
-        element.name = RTS::AStringFromCString(fields.Has(2) ? record[1].c_str() : "");
+        // "-" stands for an element without a name.
+        element.name = RTS::AStringFromCString(fields.Has(2) && record[1] != "-" ? record[1].c_str() : "");
         element.area = {fields.Int(2), fields.Int(3), fields.Int(4), fields.Int(5)};
         element.kind = fields.Int(6);
         element.subKind = fields.Int(7);

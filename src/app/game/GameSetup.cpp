@@ -1,12 +1,13 @@
 #include "app/game/GameSetup.h"
 
-#include "app/game/StageSelectStub.h"
 #include "battle/BattleExits.h"
+#include "battle/Loading.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/FrontEndScenes.h"
 #include "menu/Logo.h"
 #include "menu/NewsLayer.h"
+#include "menu/StageSelect.h"
 #include "menu/Title.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
@@ -23,6 +24,17 @@ std::shared_ptr<eng::Layer2D> MakeMessageLayer(const std::u16string& message, st
     return layer;
 }
 
+// Starts the offline game of the chosen story stage and shows it from its loading scene; nothing
+// when the game does not start, and the stage select says so.
+std::shared_ptr<eng::Scene> StartStoryStage(const Kw::Scenes::StoryStage& stage)
+{
+    KwM::Scenes::CurrentStageInPlay() = {stage.route, stage.chapter, stage.difficulty, false};
+    if (!KwM::Scenes::StartOfflineSession()) {
+        return nullptr;
+    }
+    return std::make_shared<Kw::Game::Loading>(KwM::Scenes::GetOfflineSession());
+}
+
 }  // namespace
 
 void ConfigureGame(ShellOptions& options)
@@ -33,10 +45,11 @@ void ConfigureGame(ShellOptions& options)
     // one a demo class (on the server) and a stand-in (on the clients); the built kinds keep theirs.
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::Testing::DemoServerGames());
     KwM::Scenes::SetClientKindsMaker(KwM::Game::Testing::RegisterStandInKinds);
-    // The stage select and the online room are stand-ins until they are built.
-    Kw::Scenes::SetStageSelectMaker(MakeStageSelectStub);
+    Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
+    Kw::Scenes::SetStoryStarter(StartStoryStage);
+    // The online room is a stand-in until it is built.
     Kw::Game::SetBattleExits({
-        .stageSelect = MakeStageSelectStub,
+        .stageSelect = Kw::Scenes::MakeStageSelectScene,
         .credits = Kw::Scenes::MakeCreditsScene,
         .disconnectedNetwork = Kw::Scenes::MakeDisconnectedNetworkScene,
         .onlineRoom = Kw::Scenes::MakeTitleScene,

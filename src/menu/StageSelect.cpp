@@ -1,0 +1,102 @@
+#include "menu/StageSelect.h"
+
+#include "app/shell/GameSound.h"
+#include "app/shell/GamepadState.h"
+#include "data/SaveData.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr const char16_t* kMenuMusic = u"BGM/Menu.ogg";
+constexpr float kMusicLoopStart = 7.11f;
+
+}  // namespace
+
+void StageSelect::SetUp()
+{
+    model_ = KwM::Scenes::MakeStageSelectModel();
+    model_->gamepadFlag = GamepadState::Instance().GetPromptKind() != GamepadState::PromptKind::KeyboardMouse ? 1 : 0;
+    layer_ = MakeStageSelectLayer(model_);
+    AddLayer(layer_);
+    AddOverlay();
+    BuildNotices();
+    PlayBGM(kMenuMusic, kMusicLoopStart, 1.0f);
+}
+
+// Heroine rewards first, then trap rewards, then the menu notices, each in list order.
+void StageSelect::BuildNotices()
+{
+    const auto& save = SaveData::Instance();
+    for (const uint8_t heroine : save.newHeroineNotices) {
+        AddNotice(model_->GetCharacterRewardText(heroine));
+    }
+    for (const uint8_t trap : save.newTrapNotices) {
+        AddNotice(model_->GetTrapRewardText(trap));
+    }
+    for (const int32_t kind : save.messageNotices) {
+        AddNotice(model_->GetMenuText(kind));
+    }
+}
+
+void StageSelect::AddNotice(std::u16string text)
+{
+    auto notice = ShowMessageLayer();
+    notice->message = std::move(text);
+    notices_.push_back(std::move(notice));
+}
+
+void StageSelect::AddOverlay()
+{
+    overlay_ = eng::MakeLayer2D();
+    AddLayer(overlay_);
+}
+
+void StageSelect::DisposeOverlay()
+{
+    if (overlay_) {
+        overlay_->Dispose();
+        overlay_.reset();
+    }
+}
+
+void StageSelect::UpdateAfterLayers()
+{
+    if (frame_ == kBlockedFrames) {
+        DisposeOverlay();
+    }
+    if (frame_ >= kBlockedFrames && !noticesDone_ && !notices_.empty() && !overlay_) {
+        ShowNextNotice();
+    }
+    ++frame_;
+}
+
+// A notice keeps its overlay until it closes; the lists are emptied and saved only after the last
+// one, so a game that ends while a notice is open shows them all again next time.
+void StageSelect::ShowNextNotice()
+{
+    if (nextNotice_ < notices_.size()) {
+        AddOverlay();
+        const auto& notice = notices_[nextNotice_++];
+        notice->onClose = [scene = std::weak_ptr(std::static_pointer_cast<StageSelect>(shared_from_this()))] {
+            if (const auto self = scene.lock()) {
+                self->DisposeOverlay();
+            }
+        };
+        AddLayer(notice);
+        return;
+    }
+    noticesDone_ = true;
+    auto& save = SaveData::Instance();
+    save.newHeroineNotices.clear();
+    save.newTrapNotices.clear();
+    save.messageNotices.clear();
+    save.Save();
+}
+
+std::shared_ptr<StageSelect> MakeStageSelectScene()
+{
+    return std::make_shared<StageSelect>();
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,181 @@
+// The story stage select's model: stage keys, difficulties, open chapters, forced heroines, the
+// bests a row shows and the notice texts.
+#include <filesystem>
+
+#include "MenuTestSupport.h"
+#include "StageSelectTestSupport.h"
+#include "data/StageKey.h"
+#include "data/TextTable.h"
+#include "menu/StageSelectModel.h"
+
+namespace MenuTest {
+namespace {
+
+using KwM::Scenes::StageSelectModel;
+
+class StageSelectModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadDemoTexts();
+        SaveData::Instance() = SaveData();
+    }
+    void TearDown() override { SaveData::Instance() = SaveData(); }
+
+    static StageRecord& Open(char16_t route, int32_t chapter, int32_t difficulty, bool cleared = false)
+    {
+        auto& record = SaveData::Instance().stageRecords[StageKey::Make(route, chapter, difficulty)];
+        record.unlockMask = StageRecord::kAvailableMask;
+        record.cleared = cleared;
+        return record;
+    }
+    static std::optional<int32_t> Forced(const StageSelectModel& model, char16_t route, int32_t chapter)
+    {
+        uint8_t heroine = 0;
+        return model.QueryStageRecord(route, chapter, heroine) ? std::optional<int32_t>(heroine) : std::nullopt;
+    }
+};
+
+TEST_F(StageSelectModelTest, ANewSaveOffersTheFirstStageWithItsFixedHeroine)
+{
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    EXPECT_EQ(model.Difficulty(), 1);
+    EXPECT_EQ(model.CountStages(), 1);
+    EXPECT_TRUE(model.HasUnclearedStage(0));
+    EXPECT_FALSE(model.HasUnclearedStage(1));
+    EXPECT_FALSE(model.HasUnclearedStage(2));
+    EXPECT_FALSE(model.EasyAllowed() || model.HardAllowed());
+    for (const auto& [route, chapter] : {std::pair{u'F', 1}, {u'F', 8}, {u'T', 2}}) {
+        EXPECT_EQ(Forced(model, route, chapter), 0) << static_cast<char>(route) << chapter;
+    }
+    EXPECT_EQ(StageSelectModel::MakeStageKey(u'F', 12, 2), (u'F' << 16) + 12 * 256 + 2);
+}
+
+TEST_F(StageSelectModelTest, OnlyTheRunOfOpenChaptersFromTheFirstCounts)
+{
+    for (const int32_t chapter : {1, 2, 3, 5}) {
+        Open(u'F', chapter, 1, chapter != 2);
+    }
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    EXPECT_EQ(model.CountStages(), 3);
+    EXPECT_TRUE(model.HasUnclearedStage(0));  // chapter 2 was never won
+    Open(u'F', 2, 1, true);
+    EXPECT_FALSE(model.HasUnclearedStage(0));  // chapter 5 lies behind the closed chapter 4
+}
+
+TEST_F(StageSelectModelTest, DifficultiesCycleThroughTheAllowedOnes)
+{
+    struct Case {
+        bool easy, hard;
+        int32_t start, direction;
+        std::vector<int32_t> steps;
+    };
+    const Case cases[] = {
+        {true, true, 1, 0, {0, 2, 1}},  {true, true, 1, 1, {2, 0, 1}}, {false, true, 1, 0, {2, 1}},
+        {false, true, 1, 1, {2, 1}},    {true, false, 1, 1, {0, 1}},   {true, true, 3, 0, {2}},
+        {true, true, 3, 1, {1}},
+    };
+    for (const auto& c : cases) {
+        auto& save = SaveData::Instance();
+        save.lowResultNoticed = c.easy;
+        save.hardUnlockNoticed = c.hard;
+        save.selectedDifficulty = c.start;
+        Open(u'F', 1, 2);
+        StageSelectModel model;
+        model.SetRoute(u'F');
+        int32_t changes = 0;
+        model.onChange = [&changes] { ++changes; };
+        std::vector<int32_t> seen;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            model.CycleDifficulty(c.direction);
+            seen.push_back(model.Difficulty());
+        }
+        EXPECT_EQ(seen, c.steps) << c.easy << c.hard << c.start << c.direction;
+        EXPECT_EQ(changes, static_cast<int32_t>(c.steps.size()));
+    }
+}
+
+TEST_F(StageSelectModelTest, WithOnlyNormalTheDifficultyStaysAndNothingIsCalled)
+{
+    SaveData::Instance().hardUnlockNoticed = true;  // but hard of chapter 1 is not open
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    bool changed = false;
+    model.onChange = [&changed] { changed = true; };
+    model.CycleDifficulty(0);
+    EXPECT_EQ(model.Difficulty(), 1);
+    EXPECT_FALSE(changed);
+    model.LoadSavedDifficulty();
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(StageSelectModelTest, AfterTheFirstWinOnlyTheStoryStagesForceTheirHeroine)
+{
+    Open(u'F', 1, 1, true);
+    StageSelectModel model;
+    const std::pair<std::pair<char16_t, int32_t>, std::optional<int32_t>> cases[] = {
+        {{u'F', 1}, std::nullopt}, {{u'F', 7}, 8},  {{u'F', 8}, std::nullopt}, {{u'F', 22}, 5},
+        {{u'F', 23}, 5},           {{u'T', 3}, 11}, {{u'T', 4}, std::nullopt},
+    };
+    for (const auto& [stage, heroine] : cases) {
+        EXPECT_EQ(Forced(model, stage.first, stage.second), heroine) << stage.second;
+    }
+    Open(u'F', 7, 3, true);  // won at any difficulty
+    EXPECT_EQ(Forced(model, u'F', 7), std::nullopt);
+}
+
+TEST_F(StageSelectModelTest, DescriptionPictureKeys)
+{
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    const std::pair<int32_t, std::u16string> routeF[] = {{1, u"StageF01"},        {16, u"StageF01"},
+                                                         {13, u"StageScarn_Out"}, {19, u"StageBrackenby"},
+                                                         {20, u"StagePalewold"},  {30, u"StagePalewold"}};
+    for (const auto& [chapter, key] : routeF) {
+        EXPECT_EQ(model.GetStageNameKey(chapter), key) << chapter;
+    }
+    model.SetRoute(u'T');
+    EXPECT_EQ(model.GetStageNameKey(2), u"StageF04");
+    EXPECT_EQ(model.GetStageNameKey(3), u"StageScarn_In");
+}
+
+// Each chapter's bests are those of the heroine that plays that chapter, whichever row is selected.
+TEST_F(StageSelectModelTest, ARowReadsTheBestsOfItsOwnHeroine)
+{
+    Open(u'F', 1, 1, true);
+    auto& save = SaveData::Instance();
+    save.selectedHeroine = 5;
+    Open(u'F', 2, 1, true).heroineBests = {{5, {2, 900, 6000}}, {8, {3, 1200, 5000}}};
+    Open(u'F', 7, 1).heroineBests = {{8, {1, 700, 8000}}};
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    model.selectedChapter = 7;  // forces heroine 8
+    EXPECT_EQ(model.GetHeroineRank(2), 2);
+    EXPECT_EQ(model.GetHeroineScore(2), 900);
+    EXPECT_EQ(model.GetHeroineTime(2), 6000);
+    EXPECT_EQ(model.GetHeroineRank(7), 1);
+    EXPECT_EQ(model.GetHeroineRank(3), 0);
+    EXPECT_EQ(model.GetHeroineScore(3), 0);
+    EXPECT_EQ(model.GetHeroineTime(3), StageSelectModel::kNoHeroineTime);
+}
+
+TEST_F(StageSelectModelTest, NoticeTextsNameTheRewardAndTheDevice)
+{
+    StageSelectModel model;
+    auto& texts = TextTable::Instance();
+    EXPECT_EQ(model.GetMenuText(7), u"妖精の物語が始まりました。\n左のボタンでルートを切り替えられます。");
+    EXPECT_EQ(model.GetMenuText(0), texts.Get(u"Menu_StageSelect_Start") + u"\n" + texts.Get(u"Menu_StageSelect_Start_PC"));
+    model.gamepadFlag = 1;
+    EXPECT_EQ(model.GetMenuText(7), u"妖精の物語が始まりました。\nL2/R2でルートを切り替えられます。");
+    EXPECT_EQ(model.GetMenuText(5).find(u"L1/R1") != std::u16string::npos, true);
+    EXPECT_EQ(model.GetMenuText(1), texts.Get(u"Menu_StageSelect_ReinforceTrap") + u"\n" +
+                                        texts.Get(u"Menu_StageSelect_ReinforceTrap_PS"));
+    EXPECT_EQ(model.GetMenuText(8), u"");
+    EXPECT_EQ(model.GetCharacterRewardText(8), texts.GetHeroineName(8) + u"が仲間になりました！");
+    EXPECT_EQ(model.GetTrapRewardText(11), texts.GetTrapName(11) + u"が使えるようになりました！");
+}
+
+}  // namespace
+}  // namespace MenuTest

@@ -1,0 +1,378 @@
+// The story stage select on the headless engine: the screen a save opens on, rows, stars, times,
+// pages, the blocked first frames, the notices, the edit screens and the start of a stage.
+#include <filesystem>
+
+#include "MenuTestSupport.h"
+#include "StageSelectTestSupport.h"
+#include "data/StageKey.h"
+#include "data/TextTable.h"
+#include "rts/TextConversion.h"
+#include "menu/NewsLayer.h"
+#include "menu/SelectLayer.h"
+#include "menu/StageSelect.h"
+#include "menu/Title.h"
+
+namespace MenuTest {
+namespace {
+
+using Kw::Scenes::StageSelect;
+using Kw::Scenes::StageSelect_Layer;
+
+class StageSelectTest : public MenuFixture {
+protected:
+    void TearDown() override
+    {
+        Kw::Scenes::SetStoryStarter({});
+        MenuFixture::TearDown();
+    }
+
+    // The save as a new game has it, for the test to change before the screen opens.
+    SaveData& Save()
+    {
+        if (!shell) {
+            StartOnPlainScene();
+            LoadDemoTexts();
+            auto& save = SaveData::Instance();
+            const auto path = save.Path();
+            save = SaveData();
+            save.SetPath(path);
+            save.messageNotices.clear();  // a new save's first notice, shown where a test asks for it
+        }
+        return SaveData::Instance();
+    }
+    StageRecord& Open(char16_t route, int32_t chapter, int32_t difficulty, bool cleared = false)
+    {
+        auto& record = Save().stageRecords[StageKey::Make(route, chapter, difficulty)];
+        record.unlockMask = StageRecord::kAvailableMask;
+        record.cleared = cleared;
+        return record;
+    }
+    void OpenChapters(int32_t count)
+    {
+        for (int32_t chapter = 1; chapter <= count; ++chapter) {
+            Open(u'F', chapter, 1, true);
+        }
+    }
+
+    // Opens the stage select on the save; `wait` runs past the frames without input.
+    std::shared_ptr<StageSelect> Enter(bool wait = true)
+    {
+        Save();
+        scene = Kw::Scenes::MakeStageSelectScene();
+        eng::Engine::ChangeScene(scene, true);
+        Frame();
+        if (wait) {
+            Frame(StageSelect::kBlockedFrames + 3);
+        }
+        TakePlays();
+        TakeWrite();
+        return scene;
+    }
+    const StageSelect_Layer& Layer() const { return *scene->GetLayer(); }
+    // The sounds of this frame's actions, without the cursor's.
+    std::vector<std::string> TakeActionSounds()
+    {
+        auto paths = TakePlayedPaths();
+        std::erase(paths, "SoundEffect/GameUI/CursorIn.wav");
+        return paths;
+    }
+    bool TakeWrite() const
+    {
+        std::error_code error;
+        return std::filesystem::remove(scratch.Path() / "SaveData.dat", error);
+    }
+    // The chapters whose rows are open, and the row selected (-1 none).
+    std::vector<std::u16string> RowNames() const
+    {
+        std::vector<std::u16string> names;
+        for (int32_t i = 0; i < StageSelect_Layer::kRowsPerPage; ++i) {
+            if (Layer().GetRow(i).button->enabled) {
+                names.push_back(Layer().GetRow(i).name->GetText());
+            }
+        }
+        return names;
+    }
+    int32_t SelectedRow() const
+    {
+        for (int32_t i = 0; i < StageSelect_Layer::kRowsPerPage; ++i) {
+            if (Layer().GetRow(i).button->IsSelected()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // The looks the row's star slots show: 'F' full, 'H' half, 'E' empty, '-' none, '?' several.
+    std::string Stars(int32_t row) const
+    {
+        std::string stars;
+        for (const auto& slot : Layer().GetRow(row).stars) {
+            std::string shown;
+            for (size_t look = 0; look < slot.size(); ++look) {
+                if (slot[look]->GetIsDrawn()) {
+                    shown += "FEH"[look];
+                }
+            }
+            stars += shown.empty() ? '-' : shown.size() == 1 ? shown[0] : '?';
+        }
+        return stars;
+    }
+    bool Shown(const char16_t* button) const
+    {
+        const auto found = Layer().GetButton(button);
+        return found && found->GetIsDrawn() && found->enabled;
+    }
+    std::u16string StageName(int32_t chapter) const { return TextTable::Instance().GetStageName(u'F', chapter); }
+
+    std::shared_ptr<StageSelect> scene;
+};
+
+TEST_F(StageSelectTest, ANewSaveOpensOnTheFirstStageWithEverythingElseLocked)
+{
+    Save().messageNotices = {0};
+    Enter();
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::NewsLayer>(scene->GetLayers().back()), nullptr);
+    Frame();
+    EXPECT_TRUE(IsDrawn(scene->GetModel()->GetMenuText(0)));
+    Press(Keys::Escape);
+    Frame(2);
+    EXPECT_EQ(RowNames(), std::vector<std::u16string>{StageName(1)});
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(Stars(0), "EEE");
+    EXPECT_EQ(Stars(1), "---");
+    EXPECT_EQ(Layer().GetPageText().GetText(), u"1/1");
+    for (const auto* hidden : {u"SelectPageLeft", u"SelectPageRight", u"SelectDiffL", u"SelectDiffR", u"Root_F",
+                               u"Root_T", u"SelectChara", u"SelectTrap", u"ReinforceChara", u"ReinforceTrap"}) {
+        EXPECT_FALSE(Shown(hidden)) << RTS::Utf16ToUtf8String(hidden);
+    }
+    EXPECT_TRUE(Layer().GetFixedMark().GetIsDrawn());
+    EXPECT_EQ(Layer().GetHeroineIconPath(), u"UI/StageSelectIcon/StageSelectIcon_Tavel.png");
+    EXPECT_EQ(Layer().GetTrapIconPath(0), u"UI/StageSelectIcon/StageSelectIcon_AttackingFloor.png");
+    EXPECT_EQ(Layer().GetTrapIconPath(1), u"UI/StageSelectIcon/StageSelectIcon_Trap.png");
+    EXPECT_EQ(Layer().GetDescriptionPath(), u"UI/Desc/Desc_StageF01.png");
+    EXPECT_TRUE(Layer().GetUnclearedMark(0).GetIsDrawn());
+    EXPECT_FALSE(Layer().GetUnclearedMark(1).GetIsDrawn());
+    EXPECT_TRUE(IsDrawn(StageName(1)));
+}
+
+TEST_F(StageSelectTest, AClosedChapterHidesEveryLaterOne)
+{
+    for (const int32_t chapter : {1, 2, 3, 5}) {
+        Open(u'F', chapter, 1, true);
+    }
+    Enter();
+    EXPECT_EQ(RowNames(), (std::vector<std::u16string>{StageName(1), StageName(2), StageName(3)}));
+    EXPECT_EQ(Stars(3), "---");
+}
+
+TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
+{
+    Save().selectedHeroine = 5;
+    Open(u'F', 1, 1, true);
+    auto& two = Open(u'F', 2, 1, true);
+    two.bestRank = 3;
+    two.heroineBests = {{5, {1, 0, 216000}}};
+    auto& three = Open(u'F', 3, 1, true);
+    three.bestRank = 2;
+    three.heroineBests = {{5, {2, 1500, 216001}}};
+    Save().selectedChapter = 2;
+    Enter();
+    EXPECT_EQ(Stars(0), "EEE");
+    EXPECT_EQ(Stars(1), "FHH");
+    EXPECT_EQ(Stars(2), "FFE");
+    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
+    EXPECT_EQ(Layer().GetTimeValue().GetText(), u"3600");
+    EXPECT_FALSE(Layer().GetFixedMark().GetIsDrawn());
+    EXPECT_EQ(Layer().GetHeroineIconPath(), u"UI/StageSelectIcon/StageSelectIcon_Frimble.png");
+
+    Press(Keys::S);
+    EXPECT_EQ(SelectedRow(), 2);
+    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"1500");
+    EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+}
+
+TEST_F(StageSelectTest, TheAnyHeroineShowsThePlayerIcon)
+{
+    Open(u'F', 1, 1, true);
+    Save().selectedHeroine = KwM::Scenes::StageSelectModel::kAnyHeroine;
+    Enter();
+    EXPECT_EQ(Layer().GetHeroineIconPath(), u"UI/StageSelectIcon/StageSelectIcon_Player.png");
+}
+
+TEST_F(StageSelectTest, PagesOfTenWrapAround)
+{
+    OpenChapters(23);
+    Enter();
+    EXPECT_EQ(Layer().GetPageText().GetText(), u"1/3");
+    EXPECT_TRUE(Shown(u"SelectPageLeft"));
+    Press(Keys::A);
+    EXPECT_EQ(Layer().GetPageText().GetText(), u"3/3");
+    EXPECT_EQ(RowNames(), (std::vector<std::u16string>{StageName(21), StageName(22), StageName(23)}));
+    EXPECT_EQ(TakeActionSounds(), std::vector<std::string>{"SoundEffect/GameUI/EnterMicro.wav"});
+    Press(Keys::D);
+    EXPECT_EQ(Layer().GetPageText().GetText(), u"1/3");
+}
+
+TEST_F(StageSelectTest, TheSavedChapterOpensOnItsPageAndRow)
+{
+    OpenChapters(23);
+    Save().selectedChapter = 14;
+    Enter();
+    EXPECT_EQ(Layer().GetCurrentPage(), 1);
+    EXPECT_EQ(SelectedRow(), 3);
+    EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(14));
+}
+
+// A saved chapter beyond the open ones (or a route without an open chapter) must not divide by a
+// page count of zero.
+TEST_F(StageSelectTest, ARouteWithoutOpenChaptersHasOneEmptyPage)
+{
+    Save().selectedRoute = u'T';
+    Save().selectedChapter = 40;
+    Save().selectedDifficulty = 3;
+    Enter();
+    EXPECT_EQ(Layer().GetPageCount(), 1);
+    EXPECT_EQ(Layer().GetPageText().GetText(), u"1/1");
+    EXPECT_TRUE(RowNames().empty());
+    EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(StageSelectTest, NoInputActsDuringTheFirstFrames)
+{
+    Enter(false);
+    Recorder().SetJoystickConnected(true);
+    Press(Keys::Escape);
+    PressPad(9);
+    Click(0);
+    Frame(StageSelect::kBlockedFrames - 8);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
+    EXPECT_TRUE(scene->HasOverlay());
+    Frame(4);
+    EXPECT_FALSE(scene->HasOverlay());
+    Press(Keys::Escape);
+    EXPECT_EQ(TakeActionSounds().at(0), "SoundEffect/GameUI/EnterTitle.wav");
+    Frame(90);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+    EXPECT_FALSE(TakeWrite());
+}
+
+TEST_F(StageSelectTest, NoticesComeOneAtATimeAndAreSavedAfterTheLast)
+{
+    Save().newHeroineNotices = {8};
+    Save().newTrapNotices = {11};
+    Save().messageNotices = {7};
+    Enter();
+    const std::u16string expected[] = {scene->GetModel()->GetCharacterRewardText(8),
+                                       scene->GetModel()->GetTrapRewardText(11), scene->GetModel()->GetMenuText(7)};
+    for (const auto& text : expected) {
+        Frame();
+        EXPECT_TRUE(IsDrawn(text)) << RTS::Utf16ToUtf8String(text);
+        Press(Keys::S);  // the screen below does not move
+        EXPECT_FALSE(TakeWrite());
+        Press(Keys::Escape);
+        EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
+    }
+    Frame();
+    EXPECT_TRUE(TakeWrite());
+    EXPECT_TRUE(Save().newHeroineNotices.empty());
+    EXPECT_TRUE(Save().newTrapNotices.empty());
+    EXPECT_TRUE(Save().messageNotices.empty());
+    EXPECT_EQ(SelectedRow(), 0);
+}
+
+TEST_F(StageSelectTest, WithoutNoticesNothingIsSaved)
+{
+    Enter();
+    Frame(10);
+    EXPECT_FALSE(TakeWrite());
+}
+
+TEST_F(StageSelectTest, RouteAndDifficultyButtonsFollowTheUnlocks)
+{
+    OpenChapters(3);
+    Open(u'F', 1, 2);
+    Open(u'T', 1, 1);
+    Save().lowResultNoticed = true;
+    Save().hardUnlockNoticed = true;
+    Enter();
+    Recorder().SetJoystickConnected(true);
+    EXPECT_TRUE(Shown(u"Root_T"));
+    EXPECT_FALSE(Shown(u"Root_F"));
+    PressPad(12);
+    EXPECT_EQ(Layer().GetModel().Route(), u'T');
+    EXPECT_EQ(TakeActionSounds(), std::vector<std::string>{"SoundEffect/GameUI/EnterMicro.wav"});
+    EXPECT_TRUE(Shown(u"Root_F"));
+    EXPECT_EQ(RowNames(), std::vector<std::u16string>{TextTable::Instance().GetStageName(u'T', 1)});
+    PressPad(13);
+    EXPECT_EQ(Layer().GetModel().Route(), u'F');
+    const std::pair<int32_t, size_t> steps[] = {{10, 1}, {11, 3}, {11, 1}};  // easy, normal, hard
+    int32_t difficulty = 0;
+    for (const auto& [padButton, rows] : steps) {
+        PressPad(padButton);
+        EXPECT_EQ(Layer().GetModel().Difficulty(), difficulty++);
+        EXPECT_EQ(RowNames().size(), rows);
+    }
+}
+
+TEST_F(StageSelectTest, EditButtonsOpenTheirScreensOnceUnlockedAndRefreshTheLoadout)
+{
+    for (int32_t chapter = 1; chapter <= 8; ++chapter) {
+        Open(u'F', chapter, 0, true);
+        Open(u'F', chapter, 1, true);
+    }
+    Save().unlockedHeroines = {0, 5, 8};
+    Enter();
+    EXPECT_TRUE(Shown(u"SelectChara"));
+    EXPECT_TRUE(Layer().GetLayout().Picture(u"HotKey_SelectChara") != nullptr);
+    EXPECT_FALSE(Layer().GetLayout().Picture(u"HotKey_SelectChara")->GetIsDrawn());  // keyboard prompts
+    Recorder().SetJoystickConnected(true);
+    PressPad(4);
+    EXPECT_EQ(TakeActionSounds(), std::vector<std::string>{"SoundEffect/GameUI/EnterMini.wav"});
+    const auto layers = scene->GetLayers();
+    ASSERT_NE(std::dynamic_pointer_cast<Kw::Common::SelectPlayerLayer>(layers.back()), nullptr);
+    Press(Keys::Escape);  // the edit screen goes back, the stage select stays
+    Frame(2);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
+    EXPECT_EQ(scene->GetLayers().back(), scene->GetLayer());
+}
+
+TEST_F(StageSelectTest, StartingAStageSavesTheChoiceAndChangesToTheStartersScene)
+{
+    OpenChapters(3);
+    std::vector<Kw::Scenes::StoryStage> started;
+    const auto next = std::make_shared<eng::Scene>();
+    Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
+        started.push_back(stage);
+        return next;
+    });
+    Enter();
+    Press(Keys::S);
+    Press(Keys::Enter);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].route, u'F');
+    EXPECT_EQ(started[0].chapter, 2);
+    EXPECT_EQ(started[0].difficulty, 1);
+    EXPECT_EQ(Save().selectedChapter, 2);
+    EXPECT_TRUE(TakeWrite());
+    EXPECT_TRUE(scene->HasOverlay());
+    EXPECT_EQ(TakeActionSounds(), std::vector<std::string>{"SoundEffect/GameUI/EnterTitle.wav"});
+    Frame(150);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), next);
+}
+
+TEST_F(StageSelectTest, AStageThatCannotStartSaysSoAndStays)
+{
+    Kw::Scenes::SetStoryStarter([](const Kw::Scenes::StoryStage&) { return std::shared_ptr<eng::Scene>(); });
+    Enter();
+    Press(Keys::Enter);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::NewsLayer>(scene->GetLayers().back()), nullptr);
+    Frame();
+    EXPECT_TRUE(IsDrawn(u"ステージを開始できませんでした。"));
+    Press(Keys::Escape);
+    Frame();
+    EXPECT_EQ(scene->GetLayers().back(), scene->GetLayer());
+    Frame(60);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
+}
+
+}  // namespace
+}  // namespace MenuTest
