@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <atomic>
 
 namespace eng::core {
@@ -24,6 +26,16 @@ int OnXError(Display* display, XErrorEvent* error)
     return g_previous != nullptr ? g_previous(display, error) : 0;
 }
 
+// The X server itself is gone (the session ended, the server died). Xlib's default ends the program
+// through exit(), whose clean-up shuts SDL down over the dead connection and spins there for ever;
+// nothing can be shown or asked of the server any more, so the program ends at once.
+int OnXIOError(Display*)
+{
+    static constexpr char kMessage[] = "engine: the connection to the X server was lost; the game ends\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(1);
+}
+
 }  // namespace
 
 std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window)
@@ -36,6 +48,7 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(SDL_Window* window)
     g_window = info.info.x11.window;
     g_lost = false;
     g_previous = XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
     return std::unique_ptr<X11WindowWatch>(new X11WindowWatch(info.info.x11.display));
 }
 

@@ -9,7 +9,7 @@ namespace eng::core {
 // Notices an X11 window destroyed behind the program's back (by a desktop, `xdotool windowclose`).
 // Xlib reports the failed requests on the lost window to its error handler, whose default ends the
 // program at once; while a watch lives, those errors mark the window lost instead, and the program
-// can close as it does when asked to.
+// can close as it does when asked to. A lost X server ends the program at once with a message.
 class X11WindowWatch {
 public:
     // None unless the window lives on an X server.

@@ -1,0 +1,66 @@
+#!/bin/sh
+# The X server going away under a running game (the session ends, the server dies): the game ends
+# at once with exit code 1 and a line saying why, instead of hanging in its clean-up.
+# Usage: DisplayLostWhilePlaying.sh <the game's build folder>
+set -eu
+
+for tool in Xvfb xdotool timeout; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+scratch=$(mktemp -d)
+server=""
+game=""
+cleanup() {
+    [ -z "$game" ] || kill -9 "$game" 2>/dev/null || true
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir "$scratch/game"
+cp "$1/game" "$scratch/game/"  # it finds its folder through /proc/self/exe, which sees through links
+for file in libEngine_core.so Data.pack Data01.pack; do
+    ln -s "$1/$file" "$scratch/game/$file"
+done
+export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+
+Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$scratch/display")"
+
+cd "$scratch/game"
+./game 2>errors.txt &
+game=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "the game opened no window"; cat errors.txt; exit 1; }
+sleep 1  # some frames
+kill "$server"
+wait "$server" 2>/dev/null || true
+server=""
+
+# The game has ten seconds to notice and end.
+code=0
+for _ in $(seq 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game" 2>/dev/null; then
+    echo "the game still runs ten seconds after its X server went"
+    exit 1
+fi
+wait "$game" || code=$?
+game=""
+cat errors.txt
+if [ "$code" -ne 1 ] || ! grep -q "connection to the X server was lost" errors.txt; then
+    echo "the game ended with exit code $code and without saying why"
+    exit 1
+fi
+echo "display lost: the game ended with exit code 1 and said why"
