@@ -58,11 +58,7 @@ public:
 
     Demo::StageScene& Scene() { return *scene_; }
 
-    size_t Count(ObjectType type) const
-    {
-        const auto& group = scene_->Field().Group(type);
-        return static_cast<size_t>(std::count_if(group.begin(), group.end(), [](const auto& object) { return object; }));
-    }
+    size_t Count(ObjectType type) const { return scene_->Field().LiveCount(type); }
 
     void Refill()
     {

@@ -75,12 +75,7 @@ struct TickWorld {
         world.AddObject(enemy.get(), 0);
         return enemy;
     }
-    size_t Count(ObjectType type) const
-    {
-        size_t count = 0;
-        for (const auto& object : field.Group(type)) count += object ? 1 : 0;
-        return count;
-    }
+    size_t Count(ObjectType type) const { return field.LiveCount(type); }
     // The events queued since the last collection, by id.
     std::vector<uint8_t> EventIds() const
     {

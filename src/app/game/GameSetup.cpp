@@ -10,7 +10,6 @@
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
 #include "model/testing/StandInKinds.h"
-#include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
 

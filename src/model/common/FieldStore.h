@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     }
 
     const std::vector<ReferencePtr<ObjectT>>& Group(ObjectType type) const { return groups[type]; }
+    // The objects of the type standing in the field (a group keeps the emptied slots of those that left).
+    size_t LiveCount(ObjectType type) const
+    {
+        return static_cast<size_t>(std::count_if(groups[type].begin(), groups[type].end(), [](const auto& object) { return static_cast<bool>(object); }));
+    }
     RTS::World& GetRTSWorld() const { return *rts; }
     bool IsInPass() const { return depth > 0; }
     size_t PendingCount() const { return pending.size(); }

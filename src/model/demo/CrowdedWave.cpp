@@ -85,9 +85,7 @@ std::vector<Common::StagePoint> CrowdedWave::Posts() const
 
 size_t CrowdedWave::Count(ObjectType type) const
 {
-    size_t count = 0;
-    for (const auto& object : scene.Field().Group(type)) count += object ? 1 : 0;
-    return count;
+    return scene.Field().LiveCount(type);
 }
 
 void CrowdedWave::Refill()

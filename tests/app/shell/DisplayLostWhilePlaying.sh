@@ -16,13 +16,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-mkdir "$scratch/game"
-cp "$1/game" "$scratch/game/"  # it finds its folder through /proc/self/exe, which sees through links
-for file in libEngine_core.so Data.pack Data01.pack; do
-    ln -s "$1/$file" "$scratch/game/$file"
-done
-export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/ScratchGame.sh"
+make_scratch_game "$1" "$scratch"
 
 Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 server=$!

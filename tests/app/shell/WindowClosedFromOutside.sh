@@ -28,13 +28,8 @@ for tool in xvfb-run xdotool; do
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/game"
-cp "$1/game" "$scratch/game/"  # it finds its folder through /proc/self/exe, which sees through links
-for file in libEngine_core.so Data.pack Data01.pack; do
-    ln -s "$1/$file" "$scratch/game/$file"
-done
-export HOME="$scratch" XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/ScratchGame.sh"
+make_scratch_game "$1" "$scratch"
 code=0
 xvfb-run -a "$0" --inside "$scratch/game" || code=$?
 if [ "$code" -ne 0 ]; then
