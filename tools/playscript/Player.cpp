@@ -26,6 +26,7 @@
 #include "menu/DisconnectedNetwork.h"
 #include "menu/Logo.h"
 #include "menu/Title.h"
+#include "model/common/StageCallback.h"
 #include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
 
@@ -75,6 +76,21 @@ std::optional<SceneMaker> StoryStart(const std::vector<std::string>& arguments)
         KwM::Scenes::StartOfflineSession();
         return std::make_shared<Kw::Game::Loading>(KwM::Scenes::GetOfflineSession());
     };
+}
+
+// Wraps the game's stage loader so that each stage file it reads loses its second half.
+void DamageStageFiles()
+{
+    using KwM::Game::Common::StageCallback;
+    auto damaged = std::make_shared<StageCallback>(*StageCallback::Current());
+    damaged->loadStage = [load = damaged->loadStage](std::vector<uint8_t>& bytes, uint32_t stageId) {
+        if (!load(bytes, stageId)) {
+            return false;
+        }
+        bytes.resize(bytes.size() / 2);
+        return true;
+    };
+    StageCallback::SetCurrent(std::move(damaged));
 }
 
 // The maker of the script's first scene; nothing for an unknown scene or wrong arguments.
@@ -278,6 +294,9 @@ bool Player::Start()
         return false;
     }
     running_ = true;
+    if (script_.damagedStages) {
+        DamageStageFiles();
+    }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
     } else if (script_.gamepad == GamepadKind::Virtual) {

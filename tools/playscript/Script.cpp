@@ -91,6 +91,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.realTime = true;
         return true;
     }
+    if (words.size() == 2 && words[0] == "stages" && words[1] == "damaged") {
+        script.damagedStages = true;
+        return true;
+    }
     if (words.size() == 2 && words[0] == "save") {
         script.saveFixture = words[1];
         return true;
@@ -133,7 +137,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         const auto frame = ParseFrame((*words)[0]);
         if (!frame) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
-                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\" or \"gamepad\" line before the first frame");
+                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\" or \"gamepad\" line before the first frame");
             }
             continue;
         }

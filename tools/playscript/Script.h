@@ -28,6 +28,8 @@ struct Script {
     GamepadKind gamepad = GamepadKind::None;
     // Frames paced at 60 a second even without a window, for games whose host steps on the clock.
     bool realTime = false;
+    // Every stage file reaches the game cut short, as from a damaged package.
+    bool damagedStages = false;
     std::vector<Line> lines;  // in frame order
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line
