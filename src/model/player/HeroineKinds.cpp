@@ -1,7 +1,9 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/ClientPlayerDunwick.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/DunwicksMinion.h"
 #include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
 #include "model/player/PlayerDorvelle.h"
@@ -14,6 +16,7 @@
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/PlayerZelphine.h"
+#include "model/player/ServerPlayerDunwick.h"
 #include "model/player/ServerPlayerOriwen.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
@@ -53,6 +56,14 @@ void RegisterClientAffecter(Game::Generator& generator)
     generator.clientAffecters.SetCreator(Affecter::kObjectType, &Game::Construct<Affecter, Game::CharactorAffecter>);
 }
 
+// The client class of an enemy kind that a heroine calls to her side; the server makes the unit
+// only through her skill, so its table has no row for it.
+template <class Mirror>
+void RegisterSummonMirror(Game::Generator& generator)
+{
+    generator.clientEnemies.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::Enemy>);
+}
+
 }  // namespace
 
 void RegisterHeroineKinds(Game::Generator& generator)
@@ -84,6 +95,10 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
     static_assert(PlayerAshveSub2Affecter::kObjectType == SPlayerAshveSub2Affecter::kObjectType);
     RegisterClientAffecter<PlayerAshveSub2Affecter>(generator);
+    Register<ClientPlayerDunwick, ServerPlayerDunwick>(generator);
+    RegisterSummonMirror<ClientDunwicksMinion>(generator);
+    static_assert(ClientDunwickAffecter::kObjectType == ServerDunwickAffecter::kObjectType);
+    RegisterClientAffecter<ClientDunwickAffecter>(generator);
 }
 
 }  // namespace KwM::Player
