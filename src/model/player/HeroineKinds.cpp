@@ -1,8 +1,10 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/enemy/ClientEnemyAmbrin.h"
 #include "model/player/ClientPlayerDunwick.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/ClientSelvane.h"
 #include "model/player/DunwicksMinion.h"
 #include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
@@ -18,6 +20,7 @@
 #include "model/player/PlayerZelphine.h"
 #include "model/player/ServerPlayerDunwick.h"
 #include "model/player/ServerPlayerOriwen.h"
+#include "model/player/ServerSelvane.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
@@ -99,6 +102,12 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterSummonMirror<ClientDunwicksMinion>(generator);
     static_assert(ClientDunwickAffecter::kObjectType == ServerDunwickAffecter::kObjectType);
     RegisterClientAffecter<ClientDunwickAffecter>(generator);
+    Register<ClientSelvane, ServerSelvane>(generator);
+    RegisterSummonMirror<Enemy::ClientEnemyAmbrin>(generator);
+    static_assert(ClientSelvaneSub1Affecter::kObjectType == ServerSelvaneSub1Affecter::kObjectType);
+    RegisterClientAffecter<ClientSelvaneSub1Affecter>(generator);
+    static_assert(ClientSelvaneSpellAffecter::kObjectType == ServerSelvaneSpellAffecter::kObjectType);
+    RegisterClientAffecter<ClientSelvaneSpellAffecter>(generator);
 }
 
 }  // namespace KwM::Player
