@@ -14,6 +14,7 @@
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
+#include "model/player/PlayerTamsel.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
@@ -29,6 +30,7 @@
 #include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
+#include "model/player/SPlayerTamsel.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
@@ -108,6 +110,7 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterClientAffecter<ClientSelvaneSub1Affecter>(generator);
     static_assert(ClientSelvaneSpellAffecter::kObjectType == ServerSelvaneSpellAffecter::kObjectType);
     RegisterClientAffecter<ClientSelvaneSpellAffecter>(generator);
+    Register<PlayerTamsel, SPlayerTamsel>(generator);
 }
 
 }  // namespace KwM::Player
