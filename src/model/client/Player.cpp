@@ -39,6 +39,7 @@ void Player::Update()
     currentSpeed = baseSpeed;
     attackFactor = baseAttackFactor;
     damageTakenFactor = 1.0f;
+    large = baseLarge;  // an effect that enlarges her sets it again each step
     mayAct = true;
     reversedControls = false;
     if (input_.aiming || previous_.aiming) currentSpeed = slowSpeedScale * baseSpeed;

@@ -1,7 +1,11 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/enemy/ClientEnemyAmbrin.h"
+#include "model/player/ClientPlayerDunwick.h"
 #include "model/player/ClientPlayerOriwen.h"
+#include "model/player/ClientSelvane.h"
+#include "model/player/DunwicksMinion.h"
 #include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
 #include "model/player/PlayerDorvelle.h"
@@ -10,11 +14,14 @@
 #include "model/player/PlayerHalvessa.h"
 #include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
+#include "model/player/PlayerTamsel.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/PlayerZelphine.h"
+#include "model/player/ServerPlayerDunwick.h"
 #include "model/player/ServerPlayerOriwen.h"
+#include "model/player/ServerSelvane.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
@@ -23,6 +30,7 @@
 #include "model/player/SPlayerHalvessa.h"
 #include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
+#include "model/player/SPlayerTamsel.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
@@ -51,6 +59,14 @@ template <class Affecter>
 void RegisterClientAffecter(Game::Generator& generator)
 {
     generator.clientAffecters.SetCreator(Affecter::kObjectType, &Game::Construct<Affecter, Game::CharactorAffecter>);
+}
+
+// The client class of an enemy kind that a heroine calls to her side; the server makes the unit
+// only through her skill, so its table has no row for it.
+template <class Mirror>
+void RegisterSummonMirror(Game::Generator& generator)
+{
+    generator.clientEnemies.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::Enemy>);
 }
 
 }  // namespace
@@ -84,6 +100,17 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
     static_assert(PlayerAshveSub2Affecter::kObjectType == SPlayerAshveSub2Affecter::kObjectType);
     RegisterClientAffecter<PlayerAshveSub2Affecter>(generator);
+    Register<ClientPlayerDunwick, ServerPlayerDunwick>(generator);
+    RegisterSummonMirror<ClientDunwicksMinion>(generator);
+    static_assert(ClientDunwickAffecter::kObjectType == ServerDunwickAffecter::kObjectType);
+    RegisterClientAffecter<ClientDunwickAffecter>(generator);
+    Register<ClientSelvane, ServerSelvane>(generator);
+    RegisterSummonMirror<Enemy::ClientEnemyAmbrin>(generator);
+    static_assert(ClientSelvaneSub1Affecter::kObjectType == ServerSelvaneSub1Affecter::kObjectType);
+    RegisterClientAffecter<ClientSelvaneSub1Affecter>(generator);
+    static_assert(ClientSelvaneSpellAffecter::kObjectType == ServerSelvaneSpellAffecter::kObjectType);
+    RegisterClientAffecter<ClientSelvaneSpellAffecter>(generator);
+    Register<PlayerTamsel, SPlayerTamsel>(generator);
 }
 
 }  // namespace KwM::Player

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "model/trap/SBlocker.h"
 
@@ -34,6 +35,10 @@ public:
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
 
     float regeneration = 0.0f;
+
+protected:
+    // A wall of the same body and path cost that reads its values under another prefix.
+    explicit SBarricade(std::string_view prefix) : SBlocker(prefix) {}
 
 private:
     void SetTilePathCost(float value);

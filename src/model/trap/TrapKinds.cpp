@@ -2,6 +2,7 @@
 
 #include "model/client/CharactorAffecter.h"
 #include "model/common/Generator.h"
+#include "model/player/DunwickBarricade.h"
 #include "model/trap/AttackingFloor.h"
 #include "model/trap/AttackingTower.h"
 #include "model/trap/Barricade.h"
@@ -63,6 +64,7 @@ void RegisterTrapKinds(Game::Generator& generator)
     Register<FlameTower, SFlameTower>(generator);
     Register<AttackingTower, SAttackingTower>(generator);
     Register<CannonTower, SCannonTower>(generator);
+    Register<Player::ClientDunwickBarricade, Player::ServerDunwickBarricade>(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
                                          &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);
