@@ -18,6 +18,11 @@ using KwM::Game::Demo::CrowdedWave;
 
 void BM_ServerTick(benchmark::State& state, CrowdedWave::Arrival arrival)
 {
+    // The kinds read their values from the demo data, as the game's do from its packages.
+    if (!KwM::Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR)) {
+        state.SkipWithError("no demo data");
+        return;
+    }
     CrowdedWave wave(arrival);
     // The clients' commands are made before the tick that takes them, outside its timing.
     KwM::Game::CommandList received = wave.ClientCommands();

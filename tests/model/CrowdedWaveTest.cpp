@@ -25,12 +25,14 @@ uint64_t PlayAndFingerprint(CrowdedWave::Arrival arrival, int32_t ticks)
 
 TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
 {
+    // The kinds read their values from the process's table, which other tests fill too.
+    ASSERT_TRUE(LoadDemoParameters(KW_DEMO_DATA_DIR));
     const struct {
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0x49a2439e9745df45u},
-        {CrowdedWave::Arrival::kOverASecond, 0x451aa555c8a6f47eu},
+        {CrowdedWave::Arrival::kTogether, 0x2bdc286e3f7b92acu},
+        {CrowdedWave::Arrival::kOverASecond, 0x6a9cc80cdac0d951u},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);
