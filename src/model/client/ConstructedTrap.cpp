@@ -13,10 +13,6 @@ namespace {
 using C = TrapConstruction;
 
 constexpr TrapConstruction kConstructions[] = {
-    {7, u"DecoySummoner", C::kSummoner, true, true, false, 0, 0},
-    {8, u"BombSummoner", C::kSummoner, true, true, false, 0, 0},
-    {9, u"StunMineSummoner", C::kSummoner, true, true, false, 0, 0},
-    {10, u"MineBombSummoner", C::kSummoner, true, true, false, 0, 0},
     {12, u"DoTTower", C::kTower, true, false, false, 0, 0},
     {13, u"RestartFloor", C::kFloor, true, false, true, 0, 30},
     // Warp floors cost nothing and read no key.
@@ -48,7 +44,6 @@ void ApplyConstruction(Trap& trap, const TrapConstruction& construction)
 {
     trap.tower = construction.shape == TrapConstruction::kTower;
     trap.barricade = construction.shape == TrapConstruction::kBarricade;
-    trap.summoner = construction.shape == TrapConstruction::kSummoner;
     if (construction.costFromKey) trap.cost = TuningInt(construction, u"_Cost");
     if (construction.hpFromKey) trap.hp = trap.maxHp = Tuning(construction, u"_HP");
     trap.coolTime = construction.coolTimeFromKey ? TuningInt(construction, u"_CoolTime") : construction.coolTime;

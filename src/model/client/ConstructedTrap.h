@@ -9,7 +9,7 @@ namespace KwM::Game {
 // What the factory sets on a client trap kind that is built only by its creator: shape, the keys
 // its cost and hit points come from, and its cycle.
 struct TrapConstruction {
-    enum Shape : uint8_t { kFloor, kTower, kBarricade, kSummoner };
+    enum Shape : uint8_t { kFloor, kTower, kBarricade };
 
     uint8_t kind;
     const char16_t* prefix;  // the tuning key prefix; "_Cost" and "_HP" follow
@@ -38,10 +38,6 @@ public:
 
 namespace KwM::Trap {
 
-using DecoySummoner = Game::ConstructedTrap<7>;
-using BombSummoner = Game::ConstructedTrap<8>;
-using StunMineSummoner = Game::ConstructedTrap<9>;
-using MineBombSummoner = Game::ConstructedTrap<10>;
 using DoTTower = Game::ConstructedTrap<12>;
 using RestartFloor = Game::ConstructedTrap<13>;
 using WarpFloor = Game::ConstructedTrap<19>;

@@ -23,10 +23,6 @@ Generator::Generator()
 // TrapKinds.cpp), which replaces a fixed construction below when its kind gets a class.
 void Generator::RegisterClientCreators()
 {
-    clientTraps.SetCreator(7, &Construct<KwM::Trap::DecoySummoner, Trap>);
-    clientTraps.SetCreator(8, &Construct<KwM::Trap::BombSummoner, Trap>);
-    clientTraps.SetCreator(9, &Construct<KwM::Trap::StunMineSummoner, Trap>);
-    clientTraps.SetCreator(10, &Construct<KwM::Trap::MineBombSummoner, Trap>);
     clientTraps.SetCreator(12, &Construct<KwM::Trap::DoTTower, Trap>);
     clientTraps.SetCreator(13, &Construct<KwM::Trap::RestartFloor, Trap>);
     clientTraps.SetCreator(19, &Construct<KwM::Trap::WarpFloor, Trap>);
