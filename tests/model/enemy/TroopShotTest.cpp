@@ -34,7 +34,7 @@ TEST(TroopKindsTest, OwnClassesServeTheKinds)
         EXPECT_EQ(client->GetEnemyKind(), kind);
         const ReferencePtr<SEnemy> server = generator.serverEnemies.Create(kind);
         const bool madeByItsMaker = (kind >= 17 && kind <= 20) || kind == 46;
-        EXPECT_EQ(server == nullptr, madeByItsMaker) << int(kind);
+        EXPECT_EQ(!server, madeByItsMaker) << int(kind);
         if (server) {
             EXPECT_NE(dynamic_cast<KwM::Enemy::ServerEnemy*>(server.get()), nullptr) << int(kind);
             EXPECT_EQ(server->GetEnemyKind(), kind);
