@@ -42,6 +42,8 @@ float TenthALevel(float value, int32_t level)
 
 }  // namespace
 
+static_assert(SEnemyDecoy::kKind == Game::SEnemy::kDecoyKind, "enemies hold on to a decoy by its kind");
+
 void SEnemyBlastBullet::Update()
 {
     if (age == kActingAge) Act();
