@@ -39,10 +39,16 @@ TEST(SWorldBuildTest, DemoStageWithTwoSetups)
     EXPECT_TRUE(world.powerUpDropsEnabled);
     // The stage's traps of the kinds with a class, the slowing floor first, then its warp floors; a
     // kind without one is left out, not half made. The stage's own traps belong to no slot and have
-    // no levels.
-    for (const auto type : {kObjectHeroine, kObjectEnemy, kObjectBullet, kObjectItem}) {
+    // no levels. Its decoy summoner places its decoy instead of itself.
+    for (const auto type : {kObjectHeroine, kObjectBullet, kObjectItem}) {
         EXPECT_TRUE(field.Group(type).empty());
     }
+    ASSERT_EQ(field.Group(kObjectEnemy).size(), 1u);
+    const auto& decoy = static_cast<const SEnemy&>(*field.Group(kObjectEnemy)[0]);
+    EXPECT_EQ(decoy.GetEnemyKind(), SEnemy::kDecoyKind);
+    EXPECT_FALSE(decoy.hostile);
+    EXPECT_NEAR(decoy.x, Centre(18), 32.0f);
+    EXPECT_NEAR(decoy.z, Centre(10), 32.0f);
     ASSERT_FALSE(field.Group(kObjectTrap).empty());
     const auto warps = std::count_if(field.Group(kObjectTrap).begin(), field.Group(kObjectTrap).end(),
                                      [](const auto& trap) { return static_cast<const STrap&>(*trap).GetTrapKind() == 19; });

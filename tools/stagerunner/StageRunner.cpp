@@ -16,6 +16,8 @@
 #include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
 #include "model/demo/StageScene.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 
 using namespace KwM;
@@ -28,6 +30,12 @@ constexpr int32_t kTicksAfterResult = 60;
 constexpr int32_t kTickLimit = 60 * 60 * 30;  // half an hour of play
 // The players buy one trap a tick on the first preparation ticks, from their slots in turn.
 constexpr int32_t kTrapsPerPreparation = 3;
+// The heroines' shots are their clients': in a wave each player's client reports a hit of this much
+// on the nearest hostile enemy in reach of her heroine this often, so that the enemies that stop to
+// fight the heroines fall.
+constexpr int32_t kShotInterval = 20;
+constexpr float kShotReach = 96.0f;
+constexpr int32_t kShotDamage = 12;
 
 // One trap bought for a player: where, and of which slot and kind.
 struct Purchase {
@@ -106,12 +114,46 @@ ReferencePtr<Command> PurchaseCommand(const Purchase& purchase)
     return command;
 }
 
+// The nearest hostile enemy alive within the heroines' reach of the point, or null.
+const SEnemy* NearestHostile(const SWorld& world, const SObject& from)
+{
+    const SEnemy* nearest = nullptr;
+    float nearestDistance = kShotReach;
+    for (const ReferencePtr<SObject>& object : world.GetField(0)->Group(kObjectEnemy)) {
+        const auto* enemy = static_cast<const SEnemy*>(object.get());
+        if (enemy == nullptr || !enemy->hostile || enemy->hp <= 0.0f) continue;
+        const float distance = std::hypot(enemy->x - from.x, enemy->z - from.z);
+        if (distance <= nearestDistance) {
+            nearest = enemy;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// The hits the players' clients report in a wave tick.
+void ReportShots(const SWorld& world, int32_t players, CommandList& commands)
+{
+    if (world.tickCount % kShotInterval != 0) return;
+    for (int32_t player = 0; player < players; ++player) {
+        const SPlayer* heroine = world.FindObjectByOwner(player, 0);
+        const SEnemy* target = heroine != nullptr ? NearestHostile(world, *heroine) : nullptr;
+        if (target == nullptr) continue;
+        auto hit = Demo::MakeCommand<Command_C2S_Damage>();
+        hit->targetId = target->objectId;
+        hit->damage = kShotDamage;
+        hit->attackerPlayerNumber = player;
+        commands.emplace_back(std::move(hit));
+    }
+}
+
 // The players' commands for the coming tick, and the trap bought on it.
 CommandList Script(SWorld& world, int32_t players, int32_t preparationTicks, std::optional<Purchase>& purchase)
 {
     CommandList commands;
     purchase.reset();
     if (world.gameState == kStateConversation) commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
+    if (world.gameState == kStateWave) ReportShots(world, players, commands);
     if (world.gameState != kStatePreparation) return commands;
     if (preparationTicks >= 1 && preparationTicks <= kTrapsPerPreparation) {
         purchase = ChoosePurchase(world, players, preparationTicks - 1);

@@ -1,7 +1,6 @@
 #include "model/common/Generator.h"
 
 #include "model/client/CharactorAffecter.h"
-#include "model/client/ConstructedTrap.h"
 #include "model/client/Item.h"
 #include "model/enemy/EnemyKinds.h"
 #include "model/player/HeroineKinds.h"
@@ -20,17 +19,9 @@ Generator::Generator()
 }
 
 // The classes of the core; the kinds' own register through their family's file (HeroineKinds.cpp,
-// TrapKinds.cpp), which replaces a fixed construction below when its kind gets a class.
+// TrapKinds.cpp, EnemyKinds.cpp).
 void Generator::RegisterClientCreators()
 {
-    clientTraps.SetCreator(7, &Construct<KwM::Trap::DecoySummoner, Trap>);
-    clientTraps.SetCreator(8, &Construct<KwM::Trap::BombSummoner, Trap>);
-    clientTraps.SetCreator(9, &Construct<KwM::Trap::StunMineSummoner, Trap>);
-    clientTraps.SetCreator(10, &Construct<KwM::Trap::MineBombSummoner, Trap>);
-    clientTraps.SetCreator(12, &Construct<KwM::Trap::DoTTower, Trap>);
-    clientTraps.SetCreator(13, &Construct<KwM::Trap::RestartFloor, Trap>);
-    clientTraps.SetCreator(19, &Construct<KwM::Trap::WarpFloor, Trap>);
-    clientTraps.SetCreator(20, &Construct<KwM::Trap::NatureStone, Trap>);
     clientItems.SetCreator(0, &Construct<ItemPowerUp, Item>);
     clientAffecters.SetCreator(1, &Construct<CharactorIceAffecter, CharactorAffecter>);
     clientAffecters.SetCreator(2, &Construct<CharactorStunAffecter, CharactorAffecter>);

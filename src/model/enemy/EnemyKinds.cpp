@@ -1,18 +1,32 @@
 #include "model/enemy/EnemyKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/enemy/EnemyArmors.h"
+#include "model/enemy/EnemyCorvaleDoll.h"
 #include "model/enemy/EnemyFairies.h"
+#include "model/enemy/EnemyStunners.h"
+#include "model/enemy/EnemyTrapUnits.h"
+#include "model/enemy/EnemyZombieFairy.h"
+#include "model/enemy/SEnemyArmors.h"
+#include "model/enemy/SEnemyCorvaleDoll.h"
 #include "model/enemy/SEnemyFairies.h"
+#include "model/enemy/SEnemyStunners.h"
 
 namespace KwM::Enemy {
 namespace {
 
 // The server table has no row for a kind that its summoner makes, so only the client half lands.
+template <class Client>
+void RegisterClient(Game::Generator& generator)
+{
+    generator.clientEnemies.SetCreator(Client::kKind, &Game::Construct<Client, Game::Enemy>);
+}
+
 template <class Client, class Server>
 void Register(Game::Generator& generator)
 {
     static_assert(Client::kKind == Server::kKind, "both halves of a kind share its id");
-    generator.clientEnemies.SetCreator(Client::kKind, &Game::Construct<Client, Game::Enemy>);
+    RegisterClient<Client>(generator);
     generator.serverEnemies.SetCreator(Server::kKind, &Game::Construct<Server, Game::SEnemy>);
 }
 
@@ -24,6 +38,17 @@ void RegisterEnemyKinds(Game::Generator& generator)
     Register<EnemyRapidFairy, SEnemyRapidFairy>(generator);
     Register<EnemyArcherFairy, SEnemyArcherFairy>(generator);
     Register<EnemyFlyingFairy, SEnemyFlyingFairy>(generator);
+    Register<EnemyLightArmor, SEnemyLightArmor>(generator);
+    Register<EnemyHeavyArmor, SEnemyHeavyArmor>(generator);
+    Register<EnemyMetalArmor, SEnemyMetalArmor>(generator);
+    Register<EnemyTrapStunner, SEnemyTrapStunner>(generator);
+    Register<EnemyPlayerStunner, SEnemyPlayerStunner>(generator);
+    RegisterClient<EnemyDecoy>(generator);
+    RegisterClient<EnemyBomb>(generator);
+    RegisterClient<EnemyMineBomb>(generator);
+    RegisterClient<EnemyStunMine>(generator);
+    RegisterClient<EnemyZombieFairy>(generator);
+    Register<EnemyCorvaleDoll, SEnemyCorvaleDoll>(generator);
 }
 
 }  // namespace KwM::Enemy

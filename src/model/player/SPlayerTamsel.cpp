@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/enemy/SEnemyZombieFairy.h"
 #include "model/player/LevelScale.h"
 #include "model/player/SummonCap.h"
-#include "model/player/TamselZombieFairy.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
@@ -46,7 +46,7 @@ void SPlayerTamselRaiser::Raise(float pointX, float pointZ)
 {
     Game::SWorld& world = *GetWorld();
     MakeRoomForSummon(world, kZombieFairy, SPlayerTamsel::kKind, kFairiesPerTamsel);
-    const ReferencePtr<Game::SEnemy> fairy = MakeZombieFairy(summonLevel_);
+    const ReferencePtr<Game::SEnemy> fairy = MakeReference<Enemy::SEnemyZombieFairy>(summonLevel_);
     fairy->SetPosition(pointX, y, pointZ);
     fairy->hostile = false;
     fairy->homeSide = false;

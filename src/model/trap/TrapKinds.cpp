@@ -27,11 +27,13 @@
 #include "model/trap/SHeavyFireTower.h"
 #include "model/trap/SNatureStone.h"
 #include "model/trap/SRestartFloor.h"
+#include "model/trap/SSummonerTraps.h"
 #include "model/trap/SSlowingFloor.h"
 #include "model/trap/SStunFloor.h"
 #include "model/trap/SWarpFloor.h"
 #include "model/trap/SlowingFloor.h"
 #include "model/trap/StunFloor.h"
+#include "model/trap/SummonerTraps.h"
 #include "model/trap/WarpFloor.h"
 
 namespace KwM::Trap {
@@ -64,6 +66,10 @@ void RegisterTrapKinds(Game::Generator& generator)
     Register<FlameTower, SFlameTower>(generator);
     Register<AttackingTower, SAttackingTower>(generator);
     Register<CannonTower, SCannonTower>(generator);
+    Register<DecoySummoner, SDecoySummoner>(generator);
+    Register<BombSummoner, SBombSummoner>(generator);
+    Register<StunMineSummoner, SStunMineSummoner>(generator);
+    Register<MineBombSummoner, SMineBombSummoner>(generator);
     Register<Player::ClientDunwickBarricade, Player::ServerDunwickBarricade>(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,

@@ -11,13 +11,12 @@
 #include "model/common/ClientCommands.h"
 #include "model/player/PlayerTamsel.h"
 #include "model/player/SPlayerTamsel.h"
-#include "model/player/TamselZombieFairy.h"
+#include "model/enemy/SEnemyZombieFairy.h"
 
 namespace KwM::Game {
 namespace {
 
 using namespace Testing;
-using KwM::Player::MakeZombieFairy;
 using KwM::Player::PlayerTamsel;
 using KwM::Player::SPlayerTamselBulletSpell;
 
@@ -155,7 +154,7 @@ TEST_P(TamselCapTest, FairiesPastTheCapRemoveTheOldest)
 {
     const CapCase& cap = GetParam();
     KindHarness game(Tamsels(cap.tamsels));
-    const ReferencePtr<SEnemy> hostile = MakeZombieFairy(0);
+    const ReferencePtr<SEnemy> hostile = MakeReference<KwM::Enemy::SEnemyZombieFairy>(0);
     ASSERT_TRUE(game.Server().SpawnEnemyNear(hostile.get(), 500.0f, 300.0f, -1, 0.0f));
     std::vector<int32_t> raised;
     for (int32_t summon = 0; summon < cap.summons; ++summon) {

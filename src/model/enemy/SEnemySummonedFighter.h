@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/enemy/ServerEnemy.h"
+
+namespace KwM::Enemy {
+
+// A fighter that a heroine or a named enemy sets on the field: it stays when a preparation phase
+// clears the field, drops no power-up, counts for no wave, and its level changes nothing.
+class SEnemySummonedFighter : public ServerEnemy {
+public:
+    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+
+protected:
+    explicit SEnemySummonedFighter(std::string_view prefix) : ServerEnemy(prefix)
+    {
+        vanishesAtPreparation = false;
+        dropsItems = false;
+        countsForWave = false;
+    }
+};
+
+}  // namespace KwM::Enemy

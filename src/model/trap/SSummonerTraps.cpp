@@ -1,0 +1,47 @@
+#include "model/trap/SSummonerTraps.h"
+
+#include "model/enemy/SEnemyTrapUnits.h"
+#include "model/trap/SummonerTraps.h"
+
+namespace KwM::Trap {
+
+SSummonerTrap::SSummonerTrap(std::string_view prefix, bool costFollowsFirstLevel)
+    : costFollowsFirstLevel_(costFollowsFirstLevel)
+{
+    summoner = true;
+    LoadParameter(prefix);
+}
+
+void SSummonerTrap::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+{
+    cost = SummonerCost(cost, levels, costFollowsFirstLevel_);
+    levels_ = levels;
+}
+
+void SDecoySummoner::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
+{
+    SSummonerTrap::ApplyReinforcement(upgrades, levels);
+    upgrades_ = upgrades;
+}
+
+ReferencePtr<Game::SEnemy> SDecoySummoner::MakeSummonedEnemy()
+{
+    return OnSide(MakeReference<Enemy::SEnemyDecoy>(levels_, upgrades_), false);
+}
+
+ReferencePtr<Game::SEnemy> SBombSummoner::MakeSummonedEnemy()
+{
+    return OnSide(MakeReference<Enemy::SEnemyBomb>(levels_), true);
+}
+
+ReferencePtr<Game::SEnemy> SStunMineSummoner::MakeSummonedEnemy()
+{
+    return OnSide(MakeReference<Enemy::SEnemyStunMine>(levels_), false);
+}
+
+ReferencePtr<Game::SEnemy> SMineBombSummoner::MakeSummonedEnemy()
+{
+    return OnSide(MakeReference<Enemy::SEnemyMineBomb>(levels_), false);
+}
+
+}  // namespace KwM::Trap
