@@ -43,7 +43,8 @@ inline KindHarness::Setup WaveEnemySetup()
         {u"EnemyCannon_Bullet_Attack", 7.0f}, {u"EnemyCannon_Bullet_Radius", 40.0f},
         {u"EnemyCannon_Bullet_Ex1", 30.0f}, {u"EnemyCannon_Bullet_Ex2", 10.0f},
         {u"EnemyCannon_Bullet_ExistingTime", 60.0f},
-        {u"EnemySummoner_Bullet_ExistingTime", 45.0f},
+        // A mark of 45 ticks, a summoning at most every 90.
+        {u"EnemySummoner_Bullet_ExistingTime", 45.0f}, {u"EnemySummoner_Bullet_CoolTime", 90.0f},
     };
     setup.parameters.insert(setup.parameters.end(), values.begin(), values.end());
     return setup;

@@ -412,3 +412,40 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WalledCorridorTest, ::testing::Values(11, 14),
 
 }  // namespace
 }  // namespace KwM::Game
+
+namespace KwM::Game {
+namespace {
+
+using namespace Testing;
+
+// One of every kind against the two heroines in both worlds, the heroines shooting back: the
+// fight plays on for half a minute with every enemy mirrored everywhere, no bomber blasting more
+// than once, and the summons bounded by the summoner's cool time.
+TEST(WaveEnemyFightTest, EveryKindFightsOnInBothWorlds)
+{
+    KindHarness game{WaveEnemySetup()};
+    game.PlaceHeroine(0, 480.0f, 160.0f, -1.0f, 0.0f);
+    game.PlaceHeroine(1, 480.0f, 224.0f, -1.0f, 0.0f);
+    for (const int32_t player : {0, 1}) game.ServerHeroine(player).hp = game.ServerHeroine(player).maxHp = 5000.0f;
+    int32_t spawned = 0;
+    for (const uint8_t kind : {4, 5, 9, 10, 11, 12, 13, 14}) {
+        const int32_t record = kind == 5 ? kModeRecord : kPlainRecord;
+        spawned += game.SpawnEnemyNear(kind, 96.0f + 24.0f * (kind % 4), 96.0f + 48.0f * (kind % 5), record) != nullptr;
+    }
+    ASSERT_EQ(spawned, 8);
+    int32_t blasts = 0;
+    for (int32_t step = 0; step < 1800; ++step) {
+        if (step % 15 == 0) game.Push(step / 15 % 2, 0);
+        for (const ServerBullet* bullet : BulletsOfKind(game, KwM::Enemy::SEnemySuicideBomberBullet::kKind)) {
+            blasts += bullet->age == 0;
+        }
+        game.Step();
+    }
+    EXPECT_LE(blasts, 1);
+    const int32_t summonings = 1800 / 90 + 1;  // at most one per cool time of the summoner
+    EXPECT_LE(static_cast<int32_t>(EnemiesOfKind(game, KwM::Enemy::SEnemyFairy::kKind).size()), 4 * summonings);
+    EXPECT_TRUE(game.Sync());
+}
+
+}  // namespace
+}  // namespace KwM::Game

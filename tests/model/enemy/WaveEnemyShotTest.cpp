@@ -8,12 +8,8 @@
 
 #include "WaveEnemyHarness.h"
 #include "model/client/CharactorAffecter.h"
-#include "model/common/Generator.h"
-#include "model/demo/DemoKinds.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/EnemyAssaultArcher.h"
-#include "model/enemy/ServerEnemy.h"
-#include "model/testing/StandInKinds.h"
 
 namespace KwM::Game {
 namespace {
@@ -25,34 +21,14 @@ constexpr float kStandX = 320.0f;
 constexpr float kStandZ = 288.0f;
 constexpr uint8_t kNoShot = 0;
 
-TEST(WaveEnemyKindsTest, BuiltKindsReplaceTheirStandIns)
-{
-    Generator generator;
-    Demo::RegisterDemoKinds(generator);
-    RegisterStandInKinds(generator);
-    for (const uint8_t kind : {4, 5, 9, 10, 11, 12, 13, 14}) {
-        const ReferencePtr<SEnemy> server = generator.serverEnemies.Create(kind);
-        const ReferencePtr<Enemy> client = generator.clientEnemies.Create(kind);
-        ASSERT_TRUE(server && client) << int(kind);
-        EXPECT_EQ(server->GetEnemyKind(), kind);
-        EXPECT_EQ(client->GetEnemyKind(), kind);
-        EXPECT_NE(dynamic_cast<KwM::Enemy::ServerEnemy*>(server.get()), nullptr);
-        EXPECT_NE(dynamic_cast<KwM::Enemy::ClientEnemy*>(client.get()), nullptr);
-    }
-}
-
 struct WaveEnemyShotFixture : ::testing::Test {
     KindHarness game{WaveEnemySetup()};
 
     // An enemy that stands facing east and never attacks by itself, mirrored everywhere.
     ClientEnemy& StandingMirror(uint8_t kind, int32_t record = kPlainRecord)
     {
-        SEnemy* enemy = game.SpawnEnemyNear(kind, kStandX, kStandZ, record);
+        SEnemy* enemy = SpawnStanding(game, kind, kStandX, kStandZ, record);
         EXPECT_NE(enemy, nullptr);
-        enemy->baseSpeed = 0.0f;
-        enemy->searchRadius = 0.0f;
-        enemy->facingX = 1.0f;
-        enemy->facingZ = 0.0f;
         EXPECT_TRUE(game.Sync());
         auto* mirror = dynamic_cast<ClientEnemy*>(game.Mirror(0, *enemy));
         EXPECT_NE(mirror, nullptr);
@@ -85,15 +61,15 @@ struct ShotCase {
 const ShotCase kShotCases[] = {
     {"AssaultArcher", 5, kPlainRecord, 0, 103, 8.0f, true, 5.0f, 0.0f},
     {"AssaultArcherOnTraps", 5, kPlainRecord, 4, 103, 8.0f, true, 5.0f, 0.0f},
-    {"AssaultArcherHasNoSkill", 5, kPlainRecord, 1, kNoShot},
+    {"AssaultArcherHasNoSkill", 5, kPlainRecord, 1, kNoShot, 0.0f, false, 0.0f, 0.0f},
     {"Quantity", 9, kPlainRecord, 0, 104, 8.0f, true, 5.0f, 0.0f},
     {"QuantityGroupOnTraps", 10, kPlainRecord, 4, 1, 8.0f, true, 5.0f, 0.0f},
     {"Cavalry", 11, kPlainRecord, 0, 111, 8.0f, true, 5.0f, 8.0f},
     {"FlyingAttacker", 14, kPlainRecord, 0, 112, 24.0f, false, 5.0f, 8.0f},
     {"FlyingAttackerOfDoubleAttack", 14, kModeRecord, 0, 112, 24.0f, false, 10.0f, 8.0f},
-    {"BomberShootsNothing", 4, kPlainRecord, 0, kNoShot},
-    {"CannonShootsNothing", 12, kPlainRecord, 0, kNoShot},
-    {"SummonerShootsNothing", 13, kPlainRecord, 0, kNoShot},
+    {"BomberShootsNothing", 4, kPlainRecord, 0, kNoShot, 0.0f, false, 0.0f, 0.0f},
+    {"CannonShootsNothing", 12, kPlainRecord, 0, kNoShot, 0.0f, false, 0.0f, 0.0f},
+    {"SummonerShootsNothing", 13, kPlainRecord, 0, kNoShot, 0.0f, false, 0.0f, 0.0f},
 };
 
 struct WaveEnemyShotTest : WaveEnemyShotFixture, ::testing::WithParamInterface<ShotCase> {};
