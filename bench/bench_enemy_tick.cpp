@@ -1,5 +1,5 @@
 // One server tick of a late wave with the real enemy kinds: enemies of the kinds built so far (the
-// fairies), 60 floor traps, 4 heroines and 300 shots of the players on a walled 64 x 64 field in
+// fairies and the generic wave enemies, whose summons and break-ups come on top), 60 floor traps, 4 heroines and 300 shots of the players on a walled 64 x 64 field in
 // the wave phase, against the 16,667 us budget of a tick. Kinds without a class of their own are
 // the demo kinds. Enemies that fell or escaped and shots that expired are replaced between ticks,
 // outside the timing, so that every timed tick carries the full load. The argument is the number
@@ -31,7 +31,7 @@ constexpr float kFieldSize = kFieldTiles * 32.0f;
 constexpr size_t kTraps = 60;
 constexpr int32_t kHeroines = 4;
 constexpr size_t kShots = 300;
-constexpr std::array<uint8_t, 4> kEnemyKinds = {0, 1, 2, 3};
+constexpr std::array<uint8_t, 12> kEnemyKinds = {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14};
 constexpr std::array<uint8_t, 3> kFloorKinds = {1, 2, 4};
 
 class LateWave {

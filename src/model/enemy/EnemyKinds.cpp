@@ -2,15 +2,29 @@
 
 #include "model/common/Generator.h"
 #include "model/enemy/EnemyArmors.h"
+#include "model/enemy/EnemyAssaultArcher.h"
+#include "model/enemy/EnemyCannon.h"
+#include "model/enemy/EnemyCavalry.h"
 #include "model/enemy/EnemyCorvaleDoll.h"
 #include "model/enemy/EnemyFairies.h"
+#include "model/enemy/EnemyFlyingAttacker.h"
+#include "model/enemy/EnemyQuantity.h"
 #include "model/enemy/EnemyStunners.h"
+#include "model/enemy/EnemySuicideBomber.h"
+#include "model/enemy/EnemySummoner.h"
 #include "model/enemy/EnemyTrapUnits.h"
 #include "model/enemy/EnemyZombieFairy.h"
 #include "model/enemy/SEnemyArmors.h"
+#include "model/enemy/SEnemyAssaultArcher.h"
+#include "model/enemy/SEnemyCannon.h"
+#include "model/enemy/SEnemyCavalry.h"
 #include "model/enemy/SEnemyCorvaleDoll.h"
 #include "model/enemy/SEnemyFairies.h"
+#include "model/enemy/SEnemyFlyingAttacker.h"
+#include "model/enemy/SEnemyQuantity.h"
 #include "model/enemy/SEnemyStunners.h"
+#include "model/enemy/SEnemySuicideBomber.h"
+#include "model/enemy/SEnemySummoner.h"
 
 namespace KwM::Enemy {
 namespace {
@@ -28,6 +42,13 @@ void Register(Game::Generator& generator)
     static_assert(Client::kKind == Server::kKind, "both halves of a kind share its id");
     RegisterClient<Client>(generator);
     generator.serverEnemies.SetCreator(Server::kKind, &Game::Construct<Server, Game::SEnemy>);
+}
+
+// The client mirror of a server bullet that the client simulates rather than only shows.
+template <class Mirror>
+void RegisterBulletMirror(Game::Generator& generator)
+{
+    generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
 }
 
 }  // namespace
@@ -49,6 +70,15 @@ void RegisterEnemyKinds(Game::Generator& generator)
     RegisterClient<EnemyStunMine>(generator);
     RegisterClient<EnemyZombieFairy>(generator);
     Register<EnemyCorvaleDoll, SEnemyCorvaleDoll>(generator);
+    Register<EnemySuicideBomber, SEnemySuicideBomber>(generator);
+    RegisterBulletMirror<EnemySuicideBomberBullet>(generator);
+    Register<EnemyAssaultArcher, SEnemyAssaultArcher>(generator);
+    Register<EnemyQuantity, SEnemyQuantity>(generator);
+    Register<EnemyQuantityGroup, SEnemyQuantityGroup>(generator);
+    Register<EnemyCavalry, SEnemyCavalry>(generator);
+    Register<EnemyCannon, SEnemyCannon>(generator);
+    Register<EnemySummoner, SEnemySummoner>(generator);
+    Register<EnemyFlyingAttacker, SEnemyFlyingAttacker>(generator);
 }
 
 }  // namespace KwM::Enemy

@@ -11,6 +11,10 @@ namespace {
 constexpr const char* kSetSuffixes[Game::SEnemy::kSlotCount] = {"_Bullet", "_Bullet_Sub1", "_Bullet_Sub2", "_Bullet_Spell"};
 // A shot starts at this share of its shooter's height.
 constexpr float kShotHeight = 0.75f;
+// The path layer on which barricades are not marked (layer 0 has them, flying bodies use layer 2).
+constexpr int32_t kLayerWithoutBarricades = 1;
+// The one bit of a trap-passing enemy's mask that a barricade's body category shares.
+constexpr int32_t kBarricadeContactBit = 1;
 
 }  // namespace
 
@@ -38,6 +42,15 @@ void ServerEnemy::SetLevel(int32_t value)
     baseSpeed = Game::ReadParameter(prefix_, u"_Speed");
     money = Game::TruncateToInt32(Game::ReadParameter(prefix_, u"_Money"));
     hp = std::trunc((static_cast<float>(value - 1) * 0.1f + 1.0f) * std::trunc(tableHp));
+}
+
+void ServerEnemy::CreateBody()
+{
+    Game::SEnemy::CreateBody();
+    if (!passesTraps || flying || body == nullptr) return;
+    body->SetFieldIndex(kLayerWithoutBarricades);
+    // Nor does its body stop against theirs: it keeps meeting characters, and bullets still find it.
+    body->SetCollisionMask(GetCollisionMask() & ~kBarricadeContactBit);
 }
 
 uint8_t ServerEnemy::ShotSide() const

@@ -26,6 +26,9 @@ public:
     // to the whole part of ((level - 1) x 0.1 + 1) x the whole part of "_HP"; the maximum HP keeps
     // the table's value.
     void SetLevel(int32_t value) override;
+    // A walker that passes traps keeps to the path layer on which barricades are not marked, and its
+    // body passes theirs.
+    void CreateBody() override;
 
 protected:
     // The prefix must outlive the enemy (the kinds pass literals): the level rule reads it again.

@@ -27,7 +27,7 @@ TEST(EnemyKindsTest, BuiltKindsReplaceTheirStandIns)
     Generator generator;
     Demo::RegisterDemoKinds(generator);
     RegisterStandInKinds(generator);
-    for (const uint8_t kind : {0, 1, 2, 3}) {
+    for (const uint8_t kind : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14}) {
         const ReferencePtr<SEnemy> server = generator.serverEnemies.Create(kind);
         const ReferencePtr<Enemy> client = generator.clientEnemies.Create(kind);
         ASSERT_TRUE(server && client) << int(kind);

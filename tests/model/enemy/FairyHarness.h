@@ -66,4 +66,17 @@ inline KindHarness::Setup FairySetup()
 
 constexpr float kLaneZ = 192.0f;  // the way from the entrance to the goal
 
+// An enemy of the kind spawned near (x, z) as a stage spawns it, that stands still facing east and
+// never looks for a target by itself; null when it found no room.
+inline SEnemy* SpawnStanding(KindHarness& game, uint8_t kind, float x, float z, int32_t record = kPlainRecord)
+{
+    SEnemy* enemy = game.SpawnEnemyNear(kind, x, z, record);
+    if (enemy == nullptr) return nullptr;
+    enemy->baseSpeed = enemy->chaseSpeed = 0.0f;
+    enemy->searchRadius = 0.0f;
+    enemy->facingX = 1.0f;
+    enemy->facingZ = 0.0f;
+    return enemy;
+}
+
 }  // namespace KwM::Game::Testing

@@ -34,12 +34,8 @@ struct FairyTest : ::testing::Test {
     // A fairy that stands facing east and never attacks by itself, mirrored everywhere.
     SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord)
     {
-        SEnemy* fairy = game.SpawnEnemyNear(kind, kStandX, kStandZ, record);
+        SEnemy* fairy = SpawnStanding(game, kind, kStandX, kStandZ, record);
         EXPECT_NE(fairy, nullptr);
-        fairy->baseSpeed = 0.0f;
-        fairy->searchRadius = 0.0f;
-        fairy->facingX = 1.0f;
-        fairy->facingZ = 0.0f;
         EXPECT_TRUE(game.Sync());
         return *fairy;
     }

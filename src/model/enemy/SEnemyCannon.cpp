@@ -1,0 +1,46 @@
+#include "model/enemy/SEnemyCannon.h"
+
+#include <limits>
+
+#include "model/server/SWorld.h"
+
+namespace KwM::Enemy {
+namespace {
+
+constexpr float kShotHeight = 0.75f;  // of the cannon's height
+
+}  // namespace
+
+void SEnemyCannon::UseSkill(int32_t type)
+{
+    if ((type != 0 && type != kSkillWithoutPath) || GetWorld() == nullptr) return;
+    const Game::BulletParameter& set = bullets[0];
+    const auto shell = MakeReference<SEnemyCannonBullet>();
+    shell->lifetime = Game::TruncateToInt32(set.existingTime);
+    shell->attack = set.attack * attackFactor;
+    shell->targetSide = ShotSide();
+    const int64_t start = Game::TruncateToInt32(set.ex1);
+    const int64_t end = start + Game::TruncateToInt32(set.ex2);
+    shell->armingDelay = static_cast<int32_t>(start);
+    shell->disarmAge = static_cast<int32_t>(std::min<int64_t>(end, std::numeric_limits<int32_t>::max()));
+    shell->armedRadius = set.radius;
+    shell->maxHits = SEnemyCannonBullet::kMaxHits;
+    shell->finishAtMaxHits = false;
+    shell->hitsTraps = type == kSkillWithoutPath;
+    shell->directionX = facingX;
+    shell->directionZ = facingZ;
+    if (const Game::SObject* target = GetTarget()) {
+        shell->SetPosition(target->x, target->y + kShotHeight * height, target->z);
+    } else {
+        shell->SetPosition(x + kUntargetedRange * facingX, y + kShotHeight * height, z + kUntargetedRange * facingZ);
+    }
+    GetWorld()->AddObject(shell.get(), fieldNumber);
+}
+
+void SEnemyCannon::SetLevel(int32_t value)
+{
+    ServerEnemy::SetLevel(value);
+    hp = Game::ReadParameter(kPrefix, u"_HP");
+}
+
+}  // namespace KwM::Enemy
