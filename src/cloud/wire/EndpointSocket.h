@@ -1,0 +1,33 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Cloud::Wire::Internal {
+
+// A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last: the socket of a
+// local server end.
+class EndpointSocket {
+public:
+    // Binds a free port (0) or the given one; valid() tells whether it worked.
+    explicit EndpointSocket(uint16_t port = 0);
+    EndpointSocket(const EndpointSocket&) = delete;
+    EndpointSocket& operator=(const EndpointSocket&) = delete;
+    ~EndpointSocket();
+
+    bool valid() const { return socket_ >= 0; }
+    uint16_t port() const { return port_; }
+    // One datagram into `buffer`: its length, or -1 when none waits (a longer one is cut).
+    long receive(uint8_t* buffer, size_t capacity);
+    void send(const uint8_t* bytes, size_t length);
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+    sockaddr_in peer_{};
+    bool hasPeer_ = false;
+};
+
+}  // namespace Cloud::Wire::Internal
