@@ -21,6 +21,9 @@ namespace {
 constexpr uint32_t kReceiveErrorWindow = 86400000;
 constexpr uint8_t kReasonServerLogic = 1;
 constexpr uint8_t kReasonUserLimit = 3;
+// An interval of 0 would never grow by doubling, and a command would use up its sends in as many
+// milliseconds.
+constexpr int32_t kMinimumResendInterval = 1;
 
 }  // namespace
 
@@ -325,9 +328,11 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
         }
         ++command.sentCount;
         command.sentTime = now_;
-        if (command.roundTripTimeout == 0) {
+        // The first send is told by the count, not by an interval of 0: on a link faster than the
+        // clock the measured interval is 0, and it must still start the back-off and the time limit.
+        if (command.sentCount == 1) {
             command.originalSentTime = now_;
-            command.roundTripTimeout = roundTripTime_ + 4 * roundTripTimeVariance_;
+            command.roundTripTimeout = std::max(roundTripTime_ + 4 * roundTripTimeVariance_, kMinimumResendInterval);
         } else if (command.sentCount > peerData_.quickResendAttempts + 1) {
             command.roundTripTimeout *= 2;
         }

@@ -88,16 +88,18 @@ TEST(EnetPeer, ResendsOnADoublingIntervalUntilTimeOrSendsRunOut)
     const Case cases[] = {
         {150, {0, 301, 902, 2103, 4504, 9305}, 10001, "(max retry time)"},
         {5, {0, 11, 32, 73, 154, 315}, 636, "(max retry count)"},
+        // A round trip within the same millisecond still backs off from 1 ms.
+        {0, {0, 2, 5, 10, 19, 36}, 69, "(max retry count)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         PeerHarness harness(c.oneWayDelay);
-        ASSERT_TRUE(harness.connect());
+        ASSERT_TRUE(harness.connect(c.oneWayDelay == 0 ? 0 : 1));
         // Enough answered round trips leave the variance at 0.
         for (int i = 0; i < 40 && harness.peer.getRoundTripTimeVariance() != 0; ++i) {
             harness.peer.opCustom(numberedRequest(i, 1), true, 0, false);
             for (uint32_t t = 0; t < 3 * c.oneWayDelay + 2; ++t) {
-                harness.step();
+                harness.step(c.oneWayDelay == 0 ? 0 : 1);
             }
         }
         ASSERT_EQ(harness.peer.getRoundTripTime(), static_cast<int32_t>(2 * c.oneWayDelay));

@@ -80,14 +80,15 @@ struct PeerHarness {
         endpoint.service();
     }
 
-    // Connects and runs until the init response and the server time are in.
-    bool connect(uint32_t limit = 5000)
+    // Connects and runs until the init response and the server time are in; steps of 0 ms make
+    // round trips within one millisecond.
+    bool connect(uint32_t stepMilliseconds = 1)
     {
         if (!peer.connect(u"127.0.0.1:5055", u"app")) {
             return false;
         }
-        for (uint32_t t = 0; t < limit; ++t) {
-            step();
+        for (uint32_t t = 0; t < 5000; ++t) {
+            step(stepMilliseconds);
             if (peer.isServerTimeAvailable() && peer.getSentReliableCommands().empty()) {
                 return true;
             }
