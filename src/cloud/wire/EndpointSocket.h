@@ -2,13 +2,16 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "cloud/wire/Datagram.h"
 
 namespace Cloud::Wire::Internal {
 
 // A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last: the socket of a
-// local server end.
+// local server end. It reads datagrams in batches, as the client's connection does.
 class EndpointSocket {
 public:
     // Binds a free port (0) or the given one; valid() tells whether it worked.
@@ -19,15 +22,26 @@ public:
 
     bool valid() const { return socket_ >= 0; }
     uint16_t port() const { return port_; }
-    // One datagram into `buffer`: its length, or -1 when none waits (a longer one is cut).
-    long receive(uint8_t* buffer, size_t capacity);
+    // The next datagram (valid until the next call) and its length; nullptr when none waits.
+    // One above the protocol's size is skipped.
+    uint8_t* receive(size_t& length);
     void send(const uint8_t* bytes, size_t length);
 
 private:
+    static constexpr unsigned kBatch = 8;
+
+    bool readBatch();
+
     int socket_ = -1;
     uint16_t port_ = 0;
     sockaddr_in peer_{};
     bool hasPeer_ = false;
+    std::array<std::array<uint8_t, Datagram::kMaxSize>, kBatch> buffers_{};
+    std::array<unsigned, kBatch> lengths_{};
+    std::array<sockaddr_in, kBatch> senders_{};
+    unsigned batchSize_ = 0;
+    unsigned next_ = 0;
+    bool drained_ = false;
 };
 
 }  // namespace Cloud::Wire::Internal

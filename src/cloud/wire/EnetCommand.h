@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cloud/common/MemoryManagement.h"
+#include "cloud/wire/Payload.h"
 
 namespace Cloud::Wire::Internal {
 
@@ -20,8 +21,6 @@ inline constexpr uint8_t SendUnreliable = 7;
 inline constexpr uint8_t SendFragment = 8;
 inline constexpr uint8_t ServerTime = 12;
 }  // namespace CommandType
-
-using Payload = std::vector<uint8_t, Common::MemoryManagement::PoolAllocator<uint8_t>>;
 
 // One command of the reliable-UDP protocol, as both ends queue, write and read it. Copies carry
 // their own payload.

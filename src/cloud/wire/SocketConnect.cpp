@@ -224,7 +224,7 @@ void SocketConnect::flushPending()
         listener_.onSendFinished(error_);
         return;
     }
-    pending_.erase(pending_.begin(), pending_.end() - left);
+    pending_.eraseFront(pending_.size() - static_cast<size_t>(left));
     if (left == 0) {
         sendState_ = Idle;
         listener_.onSendFinished(ConnectError::None);
@@ -291,28 +291,14 @@ int SocketConnect::sendBytes(const uint8_t* bytes, int& length)
     return ConnectAnswer::Failed;
 }
 
-int SocketConnect::receiveInto(uint8_t* buffer, int capacity, int& length, int flags)
+int SocketConnect::receiveFailed(int reason)
 {
-    const ssize_t received = ::recv(socket_, buffer, static_cast<size_t>(capacity), flags);
-    length = 0;
-    if (received < 0) {
-        const int reason = errno;
-        if (wouldBlock(reason)) {
-            error_ = ConnectError::None;
-            return ConnectAnswer::Busy;
-        }
-        error_ = reason == ENETDOWN || reason == ECONNREFUSED ? ConnectError::NetworkDown : ConnectError::Other;
-        return ConnectAnswer::Failed;
+    if (wouldBlock(reason)) {
+        error_ = ConnectError::None;
+        return ConnectAnswer::Busy;
     }
-    // An empty datagram is a datagram; an empty read of a stream is its end.
-    if (received == 0 && socketType() == SOCK_STREAM) {
-        error_ = ConnectError::Reset;
-        return ConnectAnswer::Closed;
-    }
-    bytesReceived_ += received;
-    length = static_cast<int>(received);
-    error_ = ConnectError::None;
-    return ConnectAnswer::Done;
+    error_ = reason == ENETDOWN || reason == ECONNREFUSED ? ConnectError::NetworkDown : ConnectError::Other;
+    return ConnectAnswer::Failed;
 }
 
 }  // namespace Cloud::Wire::Internal

@@ -58,8 +58,9 @@ protected:
 
     // One socket send of `length` bytes; `length` becomes what is left.
     int sendBytes(const uint8_t* bytes, int& length);
-    // One socket receive into `buffer`; `length` becomes what was received.
-    int receiveInto(uint8_t* buffer, int capacity, int& length, int flags = 0);
+    // The answer to a receive that failed with `reason` (errno), keeping its error.
+    int receiveFailed(int reason);
+    void countReceived(int64_t bytes) { bytesReceived_ += bytes; }
     void setState(State state) { state_.store(state, std::memory_order_release); }
 
     int socket_ = -1;

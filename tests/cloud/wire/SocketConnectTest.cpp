@@ -92,13 +92,13 @@ TEST(SocketConnect, UdpExchangesDatagramsAndDropsOversizeOnes)
 
     const std::vector<uint8_t> hello = {1, 2, 3};
     EXPECT_EQ(connection.connect->sendBuffer(hello.data(), 3), ConnectAnswer::Done);
-    std::vector<uint8_t> buffer(2000);
-    long length = -1;
-    for (int i = 0; i < 1000 && length < 0; ++i) {
-        length = server.receive(buffer.data(), buffer.size());
+    size_t length = 0;
+    uint8_t* bytes = nullptr;
+    for (int i = 0; i < 1000 && bytes == nullptr; ++i) {
+        bytes = server.receive(length);
     }
-    ASSERT_EQ(length, 3);
-    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 3), hello);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + length), hello);
 
     const std::vector<uint8_t> oversize(1201, 7);
     server.send(oversize.data(), oversize.size());

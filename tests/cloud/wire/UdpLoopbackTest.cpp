@@ -79,7 +79,6 @@ TEST(UdpLoopback, ReliableMessagesArriveInOrderOnceThroughLossAndReordering)
 
     constexpr int kMessages = 500;
     int queued = 0;
-    Bytes datagram(2048);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (static_cast<int>(listener.events.size()) < kMessages && std::chrono::steady_clock::now() < deadline &&
            std::count(listener.statuses.begin(), listener.statuses.end(), Internal::StatusCode::Disconnect) == 0) {
@@ -88,8 +87,9 @@ TEST(UdpLoopback, ReliableMessagesArriveInOrderOnceThroughLossAndReordering)
             ++queued;
         }
         peer.service();
-        for (long length; (length = socket.receive(datagram.data(), datagram.size())) >= 0;) {
-            toServer.carry(datagram.data(), static_cast<size_t>(length),
+        size_t length = 0;
+        while (uint8_t* bytes = socket.receive(length)) {
+            toServer.carry(bytes, length,
                            [&endpoint](const uint8_t* bytes, size_t size) { endpoint.receive(const_cast<uint8_t*>(bytes), size); });
         }
         endpoint.service();
