@@ -2,8 +2,9 @@
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace Cloud::Wire::Internal {
 
@@ -36,43 +37,13 @@ EndpointSocket::~EndpointSocket()
 
 uint8_t* EndpointSocket::receive(size_t& length)
 {
-    for (;;) {
-        if (next_ == batchSize_) {
-            // A batch that was not full left the socket empty; the next call reads again.
-            if (drained_ || !readBatch()) {
-                drained_ = false;
-                return nullptr;
-            }
-        }
-        const unsigned index = next_++;
-        if (lengths_[index] <= Datagram::kMaxSize) {
-            peer_ = senders_[index];
-            hasPeer_ = true;
-            length = lengths_[index];
-            return buffers_[index].data();
-        }
+    int error = 0;
+    uint8_t* bytes = batch_.next(socket_, length, error);
+    if (bytes != nullptr) {
+        std::memcpy(&peer_, &batch_.sender(), sizeof peer_);
+        hasPeer_ = true;
     }
-}
-
-bool EndpointSocket::readBatch()
-{
-    std::array<iovec, kBatch> pieces{};
-    std::array<mmsghdr, kBatch> messages{};
-    for (unsigned i = 0; i < kBatch; ++i) {
-        pieces[i] = {buffers_[i].data(), buffers_[i].size()};
-        messages[i].msg_hdr.msg_iov = &pieces[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-        messages[i].msg_hdr.msg_name = &senders_[i];
-        messages[i].msg_hdr.msg_namelen = sizeof senders_[i];
-    }
-    const int count = ::recvmmsg(socket_, messages.data(), kBatch, MSG_DONTWAIT | MSG_TRUNC, nullptr);
-    next_ = 0;
-    batchSize_ = count > 0 ? static_cast<unsigned>(count) : 0;
-    drained_ = batchSize_ < kBatch;
-    for (unsigned i = 0; i < batchSize_; ++i) {
-        lengths_[i] = messages[i].msg_len;
-    }
-    return batchSize_ > 0;
+    return bytes;
 }
 
 void EndpointSocket::send(const uint8_t* bytes, size_t length)

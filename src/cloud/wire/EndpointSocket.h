@@ -2,11 +2,10 @@
 
 #include <netinet/in.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "cloud/wire/Datagram.h"
+#include "cloud/wire/DatagramBatch.h"
 
 namespace Cloud::Wire::Internal {
 
@@ -28,20 +27,11 @@ public:
     void send(const uint8_t* bytes, size_t length);
 
 private:
-    static constexpr unsigned kBatch = 8;
-
-    bool readBatch();
-
     int socket_ = -1;
     uint16_t port_ = 0;
     sockaddr_in peer_{};
     bool hasPeer_ = false;
-    std::array<std::array<uint8_t, Datagram::kMaxSize>, kBatch> buffers_{};
-    std::array<unsigned, kBatch> lengths_{};
-    std::array<sockaddr_in, kBatch> senders_{};
-    unsigned batchSize_ = 0;
-    unsigned next_ = 0;
-    bool drained_ = false;
+    DatagramBatch batch_;
 };
 
 }  // namespace Cloud::Wire::Internal

@@ -146,7 +146,13 @@ EnetChannel::Group EnetChannel::assembleFront(Delivery& delivery, const Common::
     }
     CLOUD_LOG(logger, Debug, u"\n\n all fragments received, starting to assemble...");
     CLOUD_LOG(logger, Debug, u"fragmentSequenceNr: %d", first.startSequenceNumber);
-    if (!std::all_of(queue.begin(), end, [&first](const EnetCommand& piece) { return first.sameGroup(piece); })) {
+    int64_t bytes = 0;
+    for (auto piece = queue.begin(); piece != end; ++piece) {
+        bytes += static_cast<int64_t>(piece->payload.size());
+    }
+    // The pieces must be of one group and carry its bytes exactly.
+    if (bytes != first.totalLength ||
+        !std::all_of(queue.begin(), end, [&first](const EnetCommand& piece) { return first.sameGroup(piece); })) {
         CLOUD_LOG(logger, Error, u"Error: fragments %d to %d do not form one message; dropped", first.startSequenceNumber, last);
         dropThrough(last);
         return Group::Dropped;

@@ -203,8 +203,10 @@ std::optional<EnetCommand> EnetCommand::read(const uint8_t* bytes, size_t availa
 bool EnetCommand::fragmentFieldsValid() const
 {
     const auto length = static_cast<int64_t>(payload.size());
+    // A group must fit its pieces: no more pieces than bytes, no more bytes than its pieces carry.
     return fragmentCount >= 1 && fragmentNumber >= 0 && fragmentNumber < fragmentCount && totalLength > 0 &&
-           totalLength <= kMaxMessageLength && fragmentCount <= totalLength && fragmentOffset >= 0 && fragmentOffset < totalLength &&
+           totalLength <= kMaxMessageLength && fragmentCount <= totalLength &&
+           int64_t{totalLength} <= int64_t{fragmentCount} * kMaxCommandLength && fragmentOffset >= 0 && fragmentOffset < totalLength &&
            fragmentOffset + length <= totalLength &&
            int64_t{startSequenceNumber} + fragmentNumber == int64_t{reliableSequenceNumber};
 }

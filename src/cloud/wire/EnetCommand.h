@@ -37,6 +37,8 @@ struct EnetCommand {
     // A group may reassemble to no more than this; a message of the game is at most 32767 bytes,
     // one of the room service (a room list) a few tens of kilobytes.
     static constexpr int32_t kMaxMessageLength = 1 << 20;
+    // No command is longer than a datagram.
+    static constexpr int32_t kMaxCommandLength = 1200;
 
     uint8_t commandFlags = 0;
     uint8_t commandType = 0;

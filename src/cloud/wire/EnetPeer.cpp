@@ -431,7 +431,7 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
         onReceiveError();
         return;
     }
-    if (length <= 0 || static_cast<size_t>(length) > Datagram::kMaxSize) {
+    if (length < static_cast<int>(Datagram::kHeaderSize) || static_cast<size_t>(length) > Datagram::kMaxSize) {
         return;
     }
     timeOfLastReceive_ = tickNow();

@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "cloud/wire/HexBytes.h"
 
 namespace Cloud::Wire::Internal {
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes hex(const char* text)
-{
-    Bytes bytes;
-    std::istringstream in(text);
-    for (unsigned byte = 0; in >> std::hex >> byte;) {
-        bytes.push_back(static_cast<uint8_t>(byte));
-    }
-    return bytes;
-}
+using Testing::hex;
 
 Bytes serialized(const EnetCommand& command)
 {
@@ -108,6 +99,7 @@ TEST(Datagram, FragmentFieldsMustPlaceThePieceInsideItsGroup)
         {"above the cap", 4, 3, 1, EnetCommand::kMaxMessageLength + 1, 0, 5, 10, false},
         {"out of its sequence place", 4, 3, 1, 2500, 1151, 6, 10, false},
         {"more pieces than bytes", 4, 3000, 1, 2500, 1, 5, 1, false},
+        {"more bytes than its pieces carry", 4, 2, 1, 2401, 1200, 5, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
