@@ -52,9 +52,10 @@ Datagram::ReadError Datagram::readHeader(uint8_t* datagram, size_t length, Datag
     if (length < kHeaderSize + kChecksumSize) {
         return ReadError::TooShort;
     }
-    const uint32_t incoming = BigEndian::read32(datagram + kHeaderSize);
+    header.checksum = BigEndian::read32(datagram + kHeaderSize);
     BigEndian::write32(datagram + kHeaderSize, 0);
-    return checksum(datagram, length) == incoming ? ReadError::None : ReadError::Checksum;
+    header.computedChecksum = checksum(datagram, length);
+    return header.computedChecksum == header.checksum ? ReadError::None : ReadError::Checksum;
 }
 
 std::vector<EnetCommand> Datagram::readCommands(const uint8_t* bytes, size_t length, unsigned count, int32_t sentTime)

@@ -18,6 +18,9 @@ struct DatagramHeader {
     uint8_t commandCount = 0;
     int32_t sentTime = 0;
     uint32_t challenge = 0;
+    // With flags 0xCC: the checksum the datagram carries and the one its bytes give.
+    uint32_t checksum = 0;
+    uint32_t computedChecksum = 0;
 };
 
 // The byte form of the reliable-UDP datagrams both ends exchange: a 12-byte header (with flags

@@ -444,7 +444,8 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     const Datagram::ReadError check = Datagram::readHeader(bytes, static_cast<size_t>(length), header);
     if (check == Datagram::ReadError::Checksum) {
         ++datagramsDropped_;
-        CLOUD_LOG(logger_, Warning, u"Ignored package due to wrong CRC.");
+        CLOUD_LOG(logger_, Warning, u"Ignored package due to wrong CRC. Incoming: %d Local: %d", static_cast<int>(header.checksum),
+                  static_cast<int>(header.computedChecksum));
         return;
     }
     if (check != Datagram::ReadError::None) {

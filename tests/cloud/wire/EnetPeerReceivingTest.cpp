@@ -130,6 +130,30 @@ TEST(EnetPeerReceiving, KeepsOrderAndNeverStalls)
     }
 }
 
+TEST(EnetPeerReceiving, ChecksummedDatagramIsReadOnlyWhenItsSumHolds)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    const EnetCommand command = reliable(1, 1);
+    Bytes datagram(Internal::Datagram::commandsOffset(Internal::Datagram::kChecksummed) + command.serializedSize());
+    command.serialize(datagram.data() + Internal::Datagram::commandsOffset(Internal::Datagram::kChecksummed));
+    Internal::DatagramHeader header;
+    header.flags = Internal::Datagram::kChecksummed;
+    header.commandCount = 1;
+    header.challenge = harness.peer.getChallenge();
+    Internal::Datagram::finish(datagram.data(), datagram.size(), header);
+
+    Bytes damaged = datagram;
+    damaged.back() ^= 1;
+    harness.peer.onReceiveData(damaged.data(), static_cast<int>(damaged.size()), 0);
+    EXPECT_EQ(harness.peer.getDatagramsDropped(), 1);
+    EXPECT_TRUE(harness.peer.getOutgoingAcknowledgements().empty());
+    EXPECT_TRUE(harness.listener.logged("Ignored package due to wrong CRC."));
+
+    harness.peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+    EXPECT_EQ(harness.peer.getOutgoingAcknowledgements().size(), 1u);
+}
+
 TEST(EnetPeerReceiving, FragmentBeforeTheConnectionIsAcknowledgedButNotKept)
 {
     PeerHarness harness;
