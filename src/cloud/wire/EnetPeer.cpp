@@ -42,6 +42,12 @@ WireConnect* EnetPeer::createConnection(WireConnectListener& listener)
     return Common::MemoryManagement::allocate<EnetConnect>(listener);
 }
 
+Payload EnetPeer::pingRequestBytes() const
+{
+    const auto request = Datagram::pingRequest();
+    return Payload(request.data(), request.size());
+}
+
 void EnetPeer::reset()
 {
     PeerBase::reset();

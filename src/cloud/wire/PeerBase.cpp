@@ -1,6 +1,9 @@
 #include "cloud/wire/PeerBase.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "cloud/common/Logger.h"
 #include "cloud/common/SerializerImplementation.h"
@@ -19,6 +22,31 @@ namespace {
 
 constexpr uint8_t kKeyExchangeOperation = 0;
 constexpr uint8_t kTimeOperation = 1;
+// A region ping waits this long for its answer; so long also for the connection and the send,
+// which the ping of a server that never answers would otherwise wait for without end.
+constexpr uint32_t kPingTimeout = 800;
+
+// Counts what the connection of one region ping reports.
+class PingListener : public WireConnectListener {
+public:
+    void onConnect(int) override { ++connectCount; }
+    void onReceiveData(uint8_t*, int, int) override { ++receiveCount; }
+    void onSendFinished(int) override { ++sendFinishedCount; }
+
+    int connectCount = 0;
+    int receiveCount = 0;
+    int sendFinishedCount = 0;
+};
+
+// Services `connection` until `done` or the ping time-out since `start` has passed.
+template <class Done>
+void serviceUntil(WireConnect& connection, const Platform::TickClock& clock, uint32_t start, Done done)
+{
+    while (!done() && clock.now() - start < kPingTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        connection.serviceConnection();
+    }
+}
 
 }  // namespace
 
@@ -164,6 +192,49 @@ void PeerBase::service(bool dispatch)
 void PeerBase::serviceBasic()
 {
     connection().serviceConnection();
+    deliverPingResults();
+}
+
+void PeerBase::deliverPingResults()
+{
+    std::vector<std::pair<Common::JString, unsigned>> results;
+    {
+        const std::lock_guard<std::mutex> lock(pingResults_->mutex);
+        results.swap(pingResults_->results);
+    }
+    for (const auto& [address, milliseconds] : results) {
+        peerData_.listener->onPingResponse(address, milliseconds);
+    }
+}
+
+bool PeerBase::pingServer(const Common::JString& address, unsigned count)
+{
+    if (!connectData_) {
+        CLOUD_LOG(logger_, Error, u"failed: connect first, the ping needs the application id");
+        return false;
+    }
+    // Everything the thread uses is its own, or shared with it: the peer may go first.
+    auto listener = std::make_unique<PingListener>();
+    WireConnect* pingConnection = createConnection(*listener);
+    std::thread([results = pingResults_, listener = std::move(listener), pingConnection, request = pingRequestBytes(), address,
+                 appID = connectData_->appID, count, &clock = clock_]() {
+        pingConnection->startConnection(address, appID);
+        serviceUntil(*pingConnection, clock, clock.now(), [&] { return listener->connectCount > 0; });
+        for (unsigned i = 1; i <= count; ++i) {
+            const uint32_t start = clock.now();
+            uint32_t time = kPingTimeout;
+            if (pingConnection->sendBuffer(request.data(), static_cast<int>(request.size())) == ConnectAnswer::Done) {
+                serviceUntil(*pingConnection, clock, start, [&] { return listener->sendFinishedCount >= static_cast<int>(i); });
+                serviceUntil(*pingConnection, clock, start, [&] { return listener->receiveCount >= static_cast<int>(i); });
+                time = std::max(clock.now() - start, listener->receiveCount >= static_cast<int>(i) ? 0u : kPingTimeout);
+            }
+            const std::lock_guard<std::mutex> lock(results->mutex);
+            results->results.emplace_back(address, time);
+        }
+        pingConnection->stopConnection();
+        pingConnection->release();
+    }).detach();
+    return true;
 }
 
 bool PeerBase::opCustom(const OperationRequest& request, bool reliable, uint8_t channel, bool encrypt, uint8_t messageType)

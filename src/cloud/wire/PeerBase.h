@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "cloud/common/JString.h"
 #include "cloud/common/Object.h"
@@ -103,6 +107,11 @@ public:
 
     void updateRoundTripTimeAndVariance(int32_t roundTripTime);
 
+    // Times `count` pings of `address` on a thread of its own, over a connection of this
+    // transport's kind; each result reaches the listener's onPingResponse at a later service (800
+    // ms or more when no answer came). Refused before a connect has given an application id.
+    bool pingServer(const Common::JString& address, unsigned count);
+
     // The key of encrypted message bodies, once a key exchange agreed on one (not owned).
     void setPayloadCipher(const PayloadCipher* cipher) { payloadCipher_ = cipher; }
 
@@ -125,6 +134,8 @@ protected:
     virtual void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) = 0;
     // Makes the connection of this transport's kind for `listener` (the core, or a region ping).
     virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
+    // The bytes one region ping sends.
+    virtual Payload pingRequestBytes() const = 0;
     // The key exchange's answer (internal operation 0) and a time answer (internal operation 1).
     virtual void deriveSharedKey(const OperationResponse&) {}
     virtual void readPingResponse(const OperationResponse&) {}
@@ -164,8 +175,17 @@ protected:
     const PayloadCipher* payloadCipher_ = nullptr;
 
 private:
+    // Region ping results, shared with the ping threads so that none of them needs the peer.
+    struct PingResults {
+        std::mutex mutex;
+        std::vector<std::pair<Common::JString, unsigned>> results;
+    };
+
+    void deliverPingResults();
+
     // Owned (one reference); made by createConnection on first use.
     WireConnect* connection_ = nullptr;
+    std::shared_ptr<PingResults> pingResults_ = std::make_shared<PingResults>();
 };
 
 }  // namespace Cloud::Wire::Internal

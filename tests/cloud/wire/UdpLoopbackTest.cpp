@@ -4,6 +4,8 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "cloud/wire/EndpointSocket.h"
 #include "cloud/wire/EnetEndpoint.h"
@@ -106,6 +108,48 @@ TEST(UdpLoopback, ReliableMessagesArriveInOrderOnceThroughLossAndReordering)
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(peer.getState(), Internal::PeerState::Connected);
     EXPECT_GT(peer.getResentCount(), 0);
+}
+
+// Collects region ping results.
+class PingRecorder : public RecordingListener {
+public:
+    void onPingResponse(const Common::JString& address, unsigned milliseconds) override
+    {
+        pings.emplace_back(Common::UTF8String(address).cstr(), milliseconds);
+    }
+    std::vector<std::pair<std::string, unsigned>> pings;
+};
+
+TEST(UdpLoopback, RegionPingsOfASilentServerEachTakeTheTimeOut)
+{
+    Internal::EndpointSocket silent;
+    ASSERT_TRUE(silent.valid());
+    const std::string address = "127.0.0.1:" + std::to_string(silent.port());
+    Platform::ManualTickClock clock(1000);
+    PingRecorder listener;
+    PeerData peerData(&listener);
+    const Common::Logger logger;
+    Internal::EnetPeer peer(peerData, logger, clock);
+    EXPECT_FALSE(peer.pingServer(Common::JString(address.c_str()), 3));
+
+    ASSERT_TRUE(peer.connect(Common::JString(address.c_str()), u"app"));
+    ASSERT_TRUE(peer.pingServer(Common::JString(address.c_str()), 3));
+    for (int i = 0; i < 100000 && listener.pings.size() < 3; ++i) {
+        clock.advance(1);
+        peer.service();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ASSERT_EQ(listener.pings.size(), 3u);
+    for (const auto& [pinged, milliseconds] : listener.pings) {
+        EXPECT_EQ(pinged, address);
+        EXPECT_GE(milliseconds, 800u);
+    }
+    size_t length = 0;
+    int requests = 0;
+    while (const uint8_t* bytes = silent.receive(length)) {
+        requests += length == Internal::Datagram::kPingRequestSize && bytes[0] == 0x7D ? 1 : 0;
+    }
+    EXPECT_EQ(requests, 3);
 }
 
 }  // namespace
