@@ -111,4 +111,23 @@ void deallocate(const T* object)
     free(block);
 }
 
+// Hands the pooled blocks to standard containers, so queues and byte buffers of the library come
+// from the same allocator as everything else.
+template <typename T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(malloc(count * sizeof(T))); }
+    void deallocate(T* block, size_t) { free(block); }
+    template <typename U>
+    bool operator==(const PoolAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 }  // namespace Cloud::Common::MemoryManagement

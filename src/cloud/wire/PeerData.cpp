@@ -66,4 +66,12 @@ void PeerData::setPayloadKey(const uint8_t (&key)[kPayloadKeySize])
     std::copy(std::begin(key), std::end(key), payloadKey_);
 }
 
+void PeerData::clearKeyMaterial()
+{
+    freeBytes(secret_);
+    secretLength_ = 0;
+    freeBytes(payloadKey_);
+    payloadEncryptionReady = false;
+}
+
 }  // namespace Cloud::Wire

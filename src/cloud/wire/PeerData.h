@@ -35,6 +35,8 @@ public:
     unsigned getSecretLength() const { return secretLength_; }
     void setPayloadKey(const uint8_t (&key)[kPayloadKeySize]);
     const uint8_t* getPayloadKey() const { return payloadKey_; }
+    // Forgets the secret and the key with the ready flag: a new connection needs a new exchange.
+    void clearKeyMaterial();
 
     WireListener* listener;
     uint8_t channelCount = 20;

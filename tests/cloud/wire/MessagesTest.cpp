@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "cloud/wire/HexBytes.h"
 #include <string>
 #include <vector>
 
@@ -22,6 +22,7 @@ namespace Cloud::Wire {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using Testing::hex;
 using Common::JString;
 using Common::Logger;
 using Common::LogCapture;
@@ -31,16 +32,6 @@ using Common::Helpers::SerializerImplementation;
 using Internal::IncomingMessage;
 using Internal::Messages;
 using Internal::MessageType::Operation;
-
-Bytes hex(const char* text)
-{
-    Bytes bytes;
-    std::istringstream in(text);
-    for (unsigned byte = 0; in >> std::hex >> byte;) {
-        bytes.push_back(static_cast<uint8_t>(byte));
-    }
-    return bytes;
-}
 
 Bytes bytesOf(const SerializerImplementation& writer)
 {

@@ -1,0 +1,128 @@
+// Sequences of datagrams from the room service into the UDP peer's receiving side, connecting or
+// connected, with and without checksums: command lengths and fragment fields are checked against
+// the datagram, the incoming queues stay inside their window, no fragment group holds a channel,
+// and the state stays one of the peer's states.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "cloud/common/Logger.h"
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetPeer.h"
+#include "cloud/wire/WireConnect.h"
+#include "cloud/wire/WireConnectListener.h"
+#include "cloud/wire/WireListener.h"
+
+using namespace Cloud::Wire;
+using namespace Cloud::Wire::Internal;
+
+namespace {
+
+// Connected at the first service; takes every send and reports it finished at the next.
+class NullConnection : public WireConnect {
+public:
+    using WireConnect::WireConnect;
+    void serviceConnection() override
+    {
+        if (starting_) {
+            starting_ = false;
+            listener_.onConnect(0);
+        }
+        if (sent_) {
+            sent_ = false;
+            listener_.onSendFinished(0);
+        }
+    }
+    bool startConnection(const Cloud::Common::JString&, const Cloud::Common::JString&) override { return starting_ = true; }
+    void stopConnection() override {}
+    int sendBuffer(const uint8_t*, int) override
+    {
+        sent_ = true;
+        return ConnectAnswer::Done;
+    }
+    int64_t getBytesSent() const override { return 0; }
+    int64_t getBytesReceived() const override { return 0; }
+    bool isIPv6() const override { return false; }
+
+private:
+    bool starting_ = false;
+    bool sent_ = false;
+};
+
+class Peer : public EnetPeer {
+public:
+    using EnetPeer::EnetPeer;
+
+protected:
+    WireConnect* createConnection(WireConnectListener& listener) override
+    {
+        return Cloud::Common::MemoryManagement::allocate<NullConnection>(listener);
+    }
+};
+
+class Quiet : public WireListener {
+public:
+    void onOperationResponse(const OperationResponse&) override {}
+    void onStatusChanged(int) override {}
+    void onEvent(const EventData&) override {}
+    void onPingResponse(const Cloud::Common::JString&, unsigned) override {}
+    void debugReturn(int, const Cloud::Common::JString&) override {}
+};
+
+// Answers the peer's connect so that it is connected.
+void verify(Peer& peer)
+{
+    std::vector<uint8_t> datagram(Datagram::kHeaderSize + EnetCommand::kConnectLength, 0);
+    EnetCommand command = EnetCommand::make(CommandType::VerifyConnect);
+    command.payload.assign(EnetCommand::kConnectLength - EnetCommand::kBaseHeaderSize, 0);
+    command.serialize(datagram.data() + Datagram::kHeaderSize);
+    DatagramHeader header;
+    header.commandCount = 1;
+    header.challenge = peer.getChallenge();
+    Datagram::finish(datagram.data(), datagram.size(), header);
+    peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) {
+        return 0;
+    }
+    Cloud::Platform::ManualTickClock clock(5000);
+    Quiet listener;
+    PeerData peerData(&listener);
+    peerData.crcEnabled = (data[0] & 2) != 0;
+    const Cloud::Common::Logger logger;
+    Peer peer(peerData, logger, clock);
+    peer.connect(u"127.0.0.1", u"fuzz");
+    peer.service();
+    if ((data[0] & 1) != 0) {
+        verify(peer);
+    }
+    // Records: a 16-bit length, a byte of which bit 0 keeps the datagram's own challenge and the
+    // rest advances the clock, then the datagram.
+    size_t at = 1;
+    while (at + 3 <= size) {
+        const size_t length = std::min<size_t>(BigEndian::read16(data + at), size - at - 3);
+        const uint8_t control = data[at + 2];
+        std::vector<uint8_t> datagram(data + at + 3, data + at + 3 + length);
+        at += 3 + length;
+        if ((control & 1) == 0 && datagram.size() >= Datagram::kHeaderSize) {
+            BigEndian::write32(datagram.data() + 8, peer.getChallenge());
+        }
+        clock.advance(control >> 1);
+        peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+        peer.service();
+        const int limit = (peerData.channelCount + 1) * 2 * EnetChannel::kReceiveWindow;
+        const int state = peer.getState();
+        if (peer.countIncoming() > limit || (state != 0 && state != 1 && state != 3 && state != 4 && state != 6)) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "cloud/wire/Datagram.h"
+
+namespace Cloud::Wire::Internal {
+
+// Datagrams read from a non-blocking UDP socket several at a time: a step that finds a few costs
+// one system call, not one per datagram and one more to learn that none is left. A datagram
+// above the protocol's size is skipped.
+class DatagramBatch {
+public:
+    // The next datagram (valid until the next call) and its length; nullptr when none waits, with
+    // `error` 0, or when reading failed, with the errno in `error`.
+    uint8_t* next(int socket, size_t& length, int& error);
+    // Who sent the datagram `next` gave last.
+    const sockaddr_storage& sender() const { return senders_[current_]; }
+
+private:
+    static constexpr unsigned kSize = 8;
+
+    bool read(int socket, int& error);
+
+    std::array<std::array<uint8_t, Datagram::kMaxSize>, kSize> buffers_{};
+    std::array<unsigned, kSize> lengths_{};
+    std::array<sockaddr_storage, kSize> senders_{};
+    unsigned size_ = 0;
+    unsigned next_ = 0;
+    unsigned current_ = 0;
+    // The last batch was not full: the socket had nothing more at that moment.
+    bool drained_ = false;
+};
+
+}  // namespace Cloud::Wire::Internal

@@ -1,0 +1,56 @@
+#include "cloud/wire/EndpointSocket.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace Cloud::Wire::Internal {
+
+EndpointSocket::EndpointSocket(uint16_t port)
+{
+    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    if (socket_ < 0) {
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(socket_);
+        socket_ = -1;
+        return;
+    }
+    port_ = ntohs(address.sin_port);
+}
+
+EndpointSocket::~EndpointSocket()
+{
+    if (socket_ >= 0) {
+        ::close(socket_);
+    }
+}
+
+uint8_t* EndpointSocket::receive(size_t& length)
+{
+    int error = 0;
+    uint8_t* bytes = batch_.next(socket_, length, error);
+    if (bytes != nullptr) {
+        std::memcpy(&peer_, &batch_.sender(), sizeof peer_);
+        hasPeer_ = true;
+    }
+    return bytes;
+}
+
+void EndpointSocket::send(const uint8_t* bytes, size_t length)
+{
+    if (hasPeer_) {
+        ::sendto(socket_, bytes, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
+    }
+}
+
+}  // namespace Cloud::Wire::Internal

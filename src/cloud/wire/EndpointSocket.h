@@ -1,0 +1,37 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cloud/wire/DatagramBatch.h"
+
+namespace Cloud::Wire::Internal {
+
+// A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last: the socket of a
+// local server end. It reads datagrams in batches, as the client's connection does.
+class EndpointSocket {
+public:
+    // Binds a free port (0) or the given one; valid() tells whether it worked.
+    explicit EndpointSocket(uint16_t port = 0);
+    EndpointSocket(const EndpointSocket&) = delete;
+    EndpointSocket& operator=(const EndpointSocket&) = delete;
+    ~EndpointSocket();
+
+    bool valid() const { return socket_ >= 0; }
+    uint16_t port() const { return port_; }
+    // The next datagram (valid until the next call) and its length; nullptr when none waits.
+    // One above the protocol's size is skipped.
+    uint8_t* receive(size_t& length);
+    void send(const uint8_t* bytes, size_t length);
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+    sockaddr_in peer_{};
+    bool hasPeer_ = false;
+    DatagramBatch batch_;
+};
+
+}  // namespace Cloud::Wire::Internal

@@ -1,0 +1,237 @@
+#include "cloud/wire/EnetEndpoint.h"
+
+#include <algorithm>
+
+#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/Messages.h"
+
+namespace Cloud::Wire::Internal {
+
+namespace {
+
+constexpr size_t kConnectChannelCountOffset = 8;
+constexpr uint8_t kMaxChannels = 254;
+
+}  // namespace
+
+EnetEndpoint::EnetEndpoint(const Platform::TickClock& clock, Sender sender)
+    : clock_(clock), sender_(std::move(sender)), timeBase_(clock.now())
+{
+}
+
+EnetChannel* EnetEndpoint::channelFor(uint8_t channelID)
+{
+    if (channels_.empty()) {
+        return nullptr;
+    }
+    if (channelID == EnetCommand::kSystemChannel) {
+        return &channels_.back();
+    }
+    return channelID < channels_.size() ? &channels_[channelID] : nullptr;
+}
+
+void EnetEndpoint::receive(uint8_t* datagram, size_t length)
+{
+    DatagramHeader header;
+    if (length > Datagram::kMaxSize || Datagram::readHeader(datagram, length, header) != Datagram::ReadError::None) {
+        return;
+    }
+    const size_t offset = Datagram::commandsOffset(header.flags);
+    std::vector<EnetCommand> commands = Datagram::readCommands(datagram + offset, length - offset, header.commandCount, header.sentTime);
+    // The first connect fixes the challenge; afterwards a datagram must carry it.
+    if (!connected_) {
+        const auto connect = std::find_if(commands.begin(), commands.end(),
+                                          [](const EnetCommand& command) { return command.commandType == CommandType::Connect; });
+        if (connect == commands.end()) {
+            return;
+        }
+        challenge_ = header.challenge;
+        accept(*connect);
+    } else if (header.challenge != challenge_) {
+        return;
+    }
+    for (EnetCommand& command : commands) {
+        EnetCommand acknowledgement = EnetCommand::acknowledgement(command);
+        if (execute(command) && command.isReliable()) {
+            acknowledgements_.push_back(std::move(acknowledgement));
+        }
+    }
+}
+
+void EnetEndpoint::accept(const EnetCommand& connect)
+{
+    connected_ = true;
+    const uint32_t requested = connect.payload.size() >= kConnectChannelCountOffset + 4
+                                   ? BigEndian::read32(connect.payload.data() + kConnectChannelCountOffset)
+                                   : 0;
+    const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(requested, 1), kMaxChannels);
+    channels_.clear();
+    for (uint32_t i = 0; i <= count; ++i) {
+        channels_.emplace_back(static_cast<uint8_t>(i));
+    }
+    EnetCommand verify = EnetCommand::make(CommandType::VerifyConnect);
+    verify.commandLength = EnetCommand::kConnectLength;
+    verify.payload.assign(EnetCommand::kConnectLength - EnetCommand::kBaseHeaderSize, 0);
+    BigEndian::write16(verify.payload.data(), kPeerID);
+    verify.reliableSequenceNumber = ++channels_.back().outgoingReliableSequenceNumber;
+    outgoing_.push_back(std::move(verify));
+}
+
+bool EnetEndpoint::execute(EnetCommand& command)
+{
+    switch (command.commandType) {
+    case CommandType::Ack: {
+        const auto acknowledged = std::find_if(sent_.begin(), sent_.end(), [&command](const EnetCommand& sent) {
+            return sent.reliableSequenceNumber == command.ackReceivedReliableSequenceNumber &&
+                   sent.commandChannelID == command.commandChannelID;
+        });
+        if (acknowledged != sent_.end()) {
+            sent_.erase(acknowledged);
+        }
+        return true;
+    }
+    case CommandType::Disconnect:
+        clientDisconnected_ = true;
+        return true;
+    case CommandType::SendReliable:
+    case CommandType::SendUnreliable:
+    case CommandType::SendFragment: {
+        EnetChannel* channel = channelFor(command.commandChannelID);
+        if (channel == nullptr) {
+            return true;
+        }
+        if (command.commandType == CommandType::SendFragment && !command.fragmentFieldsValid()) {
+            command.commandType = CommandType::SendReliable;
+            command.payload.clear();
+        }
+        if (!command.isReliable()) {
+            channel->fileUnreliable(std::move(command));
+            return true;
+        }
+        return channel->fileReliable(std::move(command)) != EnetChannel::Filed::OutOfWindow;
+    }
+    default:
+        return true;
+    }
+}
+
+void EnetEndpoint::sendReliable(uint8_t channelID, const uint8_t* bytes, size_t length)
+{
+    EnetChannel* channel = channelFor(channelID);
+    if (channel == nullptr) {
+        return;
+    }
+    if (length <= kFragmentSize) {
+        EnetCommand command = EnetCommand::make(CommandType::SendReliable, bytes, length);
+        command.commandChannelID = channelID;
+        command.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
+        outgoing_.push_back(std::move(command));
+        return;
+    }
+    for (EnetCommand& fragment :
+         EnetCommand::fragments(bytes, length, channelID, channel->outgoingReliableSequenceNumber + 1, kFragmentSize)) {
+        fragment.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
+        outgoing_.push_back(std::move(fragment));
+    }
+}
+
+void EnetEndpoint::sendDisconnect(uint8_t reason)
+{
+    EnetCommand command = EnetCommand::make(CommandType::Disconnect);
+    command.commandFlags = EnetCommand::kUnsequencedFlag;
+    command.reservedByte = reason;
+    outgoing_.push_back(std::move(command));
+    flush();
+    connected_ = false;
+}
+
+void EnetEndpoint::service()
+{
+    if (!connected_) {
+        return;
+    }
+    deliver();
+    resend();
+    flush();
+}
+
+void EnetEndpoint::deliver()
+{
+    for (EnetChannel& channel : channels_) {
+        while (std::optional<EnetChannel::Delivery> delivery = channel.takeDeliverable(0, logger_)) {
+            if (delivery->payload.empty()) {
+                continue;
+            }
+            // The client's first message is its init request, answered by the service itself.
+            if (!initAnswered_) {
+                initAnswered_ = true;
+                const uint8_t response[] = {Messages::kMagic, MessageType::InitResponse, 0};
+                sendReliable(0, response, sizeof response);
+                continue;
+            }
+            if (handler_) {
+                handler_(channel.channelNumber, delivery->payload.data(), delivery->payload.size());
+            }
+        }
+    }
+}
+
+void EnetEndpoint::resend()
+{
+    const int32_t now = serverTime();
+    for (auto it = sent_.begin(); it != sent_.end();) {
+        if (now - it->sentTime > resendInterval_) {
+            ++resentCount_;
+            outgoing_.push_back(std::move(*it));
+            it = sent_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EnetEndpoint::flush()
+{
+    for (EnetCommand& command : acknowledgements_) {
+        append(command);
+    }
+    acknowledgements_.clear();
+    for (EnetCommand& command : outgoing_) {
+        append(command);
+        if (command.isReliable()) {
+            command.sentTime = serverTime();
+            sent_.push_back(std::move(command));
+        }
+    }
+    outgoing_.clear();
+    sendDatagram();
+}
+
+void EnetEndpoint::append(EnetCommand& command)
+{
+    const size_t size = command.serializedSize();
+    if (writePosition_ + size >= Datagram::kMaxSize || commandCount_ == UINT8_MAX) {
+        sendDatagram();
+    }
+    command.serialize(datagram_.data() + writePosition_);
+    writePosition_ += size;
+    ++commandCount_;
+}
+
+void EnetEndpoint::sendDatagram()
+{
+    if (commandCount_ == 0) {
+        return;
+    }
+    DatagramHeader header;
+    header.peerID = kPeerID;
+    header.commandCount = commandCount_;
+    header.sentTime = serverTime();
+    header.challenge = challenge_;
+    Datagram::finish(datagram_.data(), writePosition_, header);
+    sender_(datagram_.data(), writePosition_);
+    writePosition_ = Datagram::kHeaderSize;
+    commandCount_ = 0;
+}
+
+}  // namespace Cloud::Wire::Internal

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "cloud/common/Logger.h"
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetChannel.h"
+
+namespace Cloud::Wire::Internal {
+
+// The server's end of a reliable-UDP connection with one client: it answers the client's connect
+// and init request, acknowledges and delivers what the client sends in order, and sends messages
+// back reliably, in fragments when large, resending what is not acknowledged in time. It knows
+// no socket: datagrams come in through `receive` and leave through the sender, so it serves a
+// socket on 127.0.0.1 as well as an in-memory link.
+class EnetEndpoint {
+public:
+    using Sender = std::function<void(const uint8_t* bytes, size_t length)>;
+    // A message the client sent, in order, on its channel.
+    using MessageHandler = std::function<void(uint8_t channel, const uint8_t* bytes, size_t length)>;
+
+    static constexpr size_t kFragmentSize = 1151;
+    static constexpr uint16_t kPeerID = 1;
+
+    EnetEndpoint(const Platform::TickClock& clock, Sender sender);
+
+    void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+    // How long a reliable command waits for its acknowledgement before it goes again.
+    void setResendInterval(int32_t milliseconds) { resendInterval_ = milliseconds; }
+
+    void receive(uint8_t* datagram, size_t length);
+    // Queues a message for the client; on the system channel by 255.
+    void sendReliable(uint8_t channel, const uint8_t* bytes, size_t length);
+    // Ends the connection from this side with a reason the client reports.
+    void sendDisconnect(uint8_t reason);
+    // Delivers what arrived, resends what is due and sends everything queued.
+    void service();
+
+    bool isConnected() const { return connected_; }
+    bool clientDisconnected() const { return clientDisconnected_; }
+    uint32_t getChallenge() const { return challenge_; }
+    int getResentCount() const { return resentCount_; }
+    int32_t serverTime() const { return static_cast<int32_t>(clock_.now() - timeBase_); }
+
+private:
+    EnetChannel* channelFor(uint8_t channelID);
+    bool execute(EnetCommand& command);
+    void accept(const EnetCommand& connect);
+    void deliver();
+    void resend();
+    void flush();
+    void append(EnetCommand& command);
+    void sendDatagram();
+
+    const Platform::TickClock& clock_;
+    Sender sender_;
+    MessageHandler handler_;
+    Common::Logger logger_;
+    uint32_t timeBase_;
+    int32_t resendInterval_ = 100;
+    bool connected_ = false;
+    bool clientDisconnected_ = false;
+    bool initAnswered_ = false;
+    uint32_t challenge_ = 0;
+    std::vector<EnetChannel> channels_;
+    CommandQueue acknowledgements_;
+    CommandQueue outgoing_;
+    CommandQueue sent_;
+    std::array<uint8_t, Datagram::kMaxSize> datagram_{};
+    size_t writePosition_ = Datagram::kHeaderSize;
+    uint8_t commandCount_ = 0;
+    int resentCount_ = 0;
+};
+
+}  // namespace Cloud::Wire::Internal

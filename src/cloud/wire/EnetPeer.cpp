@@ -1,0 +1,699 @@
+#include "cloud/wire/EnetPeer.h"
+
+#include <algorithm>
+
+#include "cloud/common/Logger.h"
+#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/EnetConnect.h"
+#include "cloud/wire/WireListener.h"
+
+namespace Cloud::Wire::Internal {
+
+using Common::DebugLevel::Debug;
+using Common::DebugLevel::Error;
+using Common::DebugLevel::Info;
+using Common::DebugLevel::Warning;
+
+namespace {
+
+// A receive error this soon after the previous one (the tick difference minus the disconnect
+// time-out, unsigned, is at least this) gives the connection up instead of reopening the socket.
+constexpr uint32_t kReceiveErrorWindow = 86400000;
+constexpr uint8_t kReasonServerLogic = 1;
+constexpr uint8_t kReasonUserLimit = 3;
+// An interval of 0 would never grow by doubling, and a command would use up its sends in as many
+// milliseconds.
+constexpr int32_t kMinimumResendInterval = 1;
+
+}  // namespace
+
+EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock)
+    : PeerBase(peerData, logger, clock, kProtocolUdp), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
+{
+}
+
+EnetPeer::~EnetPeer()
+{
+    clearAllQueues();
+}
+
+WireConnect* EnetPeer::createConnection(WireConnectListener& listener)
+{
+    return Common::MemoryManagement::allocate<EnetConnect>(listener);
+}
+
+Payload EnetPeer::pingRequestBytes() const
+{
+    const auto request = Datagram::pingRequest();
+    return Payload(request.data(), request.size());
+}
+
+void EnetPeer::reset()
+{
+    PeerBase::reset();
+    channels_.clear();
+    for (unsigned i = 0; i <= peerData_.channelCount; ++i) {
+        channels_.emplace_back(static_cast<uint8_t>(i));
+    }
+    resentCount_ = 0;
+}
+
+void EnetPeer::cleanup()
+{
+    channels_.clear();
+    outgoingAcknowledgements_.clear();
+    sentReliableCommands_.clear();
+    PeerBase::cleanup();
+}
+
+void EnetPeer::clearAllQueues()
+{
+    outgoingAcknowledgements_.clear();
+    sentReliableCommands_.clear();
+    for (EnetChannel& channel : channels_) {
+        channel.incomingReliableCommands.clear();
+        channel.incomingUnreliableCommands.clear();
+        channel.outgoingReliableCommands.clear();
+        channel.outgoingUnreliableCommands.clear();
+    }
+}
+
+EnetChannel* EnetPeer::channelFor(uint8_t channelID)
+{
+    if (channels_.empty()) {
+        CLOUD_LOG(logger_, Error, u"channels are NULL");
+        return nullptr;
+    }
+    if (channelID == EnetCommand::kSystemChannel) {
+        return &channels_.back();
+    }
+    return channelID < channels_.size() ? &channels_[channelID] : nullptr;
+}
+
+int EnetPeer::countIncomingReliable() const
+{
+    if (channels_.empty()) {
+        return -1;
+    }
+    size_t count = 0;
+    std::for_each(channels_.begin(), channels_.end() - 1,
+                  [&count](const EnetChannel& channel) { count += channel.incomingReliableCommands.size(); });
+    return static_cast<int>(count);
+}
+
+int EnetPeer::countIncoming() const
+{
+    if (channels_.empty()) {
+        return -1;
+    }
+    size_t count = 0;
+    std::for_each(channels_.begin(), channels_.end() - 1, [&count](const EnetChannel& channel) {
+        count += channel.incomingReliableCommands.size() + channel.incomingUnreliableCommands.size();
+    });
+    return static_cast<int>(count);
+}
+
+int EnetPeer::countOutgoing() const
+{
+    if (channels_.empty()) {
+        return -1;
+    }
+    size_t count = 0;
+    std::for_each(channels_.begin(), channels_.end() - 1, [&count](const EnetChannel& channel) {
+        count += channel.outgoingReliableCommands.size() + channel.outgoingUnreliableCommands.size();
+    });
+    return static_cast<int>(count);
+}
+
+// Sending
+
+void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel)
+{
+    CLOUD_LOG(logger_, Debug, u"cType: %d payloadSize: %d", static_cast<int>(commandType), length);
+    bytesOfLastSend_ = 0;
+    if (sendInFragments(bytes, length, channel)) {
+        return;
+    }
+    EnetCommand command = EnetCommand::make(commandType, bytes, static_cast<size_t>(std::max(length, 0)));
+    command.commandChannelID = channel;
+    bytesOfLastSend_ = command.commandLength;
+    if (command.isReliable()) {
+        queueOutgoingReliableCommand(std::move(command));
+    } else {
+        queueOutgoingUnreliableCommand(std::move(command));
+    }
+}
+
+bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel)
+{
+    if (length <= kFragmentSize) {
+        return false;
+    }
+    const EnetChannel* target = channelFor(channel);
+    if (target == nullptr) {
+        return true;
+    }
+    std::vector<EnetCommand> pieces = EnetCommand::fragments(bytes, static_cast<size_t>(length), channel,
+                                                             target->outgoingReliableSequenceNumber + 1, kFragmentSize);
+    CLOUD_LOG(logger_, Debug, u"payload will be sent in %d fragments", static_cast<int>(pieces.size()));
+    for (EnetCommand& fragment : pieces) {
+        bytesOfLastSend_ += fragment.commandLength;
+        queueOutgoingReliableCommand(std::move(fragment));
+    }
+    return true;
+}
+
+void EnetPeer::warnAt(size_t size, uint16_t warningSize, int statusCode, const char16_t* message)
+{
+    if (size == warningSize) {
+        CLOUD_LOG(logger_, Warning, message, static_cast<int>(size));
+        reportStatus(statusCode);
+    }
+}
+
+void EnetPeer::queueOutgoingReliableCommand(EnetCommand&& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    EnetChannel* channel = channelFor(command.commandChannelID);
+    if (channel == nullptr) {
+        return;
+    }
+    if (command.reliableSequenceNumber == 0) {
+        command.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
+    }
+    channel->outgoingReliableCommands.push_back(std::move(command));
+    warnAt(channel->outgoingReliableCommands.size(), peerData_.warningSizeOutgoingReliable, StatusCode::QueueOutgoingReliableWarning,
+           u"WARNING! There are %d outgoing messages waiting in the local sendQueue (WirePeer reliable commands)!");
+}
+
+void EnetPeer::queueOutgoingUnreliableCommand(EnetCommand&& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    EnetChannel* channel = channelFor(command.commandChannelID);
+    if (channel == nullptr) {
+        return;
+    }
+    command.reliableSequenceNumber = channel->outgoingReliableSequenceNumber;
+    command.unreliableSequenceNumber = ++channel->outgoingUnreliableSequenceNumber;
+    channel->outgoingUnreliableCommands.push_back(std::move(command));
+    warnAt(channel->outgoingUnreliableCommands.size(), peerData_.warningSizeOutgoingUnreliable,
+           StatusCode::QueueOutgoingUnreliableWarning,
+           u"WARNING! There are %d outgoing messages waiting in the local sendQueue (WirePeer unreliable commands)!");
+}
+
+void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    if (channels_.empty()) {
+        CLOUD_LOG(logger_, Error, u"channels are NULL");
+        return;
+    }
+    // Beyond the window the acknowledgement is dropped; the sender resends and is answered later.
+    if (outgoingAcknowledgements_.size() >= static_cast<size_t>(EnetChannel::kReceiveWindow)) {
+        return;
+    }
+    outgoingAcknowledgements_.push_back(std::move(command));
+    warnAt(outgoingAcknowledgements_.size(), peerData_.warningSizeOutgoingAcks, StatusCode::QueueOutgoingAcksWarning,
+           u"WARNING! There are %d outgoing acknowledgements waiting in the queue!");
+}
+
+void EnetPeer::queueSentReliableCommand(EnetCommand&& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    sentReliableCommands_.push_back(std::move(command));
+    warnAt(sentReliableCommands_.size(), peerData_.warningSizeSentReliable, StatusCode::QueueSentWarning,
+           u"WARNING! There are %d sent reliable messages waiting for their acknowledgement!");
+}
+
+void EnetPeer::beginDatagram()
+{
+    writePosition_ = Datagram::commandsOffset(peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain);
+    commandCount_ = 0;
+    now_ = peerTime();
+    if (!outgoingAcknowledgements_.empty()) {
+        serializeToBuffer(outgoingAcknowledgements_);
+    }
+}
+
+bool EnetPeer::sendOutgoingCommands()
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    if (state_ == PeerState::Disconnected || sendInProgress_) {
+        return false;
+    }
+    beginDatagram();
+    if (!checkTimeouts()) {
+        return false;
+    }
+    size_t left = outgoingAcknowledgements_.size();
+    // The system channel first, then the user channels in order.
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        EnetChannel& channel = channels_[(i + channels_.size() - 1) % channels_.size()];
+        for (CommandQueue* queue : {&channel.outgoingReliableCommands, &channel.outgoingUnreliableCommands}) {
+            if (!queue->empty()) {
+                left += serializeToBuffer(*queue);
+                CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
+            }
+        }
+    }
+    queuePingIfIdle();
+    finishDatagram();
+    return left > 0;
+}
+
+bool EnetPeer::sendAcksOnly()
+{
+    if (state_ == PeerState::Disconnected || sendInProgress_) {
+        return false;
+    }
+    beginDatagram();
+    if (now_ > nextResendCheck_ && !sentReliableCommands_.empty()) {
+        CLOUD_LOG(logger_, Debug, u"checkTimeouts() sentReliableCommandsIndex: %d", static_cast<int>(sentReliableCommands_.size()));
+    }
+    finishDatagram();
+    return !outgoingAcknowledgements_.empty();
+}
+
+bool EnetPeer::checkTimeouts()
+{
+    for (const EnetCommand& command : sentReliableCommands_) {
+        if (now_ - command.originalSentTime > static_cast<int32_t>(peerData_.disconnectTimeout)) {
+            CLOUD_LOG(logger_, Info, u"disconnect due to retry timeout (max retry time) time: %d   originalSentTime: %d", now_,
+                      command.originalSentTime);
+            dropConnection();
+            return false;
+        }
+    }
+    if (now_ <= nextResendCheck_ || sentReliableCommands_.empty()) {
+        return true;
+    }
+    CLOUD_LOG(logger_, Debug, u"checkTimeouts() sentReliableCommandsIndex: %d", static_cast<int>(sentReliableCommands_.size()));
+    const auto expired = std::find_if(sentReliableCommands_.begin(), sentReliableCommands_.end(), [this](const EnetCommand& command) {
+        return now_ - command.sentTime > command.roundTripTimeout;
+    });
+    if (expired == sentReliableCommands_.end()) {
+        return true;
+    }
+    if (expired->sentCount > peerData_.sentCountAllowance) {
+        CLOUD_LOG(logger_, Info, u"disconnect due to retry timeout (max retry count)");
+        dropConnection();
+        return false;
+    }
+    ++resentCount_;
+    CLOUD_LOG(logger_, Debug, u"going to resend command: time: %d = %d sentCount: %d, original mSentTime: %d", now_, nextResendCheck_,
+              static_cast<int>(expired->sentCount), expired->originalSentTime);
+    std::optional<EnetCommand> resent = removeSentReliableCommand(expired->reliableSequenceNumber, expired->commandChannelID);
+    queueOutgoingReliableCommand(std::move(*resent));
+    return true;
+}
+
+void EnetPeer::dropConnection()
+{
+    state_ = PeerState::Dropped;
+    reportStatus(StatusCode::TimeoutDisconnect);
+    disconnect();
+}
+
+size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    size_t written = 0;
+    for (EnetCommand& command : queue) {
+        const size_t size = command.serializedSize();
+        if (writePosition_ + size >= Datagram::kMaxSize) {
+            CLOUD_LOG(logger_, Debug, u"udp package is full. Commands in Package: %d . Commands left in queue: %d",
+                      static_cast<int>(commandCount_), static_cast<int>(queue.size()));
+            break;
+        }
+        command.serialize(datagram_.data() + writePosition_);
+        ++commandCount_;
+        writePosition_ += size;
+        ++written;
+        if (!command.isReliable()) {
+            continue;
+        }
+        ++command.sentCount;
+        command.sentTime = now_;
+        // The first send is told by the count, not by an interval of 0: on a link faster than the
+        // clock the measured interval is 0, and it must still start the back-off and the time limit.
+        if (command.sentCount == 1) {
+            command.originalSentTime = now_;
+            command.roundTripTimeout = std::max(roundTripTime_ + 4 * roundTripTimeVariance_, kMinimumResendInterval);
+        } else if (command.sentCount > peerData_.quickResendAttempts + 1) {
+            command.roundTripTimeout *= 2;
+        }
+        if (sentReliableCommands_.empty()) {
+            nextResendCheck_ = command.sentTime + command.roundTripTimeout;
+        }
+        queueSentReliableCommand(std::move(command));
+    }
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(written));
+    return queue.size();
+}
+
+void EnetPeer::queuePingIfIdle()
+{
+    if (state_ != PeerState::Connected || !sentReliableCommands_.empty() || peerData_.pingInterval == 0 ||
+        now_ - timeOfLastAck_ <= static_cast<int32_t>(peerData_.pingInterval) || writePosition_ >= Datagram::kMaxSize) {
+        return;
+    }
+    CLOUD_LOG(logger_, Debug, u"adding PING");
+    queueOutgoingReliableCommand(EnetCommand::make(CommandType::Ping));
+}
+
+void EnetPeer::finishDatagram()
+{
+    if (commandCount_ == 0) {
+        return;
+    }
+    DatagramHeader header;
+    header.peerID = static_cast<uint16_t>(peerID_);
+    header.flags = peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;
+    header.commandCount = commandCount_;
+    header.sentTime = now_;
+    header.challenge = challenge_;
+    Datagram::finish(datagram_.data(), writePosition_, header);
+    sendInProgress_ = true;
+    // Without a socket (while it is being reopened) nothing was taken, and no report will come.
+    if (connection().sendBuffer(datagram_.data(), static_cast<int>(writePosition_)) == ConnectAnswer::NoSocket) {
+        sendInProgress_ = false;
+    }
+}
+
+void EnetPeer::disconnect()
+{
+    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
+        return;
+    }
+    clearAllQueues();
+    const bool connected = state_ == PeerState::Connected;
+    EnetCommand command = EnetCommand::disconnect(connected, state_ == PeerState::Dropped);
+    if (connected) {
+        queueOutgoingReliableCommand(std::move(command));
+    } else {
+        queueOutgoingUnreliableCommand(std::move(command));
+    }
+    sendOutgoingCommands();
+    if (connected) {
+        state_ = PeerState::Disconnecting;
+        return;
+    }
+    stopConnection();
+    reportStatus(StatusCode::Disconnect);
+}
+
+void EnetPeer::fetchServerTimestamp()
+{
+    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
+        CLOUD_LOG(logger_, Warning,
+                  u"called in a disconnected state. The peer can't fetch the servertime while disconnected and will ignore this call. "
+                  u"Please repeat it, when you are connected.");
+        reportStatus(StatusCode::SendError);
+        return;
+    }
+    send(CommandType::ServerTime, nullptr, 0, peerData_.channelCount);
+}
+
+void EnetPeer::onConnect(int error)
+{
+    PeerBase::onConnect(error);
+    if (error != 0) {
+        reportStatus(StatusCode::ExceptionOnConnect);
+        return;
+    }
+    if (state_ == PeerState::Connected) {
+        return;
+    }
+    queueOutgoingReliableCommand(EnetCommand::connect(peerData_.channelCount));
+    state_ = PeerState::Connecting;
+}
+
+// Receiving
+
+void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
+{
+    CLOUD_LOG(logger_, Debug, u"length = %d, error = %d", length, error);
+    if (error != 0) {
+        onReceiveError();
+        return;
+    }
+    if (length < static_cast<int>(Datagram::kHeaderSize) || static_cast<size_t>(length) > Datagram::kMaxSize) {
+        return;
+    }
+    timeOfLastReceive_ = tickNow();
+    if (bytes[2] == Datagram::kEncrypted) {
+        CLOUD_LOG(logger_, Warning,
+                  u"Received an encrypted UDP package, but Udp encryption has not yet been initialized yet - call initUdpEncryption.");
+        return;
+    }
+    DatagramHeader header;
+    const Datagram::ReadError check = Datagram::readHeader(bytes, static_cast<size_t>(length), header);
+    if (check == Datagram::ReadError::Checksum) {
+        ++datagramsDropped_;
+        CLOUD_LOG(logger_, Warning, u"Ignored package due to wrong CRC. Incoming: %d Local: %d", static_cast<int>(header.checksum),
+                  static_cast<int>(header.computedChecksum));
+        return;
+    }
+    if (check != Datagram::ReadError::None) {
+        return;
+    }
+    CLOUD_LOG(logger_, Debug, u"peerID=%d flags=%d commandCount=%d sentTime=%d mChallenge=0x%X", static_cast<int>(header.peerID),
+              static_cast<int>(header.flags), static_cast<int>(header.commandCount), header.sentTime, header.challenge);
+    now_ = peerTime();
+    lastServerSentTime_ = header.sentTime;
+    if (header.challenge != challenge_) {
+        CLOUD_LOG(logger_, Error, u"rejected incoming. mChallenge does not fit: %d", static_cast<int>(challenge_));
+        return;
+    }
+    if (header.commandCount > 1) {
+        CLOUD_LOG(logger_, Debug, u"+++ commandCount: %d", static_cast<int>(header.commandCount));
+    }
+    const size_t offset = Datagram::commandsOffset(header.flags);
+    std::vector<EnetCommand> commands =
+        Datagram::readCommands(bytes + offset, static_cast<size_t>(length) - offset, header.commandCount, header.sentTime);
+    if (commands.size() < header.commandCount) {
+        CLOUD_LOG(logger_, Debug, u"!!!countInBuf < 0: %d ()", static_cast<int>(header.commandCount - commands.size()));
+    }
+    for (EnetCommand& command : commands) {
+        const bool reliable = command.isReliable();
+        EnetCommand acknowledgement = reliable ? EnetCommand::acknowledgement(command) : EnetCommand();
+        if (execute(command) && reliable) {
+            queueOutgoingAcknowledgement(std::move(acknowledgement));
+        }
+    }
+}
+
+void EnetPeer::onReceiveError()
+{
+    const uint32_t tick = tickNow();
+    if (tick - lastReceiveErrorTime_ - peerData_.disconnectTimeout >= kReceiveErrorWindow) {
+        state_ = PeerState::Dropped;
+        reportStatus(StatusCode::InternalReceiveException);
+        onDisconnected();
+        return;
+    }
+    connection().stopConnection();
+    connection().startConnection(serverAddress_, connectData_ ? connectData_->appID : Common::JString());
+    lastReceiveErrorTime_ = tick;
+}
+
+bool EnetPeer::execute(EnetCommand& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    switch (command.commandType) {
+    case CommandType::Ack:
+        CLOUD_LOG(logger_, Debug, u"CT_ACK");
+        executeAck(command);
+        return true;
+    case CommandType::VerifyConnect:
+        CLOUD_LOG(logger_, Debug, u"CT_VERIFYCONNECT");
+        if (peerID_ == -1) {
+            peerID_ = static_cast<int16_t>(BigEndian::read16(command.payload.data()));
+        }
+        if (state_ == PeerState::Connecting) {
+            EnetCommand init = EnetCommand::make(CommandType::SendReliable, initRequest_.data(), initRequest_.size());
+            queueOutgoingReliableCommand(std::move(init));
+            state_ = PeerState::Connected;
+        }
+        return true;
+    case CommandType::Disconnect:
+        executeDisconnect(command);
+        return true;
+    case CommandType::SendReliable:
+        CLOUD_LOG(logger_, Debug, u"CT_SENDRELIABLE");
+        return queueIncomingCommand(std::move(command));
+    case CommandType::SendUnreliable:
+        CLOUD_LOG(logger_, Debug, u"CT_SENDUNRELIABLE");
+        return queueIncomingCommand(std::move(command));
+    case CommandType::SendFragment:
+        return executeFragment(command);
+    default:
+        return true;
+    }
+}
+
+void EnetPeer::executeAck(const EnetCommand& command)
+{
+    timeOfLastAck_ = now_;
+    now_ = peerTime();
+    const int32_t roundTrip = now_ - command.ackReceivedSentTime;
+    const std::optional<EnetCommand> acknowledged = removeSentReliableCommand(command.ackReceivedReliableSequenceNumber, command.commandChannelID);
+    if (!acknowledged) {
+        return;
+    }
+    if (acknowledged->commandType == CommandType::ServerTime) {
+        // A slow sample says little about the server's clock: ask again instead.
+        if (roundTrip > roundTripTime_) {
+            fetchServerTimestamp();
+        } else {
+            serverTimeAvailable_ = true;
+            serverTimeOffset_ = static_cast<int32_t>(static_cast<uint32_t>(lastServerSentTime_ + roundTrip / 2) - tickNow());
+        }
+        return;
+    }
+    updateRoundTripTimeAndVariance(roundTrip);
+    if (state_ == PeerState::Disconnecting && acknowledged->commandType == CommandType::Disconnect) {
+        CLOUD_LOG(logger_, Debug, u"DISCONNECT COMPLETE");
+        stopConnection();
+        reportStatus(StatusCode::Disconnect);
+    } else if (acknowledged->commandType == CommandType::Connect) {
+        roundTripTime_ = roundTrip;
+    }
+}
+
+void EnetPeer::executeDisconnect(const EnetCommand& command)
+{
+    int status = StatusCode::DisconnectByServer;
+    if (command.reservedByte == kReasonServerLogic) {
+        status = StatusCode::DisconnectByServerLogic;
+    } else if (command.reservedByte == kReasonUserLimit) {
+        status = StatusCode::DisconnectByServerUserLimit;
+    } else {
+        CLOUD_LOG(logger_, Info, u"Info: Server sent disconnect because of a timeout. PeerId: %d   RTT/Variance: %d/%d",
+                  static_cast<int>(peerID_), roundTripTime_, roundTripTimeVariance_);
+    }
+    state_ = PeerState::Dropped;
+    reportStatus(status);
+    disconnect();
+}
+
+bool EnetPeer::executeFragment(EnetCommand& command)
+{
+    if (state_ != PeerState::Connected) {
+        return true;
+    }
+    if (!command.fragmentFieldsValid()) {
+        CLOUD_LOG(logger_, Error, u"Error: Received fragment has bad size");
+        // It is acknowledged and will not come again: its place is kept empty, so the channel
+        // steps over it (and over its group, which cannot be put together now).
+        command.commandType = CommandType::SendReliable;
+        command.payload.clear();
+    }
+    return queueIncomingCommand(std::move(command));
+}
+
+bool EnetPeer::queueIncomingCommand(EnetCommand&& command)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    if (channels_.empty()) {
+        CLOUD_LOG(logger_, Error, u"channels are NULL");
+        return true;
+    }
+    EnetChannel* channel = channelFor(command.commandChannelID);
+    if (channel == nullptr) {
+        CLOUD_LOG(logger_, Error, u"received command for non-existing channel!");
+        return true;
+    }
+    if (command.commandFlags == EnetCommand::kReliableFlag) {
+        return fileReliable(*channel, std::move(command));
+    }
+    if (command.commandFlags == 0) {
+        fileUnreliable(*channel, std::move(command));
+    }
+    return true;
+}
+
+bool EnetPeer::fileReliable(EnetChannel& channel, EnetCommand&& command)
+{
+    const size_t queued = channel.incomingReliableCommands.size();
+    const int32_t number = command.reliableSequenceNumber;
+    switch (channel.fileReliable(std::move(command))) {
+    case EnetChannel::Filed::Old:
+        CLOUD_LOG(logger_, Debug, u"old pCommand. not saved. incomingReliableSequenceNumber: %d", channel.incomingReliableSequenceNumber);
+        return true;
+    case EnetChannel::Filed::Duplicate:
+        CLOUD_LOG(logger_, Debug, u"Info: pCommand was received before. not saved.");
+        return true;
+    case EnetChannel::Filed::OutOfWindow:
+        CLOUD_LOG(logger_, Warning, u"reliable command %d lies beyond the receive window of channel %d; not saved", number,
+                  static_cast<int>(channel.channelNumber));
+        return false;
+    case EnetChannel::Filed::Stored:
+        break;
+    }
+    if (queued == peerData_.warningSizeIncomingReliable) {
+        CLOUD_LOG(logger_, Warning, u"WARNING! There are %d incoming messages waiting in the local incoming reliable message queue of channel %d!",
+                  static_cast<int>(queued), static_cast<int>(channel.channelNumber));
+        reportStatus(StatusCode::QueueIncomingReliableWarning);
+    }
+    return true;
+}
+
+void EnetPeer::fileUnreliable(EnetChannel& channel, EnetCommand&& command)
+{
+    const size_t queued = channel.incomingUnreliableCommands.size();
+    switch (channel.fileUnreliable(std::move(command))) {
+    case EnetChannel::Filed::Old:
+        CLOUD_LOG(logger_, Debug, u"incoming unreliable-seq# < dispatched-unrel-seq#. not saved.");
+        return;
+    case EnetChannel::Filed::Duplicate:
+        CLOUD_LOG(logger_, Debug, u"unreliable pCommand was received before. not saved.");
+        return;
+    case EnetChannel::Filed::OutOfWindow:
+        return;
+    case EnetChannel::Filed::Stored:
+        break;
+    }
+    if (queued == peerData_.warningSizeIncomingUnreliable) {
+        CLOUD_LOG(logger_, Warning, u"There are %d incoming messages waiting in the local incoming unreliable message queue of channel %d!",
+                  static_cast<int>(queued), static_cast<int>(channel.channelNumber));
+        reportStatus(StatusCode::QueueIncomingUnreliableWarning);
+    }
+}
+
+std::optional<EnetCommand> EnetPeer::removeSentReliableCommand(int32_t reliableSequenceNumber, uint8_t channelID)
+{
+    CLOUD_LOG(logger_, Debug, u"removeSentReliableCommand(%d, %d)", reliableSequenceNumber, static_cast<int>(channelID));
+    const auto found = std::find_if(sentReliableCommands_.begin(), sentReliableCommands_.end(), [&](const EnetCommand& command) {
+        return command.reliableSequenceNumber == reliableSequenceNumber && command.commandChannelID == channelID;
+    });
+    if (found == sentReliableCommands_.end()) {
+        if (state_ == PeerState::Connected) {
+            CLOUD_LOG(logger_, Debug, u"ACK w/o command! ackReceivedReliableSequenceNumber=%d  ackReceivedChannel=%d",
+                      reliableSequenceNumber, static_cast<int>(channelID));
+        }
+        return std::nullopt;
+    }
+    std::optional<EnetCommand> command(std::move(*found));
+    sentReliableCommands_.erase(found);
+    if (!sentReliableCommands_.empty()) {
+        nextResendCheck_ = sentReliableCommands_.front().sentTime + sentReliableCommands_.front().roundTripTimeout;
+    }
+    return command;
+}
+
+bool EnetPeer::dispatchIncomingCommands()
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        std::optional<EnetChannel::Delivery> delivery = channels_[i].takeDeliverable(peerData_.unreliableCommandLimit, logger_);
+        if (!delivery) {
+            continue;
+        }
+        bytesOfDispatchedMessage_ = delivery->commandLength;
+        return !delivery->payload.empty() && deserializeOperation(delivery->payload.data(), delivery->payload.size());
+    }
+    return false;
+}
+
+}  // namespace Cloud::Wire::Internal

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetChannel.h"
+#include "cloud/wire/PeerBase.h"
+
+namespace Cloud::Wire::Internal {
+
+// The reliable-UDP transport: messages become commands in per-channel queues with sequence
+// numbers, packed into datagrams of at most 1200 bytes, one datagram per send call; reliable
+// commands are resent on a doubling interval until acknowledged, large messages go in fragments.
+// Received datagrams are checked, their commands acknowledged and filed, and delivered one
+// message at a time in order.
+class EnetPeer : public PeerBase {
+public:
+    static constexpr int kFragmentSize = 1151;
+
+    EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system());
+    ~EnetPeer() override;
+
+    void disconnect() override;
+    bool sendOutgoingCommands() override;
+    bool sendAcksOnly() override;
+    bool dispatchIncomingCommands() override;
+    void fetchServerTimestamp() override;
+    int countIncomingReliable() const override;
+    int countIncoming() const override;
+    int countOutgoing() const override;
+
+    void onConnect(int error) override;
+    void onReceiveData(uint8_t* bytes, int length, int error) override;
+
+    int getResentCount() const { return resentCount_; }
+    const CommandQueue& getSentReliableCommands() const { return sentReliableCommands_; }
+    const CommandQueue& getOutgoingAcknowledgements() const { return outgoingAcknowledgements_; }
+
+protected:
+    void reset() override;
+    void cleanup() override;
+    void clearAllQueues() override;
+    void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
+    WireConnect* createConnection(WireConnectListener& listener) override;
+    Payload pingRequestBytes() const override;
+
+private:
+    // A user channel by number, the system channel by 255 or by the channel count; else none.
+    EnetChannel* channelFor(uint8_t channelID);
+    int32_t peerTime() const { return static_cast<int32_t>(tickNow() - timeBase_); }
+
+    bool sendInFragments(const uint8_t* bytes, int length, uint8_t channel);
+    void queueOutgoingReliableCommand(EnetCommand&& command);
+    void queueOutgoingUnreliableCommand(EnetCommand&& command);
+    void queueOutgoingAcknowledgement(EnetCommand&& command);
+    void queueSentReliableCommand(EnetCommand&& command);
+    void warnAt(size_t size, uint16_t warningSize, int statusCode, const char16_t* message);
+
+    // Starts a datagram: the buffer's header room, now, the acknowledgements.
+    void beginDatagram();
+    // False when a reliable command ran out of time or sends, which ends the connection.
+    bool checkTimeouts();
+    void resendFirstExpired();
+    size_t serializeToBuffer(CommandQueue& queue);
+    void queuePingIfIdle();
+    void finishDatagram();
+    // A reliable command ran out of time or sends: the connection is dropped.
+    void dropConnection();
+
+    // These answer whether a reliable command may be acknowledged: everything but what lies beyond
+    // the receive window, which the sender must send again once the window has moved on.
+    bool execute(EnetCommand& command);
+    void executeAck(const EnetCommand& command);
+    void executeDisconnect(const EnetCommand& command);
+    bool executeFragment(EnetCommand& command);
+    bool queueIncomingCommand(EnetCommand&& command);
+    bool fileReliable(EnetChannel& channel, EnetCommand&& command);
+    void fileUnreliable(EnetChannel& channel, EnetCommand&& command);
+    std::optional<EnetCommand> removeSentReliableCommand(int32_t reliableSequenceNumber, uint8_t channelID);
+    void onReceiveError();
+
+    std::vector<EnetChannel, Common::MemoryManagement::PoolAllocator<EnetChannel>> channels_;
+    CommandQueue outgoingAcknowledgements_;
+    CommandQueue sentReliableCommands_;
+    std::array<uint8_t, Datagram::kMaxSize> datagram_{};
+    size_t writePosition_ = 0;
+    uint8_t commandCount_ = 0;
+    int resentCount_ = 0;
+    int32_t now_ = 0;
+    int32_t nextResendCheck_ = 0;
+    int32_t lastServerSentTime_ = 0;
+    uint32_t lastReceiveErrorTime_;
+};
+
+}  // namespace Cloud::Wire::Internal

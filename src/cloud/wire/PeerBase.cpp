@@ -1,0 +1,304 @@
+#include "cloud/wire/PeerBase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "cloud/common/Logger.h"
+#include "cloud/common/SerializerImplementation.h"
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/WireConnect.h"
+#include "cloud/wire/WireListener.h"
+
+namespace Cloud::Wire::Internal {
+
+using Common::DebugLevel::Debug;
+using Common::DebugLevel::Error;
+using Common::DebugLevel::Info;
+
+namespace {
+
+constexpr uint8_t kKeyExchangeOperation = 0;
+constexpr uint8_t kTimeOperation = 1;
+// A region ping waits this long for its answer; so long also for the connection and the send,
+// which the ping of a server that never answers would otherwise wait for without end.
+constexpr uint32_t kPingTimeout = 800;
+
+// Counts what the connection of one region ping reports.
+class PingListener : public WireConnectListener {
+public:
+    void onConnect(int) override { ++connectCount; }
+    void onReceiveData(uint8_t*, int, int) override { ++receiveCount; }
+    void onSendFinished(int) override { ++sendFinishedCount; }
+
+    int connectCount = 0;
+    int receiveCount = 0;
+    int sendFinishedCount = 0;
+};
+
+// Services `connection` until `done` or the ping time-out since `start` has passed.
+template <class Done>
+void serviceUntil(WireConnect& connection, const Platform::TickClock& clock, uint32_t start, Done done)
+{
+    while (!done() && clock.now() - start < kPingTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        connection.serviceConnection();
+    }
+}
+
+}  // namespace
+
+PeerBase::PeerBase(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
+    : peerData_(peerData), logger_(logger), clock_(clock), connectionProtocol_(connectionProtocol)
+{
+}
+
+PeerBase::~PeerBase()
+{
+    if (connection_ != nullptr) {
+        connection_->stopConnection();
+        connection_->release();
+    }
+}
+
+uint32_t PeerBase::tickNow() const
+{
+    return clock_.now();
+}
+
+WireConnect& PeerBase::connection()
+{
+    if (connection_ == nullptr) {
+        connection_ = createConnection(*this);
+    }
+    return *connection_;
+}
+
+void PeerBase::reportStatus(int statusCode)
+{
+    peerData_.listener->onStatusChanged(statusCode);
+}
+
+bool PeerBase::connect(const Common::JString& address, const Common::JString& appID, const Common::Object& customInitData)
+{
+    CLOUD_LOG(logger_, Info, u"address: %ls", address.cstr());
+    if (address.cstr() == nullptr) {
+        CLOUD_LOG(logger_, Error, u"failed: invalid parameters");
+        return false;
+    }
+    if (state_ != PeerState::Disconnected) {
+        CLOUD_LOG(logger_, Error, u"failed: Peer is already connected!");
+        return false;
+    }
+    reset();
+    serverAddress_ = address;
+    peerData_.setApplicationName(appID.length() > 0 ? appID : Common::JString(u"Lite"));
+    connectData_ = SharedReference<ConnectData>(Common::MemoryManagement::allocate<ConnectData>(ConnectData{address, appID, customInitData}));
+    if (!connection().startConnection(serverAddress_, appID)) {
+        CLOUD_LOG(logger_, Error, u"failed: WireConnect_createConnection() failed.");
+        return false;
+    }
+    return true;
+}
+
+void PeerBase::reset()
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    cleanup();
+    peerID_ = -1;
+    timeBase_ = challenge_ = tickNow();
+    roundTripTime_ = kInitialRoundTripTime;
+    sendInProgress_ = false;
+    serverTimeAvailable_ = false;
+    serverTimeOffset_ = 0;
+}
+
+void PeerBase::cleanup()
+{
+    state_ = PeerState::Disconnected;
+    peerData_.clearKeyMaterial();
+}
+
+void PeerBase::stopConnection()
+{
+    if (connection_ != nullptr) {
+        connection_->stopConnection();
+    }
+    cleanup();
+    timeBase_ = challenge_ = tickNow();
+}
+
+void PeerBase::onConnect(int)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    connectData_->isIPv6 = connection().isIPv6();
+    peerData_.setIPv6(connectData_->isIPv6);
+    Common::Helpers::SerializerImplementation request;
+    if (!Messages::buildInitRequest(peerData_, connectData_->appID, connectData_->customInitData, serverAddress_,
+                                    connectData_->isIPv6, request)) {
+        CLOUD_LOG(logger_, Error, u"failed: the init request cannot be built");
+    }
+    initRequest_.assign(request.getData(), request.getData() + request.getSize());
+}
+
+void PeerBase::initCallback()
+{
+    CLOUD_LOG(logger_, Debug, u"< read init");
+    initAcknowledged_ = true;
+    fetchServerTimestamp();
+    reportStatus(StatusCode::Connect);
+}
+
+void PeerBase::onSendFinished(int error)
+{
+    const int entryState = state_;
+    sendInProgress_ = false;
+    if (error == 0) {
+        return;
+    }
+    const bool lost = error == ConnectError::NetworkDown || error == ConnectError::Reset;
+    if (entryState == PeerState::Connecting) {
+        reportStatus(StatusCode::ExceptionOnConnect);
+    } else {
+        reportStatus(lost ? StatusCode::Exception : StatusCode::SendError);
+    }
+    if (entryState == PeerState::Connecting || lost) {
+        state_ = PeerState::Dropped;
+        onDisconnected();
+    }
+}
+
+void PeerBase::onDisconnected()
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    stopConnection();
+    reportStatus(StatusCode::Disconnect);
+}
+
+void PeerBase::service(bool dispatch)
+{
+    serviceBasic();
+    CLOUD_LOG(logger_, Debug, dispatch ? u"dispatch == true" : u"dispatch == false");
+    if (dispatch) {
+        while (dispatchIncomingCommands()) {
+        }
+    }
+    while (sendOutgoingCommands()) {
+    }
+}
+
+void PeerBase::serviceBasic()
+{
+    connection().serviceConnection();
+    deliverPingResults();
+}
+
+void PeerBase::deliverPingResults()
+{
+    std::vector<std::pair<Common::JString, unsigned>> results;
+    {
+        const std::lock_guard<std::mutex> lock(pingResults_->mutex);
+        results.swap(pingResults_->results);
+    }
+    for (const auto& [address, milliseconds] : results) {
+        peerData_.listener->onPingResponse(address, milliseconds);
+    }
+}
+
+bool PeerBase::pingServer(const Common::JString& address, unsigned count)
+{
+    if (!connectData_) {
+        CLOUD_LOG(logger_, Error, u"failed: connect first, the ping needs the application id");
+        return false;
+    }
+    // Everything the thread uses is its own, or shared with it: the peer may go first.
+    auto listener = std::make_unique<PingListener>();
+    WireConnect* pingConnection = createConnection(*listener);
+    std::thread([results = pingResults_, listener = std::move(listener), pingConnection, request = pingRequestBytes(), address,
+                 appID = connectData_->appID, count, &clock = clock_]() {
+        pingConnection->startConnection(address, appID);
+        serviceUntil(*pingConnection, clock, clock.now(), [&] { return listener->connectCount > 0; });
+        for (unsigned i = 1; i <= count; ++i) {
+            const uint32_t start = clock.now();
+            uint32_t time = kPingTimeout;
+            if (pingConnection->sendBuffer(request.data(), static_cast<int>(request.size())) == ConnectAnswer::Done) {
+                serviceUntil(*pingConnection, clock, start, [&] { return listener->sendFinishedCount >= static_cast<int>(i); });
+                serviceUntil(*pingConnection, clock, start, [&] { return listener->receiveCount >= static_cast<int>(i); });
+                time = std::max(clock.now() - start, listener->receiveCount >= static_cast<int>(i) ? 0u : kPingTimeout);
+            }
+            const std::lock_guard<std::mutex> lock(results->mutex);
+            results->results.emplace_back(address, time);
+        }
+        pingConnection->stopConnection();
+        pingConnection->release();
+    }).detach();
+    return true;
+}
+
+bool PeerBase::opCustom(const OperationRequest& request, bool reliable, uint8_t channel, bool encrypt, uint8_t messageType)
+{
+    if (encrypt && (!peerData_.payloadEncryptionReady || payloadCipher_ == nullptr)) {
+        CLOUD_LOG(logger_, Error, u"failed - exchange keys first to enable encryption!");
+        return false;
+    }
+    if (state_ != PeerState::Connected) {
+        CLOUD_LOG(logger_, Error, u"failed - call Connect() first!");
+        return false;
+    }
+    if (channel >= peerData_.channelCount) {
+        CLOUD_LOG(logger_, Error, u"failed - channelId %d is out of channel-count bounds %d-%d)", static_cast<int>(channel), 0,
+                  peerData_.channelCount - 1);
+        return false;
+    }
+    Common::Helpers::SerializerImplementation message;
+    if (!Messages::serializeOperation(request, messageType, encrypt ? payloadCipher_ : nullptr, logger_, message) ||
+        message.getSize() == 0) {
+        return false;
+    }
+    send(reliable ? CommandType::SendReliable : CommandType::SendUnreliable, message.getData(), static_cast<int>(message.getSize()),
+         channel);
+    return true;
+}
+
+void PeerBase::updateRoundTripTimeAndVariance(int32_t roundTripTime)
+{
+    CLOUD_LOG(logger_, Debug, u"");
+    if (roundTripTime < 0) {
+        return;
+    }
+    roundTripTimeVariance_ = roundTripTimeVariance_ * 3 / 4;
+    roundTripTime_ += (roundTripTime - roundTripTime_) / 8;
+    roundTripTimeVariance_ += std::abs(roundTripTime - roundTripTime_) / 4;
+}
+
+bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
+{
+    IncomingMessage message = Messages::deserializeOperation(bytes, length, payloadCipher_, logger_);
+    switch (message.kind) {
+    case IncomingMessage::Kind::InitResponse:
+        initCallback();
+        break;
+    case IncomingMessage::Kind::Response:
+        if (message.type == MessageType::OperationResponse) {
+            peerData_.listener->onOperationResponse(*message.response);
+        } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
+            deriveSharedKey(*message.response);
+        } else if (message.response->getOperationCode() == kTimeOperation) {
+            readPingResponse(*message.response);
+        }
+        break;
+    case IncomingMessage::Kind::Event:
+        peerData_.listener->onEvent(*message.event);
+        break;
+    case IncomingMessage::Kind::Ignored:
+        break;
+    case IncomingMessage::Kind::Rejected:
+        // A message whose header is fine but whose body does not read is dropped, and delivery goes on.
+        return length >= 2 && bytes[0] == Messages::kMagic;
+    }
+    return true;
+}
+
+}  // namespace Cloud::Wire::Internal

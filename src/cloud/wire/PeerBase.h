@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "cloud/common/JString.h"
+#include "cloud/common/Object.h"
+#include "cloud/wire/EnetCommand.h"
+#include "cloud/wire/Messages.h"
+#include "cloud/wire/PeerData.h"
+#include "cloud/wire/SharedReference.h"
+#include "cloud/wire/WireConnectListener.h"
+
+namespace Cloud::Common {
+class Logger;
+}
+
+namespace Cloud::Platform {
+class TickClock;
+}
+
+namespace Cloud::Wire {
+class OperationRequest;
+}
+
+namespace Cloud::Wire::Internal {
+
+class PayloadCipher;
+class WireConnect;
+
+// Status codes the peer reports to its listener.
+namespace StatusCode {
+inline constexpr int ExceptionOnConnect = 1023;
+inline constexpr int Connect = 1024;
+inline constexpr int Disconnect = 1025;
+inline constexpr int Exception = 1026;
+inline constexpr int QueueOutgoingReliableWarning = 1027;
+inline constexpr int QueueOutgoingUnreliableWarning = 1029;
+inline constexpr int SendError = 1030;
+inline constexpr int QueueOutgoingAcksWarning = 1031;
+inline constexpr int QueueIncomingReliableWarning = 1033;
+inline constexpr int QueueIncomingUnreliableWarning = 1035;
+inline constexpr int QueueSentWarning = 1037;
+inline constexpr int InternalReceiveException = 1039;
+inline constexpr int TimeoutDisconnect = 1040;
+inline constexpr int DisconnectByServer = 1041;
+inline constexpr int DisconnectByServerUserLimit = 1042;
+inline constexpr int DisconnectByServerLogic = 1043;
+}  // namespace StatusCode
+
+// States of the connection.
+namespace PeerState {
+inline constexpr int Disconnected = 0;
+inline constexpr int Connecting = 1;
+inline constexpr int Connected = 3;
+inline constexpr int Disconnecting = 4;
+inline constexpr int Dropped = 6;
+}  // namespace PeerState
+
+// The parameters of the current connection.
+struct ConnectData {
+    Common::JString serverAddress;
+    Common::JString appID;
+    Common::Object customInitData;
+    bool isIPv6 = false;
+};
+
+// The protocol-independent core of a connection to the room service: state, the connect and init
+// steps, operations turned into messages for the transport, incoming messages handed to the
+// listener, and the round-trip time. The transports (reliable UDP, TCP) derive from it; it listens
+// to their connection.
+class PeerBase : public WireConnectListener {
+public:
+    static constexpr uint8_t kProtocolUdp = 0;
+    static constexpr uint8_t kProtocolTcp = 1;
+    static constexpr int32_t kInitialRoundTripTime = 300;
+
+    PeerBase(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol);
+    ~PeerBase() override;
+
+    // Starts a connection; the result comes through onConnect. False when refused: no address,
+    // not disconnected, or the connection could not be started.
+    virtual bool connect(const Common::JString& address, const Common::JString& appID,
+                         const Common::Object& customInitData = Common::Object());
+    virtual void disconnect() = 0;
+    // Services the connection, delivers incoming messages when asked, then sends what is queued.
+    void service(bool dispatch = true);
+    void serviceBasic();
+    virtual bool sendOutgoingCommands() = 0;
+    virtual bool sendAcksOnly() { return false; }
+    // Delivers at most one message; false when none was delivered or it was rejected.
+    virtual bool dispatchIncomingCommands() = 0;
+    // Queues an operation; true means queued, not delivered.
+    bool opCustom(const OperationRequest& request, bool reliable, uint8_t channel, bool encrypt,
+                  uint8_t messageType = MessageType::Operation);
+    virtual void fetchServerTimestamp() = 0;
+    virtual int countIncomingReliable() const = 0;
+    virtual int countIncoming() const = 0;
+    virtual int countOutgoing() const = 0;
+
+    // WireConnectListener. onConnect here is the core's part; the transports add their handshake.
+    void onConnect(int error) override;
+    void onSendFinished(int error) override;
+
+    void updateRoundTripTimeAndVariance(int32_t roundTripTime);
+
+    // Times `count` pings of `address` on a thread of its own, over a connection of this
+    // transport's kind; each result reaches the listener's onPingResponse at a later service (800
+    // ms or more when no answer came). Refused before a connect has given an application id.
+    bool pingServer(const Common::JString& address, unsigned count);
+
+    // The key of encrypted message bodies, once a key exchange agreed on one (not owned).
+    void setPayloadCipher(const PayloadCipher* cipher) { payloadCipher_ = cipher; }
+
+    int getState() const { return state_; }
+    int16_t getPeerID() const { return peerID_; }
+    uint32_t getChallenge() const { return challenge_; }
+    int32_t getRoundTripTime() const { return roundTripTime_; }
+    int32_t getRoundTripTimeVariance() const { return roundTripTimeVariance_; }
+    int32_t getServerTimeOffset() const { return serverTimeOffset_; }
+    bool isServerTimeAvailable() const { return serverTimeAvailable_; }
+    bool isInitAcknowledged() const { return initAcknowledged_; }
+    uint8_t getConnectionProtocol() const { return connectionProtocol_; }
+    int32_t getDatagramsDropped() const { return datagramsDropped_; }
+    const ConnectData* getConnectData() const { return connectData_.get(); }
+
+protected:
+    virtual void reset();
+    virtual void cleanup();
+    virtual void clearAllQueues() = 0;
+    virtual void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) = 0;
+    // Makes the connection of this transport's kind for `listener` (the core, or a region ping).
+    virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
+    // The bytes one region ping sends.
+    virtual Payload pingRequestBytes() const = 0;
+    // The key exchange's answer (internal operation 0) and a time answer (internal operation 1).
+    virtual void deriveSharedKey(const OperationResponse&) {}
+    virtual void readPingResponse(const OperationResponse&) {}
+
+    void stopConnection();
+    void onDisconnected();
+    void initCallback();
+    // Hands one complete message to the listener; false when it is no message at all.
+    bool deserializeOperation(const uint8_t* bytes, size_t length);
+    void reportStatus(int statusCode);
+    uint32_t tickNow() const;
+    // The connection, made on first use.
+    WireConnect& connection();
+
+    PeerData& peerData_;
+    const Common::Logger& logger_;
+    const Platform::TickClock& clock_;
+    int16_t peerID_ = -1;
+    uint32_t challenge_ = 0;
+    Common::JString serverAddress_;
+    int state_ = PeerState::Disconnected;
+    uint32_t timeBase_ = 0;
+    int32_t timeOfLastAck_ = 0;
+    int32_t serverTimeOffset_ = 0;
+    bool serverTimeAvailable_ = false;
+    int32_t roundTripTime_ = kInitialRoundTripTime;
+    int32_t roundTripTimeVariance_ = 0;
+    uint32_t timeOfLastReceive_ = 0;
+    int32_t bytesOfLastSend_ = 0;
+    int32_t bytesOfDispatchedMessage_ = 0;
+    bool sendInProgress_ = false;
+    bool initAcknowledged_ = false;
+    int32_t datagramsDropped_ = 0;
+    Payload initRequest_;
+    uint8_t connectionProtocol_;
+    SharedReference<ConnectData> connectData_;
+    const PayloadCipher* payloadCipher_ = nullptr;
+
+private:
+    // Region ping results, shared with the ping threads so that none of them needs the peer.
+    struct PingResults {
+        std::mutex mutex;
+        std::vector<std::pair<Common::JString, unsigned>> results;
+    };
+
+    void deliverPingResults();
+
+    // Owned (one reference); made by createConnection on first use.
+    WireConnect* connection_ = nullptr;
+    std::shared_ptr<PingResults> pingResults_ = std::make_shared<PingResults>();
+};
+
+}  // namespace Cloud::Wire::Internal

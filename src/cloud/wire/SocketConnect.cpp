@@ -1,0 +1,304 @@
+#include "cloud/wire/SocketConnect.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "cloud/common/UTF8String.h"
+#include "cloud/wire/WireConnectListener.h"
+
+namespace Cloud::Wire::Internal {
+
+namespace {
+
+constexpr int kReceiveBufferSize = 65536;
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+}
+
+uint16_t parsePort(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    const unsigned long port = std::stoul(text);
+    return port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
+}  // namespace
+
+SocketConnect::Address SocketConnect::parseAddress(const std::string& address, uint16_t defaultPort)
+{
+    const bool named = address.find('.') != std::string::npos || address.find("localhost") != std::string::npos;
+    const size_t bracket = named ? std::string::npos : address.find(']');
+    const size_t separator = named ? address.find(':') : bracket == std::string::npos ? std::string::npos : address.find(':', bracket);
+    Address parsed;
+    if (separator == std::string::npos) {
+        parsed.host = address;
+        parsed.port = defaultPort;
+        return parsed;
+    }
+    parsed.port = parsePort(address.substr(separator + 1));
+    if (named) {
+        parsed.host = address.substr(0, separator);
+    } else {
+        const size_t open = address.find('[');
+        const size_t start = open == std::string::npos || open > bracket ? 0 : open + 1;
+        parsed.host = address.substr(start, bracket - start);
+    }
+    return parsed;
+}
+
+SocketConnect::~SocketConnect()
+{
+    if (socket_ >= 0) {
+        ::close(socket_);
+    }
+}
+
+bool SocketConnect::startConnection(const Common::JString& address, const Common::JString&)
+{
+    setState(Failed);
+    if (address.length() == 0) {
+        error_ = ConnectError::BadAddress;
+        return false;
+    }
+    address_ = parseAddress(Common::UTF8String(address).cstr(), getDefaultPort());
+    setState(Resolving);
+    retain();
+    std::thread(resolve, this).detach();
+    return true;
+}
+
+void SocketConnect::resolve(SocketConnect* connection)
+{
+    if (connection->getState() == Resolving) {
+        addrinfo* results = nullptr;
+        if (::getaddrinfo(connection->address_.host.c_str(), nullptr, nullptr, &results) != 0 || results == nullptr) {
+            connection->error_ = ConnectError::Setup;
+            connection->setState(Failed);
+        } else {
+            connection->ipv6_ = results->ai_family == AF_INET6;
+            std::memcpy(&connection->socketAddress_, results->ai_addr, results->ai_addrlen);
+            connection->socketAddressLength_ = results->ai_addrlen;
+            const uint16_t port = htons(connection->address_.port);
+            if (connection->ipv6_) {
+                reinterpret_cast<sockaddr_in6*>(&connection->socketAddress_)->sin6_port = port;
+            } else {
+                reinterpret_cast<sockaddr_in*>(&connection->socketAddress_)->sin_port = port;
+            }
+            // The state goes last: the owner reads the address only after it sees it.
+            connection->setState(Resolved);
+        }
+        if (results != nullptr) {
+            ::freeaddrinfo(results);
+        }
+    }
+    connection->release();
+}
+
+void SocketConnect::stopConnection()
+{
+    if (getState() == Closed) {
+        return;
+    }
+    setState(Closed);
+    if (socket_ >= 0) {
+        ::close(socket_);
+        socket_ = -1;
+    }
+}
+
+bool SocketConnect::connectStep()
+{
+    if (address_.port == 0) {
+        error_ = ConnectError::BadAddress;
+        return false;
+    }
+    if (socket_ < 0) {
+        socket_ = ::socket(socketAddress_.ss_family, socketType(), 0);
+        if (socket_ < 0) {
+            error_ = ConnectError::Setup;
+            return false;
+        }
+    }
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferSize, sizeof kReceiveBufferSize);
+    const int flags = ::fcntl(socket_, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK) < 0) {
+        stopConnection();
+        error_ = ConnectError::Setup;
+        return false;
+    }
+    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&socketAddress_), socketAddressLength_) != 0 && !wouldBlock(errno)) {
+        const int reason = errno;
+        stopConnection();
+        error_ = reason == ENETDOWN || reason == ENETUNREACH ? ConnectError::NetworkDown : ConnectError::Other;
+        return false;
+    }
+    error_ = ConnectError::None;
+    setState(Connecting);
+    return true;
+}
+
+void SocketConnect::serviceConnection()
+{
+    if (getState() == Resolved && !connectStep()) {
+        setState(Failed);
+    }
+    switch (getState()) {
+    case Failed:
+        setState(Closed);
+        if (error_ == ConnectError::None) {
+            error_ = ConnectError::Other;
+        }
+        listener_.onConnect(ConnectError::Other);
+        return;
+    case Connecting:
+        if (!isConnected()) {
+            return;
+        }
+        setState(Connected);
+        listener_.onConnect(ConnectError::None);
+        if (getState() == Connected) {
+            serviceConnected();
+        }
+        return;
+    case Connected:
+        serviceConnected();
+        return;
+    default:
+        return;
+    }
+}
+
+void SocketConnect::serviceConnected()
+{
+    reportSend();
+    if (sendState_ == Pending) {
+        flushPending();
+    }
+    while (getState() == Connected) {
+        const Received received = receive();
+        if (received.answer == ConnectAnswer::Busy) {
+            return;
+        }
+        listener_.onReceiveData(received.bytes, received.length, received.answer == ConnectAnswer::Done ? 0 : error_);
+        if (received.answer != ConnectAnswer::Done) {
+            return;
+        }
+    }
+}
+
+void SocketConnect::reportSend()
+{
+    if (sendState_ == Finished) {
+        error_ = ConnectError::None;
+    } else if (sendState_ == SendFailed) {
+        if (error_ == ConnectError::None) {
+            error_ = ConnectError::Other;
+        }
+    } else {
+        return;
+    }
+    sendState_ = Idle;
+    listener_.onSendFinished(error_);
+}
+
+void SocketConnect::flushPending()
+{
+    int left = static_cast<int>(pending_.size());
+    const int answer = sendBytes(pending_.data(), left);
+    if (answer == ConnectAnswer::Busy) {
+        return;
+    }
+    if (answer != ConnectAnswer::Done) {
+        sendState_ = Idle;
+        pending_.clear();
+        listener_.onSendFinished(error_);
+        return;
+    }
+    pending_.eraseFront(pending_.size() - static_cast<size_t>(left));
+    if (left == 0) {
+        sendState_ = Idle;
+        listener_.onSendFinished(ConnectError::None);
+    }
+}
+
+int SocketConnect::sendBuffer(const uint8_t* bytes, int length)
+{
+    if (socket_ < 0) {
+        return ConnectAnswer::NoSocket;
+    }
+    if (sendState_ == Pending) {
+        return ConnectAnswer::Busy;
+    }
+    if (length <= 0) {
+        return ConnectAnswer::Done;
+    }
+    int left = length;
+    const int answer = sendBytes(bytes, left);
+    if (answer == ConnectAnswer::Busy || (answer == ConnectAnswer::Done && left > 0)) {
+        pending_.assign(bytes + (length - left), bytes + length);
+        sendState_ = Pending;
+        return ConnectAnswer::Buffered;
+    }
+    if (answer != ConnectAnswer::Done) {
+        sendState_ = SendFailed;
+        return ConnectAnswer::Failed;
+    }
+    sendState_ = Finished;
+    return ConnectAnswer::Done;
+}
+
+int SocketConnect::sendBytes(const uint8_t* bytes, int& length)
+{
+    const ssize_t sent = ::send(socket_, bytes, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (sent >= 0) {
+        bytesSent_ += sent;
+        length -= static_cast<int>(sent);
+        error_ = ConnectError::None;
+        return ConnectAnswer::Done;
+    }
+    const int reason = errno;
+    if (wouldBlock(reason)) {
+        error_ = ConnectError::None;
+        return ConnectAnswer::Busy;
+    }
+    switch (reason) {
+    case EMSGSIZE:
+        error_ = ConnectError::TooLarge;
+        break;
+    case ENETDOWN:
+    case ENETUNREACH:
+        error_ = ConnectError::NetworkDown;
+        break;
+    case ECONNRESET:
+    case ENOTCONN:
+    case EPIPE:
+        error_ = ConnectError::Reset;
+        break;
+    default:
+        error_ = ConnectError::Other;
+        break;
+    }
+    return ConnectAnswer::Failed;
+}
+
+int SocketConnect::receiveFailed(int reason)
+{
+    if (wouldBlock(reason)) {
+        error_ = ConnectError::None;
+        return ConnectAnswer::Busy;
+    }
+    error_ = reason == ENETDOWN || reason == ECONNREFUSED ? ConnectError::NetworkDown : ConnectError::Other;
+    return ConnectAnswer::Failed;
+}
+
+}  // namespace Cloud::Wire::Internal

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <sys/socket.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "cloud/wire/EnetCommand.h"
+#include "cloud/wire/WireConnect.h"
+
+namespace Cloud::Wire::Internal {
+
+// A connection over a non-blocking POSIX socket. The host name is resolved on a thread of its
+// own; everything else, every listener call included, happens in serviceConnection on the
+// owner's thread. The kinds add the socket type, the default port and the receive step.
+class SocketConnect : public WireConnect {
+public:
+    enum State { Closed = 0, Resolving = 1, Resolved = 2, Connecting = 3, Failed = 4, Connected = 5 };
+    enum SendState { Idle = 0, Pending = 1, Finished = 2, SendFailed = 3 };
+
+    // Host and port of an address text: "host:port", "[v6]:port" or a host alone (default port).
+    // The port is 0 when its text is no number from 1 to 65535.
+    struct Address {
+        std::string host;
+        uint16_t port = 0;
+    };
+    static Address parseAddress(const std::string& address, uint16_t defaultPort);
+
+    explicit SocketConnect(WireConnectListener& listener) : WireConnect(listener) {}
+    ~SocketConnect() override;
+
+    void serviceConnection() override;
+    bool startConnection(const Common::JString& address, const Common::JString& applicationID) override;
+    void stopConnection() override;
+    int sendBuffer(const uint8_t* bytes, int length) override;
+    int64_t getBytesSent() const override { return bytesSent_; }
+    int64_t getBytesReceived() const override { return bytesReceived_; }
+    bool isIPv6() const override { return ipv6_; }
+
+    int getError() const { return error_; }
+    int getState() const { return state_.load(std::memory_order_acquire); }
+    const Address& getAddress() const { return address_; }
+
+protected:
+    // One received unit: the bytes (valid until the next receive) and the answer.
+    struct Received {
+        uint8_t* bytes = nullptr;
+        int length = 0;
+        int answer = ConnectAnswer::Busy;
+    };
+
+    virtual int socketType() const = 0;
+    virtual uint16_t getDefaultPort() const = 0;
+    virtual bool isConnected() = 0;
+    virtual Received receive() = 0;
+
+    // One socket send of `length` bytes; `length` becomes what is left.
+    int sendBytes(const uint8_t* bytes, int& length);
+    // The answer to a receive that failed with `reason` (errno), keeping its error.
+    int receiveFailed(int reason);
+    void countReceived(int64_t bytes) { bytesReceived_ += bytes; }
+    void setState(State state) { state_.store(state, std::memory_order_release); }
+
+    int socket_ = -1;
+    int error_ = ConnectError::None;
+
+private:
+    static void resolve(SocketConnect* connection);
+    bool connectStep();
+    void serviceConnected();
+    void reportSend();
+    void flushPending();
+
+    std::atomic<int> state_{Closed};
+    int sendState_ = Idle;
+    Payload pending_;
+    int64_t bytesSent_ = 0;
+    int64_t bytesReceived_ = 0;
+    sockaddr_storage socketAddress_{};
+    socklen_t socketAddressLength_ = 0;
+    bool ipv6_ = false;
+    Address address_;
+};
+
+}  // namespace Cloud::Wire::Internal

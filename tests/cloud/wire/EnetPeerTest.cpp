@@ -1,0 +1,346 @@
+#include "cloud/wire/EnetPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cloud/common/SerializerImplementation.h"
+#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/Messaging.h"
+#include "cloud/wire/PeerHarness.h"
+
+namespace Cloud::Wire::Testing {
+
+namespace {
+
+using Internal::CommandType::Ping;
+using Internal::CommandType::SendFragment;
+using Internal::CommandType::SendReliable;
+using Internal::CommandType::ServerTime;
+using Internal::EnetCommand;
+using Internal::PeerState::Connected;
+using Internal::PeerState::Connecting;
+using Internal::PeerState::Disconnected;
+using Internal::PeerState::Disconnecting;
+
+std::vector<int> numbersOf(const RecordingListener& listener)
+{
+    std::vector<int> numbers;
+    for (const EventData& event : listener.events) {
+        numbers.push_back(numberOf(event));
+    }
+    return numbers;
+}
+
+size_t countOf(const std::vector<EnetCommand>& commands, uint8_t type)
+{
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [type](const EnetCommand& command) { return command.commandType == type; }));
+}
+
+TEST(EnetPeer, ConnectsThroughVerifyInitAndServerTime)
+{
+    PeerHarness harness;
+    harness.endpoint.setMessageHandler([](uint8_t, const uint8_t*, size_t) {});
+    ASSERT_TRUE(harness.connect());
+
+    const std::vector<EnetCommand> sent = harness.commandsSentFrom(0);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].commandType, Internal::CommandType::Connect);
+    EXPECT_EQ(sent[0].commandChannelID, EnetCommand::kSystemChannel);
+    EXPECT_EQ(sent[0].reliableSequenceNumber, 1);
+    const auto init = std::find_if(sent.begin(), sent.end(), [](const EnetCommand& c) { return c.commandType == SendReliable; });
+    ASSERT_NE(init, sent.end());
+    EXPECT_EQ(init->commandChannelID, 0);
+    EXPECT_EQ(init->reliableSequenceNumber, 1);
+    EXPECT_EQ(std::string(init->payload.begin() + 9, init->payload.begin() + 12), "app");
+
+    EXPECT_EQ(harness.peer.getState(), Connected);
+    EXPECT_TRUE(harness.peer.isInitAcknowledged());
+    EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Connect});
+    EXPECT_EQ(harness.peer.getPeerID(), Internal::EnetEndpoint::kPeerID);
+    EXPECT_FALSE(harness.peer.connect(u"127.0.0.1", u"app"));
+    EXPECT_TRUE(harness.listener.logged("failed: Peer is already connected!"));
+}
+
+TEST(EnetPeer, ApplicationNameDefaultsToLite)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.peer.connect(u"127.0.0.1", u""));
+    const auto& header = harness.peerData.getInitHeader();
+    EXPECT_EQ(std::string(header.begin() + 9, header.begin() + 14), std::string("Lite\0", 5));
+    harness.step();
+    EXPECT_EQ(harness.peer.getState(), Connecting);
+    EXPECT_FALSE(harness.peer.connect(u"127.0.0.1", u""));
+}
+
+// The resend interval starts at the round-trip time plus four variances and doubles with every
+// resend; the connection ends when a command has waited the disconnect time-out in all, or when
+// its interval runs out after more than the allowed sends.
+TEST(EnetPeer, ResendsOnADoublingIntervalUntilTimeOrSendsRunOut)
+{
+    struct Case {
+        uint32_t oneWayDelay;
+        std::vector<uint32_t> sendOffsets;
+        uint32_t endOffset;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {150, {0, 301, 902, 2103, 4504, 9305}, 10001, "(max retry time)"},
+        {5, {0, 11, 32, 73, 154, 315}, 636, "(max retry count)"},
+        // A round trip within the same millisecond still backs off from 1 ms.
+        {0, {0, 2, 5, 10, 19, 36}, 69, "(max retry count)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        PeerHarness harness(c.oneWayDelay);
+        ASSERT_TRUE(harness.connect(c.oneWayDelay == 0 ? 0 : 1));
+        // Enough answered round trips leave the variance at 0.
+        for (int i = 0; i < 40 && harness.peer.getRoundTripTimeVariance() != 0; ++i) {
+            harness.peer.opCustom(numberedRequest(i, 1), true, 0, false);
+            for (uint32_t t = 0; t < 3 * c.oneWayDelay + 2; ++t) {
+                harness.step(c.oneWayDelay == 0 ? 0 : 1);
+            }
+        }
+        ASSERT_EQ(harness.peer.getRoundTripTime(), static_cast<int32_t>(2 * c.oneWayDelay));
+        ASSERT_EQ(harness.peer.getRoundTripTimeVariance(), 0);
+        ASSERT_TRUE(harness.peer.getSentReliableCommands().empty());
+
+        harness.link.cutClientToServer(true);
+        harness.listener.statuses.clear();
+        ASSERT_TRUE(harness.peer.opCustom(numberedRequest(99, 1), true, 0, false));
+        const uint32_t start = harness.clock.now() + 1;
+        std::vector<uint32_t> sends;
+        for (uint32_t t = 0; t <= c.endOffset && harness.peer.getState() == Connected; ++t) {
+            const size_t before = harness.link.sentByClient.size();
+            harness.step();
+            if (countOf(harness.commandsSentFrom(before), SendReliable) > 0) {
+                sends.push_back(harness.clock.now() - start);
+            }
+        }
+        EXPECT_EQ(sends, c.sendOffsets);
+        EXPECT_EQ(harness.clock.now() - start, c.endOffset);
+        EXPECT_EQ(harness.listener.statuses,
+                  (std::vector<int>{Internal::StatusCode::TimeoutDisconnect, Internal::StatusCode::Disconnect}));
+        EXPECT_TRUE(harness.listener.logged(std::string("disconnect due to retry timeout ") + c.reason));
+        EXPECT_EQ(harness.peer.getState(), Disconnected);
+    }
+}
+
+TEST(EnetPeer, EchoesArriveInOrderOnceOverALossyLink)
+{
+    PeerHarness harness(3);
+    harness.peerData.sentCountAllowance = 12;
+    harness.endpoint.setResendInterval(15);
+    harness.endpoint.setMessageHandler([&harness](uint8_t channel, const uint8_t* bytes, size_t length) {
+        const std::vector<uint8_t> event = echoAsEvent(bytes, length);
+        harness.endpoint.sendReliable(channel, event.data(), event.size());
+    });
+    ASSERT_TRUE(harness.connect());
+    harness.link.setFaults({.loss = 0.2, .duplicate = 0.1, .reorder = 0.3});
+
+    constexpr int kMessages = 120;
+    std::vector<int> expected;
+    for (int i = 0; i < kMessages; ++i) {
+        ASSERT_TRUE(harness.peer.opCustom(numberedRequest(i, i % 10 == 0 ? 32 * 1024 : 1000), true, 0, false));
+        expected.push_back(i);
+    }
+    for (int t = 0; t < 60000 && harness.listener.events.size() < kMessages; ++t) {
+        harness.step();
+    }
+    EXPECT_EQ(numbersOf(harness.listener), expected);
+    EXPECT_EQ(harness.peer.getState(), Connected);
+    EXPECT_GT(harness.peer.getResentCount(), 0);
+}
+
+TEST(EnetPeer, SplitsOnlyMessagesAboveTheFragmentSize)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    const Common::Logger quiet;
+    const auto sizedRequest = [&quiet](size_t messageSize) {
+        Common::Helpers::SerializerImplementation probe;
+        Internal::Messages::serializeOperation(numberedRequest(0, 0), Internal::MessageType::Operation, nullptr, quiet, probe);
+        return numberedRequest(0, static_cast<int>(messageSize - probe.getSize()));
+    };
+    for (const auto& [messageSize, pieces] : {std::pair<size_t, size_t>{1151, 1}, {1152, 2}}) {
+        const size_t before = harness.link.sentByClient.size();
+        ASSERT_TRUE(harness.peer.opCustom(sizedRequest(messageSize), true, 0, false));
+        for (int t = 0; t < 10; ++t) {
+            harness.step();
+        }
+        std::vector<EnetCommand> messages;
+        for (EnetCommand& command : harness.commandsSentFrom(before)) {
+            if (command.commandChannelID == 0 && (command.commandType == SendReliable || command.commandType == SendFragment)) {
+                messages.push_back(std::move(command));
+            }
+        }
+        ASSERT_EQ(messages.size(), pieces);
+        if (pieces == 2) {
+            EXPECT_EQ(messages[0].payload.size(), 1151u);
+            EXPECT_EQ(messages[1].payload.size(), 1u);
+            EXPECT_EQ(messages[0].fragmentOffset, 0);
+            EXPECT_EQ(messages[1].fragmentOffset, 1151);
+            EXPECT_EQ(messages[1].fragmentNumber, 1);
+            EXPECT_EQ(messages[1].reliableSequenceNumber, messages[0].reliableSequenceNumber + 1);
+            EXPECT_EQ(messages[1].startSequenceNumber, messages[0].reliableSequenceNumber);
+        } else {
+            EXPECT_EQ(messages[0].payload.size(), 1151u);
+        }
+    }
+}
+
+TEST(EnetPeer, RoundTripTimeSmoothing)
+{
+    struct Case {
+        std::vector<int32_t> samples;
+        int32_t roundTripTime;
+        int32_t variance;
+    };
+    const Case cases[] = {{{-1}, 300, 0}, {{300}, 300, 0}, {{100}, 275, 43}, {{100, 100}, 254, 70}};
+    for (const Case& c : cases) {
+        PeerHarness harness;
+        for (int32_t sample : c.samples) {
+            harness.peer.updateRoundTripTimeAndVariance(sample);
+        }
+        EXPECT_EQ(harness.peer.getRoundTripTime(), c.roundTripTime);
+        EXPECT_EQ(harness.peer.getRoundTripTimeVariance(), c.variance);
+    }
+}
+
+TEST(EnetPeer, RefusesOperationsItCannotSend)
+{
+    PeerHarness harness;
+    EXPECT_FALSE(harness.peer.opCustom(numberedRequest(0, 1), true, 0, false));
+    EXPECT_TRUE(harness.listener.logged("failed - call Connect() first!"));
+    ASSERT_TRUE(harness.connect());
+    EXPECT_FALSE(harness.peer.opCustom(numberedRequest(0, 1), true, 20, false));
+    EXPECT_TRUE(harness.listener.logged("failed - channelId 20 is out of channel-count bounds 0-19)"));
+    EXPECT_FALSE(harness.peer.opCustom(numberedRequest(0, 1), true, 0, true));
+    EXPECT_TRUE(harness.listener.logged("failed - exchange keys first to enable encryption!"));
+    EXPECT_TRUE(harness.peer.opCustom(numberedRequest(0, 1), true, 19, false));
+}
+
+TEST(EnetPeer, SendReportsChooseTheirStatusByTheStateTheyFind)
+{
+    using namespace Internal::StatusCode;
+    struct Case {
+        bool connected;
+        int error;
+        std::vector<int> statuses;
+        int state;
+    };
+    const Case cases[] = {
+        {true, 0, {}, Connected},
+        {true, 539, {SendError}, Connected},
+        {true, 540, {Exception, Disconnect}, Disconnected},
+        {false, 540, {ExceptionOnConnect, Disconnect}, Disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        PeerHarness harness;
+        if (c.connected) {
+            ASSERT_TRUE(harness.connect());
+        } else {
+            ASSERT_TRUE(harness.peer.connect(u"127.0.0.1", u"app"));
+            harness.step();
+            ASSERT_EQ(harness.peer.getState(), Connecting);
+        }
+        harness.listener.statuses.clear();
+        harness.peer.onSendFinished(c.error);
+        EXPECT_EQ(harness.listener.statuses, c.statuses);
+        EXPECT_EQ(harness.peer.getState(), c.state);
+    }
+}
+
+TEST(EnetPeer, QueueWarningFiresOnceWhenTheSizeIsReached)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    harness.listener.statuses.clear();
+    for (int i = 0; i < 101; ++i) {
+        harness.peer.opCustom(numberedRequest(i, 1), true, 0, false);
+    }
+    EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::QueueOutgoingReliableWarning});
+    EXPECT_TRUE(harness.listener.logged("WARNING! There are 100 outgoing messages waiting"));
+}
+
+TEST(EnetPeer, PingsOnlyAfterTheIntervalWithoutAcknowledgement)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    const size_t before = harness.link.sentByClient.size();
+    const uint32_t start = harness.clock.now();
+    uint32_t firstPing = 0;
+    for (uint32_t t = 0; t < 2100 && firstPing == 0; ++t) {
+        const size_t sent = harness.link.sentByClient.size();
+        harness.step();
+        if (countOf(harness.commandsSentFrom(sent), Ping) > 0) {
+            firstPing = harness.clock.now() - start;
+        }
+    }
+    EXPECT_GT(firstPing, 2000u);
+    EXPECT_LT(firstPing, 2010u);
+    EXPECT_EQ(countOf(harness.commandsSentFrom(before), Ping), 1u);
+}
+
+TEST(EnetPeer, SlowServerTimeSampleAsksAgain)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    harness.link.setOneWayDelay(50);
+    const size_t before = harness.link.sentByClient.size();
+    harness.peer.fetchServerTimestamp();
+    for (int t = 0; t < 105; ++t) {
+        harness.step();
+    }
+    EXPECT_EQ(countOf(harness.commandsSentFrom(before), ServerTime), 2u);
+}
+
+TEST(EnetPeer, DisconnectCompletesWithTheServersAcknowledgement)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    harness.listener.statuses.clear();
+    harness.peer.disconnect();
+    EXPECT_EQ(harness.peer.getState(), Disconnecting);
+    for (int t = 0; t < 5 && harness.peer.getState() != Disconnected; ++t) {
+        harness.step();
+    }
+    EXPECT_TRUE(harness.endpoint.clientDisconnected());
+    EXPECT_EQ(harness.peer.getState(), Disconnected);
+    EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Disconnect});
+}
+
+TEST(EnetPeer, ServerDisconnectReportsItsReason)
+{
+    using namespace Internal::StatusCode;
+    for (const auto& [reason, status] : {std::pair{1, DisconnectByServerLogic}, {3, DisconnectByServerUserLimit}, {0, DisconnectByServer}}) {
+        PeerHarness harness;
+        ASSERT_TRUE(harness.connect());
+        harness.listener.statuses.clear();
+        harness.endpoint.sendDisconnect(static_cast<uint8_t>(reason));
+        harness.step();
+        EXPECT_EQ(harness.listener.statuses, (std::vector<int>{status, Disconnect}));
+        EXPECT_EQ(harness.peer.getState(), Disconnected);
+    }
+}
+
+TEST(EnetPeer, ReceiveErrorReopensOnceThenGivesUp)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    harness.listener.statuses.clear();
+    const int starts = harness.peer.fakeConnection()->starts;
+    harness.peer.onReceiveData(nullptr, 0, -1);
+    EXPECT_EQ(harness.peer.fakeConnection()->starts, starts + 1);
+    EXPECT_EQ(harness.peer.getState(), Connected);
+    harness.clock.advance(9000);
+    harness.peer.onReceiveData(nullptr, 0, -1);
+    EXPECT_EQ(harness.listener.statuses, (std::vector<int>{Internal::StatusCode::InternalReceiveException, Internal::StatusCode::Disconnect}));
+    EXPECT_EQ(harness.peer.getState(), Disconnected);
+}
+
+}  // namespace
+
+}  // namespace Cloud::Wire::Testing

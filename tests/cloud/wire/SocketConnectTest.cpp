@@ -1,0 +1,116 @@
+#include "cloud/wire/SocketConnect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "cloud/common/JString.h"
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/wire/EndpointSocket.h"
+#include "cloud/wire/EnetConnect.h"
+#include "cloud/wire/WireConnectListener.h"
+
+namespace Cloud::Wire::Internal {
+
+namespace {
+
+TEST(SocketConnect, ParsesHostAndPort)
+{
+    struct Case {
+        const char* address;
+        const char* host;
+        uint16_t port;
+    };
+    const Case cases[] = {
+        {"10.0.0.1:5056", "10.0.0.1", 5056},     {"10.0.0.1", "10.0.0.1", 5055},         {"[::1]:4530", "::1", 4530},
+        {"localhost:5055", "localhost", 5055},   {"gameserver:5056", "gameserver:5056", 5055},
+        {"10.0.0.1:65536", "10.0.0.1", 0},       {"10.0.0.1:50x", "10.0.0.1", 0},        {"10.0.0.1:", "10.0.0.1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const SocketConnect::Address parsed = SocketConnect::parseAddress(c.address, EnetConnect::kDefaultPort);
+        EXPECT_EQ(parsed.host, c.host);
+        EXPECT_EQ(parsed.port, c.port);
+    }
+}
+
+class Recorder : public WireConnectListener {
+public:
+    void onConnect(int error) override { connects.push_back(error); }
+    void onReceiveData(uint8_t* bytes, int length, int error) override
+    {
+        received.emplace_back(bytes, bytes + length);
+        receiveErrors.push_back(error);
+    }
+    void onSendFinished(int error) override { sendsFinished.push_back(error); }
+
+    std::vector<int> connects;
+    std::vector<std::vector<uint8_t>> received;
+    std::vector<int> receiveErrors;
+    std::vector<int> sendsFinished;
+};
+
+struct Connection {
+    Connection() : connect(Common::MemoryManagement::allocate<EnetConnect>(recorder)) {}
+    ~Connection() { connect->release(); }
+
+    // Services until the connect result is in (the name is resolved on another thread).
+    void serviceUntilConnected()
+    {
+        for (int i = 0; i < 2000 && recorder.connects.empty(); ++i) {
+            connect->serviceConnection();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    Recorder recorder;
+    EnetConnect* connect;
+};
+
+TEST(SocketConnect, AddressesWithoutAUsablePortFailAtTheNextService)
+{
+    for (const char16_t* address : {u"", u"127.0.0.1:0", u"127.0.0.1:70000"}) {
+        Connection connection;
+        EXPECT_EQ(connection.connect->startConnection(address, u""), address[0] != u'\0');
+        connection.serviceUntilConnected();
+        EXPECT_EQ(connection.recorder.connects, std::vector<int>{ConnectError::Other});
+        EXPECT_EQ(connection.connect->getState(), SocketConnect::Closed);
+    }
+}
+
+TEST(SocketConnect, UdpExchangesDatagramsAndDropsOversizeOnes)
+{
+    EndpointSocket server;
+    ASSERT_TRUE(server.valid());
+    Connection connection;
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    ASSERT_TRUE(connection.connect->startConnection(Common::JString(address.c_str()), u""));
+    connection.serviceUntilConnected();
+    ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
+
+    const std::vector<uint8_t> hello = {1, 2, 3};
+    EXPECT_EQ(connection.connect->sendBuffer(hello.data(), 3), ConnectAnswer::Done);
+    size_t length = 0;
+    uint8_t* bytes = nullptr;
+    for (int i = 0; i < 1000 && bytes == nullptr; ++i) {
+        bytes = server.receive(length);
+    }
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + length), hello);
+
+    const std::vector<uint8_t> oversize(1201, 7);
+    server.send(oversize.data(), oversize.size());
+    server.send(hello.data(), hello.size());
+    for (int i = 0; i < 1000 && connection.recorder.received.empty(); ++i) {
+        connection.connect->serviceConnection();
+    }
+    EXPECT_EQ(connection.recorder.sendsFinished, std::vector<int>{0});
+    EXPECT_EQ(connection.recorder.received, std::vector<std::vector<uint8_t>>{hello});
+    EXPECT_EQ(connection.recorder.receiveErrors, std::vector<int>{0});
+}
+
+}  // namespace
+
+}  // namespace Cloud::Wire::Internal

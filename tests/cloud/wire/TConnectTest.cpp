@@ -1,0 +1,183 @@
+#include "cloud/wire/TConnect.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cloud/common/JString.h"
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/wire/WireConnectListener.h"
+
+namespace Cloud::Wire::Internal {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Recorder : public WireConnectListener {
+public:
+    void onConnect(int error) override { connects.push_back(error); }
+    void onReceiveData(uint8_t* bytes, int length, int error) override
+    {
+        if (length > 0 || error != 0) {
+            units.emplace_back(bytes, bytes + length);
+            errors.push_back(error);
+        }
+    }
+    void onSendFinished(int error) override { sendsFinished.push_back(error); }
+
+    std::vector<int> connects;
+    std::vector<Bytes> units;
+    std::vector<int> errors;
+    std::vector<int> sendsFinished;
+};
+
+// A TCP listener on 127.0.0.1 and the one connection it accepts.
+class Server {
+public:
+    Server()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~Server()
+    {
+        closeClient();
+        ::close(listener_);
+    }
+    void accept() { client_ = ::accept(listener_, nullptr, nullptr); }
+    void write(const Bytes& bytes) { ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    size_t drain()
+    {
+        uint8_t buffer[65536];
+        const ssize_t received = ::recv(client_, buffer, sizeof buffer, MSG_DONTWAIT);
+        return received > 0 ? static_cast<size_t>(received) : 0;
+    }
+    void closeClient()
+    {
+        if (client_ >= 0) {
+            ::close(client_);
+            client_ = -1;
+        }
+    }
+
+    uint16_t port = 0;
+
+private:
+    int listener_ = -1;
+    int client_ = -1;
+};
+
+struct Connection {
+    explicit Connection(uint16_t port) : connect(Common::MemoryManagement::allocate<TConnect>(recorder))
+    {
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        connect->startConnection(Common::JString(address.c_str()), u"");
+        for (int i = 0; i < 2000 && recorder.connects.empty(); ++i) {
+            connect->serviceConnection();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~Connection() { connect->release(); }
+
+    // Services until `units` units have come (or a while has passed).
+    void serviceFor(size_t units)
+    {
+        for (int i = 0; i < 500 && recorder.units.size() < units; ++i) {
+            connect->serviceConnection();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    Recorder recorder;
+    TConnect* connect;
+};
+
+TEST(TConnect, CutsTheStreamIntoFramesAndPingAnswers)
+{
+    Server server;
+    Connection connection(server.port);
+    server.accept();
+    ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
+
+    Bytes frame = {0xFB, 0x00, 0x00, 0x00, 0x1B, 0x00, 0x01};
+    for (uint8_t i = 0; i < 20; ++i) {
+        frame.push_back(i);
+    }
+    server.write({0xF0, 1, 2, 3});
+    connection.serviceFor(1);
+    server.write({4, 5, 6, 7, 8});
+    server.write(Bytes(frame.begin(), frame.begin() + 5));
+    connection.serviceFor(1);
+    server.write(Bytes(frame.begin() + 5, frame.begin() + 12));
+    connection.serviceFor(2);
+    server.write(Bytes(frame.begin() + 12, frame.end()));
+    connection.serviceFor(2);
+    server.closeClient();
+    connection.serviceFor(3);
+
+    ASSERT_EQ(connection.recorder.units.size(), 3u);
+    EXPECT_EQ(connection.recorder.units[0], (Bytes{0xF0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(connection.recorder.units[1], Bytes(frame.begin() + 7, frame.end()));
+    EXPECT_EQ(connection.recorder.errors, (std::vector<int>{0, 0, ConnectError::Reset}));
+}
+
+TEST(TConnect, FrameShorterThanItsHeaderFailsTheReceive)
+{
+    Server server;
+    Connection connection(server.port);
+    server.accept();
+    server.write({0xFB, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01});
+    connection.serviceFor(1);
+    EXPECT_EQ(connection.recorder.errors, std::vector<int>{ConnectError::Other});
+}
+
+TEST(TConnect, PartialSendKeepsItsTailUntilTheSocketTakesIt)
+{
+    Server server;
+    Connection connection(server.port);
+    server.accept();
+    const Bytes large(16 << 20, 0x42);
+    ASSERT_EQ(connection.connect->sendBuffer(large.data(), static_cast<int>(large.size())), ConnectAnswer::Buffered);
+    EXPECT_EQ(connection.connect->sendBuffer(large.data(), 1), ConnectAnswer::Busy);
+    size_t drained = 0;
+    for (int i = 0; i < 200000 && connection.recorder.sendsFinished.empty(); ++i) {
+        drained += server.drain();
+        connection.connect->serviceConnection();
+    }
+    while (size_t more = server.drain()) {
+        drained += more;
+    }
+    EXPECT_EQ(connection.recorder.sendsFinished, std::vector<int>{0});
+    EXPECT_EQ(drained, large.size());
+}
+
+TEST(TConnect, RefusedConnectFails)
+{
+    uint16_t port = 0;
+    {
+        Server closed;
+        port = closed.port;
+    }
+    Connection connection(port);
+    EXPECT_EQ(connection.recorder.connects, std::vector<int>{ConnectError::Other});
+}
+
+}  // namespace
+
+}  // namespace Cloud::Wire::Internal
