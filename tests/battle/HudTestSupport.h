@@ -22,6 +22,19 @@ namespace Kw::Game::test {
 
 inline constexpr uint32_t kStageF02 = 'F' << 16 | 2 << 8 | 2;
 
+// The demo data's names, descriptions, menu and tutorial texts in a fresh table.
+inline void LoadDemoTexts()
+{
+    TextTable::Instance() = TextTable();
+    for (const char* file : {"Descriptions.dat", "Menu.dat", "Tutorial.dat"}) {
+        std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty()) << file;
+        TextTable::Instance().Load(bytes);
+    }
+    TextTable::Instance().BuildBuiltin();
+}
+
 // The first client world of a local game of stage F02 (one player unless said), with every
 // player's heroine mirrored.
 class HudGame {
@@ -52,7 +65,7 @@ protected:
     void SetUp() override
     {
         FieldTest::SetUp();
-        LoadTexts();
+        LoadDemoTexts();
         GamepadState::Instance() = GamepadState();
         OptionSettings::Instance() = OptionSettings();
     }
@@ -62,19 +75,6 @@ protected:
         FieldTest::TearDown();
         GamepadState::Instance() = GamepadState();
         OptionSettings::Instance() = OptionSettings();
-    }
-
-    // The demo data's names, descriptions and menu texts in a fresh table.
-    static void LoadTexts()
-    {
-        TextTable::Instance() = TextTable();
-        for (const char* file : {"Descriptions.dat", "Menu.dat"}) {
-            std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / file, std::ios::binary);
-            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            ASSERT_FALSE(bytes.empty()) << file;
-            TextTable::Instance().Load(bytes);
-        }
-        TextTable::Instance().BuildBuiltin();
     }
 
     // Shows the HUD over the world, set up and drawn once.
