@@ -157,16 +157,49 @@ TEST_F(HudActionWidgetsTest, ThePanelDescribesTheSaleATrapOrAnArmedSkill)
     heroine.excludedFromInput = false;
 }
 
-TEST_F(HudActionWidgetsTest, TheMenuTextSaysWhyTheSaleCannotBeDone)
+// The battle-menu text: the action's prompt in white when it can be done, else in red why not.
+TEST_F(HudActionWidgetsTest, TheMenuTextSaysWhatTheSelectionDoesOrWhyItCannot)
 {
     HudGame game;
-    ShowHud(game.World());
-    game.Heroine().menuSlot = 5;
+    KwM::Game::World& world = game.World();
+    world.GetStageUserParameter()->setups[0].trapIds = {2, 0, 0, 0};
+    ShowHud(world);
+    KwM::Game::Player& heroine = game.Heroine();
+    heroine.skills[1].mp = 25.0f;
+    const auto text = [](const char16_t* key) { return TextTable::Instance().Get(key); };
+    const eng::Color red{255, 0, 0, 255};
+    const struct {
+        int32_t slot, armed;
+        float mp;
+        int32_t coolDown, gauge, money;
+        std::u16string text;
+        eng::Color color;
+    } cases[] = {
+        {5, -1, 100, 0, 0, 500, text(u"Menu_Battle_TrySell"), red},
+        {1, -1, 100, 0, 0, 0, text(u"Menu_Battle_Lack_Currency"), red},
+        {0, 1, 10, 0, 0, 500, text(u"Menu_Battle_Lack_MP"), red},
+        {0, 1, 100, 130, 0, 500, u"次のスペルまで 2", red},
+        {0, 1, 100, 0, 0, 500, u"Q : " + text(u"Menu_Battle_Spell1"), eng::Color{}},
+        {0, 3, 100, 0, 50, 500, text(u"Menu_Battle_Lack_Gage"), red},
+        {0, 3, 100, 0, 150, 500, u"Shift : " + text(u"Menu_Battle_LastSpell"), eng::Color{}},
+    };
+    for (const auto& c : cases) {
+        heroine.SelectTrapSlot(c.slot);
+        heroine.selectedSkill = c.armed;
+        heroine.mp = c.mp;
+        heroine.coolDowns = {c.coolDown, c.coolDown, c.coolDown, c.coolDown};
+        heroine.spellGauge = c.gauge;
+        world.GetField(0)->money = c.money;
+        Frame();
+        const auto menu = DrawsWhere([](const DrawRecord& d) { return d.kind == DrawRecord::Kind::Text && d.positions[0].Y == 320.0f; });
+        ASSERT_EQ(menu.size(), 1u) << c.slot << " " << c.armed;
+        EXPECT_EQ(menu[0].text, c.text) << c.slot << " " << c.armed;
+        EXPECT_EQ(menu[0].colors[0], c.color) << c.slot << " " << c.armed;
+    }
+    heroine.SelectTrapSlot(0);
+    heroine.selectedSkill = -1;
     Frame();
-    const auto menu = DrawsWhere([](const DrawRecord& d) { return d.kind == DrawRecord::Kind::Text && d.positions[0].Y == 320.0f; });
-    ASSERT_EQ(menu.size(), 1u);
-    EXPECT_EQ(menu[0].text, TextTable::Instance().Get(u"Menu_Battle_TrySell"));
-    EXPECT_EQ(menu[0].colors[0], (eng::Color{255, 0, 0, 255}));
+    EXPECT_TRUE(DrawsWhere([](const DrawRecord& d) { return d.kind == DrawRecord::Kind::Text && d.positions[0].Y == 320.0f; }).empty());
 }
 
 // Hidden for the first 61 frames of the preparation, then shown for 59, and so on; the picture
