@@ -6,6 +6,7 @@
 
 #include "battle/LayerUI.h"
 #include "engine/Resources.h"
+#include "engine/TextureObject2D.h"
 
 namespace Kw::Game {
 
@@ -26,6 +27,11 @@ eng::Vector2DF TextSize(const std::shared_ptr<eng::Font>& font, const std::u16st
 // The blink of the start-wave banners: hidden for the first 61 frames of each 120, then shown.
 // Counts the frame.
 bool BlinkShown(int32_t& frameCount);
+
+// Shows a picture of the heroine's kind ("<prefix><key>.png") on the sprite: Tavel's for a kind
+// without a key or without the picture; nothing changes for a heroine that is not there or whose
+// kind says that none is chosen yet.
+void ShowHeroinePicture(eng::TextureObject2D& sprite, const KwM::Game::Player* heroine, const std::u16string& prefix);
 
 // A widget of the HUD layer (Base is a sprite or a text): it finds its layer when it is added and
 // runs its own hooks only inside a HUD layer.

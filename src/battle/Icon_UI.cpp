@@ -1,9 +1,7 @@
 #include "battle/Icon_UI.h"
 
-#include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
-#include "model/common/StageUserParameter.h"
 
 namespace Kw::Game {
 namespace {
@@ -11,29 +9,13 @@ namespace {
 constexpr eng::Color kOutOfField{100, 100, 100, 255};
 constexpr int32_t kStepsPerSecond = 60;
 
-// The battle icon of a heroine kind, empty for a kind without a key (kinds past the table, and
-// those the table leaves empty).
-std::shared_ptr<eng::Texture2D> BattleIcon(int32_t kind)
-{
-    const std::u16string& key = TextTable::Instance().GetHeroineKey(kind);
-    return key.empty() ? nullptr : eng::LoadTexture2D(u"Image/BattleIcon/BattleIcon_" + key + u".png");
-}
-
 }  // namespace
 
 void Icon_UI::SetUpOnHud(LayerUI& hud)
 {
     RowElement_UI::SetUpOnHud(hud);
-    // A heroine that is not there yet keeps the element's picture for the whole battle; one whose
-    // kind says that none is chosen yet is not looked up.
-    if (const KwM::Game::Player* heroine = hud.FindHeroine(GetPlayer())) {
-        if (heroine->GetPlayerKind() != KwM::Game::Common::kHeroineNotYetSent) {
-            SetTexture(BattleIcon(heroine->GetPlayerKind()));
-        }
-        if (!GetTexture()) {
-            SetTexture(eng::LoadTexture2D(u"Image/BattleIcon/BattleIcon_Tavel.png"));
-        }
-    }
+    // A heroine that is not there yet keeps the element's picture for the whole battle.
+    ShowHeroinePicture(*this, hud.FindHeroine(GetPlayer()), u"Image/BattleIcon/BattleIcon_");
     const eng::Vector2DF corner = RowCorner();
     centre_ = {corner.X + static_cast<float>(Element().area.Width) / 2.0f,
                corner.Y + static_cast<float>(Element().area.Height) / 2.0f};

@@ -1,9 +1,7 @@
 #include "battle/Spell_UI.h"
 
-#include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
-#include "model/common/StageUserParameter.h"
 
 namespace Kw::Game {
 namespace {
@@ -20,16 +18,7 @@ void Spell_UI::SetUpOnHud(LayerUI& hud)
     const HudLayout::Element picture = hud.GetLayout().Find(u"Attack_Spell");
     gauge_ = hud.GetLayout().Find(u"Attack_Spell_Gage");
     SetTexture(picture.texture);
-    if (const KwM::Game::Player* heroine = hud.LocalHeroine()) {
-        const uint8_t kind = heroine->GetPlayerKind();
-        const std::u16string& key = TextTable::Instance().GetHeroineKey(kind);
-        if (kind != KwM::Game::Common::kHeroineNotYetSent && !key.empty()) {
-            SetTexture(eng::LoadTexture2D(u"Image/BattleLastWord/BattleLastWord_" + key + u".png"));
-        }
-        if (!GetTexture()) {
-            SetTexture(eng::LoadTexture2D(u"Image/BattleLastWord/BattleLastWord_Tavel.png"));
-        }
-    }
+    ShowHeroinePicture(*this, hud.LocalHeroine(), u"Image/BattleLastWord/BattleLastWord_");
     const eng::core::RectI& area = picture.area;
     const eng::Vector2DF corner{static_cast<float>(area.X + area.Width), static_cast<float>(area.Y + area.Height)};
     SetPosition(corner.X, corner.Y);

@@ -206,7 +206,7 @@ TEST_F(HudActionWidgetsTest, TheMenuTextSaysWhatTheSelectionDoesOrWhyItCannot)
 // follows the prompt kind.
 TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
 {
-    for (const auto [kind, picture] :
+    for (const auto& [kind, picture] :
          {std::pair{GamepadState::PromptKind::KeyboardMouse, "UI/Battle/StartWaving_PC_Ja.png"},
           {GamepadState::PromptKind::Gamepad, "UI/Battle/StartWaving_PS_Ja.png"}}) {
         HudGame game;

@@ -40,7 +40,7 @@ inline void LoadDemoTexts()
 class HudGame {
 public:
     // Hard, so that no tutorial holds the wave back.
-    explicit HudGame(int32_t players = 1) : game(KW_DEMO_DATA_DIR, kStageF02, {.players = players, .difficulty = 2})
+    explicit HudGame(int32_t players = 1) : game(KW_DEMO_DATA_DIR, kStageF02, Setup(players))
     {
         EXPECT_TRUE(game.IsBuilt()) << game.LoadError();
         EXPECT_TRUE(game.StepUntil(
@@ -51,6 +51,13 @@ public:
                 return true;
             },
             600));
+    }
+    static KwM::Game::Demo::SceneSetup Setup(int32_t players)
+    {
+        KwM::Game::Demo::SceneSetup setup;
+        setup.players = players;
+        setup.difficulty = 2;
+        return setup;
     }
     KwM::Game::World& World(int32_t player = 0) const { return game.Client(player); }
     KwM::Game::Player& Heroine(int32_t player = 0) const { return *game.Client(player).FindPlayer(player); }

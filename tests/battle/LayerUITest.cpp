@@ -11,6 +11,7 @@
 #include "battle/Icon_UI.h"
 #include "battle/MP_UI.h"
 #include "model/client/World.h"
+#include "model/testing/StandInKinds.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -50,6 +51,42 @@ TEST_F(LayerUITest, OfflineHasOneRowAndCoopAddsThePartnersAtHalfSize)
     EXPECT_EQ(bars[1]->GetPosition().Y, 102.0f + (kHP.Y + 60.0f - 102.0f) / 2.0f);
     EXPECT_EQ(DrawsOf("Image/BattleIcon/BattleIcon_Tavel.png").size(), 1u);
     EXPECT_EQ(DrawsOf("Image/BattleIcon/BattleIcon_Quenby.png").size(), 1u);
+}
+
+class KindPlayer : public KwM::Game::Testing::StandInPlayer {
+public:
+    uint8_t GetPlayerKind() const override { return kind; }
+    uint8_t kind = 0;
+};
+
+// Heroine kinds come from the host: a kind without a key shows Tavel's pictures, and the kind of a
+// member that has not chosen yet keeps the layout's own.
+TEST_F(LayerUITest, HeroinePicturesFallBackForKindsWithoutAKey)
+{
+    const struct {
+        uint8_t kind;
+        std::string icon, spell;
+    } cases[] = {
+        {1, "Image/BattleIcon/BattleIcon_Quenby.png", "Image/BattleLastWord/BattleLastWord_Quenby.png"},
+        {13, "Image/BattleIcon/BattleIcon_Tavel.png", "Image/BattleLastWord/BattleLastWord_Tavel.png"},
+        {22, "Image/BattleIcon/BattleIcon_Tavel.png", "Image/BattleLastWord/BattleLastWord_Tavel.png"},
+        {201, "Image/BattleIcon/BattleIcon_Tavel.png", "Image/BattleLastWord/BattleLastWord_Tavel.png"},
+        {128, "UI/BattleUI.aip:Icon", "UI/BattleUI.aip:Attack_Spell"},
+    };
+    for (const auto& c : cases) {
+        BuiltWorld built({"#####", "#...#", "#####"});
+        KindPlayer* heroine = built.Add<KindPlayer>(48.0f, 48.0f, 1);
+        heroine->kind = c.kind;
+        heroine->playerNumber = 0;
+        ShowHud(*built.world);
+        EXPECT_EQ(DrawsOf(c.icon).size(), 1u) << int{c.kind};
+        EXPECT_EQ(DrawsOf(c.spell).size(), 1u) << int{c.kind};
+        EXPECT_TRUE(built.world->callbacks.voiceName);  // the HUD speaks the heroines' voices
+        hud.reset();
+        eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+        Frame();
+        Frame();
+    }
 }
 
 // The bars show the share of the maximum, whatever the host sends.
