@@ -1,9 +1,11 @@
 // The battle scene over a client world fed batches from a hostile host: a guest of a hosted room
 // starts the first demo stage, the battle shows its world on the headless engine core, and from then
 // on the world gets only the input's batches (each a uint16 length, little-endian, and that many
-// bytes). Every batch that decodes is applied and stepped, and a frame of the battle follows, with
-// its listeners, views, field and camera; nothing may crash, assert or leak, and no float may become
-// an int unchecked.
+// bytes). Before the battle starts, the input's first bytes replace the room's setups, as a host may
+// send any: per member 9 bytes, the heroine kind, the four trap kinds and one int32 level
+// (little-endian) for every upgrade and trap level. Every batch that decodes is applied and stepped,
+// and a frame of the battle follows, with its listeners, views, field, camera and HUD; nothing may
+// crash, assert or leak, and no float may become an int unchecked.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "engine/Scene.h"
 #include "model/client/World.h"
 #include "model/common/Command.h"
+#include "model/common/StageUserParameter.h"
 #include "session/testing/HostedRoom.h"
 
 namespace {
@@ -60,6 +63,35 @@ KwM::Game::World* StartGame(KwM::Scenes::Testing::HostedRoom& room)
     return nullptr;
 }
 
+// Replaces the world's setups with the input's, as far as it reaches; returns the bytes used.
+size_t ReplaceSetups(KwM::Game::World& world, const uint8_t* data, size_t size)
+{
+    constexpr size_t kSetupBytes = 9;
+    KwM::Game::Common::StageUserParameter* parameter = world.GetStageUserParameter();
+    if (parameter == nullptr) {
+        return 0;
+    }
+    KwM::Game::World::Field* field = world.GetField(0);
+    size_t used = 0;
+    size_t counter = 0;
+    for (KwM::Game::Common::PlayerSetup& setup : parameter->setups) {
+        if (used + kSetupBytes > size) {
+            break;
+        }
+        const uint8_t* bytes = data + used;
+        setup.heroine = bytes[0];
+        std::copy(bytes + 1, bytes + 5, setup.trapIds.begin());
+        const auto level = static_cast<int32_t>(bytes[5] | bytes[6] << 8 | bytes[7] << 16 | uint32_t{bytes[8]} << 24);
+        setup.upgrades.fill(level);
+        for (auto& levels : setup.trapLevels) levels.fill(level);
+        for (int32_t slot = 0; slot < KwM::Game::World::kPowerUpSlots && field != nullptr; ++slot, ++counter) {
+            if (counter < field->powerUpCounters.size()) field->powerUpCounters[counter] = level;
+        }
+        used += kSetupBytes;
+    }
+    return used;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "battle batches: the demo game did not start\n");
         std::abort();
     }
+    size_t position = ReplaceSetups(*world, data, size);
     auto battle = std::make_shared<Kw::Game::Battle>(room.Guest());
     eng::Engine::ChangeScene(battle, true);
     Frame();
     Frame();
 
-    size_t position = 0;
     while (position + 2 <= size) {
         const size_t length = std::min<size_t>(data[position] | (data[position + 1] << 8), size - position - 2);
         position += 2;

@@ -112,6 +112,19 @@ private:
     ReferencePtr<KwM::Game::World> world_;
 };
 
+// The objects of type T in the layer.
+template <class T>
+std::vector<std::shared_ptr<T>> ObjectsOf(const eng::Layer2D& layer)
+{
+    std::vector<std::shared_ptr<T>> found;
+    for (const auto& object : layer.GetObjects()) {
+        if (auto typed = std::dynamic_pointer_cast<T>(object)) {
+            found.push_back(typed);
+        }
+    }
+    return found;
+}
+
 // A client world built on a stage of rows ('.' floor, '#' wall, 'o' pit), player 0 local, with the
 // stand-in kinds; shut down at the end as the session does.
 struct BuiltWorld {

@@ -26,18 +26,6 @@ StageDecorationFile DemoDecorations(const std::string& code)
     return file;
 }
 
-template <class T>
-std::vector<std::shared_ptr<T>> ObjectsOf(const eng::Layer2D& layer)
-{
-    std::vector<std::shared_ptr<T>> found;
-    for (const auto& object : layer.GetObjects()) {
-        if (auto typed = std::dynamic_pointer_cast<T>(object)) {
-            found.push_back(typed);
-        }
-    }
-    return found;
-}
-
 using LayerFieldTest = FieldTest;
 
 // The river stage of chapter 7 over a whole local game: its decorations (the placement of a kind it

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "model/client/AimGuide.h"
 #include "model/client/Charactor.h"
@@ -69,6 +70,13 @@ public:
     void SelectTrapSlot(int32_t slot);
     // Sends the sale of the pointed trap, when there is one.
     void SellTrap();
+    // The battle menu's help for the selected slot or armed skill, and whether its action is
+    // possible now (when not, the text says why).
+    struct MenuText {
+        std::u16string text;
+        bool enabled = true;
+    };
+    MenuText GetSpellMenuText() const;
     bool IsLocal() const;
     bool IsInRigor() const { return rigor_; }
     // Whether the step before this one aimed (the run button was not held), for the tutorial.

@@ -1,0 +1,37 @@
+#include "battle/StartWavingWaiting_UI.h"
+
+#include "model/client/World.h"
+
+namespace Kw::Game {
+namespace {
+
+constexpr uint8_t kPreparation = 2;
+constexpr uint8_t kPartnerReady = 1;
+constexpr uint8_t kLocalReady = 2;
+
+}  // namespace
+
+void StartWavingWaiting_UI::SetUpOnHud(LayerUI&)
+{
+    waitMe_ = eng::LoadTexture2D(u"UI/Battle/StartWaving_WaitMe_Ja.png");
+    waitYou_ = eng::LoadTexture2D(u"UI/Battle/StartWaving_WaitYou_Ja.png");
+    SetTexture(waitMe_);
+    SetPosition(480.0f, 120.0f);
+    if (waitMe_) {
+        SetCenterPosition(static_cast<float>(waitMe_->GetSize().X) / 2.0f, static_cast<float>(waitMe_->GetSize().Y) / 2.0f);
+    }
+}
+
+void StartWavingWaiting_UI::UpdateOnHud(LayerUI& hud)
+{
+    const KwM::Game::World* world = hud.GetWorld();
+    const uint8_t state = world != nullptr && world->phase == kPreparation ? world->GetStartButtonState() : 0;
+    if (state != kPartnerReady && state != kLocalReady) {
+        SetIsDrawn(false);
+        return;
+    }
+    SetTexture(state == kPartnerReady ? waitMe_ : waitYou_);
+    SetIsDrawn(BlinkShown(frameCount_));
+}
+
+}  // namespace Kw::Game

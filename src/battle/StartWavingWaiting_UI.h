@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "battle/HudWidget.h"
+#include "engine/TextureObject2D.h"
+
+namespace Kw::Game {
+
+// The co-op banner of the preparation: "waiting for me" while only the partner has asked for the
+// wave, "waiting for you" while only the local player has; it blinks like the start prompt and
+// never shows with one player.
+class StartWavingWaiting_UI : public HudWidget<eng::TextureObject2D> {
+protected:
+    void SetUpOnHud(LayerUI& hud) override;
+    void UpdateOnHud(LayerUI& hud) override;
+
+private:
+    int32_t frameCount_ = 0;
+    std::shared_ptr<eng::Texture2D> waitMe_;
+    std::shared_ptr<eng::Texture2D> waitYou_;
+};
+
+}  // namespace Kw::Game
