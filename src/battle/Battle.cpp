@@ -15,6 +15,7 @@
 #include "battle/BattleMusic.h"
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
+#include "battle/OverlayHud.h"
 #include "battle/TrapPlacement.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
@@ -129,7 +130,7 @@ Battle::~Battle()
 
 std::shared_ptr<BattleHud> Battle::MakeHudLayer()
 {
-    return std::make_shared<BattleHud>();
+    return std::make_shared<OverlayHud>(*this);
 }
 
 void Battle::SetUp()
