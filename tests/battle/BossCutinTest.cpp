@@ -3,6 +3,7 @@
 
 #include "OverlayTestSupport.h"
 #include "battle/BossCutin.h"
+#include "model/client/Enemy.h"
 #include "model/common/ClientCommands.h"
 
 namespace Kw::Game::test {
@@ -69,6 +70,14 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
     ASSERT_TRUE(RunUntil([&] { return RunningCutin() != nullptr; }));
     const auto cutin = RunningCutin();
     EXPECT_EQ(cutin->GetBossKind(), 24);
+    // The host repeats the cut-in: it does not stack.
+    for (const auto& object : GameWorld().GetField(0)->Group(KwM::Game::kObjectEnemy)) {
+        Overlays().ShowBossCutin(static_cast<KwM::Game::Enemy&>(*object));
+    }
+    Frame();
+    EXPECT_EQ(std::ranges::count_if(game->GetHudLayer()->GetObjects(),
+                                    [](const auto& object) { return dynamic_cast<BossCutin*>(object.get()) != nullptr; }),
+              1);
     ASSERT_TRUE(RunUntil([&] { return cutin->GetFrame() == 15; }));
     const auto base = DrawsOf("BossCutin_Base.png");
     ASSERT_EQ(base.size(), 1u);
