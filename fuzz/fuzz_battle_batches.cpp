@@ -5,8 +5,12 @@
 // send any: per member 9 bytes, the heroine kind, the four trap kinds and one int32 level
 // (little-endian) for every upgrade and trap level. Every batch that decodes is applied and stepped,
 // and a frame of the battle follows, with its listeners, views, field, camera and HUD; nothing may
-// crash, assert or leak, and no float may become an int unchecked.
+// crash, assert or leak, and no float may become an int unchecked. An input of odd length is played
+// as an offline game (the world's online flag cleared), so that the host's pause requests open the
+// pause menu; repeated pause or cut-in commands must not stack menus or cut-ins, and a boss may go
+// while its cut-in runs.
 #include <algorithm>
+#include <ranges>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,8 @@
 #include <span>
 
 #include "battle/Battle.h"
+#include "battle/BattleHud.h"
+#include "battle/BossCutin.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "model/client/World.h"
@@ -92,6 +98,18 @@ size_t ReplaceSetups(KwM::Game::World& world, const uint8_t* data, size_t size)
     return used;
 }
 
+// At most one pause menu (the battle's) above the field and the HUD, and one cut-in in the HUD.
+void CheckOverlays(const Kw::Game::Battle& battle)
+{
+    const auto& objects = battle.GetHudLayer()->GetObjects();
+    const auto cutins = std::ranges::count_if(
+        objects, [](const auto& object) { return dynamic_cast<Kw::Game::BossCutin*>(object.get()) != nullptr; });
+    if (cutins > 1 || battle.GetLayers().size() > 3) {
+        std::fprintf(stderr, "battle batches: %zu layers, %td cut-ins\n", battle.GetLayers().size(), cutins);
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -103,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "battle batches: the demo game did not start\n");
         std::abort();
     }
+    world->online = size % 2 == 0;
     size_t position = ReplaceSetups(*world, data, size);
     auto battle = std::make_shared<Kw::Game::Battle>(room.Guest());
     eng::Engine::ChangeScene(battle, true);
@@ -117,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world->ApplyServerCommands(batch);
             world->Step();
             Frame();
+            CheckOverlays(*battle);
         }
         position += length;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/shell/GameSound.h"
+#include "battle/Battle.h"
 #include "battle/ComboUI.h"
 #include "battle/DamageLife.h"
 #include "battle/DescriptionBase_UI.h"
@@ -24,7 +25,6 @@
 #include "battle/Status_Coop_UI.h"
 #include "battle/Weapon_UI.h"
 #include "data/OptionSettings.h"
-#include "data/PlayerSettings.h"
 #include "engine/Scene.h"
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
@@ -38,7 +38,6 @@ using eng::core::WritingDirection;
 
 constexpr int32_t kAttackWidgets = 3;
 constexpr int32_t kTrapSlots = 4;
-constexpr int32_t kChineseLanguage = 2;
 constexpr int32_t kMarkerPeriod = 60;
 constexpr int32_t kTutorialPriority = 10;
 
@@ -97,7 +96,10 @@ void LayerUI::AddWidgets()
     for (int32_t slot = 0; slot < kTrapSlots; ++slot) {
         AddObject(std::make_shared<SlotImageUI>(slot));
     }
-    // The minimap joins here, between the trap slots and the start-wave banners.
+    // The minimap joins with the overlays, between the trap slots and the start-wave banners.
+    if (auto* battle = dynamic_cast<Battle*>(GetScene().get())) {
+        overlays_.emplace(*battle, *this);
+    }
     AddObject(std::make_shared<StartWaving_UI>());
     AddObject(std::make_shared<StartWavingWaiting_UI>());
 }
@@ -113,9 +115,6 @@ void LayerUI::AddRow(int32_t row, int32_t player)
 
 void LayerUI::LoadFonts()
 {
-    speakerFont_ = eng::LoadFont(PlayerSettings::Instance().language == kChineseLanguage ? u"Font/ZHTW/ConversationUI.aff"
-                                                                                         : u"Font/ConversationUI.aff");
-    messageFont_ = eng::LoadFont(u"Font/Conversation.aff");
     const KwM::Game::World* world = GetWorld();
     if (world != nullptr && world->tutorial) {
         tutorialFont_ = eng::LoadFont(u"Font/ConversationUI.aff");
@@ -193,9 +192,61 @@ void LayerUI::AddTutorialMarker(int32_t x, int32_t y, float size)
     markers_.push_back({x, y, size});
 }
 
+void LayerUI::AddAlertAt(RTS::Vector2 point)
+{
+    if (overlays_) overlays_->AddAlertAt(point);
+}
+
+void LayerUI::AddMinimapMarker(RTS::Vector2 point)
+{
+    if (overlays_) overlays_->AddMinimapMarker(point);
+}
+
+void LayerUI::ClearMinimapMarkers()
+{
+    if (overlays_) overlays_->ClearMinimapMarkers();
+}
+
+void LayerUI::ShowBossCutin(KwM::Game::Enemy& boss)
+{
+    if (overlays_) overlays_->ShowBossCutin(boss);
+}
+
+void LayerUI::ShowWin()
+{
+    if (overlays_) overlays_->ShowWin();
+}
+
+void LayerUI::ShowLose()
+{
+    if (overlays_) overlays_->ShowLose();
+}
+
+void LayerUI::ShowResultStar(int32_t positionIndex, bool lit)
+{
+    if (overlays_) overlays_->ShowResultStar(positionIndex, lit);
+}
+
+void LayerUI::ShowResultScore(int32_t score)
+{
+    if (overlays_) overlays_->ShowResultScore(score);
+}
+
+void LayerUI::ShowReturnPrompt()
+{
+    if (overlays_) overlays_->ShowReturnPrompt();
+}
+
+std::shared_ptr<eng::Layer2D> LayerUI::MakePauseLayer()
+{
+    return overlays_ ? overlays_->MakePauseLayer() : nullptr;
+}
+
 void LayerUI::UpdateAfterObjects()
 {
-    // The conversation's sounds and music of the frame are played here.
+    if (overlays_) {
+        overlays_->Update();
+    }
     ++frame_;
 }
 
@@ -203,7 +254,10 @@ void LayerUI::DrawExtra()
 {
     DrawKeyHelp();
     DrawTutorialMarkers();
-    // The conversation window draws here, over the markers and under the tutorial's band.
+    // The conversation window, over the markers and under the tutorial's band.
+    if (overlays_) {
+        overlays_->Draw();
+    }
     DrawTutorialText();
 }
 

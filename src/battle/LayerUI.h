@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/BattleHud.h"
 #include "battle/HudLayout.h"
+#include "battle/HudOverlays.h"
 #include "engine/Resources.h"
 
 namespace KwM::Game {
@@ -24,7 +26,8 @@ class FieldHost;
 // The battle's head-up display, above the field: one status row per player (the local player's
 // first, the partner's at half size), the wave, life and money counters, the combo counter, the
 // attack, spell and trap-slot widgets, the description panel, the battle-menu text, the start-wave
-// banners, the key help, the tutorial's band and markers, and the flash of an escaped enemy. Its
+// banners, the key help, the tutorial's band and markers, and the flash of an escaped enemy; in a
+// battle also the overlays (result, conversation window, minimap, pause menu, boss cut-in). Its
 // scene must be a FieldHost (the battle), through which it and its widgets read the game.
 class LayerUI : public BattleHud {
 public:
@@ -39,6 +42,19 @@ public:
     void ShowLifeDamage() override;
     void ClearTutorialMarkers() override;
     void AddTutorialMarker(int32_t x, int32_t y, float size) override;
+
+    void AddAlertAt(RTS::Vector2 point) override;
+    void AddMinimapMarker(RTS::Vector2 point) override;
+    void ClearMinimapMarkers() override;
+    void ShowBossCutin(KwM::Game::Enemy& boss) override;
+    void ShowWin() override;
+    void ShowLose() override;
+    void ShowResultStar(int32_t positionIndex, bool lit) override;
+    void ShowResultScore(int32_t score) override;
+    void ShowReturnPrompt() override;
+    std::shared_ptr<eng::Layer2D> MakePauseLayer() override;
+    // Absent when the scene is not a battle.
+    HudOverlays* GetOverlays() { return overlays_ ? &*overlays_ : nullptr; }
 
     // What the widgets read. The world is absent when the scene holds no game.
     KwM::Game::World* GetWorld() const;
@@ -60,9 +76,6 @@ public:
     const std::shared_ptr<ComboUI>& GetComboUI() const { return combo_; }
     const std::vector<TutorialMarker>& GetTutorialMarkers() const { return markers_; }
     int32_t GetFrame() const { return frame_; }
-    // For the conversation window.
-    const std::shared_ptr<eng::Font>& GetSpeakerFont() const { return speakerFont_; }
-    const std::shared_ptr<eng::Font>& GetMessageFont() const { return messageFont_; }
 
 protected:
     void SetUp() override;
@@ -81,12 +94,11 @@ private:
     HudLayout layout_;
     HudLayout resultLayout_;
     std::shared_ptr<ComboUI> combo_;
-    std::shared_ptr<eng::Font> speakerFont_;
-    std::shared_ptr<eng::Font> messageFont_;
     std::shared_ptr<eng::Font> tutorialFont_;
     std::shared_ptr<eng::Font> keyHelpFont_;
     std::shared_ptr<eng::Texture2D> tutorialMarker_;
     std::vector<TutorialMarker> markers_;
+    std::optional<HudOverlays> overlays_;
     int32_t frame_ = 0;
 };
 

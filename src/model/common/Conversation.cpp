@@ -280,6 +280,8 @@ void Conversation::Draw(ConversationView& view) const
     view.soundEffects = soundEffects_;
     view.voices = voices_;
     view.music = music_;
+    // The caller keeps one view and has it refilled every frame.
+    view.images.clear();
     for (const auto& layer : layers_) {
         auto image = [&](int slot, float previous, float current) {
             return ConversationImage{layer.imageNames[slot], Opacity(previous), Opacity(current), layer.anchors[slot],

@@ -49,6 +49,7 @@ Base* Make()
     T* object = new T();
     if constexpr (std::is_same_v<T, DemoTrap>) object->SetKind(Kind);
     else object->kind = Kind;
+    if constexpr (std::is_same_v<T, DemoEnemy>) object->cutinBoss = Kind == DemoEnemy::kCutinBossKind;
     return object;
 }
 

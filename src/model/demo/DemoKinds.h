@@ -37,6 +37,8 @@ public:
     static constexpr float kBaseHp = 30.0f;
     static constexpr float kBaseSpeed = 1.0f;
     static constexpr int32_t kReward = 10;
+    // The kind whose arrival opens a boss cut-in, until the bosses' own classes exist.
+    static constexpr uint8_t kCutinBossKind = 24;
 
     DemoEnemy();
     uint8_t GetEnemyKind() const override { return kind; }

@@ -1,5 +1,6 @@
 #include "model/testing/StandInKinds.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "model/common/Generator.h"
@@ -17,20 +18,22 @@ void FillMissing(CreatorTable<Base>& table)
     }
 }
 
-template <uint8_t Kind>
-Trap* MakeStandInTrap()
+template <class T, class Base, uint8_t Kind>
+Base* MakeStandIn()
 {
-    auto* trap = new StandInTrap();
-    trap->kind = Kind;
-    Demo::ApplyTrapShape(*trap, Demo::TrapShapeOf(Kind));
-    return trap;
+    auto* object = new T();
+    object->kind = Kind;
+    if constexpr (std::is_same_v<T, StandInTrap>) Demo::ApplyTrapShape(*object, Demo::TrapShapeOf(Kind));
+    return object;
 }
 
-// Trap kinds are told apart by their objects, so each kind gets a maker of its own (all are below 32).
-template <size_t... Kinds>
-void FillMissingTraps(CreatorTable<Trap>& table, std::index_sequence<Kinds...>)
+// Trap and enemy kinds are told apart by their objects, so each kind gets a maker of its own (trap
+// kinds are all below 32, enemy kinds below 48).
+template <class T, class Base, size_t... Kinds>
+void FillMissingKinds(CreatorTable<Base>& table, std::index_sequence<Kinds...>)
 {
-    ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &MakeStandInTrap<Kinds>) : (void)0), ...);
+    ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &MakeStandIn<T, Base, Kinds>) : (void)0),
+     ...);
 }
 
 }  // namespace
@@ -38,8 +41,8 @@ void FillMissingTraps(CreatorTable<Trap>& table, std::index_sequence<Kinds...>)
 void RegisterStandInKinds(Generator& generator)
 {
     FillMissing<StandInPlayer>(generator.clientHeroines);
-    FillMissing<StandInEnemy>(generator.clientEnemies);
-    FillMissingTraps(generator.clientTraps, std::make_index_sequence<32>{});
+    FillMissingKinds<StandInEnemy, Enemy>(generator.clientEnemies, std::make_index_sequence<48>{});
+    FillMissingKinds<StandInTrap, Trap>(generator.clientTraps, std::make_index_sequence<32>{});
 }
 
 }  // namespace KwM::Game::Testing

@@ -31,9 +31,13 @@ public:
     std::vector<int32_t> shots;
 };
 
+// A client enemy for the kinds whose own class is not built: it reports the kind the server sent,
+// so the views and the boss cut-in treat it as that kind.
 class StandInEnemy : public Enemy {
 public:
-    uint8_t GetEnemyKind() const override { return 0; }
+    uint8_t GetEnemyKind() const override { return kind; }
+
+    uint8_t kind = 0;
 };
 
 // A client trap for the kinds whose own class is not built, of the placement shape of the demo

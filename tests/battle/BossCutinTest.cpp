@@ -1,0 +1,111 @@
+// The boss cut-in: its timing and portraits, and the whole cut-in of the demo boss of stage F20.
+#include <gtest/gtest.h>
+
+#include "OverlayTestSupport.h"
+#include "battle/BossCutin.h"
+#include "model/client/Enemy.h"
+#include "model/common/ClientCommands.h"
+
+namespace Kw::Game::test {
+namespace {
+
+using eng::core::Keys;
+
+TEST(BossCutinTimingTest, TheBannerRisesStaysAndSinks)
+{
+    const std::pair<int32_t, float> cases[] = {{0, 0.0f},   {15, 0.75f}, {29, 1.0f - 1.0f / 900.0f}, {30, 1.0f},
+                                               {119, 1.0f}, {120, 1.0f}, {125, 0.25f},               {130, 0.0f},
+                                               {180, 0.0f}};
+    for (const auto& [frame, rise] : cases) {
+        EXPECT_FLOAT_EQ(BossCutin::RiseFactor(frame), rise) << frame;
+    }
+}
+
+TEST(BossCutinTimingTest, KindsWithoutAPortraitOfTheirOwnShowTavels)
+{
+    const std::pair<uint8_t, const char16_t*> cases[] = {
+        {21, u"Tressily"}, {24, u"Fenlo"}, {30, u"Tavel"}, {38, u"Tavel"}, {40, u"Tavel"}, {44, u"Brontaric"}, {0, u"Tavel"},
+        {255, u"Tavel"}};
+    for (const auto& [kind, name] : cases) {
+        EXPECT_EQ(BossCutin::PortraitOf(kind), u"UI/Battle/BossCutin/BossCutin_" + std::u16string(name) + u".png");
+    }
+}
+
+class BossCutinRunTest : public OverlayBattleTest {
+protected:
+    std::shared_ptr<BossCutin> RunningCutin() const
+    {
+        for (const auto& object : game->GetHudLayer()->GetObjects()) {
+            if (auto cutin = std::dynamic_pointer_cast<BossCutin>(object)) {
+                return cutin;
+            }
+        }
+        return nullptr;
+    }
+    // Skips the conversation and plays the first wave to its end with the debug commands, then
+    // starts the boss's wave.
+    void StartTheBossWave()
+    {
+        ShowGame(u'F', 20, 0);
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1; }));
+        PressKey(Keys::S);
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        for (const Keys key : {Keys::J, Keys::U, Keys::M, Keys::B, Keys::O}) {
+            PressKey(key);
+        }
+        PressKey(Keys::G);
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 3; }));
+        PressKey(Keys::N);
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        PressKey(Keys::G);
+    }
+};
+
+// The demo boss's arrival opens one cut-in with Fenlo's portrait. At frame 15 the banner stands at
+// three quarters of its size and the flash at 7.5 times its own, half faded; the cut-in goes after
+// 180 frames and sends the finish command once, after which the server's world moves on.
+TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
+{
+    StartTheBossWave();
+    ASSERT_TRUE(RunUntil([&] { return RunningCutin() != nullptr; }));
+    const auto cutin = RunningCutin();
+    EXPECT_EQ(cutin->GetBossKind(), 24);
+    // The host repeats the cut-in: it does not stack.
+    for (const auto& object : GameWorld().GetField(0)->Group(KwM::Game::kObjectEnemy)) {
+        Overlays().ShowBossCutin(static_cast<KwM::Game::Enemy&>(*object));
+    }
+    Frame();
+    EXPECT_EQ(std::ranges::count_if(game->GetHudLayer()->GetObjects(),
+                                    [](const auto& object) { return dynamic_cast<BossCutin*>(object.get()) != nullptr; }),
+              1);
+    ASSERT_TRUE(RunUntil([&] { return cutin->GetFrame() == 15; }));
+    const auto base = DrawsOf("BossCutin_Base.png");
+    ASSERT_EQ(base.size(), 1u);
+    EXPECT_FLOAT_EQ(base[0].positions[0].Y, 540.0f - 150.0f);
+    EXPECT_FLOAT_EQ(base[0].positions[1].X, 660.0f * 0.75f);
+    const auto flash = DrawsOf("BossCutin_Flash.png");
+    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_FLOAT_EQ(flash[0].positions[1].X, 96.0f * 7.5f);
+    EXPECT_EQ(flash[0].colors[0].A, 127);
+    EXPECT_EQ(flash[0].blend, eng::core::AlphaBlend::Add);
+    EXPECT_EQ(DrawsOf("BossCutin_Fenlo.png").size(), 1u);
+    const auto band = std::ranges::find_if(Recorder()->GetDraws(), [](const auto& draw) {
+        return draw.kind == eng::core::DrawRecord::Kind::Material && draw.materialTextures.size() == 1;
+    });
+    ASSERT_NE(band, Recorder()->GetDraws().end());
+    ASSERT_EQ(band->materialTextures.size(), 1u);
+    EXPECT_EQ(band->materialTextures[0].first, "g_terrain");
+    EXPECT_TRUE(band->materialTextures[0].second.ends_with("BossCutin_Scroll.png"));
+
+    int finishes = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        Frame();
+        finishes += Queued<KwM::Game::Command_C2S_FinishBossCutin>();
+    }
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(RunningCutin(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
+}
+
+}  // namespace
+}  // namespace Kw::Game::test
