@@ -1,6 +1,7 @@
 #include "model/player/HeroineKinds.h"
 
 #include "model/common/Generator.h"
+#include "model/player/ClientPlayerKestrin.h"
 #include "model/player/ClientPlayerOriwen.h"
 #include "model/player/PlayerAshve.h"
 #include "model/player/PlayerBraskor.h"
@@ -11,9 +12,11 @@
 #include "model/player/PlayerPemmel.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/PlayerTressily.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/PlayerZelphine.h"
+#include "model/player/ServerPlayerKestrin.h"
 #include "model/player/ServerPlayerOriwen.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
@@ -24,6 +27,7 @@
 #include "model/player/SPlayerPemmel.h"
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/SPlayerTressily.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
 #include "model/player/SPlayerZelphine.h"
@@ -84,6 +88,14 @@ void RegisterHeroineKinds(Game::Generator& generator)
     RegisterBulletMirror<PlayerAshveBulletSub2>(generator);
     static_assert(PlayerAshveSub2Affecter::kObjectType == SPlayerAshveSub2Affecter::kObjectType);
     RegisterClientAffecter<PlayerAshveSub2Affecter>(generator);
+    Register<PlayerTressily, SPlayerTressily>(generator);
+    Register<PlayerGlimbry, SPlayerGlimbry>(generator);
+    Register<PlayerHushwen, SPlayerHushwen>(generator);
+    Register<PlayerVesperin, SPlayerVesperin>(generator);
+    Register<ClientPlayerKestrin, ServerPlayerKestrin>(generator);
+    Register<ClientPlayerKestrinCopy, ServerPlayerKestrinCopy>(generator);
+    RegisterBulletMirror<ClientKestrinSub1ForInstance>(generator);
+    RegisterBulletMirror<ClientKestrinSub1ForCopy>(generator);
 }
 
 }  // namespace KwM::Player
