@@ -104,6 +104,18 @@ TEST(KestrinDashTest, DashLandsOnTheFarthestFreeStep)
     }
 }
 
+// The normal slash stands in front of her and cuts every enemy in it once, and lunges her forward.
+TEST_F(KestrinTest, SlashCutsEveryEnemyInFrontAndLungesHerForward)
+{
+    std::vector<DummyEnemy*> enemies;
+    for (const float dz : {-16.0f, 0.0f, 16.0f}) enemies.push_back(&game.AddEnemy(kHeroineX + 60.0f, kHeroineZ + dz));
+    ASSERT_NO_FATAL_FAILURE(FireWhenSynced(0));
+    game.Step(30);
+    for (const DummyEnemy* enemy : enemies) EXPECT_EQ(DamageTaken(*enemy), 10.0f);
+    EXPECT_GT(Client().x, kHeroineX + 5.0f);
+    EXPECT_EQ(Client().z, kHeroineZ);
+}
+
 // An enemy's bullet of the dash's kind belongs to no player: it carries nobody and cuts nothing.
 TEST_F(KestrinTest, DashNoPlayerOwnsOnlyShowsItself)
 {

@@ -246,9 +246,15 @@ TEST(TressilySpellTest, SpellIsCastOnceAndShownByEveryChildEverywhere)
             EXPECT_EQ(child.VisualAffecterCount(static_cast<uint8_t>(slot + 2)), 1) << "slot " << slot;
         }
         int32_t rings = 0;
-        for (const ClientBaseBullet* bullet : game.ClientBullets(world)) rings += bullet->GetBulletKind() == PlayerTressilyBullet::kRingKind;
-        // Each child throws a ring every 5 frames from the start of its part.
+        int32_t links = 0;
+        for (const ClientBaseBullet* bullet : game.ClientBullets(world)) {
+            rings += bullet->GetBulletKind() == PlayerTressilyBullet::kRingKind;
+            links += bullet->GetBulletKind() == PlayerTressilyBullet::kLinkKind;
+        }
+        // Each child throws a ring every 5 frames from the start of its part, the two unsteered
+        // ones a link to the steered one with it.
         EXPECT_GE(rings, kSlots * 3);
+        EXPECT_GE(links, 2);
     }
 }
 
