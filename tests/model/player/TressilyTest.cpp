@@ -135,7 +135,7 @@ TEST_F(TressilyTest, TrioDiesWithItsLastChildAndOnlyChildrenTakeDamage)
 }
 
 // Sub1 passes control to the next child that is left, in both worlds, and the trio stands where
-// the steered child stands.
+// the steered child stands; the others take half damage.
 TEST_F(TressilyTest, ControlSkipsAGoneChild)
 {
     trio.SpreadChildren(160.0f, 100.0f);
@@ -151,6 +151,9 @@ TEST_F(TressilyTest, ControlSkipsAGoneChild)
     }
     EXPECT_FALSE(trio.Server().Child(0)->controlled);
     EXPECT_TRUE(trio.Server().Child(2)->controlled);
+    // The hits a client reports on an unsteered child are halved there too.
+    EXPECT_EQ(trio.Client().Child(0)->damageTakenFactor, 0.5f);
+    EXPECT_EQ(trio.Client().Child(2)->damageTakenFactor, 1.0f);
 }
 
 // A child the player does not steer shoots the first hostile enemy within 128 of it, and forgets
