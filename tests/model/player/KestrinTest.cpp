@@ -213,7 +213,7 @@ TEST_F(KestrinTest, CopyFollowsHerInput)
 }
 
 // Two Spells make two copies; her death takes the newest with her in both worlds, and the older
-// one leaves when its own Spell ends.
+// one, which does not stand in for her, leaves when its own Spell ends.
 TEST_F(KestrinTest, NewestCopyDiesWithHer)
 {
     ASSERT_NO_FATAL_FAILURE(CastCopy());
@@ -227,6 +227,8 @@ TEST_F(KestrinTest, NewestCopyDiesWithHer)
     game.Step(5);
     ASSERT_EQ(Copies().size(), 1u);
     EXPECT_EQ(Copies()[0], older.get());
+    // The copy left standing is not her player's heroine: the player is respawned as usual.
+    EXPECT_EQ(game.Server().FindObjectByOwner(0, 0), nullptr);
     const auto mirrored = [&] {
         int32_t count = 0;
         for (const ReferencePtr<Object>& object : game.Client(0).GetField(0)->Group(kObjectHeroine)) {
