@@ -90,7 +90,12 @@ void PlayerTressilyChild::ChooseTarget()
         facingX = dx;
         facingZ = dz;
     }
+    // The child's own shots are not its player's input: the stage's record of a clear without
+    // skills stays as it was.
+    Game::World& world = *GetWorld();
+    const bool noSkillUsed = world.noSkillUsed;
     OnSkillInput(0, true);
+    world.noSkillUsed = noSkillUsed;
 }
 
 // The ring turns by a twelfth at each throw; the links reach the steered child and end there.

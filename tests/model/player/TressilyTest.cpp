@@ -156,8 +156,9 @@ TEST_F(TressilyTest, ControlSkipsAGoneChild)
     EXPECT_EQ(trio.Client().Child(2)->damageTakenFactor, 1.0f);
 }
 
-// A child the player does not steer shoots the first hostile enemy within 128 of it, and forgets
-// it once it has left the world; the steered child shoots only when the player does.
+// A child the player does not steer shoots the first hostile enemy within 128 of it, without
+// counting as its player's skill, and forgets the enemy once it has left the world; the steered
+// child shoots only when the player does.
 TEST_F(TressilyTest, UnsteeredChildShootsTheEnemyNearIt)
 {
     trio.SpreadChildren(160.0f, 100.0f);
@@ -171,6 +172,7 @@ TEST_F(TressilyTest, UnsteeredChildShootsTheEnemyNearIt)
     bool normalShots = false;
     for (const ClientBaseBullet* bullet : game.ClientBullets(0)) normalShots |= bullet->GetBulletKind() == PlayerTressilyBullet::kNormalKind;
     EXPECT_TRUE(normalShots);
+    EXPECT_TRUE(game.Client(0).noSkillUsed);  // the player pressed nothing
 
     game.Server().RemoveObject(&enemy, 0);
     game.Step(12);
