@@ -52,13 +52,19 @@ TEST_F(ResultDisplayTest, OneStarLightsTheLeftStarOnlyAndEachStarShrinksToHalf)
 TEST_F(ResultDisplayTest, TheScoreCountsUpByAHundredLandsOnTheScoreAndStaysCentred)
 {
     Overlays().ShowResultScore(1050);
+    const auto font = eng::LoadFont(u"Font/ConversationUI.aff");
+    // The HUD's own counters draw numbers too; the score's are those centred on the line at 400.
+    const auto onScoreLine = [&](const eng::core::DrawRecord& draw) {
+        const auto size = font->CalcTextureSize(draw.text, eng::core::WritingDirection::Horizontal);
+        return draw.positions[0].Y == 400.0f - static_cast<float>(size.Y) / 2.0f;
+    };
     std::vector<std::u16string> shown;
     eng::core::DrawRecord last;
     for (int frame = 0; frame < 14; ++frame) {
         Frame();
         for (const auto& draw : Recorder()->GetDraws()) {
             if (draw.kind == eng::core::DrawRecord::Kind::Text && !draw.text.empty() && draw.text[0] >= u'0' &&
-                draw.text[0] <= u'9') {
+                draw.text[0] <= u'9' && onScoreLine(draw)) {
                 if (shown.empty() || shown.back() != draw.text) {
                     shown.push_back(draw.text);
                 }
@@ -69,7 +75,7 @@ TEST_F(ResultDisplayTest, TheScoreCountsUpByAHundredLandsOnTheScoreAndStaysCentr
     const std::vector<std::u16string> expected = {u"100", u"200", u"300", u"400", u"500", u"600",
                                                   u"700", u"800", u"900", u"1000", u"1050"};
     EXPECT_EQ(shown, expected);
-    const auto size = eng::LoadFont(u"Font/ConversationUI.aff")->CalcTextureSize(u"1050", eng::core::WritingDirection::Horizontal);
+    const auto size = font->CalcTextureSize(u"1050", eng::core::WritingDirection::Horizontal);
     EXPECT_FLOAT_EQ(last.positions[0].X, 480.0f - static_cast<float>(size.X) / 2.0f);
     EXPECT_FLOAT_EQ(last.positions[0].Y, 400.0f - static_cast<float>(size.Y) / 2.0f);
 }

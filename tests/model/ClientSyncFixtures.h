@@ -12,7 +12,7 @@ namespace KwM::Game::Testing {
 
 using ClientTestPlayer = StandInPlayer;
 // A heroine kind that no class is built for, so that the stand-in plays it.
-constexpr uint8_t kStandInHeroineKind = 13;
+constexpr uint8_t kStandInHeroineKind = 10;
 
 inline ReferencePtr<Command_S2C_CharactorStateCreated> Created(ObjectType type, int32_t objectId, uint8_t kind,
                                                                float x, float y, int8_t playerNumber = 0)

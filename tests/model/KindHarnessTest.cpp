@@ -14,7 +14,7 @@ using namespace Testing;
 // Two players on the harness's field: the real heroine class where one is built, the stand-ins
 // elsewhere, and whatever the test puts in mirrored in both client worlds.
 // A heroine kind that no class is built for.
-constexpr uint8_t kStandInHeroineKind = 13;
+constexpr uint8_t kStandInHeroineKind = 10;
 
 TEST(KindHarnessTest, PutsKindsInBothWorldsAndMirrorsThemEverywhere)
 {

@@ -263,12 +263,7 @@ void Player::FireBullet(int32_t type)
     if (world == nullptr) return;
     const int32_t slot = type >= 1 && type <= 3 ? type : 0;
     const SkillTiming& timing = skills[slot];
-    int32_t level = 0;
-    if (type >= 0 && type < kSkillSlots) {
-        const World::Field* field = world->GetField(0);
-        const size_t counter = static_cast<size_t>(playerNumber) * World::kPowerUpSlots + type;
-        if (playerNumber >= 0 && counter < field->powerUpCounters.size()) level = field->powerUpCounters[counter];
-    }
+    const int32_t level = world->AttackLevel(playerNumber, type);
     ReferencePtr<ClientBullet> bullet = ReferencePtr<ClientBullet>::Adopt(CreateBullet(type, level));
     if (!bullet) return;
     const float spread = static_cast<float>(world->random.Next()) / 32767.0f;

@@ -263,6 +263,13 @@ int32_t World::GetSpellGauge(int32_t playerNumber, int32_t fieldNumber) const
     return field == nullptr ? 0 : PlayerValue(field->spellGauges, playerNumber);
 }
 
+int32_t World::AttackLevel(int32_t playerNumber, int32_t type) const
+{
+    const Field* field = GetField(0);
+    if (field == nullptr || playerNumber < 0 || type < 0 || type >= kPowerUpSlots) return 0;
+    return PlayerValue(field->powerUpCounters, playerNumber * kPowerUpSlots + type);
+}
+
 int32_t World::GetTrapCost(int32_t playerNumber, int32_t slot) const
 {
     if (slot < 0 || slot >= kTrapSlots || playerNumber < 0) return 0;

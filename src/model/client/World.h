@@ -161,6 +161,9 @@ public:
     const Common::StageRect& GetEntrance(int32_t index) const;
     int32_t GetRespawnCountdown(int32_t playerNumber, int32_t fieldNumber) const;
     int32_t GetSpellGauge(int32_t playerNumber, int32_t fieldNumber) const;
+    // The level of one of the player's attacks (0-3), raised by power-up items; 0 for a player or
+    // attack the world does not have.
+    int32_t AttackLevel(int32_t playerNumber, int32_t type) const;
     // The trap cost of the player's slot (0-3); 0 for a player or slot that does not exist.
     int32_t GetTrapCost(int32_t playerNumber, int32_t slot) const;
 

@@ -3,6 +3,7 @@
 #include "model/common/Generator.h"
 #include "model/enemy/ClientEnemyAmbrin.h"
 #include "model/player/ClientPlayerDunwick.h"
+#include "model/player/ClientPlayerKestrin.h"
 #include "model/player/ClientPlayerOriwen.h"
 #include "model/player/ClientSelvane.h"
 #include "model/player/DunwicksMinion.h"
@@ -16,10 +17,12 @@
 #include "model/player/PlayerQuenby.h"
 #include "model/player/PlayerTamsel.h"
 #include "model/player/PlayerTavel.h"
+#include "model/player/PlayerTressily.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/PlayerZelphine.h"
 #include "model/player/ServerPlayerDunwick.h"
+#include "model/player/ServerPlayerKestrin.h"
 #include "model/player/ServerPlayerOriwen.h"
 #include "model/player/ServerSelvane.h"
 #include "model/player/SPlayerAshve.h"
@@ -32,6 +35,7 @@
 #include "model/player/SPlayerQuenby.h"
 #include "model/player/SPlayerTamsel.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/player/SPlayerTressily.h"
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
 #include "model/player/SPlayerZelphine.h"
@@ -111,6 +115,14 @@ void RegisterHeroineKinds(Game::Generator& generator)
     static_assert(ClientSelvaneSpellAffecter::kObjectType == ServerSelvaneSpellAffecter::kObjectType);
     RegisterClientAffecter<ClientSelvaneSpellAffecter>(generator);
     Register<PlayerTamsel, SPlayerTamsel>(generator);
+    Register<PlayerTressily, SPlayerTressily>(generator);
+    Register<PlayerGlimbry, SPlayerGlimbry>(generator);
+    Register<PlayerHushwen, SPlayerHushwen>(generator);
+    Register<PlayerVesperin, SPlayerVesperin>(generator);
+    Register<ClientPlayerKestrin, ServerPlayerKestrin>(generator);
+    Register<ClientPlayerKestrinCopy, ServerPlayerKestrinCopy>(generator);
+    RegisterBulletMirror<ClientKestrinSub1ForInstance>(generator);
+    RegisterBulletMirror<ClientKestrinSub1ForCopy>(generator);
 }
 
 }  // namespace KwM::Player

@@ -76,14 +76,6 @@ void SPlayer::Damage(bool report, int32_t attackerPlayer, int32_t attackerField,
     SCharactor::Damage(report, attackerPlayer, attackerField, info);
 }
 
-int32_t SPlayer::PowerUpLevel(int32_t type) const
-{
-    const SWorld::Field* field = GetWorld()->GetField(0);
-    const int64_t entry = static_cast<int64_t>(playerNumber) * SWorld::kPowerUpSlots + type;
-    if (field == nullptr || playerNumber < 0 || entry >= static_cast<int64_t>(field->powerUpCounters.size())) return 0;
-    return field->powerUpCounters[static_cast<size_t>(entry)];
-}
-
 void SPlayer::UseSkill(int32_t type)
 {
     SWorld* world = GetWorld();
@@ -96,7 +88,7 @@ void SPlayer::UseSkill(int32_t type)
         // drives it below 0.
         mp = std::max(mp - parameters->mp, 0.0f);
     }
-    const ReferencePtr<ServerBullet> bullet = CreateBullet(type, *parameters, PowerUpLevel(type));
+    const ReferencePtr<ServerBullet> bullet = CreateBullet(type, *parameters, world->AttackLevel(playerNumber, type));
     if (!bullet) return;
     PlaceBullet(*bullet, *parameters);
     if (type != kSkillSpell) return;

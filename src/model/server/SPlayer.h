@@ -65,11 +65,11 @@ public:
     float maxMp = 0.0f;
     float mpRegeneration = 0.0f;
     int32_t keptUpgrade = 0;  // the one upgrade level the kinds read themselves
+    // False for a player's extra heroine objects (a copy, companions): the world's look-up of the
+    // player's heroine (FindObjectByOwner) passes them over.
     bool heroine = true;
 
 private:
-    // The heroine's power-up counter of the type: her shots' level.
-    int32_t PowerUpLevel(int32_t type) const;
     void PlaceBullet(ServerBullet& bullet, const BulletParameter& parameters);
 };
 

@@ -136,7 +136,11 @@ public:
     // Lookups.
     SCharactor* FindCharacterById(int32_t objectId) const;
     STrap* FindTrapById(int32_t objectId) const;
+    // The player's own heroine (not a copy or companion) in the field, or null.
     SPlayer* FindObjectByOwner(int32_t playerNumber, int32_t fieldNumber) const;
+    // The level of one of the player's attacks (0-3), raised by power-up items; 0 for a player or
+    // attack the world does not have.
+    int32_t AttackLevel(int32_t playerNumber, int32_t type) const;
     Common::StageRect GetEntrance(int32_t index) const;
     Common::StagePoint GetGoal(int32_t index) const;
     size_t GetEntranceCount() const { return entrances.size(); }

@@ -57,9 +57,20 @@ SPlayer* SWorld::FindObjectByOwner(int32_t playerNumber, int32_t fieldNumber) co
     if (field == nullptr) return nullptr;
     for (const auto& object : field->Group(kObjectHeroine)) {
         auto* heroine = static_cast<SPlayer*>(object.get());
-        if (heroine != nullptr && heroine->playerNumber == playerNumber) return heroine;
+        if (heroine != nullptr && heroine->playerNumber == playerNumber && heroine->heroine) return heroine;
     }
     return nullptr;
+}
+
+int32_t SWorld::AttackLevel(int32_t playerNumber, int32_t type) const
+{
+    const Field* field = GetField(0);
+    const int64_t entry = static_cast<int64_t>(playerNumber) * kPowerUpSlots + type;
+    if (field == nullptr || playerNumber < 0 || type < 0 || type >= kPowerUpSlots ||
+        entry >= static_cast<int64_t>(field->powerUpCounters.size())) {
+        return 0;
+    }
+    return field->powerUpCounters[static_cast<size_t>(entry)];
 }
 
 Common::StageRect SWorld::GetEntrance(int32_t index) const
