@@ -11,7 +11,7 @@
 namespace KwM::Game::Testing {
 
 using ClientTestPlayer = StandInPlayer;
-// A heroine kind that no class is built for, so that the stand-in plays it.
+// The heroine kind these tests give the recording test heroine.
 constexpr uint8_t kStandInHeroineKind = 10;
 
 inline ReferencePtr<Command_S2C_CharactorStateCreated> Created(ObjectType type, int32_t objectId, uint8_t kind,
@@ -52,6 +52,7 @@ struct ClientSyncTest : ClientWorldTest {
     ClientSyncTest()
     {
         RegisterStandInKinds(*world.GetGenerator());
+        world.GetGenerator()->clientHeroines.SetCreator(kStandInHeroineKind, &Construct<StandInPlayer, Player>);
     }
 
     bool Deliver(std::initializer_list<ReferencePtr<Command>> commands) { return link.Deliver(CommandList(commands)); }

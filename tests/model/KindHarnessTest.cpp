@@ -1,28 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "model/client/Trap.h"
+#include "model/player/ClientPlayerDunwick.h"
 #include "model/player/PlayerTavel.h"
 #include "model/player/SPlayerTavel.h"
 #include "model/testing/KindHarness.h"
-#include "model/testing/StandInKinds.h"
 
 namespace KwM::Game {
 namespace {
 
 using namespace Testing;
 
-// Two players on the harness's field: the real heroine class where one is built, the stand-ins
-// elsewhere, and whatever the test puts in mirrored in both client worlds.
-// A heroine kind that no class is built for.
-constexpr uint8_t kStandInHeroineKind = 10;
+// Two players on the harness's field with their real heroine classes, and whatever the test puts
+// in mirrored in both client worlds.
 
 TEST(KindHarnessTest, PutsKindsInBothWorldsAndMirrorsThemEverywhere)
 {
-    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, kStandInHeroineKind}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
+    KindHarness game({.heroines = {KwM::Player::PlayerTavel::kKind, KwM::Player::ClientPlayerDunwick::kKind}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
     EXPECT_NE(dynamic_cast<KwM::Player::SPlayerTavel*>(&game.ServerHeroine(0)), nullptr);
     for (int32_t world : {0, 1}) {
         EXPECT_NE(dynamic_cast<KwM::Player::PlayerTavel*>(&game.ClientHeroine(0, world)), nullptr);
-        EXPECT_NE(dynamic_cast<StandInPlayer*>(&game.ClientHeroine(1, world)), nullptr);
+        EXPECT_NE(dynamic_cast<KwM::Player::ClientPlayerDunwick*>(&game.ClientHeroine(1, world)), nullptr);
     }
     game.PlaceHeroine(1, 256.0f, 96.0f, 0.0f, 1.0f);
     EXPECT_EQ(game.ServerHeroine(1).x, 256.0f);

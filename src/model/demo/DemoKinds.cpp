@@ -71,12 +71,6 @@ constexpr TrapShape kTrapShapes[] = {
 
 }  // namespace
 
-void DemoHeroine::Update()
-{
-    SCharactor::Update();
-    if (age % kAttackInterval == 0) HitNearest(*this, kAttackRange, kAttack, 1, playerNumber);
-}
-
 DemoEnemy::DemoEnemy()
 {
     hp = maxHp = kBaseHp;
@@ -113,9 +107,7 @@ void DemoTrap::Update()
 
 void RegisterDemoKinds(Generator& generator)
 {
-    Register<DemoHeroine, SPlayer>(generator.serverHeroines, std::make_index_sequence<22>{});
     Register<DemoEnemy, SEnemy>(generator.serverEnemies, std::make_index_sequence<48>{});
-    Register<DemoTrap, STrap>(generator.serverTraps, std::make_index_sequence<22>{});
 }
 
 }  // namespace KwM::Game::Demo

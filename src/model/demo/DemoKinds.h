@@ -19,19 +19,6 @@ namespace KwM::Game::Demo {
 
 enum class TrapShape : uint8_t { kFloor, kTower, kBarricade, kSummoner };
 
-class DemoHeroine : public SPlayer {
-public:
-    static constexpr int32_t kAttackInterval = 20;
-    static constexpr float kAttackRange = 96.0f;
-    static constexpr int32_t kAttack = 12;
-
-    DemoHeroine() { hp = maxHp = 100.0f; }
-    uint8_t GetPlayerKind() const override { return kind; }
-    void Update() override;
-
-    uint8_t kind = 0;
-};
-
 class DemoEnemy : public SEnemy {
 public:
     static constexpr float kBaseHp = 30.0f;

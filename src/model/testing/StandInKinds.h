@@ -13,8 +13,8 @@ class Generator;
 
 namespace KwM::Game::Testing {
 
-// A client heroine for the kinds whose own class is not built: it records the shots it was asked
-// to fire, so tests can see the attack echo.
+// A client heroine for tests: it records the shots it was asked to fire, so tests can see the
+// attack echo.
 class StandInPlayer : public Player {
 public:
     static constexpr uint8_t kKind = 3;
@@ -40,8 +40,7 @@ public:
     uint8_t kind = 0;
 };
 
-// A client trap for the kinds whose own class is not built, of the placement shape of the demo
-// trap that the server makes of the kind, so that both worlds accept the same places.
+// A client trap for tests, of any kind, with no behaviour of its own.
 class StandInTrap : public Trap {
 public:
     uint8_t GetTrapKind() const override { return kind; }
@@ -49,8 +48,8 @@ public:
     uint8_t kind = 0;
 };
 
-// Gives every client heroine, enemy and trap kind without a class of its own the stand-in, so that
-// a client world mirrors whatever heroine, enemy or trap a server world sends it.
+// Gives every client enemy kind without a class of its own the stand-in, so that a client world
+// mirrors whatever enemy a server world sends it.
 void RegisterStandInKinds(Generator& generator);
 
 }  // namespace KwM::Game::Testing
