@@ -42,10 +42,14 @@ bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& 
     bullet.alsoHitsTraps = type == kAttackWithoutPath;
     bullet.directionX = directionX;
     bullet.directionZ = directionZ;
-    bullet.velocityX = set_.speed * directionX;
-    bullet.velocityZ = set_.speed * directionZ;
+    bullet.velocityX = set_.speed * rule.speedFactor * directionX;
+    bullet.velocityZ = set_.speed * rule.speedFactor * directionZ;
+    if (rule.pushes) {
+        bullet.knockBackX = set_.ex1 * directionX;
+        bullet.knockBackZ = set_.ex1 * directionZ;
+    }
     const float ahead = rule.startsAhead ? set_.distanceForward : 0.0f;
-    bullet.SetPosition(x + ahead * facingX, y + kShotHeight * height, z + ahead * facingZ);
+    bullet.SetPosition(x + ahead * directionX, y + kShotHeight * height, z + ahead * directionZ);
     return world->AddObject(&bullet, fieldNumber);
 }
 

@@ -24,13 +24,16 @@ public:
 
 protected:
     // How a kind's shots differ: whether the damage is the set's whole Attack, the hit radius,
-    // whether the shot vanishes at its one hit or flies on to the end of its life, and whether it
-    // starts DistanceForward ahead of the enemy.
+    // whether the shot vanishes at its one hit or flies on to the end of its life, whether it
+    // starts DistanceForward ahead of the enemy along its way, whether it pushes what it hits by
+    // Ex1 along its way, and a factor on the set's Speed.
     struct ShotRule {
         bool truncatedAttack = false;
         float radius = 0.0f;  // 0: the set's Radius
         bool vanishes = true;
         bool startsAhead = false;
+        bool pushes = false;
+        float speedFactor = 1.0f;
     };
 
     ClientEnemy(std::string_view prefix, bool shoots);

@@ -3,6 +3,7 @@
 #include "model/common/Generator.h"
 #include "model/enemy/EnemyArmors.h"
 #include "model/enemy/EnemyAssaultArcher.h"
+#include "model/enemy/EnemyBosses.h"
 #include "model/enemy/EnemyCannon.h"
 #include "model/enemy/EnemyCavalry.h"
 #include "model/enemy/EnemyCorvaleDoll.h"
@@ -16,6 +17,7 @@
 #include "model/enemy/EnemyZombieFairy.h"
 #include "model/enemy/SEnemyArmors.h"
 #include "model/enemy/SEnemyAssaultArcher.h"
+#include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyCannon.h"
 #include "model/enemy/SEnemyCavalry.h"
 #include "model/enemy/SEnemyCorvaleDoll.h"
@@ -51,6 +53,14 @@ void RegisterBulletMirror(Game::Generator& generator)
     generator.clientBullets.SetCreator(Mirror::kKind, &Game::Construct<Mirror, Game::ClientBullet>);
 }
 
+// The client effect that the clients make for a kind's server effect of the same object type.
+template <class Client, class Server>
+void RegisterAffecter(Game::Generator& generator)
+{
+    static_assert(Client::kObjectType == Server::kObjectType, "both halves of an effect share its type");
+    generator.clientAffecters.SetCreator(Client::kObjectType, &Game::Construct<Client, Game::CharactorAffecter>);
+}
+
 }  // namespace
 
 void RegisterEnemyKinds(Game::Generator& generator)
@@ -79,6 +89,19 @@ void RegisterEnemyKinds(Game::Generator& generator)
     Register<EnemyCannon, SEnemyCannon>(generator);
     Register<EnemySummoner, SEnemySummoner>(generator);
     Register<EnemyFlyingAttacker, SEnemyFlyingAttacker>(generator);
+    Register<EnemyGlimbry, SEnemyGlimbry>(generator);
+    Register<EnemyHushwen, SEnemyHushwen>(generator);
+    Register<EnemyVesperin, SEnemyVesperin>(generator);
+    Register<EnemyBraskor, SEnemyBraskor>(generator);
+    Register<EnemyTamsel, SEnemyTamsel>(generator);
+    Register<EnemyAshvel, SEnemyAshvel>(generator);
+    Register<EnemyTurnell, SEnemyTurnell>(generator);
+    Register<EnemyDunwick, SEnemyDunwick>(generator);
+    Register<EnemyQuillet, SEnemyQuillet>(generator);
+    Register<EnemyVelloran, SEnemyVelloran>(generator);
+    Register<EnemyQuenby, SEnemyQuenby>(generator);
+    RegisterAffecter<EnemyTurnellAffecter, SEnemyTurnellAffecter>(generator);
+    RegisterAffecter<EnemyDunwickAffecter, SEnemyDunwickAffecter>(generator);
 }
 
 }  // namespace KwM::Enemy

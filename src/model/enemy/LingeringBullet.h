@@ -19,11 +19,11 @@ public:
         ServerBullet::Update();
     }
 
-    // The whole part of a set's value; 0 means the default interval.
+    // The whole part of a set's value; 0 or less means the default interval.
     void SetRehitInterval(float ticks)
     {
         const int32_t whole = Game::TruncateToInt32(ticks);
-        rehitInterval = whole != 0 ? whole : kDefaultInterval;
+        rehitInterval = whole > 0 ? whole : kDefaultInterval;
     }
 
 private:

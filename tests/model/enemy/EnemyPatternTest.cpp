@@ -157,6 +157,7 @@ constexpr RehitCase kRehitCases[] = {
     {"EveryThirtyTicks", 30.0f, 5.0f},
     {"DefaultOfZero", 0.0f, 2.0f},
     {"EveryTick", 1.0f, 121.0f},
+    {"DefaultOfANegativeValue", -5.0f, 2.0f},
 };
 
 struct LingeringTest : SkillBulletTest, ::testing::WithParamInterface<RehitCase> {};

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/client/ClientBullet.h"
 #include "model/common/EnemyParameter.h"
+#include "model/enemy/ClientEnemy.h"
 #include "model/player/PlayerTavel.h"
 #include "model/testing/KindHarness.h"
 
@@ -77,6 +81,24 @@ inline SEnemy* SpawnStanding(KindHarness& game, uint8_t kind, float x, float z, 
     enemy->facingX = 1.0f;
     enemy->facingZ = 0.0f;
     return enemy;
+}
+
+// The client mirror of an enemy kind in a client world (a test failure when there is none).
+inline KwM::Enemy::ClientEnemy& EnemyMirror(const KindHarness& game, const SEnemy& enemy, int32_t world = 0)
+{
+    auto* mirror = dynamic_cast<KwM::Enemy::ClientEnemy*>(game.Mirror(world, enemy));
+    EXPECT_NE(mirror, nullptr);
+    return *mirror;
+}
+
+// The enemies' client shots in a client world; mirrors of server bullets are none.
+inline std::vector<ClientBullet*> ClientShots(const KindHarness& game, int32_t world = 0)
+{
+    std::vector<ClientBullet*> shots;
+    for (ClientBaseBullet* bullet : game.ClientBullets(world)) {
+        if (auto* shot = dynamic_cast<ClientBullet*>(bullet)) shots.push_back(shot);
+    }
+    return shots;
 }
 
 }  // namespace KwM::Game::Testing

@@ -40,19 +40,8 @@ struct FairyTest : ::testing::Test {
         return *fairy;
     }
 
-    ClientEnemy& MirrorOf(const SEnemy& fairy, int32_t world = 0)
-    {
-        auto* mirror = dynamic_cast<ClientEnemy*>(game.Mirror(world, fairy));
-        EXPECT_NE(mirror, nullptr);
-        return *mirror;
-    }
-
-    std::vector<ClientBullet*> Shots(int32_t world = 0)
-    {
-        std::vector<ClientBullet*> shots;
-        for (ClientBaseBullet* bullet : game.ClientBullets(world)) shots.push_back(static_cast<ClientBullet*>(bullet));
-        return shots;
-    }
+    ClientEnemy& MirrorOf(const SEnemy& enemy, int32_t world = 0) { return EnemyMirror(game, enemy, world); }
+    std::vector<ClientBullet*> Shots(int32_t world = 0) { return ClientShots(game, world); }
 };
 
 struct ShotCase {

@@ -1,0 +1,51 @@
+// The demo stage of the named bosses, played headless by a player who only starts the waves and
+// ends the boss cut-ins.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/StageKey.h"
+#include "model/common/ClientCommands.h"
+#include "model/demo/StageScene.h"
+#include "model/server/SEnemy.h"
+
+namespace KwM::Game {
+namespace {
+
+TEST(BossStageTest, EveryNamedBossComesAndTheStageRunsToItsLastWavesEnd)
+{
+    ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
+    const auto stage = Demo::LoadStage(KW_DEMO_DATA_DIR, static_cast<int32_t>(StageKey::Make(u'F', 8, 0)));
+    ASSERT_TRUE(stage);
+    Demo::StageScene scene(*stage, {});
+    std::set<int32_t> bosses;
+    int32_t cutins = 0;
+    constexpr int32_t kTickLimit = 60 * 60 * 10;
+    while (scene.Ticks() < kTickLimit && scene.World().gameState != kStateCleared &&
+           scene.World().gameState != kStateFailed) {
+        CommandList commands;
+        if (scene.World().gameState == kStateConversation) {
+            commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
+        } else if (scene.World().gameState == kStatePreparation) {
+            auto starting = Demo::MakeCommand<Command_C2S_Starting>();
+            starting->playerNumber = 0;
+            commands.emplace_back(std::move(starting));
+        }
+        if (scene.World().bossCutin) {
+            ++cutins;
+            commands.emplace_back(Demo::MakeCommand<Command_C2S_FinishBossCutin>());
+        }
+        scene.Tick(commands);
+        for (const auto& object : scene.Field().Group(kObjectEnemy)) {
+            const auto* enemy = static_cast<const SEnemy*>(object.get());
+            if (enemy != nullptr && enemy->isBoss) bosses.insert(enemy->GetEnemyKind());
+        }
+    }
+    EXPECT_EQ(scene.World().gameState, kStateCleared);
+    EXPECT_EQ(bosses, (std::set<int32_t>{21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33}));
+    // Glimbry and the eight bosses after the trio open cut-ins; her companions do not.
+    EXPECT_EQ(cutins, 9);
+}
+
+}  // namespace
+}  // namespace KwM::Game
