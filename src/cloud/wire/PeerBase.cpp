@@ -52,10 +52,31 @@ void serviceUntil(WireConnect& connection, const Platform::TickClock& clock, uin
     }
 }
 
+// Transport header bytes per packet, as the statistics count them.
+int packageHeaderSize(uint8_t connectionProtocol)
+{
+    constexpr int kUdpHeaderSize = 12;
+    return connectionProtocol == PeerBase::kProtocolTcp ? 0 : kUdpHeaderSize;
+}
+
+// Milliseconds `call` took on `clock`.
+template <class Call>
+int timed(const Platform::TickClock& clock, Call call)
+{
+    const uint32_t start = clock.now();
+    call();
+    return static_cast<int>(clock.now() - start);
+}
+
 }  // namespace
 
 PeerBase::PeerBase(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
-    : peerData_(peerData), logger_(logger), clock_(clock), connectionProtocol_(connectionProtocol)
+    : peerData_(peerData),
+      logger_(logger),
+      clock_(clock),
+      connectionProtocol_(connectionProtocol),
+      trafficStatsIncoming_(packageHeaderSize(connectionProtocol)),
+      trafficStatsOutgoing_(packageHeaderSize(connectionProtocol))
 {
 }
 
@@ -78,6 +99,29 @@ WireConnect& PeerBase::connection()
         connection_ = createConnection(*this);
     }
     return *connection_;
+}
+
+void PeerBase::resetTrafficStats()
+{
+    trafficStatsIncoming_ = TrafficStats(packageHeaderSize(connectionProtocol_));
+    trafficStatsOutgoing_ = TrafficStats(packageHeaderSize(connectionProtocol_));
+    trafficStatsGameLevel_ = TrafficStatsGameLevel();
+    peerData_.trafficStatsElapsed = 0;
+    peerData_.trafficStatsStart = 0;
+}
+
+void PeerBase::countSendCall()
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsGameLevel_.countSendCall(tickNow());
+    }
+}
+
+void PeerBase::countDispatchCall()
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsGameLevel_.countDispatchCall(tickNow());
+    }
 }
 
 void PeerBase::reportStatus(int statusCode)
@@ -115,6 +159,7 @@ void PeerBase::reset()
     timeBase_ = challenge_ = tickNow();
     roundTripTime_ = kInitialRoundTripTime;
     sendInProgress_ = false;
+    initAcknowledged_ = false;
     serverTimeAvailable_ = false;
     serverTimeOffset_ = 0;
 }
@@ -344,18 +389,28 @@ bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
     case IncomingMessage::Kind::InitResponse:
         initCallback();
         break;
-    case IncomingMessage::Kind::Response:
-        if (message.type == MessageType::OperationResponse) {
-            peerData_.listener->onOperationResponse(*message.response);
-        } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
-            deriveSharedKey(*message.response);
-        } else if (message.response->getOperationCode() == kTimeOperation) {
-            readPingResponse(*message.response);
+    case IncomingMessage::Kind::Response: {
+        const int milliseconds = timed(clock_, [&] {
+            if (message.type == MessageType::OperationResponse) {
+                peerData_.listener->onOperationResponse(*message.response);
+            } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
+                deriveSharedKey(*message.response);
+            } else if (message.response->getOperationCode() == kTimeOperation) {
+                readPingResponse(*message.response);
+            }
+        });
+        if (trafficStatsEnabled()) {
+            trafficStatsGameLevel_.countResult(static_cast<int>(length), message.response->getOperationCode(), milliseconds);
         }
         break;
-    case IncomingMessage::Kind::Event:
-        peerData_.listener->onEvent(*message.event);
+    }
+    case IncomingMessage::Kind::Event: {
+        const int milliseconds = timed(clock_, [&] { peerData_.listener->onEvent(*message.event); });
+        if (trafficStatsEnabled()) {
+            trafficStatsGameLevel_.countEvent(static_cast<int>(length), message.event->getCode(), milliseconds);
+        }
         break;
+    }
     case IncomingMessage::Kind::Ignored:
         break;
     case IncomingMessage::Kind::Rejected:

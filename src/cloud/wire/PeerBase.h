@@ -13,6 +13,8 @@
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/PeerData.h"
 #include "cloud/wire/SharedReference.h"
+#include "cloud/wire/TrafficStats.h"
+#include "cloud/wire/TrafficStatsGameLevel.h"
 #include "cloud/wire/WireConnectListener.h"
 
 namespace Cloud::Common {
@@ -120,7 +122,16 @@ public:
     // Refused (false, nothing changes) when the secret is shorter.
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
 
+    // Fresh statistics objects, and both statistics fields cleared (which turns counting off
+    // until the start field is set again).
+    void resetTrafficStats();
+    bool trafficStatsEnabled() const { return peerData_.trafficStatsStart != 0; }
+    TrafficStats& getTrafficStatsIncoming() { return trafficStatsIncoming_; }
+    TrafficStats& getTrafficStatsOutgoing() { return trafficStatsOutgoing_; }
+    TrafficStatsGameLevel& getTrafficStatsGameLevel() { return trafficStatsGameLevel_; }
+
     int getState() const { return state_; }
+    uint32_t getTimeOfLastReceive() const { return timeOfLastReceive_; }
     int16_t getPeerID() const { return peerID_; }
     uint32_t getChallenge() const { return challenge_; }
     int32_t getRoundTripTime() const { return roundTripTime_; }
@@ -155,6 +166,9 @@ protected:
     bool deserializeOperation(const uint8_t* bytes, size_t length);
     void reportStatus(int statusCode);
     uint32_t tickNow() const;
+    // The start of a send or dispatch call, for the game-level statistics.
+    void countSendCall();
+    void countDispatchCall();
     // The connection, made on first use.
     WireConnect& connection();
 
@@ -180,6 +194,9 @@ protected:
     Payload initRequest_;
     uint8_t connectionProtocol_;
     SharedReference<ConnectData> connectData_;
+    TrafficStats trafficStatsIncoming_;
+    TrafficStats trafficStatsOutgoing_;
+    TrafficStatsGameLevel trafficStatsGameLevel_;
 
 private:
     // Region ping results, shared with the ping threads so that none of them needs the peer.
