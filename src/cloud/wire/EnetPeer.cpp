@@ -70,6 +70,7 @@ void EnetPeer::reset()
         channels_.emplace_back(static_cast<uint8_t>(i));
     }
     resentCount_ = 0;
+    datagramEncryptionOn_ = false;
 }
 
 void EnetPeer::cleanup()
@@ -181,7 +182,8 @@ void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8
 
 bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel)
 {
-    if (length <= kFragmentSize) {
+    const int fragmentSize = peerData_.datagramEncryptor ? kEncryptedFragmentSize : kFragmentSize;
+    if (length <= fragmentSize) {
         return false;
     }
     const EnetChannel* target = channelFor(channel);
@@ -189,7 +191,7 @@ bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel
         return true;
     }
     std::vector<EnetCommand> pieces = EnetCommand::fragments(bytes, static_cast<size_t>(length), channel,
-                                                             target->outgoingReliableSequenceNumber + 1, kFragmentSize);
+                                                             target->outgoingReliableSequenceNumber + 1, static_cast<size_t>(fragmentSize));
     CLOUD_LOG(logger_, Debug, u"payload will be sent in %d fragments", static_cast<int>(pieces.size()));
     for (EnetCommand& fragment : pieces) {
         bytesOfLastSend_ += fragment.commandLength;
@@ -274,7 +276,7 @@ void EnetPeer::queueSentReliableCommand(EnetCommand&& command)
 
 void EnetPeer::beginDatagram()
 {
-    writePosition_ = Datagram::commandsOffset(peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain);
+    writePosition_ = Datagram::commandsOffset(!encrypting() && peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain);
     commandCount_ = 0;
     now_ = peerTime();
     if (!outgoingAcknowledgements_.empty()) {
@@ -369,7 +371,7 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
     size_t written = 0;
     for (EnetCommand& command : queue) {
         const size_t size = command.serializedSize();
-        if (writePosition_ + size >= Datagram::kMaxSize) {
+        if (!fits(writePosition_ + size)) {
             CLOUD_LOG(logger_, Debug, u"udp package is full. Commands in Package: %d . Commands left in queue: %d",
                       static_cast<int>(commandCount_), static_cast<int>(queue.size()));
             break;
@@ -403,7 +405,7 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
 void EnetPeer::queuePingIfIdle()
 {
     if (state_ != PeerState::Connected || !sentReliableCommands_.empty() || peerData_.pingInterval == 0 ||
-        now_ - timeOfLastAck_ <= static_cast<int32_t>(peerData_.pingInterval) || writePosition_ >= Datagram::kMaxSize) {
+        now_ - timeOfLastAck_ <= static_cast<int32_t>(peerData_.pingInterval) || !fits(writePosition_)) {
         return;
     }
     CLOUD_LOG(logger_, Debug, u"adding PING");
@@ -417,17 +419,18 @@ void EnetPeer::finishDatagram()
     }
     DatagramHeader header;
     header.peerID = static_cast<uint16_t>(peerID_);
-    header.flags = peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;
+    header.flags = !encrypting() && peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;
     header.commandCount = commandCount_;
     header.sentTime = now_;
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
+    const size_t length = encrypting() ? peerData_.datagramEncryptor->seal(datagram_.data(), writePosition_) : writePosition_;
     if (trafficStatsEnabled()) {
         trafficStatsOutgoing_.countPacket(commandCount_);
     }
     sendInProgress_ = true;
     // Without a socket (while it is being reopened) nothing was taken, and no report will come.
-    if (connection().sendBuffer(datagram_.data(), static_cast<int>(writePosition_)) == ConnectAnswer::NoSocket) {
+    if (connection().sendBuffer(datagram_.data(), static_cast<int>(length)) == ConnectAnswer::NoSocket) {
         sendInProgress_ = false;
     }
 }
@@ -488,10 +491,14 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
         return;
     }
     timeOfLastReceive_ = tickNow();
+    std::array<uint8_t, Datagram::kMaxSize> plain;
     if (bytes[2] == Datagram::kEncrypted) {
-        CLOUD_LOG(logger_, Warning,
-                  u"Received an encrypted UDP package, but Udp encryption has not yet been initialized yet - call initUdpEncryption.");
-        return;
+        size_t plainLength = 0;
+        if (!openEncrypted(bytes, static_cast<size_t>(length), plain.data(), plainLength)) {
+            return;
+        }
+        bytes = plain.data();
+        length = static_cast<int>(plainLength);
     }
     DatagramHeader header;
     const Datagram::ReadError check = Datagram::readHeader(bytes, static_cast<size_t>(length), header);
@@ -535,6 +542,43 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
             queueOutgoingAcknowledgement(std::move(acknowledgement));
         }
     }
+}
+
+bool EnetPeer::openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength)
+{
+    if (!peerData_.datagramEncryptor) {
+        CLOUD_LOG(logger_, Warning,
+                  u"Received an encrypted UDP package, but Udp encryption has not yet been initialized yet - call initUdpEncryption.");
+        return false;
+    }
+    switch (peerData_.datagramEncryptor->open(bytes, length, plain, plainLength)) {
+    case DatagramEncryptor::OpenError::None:
+        // The service sends encrypted: from now on so does the peer.
+        datagramEncryptionOn_ = true;
+        return true;
+    case DatagramEncryptor::OpenError::TooShort:
+        CLOUD_LOG(logger_, Warning, u"Ignored package of %d bytes: too short for an encrypted one", static_cast<int>(length));
+        break;
+    case DatagramEncryptor::OpenError::Mac:
+        // The MACs stay out of the log: they would help whoever tries to forge one.
+        CLOUD_LOG(logger_, Warning, u"Ignored package due to wrong HMAC.");
+        break;
+    case DatagramEncryptor::OpenError::Padding:
+        CLOUD_LOG(logger_, Warning, u"Ignored package whose HMAC is right but whose body does not decrypt.");
+        break;
+    }
+    ++datagramsDropped_;
+    return false;
+}
+
+bool EnetPeer::encrypting() const
+{
+    return datagramEncryptionOn_ && peerData_.datagramEncryptor.has_value();
+}
+
+bool EnetPeer::fits(size_t end) const
+{
+    return encrypting() ? DatagramEncryptor::sealedSize(end) <= Datagram::kMaxSize : end < Datagram::kMaxSize;
 }
 
 void EnetPeer::onReceiveError()

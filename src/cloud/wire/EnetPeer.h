@@ -20,6 +20,7 @@ namespace Cloud::Wire::Internal {
 class EnetPeer : public PeerBase {
 public:
     static constexpr int kFragmentSize = 1151;
+    static constexpr int kEncryptedFragmentSize = static_cast<int>(DatagramEncryptor::kFragmentSize);
 
     // A protocol byte other than UDP's is kept for a facade that fell back to this transport.
     EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system(),
@@ -39,6 +40,8 @@ public:
     void onReceiveData(uint8_t* bytes, int length, int error) override;
 
     int getResentCount() const { return resentCount_; }
+    // Set by the first valid encrypted datagram received, cleared by a reset.
+    bool isDatagramEncryptionOn() const { return datagramEncryptionOn_; }
     const CommandQueue& getSentReliableCommands() const { return sentReliableCommands_; }
     const CommandQueue& getOutgoingAcknowledgements() const { return outgoingAcknowledgements_; }
 
@@ -88,6 +91,12 @@ private:
     void fileUnreliable(EnetChannel& channel, EnetCommand&& command);
     std::optional<EnetCommand> removeSentReliableCommand(int32_t reliableSequenceNumber, uint8_t channelID);
     void onReceiveError();
+    // Checks and decrypts an encrypted datagram into its plain form; false (and counted as
+    // dropped when it is no datagram of the service) when it cannot be read.
+    bool openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength);
+    bool encrypting() const;
+    // Whether a datagram whose commands end at `end` stays within the datagram size.
+    bool fits(size_t end) const;
 
     std::vector<EnetChannel, Common::MemoryManagement::PoolAllocator<EnetChannel>> channels_;
     CommandQueue outgoingAcknowledgements_;
@@ -96,6 +105,7 @@ private:
     size_t writePosition_ = 0;
     uint8_t commandCount_ = 0;
     int resentCount_ = 0;
+    bool datagramEncryptionOn_ = false;
     int32_t now_ = 0;
     int32_t nextResendCheck_ = 0;
     int32_t lastServerSentTime_ = 0;

@@ -380,6 +380,21 @@ bool PeerBase::initUserDataEncryption(const Common::JVector<uint8_t>& secret)
     return true;
 }
 
+bool PeerBase::initUdpEncryption(const Common::JVector<uint8_t>& secret, const Common::JVector<uint8_t>& hmacSecret)
+{
+    const uint8_t* secretBytes = secret.getSize() > 0 ? &secret[0] : nullptr;
+    const uint8_t* hmacBytes = hmacSecret.getSize() > 0 ? &hmacSecret[0] : nullptr;
+    std::optional<DatagramEncryptor> encryptor = DatagramEncryptor::create(secretBytes, secret.getSize(), hmacBytes, hmacSecret.getSize());
+    if (!encryptor) {
+        CLOUD_LOG(logger_, Error, u"failed: a secret of %u bytes is no AES key, or the HMAC secret of %u bytes is empty", secret.getSize(),
+                  hmacSecret.getSize());
+        return false;
+    }
+    peerData_.datagramEncryptor.reset();
+    peerData_.datagramEncryptor.emplace(std::move(*encryptor));
+    return true;
+}
+
 bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
 {
     const PayloadEncryptor cipher(peerData_.getPayloadKey());

@@ -121,6 +121,9 @@ public:
     // Installs the application's own key of message bodies: the first 32 bytes of `secret`.
     // Refused (false, nothing changes) when the secret is shorter.
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
+    // Installs datagram encryption with the two secrets the room service gave, replacing any
+    // earlier one. Refused (false) when the secret is no AES key or the HMAC secret is empty.
+    bool initUdpEncryption(const Common::JVector<uint8_t>& secret, const Common::JVector<uint8_t>& hmacSecret);
 
     // Fresh statistics objects, and both statistics fields cleared (which turns counting off
     // until the start field is set again).

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "cloud/common/JString.h"
+#include "cloud/wire/DatagramEncryptor.h"
 
 namespace Cloud::Wire {
 
@@ -59,6 +61,8 @@ public:
     // 0 for no limit.
     uint32_t unreliableCommandLimit = 0;
     uint8_t quickResendAttempts = 0;
+    // Installed on the room service's request; reliable UDP then accepts encrypted datagrams.
+    std::optional<Internal::DatagramEncryptor> datagramEncryptor;
 
 private:
     uint8_t* secret_ = nullptr;

@@ -140,6 +140,11 @@ bool WirePeer::initUserDataEncryption(const Common::JVector<uint8_t>& secret)
     return core_->initUserDataEncryption(secret);
 }
 
+bool WirePeer::initUdpEncryption(const Common::JVector<uint8_t>& secret, const Common::JVector<uint8_t>& hmacSecret)
+{
+    return core_->initUdpEncryption(secret, hmacSecret);
+}
+
 int WirePeer::getPeerState() const
 {
     switch (core_->getState()) {

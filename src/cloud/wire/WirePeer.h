@@ -67,6 +67,9 @@ public:
     // Installs the application's own key of encrypted operations (the first 32 bytes; a shorter
     // secret is refused).
     virtual bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
+    // Installs datagram encryption with the room service's two secrets (refused when the first is
+    // no AES key of 16, 24 or 32 bytes, or the second is empty).
+    virtual bool initUdpEncryption(const Common::JVector<uint8_t>& secret, const Common::JVector<uint8_t>& hmacSecret);
 
     int getPeerState() const;
     int32_t getRoundTripTime() const { return core_->getRoundTripTime(); }
