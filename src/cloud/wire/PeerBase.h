@@ -92,7 +92,7 @@ public:
     virtual void disconnect() = 0;
     // Services the connection, delivers incoming messages when asked, then sends what is queued.
     void service(bool dispatch = true);
-    void serviceBasic();
+    virtual void serviceBasic();
     virtual bool sendOutgoingCommands() = 0;
     virtual bool sendAcksOnly() { return false; }
     // Delivers at most one message; false when none was delivered or it was rejected.
@@ -164,7 +164,7 @@ protected:
 
     void stopConnection();
     void onDisconnected();
-    void initCallback();
+    virtual void initCallback();
     // Hands one complete message to the listener; false when it is no message at all.
     bool deserializeOperation(const uint8_t* bytes, size_t length);
     void reportStatus(int statusCode);

@@ -4,6 +4,7 @@
 
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/TPeer.h"
 
 namespace Cloud::Wire {
 
@@ -32,6 +33,10 @@ WirePeer::~WirePeer()
 void WirePeer::createPeerBase()
 {
     if (core_ && core_->getConnectionProtocol() == connectionProtocol_) {
+        return;
+    }
+    if (connectionProtocol_ == PeerBase::kProtocolTcp) {
+        core_ = SharedReference<PeerBase>(Common::MemoryManagement::allocate<Internal::TPeer>(*peerData_, logger_, clock_));
         return;
     }
     core_ = SharedReference<PeerBase>(Common::MemoryManagement::allocate<Internal::EnetPeer>(*peerData_, logger_, clock_, connectionProtocol_));

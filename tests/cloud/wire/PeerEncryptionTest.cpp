@@ -2,95 +2,27 @@
 
 #include <optional>
 
-#include "cloud/common/DeSerializerImplementation.h"
-#include "cloud/common/SerializerImplementation.h"
-#include "cloud/common/ValueObject.h"
-#include "cloud/wire/KeyExchange.h"
+#include "cloud/wire/EncryptingService.h"
 #include "cloud/wire/Messaging.h"
-#include "cloud/wire/PayloadEncryptor.h"
 #include "cloud/wire/PeerHarness.h"
 
 namespace Cloud::Wire::Testing {
 
 namespace {
 
-using Common::Helpers::DeSerializerImplementation;
-using Common::Helpers::SerializerImplementation;
-using Internal::KeyExchange;
-using Internal::MessageType::InternalOperation;
-using Internal::MessageType::InternalOperationResponse;
-using Internal::PayloadEncryptor;
 using Internal::StatusCode::EncryptionEstablished;
 using Internal::StatusCode::EncryptionFailedToEstablish;
 
-// A response message: header, operation code, return code, no debug message, parameters.
-std::vector<uint8_t> responseMessage(uint8_t type, uint8_t code, int16_t returnCode, const Parameters& parameters)
-{
-    SerializerImplementation out;
-    out.pushByte(Internal::Messages::kMagic);
-    out.pushByte(type);
-    out.pushByte(code);
-    out.pushShort(returnCode);
-    out.push(Common::Object(), true);
-    out.pushParameters(parameters);
-    return {out.getData(), out.getData() + out.getSize()};
-}
-
-Parameters publicKeyParameter(const Common::Object& value)
-{
-    Parameters parameters;
-    parameters.put(1, value);
-    return parameters;
-}
-
-// The room service's side of the exchange and of encrypted operations: it answers the client's
-// public value with its own (or with `answer` when set), and echoes every encrypted operation
-// back as an encrypted event.
-struct EncryptingServer {
-    explicit EncryptingServer(PeerHarness& harness) : harness(harness)
+// The service on the test endpoint.
+struct EncryptingServer : EncryptingService {
+    explicit EncryptingServer(PeerHarness& harness)
     {
-        harness.endpoint.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { onMessage(bytes, length); });
+        harness.endpoint.setMessageHandler([this, &harness](uint8_t, const uint8_t* bytes, size_t length) {
+            if (const std::optional<Bytes> reply = answerTo(bytes, length)) {
+                harness.endpoint.sendReliable(0, reply->data(), reply->size());
+            }
+        });
     }
-
-    void onMessage(const uint8_t* bytes, size_t length)
-    {
-        if (length < 2) {
-            return;
-        }
-        if (bytes[1] == InternalOperation) {
-            answerKeyExchange(bytes + 2, length - 2);
-        } else if ((bytes[1] & Internal::Messages::kEncryptedBit) != 0) {
-            const PayloadEncryptor cipher(key.data());
-            SerializerImplementation plain;
-            ASSERT_TRUE(cipher.decrypt(bytes + 2, length - 2, plain));
-            SerializerImplementation event;
-            event.pushByte(Internal::Messages::kMagic);
-            event.pushByte(Internal::MessageType::Event | Internal::Messages::kEncryptedBit);
-            ASSERT_TRUE(cipher.encrypt(plain.getData(), plain.getSize(), event));
-            harness.endpoint.sendReliable(0, event.getData(), event.getSize());
-        }
-    }
-
-    void answerKeyExchange(const uint8_t* body, size_t length)
-    {
-        DeSerializerImplementation reader(body, length);
-        uint8_t code = 0;
-        Parameters parameters;
-        ASSERT_TRUE(reader.popByte(code) && reader.popParameters(parameters));
-        const Common::ValueObject<unsigned char*> clientPublic(parameters.getValue(1) != nullptr ? *parameters.getValue(1) : Common::Object());
-        ASSERT_NE(clientPublic.getDataAddress(), nullptr);
-        ASSERT_TRUE(side.deriveKey(clientPublic.getDataAddress(), static_cast<size_t>(clientPublic.getElementCount()), key));
-        const Internal::Payload serverPublic = side.publicValue();
-        const Common::Object value = answer ? *answer : Common::ValueObject<const uint8_t*>(serverPublic.data(), static_cast<int>(serverPublic.size()));
-        const std::vector<uint8_t> message = responseMessage(InternalOperationResponse, code, returnCode, publicKeyParameter(value));
-        harness.endpoint.sendReliable(0, message.data(), message.size());
-    }
-
-    PeerHarness& harness;
-    KeyExchange side = *KeyExchange::create();
-    KeyExchange::Key key{};
-    std::optional<Common::Object> answer;
-    int16_t returnCode = 0;
 };
 
 void runFor(PeerHarness& harness, int milliseconds)
