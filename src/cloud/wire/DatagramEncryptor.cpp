@@ -59,7 +59,7 @@ Crypto::Digest DatagramEncryptor::mac(const uint8_t* bytes, size_t length) const
 size_t DatagramEncryptor::seal(uint8_t* datagram, size_t length)
 {
     // The body: command count, sent time, commands.
-    std::array<uint8_t, Datagram::kMaxSize> body{};
+    std::array<uint8_t, Datagram::kMaxSize> body;
     const size_t bodyLength = length - Datagram::kHeaderSize + kHiddenHeaderSize;
     body[0] = datagram[kPlainCountOffset];
     std::copy(datagram + 4, datagram + 8, body.begin() + 1);
