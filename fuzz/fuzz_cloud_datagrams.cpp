@@ -17,7 +17,7 @@
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireConnectListener.h"
-#include "cloud/wire/WireListener.h"
+#include "QuietWireListener.h"
 
 using namespace Cloud::Wire;
 using namespace Cloud::Wire::Internal;
@@ -66,15 +66,6 @@ protected:
     }
 };
 
-class Quiet : public WireListener {
-public:
-    void onOperationResponse(const OperationResponse&) override {}
-    void onStatusChanged(int) override {}
-    void onEvent(const EventData&) override {}
-    void onPingResponse(const Cloud::Common::JString&, unsigned) override {}
-    void debugReturn(int, const Cloud::Common::JString&) override {}
-};
-
 // Answers the peer's connect so that it is connected.
 void verify(Peer& peer)
 {
@@ -117,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Cloud::Platform::ManualTickClock clock(5000);
-    Quiet listener;
+    QuietWireListener listener;
     PeerData peerData(&listener);
     peerData.crcEnabled = (data[0] & 2) != 0;
     const bool encrypted = (data[0] & 4) != 0;

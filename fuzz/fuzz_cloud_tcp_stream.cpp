@@ -14,7 +14,7 @@
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/TConnect.h"
 #include "cloud/wire/TPeer.h"
-#include "cloud/wire/WireListener.h"
+#include "QuietWireListener.h"
 
 using namespace Cloud::Wire;
 using namespace Cloud::Wire::Internal;
@@ -53,15 +53,6 @@ private:
     int socket_;
 };
 
-class Quiet : public WireListener {
-public:
-    void onOperationResponse(const OperationResponse&) override {}
-    void onStatusChanged(int) override {}
-    void onEvent(const EventData&) override {}
-    void onPingResponse(const Cloud::Common::JString&, unsigned) override {}
-    void debugReturn(int, const Cloud::Common::JString&) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Cloud::Platform::ManualTickClock clock(5000);
-    Quiet listener;
+    QuietWireListener listener;
     PeerData peerData(&listener);
     const Cloud::Common::Logger logger;
     {

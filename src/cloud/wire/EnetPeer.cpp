@@ -56,12 +56,6 @@ WireConnect* EnetPeer::createConnection(WireConnectListener& listener)
     return Common::MemoryManagement::allocate<EnetConnect>(listener);
 }
 
-Payload EnetPeer::pingRequestBytes() const
-{
-    const auto request = Datagram::pingRequest();
-    return Payload(request.data(), request.size());
-}
-
 void EnetPeer::reset()
 {
     PeerBase::reset();
@@ -454,11 +448,7 @@ void EnetPeer::disconnect()
 
 void EnetPeer::fetchServerTimestamp()
 {
-    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
-        CLOUD_LOG(logger_, Warning,
-                  u"called in a disconnected state. The peer can't fetch the servertime while disconnected and will ignore this call. "
-                  u"Please repeat it, when you are connected.");
-        reportStatus(StatusCode::SendError);
+    if (refuseServerTimeFetch()) {
         return;
     }
     send(CommandType::ServerTime, nullptr, 0, peerData_.channelCount);

@@ -51,7 +51,6 @@ protected:
     void clearAllQueues() override;
     void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
-    Payload pingRequestBytes() const override;
 
 private:
     // A user channel by number, the system channel by 255 or by the channel count; else none.

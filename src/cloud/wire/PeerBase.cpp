@@ -9,6 +9,7 @@
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/platform/Crypto.h"
+#include "cloud/wire/Datagram.h"
 #include "cloud/wire/KeyExchange.h"
 #include "cloud/wire/OperationRequest.h"
 #include "cloud/wire/PayloadEncryptor.h"
@@ -20,6 +21,7 @@ namespace Cloud::Wire::Internal {
 using Common::DebugLevel::Debug;
 using Common::DebugLevel::Error;
 using Common::DebugLevel::Info;
+using Common::DebugLevel::Warning;
 
 namespace {
 
@@ -122,6 +124,24 @@ void PeerBase::countDispatchCall()
     if (trafficStatsEnabled()) {
         trafficStatsGameLevel_.countDispatchCall(tickNow());
     }
+}
+
+Payload PeerBase::pingRequestBytes() const
+{
+    const auto request = Datagram::pingRequest();
+    return Payload(request.data(), request.size());
+}
+
+bool PeerBase::refuseServerTimeFetch()
+{
+    if (state_ != PeerState::Disconnected && state_ != PeerState::Disconnecting) {
+        return false;
+    }
+    CLOUD_LOG(logger_, Warning,
+              u"called in a disconnected state. The peer can't fetch the servertime while disconnected and will ignore this call. "
+              u"Please repeat it, when you are connected.");
+    reportStatus(StatusCode::SendError);
+    return true;
 }
 
 void PeerBase::reportStatus(int statusCode)

@@ -153,8 +153,11 @@ protected:
     virtual void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) = 0;
     // Makes the connection of this transport's kind for `listener` (the core, or a region ping).
     virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
-    // The bytes one region ping sends.
-    virtual Payload pingRequestBytes() const = 0;
+    // The bytes one region ping sends: the same for both transports.
+    Payload pingRequestBytes() const;
+    // A server time fetch is refused while disconnected or disconnecting: true then, with the
+    // warning and status 1030.
+    bool refuseServerTimeFetch();
     // Draws a new secret and sends its public value as internal operation 0; false when it
     // could not be sent (the secret stays for a later answer all the same).
     virtual bool exchangeKeys();

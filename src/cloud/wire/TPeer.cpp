@@ -3,7 +3,6 @@
 #include "cloud/common/Logger.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/BigEndian.h"
-#include "cloud/wire/Datagram.h"
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/TConnect.h"
 #include "cloud/wire/WireListener.h"
@@ -13,7 +12,6 @@ namespace Cloud::Wire::Internal {
 using Common::DebugLevel::Debug;
 using Common::DebugLevel::Error;
 using Common::DebugLevel::Info;
-using Common::DebugLevel::Warning;
 
 namespace {
 
@@ -35,12 +33,6 @@ TPeer::~TPeer()
 WireConnect* TPeer::createConnection(WireConnectListener& listener)
 {
     return Common::MemoryManagement::allocate<TConnect>(listener);
-}
-
-Payload TPeer::pingRequestBytes() const
-{
-    const auto request = Datagram::pingRequest();
-    return Payload(request.data(), request.size());
 }
 
 void TPeer::clearAllQueues()
@@ -145,14 +137,9 @@ bool TPeer::sendAcksOnly()
 
 void TPeer::fetchServerTimestamp()
 {
-    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
-        CLOUD_LOG(logger_, Warning,
-                  u"called in a disconnected state. The peer can't fetch the servertime while disconnected and will ignore this call. "
-                  u"Please repeat it, when you are connected.");
-        reportStatus(StatusCode::SendError);
-        return;
+    if (!refuseServerTimeFetch()) {
+        sendPing();
     }
-    sendPing();
 }
 
 void TPeer::disconnect()

@@ -44,7 +44,6 @@ protected:
     void clearAllQueues() override;
     void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
-    Payload pingRequestBytes() const override;
     void readPingResponse(const OperationResponse& response) override;
 
 private:

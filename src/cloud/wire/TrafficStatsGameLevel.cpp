@@ -28,31 +28,31 @@ void TrafficStatsGameLevel::countOperation(int bytes)
     operationByteCount_ += bytes;
 }
 
+void TrafficStatsGameLevel::countReceived(Received& received, int bytes, uint8_t code, int callbackMilliseconds)
+{
+    ++received.count;
+    received.byteCount += bytes;
+    if (callbackMilliseconds > received.longestCallback) {
+        received.longestCallback = callbackMilliseconds;
+        received.longestCallbackCode = code;
+    }
+}
+
 void TrafficStatsGameLevel::countResult(int bytes, uint8_t operationCode, int callbackMilliseconds)
 {
-    ++resultCount_;
-    resultByteCount_ += bytes;
-    if (callbackMilliseconds > longestOpResponseCallback_) {
-        longestOpResponseCallback_ = callbackMilliseconds;
-        longestOpResponseCallbackOpCode_ = operationCode;
-    }
+    countReceived(results_, bytes, operationCode, callbackMilliseconds);
 }
 
 void TrafficStatsGameLevel::countEvent(int bytes, uint8_t eventCode, int callbackMilliseconds)
 {
-    ++eventCount_;
-    eventByteCount_ += bytes;
-    if (callbackMilliseconds > longestEventCallback_) {
-        longestEventCallback_ = callbackMilliseconds;
-        longestEventCallbackCode_ = eventCode;
-    }
+    countReceived(events_, bytes, eventCode, callbackMilliseconds);
 }
 
 void TrafficStatsGameLevel::resetMaximumCounters()
 {
     longestDeltaBetweenSending_ = longestDeltaBetweenDispatching_ = 0;
-    longestEventCallback_ = longestOpResponseCallback_ = 0;
-    longestEventCallbackCode_ = longestOpResponseCallbackOpCode_ = 0;
+    events_.longestCallback = results_.longestCallback = 0;
+    events_.longestCallbackCode = results_.longestCallbackCode = 0;
     timeOfLastDispatchCall_ = timeOfLastSendCall_ = 0;
 }
 
@@ -61,9 +61,9 @@ Common::JString& TrafficStatsGameLevel::toString(Common::JString& out, bool) con
     out += u"OperationByteCount: ";
     out += operationByteCount_;
     out += u" ResultByteCount: ";
-    out += resultByteCount_;
+    out += results_.byteCount;
     out += u" EventByteCount: ";
-    out += eventByteCount_;
+    out += events_.byteCount;
     return out;
 }
 
@@ -74,13 +74,13 @@ Common::JString TrafficStatsGameLevel::toStringVitalStats() const
     text += u"ms Dispatch: ";
     text += longestDeltaBetweenDispatching_;
     text += u"ms. Longest callback OnEv: ";
-    text += static_cast<int>(longestEventCallbackCode_);
+    text += static_cast<int>(events_.longestCallbackCode);
     text += u"=";
-    text += longestEventCallback_;
+    text += events_.longestCallback;
     text += u"ms OnResp: ";
-    text += static_cast<int>(longestOpResponseCallbackOpCode_);
+    text += static_cast<int>(results_.longestCallbackCode);
     text += u"=";
-    text += longestOpResponseCallback_;
+    text += results_.longestCallback;
     text += u"ms. Calls of Send: ";
     text += sendOutgoingCommandsCalls_;
     text += u" Dispatch: ";

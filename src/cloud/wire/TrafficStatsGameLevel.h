@@ -23,10 +23,10 @@ public:
 
     int getOperationByteCount() const { return operationByteCount_; }
     int getOperationCount() const { return operationCount_; }
-    int getResultByteCount() const { return resultByteCount_; }
-    int getResultCount() const { return resultCount_; }
-    int getEventByteCount() const { return eventByteCount_; }
-    int getEventCount() const { return eventCount_; }
+    int getResultByteCount() const { return results_.byteCount; }
+    int getResultCount() const { return results_.count; }
+    int getEventByteCount() const { return events_.byteCount; }
+    int getEventCount() const { return events_.count; }
     int getLongestDeltaBetweenSending() const { return longestDeltaBetweenSending_; }
     int getLongestDeltaBetweenDispatching() const { return longestDeltaBetweenDispatching_; }
     int getSendOutgoingCommandsCalls() const { return sendOutgoingCommandsCalls_; }
@@ -37,20 +37,23 @@ public:
     Common::JString toStringVitalStats() const;
 
 private:
+    // Responses or events: how many, their bytes, and the longest listener call with its code.
+    struct Received {
+        int32_t byteCount = 0;
+        int32_t count = 0;
+        int32_t longestCallback = 0;
+        uint8_t longestCallbackCode = 0;
+    };
+
+    static void countReceived(Received& received, int bytes, uint8_t code, int callbackMilliseconds);
     static void countCall(uint32_t now, uint32_t& timeOfLastCall, int32_t& longestDelta, int32_t& calls);
 
     uint32_t timeOfLastDispatchCall_ = 0;
     uint32_t timeOfLastSendCall_ = 0;
     int32_t operationByteCount_ = 0;
     int32_t operationCount_ = 0;
-    int32_t resultByteCount_ = 0;
-    int32_t resultCount_ = 0;
-    int32_t eventByteCount_ = 0;
-    int32_t eventCount_ = 0;
-    int32_t longestOpResponseCallback_ = 0;
-    uint8_t longestOpResponseCallbackOpCode_ = 0;
-    int32_t longestEventCallback_ = 0;
-    uint8_t longestEventCallbackCode_ = 0;
+    Received results_;
+    Received events_;
     int32_t longestDeltaBetweenDispatching_ = 0;
     int32_t longestDeltaBetweenSending_ = 0;
     int32_t dispatchIncomingCommandsCalls_ = 0;

@@ -1,7 +1,5 @@
 #include "cloud/wire/TPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/EncryptingService.h"
+#include "cloud/wire/LoopbackListener.h"
 #include "cloud/wire/Messaging.h"
 #include "cloud/wire/PeerHarness.h"
 
@@ -27,18 +26,7 @@ using Internal::TPeer;
 // every other message to the EncryptingService.
 class TcpService {
 public:
-    TcpService()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
+    TcpService() : listener_(listenOnLoopback(port, SOCK_NONBLOCK)) {}
     ~TcpService()
     {
         if (client_ >= 0) {
