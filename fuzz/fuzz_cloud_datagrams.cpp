@@ -1,7 +1,9 @@
 // Sequences of datagrams from the room service into the UDP peer's receiving side, connecting or
-// connected, with and without checksums: command lengths and fragment fields are checked against
-// the datagram, the incoming queues stay inside their window, no fragment group holds a channel,
-// and the state stays one of the peer's states.
+// connected, with and without checksums, plain or encrypted: command lengths and fragment fields
+// are checked against the datagram, the incoming queues stay inside their window, no fragment
+// group holds a channel, and the state stays one of the peer's states. Encrypted, a record is
+// either a plain datagram sealed as the service would, or any IV and ciphertext under a valid MAC,
+// so that bodies with broken padding reach the decryption.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -11,10 +13,11 @@
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/Datagram.h"
+#include "cloud/wire/DatagramEncryptor.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireConnectListener.h"
-#include "cloud/wire/WireListener.h"
+#include "QuietWireListener.h"
 
 using namespace Cloud::Wire;
 using namespace Cloud::Wire::Internal;
@@ -63,15 +66,6 @@ protected:
     }
 };
 
-class Quiet : public WireListener {
-public:
-    void onOperationResponse(const OperationResponse&) override {}
-    void onStatusChanged(int) override {}
-    void onEvent(const EventData&) override {}
-    void onPingResponse(const Cloud::Common::JString&, unsigned) override {}
-    void debugReturn(int, const Cloud::Common::JString&) override {}
-};
-
 // Answers the peer's connect so that it is connected.
 void verify(Peer& peer)
 {
@@ -86,6 +80,26 @@ void verify(Peer& peer)
     peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
 }
 
+const uint8_t kSecret[32] = {1, 2, 3};
+const uint8_t kHmacSecret[32] = {4, 5, 6};
+
+DatagramEncryptor makeEncryptor()
+{
+    return *DatagramEncryptor::create(kSecret, sizeof kSecret, kHmacSecret, sizeof kHmacSecret);
+}
+
+// The clear part for the peer, then `body` (taken as IV and ciphertext), then a valid MAC.
+std::vector<uint8_t> underValidMac(const std::vector<uint8_t>& body, uint32_t challenge)
+{
+    std::vector<uint8_t> datagram(DatagramEncryptor::kClearSize);
+    datagram[2] = Datagram::kEncrypted;
+    BigEndian::write32(datagram.data() + 3, challenge);
+    datagram.insert(datagram.end(), body.begin(), body.end());
+    const auto mac = Cloud::Platform::Crypto::hmacSha256(kHmacSecret, sizeof kHmacSecret, datagram.data(), datagram.size());
+    datagram.insert(datagram.end(), mac.begin(), mac.end());
+    return datagram;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,9 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Cloud::Platform::ManualTickClock clock(5000);
-    Quiet listener;
+    QuietWireListener listener;
     PeerData peerData(&listener);
     peerData.crcEnabled = (data[0] & 2) != 0;
+    const bool encrypted = (data[0] & 4) != 0;
+    const bool rawBodies = (data[0] & 8) != 0;
+    DatagramEncryptor service = makeEncryptor();
+    if (encrypted) {
+        peerData.datagramEncryptor.emplace(makeEncryptor());
+    }
     const Cloud::Common::Logger logger;
     Peer peer(peerData, logger, clock);
     peer.connect(u"127.0.0.1", u"fuzz");
@@ -114,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += 3 + length;
         if ((control & 1) == 0 && datagram.size() >= Datagram::kHeaderSize) {
             BigEndian::write32(datagram.data() + 8, peer.getChallenge());
+        }
+        if (encrypted && rawBodies) {
+            datagram = underValidMac(datagram, peer.getChallenge());
+        } else if (encrypted && datagram.size() >= Datagram::kHeaderSize &&
+                   DatagramEncryptor::sealedSize(datagram.size()) <= Datagram::kMaxSize) {
+            datagram.resize(Datagram::kMaxSize);
+            datagram.resize(service.seal(datagram.data(), length));
         }
         clock.advance(control >> 1);
         peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);

@@ -32,6 +32,13 @@ EnetChannel* EnetEndpoint::channelFor(uint8_t channelID)
 
 void EnetEndpoint::receive(uint8_t* datagram, size_t length)
 {
+    std::array<uint8_t, Datagram::kMaxSize> plain;
+    if (length <= Datagram::kMaxSize && length > 2 && datagram[2] == Datagram::kEncrypted) {
+        if (!encryptor_ || encryptor_->open(datagram, length, plain.data(), length) != DatagramEncryptor::OpenError::None) {
+            return;
+        }
+        datagram = plain.data();
+    }
     DatagramHeader header;
     if (length > Datagram::kMaxSize || Datagram::readHeader(datagram, length, header) != Datagram::ReadError::None) {
         return;
@@ -121,7 +128,8 @@ void EnetEndpoint::sendReliable(uint8_t channelID, const uint8_t* bytes, size_t 
     if (channel == nullptr) {
         return;
     }
-    if (length <= kFragmentSize) {
+    const size_t fragmentSize = encryptor_ ? DatagramEncryptor::kFragmentSize : kFragmentSize;
+    if (length <= fragmentSize) {
         EnetCommand command = EnetCommand::make(CommandType::SendReliable, bytes, length);
         command.commandChannelID = channelID;
         command.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
@@ -129,7 +137,7 @@ void EnetEndpoint::sendReliable(uint8_t channelID, const uint8_t* bytes, size_t 
         return;
     }
     for (EnetCommand& fragment :
-         EnetCommand::fragments(bytes, length, channelID, channel->outgoingReliableSequenceNumber + 1, kFragmentSize)) {
+         EnetCommand::fragments(bytes, length, channelID, channel->outgoingReliableSequenceNumber + 1, fragmentSize)) {
         fragment.reliableSequenceNumber = ++channel->outgoingReliableSequenceNumber;
         outgoing_.push_back(std::move(fragment));
     }
@@ -210,7 +218,8 @@ void EnetEndpoint::flush()
 void EnetEndpoint::append(EnetCommand& command)
 {
     const size_t size = command.serializedSize();
-    if (writePosition_ + size >= Datagram::kMaxSize || commandCount_ == UINT8_MAX) {
+    const size_t end = writePosition_ + size;
+    if ((encryptor_ ? DatagramEncryptor::sealedSize(end) > Datagram::kMaxSize : end >= Datagram::kMaxSize) || commandCount_ == UINT8_MAX) {
         sendDatagram();
     }
     command.serialize(datagram_.data() + writePosition_);
@@ -229,7 +238,7 @@ void EnetEndpoint::sendDatagram()
     header.sentTime = serverTime();
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
-    sender_(datagram_.data(), writePosition_);
+    sender_(datagram_.data(), encryptor_ ? encryptor_->seal(datagram_.data(), writePosition_) : writePosition_);
     writePosition_ = Datagram::kHeaderSize;
     commandCount_ = 0;
 }

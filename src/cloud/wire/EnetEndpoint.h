@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "cloud/common/Logger.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/Datagram.h"
+#include "cloud/wire/DatagramEncryptor.h"
 #include "cloud/wire/EnetChannel.h"
 
 namespace Cloud::Wire::Internal {
@@ -31,6 +33,9 @@ public:
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
     // How long a reliable command waits for its acknowledgement before it goes again.
     void setResendInterval(int32_t milliseconds) { resendInterval_ = milliseconds; }
+
+    // From now on every datagram goes out encrypted, and encrypted ones are read.
+    void setDatagramEncryptor(DatagramEncryptor&& encryptor) { encryptor_.emplace(std::move(encryptor)); }
 
     void receive(uint8_t* datagram, size_t length);
     // Queues a message for the client; on the system channel by 255.
@@ -74,6 +79,7 @@ private:
     size_t writePosition_ = Datagram::kHeaderSize;
     uint8_t commandCount_ = 0;
     int resentCount_ = 0;
+    std::optional<DatagramEncryptor> encryptor_;
 };
 
 }  // namespace Cloud::Wire::Internal

@@ -25,10 +25,24 @@ constexpr uint8_t kReasonUserLimit = 3;
 // milliseconds.
 constexpr int32_t kMinimumResendInterval = 1;
 
+TrafficStats::CommandKind kindOf(uint8_t commandType)
+{
+    switch (commandType) {
+    case CommandType::SendReliable:
+        return TrafficStats::CommandKind::Reliable;
+    case CommandType::SendUnreliable:
+        return TrafficStats::CommandKind::Unreliable;
+    case CommandType::SendFragment:
+        return TrafficStats::CommandKind::Fragment;
+    default:
+        return TrafficStats::CommandKind::Control;
+    }
+}
+
 }  // namespace
 
-EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock)
-    : PeerBase(peerData, logger, clock, kProtocolUdp), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
+EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
+    : PeerBase(peerData, logger, clock, connectionProtocol), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
 {
 }
 
@@ -42,12 +56,6 @@ WireConnect* EnetPeer::createConnection(WireConnectListener& listener)
     return Common::MemoryManagement::allocate<EnetConnect>(listener);
 }
 
-Payload EnetPeer::pingRequestBytes() const
-{
-    const auto request = Datagram::pingRequest();
-    return Payload(request.data(), request.size());
-}
-
 void EnetPeer::reset()
 {
     PeerBase::reset();
@@ -56,6 +64,7 @@ void EnetPeer::reset()
         channels_.emplace_back(static_cast<uint8_t>(i));
     }
     resentCount_ = 0;
+    datagramEncryptionOn_ = false;
 }
 
 void EnetPeer::cleanup()
@@ -125,6 +134,26 @@ int EnetPeer::countOutgoing() const
     return static_cast<int>(count);
 }
 
+// Statistics
+
+void EnetPeer::countIncoming(const EnetCommand& command)
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsIncoming_.countCommand(kindOf(command.commandType), static_cast<int>(command.commandLength));
+    }
+}
+
+void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind)
+{
+    if (!trafficStatsEnabled()) {
+        return;
+    }
+    trafficStatsOutgoing_.countCommand(kind, static_cast<int>(command.commandLength));
+    if (kind != TrafficStats::CommandKind::Control) {
+        trafficStatsGameLevel_.countOperation(static_cast<int>(command.commandLength));
+    }
+}
+
 // Sending
 
 void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel)
@@ -137,6 +166,7 @@ void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8
     EnetCommand command = EnetCommand::make(commandType, bytes, static_cast<size_t>(std::max(length, 0)));
     command.commandChannelID = channel;
     bytesOfLastSend_ = command.commandLength;
+    countOutgoing(command, kindOf(commandType));
     if (command.isReliable()) {
         queueOutgoingReliableCommand(std::move(command));
     } else {
@@ -146,7 +176,8 @@ void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8
 
 bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel)
 {
-    if (length <= kFragmentSize) {
+    const int fragmentSize = peerData_.datagramEncryptor ? kEncryptedFragmentSize : kFragmentSize;
+    if (length <= fragmentSize) {
         return false;
     }
     const EnetChannel* target = channelFor(channel);
@@ -154,10 +185,11 @@ bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel
         return true;
     }
     std::vector<EnetCommand> pieces = EnetCommand::fragments(bytes, static_cast<size_t>(length), channel,
-                                                             target->outgoingReliableSequenceNumber + 1, kFragmentSize);
+                                                             target->outgoingReliableSequenceNumber + 1, static_cast<size_t>(fragmentSize));
     CLOUD_LOG(logger_, Debug, u"payload will be sent in %d fragments", static_cast<int>(pieces.size()));
     for (EnetCommand& fragment : pieces) {
         bytesOfLastSend_ += fragment.commandLength;
+        countOutgoing(fragment, TrafficStats::CommandKind::Fragment);
         queueOutgoingReliableCommand(std::move(fragment));
     }
     return true;
@@ -201,6 +233,16 @@ void EnetPeer::queueOutgoingUnreliableCommand(EnetCommand&& command)
            u"WARNING! There are %d outgoing messages waiting in the local sendQueue (WirePeer unreliable commands)!");
 }
 
+void EnetPeer::queueControlCommand(EnetCommand&& command)
+{
+    countOutgoing(command, TrafficStats::CommandKind::Control);
+    if (command.isReliable()) {
+        queueOutgoingReliableCommand(std::move(command));
+    } else {
+        queueOutgoingUnreliableCommand(std::move(command));
+    }
+}
+
 void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
 {
     CLOUD_LOG(logger_, Debug, u"");
@@ -212,6 +254,7 @@ void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
     if (outgoingAcknowledgements_.size() >= static_cast<size_t>(EnetChannel::kReceiveWindow)) {
         return;
     }
+    countOutgoing(command, TrafficStats::CommandKind::Control);
     outgoingAcknowledgements_.push_back(std::move(command));
     warnAt(outgoingAcknowledgements_.size(), peerData_.warningSizeOutgoingAcks, StatusCode::QueueOutgoingAcksWarning,
            u"WARNING! There are %d outgoing acknowledgements waiting in the queue!");
@@ -227,7 +270,7 @@ void EnetPeer::queueSentReliableCommand(EnetCommand&& command)
 
 void EnetPeer::beginDatagram()
 {
-    writePosition_ = Datagram::commandsOffset(peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain);
+    writePosition_ = Datagram::commandsOffset(!encrypting() && peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain);
     commandCount_ = 0;
     now_ = peerTime();
     if (!outgoingAcknowledgements_.empty()) {
@@ -238,6 +281,7 @@ void EnetPeer::beginDatagram()
 bool EnetPeer::sendOutgoingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
+    countSendCall();
     if (state_ == PeerState::Disconnected || sendInProgress_) {
         return false;
     }
@@ -263,6 +307,7 @@ bool EnetPeer::sendOutgoingCommands()
 
 bool EnetPeer::sendAcksOnly()
 {
+    countSendCall();
     if (state_ == PeerState::Disconnected || sendInProgress_) {
         return false;
     }
@@ -320,7 +365,7 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
     size_t written = 0;
     for (EnetCommand& command : queue) {
         const size_t size = command.serializedSize();
-        if (writePosition_ + size >= Datagram::kMaxSize) {
+        if (!fits(writePosition_ + size)) {
             CLOUD_LOG(logger_, Debug, u"udp package is full. Commands in Package: %d . Commands left in queue: %d",
                       static_cast<int>(commandCount_), static_cast<int>(queue.size()));
             break;
@@ -354,11 +399,11 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
 void EnetPeer::queuePingIfIdle()
 {
     if (state_ != PeerState::Connected || !sentReliableCommands_.empty() || peerData_.pingInterval == 0 ||
-        now_ - timeOfLastAck_ <= static_cast<int32_t>(peerData_.pingInterval) || writePosition_ >= Datagram::kMaxSize) {
+        now_ - timeOfLastAck_ <= static_cast<int32_t>(peerData_.pingInterval) || !fits(writePosition_)) {
         return;
     }
     CLOUD_LOG(logger_, Debug, u"adding PING");
-    queueOutgoingReliableCommand(EnetCommand::make(CommandType::Ping));
+    queueControlCommand(EnetCommand::make(CommandType::Ping));
 }
 
 void EnetPeer::finishDatagram()
@@ -368,14 +413,18 @@ void EnetPeer::finishDatagram()
     }
     DatagramHeader header;
     header.peerID = static_cast<uint16_t>(peerID_);
-    header.flags = peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;
+    header.flags = !encrypting() && peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;
     header.commandCount = commandCount_;
     header.sentTime = now_;
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
+    const size_t length = encrypting() ? peerData_.datagramEncryptor->seal(datagram_.data(), writePosition_) : writePosition_;
+    if (trafficStatsEnabled()) {
+        trafficStatsOutgoing_.countPacket(commandCount_);
+    }
     sendInProgress_ = true;
     // Without a socket (while it is being reopened) nothing was taken, and no report will come.
-    if (connection().sendBuffer(datagram_.data(), static_cast<int>(writePosition_)) == ConnectAnswer::NoSocket) {
+    if (connection().sendBuffer(datagram_.data(), static_cast<int>(length)) == ConnectAnswer::NoSocket) {
         sendInProgress_ = false;
     }
 }
@@ -387,12 +436,7 @@ void EnetPeer::disconnect()
     }
     clearAllQueues();
     const bool connected = state_ == PeerState::Connected;
-    EnetCommand command = EnetCommand::disconnect(connected, state_ == PeerState::Dropped);
-    if (connected) {
-        queueOutgoingReliableCommand(std::move(command));
-    } else {
-        queueOutgoingUnreliableCommand(std::move(command));
-    }
+    queueControlCommand(EnetCommand::disconnect(connected, state_ == PeerState::Dropped));
     sendOutgoingCommands();
     if (connected) {
         state_ = PeerState::Disconnecting;
@@ -404,11 +448,7 @@ void EnetPeer::disconnect()
 
 void EnetPeer::fetchServerTimestamp()
 {
-    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
-        CLOUD_LOG(logger_, Warning,
-                  u"called in a disconnected state. The peer can't fetch the servertime while disconnected and will ignore this call. "
-                  u"Please repeat it, when you are connected.");
-        reportStatus(StatusCode::SendError);
+    if (refuseServerTimeFetch()) {
         return;
     }
     send(CommandType::ServerTime, nullptr, 0, peerData_.channelCount);
@@ -424,7 +464,7 @@ void EnetPeer::onConnect(int error)
     if (state_ == PeerState::Connected) {
         return;
     }
-    queueOutgoingReliableCommand(EnetCommand::connect(peerData_.channelCount));
+    queueControlCommand(EnetCommand::connect(peerData_.channelCount));
     state_ = PeerState::Connecting;
 }
 
@@ -441,10 +481,14 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
         return;
     }
     timeOfLastReceive_ = tickNow();
+    std::array<uint8_t, Datagram::kMaxSize> plain;
     if (bytes[2] == Datagram::kEncrypted) {
-        CLOUD_LOG(logger_, Warning,
-                  u"Received an encrypted UDP package, but Udp encryption has not yet been initialized yet - call initUdpEncryption.");
-        return;
+        size_t plainLength = 0;
+        if (!openEncrypted(bytes, static_cast<size_t>(length), plain.data(), plainLength)) {
+            return;
+        }
+        bytes = plain.data();
+        length = static_cast<int>(plainLength);
     }
     DatagramHeader header;
     const Datagram::ReadError check = Datagram::readHeader(bytes, static_cast<size_t>(length), header);
@@ -459,6 +503,9 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     }
     CLOUD_LOG(logger_, Debug, u"peerID=%d flags=%d commandCount=%d sentTime=%d mChallenge=0x%X", static_cast<int>(header.peerID),
               static_cast<int>(header.flags), static_cast<int>(header.commandCount), header.sentTime, header.challenge);
+    if (trafficStatsEnabled()) {
+        trafficStatsIncoming_.countPacket(header.commandCount);
+    }
     now_ = peerTime();
     lastServerSentTime_ = header.sentTime;
     if (header.challenge != challenge_) {
@@ -477,10 +524,51 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     for (EnetCommand& command : commands) {
         const bool reliable = command.isReliable();
         EnetCommand acknowledgement = reliable ? EnetCommand::acknowledgement(command) : EnetCommand();
+        countIncoming(command);
+        if (reliable && trafficStatsEnabled()) {
+            trafficStatsIncoming_.setTimestampOfLastReliableCommand(tickNow());
+        }
         if (execute(command) && reliable) {
             queueOutgoingAcknowledgement(std::move(acknowledgement));
         }
     }
+}
+
+bool EnetPeer::openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength)
+{
+    if (!peerData_.datagramEncryptor) {
+        CLOUD_LOG(logger_, Warning,
+                  u"Received an encrypted UDP package, but Udp encryption has not yet been initialized yet - call initUdpEncryption.");
+        return false;
+    }
+    switch (peerData_.datagramEncryptor->open(bytes, length, plain, plainLength)) {
+    case DatagramEncryptor::OpenError::None:
+        // The service sends encrypted: from now on so does the peer.
+        datagramEncryptionOn_ = true;
+        return true;
+    case DatagramEncryptor::OpenError::TooShort:
+        CLOUD_LOG(logger_, Warning, u"Ignored package of %d bytes: too short for an encrypted one", static_cast<int>(length));
+        break;
+    case DatagramEncryptor::OpenError::Mac:
+        // The MACs stay out of the log: they would help whoever tries to forge one.
+        CLOUD_LOG(logger_, Warning, u"Ignored package due to wrong HMAC.");
+        break;
+    case DatagramEncryptor::OpenError::Padding:
+        CLOUD_LOG(logger_, Warning, u"Ignored package whose HMAC is right but whose body does not decrypt.");
+        break;
+    }
+    ++datagramsDropped_;
+    return false;
+}
+
+bool EnetPeer::encrypting() const
+{
+    return datagramEncryptionOn_ && peerData_.datagramEncryptor.has_value();
+}
+
+bool EnetPeer::fits(size_t end) const
+{
+    return encrypting() ? DatagramEncryptor::sealedSize(end) <= Datagram::kMaxSize : end < Datagram::kMaxSize;
 }
 
 void EnetPeer::onReceiveError()
@@ -503,6 +591,9 @@ bool EnetPeer::execute(EnetCommand& command)
     switch (command.commandType) {
     case CommandType::Ack:
         CLOUD_LOG(logger_, Debug, u"CT_ACK");
+        if (trafficStatsEnabled()) {
+            trafficStatsIncoming_.setTimestampOfLastAck(tickNow());
+        }
         executeAck(command);
         return true;
     case CommandType::VerifyConnect:
@@ -511,8 +602,7 @@ bool EnetPeer::execute(EnetCommand& command)
             peerID_ = static_cast<int16_t>(BigEndian::read16(command.payload.data()));
         }
         if (state_ == PeerState::Connecting) {
-            EnetCommand init = EnetCommand::make(CommandType::SendReliable, initRequest_.data(), initRequest_.size());
-            queueOutgoingReliableCommand(std::move(init));
+            queueControlCommand(EnetCommand::make(CommandType::SendReliable, initRequest_.data(), initRequest_.size()));
             state_ = PeerState::Connected;
         }
         return true;
@@ -685,6 +775,7 @@ std::optional<EnetCommand> EnetPeer::removeSentReliableCommand(int32_t reliableS
 bool EnetPeer::dispatchIncomingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
+    countDispatchCall();
     for (size_t i = 0; i < channels_.size(); ++i) {
         std::optional<EnetChannel::Delivery> delivery = channels_[i].takeDeliverable(peerData_.unreliableCommandLimit, logger_);
         if (!delivery) {

@@ -20,8 +20,11 @@ namespace Cloud::Wire::Internal {
 class EnetPeer : public PeerBase {
 public:
     static constexpr int kFragmentSize = 1151;
+    static constexpr int kEncryptedFragmentSize = static_cast<int>(DatagramEncryptor::kFragmentSize);
 
-    EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system());
+    // A protocol byte other than UDP's is kept for a facade that fell back to this transport.
+    EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system(),
+             uint8_t connectionProtocol = kProtocolUdp);
     ~EnetPeer() override;
 
     void disconnect() override;
@@ -37,6 +40,8 @@ public:
     void onReceiveData(uint8_t* bytes, int length, int error) override;
 
     int getResentCount() const { return resentCount_; }
+    // Set by the first valid encrypted datagram received, cleared by a reset.
+    bool isDatagramEncryptionOn() const { return datagramEncryptionOn_; }
     const CommandQueue& getSentReliableCommands() const { return sentReliableCommands_; }
     const CommandQueue& getOutgoingAcknowledgements() const { return outgoingAcknowledgements_; }
 
@@ -46,7 +51,6 @@ protected:
     void clearAllQueues() override;
     void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
-    Payload pingRequestBytes() const override;
 
 private:
     // A user channel by number, the system channel by 255 or by the channel count; else none.
@@ -57,6 +61,10 @@ private:
     void queueOutgoingReliableCommand(EnetCommand&& command);
     void queueOutgoingUnreliableCommand(EnetCommand&& command);
     void queueOutgoingAcknowledgement(EnetCommand&& command);
+    // Connect, disconnect, ping and the init request: counted as control commands.
+    void queueControlCommand(EnetCommand&& command);
+    void countIncoming(const EnetCommand& command);
+    void countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind);
     void queueSentReliableCommand(EnetCommand&& command);
     void warnAt(size_t size, uint16_t warningSize, int statusCode, const char16_t* message);
 
@@ -82,6 +90,12 @@ private:
     void fileUnreliable(EnetChannel& channel, EnetCommand&& command);
     std::optional<EnetCommand> removeSentReliableCommand(int32_t reliableSequenceNumber, uint8_t channelID);
     void onReceiveError();
+    // Checks and decrypts an encrypted datagram into its plain form; false (and counted as
+    // dropped when it is no datagram of the service) when it cannot be read.
+    bool openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength);
+    bool encrypting() const;
+    // Whether a datagram whose commands end at `end` stays within the datagram size.
+    bool fits(size_t end) const;
 
     std::vector<EnetChannel, Common::MemoryManagement::PoolAllocator<EnetChannel>> channels_;
     CommandQueue outgoingAcknowledgements_;
@@ -90,6 +104,7 @@ private:
     size_t writePosition_ = 0;
     uint8_t commandCount_ = 0;
     int resentCount_ = 0;
+    bool datagramEncryptionOn_ = false;
     int32_t now_ = 0;
     int32_t nextResendCheck_ = 0;
     int32_t lastServerSentTime_ = 0;

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "cloud/common/JString.h"
+#include "cloud/wire/DatagramEncryptor.h"
 
 namespace Cloud::Wire {
 
@@ -29,11 +31,12 @@ public:
     void setIPv6(bool ipv6);
     const std::array<uint8_t, kInitHeaderSize>& getInitHeader() const { return initHeader_; }
 
-    // The key-exchange secret (pooled bytes, owned) and the payload key it gave.
+    // The key-exchange secret (pooled bytes, owned) and the payload key it gave (kPayloadKeySize
+    // bytes); both are wiped when replaced or forgotten.
     void setSecret(const uint8_t* bytes, unsigned length);
     const uint8_t* getSecret() const { return secret_; }
     unsigned getSecretLength() const { return secretLength_; }
-    void setPayloadKey(const uint8_t (&key)[kPayloadKeySize]);
+    void setPayloadKey(const uint8_t* key);
     const uint8_t* getPayloadKey() const { return payloadKey_; }
     // Forgets the secret and the key with the ready flag: a new connection needs a new exchange.
     void clearKeyMaterial();
@@ -58,6 +61,8 @@ public:
     // 0 for no limit.
     uint32_t unreliableCommandLimit = 0;
     uint8_t quickResendAttempts = 0;
+    // Installed on the room service's request; reliable UDP then accepts encrypted datagrams.
+    std::optional<Internal::DatagramEncryptor> datagramEncryptor;
 
 private:
     uint8_t* secret_ = nullptr;

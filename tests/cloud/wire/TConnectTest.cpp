@@ -14,6 +14,7 @@
 
 #include "cloud/common/JString.h"
 #include "cloud/common/MemoryManagement.h"
+#include "cloud/wire/LoopbackListener.h"
 #include "cloud/wire/WireConnectListener.h"
 
 namespace Cloud::Wire::Internal {
@@ -43,18 +44,7 @@ public:
 // A TCP listener on 127.0.0.1 and the one connection it accepts.
 class Server {
 public:
-    Server()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
+    Server() : listener_(Testing::listenOnLoopback(port)) {}
     ~Server()
     {
         closeClient();

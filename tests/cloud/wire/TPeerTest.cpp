@@ -1,0 +1,207 @@
+#include "cloud/wire/TPeer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/EncryptingService.h"
+#include "cloud/wire/LoopbackListener.h"
+#include "cloud/wire/Messaging.h"
+#include "cloud/wire/PeerHarness.h"
+
+namespace Cloud::Wire::Testing {
+
+namespace {
+
+using Internal::TPeer;
+
+// The room service's end of one TCP connection on 127.0.0.1: it cuts the client's stream into
+// frames and pings, answers the init request, answers pings while `answerPings` holds, and hands
+// every other message to the EncryptingService.
+class TcpService {
+public:
+    TcpService() : listener_(listenOnLoopback(port, SOCK_NONBLOCK)) {}
+    ~TcpService()
+    {
+        if (client_ >= 0) {
+            ::close(client_);
+        }
+        ::close(listener_);
+    }
+
+    void service()
+    {
+        if (client_ < 0) {
+            client_ = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
+            return;
+        }
+        uint8_t buffer[65536];
+        for (ssize_t received; (received = ::recv(client_, buffer, sizeof buffer, 0)) > 0;) {
+            stream_.insert(stream_.end(), buffer, buffer + received);
+        }
+        while (takeUnit()) {
+        }
+    }
+
+    uint16_t port = 0;
+    bool answerPings = true;
+    bool answerInit = true;
+    std::vector<Bytes> frames;
+    int pings = 0;
+    EncryptingService messages;
+
+private:
+    bool takeUnit()
+    {
+        if (stream_.size() >= TPeer::kPingSize && stream_[0] == TPeer::kPingMark) {
+            ++pings;
+            if (answerPings) {
+                uint8_t answer[9] = {TPeer::kPingMark};
+                Internal::BigEndian::write32(answer + 1, 777000);
+                std::copy(stream_.begin() + 1, stream_.begin() + 5, answer + 5);
+                write(answer, sizeof answer);
+            }
+            stream_.erase(stream_.begin(), stream_.begin() + TPeer::kPingSize);
+            return true;
+        }
+        if (stream_.size() < TPeer::kFrameHeaderSize || Internal::BigEndian::read32(stream_.data() + 1) > stream_.size()) {
+            return false;
+        }
+        const size_t length = Internal::BigEndian::read32(stream_.data() + 1);
+        frames.emplace_back(stream_.begin(), stream_.begin() + static_cast<long>(length));
+        stream_.erase(stream_.begin(), stream_.begin() + static_cast<long>(length));
+        onMessage(frames.back().data() + TPeer::kFrameHeaderSize, frames.back().size() - TPeer::kFrameHeaderSize);
+        return true;
+    }
+
+    void onMessage(const uint8_t* bytes, size_t length)
+    {
+        if (frames.size() == 1) {
+            if (answerInit) {
+                sendFrame({Internal::Messages::kMagic, Internal::MessageType::InitResponse, 0});
+            }
+        } else if (const std::optional<Bytes> reply = messages.answerTo(bytes, length)) {
+            sendFrame(*reply);
+        }
+    }
+
+    void sendFrame(const Bytes& message)
+    {
+        Bytes frame = {TPeer::kFrameMark, 0, 0, 0, 0, 0, 1};
+        Internal::BigEndian::write32(frame.data() + 1, static_cast<uint32_t>(message.size() + TPeer::kFrameHeaderSize));
+        frame.insert(frame.end(), message.begin(), message.end());
+        write(frame.data(), frame.size());
+    }
+
+    void write(const uint8_t* bytes, size_t length) { ASSERT_EQ(::send(client_, bytes, length, MSG_NOSIGNAL), static_cast<ssize_t>(length)); }
+
+    int listener_ = -1;
+    int client_ = -1;
+    Bytes stream_;
+};
+
+struct TcpHarness {
+    TcpHarness() { logger.setListener(&listener); }
+
+    bool connect() { return peer.connect(Common::JString(("127.0.0.1:" + std::to_string(service.port)).c_str()), u"app"); }
+
+    // Services both ends until `done` or two seconds of real time, each pass a millisecond of real time
+    // and `step` ms of the peer's clock.
+    template <class Done>
+    bool runUntil(Done done, uint32_t step = 1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            clock.advance(step);
+            peer.service();
+            service.service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    bool connected()
+    {
+        return connect() && runUntil([this] { return peer.isServerTimeAvailable(); });
+    }
+
+    TcpService service;
+    Platform::ManualTickClock clock{5000};
+    RecordingListener listener;
+    PeerData peerData{&listener};
+    Common::Logger logger{Common::DebugLevel::Info};
+    TPeer peer{peerData, logger, clock};
+};
+
+TEST(TPeer, ConnectsInFramesAndRunsTheEncryptedMessageRoundTrip)
+{
+    TcpHarness harness;
+    ASSERT_TRUE(harness.connected());
+    EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Connected);
+    EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Connect});
+    // The first ping answer fixes the round-trip time and the server time offset.
+    EXPECT_EQ(harness.peer.getServerTimeOffset(), static_cast<int32_t>(777000 + harness.peer.getRoundTripTime() / 2 - harness.clock.now()));
+    ASSERT_FALSE(harness.service.frames.empty());
+    EXPECT_EQ(Bytes(harness.service.frames[0].begin(), harness.service.frames[0].begin() + 8),
+              (Bytes{0xFB, 0, 0, 0, static_cast<uint8_t>(harness.service.frames[0].size()), 0, 1, 0xF3}));
+
+    ASSERT_TRUE(harness.peer.establishEncryption());
+    ASSERT_TRUE(harness.runUntil([&] { return harness.peerData.payloadEncryptionReady; }));
+    EXPECT_EQ(harness.listener.statuses.back(), Internal::StatusCode::EncryptionEstablished);
+    for (int number : {1, 2}) {
+        ASSERT_TRUE(harness.peer.opCustom(numberedRequest(number, number * 20000), true, 0, true));
+    }
+    ASSERT_TRUE(harness.runUntil([&] { return harness.listener.events.size() == 2; }));
+    EXPECT_EQ(numberOf(harness.listener.events[0]), 1);
+    EXPECT_EQ(numberOf(harness.listener.events[1]), 2);
+}
+
+TEST(TPeer, OperationsTravelInSevenByteFrames)
+{
+    TcpHarness harness;
+    ASSERT_TRUE(harness.connected());
+    // Code 1 and one parameter {0: byte array of 9}: an 18-byte body behind the 2-byte header.
+    Parameters parameters;
+    const uint8_t bytes[9] = {};
+    parameters.put(0, Common::ValueObject<const uint8_t*>(bytes, 9));
+    const size_t before = harness.service.frames.size();
+    ASSERT_TRUE(harness.peer.opCustom(OperationRequest(1, parameters), true, 0, false));
+    ASSERT_TRUE(harness.runUntil([&] { return harness.service.frames.size() > before; }));
+    const Bytes& frame = harness.service.frames[before];
+    EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 8), (Bytes{0xFB, 0, 0, 0, 0x1B, 0, 1, 0xF3}));
+    EXPECT_EQ(frame.size(), 27u);
+}
+
+TEST(TPeer, PingsWhileTheServiceIsSilentAndDropsTheConnectionAfterTheTimeOut)
+{
+    TcpHarness harness;
+    ASSERT_TRUE(harness.connected());
+    harness.service.answerPings = false;
+    const int pings = harness.service.pings;
+    ASSERT_TRUE(harness.runUntil([&] { return harness.service.pings >= pings + 3; }, 100));
+    EXPECT_NE(harness.peer.getState(), Internal::PeerState::Disconnected);
+    ASSERT_TRUE(harness.runUntil([&] { return harness.peer.getState() == Internal::PeerState::Disconnected; }, 500));
+    EXPECT_EQ(harness.listener.statuses.back(), Internal::StatusCode::Disconnect);
+    EXPECT_NE(std::find(harness.listener.statuses.begin(), harness.listener.statuses.end(), Internal::StatusCode::TimeoutDisconnect),
+              harness.listener.statuses.end());
+}
+
+TEST(TPeer, AConnectionThatNeverAnswersItsInitTimesOut)
+{
+    TcpHarness harness;
+    harness.service.answerInit = false;
+    ASSERT_TRUE(harness.connect());
+    ASSERT_TRUE(harness.runUntil([&] { return harness.service.frames.size() == 1; }));
+    EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Connecting);
+    ASSERT_TRUE(harness.runUntil([&] { return harness.peer.getState() == Internal::PeerState::Disconnected; }, 500));
+    EXPECT_EQ(harness.listener.statuses, (std::vector<int>{Internal::StatusCode::TimeoutDisconnect, Internal::StatusCode::Disconnect}));
+}
+
+}  // namespace
+}  // namespace Cloud::Wire::Testing
