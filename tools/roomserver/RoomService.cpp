@@ -361,6 +361,15 @@ void RoomService::reserveRoom(Context& context)
     respond(context, response);
 }
 
+bool RoomService::outsideRooms(Context& context)
+{
+    if (context.session.room) {
+        refuse(context, ReturnCode::AlreadyInRoom, u"leave the room first");
+        return false;
+    }
+    return true;
+}
+
 bool RoomService::admits(Context& context, const Room* room)
 {
     if (room == nullptr) {
@@ -377,6 +386,9 @@ bool RoomService::admits(Context& context, const Room* room)
 
 void RoomService::createRoom(Context& context)
 {
+    if (!outsideRooms(context)) {
+        return;
+    }
     const JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
     if (name.length() == 0) {
         refuse(context, ReturnCode::MissingParameter, u"no room name");
@@ -393,6 +405,9 @@ void RoomService::createRoom(Context& context)
 void RoomService::joinRoom(Context& context)
 {
     const JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
+    if (!outsideRooms(context)) {
+        return;
+    }
     if (findRoom(name) == nullptr && parameter<unsigned char>(context.request, Key::JoinMode) == kCreateIfMissing) {
         createRoom(context);
         return;
@@ -405,7 +420,6 @@ void RoomService::joinRoom(Context& context)
 
 void RoomService::enter(Context& context, Room& room)
 {
-    removePlayer(context.session);
     const Hashtable properties = parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable());
     const int number = room.join(context.link, properties);
     context.session.room = keyOf(room.name());

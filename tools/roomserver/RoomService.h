@@ -34,6 +34,7 @@ inline constexpr int16_t RoomFull = 9;
 inline constexpr int16_t NotInRoom = 10;
 inline constexpr int16_t PropertiesDiffer = 11;
 inline constexpr int16_t KeyExchangeFailed = 12;
+inline constexpr int16_t AlreadyInRoom = 13;
 }  // namespace ReturnCode
 
 // A room service on 127.0.0.1 for tests and play on one machine: a name server that lists the
@@ -115,6 +116,8 @@ private:
     void setProperties(Context& context);
     void leaveRoom(Context& context);
 
+    // Whether the client is in no room; answers the refusal when it is.
+    bool outsideRooms(Context& context);
     // Whether a room of that name may be joined; answers the refusal when not.
     bool admits(Context& context, const Room* room);
     void enter(Context& context, Room& room);
