@@ -200,10 +200,10 @@ inline std::unique_ptr<RawClient> makeClient(ClientLink::Transport transport)
     return std::make_unique<TcpRawClient>();
 }
 
-// Steps the service and the clients in turn until `done` holds; false when it does not within
-// the time given (a bound for a stuck protocol, not a pause).
+// Steps the service (unless it runs on its own thread: null) and the clients in turn until `done`
+// holds; false when it does not within the time given (a bound for a stuck protocol, not a pause).
 template <class Done>
-bool runUntil(RoomService& service, const std::vector<RawClient*>& clients, Done done,
+bool runUntil(RoomService* service, const std::vector<RawClient*>& clients, Done done,
               std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -211,7 +211,9 @@ bool runUntil(RoomService& service, const std::vector<RawClient*>& clients, Done
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        service.step();
+        if (service != nullptr) {
+            service->step();
+        }
         for (RawClient* client : clients) {
             client->service();
         }

@@ -46,7 +46,7 @@ protected:
 
     std::unique_ptr<RawClient> newClient() { return makeClient(GetParam()); }
 
-    bool run(RawClient& client, const std::function<bool()>& done) { return runUntil(service, {&client}, done); }
+    bool run(RawClient& client, const std::function<bool()>& done) { return runUntil(&service, {&client}, done); }
 
     void connect(RawClient& client, Role role)
     {
@@ -69,7 +69,7 @@ protected:
         std::vector<RawClient*> clients = others;
         clients.push_back(&client);
         const EventData* event = nullptr;
-        EXPECT_TRUE(runUntil(service, clients, [&] { return (event = client.takeEvent(code)) != nullptr; })) << "no event " << int(code);
+        EXPECT_TRUE(runUntil(&service, clients, [&] { return (event = client.takeEvent(code)) != nullptr; })) << "no event " << int(code);
         return event != nullptr ? *event : EventData(0, Parameters());
     }
 
@@ -300,6 +300,18 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
                         });
     EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
     EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
+}
+
+TEST_P(Walk, AnswersWhileRunningOnItsOwnThread)
+{
+    RoomService running;
+    running.start();
+    const std::unique_ptr<RawClient> client = newClient();
+    ASSERT_TRUE(client->connect(running.address(Role::Name, GetParam())));
+    ASSERT_TRUE(runUntil(nullptr, {client.get()}, [&client] { return client->connected(); }));
+    ASSERT_TRUE(client->send(request(220)));
+    ASSERT_TRUE(runUntil(nullptr, {client.get()}, [&client] { return client->takeResponse(220) != nullptr; }));
+    running.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Walk, ::testing::Values(ClientLink::Transport::Udp, ClientLink::Transport::Tcp),
