@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cloud/common/JString.h"
+#include "cloud/common/JVector.h"
 #include "cloud/common/Object.h"
 #include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/Messages.h"
@@ -28,7 +29,6 @@ class OperationRequest;
 
 namespace Cloud::Wire::Internal {
 
-class PayloadCipher;
 class WireConnect;
 
 // Status codes the peer reports to its listener.
@@ -49,6 +49,8 @@ inline constexpr int TimeoutDisconnect = 1040;
 inline constexpr int DisconnectByServer = 1041;
 inline constexpr int DisconnectByServerUserLimit = 1042;
 inline constexpr int DisconnectByServerLogic = 1043;
+inline constexpr int EncryptionEstablished = 1048;
+inline constexpr int EncryptionFailedToEstablish = 1049;
 }  // namespace StatusCode
 
 // States of the connection.
@@ -112,8 +114,11 @@ public:
     // ms or more when no answer came). Refused before a connect has given an application id.
     bool pingServer(const Common::JString& address, unsigned count);
 
-    // The key of encrypted message bodies, once a key exchange agreed on one (not owned).
-    void setPayloadCipher(const PayloadCipher* cipher) { payloadCipher_ = cipher; }
+    // Starts a key exchange for encrypted message bodies: the answer reports 1048 or 1049.
+    bool establishEncryption() { return exchangeKeys(); }
+    // Installs the application's own key of message bodies: the first 32 bytes of `secret`.
+    // Refused (false, nothing changes) when the secret is shorter.
+    bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
 
     int getState() const { return state_; }
     int16_t getPeerID() const { return peerID_; }
@@ -136,8 +141,11 @@ protected:
     virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
     // The bytes one region ping sends.
     virtual Payload pingRequestBytes() const = 0;
+    // Draws a new secret and sends its public value as internal operation 0; false when it
+    // could not be sent (the secret stays for a later answer all the same).
+    virtual bool exchangeKeys();
     // The key exchange's answer (internal operation 0) and a time answer (internal operation 1).
-    virtual void deriveSharedKey(const OperationResponse&) {}
+    void deriveSharedKey(const OperationResponse& response);
     virtual void readPingResponse(const OperationResponse&) {}
 
     void stopConnection();
@@ -172,7 +180,6 @@ protected:
     Payload initRequest_;
     uint8_t connectionProtocol_;
     SharedReference<ConnectData> connectData_;
-    const PayloadCipher* payloadCipher_ = nullptr;
 
 private:
     // Region ping results, shared with the ping threads so that none of them needs the peer.
