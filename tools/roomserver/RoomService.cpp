@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cloud/common/UTF8String.h"
+#include "cloud/platform/Crypto.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/EventData.h"
 
@@ -45,6 +46,7 @@ inline constexpr uint8_t Join = 255;
 }  // namespace Event
 
 namespace Key {
+inline constexpr uint8_t PublicKey = 1;
 inline constexpr uint8_t Region = 210;
 inline constexpr uint8_t JoinMode = 215;
 inline constexpr uint8_t Secret = 221;
@@ -74,18 +76,14 @@ constexpr size_t kSecretBytes = 16;
 template <typename T>
 std::optional<T> parameter(const OperationRequest& request, uint8_t key)
 {
-    const Object* value = request.getParameters().getValue(key);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    const ValueObject<T> typed(*value);
+    const ValueObject<T> typed(Cloud::Wire::parameterOrNull(request.getParameters(), key));
     const T* data = typed.getDataAddress();
     return data != nullptr ? std::optional<T>(*data) : std::nullopt;
 }
 
-std::vector<int> intArray(const Object* value)
+std::vector<int> intArray(const Object& value)
 {
-    const ValueObject<int*> array(value != nullptr ? *value : Object());
+    const ValueObject<int*> array(value);
     const int* data = array.getDataAddress();
     return data != nullptr ? std::vector<int>(data, data + array.getElementCount()) : std::vector<int>();
 }
@@ -191,7 +189,7 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
 {
     Session& session = sessions_[&link];
     // A message that does not read is dropped, as the client drops one of ours that does not.
-    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher.get());
+    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher());
     if (!request) {
         return;
     }
@@ -227,7 +225,7 @@ void RoomService::respond(Context& context, OperationResponse response)
 {
     // An encrypted request is answered encrypted, so the secret of an authentication never
     // travels in the clear when the client asked for privacy.
-    const Cloud::Wire::Internal::PayloadCipher* cipher = context.encrypted ? context.session.cipher.get() : nullptr;
+    const Cloud::Wire::Internal::PayloadCipher* cipher = context.encrypted ? context.session.cipher() : nullptr;
     context.link.send(RequestCodec::encodeResponse(response, false, cipher));
 }
 
@@ -243,10 +241,26 @@ void RoomService::sendEvent(ClientLink& link, const EventData& event)
     link.send(RequestCodec::encodeEvent(event));
 }
 
+RoomService::SessionKey::~SessionKey()
+{
+    Cloud::Platform::Crypto::cleanse(key.data(), key.size());
+}
+
 void RoomService::exchangeKeys(Context& context)
 {
-    OperationResponse response(Operation::KeyExchange, ReturnCode::KeyExchangeFailed);
-    response.setDebugMessage(u"key exchange not served");
+    OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
+    const ValueObject<unsigned char*> clientKey(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::PublicKey));
+    std::optional<Cloud::Wire::Internal::KeyExchange> side = Cloud::Wire::Internal::KeyExchange::create();
+    auto agreed = std::make_unique<SessionKey>();
+    if (context.request.getOperationCode() != Operation::KeyExchange || clientKey.getDataAddress() == nullptr || !side ||
+        !side->deriveKey(clientKey.getDataAddress(), static_cast<size_t>(clientKey.getElementCount()), agreed->key)) {
+        response = OperationResponse(context.request.getOperationCode(), ReturnCode::KeyExchangeFailed);
+        response.setDebugMessage(u"no key agreed");
+    } else {
+        const Cloud::Wire::Internal::Payload publicValue = side->publicValue();
+        response.getParameters().put(Key::PublicKey, ValueObject<const unsigned char*>(publicValue.data(), static_cast<int>(publicValue.size())));
+        context.session.key = std::move(agreed);
+    }
     context.link.send(RequestCodec::encodeResponse(response, true, nullptr));
 }
 
@@ -457,7 +471,7 @@ void RoomService::raiseEvent(Context& context)
     const EventData event(parameter<unsigned char>(context.request, Key::EventCode).value_or(0), parameters);
 
     const Object* targets = context.request.getParameters().getValue(Key::Numbers);
-    const std::vector<int> listed = intArray(targets);
+    const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
     const uint8_t group = parameter<unsigned char>(context.request, Key::ReceiverGroup).value_or(0);
     const std::vector<int> numbers = room->numbers();
     for (const Room::Player& player : room->players()) {

@@ -12,7 +12,8 @@
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/OperationRequest.h"
 #include "cloud/wire/OperationResponse.h"
-#include "cloud/wire/PayloadCipher.h"
+#include "cloud/wire/KeyExchange.h"
+#include "cloud/wire/PayloadEncryptor.h"
 #include "roomserver/RequestCodec.h"
 #include "roomserver/Room.h"
 #include "roomserver/ServerPort.h"
@@ -74,12 +75,24 @@ public:
     void forget(ClientLink& link);
 
 private:
+    // The key a client agreed on and the cipher over it; the key is wiped when the client goes.
+    struct SessionKey {
+        SessionKey() = default;
+        SessionKey(const SessionKey&) = delete;
+        SessionKey& operator=(const SessionKey&) = delete;
+        ~SessionKey();
+
+        Cloud::Wire::Internal::KeyExchange::Key key{};
+        Cloud::Wire::Internal::PayloadEncryptor cipher{key.data()};
+    };
     struct Session {
         bool authenticated = false;
         bool inLobby = false;
         std::optional<std::u16string> room;
         int number = 0;
-        std::unique_ptr<Cloud::Wire::Internal::PayloadCipher> cipher;
+        std::unique_ptr<SessionKey> key;
+
+        const Cloud::Wire::Internal::PayloadCipher* cipher() const { return key ? &key->cipher : nullptr; }
     };
     // The request being answered, with what answering it needs.
     struct Context {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +14,8 @@
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/EventData.h"
+#include "cloud/wire/KeyExchange.h"
+#include "cloud/wire/PayloadEncryptor.h"
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/OperationRequest.h"
 #include "cloud/wire/OperationResponse.h"
@@ -36,7 +40,11 @@ public:
     virtual bool connect(const std::string& address) = 0;
     // The init request was answered.
     virtual bool connected() const = 0;
-    virtual bool send(const OperationRequest& request) = 0;
+    // With `encrypted` the body goes under the key the exchange agreed on.
+    virtual bool send(const OperationRequest& request, bool encrypted = false) = 0;
+    // Starts the key exchange; keysAgreed tells when the service's answer gave the key.
+    virtual bool exchangeKeys() = 0;
+    virtual bool keysAgreed() const = 0;
     virtual void service() = 0;
     // Ends the connection: an orderly disconnect over UDP, a closed socket over TCP.
     virtual void disconnect() = 0;
@@ -87,7 +95,17 @@ public:
     {
         return peer_ && peer_->getState() == Cloud::Wire::Internal::PeerState::Connected && peer_->isInitAcknowledged();
     }
-    bool send(const OperationRequest& request) override { return peer_->opCustom(request, true, 0, false); }
+    bool send(const OperationRequest& request, bool encrypted) override { return peer_->opCustom(request, true, 0, encrypted); }
+    bool exchangeKeys() override
+    {
+        statusesBefore_ = recorder_.statuses.size();
+        return peer_->establishEncryption();
+    }
+    bool keysAgreed() const override
+    {
+        return std::find(recorder_.statuses.begin() + static_cast<std::ptrdiff_t>(statusesBefore_), recorder_.statuses.end(),
+                         Cloud::Wire::Internal::StatusCode::EncryptionEstablished) != recorder_.statuses.end();
+    }
     void service() override
     {
         if (peer_) {
@@ -108,6 +126,7 @@ private:
     }
 
     Cloud::Wire::Testing::RecordingListener recorder_;
+    size_t statusesBefore_ = 0;
     Cloud::Common::Logger logger_;
     std::unique_ptr<Cloud::Wire::PeerData> peerData_;
     std::unique_ptr<Cloud::Wire::Internal::EnetPeer> peer_;
@@ -122,17 +141,29 @@ public:
     {
         connection_.reset(Cloud::Common::MemoryManagement::allocate<Cloud::Wire::Internal::TConnect>(*this));
         initAnswered_ = false;
+        cipher_.reset();
         address_ = address;
         return connection_->startConnection(Cloud::Common::JString(address.c_str()), u"app");
     }
     bool connected() const override { return initAnswered_; }
-    bool send(const OperationRequest& request) override
+    bool send(const OperationRequest& request, bool encrypted) override
     {
-        Cloud::Common::Helpers::SerializerImplementation message;
-        return Cloud::Wire::Internal::Messages::serializeOperation(request, Cloud::Wire::Internal::MessageType::Operation, nullptr,
-                                                                   logger_, message) &&
-               sendFrame(message.getData(), message.getSize());
+        return sendMessage(request, Cloud::Wire::Internal::MessageType::Operation, encrypted ? cipher_.get() : nullptr);
     }
+    bool exchangeKeys() override
+    {
+        std::optional<Cloud::Wire::Internal::KeyExchange> fresh = Cloud::Wire::Internal::KeyExchange::create();
+        if (!fresh) {
+            return false;
+        }
+        side_.reset();
+        side_.emplace(*fresh);
+        const Cloud::Wire::Internal::Payload publicValue = side_->publicValue();
+        Cloud::Wire::Parameters parameters;
+        parameters.put(1, Cloud::Common::ValueObject<const unsigned char*>(publicValue.data(), static_cast<int>(publicValue.size())));
+        return sendMessage(OperationRequest(0, parameters), Cloud::Wire::Internal::MessageType::InternalOperation, nullptr);
+    }
+    bool keysAgreed() const override { return cipher_ != nullptr; }
     void service() override
     {
         if (connection_) {
@@ -142,6 +173,12 @@ public:
     void disconnect() override { connection_.reset(); }
 
 private:
+    bool sendMessage(const OperationRequest& request, uint8_t type, const Cloud::Wire::Internal::PayloadCipher* cipher)
+    {
+        Cloud::Common::Helpers::SerializerImplementation message;
+        return Cloud::Wire::Internal::Messages::serializeOperation(request, type, cipher, logger_, message) &&
+               sendFrame(message.getData(), message.getSize());
+    }
     bool sendFrame(const uint8_t* message, size_t length)
     {
         std::vector<uint8_t> frame{0xFB, 0, 0, 0, 0, 0, 1};
@@ -165,9 +202,11 @@ private:
             return;
         }
         Cloud::Wire::Internal::IncomingMessage message =
-            Cloud::Wire::Internal::Messages::deserializeOperation(bytes, static_cast<size_t>(length), nullptr, logger_);
+            Cloud::Wire::Internal::Messages::deserializeOperation(bytes, static_cast<size_t>(length), cipher_.get(), logger_);
         initAnswered_ = initAnswered_ || message.kind == Cloud::Wire::Internal::IncomingMessage::Kind::InitResponse;
-        if (message.response) {
+        if (message.response && message.type == Cloud::Wire::Internal::MessageType::InternalOperationResponse) {
+            agree(*message.response);
+        } else if (message.response) {
             responses.push_back(*message.response);
         }
         if (message.event) {
@@ -175,6 +214,15 @@ private:
         }
     }
     void onSendFinished(int) override {}
+
+    void agree(const OperationResponse& answer)
+    {
+        const Cloud::Common::ValueObject<unsigned char*> serverKey(answer.getParameterForCode(1));
+        if (side_ && serverKey.getDataAddress() != nullptr &&
+            side_->deriveKey(serverKey.getDataAddress(), static_cast<size_t>(serverKey.getElementCount()), key_)) {
+            cipher_ = std::make_unique<Cloud::Wire::Internal::PayloadEncryptor>(key_.data());
+        }
+    }
 
     Cloud::Wire::Testing::RecordingListener recorder_;
     Cloud::Wire::PeerData peerData_{&recorder_};
@@ -190,6 +238,9 @@ private:
     std::unique_ptr<Cloud::Wire::Internal::TConnect, Close> connection_;
     std::string address_;
     bool initAnswered_ = false;
+    std::optional<Cloud::Wire::Internal::KeyExchange> side_;
+    Cloud::Wire::Internal::KeyExchange::Key key_{};
+    std::unique_ptr<Cloud::Wire::Internal::PayloadEncryptor> cipher_;
 };
 
 inline std::unique_ptr<RawClient> makeClient(ClientLink::Transport transport)

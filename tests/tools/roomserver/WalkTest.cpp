@@ -55,9 +55,9 @@ protected:
     }
 
     // Sends and waits for the response to it.
-    OperationResponse ask(RawClient& client, const OperationRequest& question)
+    OperationResponse ask(RawClient& client, const OperationRequest& question, bool encrypted = false)
     {
-        EXPECT_TRUE(client.send(question));
+        EXPECT_TRUE(client.send(question, encrypted));
         const OperationResponse* answer = nullptr;
         EXPECT_TRUE(run(client, [&] { return (answer = client.takeResponse(question.getOperationCode())) != nullptr; }))
             << "no answer to " << int(question.getOperationCode());
@@ -73,17 +73,21 @@ protected:
         return event != nullptr ? *event : EventData(0, Parameters());
     }
 
-    // Regions, then authentication for the sixth: the secret the name server issued.
+    // Keys, regions, then authentication for the sixth, both encrypted: the secret the name
+    // server issued.
     std::string authenticateOnNameServer(RawClient& client)
     {
         connect(client, Role::Name);
-        const OperationResponse regions = ask(client, request(220, {{224, ValueObject<JString>(u"app-id")}}));
+        EXPECT_TRUE(client.exchangeKeys());
+        EXPECT_TRUE(run(client, [&client] { return client.keysAgreed(); }));
+        const OperationResponse regions = ask(client, request(220, {{224, ValueObject<JString>(u"app-id")}}), true);
         const Cloud::Common::JVector<JString> names = ValueObject<JString*>(regions.getParameterForCode(210)).getDataCopy();
         const Cloud::Common::JVector<JString> addresses = ValueObject<JString*>(regions.getParameterForCode(230)).getDataCopy();
         EXPECT_GE(names.getSize(), 6u);
         EXPECT_EQ(names.getSize(), addresses.getSize());
         const OperationResponse authenticated =
-            ask(client, request(230, {{224, ValueObject<JString>(u"app-id")}, {220, ValueObject<JString>(u"0.9")}, {210, ValueObject<JString>(names[5])}}));
+            ask(client, request(230, {{224, ValueObject<JString>(u"app-id")}, {220, ValueObject<JString>(u"0.9")}, {210, ValueObject<JString>(names[5])}}),
+                true);
         EXPECT_EQ(authenticated.getReturnCode(), 0);
         EXPECT_EQ(text(authenticated.getParameterForCode(230)), service.address(Role::Master, GetParam()));
         return text(authenticated.getParameterForCode(221));
