@@ -1,0 +1,221 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cloud/common/UTF8String.h"
+#include "cloud/matchmaking/Client.h"
+#include "cloud/wire/EventData.h"
+#include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/OperationResponse.h"
+#include "cloud/wire/PeerBase.h"
+
+namespace Cloud::Matchmaking::Testing {
+
+inline std::string utf8(const Common::JString& text)
+{
+    return Common::UTF8String(text).cstr();
+}
+
+// A request as the client queued it.
+struct SentRequest {
+    uint8_t code;
+    Wire::Parameters parameters;
+    bool reliable;
+    uint8_t channel;
+    bool encrypt;
+};
+
+// A peer connection that only records what the client asks of it; the test plays the room
+// service by calling the client's WireListener side.
+class ScriptedConnection : public PeerConnection {
+public:
+    bool connect(const Common::JString& address, const Common::JString& appID) override
+    {
+        connects.push_back(utf8(address));
+        lastAppID = utf8(appID);
+        if (acceptConnect) {
+            peerState = Wire::Internal::PeerState::Connecting;
+        }
+        return acceptConnect;
+    }
+    void disconnect() override
+    {
+        ++disconnects;
+        peerState = Wire::Internal::PeerState::Disconnecting;
+    }
+    void service(bool) override {}
+    void serviceBasic() override {}
+    bool opCustom(const Wire::OperationRequest& request, bool reliable, uint8_t channel, bool encrypt) override
+    {
+        sent.push_back({request.getOperationCode(), request.getParameters(), reliable, channel, encrypt});
+        return acceptRequests;
+    }
+    bool sendOutgoingCommands() override { return false; }
+    bool sendAcksOnly() override { return false; }
+    bool dispatchIncomingCommands() override { return false; }
+    bool establishEncryption() override
+    {
+        ++keyExchanges;
+        return true;
+    }
+    void fetchServerTimestamp() override {}
+    int getPeerState() const override { return peerState; }
+    bool initUserDataEncryption(const Common::JVector<uint8_t>& secret) override
+    {
+        payloadKeyLength = static_cast<int>(secret.getSize());
+        return true;
+    }
+    bool initUdpEncryption(const Common::JVector<uint8_t>&, const Common::JVector<uint8_t>&) override
+    {
+        ++datagramKeys;
+        return true;
+    }
+    bool pingServer(const Common::JString& address, unsigned count) override
+    {
+        pings.push_back(utf8(address) + " x" + std::to_string(count));
+        return true;
+    }
+
+    bool acceptConnect = true;
+    bool acceptRequests = true;
+    int peerState = Wire::Internal::PeerState::Disconnected;
+    std::vector<std::string> connects;
+    std::string lastAppID;
+    int disconnects = 0;
+    int keyExchanges = 0;
+    int payloadKeyLength = -1;
+    int datagramKeys = 0;
+    std::vector<std::string> pings;
+    std::vector<SentRequest> sent;
+};
+
+// Writes every callback as one line of a trace, and the debug lines apart.
+class TraceListener : public Listener {
+public:
+    void debugReturn(int, const Common::JString& line) override { lines.push_back(utf8(line)); }
+    void OnConnectionError(int errorCode) override { add("connectionError " + std::to_string(errorCode)); }
+    void clientErrorReturn(int errorCode) override { add("clientError " + std::to_string(errorCode)); }
+    void OnWarning(int warningCode) override { add("warning " + std::to_string(warningCode)); }
+    void serverErrorReturn(int errorCode) override { add("serverError " + std::to_string(errorCode)); }
+    void OnPlayerJoined(int playerNumber, const Common::JVector<int>& numbers, const Player* player) override
+    {
+        add("joined " + std::to_string(playerNumber) + " of " + utf8(numbers.toString()) +
+            (player != nullptr ? " " + utf8(player->getName()) : " none"));
+    }
+    void OnPlayerLeft(int playerNumber, bool isInactive) override
+    {
+        add("left " + std::to_string(playerNumber) + (isInactive ? " inactive" : ""));
+    }
+    void OnCustomEvent(int playerNumber, uint8_t eventCode, const Common::Object& content) override
+    {
+        add("event " + std::to_string(eventCode) + " from " + std::to_string(playerNumber) + " " + utf8(content.toString()));
+    }
+    void OnConnectResult(int errorCode, const Common::JString& errorString, const Common::JString& cluster) override
+    {
+        add("connectResult " + std::to_string(errorCode) + " '" + utf8(errorString) + "' " + utf8(cluster));
+    }
+    void OnDisconnected() override { add("disconnected"); }
+    void OnCreateRoomResult(int number, const Common::Hashtable& room, const Common::Hashtable& players, int errorCode,
+                            const Common::JString& errorString) override
+    {
+        addResult("createResult", number, room, players, errorCode, errorString);
+    }
+    void OnJoinOrCreateRoomResult(int number, const Common::Hashtable& room, const Common::Hashtable& players, int errorCode,
+                                  const Common::JString& errorString) override
+    {
+        addResult("joinOrCreateResult", number, room, players, errorCode, errorString);
+    }
+    void OnJoinRoomResult(int number, const Common::Hashtable& room, const Common::Hashtable& players, int errorCode,
+                          const Common::JString& errorString) override
+    {
+        addResult("joinResult", number, room, players, errorCode, errorString);
+    }
+    void OnJoinRandomRoomResult(int number, const Common::Hashtable& room, const Common::Hashtable& players, int errorCode,
+                                const Common::JString& errorString) override
+    {
+        addResult("joinRandomResult", number, room, players, errorCode, errorString);
+    }
+    void OnLeftRoom(int errorCode, const Common::JString&) override { add("leftRoom " + std::to_string(errorCode)); }
+    void OnJoinLobbyResult() override { add("joinLobby"); }
+    void OnLeaveLobbyResult() override { add("leaveLobby"); }
+    void onRoomListUpdate() override { add("roomList"); }
+    void OnRoomPropertiesChanged(const Common::Hashtable& properties) override
+    {
+        add("roomProperties " + utf8(properties.toString()));
+    }
+    void OnPlayerPropertiesChanged(int number, const Common::Hashtable& properties) override
+    {
+        add("playerProperties " + std::to_string(number) + " " + utf8(properties.toString()));
+    }
+    void OnAvailableRegions(const Common::JVector<Common::JString>& regions, const Common::JVector<Common::JString>&) override
+    {
+        add("regions " + utf8(regions.toString()));
+    }
+    void OnSecretReceived(const Common::JString&) override { add("secret"); }
+
+    // The trace so far, emptied.
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(trace);
+        return taken;
+    }
+    bool logged(const std::string& text) const
+    {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::string> trace;
+    std::vector<std::string> lines;
+
+private:
+    void add(const std::string& line) { trace.push_back(line); }
+    void addResult(const std::string& name, int number, const Common::Hashtable& room, const Common::Hashtable& players,
+                   int errorCode, const Common::JString& errorString)
+    {
+        add(name + " " + std::to_string(number) + " " + utf8(room.toString()) + " " + utf8(players.toString()) + " " +
+            std::to_string(errorCode) + " '" + utf8(errorString) + "'");
+    }
+};
+
+// A client over a scripted connection, with the helpers that play the service's side.
+struct ScriptedClient {
+    explicit ScriptedClient(uint8_t regionSelectionMode = RegionSelectionMode::SELECT, uint8_t protocol = 0)
+        : client(listener, u"1234-5678", u"0.9", protocol, true, regionSelectionMode,
+                 [this](Wire::WireListener&, uint8_t) {
+                     return PeerConnectionPtr(Common::MemoryManagement::allocate<ScriptedConnection>());
+                 }),
+          connection(static_cast<ScriptedConnection&>(client.getPeer().connection()))
+    {
+        client.getLogger().setDebugOutputLevel(Common::DebugLevel::Warning);
+    }
+
+    void respond(uint8_t code, const Wire::Parameters& parameters = Wire::Parameters(), int16_t returnCode = 0,
+                 const Common::JString& message = Common::JString())
+    {
+        Wire::OperationResponse response(code, returnCode);
+        response.setDebugMessage(message);
+        response.getParameters() = parameters;
+        client.onOperationResponse(response);
+    }
+    void raise(uint8_t code, const Wire::Parameters& parameters = Wire::Parameters())
+    {
+        client.onEvent(Wire::EventData(code, parameters));
+    }
+    const SentRequest& lastSent() const { return connection.sent.back(); }
+
+    // Connects through the name server (SELECT mode, region "eu") to the master server's lobby.
+    void connectToLobby(const Common::JString& userName = u"Alice");
+
+    TraceListener listener;
+    Client client;
+    ScriptedConnection& connection;
+};
+
+}  // namespace Cloud::Matchmaking::Testing
