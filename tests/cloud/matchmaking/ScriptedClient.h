@@ -1,10 +1,12 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "cloud/common/UTF8String.h"
 #include "cloud/matchmaking/Client.h"
+#include "cloud/matchmaking/Properties.h"
 #include "cloud/wire/EventData.h"
 #include "cloud/wire/OperationRequest.h"
 #include "cloud/wire/OperationResponse.h"
@@ -15,6 +17,16 @@ namespace Cloud::Matchmaking::Testing {
 inline std::string utf8(const Common::JString& text)
 {
     return Common::UTF8String(text).cstr();
+}
+
+// An array of texts as the service sends one.
+inline Common::Object stringArray(std::initializer_list<const char16_t*> texts)
+{
+    Common::JVector<Common::JString> strings;
+    for (const char16_t* text : texts) {
+        strings.addElement(text);
+    }
+    return makeStringArray(strings);
 }
 
 // A request as the client queued it.
