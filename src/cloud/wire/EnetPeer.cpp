@@ -25,10 +25,24 @@ constexpr uint8_t kReasonUserLimit = 3;
 // milliseconds.
 constexpr int32_t kMinimumResendInterval = 1;
 
+TrafficStats::CommandKind kindOf(uint8_t commandType)
+{
+    switch (commandType) {
+    case CommandType::SendReliable:
+        return TrafficStats::CommandKind::Reliable;
+    case CommandType::SendUnreliable:
+        return TrafficStats::CommandKind::Unreliable;
+    case CommandType::SendFragment:
+        return TrafficStats::CommandKind::Fragment;
+    default:
+        return TrafficStats::CommandKind::Control;
+    }
+}
+
 }  // namespace
 
-EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock)
-    : PeerBase(peerData, logger, clock, kProtocolUdp), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
+EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
+    : PeerBase(peerData, logger, clock, connectionProtocol), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
 {
 }
 
@@ -125,6 +139,26 @@ int EnetPeer::countOutgoing() const
     return static_cast<int>(count);
 }
 
+// Statistics
+
+void EnetPeer::countIncoming(const EnetCommand& command)
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsIncoming_.countCommand(kindOf(command.commandType), static_cast<int>(command.commandLength));
+    }
+}
+
+void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind)
+{
+    if (!trafficStatsEnabled()) {
+        return;
+    }
+    trafficStatsOutgoing_.countCommand(kind, static_cast<int>(command.commandLength));
+    if (kind != TrafficStats::CommandKind::Control) {
+        trafficStatsGameLevel_.countOperation(static_cast<int>(command.commandLength));
+    }
+}
+
 // Sending
 
 void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel)
@@ -137,6 +171,7 @@ void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8
     EnetCommand command = EnetCommand::make(commandType, bytes, static_cast<size_t>(std::max(length, 0)));
     command.commandChannelID = channel;
     bytesOfLastSend_ = command.commandLength;
+    countOutgoing(command, kindOf(commandType));
     if (command.isReliable()) {
         queueOutgoingReliableCommand(std::move(command));
     } else {
@@ -158,6 +193,7 @@ bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel
     CLOUD_LOG(logger_, Debug, u"payload will be sent in %d fragments", static_cast<int>(pieces.size()));
     for (EnetCommand& fragment : pieces) {
         bytesOfLastSend_ += fragment.commandLength;
+        countOutgoing(fragment, TrafficStats::CommandKind::Fragment);
         queueOutgoingReliableCommand(std::move(fragment));
     }
     return true;
@@ -201,6 +237,16 @@ void EnetPeer::queueOutgoingUnreliableCommand(EnetCommand&& command)
            u"WARNING! There are %d outgoing messages waiting in the local sendQueue (WirePeer unreliable commands)!");
 }
 
+void EnetPeer::queueControlCommand(EnetCommand&& command)
+{
+    countOutgoing(command, TrafficStats::CommandKind::Control);
+    if (command.isReliable()) {
+        queueOutgoingReliableCommand(std::move(command));
+    } else {
+        queueOutgoingUnreliableCommand(std::move(command));
+    }
+}
+
 void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
 {
     CLOUD_LOG(logger_, Debug, u"");
@@ -212,6 +258,7 @@ void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
     if (outgoingAcknowledgements_.size() >= static_cast<size_t>(EnetChannel::kReceiveWindow)) {
         return;
     }
+    countOutgoing(command, TrafficStats::CommandKind::Control);
     outgoingAcknowledgements_.push_back(std::move(command));
     warnAt(outgoingAcknowledgements_.size(), peerData_.warningSizeOutgoingAcks, StatusCode::QueueOutgoingAcksWarning,
            u"WARNING! There are %d outgoing acknowledgements waiting in the queue!");
@@ -238,6 +285,7 @@ void EnetPeer::beginDatagram()
 bool EnetPeer::sendOutgoingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
+    countSendCall();
     if (state_ == PeerState::Disconnected || sendInProgress_) {
         return false;
     }
@@ -263,6 +311,7 @@ bool EnetPeer::sendOutgoingCommands()
 
 bool EnetPeer::sendAcksOnly()
 {
+    countSendCall();
     if (state_ == PeerState::Disconnected || sendInProgress_) {
         return false;
     }
@@ -358,7 +407,7 @@ void EnetPeer::queuePingIfIdle()
         return;
     }
     CLOUD_LOG(logger_, Debug, u"adding PING");
-    queueOutgoingReliableCommand(EnetCommand::make(CommandType::Ping));
+    queueControlCommand(EnetCommand::make(CommandType::Ping));
 }
 
 void EnetPeer::finishDatagram()
@@ -373,6 +422,9 @@ void EnetPeer::finishDatagram()
     header.sentTime = now_;
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
+    if (trafficStatsEnabled()) {
+        trafficStatsOutgoing_.countPacket(commandCount_);
+    }
     sendInProgress_ = true;
     // Without a socket (while it is being reopened) nothing was taken, and no report will come.
     if (connection().sendBuffer(datagram_.data(), static_cast<int>(writePosition_)) == ConnectAnswer::NoSocket) {
@@ -387,12 +439,7 @@ void EnetPeer::disconnect()
     }
     clearAllQueues();
     const bool connected = state_ == PeerState::Connected;
-    EnetCommand command = EnetCommand::disconnect(connected, state_ == PeerState::Dropped);
-    if (connected) {
-        queueOutgoingReliableCommand(std::move(command));
-    } else {
-        queueOutgoingUnreliableCommand(std::move(command));
-    }
+    queueControlCommand(EnetCommand::disconnect(connected, state_ == PeerState::Dropped));
     sendOutgoingCommands();
     if (connected) {
         state_ = PeerState::Disconnecting;
@@ -424,7 +471,7 @@ void EnetPeer::onConnect(int error)
     if (state_ == PeerState::Connected) {
         return;
     }
-    queueOutgoingReliableCommand(EnetCommand::connect(peerData_.channelCount));
+    queueControlCommand(EnetCommand::connect(peerData_.channelCount));
     state_ = PeerState::Connecting;
 }
 
@@ -459,6 +506,9 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     }
     CLOUD_LOG(logger_, Debug, u"peerID=%d flags=%d commandCount=%d sentTime=%d mChallenge=0x%X", static_cast<int>(header.peerID),
               static_cast<int>(header.flags), static_cast<int>(header.commandCount), header.sentTime, header.challenge);
+    if (trafficStatsEnabled()) {
+        trafficStatsIncoming_.countPacket(header.commandCount);
+    }
     now_ = peerTime();
     lastServerSentTime_ = header.sentTime;
     if (header.challenge != challenge_) {
@@ -477,6 +527,10 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     for (EnetCommand& command : commands) {
         const bool reliable = command.isReliable();
         EnetCommand acknowledgement = reliable ? EnetCommand::acknowledgement(command) : EnetCommand();
+        countIncoming(command);
+        if (reliable && trafficStatsEnabled()) {
+            trafficStatsIncoming_.setTimestampOfLastReliableCommand(tickNow());
+        }
         if (execute(command) && reliable) {
             queueOutgoingAcknowledgement(std::move(acknowledgement));
         }
@@ -503,6 +557,9 @@ bool EnetPeer::execute(EnetCommand& command)
     switch (command.commandType) {
     case CommandType::Ack:
         CLOUD_LOG(logger_, Debug, u"CT_ACK");
+        if (trafficStatsEnabled()) {
+            trafficStatsIncoming_.setTimestampOfLastAck(tickNow());
+        }
         executeAck(command);
         return true;
     case CommandType::VerifyConnect:
@@ -511,8 +568,7 @@ bool EnetPeer::execute(EnetCommand& command)
             peerID_ = static_cast<int16_t>(BigEndian::read16(command.payload.data()));
         }
         if (state_ == PeerState::Connecting) {
-            EnetCommand init = EnetCommand::make(CommandType::SendReliable, initRequest_.data(), initRequest_.size());
-            queueOutgoingReliableCommand(std::move(init));
+            queueControlCommand(EnetCommand::make(CommandType::SendReliable, initRequest_.data(), initRequest_.size()));
             state_ = PeerState::Connected;
         }
         return true;
@@ -685,6 +741,7 @@ std::optional<EnetCommand> EnetPeer::removeSentReliableCommand(int32_t reliableS
 bool EnetPeer::dispatchIncomingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
+    countDispatchCall();
     for (size_t i = 0; i < channels_.size(); ++i) {
         std::optional<EnetChannel::Delivery> delivery = channels_[i].takeDeliverable(peerData_.unreliableCommandLimit, logger_);
         if (!delivery) {

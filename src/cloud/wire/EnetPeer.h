@@ -21,7 +21,9 @@ class EnetPeer : public PeerBase {
 public:
     static constexpr int kFragmentSize = 1151;
 
-    EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system());
+    // A protocol byte other than UDP's is kept for a facade that fell back to this transport.
+    EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock = Platform::TickClock::system(),
+             uint8_t connectionProtocol = kProtocolUdp);
     ~EnetPeer() override;
 
     void disconnect() override;
@@ -57,6 +59,10 @@ private:
     void queueOutgoingReliableCommand(EnetCommand&& command);
     void queueOutgoingUnreliableCommand(EnetCommand&& command);
     void queueOutgoingAcknowledgement(EnetCommand&& command);
+    // Connect, disconnect, ping and the init request: counted as control commands.
+    void queueControlCommand(EnetCommand&& command);
+    void countIncoming(const EnetCommand& command);
+    void countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind);
     void queueSentReliableCommand(EnetCommand&& command);
     void warnAt(size_t size, uint16_t warningSize, int statusCode, const char16_t* message);
 

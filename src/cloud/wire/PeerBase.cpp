@@ -8,7 +8,10 @@
 #include "cloud/common/Logger.h"
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/platform/TickClock.h"
+#include "cloud/platform/Crypto.h"
+#include "cloud/wire/KeyExchange.h"
 #include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/PayloadEncryptor.h"
 #include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireListener.h"
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr uint8_t kKeyExchangeOperation = 0;
 constexpr uint8_t kTimeOperation = 1;
+constexpr uint8_t kPublicKeyParameter = 1;
 // A region ping waits this long for its answer; so long also for the connection and the send,
 // which the ping of a server that never answers would otherwise wait for without end.
 constexpr uint32_t kPingTimeout = 800;
@@ -48,10 +52,31 @@ void serviceUntil(WireConnect& connection, const Platform::TickClock& clock, uin
     }
 }
 
+// Transport header bytes per packet, as the statistics count them.
+int packageHeaderSize(uint8_t connectionProtocol)
+{
+    constexpr int kUdpHeaderSize = 12;
+    return connectionProtocol == PeerBase::kProtocolTcp ? 0 : kUdpHeaderSize;
+}
+
+// Milliseconds `call` took on `clock`.
+template <class Call>
+int timed(const Platform::TickClock& clock, Call call)
+{
+    const uint32_t start = clock.now();
+    call();
+    return static_cast<int>(clock.now() - start);
+}
+
 }  // namespace
 
 PeerBase::PeerBase(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
-    : peerData_(peerData), logger_(logger), clock_(clock), connectionProtocol_(connectionProtocol)
+    : peerData_(peerData),
+      logger_(logger),
+      clock_(clock),
+      connectionProtocol_(connectionProtocol),
+      trafficStatsIncoming_(packageHeaderSize(connectionProtocol)),
+      trafficStatsOutgoing_(packageHeaderSize(connectionProtocol))
 {
 }
 
@@ -74,6 +99,29 @@ WireConnect& PeerBase::connection()
         connection_ = createConnection(*this);
     }
     return *connection_;
+}
+
+void PeerBase::resetTrafficStats()
+{
+    trafficStatsIncoming_ = TrafficStats(packageHeaderSize(connectionProtocol_));
+    trafficStatsOutgoing_ = TrafficStats(packageHeaderSize(connectionProtocol_));
+    trafficStatsGameLevel_ = TrafficStatsGameLevel();
+    peerData_.trafficStatsElapsed = 0;
+    peerData_.trafficStatsStart = 0;
+}
+
+void PeerBase::countSendCall()
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsGameLevel_.countSendCall(tickNow());
+    }
+}
+
+void PeerBase::countDispatchCall()
+{
+    if (trafficStatsEnabled()) {
+        trafficStatsGameLevel_.countDispatchCall(tickNow());
+    }
 }
 
 void PeerBase::reportStatus(int statusCode)
@@ -111,6 +159,7 @@ void PeerBase::reset()
     timeBase_ = challenge_ = tickNow();
     roundTripTime_ = kInitialRoundTripTime;
     sendInProgress_ = false;
+    initAcknowledged_ = false;
     serverTimeAvailable_ = false;
     serverTimeOffset_ = 0;
 }
@@ -239,7 +288,7 @@ bool PeerBase::pingServer(const Common::JString& address, unsigned count)
 
 bool PeerBase::opCustom(const OperationRequest& request, bool reliable, uint8_t channel, bool encrypt, uint8_t messageType)
 {
-    if (encrypt && (!peerData_.payloadEncryptionReady || payloadCipher_ == nullptr)) {
+    if (encrypt && !peerData_.payloadEncryptionReady) {
         CLOUD_LOG(logger_, Error, u"failed - exchange keys first to enable encryption!");
         return false;
     }
@@ -252,8 +301,9 @@ bool PeerBase::opCustom(const OperationRequest& request, bool reliable, uint8_t 
                   peerData_.channelCount - 1);
         return false;
     }
+    const PayloadEncryptor cipher(peerData_.getPayloadKey());
     Common::Helpers::SerializerImplementation message;
-    if (!Messages::serializeOperation(request, messageType, encrypt ? payloadCipher_ : nullptr, logger_, message) ||
+    if (!Messages::serializeOperation(request, messageType, encrypt ? &cipher : nullptr, logger_, message) ||
         message.getSize() == 0) {
         return false;
     }
@@ -273,25 +323,94 @@ void PeerBase::updateRoundTripTimeAndVariance(int32_t roundTripTime)
     roundTripTimeVariance_ += std::abs(roundTripTime - roundTripTime_) / 4;
 }
 
+bool PeerBase::exchangeKeys()
+{
+    std::optional<KeyExchange> side = KeyExchange::create();
+    if (!side) {
+        CLOUD_LOG(logger_, Error, u"failed: no random secret for the key exchange");
+        return false;
+    }
+    const Payload publicValue = side->publicValue();
+    peerData_.setSecret(side->secret(), static_cast<unsigned>(side->secretLength()));
+    peerData_.publicKeyLength = static_cast<unsigned>(publicValue.size());
+    peerData_.payloadEncryptionReady = false;
+    Parameters parameters;
+    parameters.put(kPublicKeyParameter, Common::ValueObject<const uint8_t*>(publicValue.data(), static_cast<int>(publicValue.size())));
+    return opCustom(OperationRequest(kKeyExchangeOperation, parameters), true, 0, false, MessageType::InternalOperation);
+}
+
+void PeerBase::deriveSharedKey(const OperationResponse& response)
+{
+    if (response.getReturnCode() != 0) {
+        CLOUD_LOG(logger_, Error, u"establishing encryption keys failed. Server answered %d", static_cast<int>(response.getReturnCode()));
+        reportStatus(StatusCode::EncryptionFailedToEstablish);
+        return;
+    }
+    const Common::Object serverKey = response.getParameterForCode(kPublicKeyParameter);
+    const bool byteArray = serverKey.getType() == Common::TypeCode::BYTE && serverKey.getDimensions() == 1;
+    if (!byteArray) {
+        CLOUD_LOG(logger_, Error, u"establishing encryption keys failed. Server's public key is NULL or has an unexpected size. Keysize is %d",
+                  serverKey.getElementCount());
+        reportStatus(StatusCode::EncryptionFailedToEstablish);
+        return;
+    }
+    KeyExchange::Key key{};
+    const KeyExchange side(peerData_.getSecret(), peerData_.getSecretLength());
+    if (peerData_.getSecretLength() == 0 ||
+        !side.deriveKey(static_cast<const uint8_t*>(serverKey.getData()), static_cast<size_t>(serverKey.getElementCount()), key)) {
+        CLOUD_LOG(logger_, Error, u"establishing encryption keys failed. Server's public key is out of range or no exchange was started");
+        reportStatus(StatusCode::EncryptionFailedToEstablish);
+        return;
+    }
+    peerData_.setPayloadKey(key.data());
+    Platform::Crypto::cleanse(key.data(), key.size());
+    peerData_.payloadEncryptionReady = true;
+    reportStatus(StatusCode::EncryptionEstablished);
+}
+
+bool PeerBase::initUserDataEncryption(const Common::JVector<uint8_t>& secret)
+{
+    if (secret.getSize() < PeerData::kPayloadKeySize) {
+        CLOUD_LOG(logger_, Error, u"failed: the secret holds %u bytes, the key needs %u", secret.getSize(),
+                  static_cast<unsigned>(PeerData::kPayloadKeySize));
+        return false;
+    }
+    peerData_.setPayloadKey(&secret[0]);
+    peerData_.payloadEncryptionReady = true;
+    return true;
+}
+
 bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
 {
-    IncomingMessage message = Messages::deserializeOperation(bytes, length, payloadCipher_, logger_);
+    const PayloadEncryptor cipher(peerData_.getPayloadKey());
+    IncomingMessage message =
+        Messages::deserializeOperation(bytes, length, peerData_.payloadEncryptionReady ? &cipher : nullptr, logger_);
     switch (message.kind) {
     case IncomingMessage::Kind::InitResponse:
         initCallback();
         break;
-    case IncomingMessage::Kind::Response:
-        if (message.type == MessageType::OperationResponse) {
-            peerData_.listener->onOperationResponse(*message.response);
-        } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
-            deriveSharedKey(*message.response);
-        } else if (message.response->getOperationCode() == kTimeOperation) {
-            readPingResponse(*message.response);
+    case IncomingMessage::Kind::Response: {
+        const int milliseconds = timed(clock_, [&] {
+            if (message.type == MessageType::OperationResponse) {
+                peerData_.listener->onOperationResponse(*message.response);
+            } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
+                deriveSharedKey(*message.response);
+            } else if (message.response->getOperationCode() == kTimeOperation) {
+                readPingResponse(*message.response);
+            }
+        });
+        if (trafficStatsEnabled()) {
+            trafficStatsGameLevel_.countResult(static_cast<int>(length), message.response->getOperationCode(), milliseconds);
         }
         break;
-    case IncomingMessage::Kind::Event:
-        peerData_.listener->onEvent(*message.event);
+    }
+    case IncomingMessage::Kind::Event: {
+        const int milliseconds = timed(clock_, [&] { peerData_.listener->onEvent(*message.event); });
+        if (trafficStatsEnabled()) {
+            trafficStatsGameLevel_.countEvent(static_cast<int>(length), message.event->getCode(), milliseconds);
+        }
         break;
+    }
     case IncomingMessage::Kind::Ignored:
         break;
     case IncomingMessage::Kind::Rejected:

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "cloud/common/JString.h"
+#include "cloud/common/JVector.h"
 #include "cloud/common/Object.h"
 #include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/PeerData.h"
 #include "cloud/wire/SharedReference.h"
+#include "cloud/wire/TrafficStats.h"
+#include "cloud/wire/TrafficStatsGameLevel.h"
 #include "cloud/wire/WireConnectListener.h"
 
 namespace Cloud::Common {
@@ -28,7 +31,6 @@ class OperationRequest;
 
 namespace Cloud::Wire::Internal {
 
-class PayloadCipher;
 class WireConnect;
 
 // Status codes the peer reports to its listener.
@@ -49,6 +51,8 @@ inline constexpr int TimeoutDisconnect = 1040;
 inline constexpr int DisconnectByServer = 1041;
 inline constexpr int DisconnectByServerUserLimit = 1042;
 inline constexpr int DisconnectByServerLogic = 1043;
+inline constexpr int EncryptionEstablished = 1048;
+inline constexpr int EncryptionFailedToEstablish = 1049;
 }  // namespace StatusCode
 
 // States of the connection.
@@ -112,10 +116,22 @@ public:
     // ms or more when no answer came). Refused before a connect has given an application id.
     bool pingServer(const Common::JString& address, unsigned count);
 
-    // The key of encrypted message bodies, once a key exchange agreed on one (not owned).
-    void setPayloadCipher(const PayloadCipher* cipher) { payloadCipher_ = cipher; }
+    // Starts a key exchange for encrypted message bodies: the answer reports 1048 or 1049.
+    bool establishEncryption() { return exchangeKeys(); }
+    // Installs the application's own key of message bodies: the first 32 bytes of `secret`.
+    // Refused (false, nothing changes) when the secret is shorter.
+    bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
+
+    // Fresh statistics objects, and both statistics fields cleared (which turns counting off
+    // until the start field is set again).
+    void resetTrafficStats();
+    bool trafficStatsEnabled() const { return peerData_.trafficStatsStart != 0; }
+    TrafficStats& getTrafficStatsIncoming() { return trafficStatsIncoming_; }
+    TrafficStats& getTrafficStatsOutgoing() { return trafficStatsOutgoing_; }
+    TrafficStatsGameLevel& getTrafficStatsGameLevel() { return trafficStatsGameLevel_; }
 
     int getState() const { return state_; }
+    uint32_t getTimeOfLastReceive() const { return timeOfLastReceive_; }
     int16_t getPeerID() const { return peerID_; }
     uint32_t getChallenge() const { return challenge_; }
     int32_t getRoundTripTime() const { return roundTripTime_; }
@@ -136,8 +152,11 @@ protected:
     virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
     // The bytes one region ping sends.
     virtual Payload pingRequestBytes() const = 0;
+    // Draws a new secret and sends its public value as internal operation 0; false when it
+    // could not be sent (the secret stays for a later answer all the same).
+    virtual bool exchangeKeys();
     // The key exchange's answer (internal operation 0) and a time answer (internal operation 1).
-    virtual void deriveSharedKey(const OperationResponse&) {}
+    void deriveSharedKey(const OperationResponse& response);
     virtual void readPingResponse(const OperationResponse&) {}
 
     void stopConnection();
@@ -147,6 +166,9 @@ protected:
     bool deserializeOperation(const uint8_t* bytes, size_t length);
     void reportStatus(int statusCode);
     uint32_t tickNow() const;
+    // The start of a send or dispatch call, for the game-level statistics.
+    void countSendCall();
+    void countDispatchCall();
     // The connection, made on first use.
     WireConnect& connection();
 
@@ -172,7 +194,9 @@ protected:
     Payload initRequest_;
     uint8_t connectionProtocol_;
     SharedReference<ConnectData> connectData_;
-    const PayloadCipher* payloadCipher_ = nullptr;
+    TrafficStats trafficStatsIncoming_;
+    TrafficStats trafficStatsOutgoing_;
+    TrafficStatsGameLevel trafficStatsGameLevel_;
 
 private:
     // Region ping results, shared with the ping threads so that none of them needs the peer.

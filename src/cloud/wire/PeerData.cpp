@@ -5,6 +5,7 @@
 
 #include "cloud/common/ANSIString.h"
 #include "cloud/common/MemoryManagement.h"
+#include "cloud/platform/Crypto.h"
 
 namespace Cloud::Wire {
 
@@ -17,8 +18,12 @@ constexpr uint8_t kIPv6Bit = 0x80;
 // The magic, protocol 1.6, the client kind 17 and the client version 4.1.6.0.
 constexpr uint8_t kHeaderStart[kApplicationNameOffset] = {0xF3, 0x00, 0x01, 0x06, 0x11, 0x41, 0x06, 0x00, 0x00};
 
-void freeBytes(uint8_t*& bytes)
+// Frees key material, wiped first so that no later owner of the block can read it.
+void freeBytes(uint8_t*& bytes, size_t length)
 {
+    if (bytes != nullptr) {
+        Platform::Crypto::cleanse(bytes, length);
+    }
     Common::MemoryManagement::deallocateArray(bytes);
     bytes = nullptr;
 }
@@ -33,8 +38,7 @@ PeerData::PeerData(WireListener* listener) : listener(listener)
 
 PeerData::~PeerData()
 {
-    freeBytes(secret_);
-    freeBytes(payloadKey_);
+    clearKeyMaterial();
 }
 
 void PeerData::setApplicationName(const Common::JString& name)
@@ -53,24 +57,24 @@ void PeerData::setIPv6(bool ipv6)
 
 void PeerData::setSecret(const uint8_t* bytes, unsigned length)
 {
-    freeBytes(secret_);
+    freeBytes(secret_, secretLength_);
     secret_ = Common::MemoryManagement::allocateArray<uint8_t>(length);
     std::copy(bytes, bytes + length, secret_);
     secretLength_ = length;
 }
 
-void PeerData::setPayloadKey(const uint8_t (&key)[kPayloadKeySize])
+void PeerData::setPayloadKey(const uint8_t* key)
 {
-    freeBytes(payloadKey_);
+    freeBytes(payloadKey_, kPayloadKeySize);
     payloadKey_ = Common::MemoryManagement::allocateArray<uint8_t>(kPayloadKeySize);
-    std::copy(std::begin(key), std::end(key), payloadKey_);
+    std::copy(key, key + kPayloadKeySize, payloadKey_);
 }
 
 void PeerData::clearKeyMaterial()
 {
-    freeBytes(secret_);
+    freeBytes(secret_, secretLength_);
     secretLength_ = 0;
-    freeBytes(payloadKey_);
+    freeBytes(payloadKey_, kPayloadKeySize);
     payloadEncryptionReady = false;
 }
 

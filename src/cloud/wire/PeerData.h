@@ -29,11 +29,12 @@ public:
     void setIPv6(bool ipv6);
     const std::array<uint8_t, kInitHeaderSize>& getInitHeader() const { return initHeader_; }
 
-    // The key-exchange secret (pooled bytes, owned) and the payload key it gave.
+    // The key-exchange secret (pooled bytes, owned) and the payload key it gave (kPayloadKeySize
+    // bytes); both are wiped when replaced or forgotten.
     void setSecret(const uint8_t* bytes, unsigned length);
     const uint8_t* getSecret() const { return secret_; }
     unsigned getSecretLength() const { return secretLength_; }
-    void setPayloadKey(const uint8_t (&key)[kPayloadKeySize]);
+    void setPayloadKey(const uint8_t* key);
     const uint8_t* getPayloadKey() const { return payloadKey_; }
     // Forgets the secret and the key with the ready flag: a new connection needs a new exchange.
     void clearKeyMaterial();
