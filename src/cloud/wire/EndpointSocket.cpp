@@ -49,8 +49,13 @@ uint8_t* EndpointSocket::receive(size_t& length)
 void EndpointSocket::send(const uint8_t* bytes, size_t length)
 {
     if (hasPeer_) {
-        ::sendto(socket_, bytes, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
+        sendTo(peer_, bytes, length);
     }
+}
+
+void EndpointSocket::sendTo(const sockaddr_in& address, const uint8_t* bytes, size_t length)
+{
+    ::sendto(socket_, bytes, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 }  // namespace Cloud::Wire::Internal

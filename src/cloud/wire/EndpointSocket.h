@@ -9,8 +9,9 @@
 
 namespace Cloud::Wire::Internal {
 
-// A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last: the socket of a
-// local server end. It reads datagrams in batches, as the client's connection does.
+// A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last, or any sender by
+// its address: the socket of a local server end. It reads datagrams in batches, as the client's
+// connection does.
 class EndpointSocket {
 public:
     // Binds a free port (0) or the given one; valid() tells whether it worked.
@@ -25,6 +26,9 @@ public:
     // One above the protocol's size is skipped.
     uint8_t* receive(size_t& length);
     void send(const uint8_t* bytes, size_t length);
+    // Who sent the datagram `receive` gave last.
+    const sockaddr_in& sender() const { return peer_; }
+    void sendTo(const sockaddr_in& address, const uint8_t* bytes, size_t length);
 
 private:
     int socket_ = -1;

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "cloud/platform/TickClock.h"
+#include "roomserver/TcpClientLink.h"
+
+namespace RoomServer::Testing {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes frame(const Bytes& message)
+{
+    const uint32_t length = static_cast<uint32_t>(message.size() + 7);
+    Bytes bytes{0xFB, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+                static_cast<uint8_t>(length), 0, 1};
+    bytes.insert(bytes.end(), message.begin(), message.end());
+    return bytes;
+}
+
+struct Fed {
+    Cloud::Platform::ManualTickClock clock{5000};
+    TcpClientLink link{clock, -1};
+    std::vector<Bytes> delivered;
+
+    Fed()
+    {
+        link.setMessageHandler([this](ClientLink&, const uint8_t* bytes, size_t length) { delivered.emplace_back(bytes, bytes + length); });
+    }
+};
+
+// The init request, a ping and two messages, cut into pieces of every size that splits them
+// differently: each unit is taken whole, once, in order.
+TEST(TcpClientLink, CutsTheStreamIntoUnitsWhateverPiecesItComesIn)
+{
+    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes ping{0xF0, 0x01, 0x02, 0x03, 0x04};
+    const Bytes first{0xF3, 0x02, 0xE2, 0x00, 0x00};
+    const Bytes second(3000, 0x5A);
+    Bytes stream = init;
+    stream.insert(stream.end(), ping.begin(), ping.end());
+    for (const Bytes& message : {first, second}) {
+        const Bytes framed = frame(message);
+        stream.insert(stream.end(), framed.begin(), framed.end());
+    }
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{6}, size_t{7}, size_t{8}, size_t{1000}, stream.size()}) {
+        Fed fed;
+        for (size_t at = 0; at < stream.size(); at += piece) {
+            fed.link.consume(stream.data() + at, std::min(piece, stream.size() - at));
+        }
+        EXPECT_EQ(fed.delivered, (std::vector<Bytes>{first, second})) << "pieces of " << piece;
+        EXPECT_FALSE(fed.link.closed());
+        // The init response as a frame, then the ping's answer echoing the client's tick.
+        const Bytes initResponse = frame({0xF3, 0x01, 0x00});
+        const Bytes& pending = fed.link.pending();
+        ASSERT_EQ(pending.size(), initResponse.size() + 9);
+        EXPECT_TRUE(std::equal(initResponse.begin(), initResponse.end(), pending.begin()));
+        EXPECT_EQ(pending[initResponse.size()], 0xF0);
+        EXPECT_TRUE(std::equal(ping.begin() + 1, ping.end(), pending.end() - 4));
+    }
+}
+
+TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
+{
+    for (const uint32_t length : {0u, 6u, (1u << 20) + 8}) {
+        Fed fed;
+        const Bytes header{0xFB, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+                           static_cast<uint8_t>(length), 0, 1};
+        fed.link.consume(header.data(), header.size());
+        EXPECT_TRUE(fed.link.closed()) << length;
+    }
+    Fed quiet;
+    quiet.clock.advance(10000);
+    EXPECT_FALSE(quiet.link.closed());
+    quiet.clock.advance(1);
+    EXPECT_TRUE(quiet.link.closed());
+}
+
+}  // namespace
+
+}  // namespace RoomServer::Testing

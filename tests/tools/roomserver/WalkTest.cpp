@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cloud/common/UTF8String.h"
+#include "cloud/common/ValueObject.h"
+#include "roomserver/RoomService.h"
+#include "tools/roomserver/RawClient.h"
+
+namespace RoomServer::Testing {
+
+namespace {
+
+using Cloud::Common::Hashtable;
+using Cloud::Common::JString;
+using Cloud::Common::Object;
+using Cloud::Common::ValueObject;
+using Cloud::Wire::Parameters;
+using Role = RoomService::Role;
+
+std::string text(const Object& value)
+{
+    return Cloud::Common::UTF8String(ValueObject<JString>(value).getDataCopy()).cstr();
+}
+
+std::vector<int> numbers(const Object& value)
+{
+    const ValueObject<int*> array(value);
+    const int* data = array.getDataAddress();
+    return data != nullptr ? std::vector<int>(data, data + array.getElementCount()) : std::vector<int>();
+}
+
+OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, Object>> entries = {})
+{
+    Parameters parameters;
+    for (const auto& [key, value] : entries) {
+        parameters.put(key, value);
+    }
+    return OperationRequest(code, parameters);
+}
+
+// The walk of one client through the service, step by step, over one transport.
+class Walk : public ::testing::TestWithParam<ClientLink::Transport> {
+protected:
+    void SetUp() override { ASSERT_TRUE(service.valid()); }
+
+    std::unique_ptr<RawClient> newClient() { return makeClient(GetParam()); }
+
+    bool run(RawClient& client, const std::function<bool()>& done) { return runUntil(&service, {&client}, done); }
+
+    void connect(RawClient& client, Role role)
+    {
+        ASSERT_TRUE(client.connect(service.address(role, GetParam())));
+        ASSERT_TRUE(run(client, [&client] { return client.connected(); }));
+    }
+
+    // Sends and waits for the response to it.
+    OperationResponse ask(RawClient& client, const OperationRequest& question, bool encrypted = false)
+    {
+        EXPECT_TRUE(client.send(question, encrypted));
+        const OperationResponse* answer = nullptr;
+        EXPECT_TRUE(run(client, [&] { return (answer = client.takeResponse(question.getOperationCode())) != nullptr; }))
+            << "no answer to " << int(question.getOperationCode());
+        return answer != nullptr ? *answer : OperationResponse(question.getOperationCode(), -100);
+    }
+
+    EventData awaitEvent(RawClient& client, uint8_t code, const std::vector<RawClient*>& others = {})
+    {
+        std::vector<RawClient*> clients = others;
+        clients.push_back(&client);
+        const EventData* event = nullptr;
+        EXPECT_TRUE(runUntil(&service, clients, [&] { return (event = client.takeEvent(code)) != nullptr; })) << "no event " << int(code);
+        return event != nullptr ? *event : EventData(0, Parameters());
+    }
+
+    // Keys, regions, then authentication for the sixth, both encrypted: the secret the name
+    // server issued.
+    std::string authenticateOnNameServer(RawClient& client)
+    {
+        connect(client, Role::Name);
+        EXPECT_TRUE(client.exchangeKeys());
+        EXPECT_TRUE(run(client, [&client] { return client.keysAgreed(); }));
+        const OperationResponse regions = ask(client, request(220, {{224, ValueObject<JString>(u"app-id")}}), true);
+        const Cloud::Common::JVector<JString> names = ValueObject<JString*>(regions.getParameterForCode(210)).getDataCopy();
+        const Cloud::Common::JVector<JString> addresses = ValueObject<JString*>(regions.getParameterForCode(230)).getDataCopy();
+        EXPECT_GE(names.getSize(), 6u);
+        EXPECT_EQ(names.getSize(), addresses.getSize());
+        const OperationResponse authenticated =
+            ask(client, request(230, {{224, ValueObject<JString>(u"app-id")}, {220, ValueObject<JString>(u"0.9")}, {210, ValueObject<JString>(names[5])}}),
+                true);
+        EXPECT_EQ(authenticated.getReturnCode(), 0);
+        EXPECT_EQ(text(authenticated.getParameterForCode(230)), service.address(Role::Master, GetParam()));
+        return text(authenticated.getParameterForCode(221));
+    }
+
+    // Moves the client's connection to a server and authenticates there with the secret.
+    void moveTo(RawClient& client, Role role, const std::string& secret)
+    {
+        client.disconnect();
+        connect(client, role);
+        EXPECT_EQ(ask(client, request(230, {{221, ValueObject<JString>(JString(secret.c_str()))}})).getReturnCode(), 0);
+    }
+
+    // Master server, lobby and its room list.
+    Hashtable enterLobby(RawClient& client, const std::string& secret)
+    {
+        moveTo(client, Role::Master, secret);
+        EXPECT_EQ(ask(client, request(229)).getReturnCode(), 0);
+        return ValueObject<Hashtable>(awaitEvent(client, 230).getParameterForCode(222)).getDataCopy();
+    }
+
+    // A create (227) or join (226) asked on the master server and repeated on the game server.
+    OperationResponse enterRoom(RawClient& client, uint8_t code, const std::string& secret, const char16_t* room, const char16_t* player)
+    {
+        Hashtable properties;
+        properties.put(static_cast<unsigned char>(255), JString(player));
+        Hashtable roomProperties;
+        roomProperties.put(static_cast<unsigned char>(255), static_cast<unsigned char>(2));
+        const OperationResponse sent = ask(client, request(code, {{255, ValueObject<JString>(room)}, {249, ValueObject<Hashtable>(properties)}}));
+        EXPECT_EQ(sent.getReturnCode(), 0);
+        EXPECT_EQ(text(sent.getParameterForCode(230)), service.address(Role::Game, GetParam()));
+        moveTo(client, Role::Game, secret);
+        return ask(client, request(code, {{255, ValueObject<JString>(room)}, {248, ValueObject<Hashtable>(roomProperties)},
+                                          {249, ValueObject<Hashtable>(properties)}}));
+    }
+
+    // The lobby's entry for a room from the next update that satisfies `wanted`.
+    Hashtable awaitListing(RawClient& watcher, const char16_t* room, const std::vector<RawClient*>& others,
+                           const std::function<bool(const Hashtable&)>& wanted)
+    {
+        for (;;) {
+            const EventData update = awaitEvent(watcher, 229, others);
+            if (update.getCode() != 229) {
+                return Hashtable();
+            }
+            const Hashtable list = ValueObject<Hashtable>(update.getParameterForCode(222)).getDataCopy();
+            const Object* entry = list.getValue(JString(room));
+            if (entry != nullptr && wanted(ValueObject<Hashtable>(*entry).getDataCopy())) {
+                return ValueObject<Hashtable>(*entry).getDataCopy();
+            }
+        }
+    }
+
+    static bool flagOf(const Hashtable& entry, unsigned char key)
+    {
+        const Object* value = entry.getValue(key);
+        return value != nullptr && ValueObject<bool>(*value).getDataCopy();
+    }
+
+    RoomService service;
+};
+
+TEST_P(Walk, OneClientFromTheNameServerThroughARoomAndBackToTheMaster)
+{
+    const std::unique_ptr<RawClient> client = newClient();
+    const std::string secret = authenticateOnNameServer(*client);
+    ASSERT_EQ(secret.size(), 32u);
+    EXPECT_EQ(enterLobby(*client, secret).getSize(), 0u);
+
+    const OperationResponse created = enterRoom(*client, 227, secret, u"room", u"Ana");
+    ASSERT_EQ(created.getReturnCode(), 0);
+    EXPECT_EQ(ValueObject<int>(created.getParameterForCode(254)).getDataCopy(), 1);
+    EXPECT_EQ(numbers(created.getParameterForCode(252)), std::vector<int>{1});
+    const EventData joined = awaitEvent(*client, 255);
+    EXPECT_EQ(ValueObject<int>(joined.getParameterForCode(254)).getDataCopy(), 1);
+    EXPECT_EQ(numbers(joined.getParameterForCode(252)), std::vector<int>{1});
+
+    // A game message goes to the listed players, the sender included, as event 0 with its sender.
+    const std::vector<int> everyone{1};
+    ASSERT_TRUE(client->send(request(253, {{245, ValueObject<JString>(u"hello")}, {244, ValueObject<unsigned char>(0)},
+                                          {252, ValueObject<int*>(const_cast<int*>(everyone.data()), 1)}})));
+    const EventData echo = awaitEvent(*client, 0);
+    EXPECT_EQ(text(echo.getParameterForCode(245)), "hello");
+    EXPECT_EQ(ValueObject<int>(echo.getParameterForCode(254)).getDataCopy(), 1);
+    EXPECT_EQ(client->takeResponse(253), nullptr);
+
+    EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
+    EXPECT_EQ(service.roomCount(), 0u);
+    EXPECT_EQ(enterLobby(*client, secret).getSize(), 0u);
+}
+
+TEST_P(Walk, TwoPlayersMeetRelayChangePropertiesAndPart)
+{
+    const std::unique_ptr<RawClient> ana = newClient();
+    const std::unique_ptr<RawClient> ben = newClient();
+    const std::unique_ptr<RawClient> watcher = newClient();
+    const std::string anaSecret = authenticateOnNameServer(*ana);
+    const std::string benSecret = authenticateOnNameServer(*ben);
+    const std::string watcherSecret = authenticateOnNameServer(*watcher);
+    enterLobby(*watcher, watcherSecret);
+    enterLobby(*ben, benSecret);
+    enterLobby(*ana, anaSecret);
+    const std::vector<RawClient*> everyone{ana.get(), ben.get(), watcher.get()};
+
+    ASSERT_EQ(enterRoom(*ana, 227, anaSecret, u"duo", u"Ana").getReturnCode(), 0);
+    const Hashtable duo = awaitListing(*watcher, u"duo", everyone, [](const Hashtable&) { return true; });
+    EXPECT_EQ(ValueObject<unsigned char>(*duo.getValue(static_cast<unsigned char>(252))).getDataCopy(), 1);
+    EXPECT_TRUE(flagOf(duo, 253));
+
+    const OperationResponse joined = enterRoom(*ben, 226, benSecret, u"duo", u"Ben");
+    ASSERT_EQ(joined.getReturnCode(), 0);
+    EXPECT_EQ(ValueObject<int>(joined.getParameterForCode(254)).getDataCopy(), 2);
+    EXPECT_EQ(numbers(joined.getParameterForCode(252)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ValueObject<Hashtable>(joined.getParameterForCode(249)).getDataCopy().getSize(), 2u);
+    EXPECT_EQ(ask(*watcher, request(226, {{255, ValueObject<JString>(u"duo")}})).getReturnCode(), ReturnCode::RoomFull);
+    EXPECT_EQ(ask(*watcher, request(227, {{255, ValueObject<JString>(u"duo")}})).getReturnCode(), ReturnCode::RoomExists);
+    // Both hear of the join, each with the whole list of players.
+    for (RawClient* player : {ana.get(), ben.get()}) {
+        EventData join = awaitEvent(*player, 255, everyone);
+        if (ValueObject<int>(join.getParameterForCode(254)).getDataCopy() == 1) {
+            join = awaitEvent(*player, 255, everyone);
+        }
+        EXPECT_EQ(ValueObject<int>(join.getParameterForCode(254)).getDataCopy(), 2);
+        EXPECT_EQ(numbers(join.getParameterForCode(252)), (std::vector<int>{1, 2}));
+    }
+
+    // Without targets an event goes to the others; with them, to exactly those listed.
+    ASSERT_TRUE(ben->send(request(253, {{244, ValueObject<unsigned char>(7)}, {245, ValueObject<int>(70)}})));
+    EXPECT_EQ(ValueObject<int>(awaitEvent(*ana, 7, everyone).getParameterForCode(254)).getDataCopy(), 2);
+    const std::vector<int> both{1, 2};
+    ASSERT_TRUE(ana->send(request(253, {{244, ValueObject<unsigned char>(8)}, {252, ValueObject<int*>(const_cast<int*>(both.data()), 2)}})));
+    awaitEvent(*ana, 8, everyone);
+    awaitEvent(*ben, 8, everyone);
+    EXPECT_EQ(ben->takeEvent(7), nullptr);
+
+    // Closing the room: the others hear of it, the lobby lists it closed, and it takes nobody more.
+    Hashtable closed;
+    closed.put(static_cast<unsigned char>(253), false);
+    EXPECT_EQ(ask(*ana, request(252, {{251, ValueObject<Hashtable>(closed)}})).getReturnCode(), 0);
+    const EventData changed = awaitEvent(*ben, 253, everyone);
+    EXPECT_EQ(ValueObject<int>(changed.getParameterForCode(253)).getDataCopy(), 0);
+    EXPECT_EQ(ValueObject<Hashtable>(changed.getParameterForCode(251)).getDataCopy(), closed);
+    const Hashtable closedDuo = awaitListing(*watcher, u"duo", everyone, [](const Hashtable& entry) { return !flagOf(entry, 253); });
+    EXPECT_EQ(ValueObject<unsigned char>(*closedDuo.getValue(static_cast<unsigned char>(252))).getDataCopy(), 2);
+    EXPECT_EQ(ask(*watcher, request(226, {{255, ValueObject<JString>(u"duo")}})).getReturnCode(), ReturnCode::RoomClosed);
+    ASSERT_TRUE(ana->send(request(253, {{244, ValueObject<unsigned char>(9)}, {252, ValueObject<int*>(const_cast<int*>(both.data()), 1)}})));
+    awaitEvent(*ana, 9, everyone);
+    EXPECT_EQ(ana->takeEvent(253), nullptr);
+
+    // A player that goes away without leaving is taken out of the room all the same.
+    ben->disconnect();
+    const EventData left = awaitEvent(*ana, 254, everyone);
+    EXPECT_EQ(ValueObject<int>(left.getParameterForCode(254)).getDataCopy(), 2);
+    EXPECT_EQ(numbers(left.getParameterForCode(252)), std::vector<int>{1});
+
+    // The last one out ends the room, and the lobby drops it.
+    EXPECT_EQ(ask(*ana, request(254)).getReturnCode(), 0);
+    const Hashtable removed = awaitListing(*watcher, u"duo", everyone, [](const Hashtable& entry) { return flagOf(entry, 251); });
+    EXPECT_TRUE(flagOf(removed, 251));
+    EXPECT_EQ(service.roomCount(), 0u);
+}
+
+// Requests the service refuses, with the return code each gets, in the order one client meets them.
+TEST_P(Walk, RefusalsCarryTheirReturnCodes)
+{
+    struct Case {
+        const char* what;
+        OperationRequest question;
+        int16_t code;
+    };
+    const auto refusesAll = [this](RawClient& client, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(ask(client, c.question).getReturnCode(), c.code) << c.what;
+        }
+    };
+    const std::unique_ptr<RawClient> client = newClient();
+    connect(*client, Role::Name);
+    refusesAll(*client, {
+                            {"no application id", request(230, {{210, ValueObject<JString>(u"eu")}}), ReturnCode::MissingParameter},
+                            {"no region", request(230, {{224, ValueObject<JString>(u"app")}}), ReturnCode::UnknownRegion},
+                            {"unknown region", request(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"mars")}}),
+                             ReturnCode::UnknownRegion},
+                            {"lobby on the name server", request(229), ReturnCode::UnknownOperation},
+                        });
+    const std::string secret = authenticateOnNameServer(*client);
+
+    client->disconnect();
+    connect(*client, Role::Master);
+    refusesAll(*client, {
+                            {"lobby before authentication", request(229), ReturnCode::NotAuthenticated},
+                            {"forged secret", request(230, {{221, ValueObject<JString>(u"0123456789abcdef0123456789abcdef")}}),
+                             ReturnCode::InvalidSecret},
+                            {"application id on the master", request(230, {{224, ValueObject<JString>(u"app")}}), ReturnCode::NotAuthenticated},
+                        });
+    ASSERT_EQ(ask(*client, request(230, {{221, ValueObject<JString>(JString(secret.c_str()))}})).getReturnCode(), 0);
+    refusesAll(*client, {
+                            {"join of a missing room", request(226, {{255, ValueObject<JString>(u"nowhere")}}), ReturnCode::RoomNotFound},
+                            {"random join", request(225), ReturnCode::UnknownOperation},
+                        });
+
+    ASSERT_EQ(enterRoom(*client, 227, secret, u"taken", u"Ana").getReturnCode(), 0);
+    Hashtable expected;
+    expected.put(static_cast<unsigned char>(255), static_cast<unsigned char>(4));
+    Hashtable changes;
+    changes.put(JString(u"stage"), 3);
+    refusesAll(*client, {
+                            {"create while in a room", request(227, {{255, ValueObject<JString>(u"other")}}), ReturnCode::AlreadyInRoom},
+                            {"join while in a room", request(226, {{255, ValueObject<JString>(u"taken")}}), ReturnCode::AlreadyInRoom},
+                            {"stale expected properties",
+                             request(252, {{251, ValueObject<Hashtable>(changes)}, {231, ValueObject<Hashtable>(expected)}}),
+                             ReturnCode::PropertiesDiffer},
+                            {"properties of a player not in the room",
+                             request(252, {{251, ValueObject<Hashtable>(changes)}, {254, ValueObject<int>(9)}}), ReturnCode::NotInRoom},
+                        });
+    EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
+    EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
+}
+
+TEST_P(Walk, AnswersWhileRunningOnItsOwnThread)
+{
+    RoomService running;
+    running.start();
+    const std::unique_ptr<RawClient> client = newClient();
+    ASSERT_TRUE(client->connect(running.address(Role::Name, GetParam())));
+    ASSERT_TRUE(runUntil(nullptr, {client.get()}, [&client] { return client->connected(); }));
+    ASSERT_TRUE(client->send(request(220)));
+    ASSERT_TRUE(runUntil(nullptr, {client.get()}, [&client] { return client->takeResponse(220) != nullptr; }));
+    running.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Walk, ::testing::Values(ClientLink::Transport::Udp, ClientLink::Transport::Tcp),
+                         [](const auto& info) { return info.param == ClientLink::Transport::Udp ? "Udp" : "Tcp"; });
+
+}  // namespace
+
+}  // namespace RoomServer::Testing

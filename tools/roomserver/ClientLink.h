@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace RoomServer {
+
+// One client's connection to one of the service's servers. The transport answers the client's
+// init request itself; every later message reaches the handler whole and in order.
+class ClientLink {
+public:
+    enum class Transport { Udp, Tcp };
+    using MessageHandler = std::function<void(ClientLink& link, const uint8_t* bytes, size_t length)>;
+
+    virtual ~ClientLink() = default;
+
+    void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+
+    virtual Transport transport() const = 0;
+    // Queues a message for the client; it leaves with the next service.
+    virtual void send(const uint8_t* bytes, size_t length) = 0;
+    // Delivers what arrived and sends what is queued.
+    virtual void service() = 0;
+    // The client left, went silent for too long, or broke the protocol: the link is done.
+    virtual bool closed() const = 0;
+
+    template <class Message>
+    void send(const Message& message)
+    {
+        send(message.data(), message.size());
+    }
+
+protected:
+    void deliver(const uint8_t* bytes, size_t length)
+    {
+        if (handler_) {
+            handler_(*this, bytes, length);
+        }
+    }
+
+    // A client that sends nothing, not even its keep-alive, for this long has vanished.
+    static constexpr uint32_t kSilenceLimit = 10000;
+
+private:
+    MessageHandler handler_;
+};
+
+}  // namespace RoomServer

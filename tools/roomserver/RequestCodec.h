@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cloud/wire/EventData.h"
+#include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/OperationResponse.h"
+
+namespace Cloud::Wire::Internal {
+class PayloadCipher;
+}
+
+namespace RoomServer {
+
+using Bytes = std::vector<uint8_t>;
+
+// A request as a client sent it: the operation, whether it was an internal one (the key
+// exchange) and whether its body came encrypted.
+struct Request {
+    Cloud::Wire::OperationRequest operation;
+    bool internal = false;
+    bool encrypted = false;
+};
+
+// The service's side of the client's messages: requests in, responses and events out, in the same
+// two-byte header and type-coded values the client library writes and reads.
+class RequestCodec {
+public:
+    // Nothing for a message that is no request: too short, another magic number or type, a body
+    // that does not read whole, or an encrypted body without a key to open it.
+    static std::optional<Request> decode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher);
+    // A response as message type 3, or 7 for an internal operation; encrypted with a cipher.
+    static Bytes encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal,
+                                const Cloud::Wire::Internal::PayloadCipher* cipher);
+    static Bytes encodeEvent(const Cloud::Wire::EventData& event);
+};
+
+}  // namespace RoomServer

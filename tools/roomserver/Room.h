@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "cloud/common/Hashtable.h"
+#include "cloud/common/JString.h"
+#include "roomserver/ClientLink.h"
+
+namespace RoomServer {
+
+// Well-known keys of room and player property tables (bytes; the game's own keys are texts).
+namespace PropertyKey {
+inline constexpr unsigned char ListedInLobby = 250;
+inline constexpr unsigned char PlayerCount = 252;
+inline constexpr unsigned char IsOpen = 253;
+inline constexpr unsigned char IsVisible = 254;
+inline constexpr unsigned char MaxPlayers = 255;
+}  // namespace PropertyKey
+
+// One room on the game server: its properties and its players, numbered from 1 in the order
+// they joined (a number is never given twice in a room).
+class Room {
+public:
+    struct Player {
+        int number = 0;
+        ClientLink* link = nullptr;
+        Cloud::Common::Hashtable properties;
+    };
+
+    Room(const Cloud::Common::JString& name, const Cloud::Common::Hashtable& properties) : name_(name), properties_(properties) {}
+
+    const Cloud::Common::JString& name() const { return name_; }
+    const Cloud::Common::Hashtable& properties() const { return properties_; }
+    bool isOpen() const;
+    bool isVisible() const;
+    bool isFull() const;
+    bool empty() const { return players_.empty(); }
+
+    // Adds the client as the next player; returns its number.
+    int join(ClientLink& link, const Cloud::Common::Hashtable& properties);
+    void leave(int number);
+    Player* playerOf(const ClientLink& link);
+    Player* player(int number);
+    const std::vector<Player>& players() const { return players_; }
+    std::vector<int> numbers() const;
+    // Every player's properties under its number.
+    Cloud::Common::Hashtable playerTable() const;
+
+    // Whether `current` holds every entry of `expected` with an equal value.
+    static bool holds(const Cloud::Common::Hashtable& current, const Cloud::Common::Hashtable& expected);
+    // Puts every entry of `changes` into `target`; a null value takes the key out.
+    static void update(Cloud::Common::Hashtable& target, const Cloud::Common::Hashtable& changes);
+    void updateProperties(const Cloud::Common::Hashtable& changes) { update(properties_, changes); }
+
+    // What the lobby shows of the room: player limit, open flag, player count and the properties
+    // the room asked to be listed.
+    Cloud::Common::Hashtable listing() const;
+
+private:
+    bool flag(unsigned char key) const;
+
+    Cloud::Common::JString name_;
+    Cloud::Common::Hashtable properties_;
+    std::vector<Player> players_;
+    int lastNumber_ = 0;
+};
+
+}  // namespace RoomServer

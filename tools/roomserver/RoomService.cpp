@@ -1,0 +1,602 @@
+#include "roomserver/RoomService.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include "cloud/common/UTF8String.h"
+#include "cloud/platform/Crypto.h"
+#include "cloud/common/ValueObject.h"
+#include "cloud/wire/EventData.h"
+
+namespace RoomServer {
+
+using Cloud::Common::Hashtable;
+using Cloud::Common::JString;
+using Cloud::Common::Object;
+using Cloud::Common::ValueObject;
+using Cloud::Wire::EventData;
+using Cloud::Wire::OperationRequest;
+using Cloud::Wire::OperationResponse;
+using Cloud::Wire::Parameters;
+
+namespace {
+
+namespace Operation {
+inline constexpr uint8_t KeyExchange = 0;
+inline constexpr uint8_t GetRegions = 220;
+inline constexpr uint8_t JoinRoom = 226;
+inline constexpr uint8_t CreateRoom = 227;
+inline constexpr uint8_t LeaveLobby = 228;
+inline constexpr uint8_t JoinLobby = 229;
+inline constexpr uint8_t Authenticate = 230;
+inline constexpr uint8_t SetProperties = 252;
+inline constexpr uint8_t RaiseEvent = 253;
+inline constexpr uint8_t LeaveRoom = 254;
+}  // namespace Operation
+
+namespace Event {
+inline constexpr uint8_t RoomListUpdate = 229;
+inline constexpr uint8_t RoomList = 230;
+inline constexpr uint8_t PropertiesChanged = 253;
+inline constexpr uint8_t Leave = 254;
+inline constexpr uint8_t Join = 255;
+}  // namespace Event
+
+namespace Key {
+inline constexpr uint8_t PublicKey = 1;
+inline constexpr uint8_t Region = 210;
+inline constexpr uint8_t JoinMode = 215;
+inline constexpr uint8_t Secret = 221;
+inline constexpr uint8_t RoomList = 222;
+inline constexpr uint8_t ApplicationID = 224;
+inline constexpr uint8_t Address = 230;
+inline constexpr uint8_t ExpectedProperties = 231;
+inline constexpr uint8_t EventCode = 244;
+inline constexpr uint8_t Content = 245;
+inline constexpr uint8_t ReceiverGroup = 246;
+inline constexpr uint8_t RoomProperties = 248;
+inline constexpr uint8_t PlayerProperties = 249;
+inline constexpr uint8_t Properties = 251;
+inline constexpr uint8_t Removed = 251;
+inline constexpr uint8_t Numbers = 252;
+inline constexpr uint8_t Target = 253;
+inline constexpr uint8_t Number = 254;
+inline constexpr uint8_t RoomName = 255;
+}  // namespace Key
+
+constexpr uint8_t kCreateIfMissing = 1;
+constexpr uint8_t kReceiversAll = 1;
+constexpr uint8_t kReceiversMasterClient = 2;
+constexpr size_t kSecretBytes = 16;
+
+// A copy of the parameter when it is there with the kind T.
+template <typename T>
+std::optional<T> parameter(const OperationRequest& request, uint8_t key)
+{
+    const ValueObject<T> typed(Cloud::Wire::parameterOrNull(request.getParameters(), key));
+    const T* data = typed.getDataAddress();
+    return data != nullptr ? std::optional<T>(*data) : std::nullopt;
+}
+
+std::vector<int> intArray(const Object& value)
+{
+    const ValueObject<int*> array(value);
+    const int* data = array.getDataAddress();
+    return data != nullptr ? std::vector<int>(data, data + array.getElementCount()) : std::vector<int>();
+}
+
+ValueObject<int*> intArrayObject(std::vector<int> numbers)
+{
+    return ValueObject<int*>(numbers.data(), static_cast<int>(numbers.size()));
+}
+
+std::u16string keyOf(const JString& name)
+{
+    return std::u16string(name.cstr(), name.length());
+}
+
+}  // namespace
+
+const RoomService::Route RoomService::kRoutes[] = {
+    {Role::Name, Operation::GetRegions, false, &RoomService::listRegions},
+    {Role::Name, Operation::Authenticate, false, &RoomService::authenticate},
+    {Role::Master, Operation::Authenticate, false, &RoomService::authenticate},
+    {Role::Master, Operation::JoinLobby, true, &RoomService::joinLobby},
+    {Role::Master, Operation::LeaveLobby, true, &RoomService::leaveLobby},
+    {Role::Master, Operation::CreateRoom, true, &RoomService::reserveRoom},
+    {Role::Master, Operation::JoinRoom, true, &RoomService::reserveRoom},
+    {Role::Game, Operation::Authenticate, false, &RoomService::authenticate},
+    {Role::Game, Operation::CreateRoom, true, &RoomService::createRoom},
+    {Role::Game, Operation::JoinRoom, true, &RoomService::joinRoom},
+    {Role::Game, Operation::RaiseEvent, true, &RoomService::raiseEvent},
+    {Role::Game, Operation::SetProperties, true, &RoomService::setProperties},
+    {Role::Game, Operation::LeaveRoom, true, &RoomService::leaveRoom},
+};
+
+RoomService::RoomService(const Cloud::Platform::TickClock& clock)
+    : clock_(clock),
+      name_(clock, [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
+            [this](ClientLink& link) { forget(link); }),
+      master_(clock, [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
+              [this](ClientLink& link) { forget(link); }),
+      game_(clock, [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
+            [this](ClientLink& link) { forget(link); })
+{
+}
+
+RoomService::~RoomService()
+{
+    stop();
+}
+
+bool RoomService::valid() const
+{
+    return name_.valid() && master_.valid() && game_.valid();
+}
+
+ServerPort& RoomService::port(Role role)
+{
+    return role == Role::Name ? name_ : role == Role::Master ? master_ : game_;
+}
+
+const ServerPort& RoomService::port(Role role) const
+{
+    return role == Role::Name ? name_ : role == Role::Master ? master_ : game_;
+}
+
+std::string RoomService::address(Role role, ClientLink::Transport transport) const
+{
+    return port(role).address(transport);
+}
+
+size_t RoomService::linkCount() const
+{
+    return name_.linkCount() + master_.linkCount() + game_.linkCount();
+}
+
+void RoomService::step()
+{
+    name_.step();
+    master_.step();
+    game_.step();
+}
+
+void RoomService::start()
+{
+    if (running_.exchange(true)) {
+        return;
+    }
+    thread_ = std::thread([this] {
+        while (running_.load()) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+void RoomService::stop()
+{
+    running_.store(false);
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size_t length)
+{
+    Session& session = sessions_[&link];
+    // A message that does not read is dropped, as the client drops one of ours that does not.
+    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher());
+    if (!request) {
+        return;
+    }
+    Context context{role, link, session, request->operation, request->encrypted};
+    if (request->internal) {
+        exchangeKeys(context);
+        return;
+    }
+    for (const Route& route : kRoutes) {
+        if (route.role == role && route.code == request->operation.getOperationCode()) {
+            if (route.needsAuthentication && !session.authenticated) {
+                refuse(context, ReturnCode::NotAuthenticated, u"authenticate first");
+            } else {
+                (this->*route.handler)(context);
+            }
+            return;
+        }
+    }
+    refuse(context, ReturnCode::UnknownOperation, u"operation not served here");
+}
+
+void RoomService::forget(ClientLink& link)
+{
+    const auto found = sessions_.find(&link);
+    if (found == sessions_.end()) {
+        return;
+    }
+    removePlayer(found->second);
+    sessions_.erase(found);
+}
+
+void RoomService::respond(Context& context, OperationResponse response)
+{
+    // An encrypted request is answered encrypted, so the secret of an authentication never
+    // travels in the clear when the client asked for privacy.
+    const Cloud::Wire::Internal::PayloadCipher* cipher = context.encrypted ? context.session.cipher() : nullptr;
+    context.link.send(RequestCodec::encodeResponse(response, false, cipher));
+}
+
+void RoomService::refuse(Context& context, int16_t returnCode, const char16_t* message)
+{
+    OperationResponse response(context.request.getOperationCode(), returnCode);
+    response.setDebugMessage(message);
+    respond(context, response);
+}
+
+void RoomService::sendEvent(ClientLink& link, const EventData& event)
+{
+    link.send(RequestCodec::encodeEvent(event));
+}
+
+RoomService::SessionKey::~SessionKey()
+{
+    Cloud::Platform::Crypto::cleanse(key.data(), key.size());
+}
+
+void RoomService::exchangeKeys(Context& context)
+{
+    OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
+    const ValueObject<unsigned char*> clientKey(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::PublicKey));
+    std::optional<Cloud::Wire::Internal::KeyExchange> side = Cloud::Wire::Internal::KeyExchange::create();
+    auto agreed = std::make_unique<SessionKey>();
+    if (context.request.getOperationCode() != Operation::KeyExchange || clientKey.getDataAddress() == nullptr || !side ||
+        !side->deriveKey(clientKey.getDataAddress(), static_cast<size_t>(clientKey.getElementCount()), agreed->key)) {
+        response = OperationResponse(context.request.getOperationCode(), ReturnCode::KeyExchangeFailed);
+        response.setDebugMessage(u"no key agreed");
+    } else {
+        const Cloud::Wire::Internal::Payload publicValue = side->publicValue();
+        response.getParameters().put(Key::PublicKey, ValueObject<const unsigned char*>(publicValue.data(), static_cast<int>(publicValue.size())));
+        context.session.key = std::move(agreed);
+    }
+    context.link.send(RequestCodec::encodeResponse(response, true, nullptr));
+}
+
+void RoomService::listRegions(Context& context)
+{
+    constexpr size_t kCount = std::size(kRegions);
+    std::array<JString, kCount> names;
+    std::array<JString, kCount> addresses;
+    const JString master(master_.address(context.link.transport()).c_str());
+    for (size_t i = 0; i < kCount; ++i) {
+        names[i] = kRegions[i];
+        addresses[i] = master;
+    }
+    OperationResponse response(Operation::GetRegions, ReturnCode::Ok);
+    response.getParameters().put(Key::Region, ValueObject<JString*>(names.data(), kCount));
+    response.getParameters().put(Key::Address, ValueObject<JString*>(addresses.data(), kCount));
+    respond(context, response);
+}
+
+void RoomService::authenticate(Context& context)
+{
+    OperationResponse response(Operation::Authenticate, ReturnCode::Ok);
+    if (const std::optional<JString> secret = parameter<JString>(context.request, Key::Secret)) {
+        if (secrets_.count(Cloud::Common::UTF8String(*secret).cstr()) == 0) {
+            refuse(context, ReturnCode::InvalidSecret, u"the secret was not issued here");
+            return;
+        }
+    } else if (context.role != Role::Name) {
+        refuse(context, ReturnCode::NotAuthenticated, u"authenticate on the name server first");
+        return;
+    } else {
+        const std::optional<JString> application = parameter<JString>(context.request, Key::ApplicationID);
+        const std::optional<JString> region = parameter<JString>(context.request, Key::Region);
+        if (!application || application->length() == 0) {
+            refuse(context, ReturnCode::MissingParameter, u"no application id");
+            return;
+        }
+        if (!region || std::none_of(std::begin(kRegions), std::end(kRegions), [&region](const char16_t* name) { return *region == name; })) {
+            refuse(context, ReturnCode::UnknownRegion, u"no such region");
+            return;
+        }
+        response.getParameters().put(Key::Secret, ValueObject<JString>(JString(issueSecret().c_str())));
+    }
+    context.session.authenticated = true;
+    if (context.role == Role::Name) {
+        response.getParameters().put(Key::Address, ValueObject<JString>(JString(master_.address(context.link.transport()).c_str())));
+    }
+    respond(context, response);
+}
+
+std::string RoomService::issueSecret()
+{
+    std::array<uint8_t, kSecretBytes> random{};
+    for (size_t filled = 0; filled < random.size();) {
+        const ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
+        filled += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string secret;
+    for (const uint8_t byte : random) {
+        secret += kDigits[byte >> 4];
+        secret += kDigits[byte & 15];
+    }
+    secrets_.insert(secret);
+    return secret;
+}
+
+void RoomService::joinLobby(Context& context)
+{
+    context.session.inLobby = true;
+    respond(context, OperationResponse(Operation::JoinLobby, ReturnCode::Ok));
+    Hashtable list;
+    for (const auto& [name, room] : rooms_) {
+        if (room.isVisible()) {
+            list.put(room.name(), room.listing());
+        }
+    }
+    Parameters parameters;
+    parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
+    sendEvent(context.link, EventData(Event::RoomList, parameters));
+}
+
+void RoomService::leaveLobby(Context& context)
+{
+    context.session.inLobby = false;
+    respond(context, OperationResponse(Operation::LeaveLobby, ReturnCode::Ok));
+}
+
+void RoomService::reserveRoom(Context& context)
+{
+    // The master server only checks that the room can be made or joined and sends the client on
+    // to the game server, where the room lives.
+    const uint8_t code = context.request.getOperationCode();
+    JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
+    const bool creates = code == Operation::CreateRoom ||
+                         (parameter<unsigned char>(context.request, Key::JoinMode) == kCreateIfMissing && findRoom(name) == nullptr);
+    if (creates) {
+        if (name.length() == 0) {
+            name = JString(u"room-");
+            name += ++lastGeneratedName_;
+        }
+        if (findRoom(name) != nullptr) {
+            refuse(context, ReturnCode::RoomExists, u"a room of that name exists");
+            return;
+        }
+    } else if (!admits(context, findRoom(name))) {
+        return;
+    }
+    OperationResponse response(code, ReturnCode::Ok);
+    response.getParameters().put(Key::Address, ValueObject<JString>(JString(game_.address(context.link.transport()).c_str())));
+    response.getParameters().put(Key::RoomName, ValueObject<JString>(name));
+    respond(context, response);
+}
+
+bool RoomService::outsideRooms(Context& context)
+{
+    if (context.session.room) {
+        refuse(context, ReturnCode::AlreadyInRoom, u"leave the room first");
+        return false;
+    }
+    return true;
+}
+
+bool RoomService::admits(Context& context, const Room* room)
+{
+    if (room == nullptr) {
+        refuse(context, ReturnCode::RoomNotFound, u"no room of that name");
+    } else if (!room->isOpen()) {
+        refuse(context, ReturnCode::RoomClosed, u"the room is closed");
+    } else if (room->isFull()) {
+        refuse(context, ReturnCode::RoomFull, u"the room is full");
+    } else {
+        return true;
+    }
+    return false;
+}
+
+void RoomService::createRoom(Context& context)
+{
+    if (!outsideRooms(context)) {
+        return;
+    }
+    const JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
+    if (name.length() == 0) {
+        refuse(context, ReturnCode::MissingParameter, u"no room name");
+        return;
+    }
+    if (findRoom(name) != nullptr) {
+        refuse(context, ReturnCode::RoomExists, u"a room of that name exists");
+        return;
+    }
+    const Hashtable properties = parameter<Hashtable>(context.request, Key::RoomProperties).value_or(Hashtable());
+    enter(context, rooms_.try_emplace(keyOf(name), name, properties).first->second);
+}
+
+void RoomService::joinRoom(Context& context)
+{
+    const JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
+    if (!outsideRooms(context)) {
+        return;
+    }
+    if (findRoom(name) == nullptr && parameter<unsigned char>(context.request, Key::JoinMode) == kCreateIfMissing) {
+        createRoom(context);
+        return;
+    }
+    Room* room = findRoom(name);
+    if (admits(context, room)) {
+        enter(context, *room);
+    }
+}
+
+void RoomService::enter(Context& context, Room& room)
+{
+    const Hashtable properties = parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable());
+    const int number = room.join(context.link, properties);
+    context.session.room = keyOf(room.name());
+    context.session.number = number;
+
+    OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
+    response.getParameters().put(Key::Number, ValueObject<int>(number));
+    response.getParameters().put(Key::RoomProperties, ValueObject<Hashtable>(room.properties()));
+    response.getParameters().put(Key::PlayerProperties, ValueObject<Hashtable>(room.playerTable()));
+    response.getParameters().put(Key::Numbers, intArrayObject(room.numbers()));
+    respond(context, response);
+
+    Parameters joined;
+    joined.put(Key::Number, ValueObject<int>(number));
+    joined.put(Key::PlayerProperties, ValueObject<Hashtable>(properties));
+    joined.put(Key::Numbers, intArrayObject(room.numbers()));
+    const EventData event(Event::Join, joined);
+    for (const Room::Player& player : room.players()) {
+        sendEvent(*player.link, event);
+    }
+    announce(room, false);
+}
+
+void RoomService::raiseEvent(Context& context)
+{
+    Room* room = roomOf(context.session);
+    if (room == nullptr) {
+        return;
+    }
+    Parameters parameters;
+    if (const Object* content = context.request.getParameters().getValue(Key::Content)) {
+        parameters.put(Key::Content, *content);
+    }
+    parameters.put(Key::Number, ValueObject<int>(context.session.number));
+    const EventData event(parameter<unsigned char>(context.request, Key::EventCode).value_or(0), parameters);
+
+    const Object* targets = context.request.getParameters().getValue(Key::Numbers);
+    const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
+    const uint8_t group = parameter<unsigned char>(context.request, Key::ReceiverGroup).value_or(0);
+    const std::vector<int> numbers = room->numbers();
+    for (const Room::Player& player : room->players()) {
+        const bool receives = targets != nullptr         ? std::find(listed.begin(), listed.end(), player.number) != listed.end()
+                              : group == kReceiversAll    ? true
+                              : group == kReceiversMasterClient ? player.number == numbers.front()
+                                                          : player.number != context.session.number;
+        if (receives) {
+            sendEvent(*player.link, event);
+        }
+    }
+}
+
+void RoomService::setProperties(Context& context)
+{
+    Room* room = roomOf(context.session);
+    const std::optional<Hashtable> changes = parameter<Hashtable>(context.request, Key::Properties);
+    if (room == nullptr) {
+        refuse(context, ReturnCode::NotInRoom, u"not in a room");
+        return;
+    }
+    if (!changes) {
+        refuse(context, ReturnCode::MissingParameter, u"no properties");
+        return;
+    }
+    const int target = parameter<int>(context.request, Key::Number).value_or(0);
+    Room::Player* player = target != 0 ? room->player(target) : nullptr;
+    if (target != 0 && player == nullptr) {
+        refuse(context, ReturnCode::NotInRoom, u"no such player in the room");
+        return;
+    }
+    const Hashtable expected = parameter<Hashtable>(context.request, Key::ExpectedProperties).value_or(Hashtable());
+    if (!Room::holds(player != nullptr ? player->properties : room->properties(), expected)) {
+        refuse(context, ReturnCode::PropertiesDiffer, u"the properties changed meanwhile");
+        return;
+    }
+    if (player != nullptr) {
+        Room::update(player->properties, *changes);
+    } else {
+        room->updateProperties(*changes);
+    }
+    respond(context, OperationResponse(Operation::SetProperties, ReturnCode::Ok));
+
+    Parameters parameters;
+    parameters.put(Key::Target, ValueObject<int>(target));
+    parameters.put(Key::Properties, ValueObject<Hashtable>(*changes));
+    const EventData event(Event::PropertiesChanged, parameters);
+    for (const Room::Player& other : room->players()) {
+        if (other.number != context.session.number) {
+            sendEvent(*other.link, event);
+        }
+    }
+    if (player == nullptr) {
+        announce(*room, !room->isVisible());
+    }
+}
+
+void RoomService::leaveRoom(Context& context)
+{
+    removePlayer(context.session);
+    respond(context, OperationResponse(Operation::LeaveRoom, ReturnCode::Ok));
+}
+
+void RoomService::removePlayer(Session& session)
+{
+    Room* room = roomOf(session);
+    if (room == nullptr) {
+        return;
+    }
+    const int number = session.number;
+    const std::u16string key = *session.room;
+    room->leave(number);
+    session.room.reset();
+    session.number = 0;
+    if (room->empty()) {
+        announce(*room, true);
+        rooms_.erase(key);
+        return;
+    }
+    Parameters parameters;
+    parameters.put(Key::Number, ValueObject<int>(number));
+    parameters.put(Key::Numbers, intArrayObject(room->numbers()));
+    const EventData event(Event::Leave, parameters);
+    for (const Room::Player& player : room->players()) {
+        sendEvent(*player.link, event);
+    }
+    announce(*room, false);
+}
+
+Room* RoomService::roomOf(const Session& session)
+{
+    if (!session.room) {
+        return nullptr;
+    }
+    const auto found = rooms_.find(*session.room);
+    return found != rooms_.end() ? &found->second : nullptr;
+}
+
+Room* RoomService::findRoom(const JString& name)
+{
+    const auto found = rooms_.find(keyOf(name));
+    return found != rooms_.end() ? &found->second : nullptr;
+}
+
+void RoomService::announce(const Room& room, bool removed)
+{
+    if (!removed && !room.isVisible()) {
+        return;
+    }
+    Hashtable entry;
+    if (removed) {
+        entry.put(Key::Removed, true);
+    } else {
+        entry = room.listing();
+    }
+    Hashtable list;
+    list.put(room.name(), entry);
+    Parameters parameters;
+    parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
+    const EventData event(Event::RoomListUpdate, parameters);
+    for (const auto& [link, session] : sessions_) {
+        if (session.inLobby) {
+            sendEvent(*link, event);
+        }
+    }
+}
+
+}  // namespace RoomServer

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/OperationRequest.h"
+#include "cloud/wire/OperationResponse.h"
+#include "cloud/wire/KeyExchange.h"
+#include "cloud/wire/PayloadEncryptor.h"
+#include "roomserver/RequestCodec.h"
+#include "roomserver/Room.h"
+#include "roomserver/ServerPort.h"
+
+namespace RoomServer {
+
+// What the service answers when it refuses a request (0 is success).
+namespace ReturnCode {
+inline constexpr int16_t Ok = 0;
+inline constexpr int16_t UnknownOperation = 1;
+inline constexpr int16_t MissingParameter = 2;
+inline constexpr int16_t NotAuthenticated = 3;
+inline constexpr int16_t InvalidSecret = 4;
+inline constexpr int16_t UnknownRegion = 5;
+inline constexpr int16_t RoomExists = 6;
+inline constexpr int16_t RoomNotFound = 7;
+inline constexpr int16_t RoomClosed = 8;
+inline constexpr int16_t RoomFull = 9;
+inline constexpr int16_t NotInRoom = 10;
+inline constexpr int16_t PropertiesDiffer = 11;
+inline constexpr int16_t KeyExchangeFailed = 12;
+inline constexpr int16_t AlreadyInRoom = 13;
+}  // namespace ReturnCode
+
+// A room service on 127.0.0.1 for tests and play on one machine: a name server that lists the
+// regions and authenticates, handing out a secret; a master server with the lobby's room list
+// where rooms are created and joined; a game server where the players of a room meet, relay
+// their events and change properties. Each listens on a free UDP and a free TCP port, chosen when
+// the service is made. It runs when stepped, or on a thread of its own between start and stop.
+class RoomService {
+public:
+    enum class Role { Name, Master, Game };
+
+    // The regions the name server lists, all served by the one master server.
+    static constexpr const char16_t* kRegions[] = {u"eu", u"us", u"usw", u"asia", u"jp", u"lan"};
+
+    explicit RoomService(const Cloud::Platform::TickClock& clock = Cloud::Platform::TickClock::system());
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+    ~RoomService();
+
+    // Whether every port could be opened.
+    bool valid() const;
+    // "127.0.0.1:port" of a server over a transport.
+    std::string address(Role role, ClientLink::Transport transport) const;
+
+    // Takes what arrived on every port, answers it and sends what is due. Not while started.
+    void step();
+    // Steps on a thread of its own until stop (or destruction).
+    void start();
+    void stop();
+
+    size_t roomCount() const { return rooms_.size(); }
+    size_t linkCount() const;
+
+    // A message from a client of one of the servers; the ports hand each on whole.
+    void handle(Role role, ClientLink& link, const uint8_t* bytes, size_t length);
+    // The client is gone: it leaves its room, and what the service knew of it is dropped.
+    void forget(ClientLink& link);
+
+private:
+    // The key a client agreed on and the cipher over it; the key is wiped when the client goes.
+    struct SessionKey {
+        SessionKey() = default;
+        SessionKey(const SessionKey&) = delete;
+        SessionKey& operator=(const SessionKey&) = delete;
+        ~SessionKey();
+
+        Cloud::Wire::Internal::KeyExchange::Key key{};
+        Cloud::Wire::Internal::PayloadEncryptor cipher{key.data()};
+    };
+    struct Session {
+        bool authenticated = false;
+        bool inLobby = false;
+        std::optional<std::u16string> room;
+        int number = 0;
+        std::unique_ptr<SessionKey> key;
+
+        const Cloud::Wire::Internal::PayloadCipher* cipher() const { return key ? &key->cipher : nullptr; }
+    };
+    // The request being answered, with what answering it needs.
+    struct Context {
+        Role role;
+        ClientLink& link;
+        Session& session;
+        const Cloud::Wire::OperationRequest& request;
+        bool encrypted;
+    };
+    using Handler = void (RoomService::*)(Context& context);
+    struct Route {
+        Role role;
+        uint8_t code;
+        bool needsAuthentication;
+        Handler handler;
+    };
+    static const Route kRoutes[];
+
+    ServerPort& port(Role role);
+    const ServerPort& port(Role role) const;
+    void respond(Context& context, Cloud::Wire::OperationResponse response);
+    void refuse(Context& context, int16_t returnCode, const char16_t* message);
+    void sendEvent(ClientLink& link, const Cloud::Wire::EventData& event);
+
+    void exchangeKeys(Context& context);
+    void listRegions(Context& context);
+    void authenticate(Context& context);
+    void joinLobby(Context& context);
+    void leaveLobby(Context& context);
+    void reserveRoom(Context& context);
+    void createRoom(Context& context);
+    void joinRoom(Context& context);
+    void raiseEvent(Context& context);
+    void setProperties(Context& context);
+    void leaveRoom(Context& context);
+
+    // Whether the client is in no room; answers the refusal when it is.
+    bool outsideRooms(Context& context);
+    // Whether a room of that name may be joined; answers the refusal when not.
+    bool admits(Context& context, const Room* room);
+    void enter(Context& context, Room& room);
+    void removePlayer(Session& session);
+    Room* roomOf(const Session& session);
+    Room* findRoom(const Cloud::Common::JString& name);
+    std::string issueSecret();
+    // Tells every client in the lobby what became of the room.
+    void announce(const Room& room, bool removed);
+
+    const Cloud::Platform::TickClock& clock_;
+    ServerPort name_;
+    ServerPort master_;
+    ServerPort game_;
+    std::map<ClientLink*, Session> sessions_;
+    std::map<std::u16string, Room> rooms_;
+    std::unordered_set<std::string> secrets_;
+    int lastGeneratedName_ = 0;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+}  // namespace RoomServer

@@ -1,0 +1,82 @@
+#include "roomserver/ServerPort.h"
+
+#include <arpa/inet.h>
+
+namespace RoomServer {
+
+namespace {
+
+uint64_t keyOf(const sockaddr_in& address)
+{
+    return (static_cast<uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) | ntohs(address.sin_port);
+}
+
+}  // namespace
+
+ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
+    : clock_(clock), onMessage_(std::move(onMessage)), onClosed_(std::move(onClosed))
+{
+}
+
+std::string ServerPort::address(ClientLink::Transport transport) const
+{
+    return "127.0.0.1:" + std::to_string(transport == ClientLink::Transport::Udp ? udp_.port() : tcp_.port());
+}
+
+void ServerPort::step()
+{
+    receiveDatagrams();
+    acceptConnections();
+    serviceLinks();
+}
+
+void ServerPort::receiveDatagrams()
+{
+    size_t length = 0;
+    while (uint8_t* datagram = udp_.receive(length)) {
+        const sockaddr_in sender = udp_.sender();
+        auto& link = udpLinks_[keyOf(sender)];
+        if (!link) {
+            link = std::make_unique<UdpClientLink>(
+                clock_, [this, sender](const uint8_t* bytes, size_t size) { udp_.sendTo(sender, bytes, size); });
+            link->setMessageHandler(onMessage_);
+        }
+        link->receive(datagram, length);
+        // Only a connect opens a link; anything else from an unknown address is dropped.
+        if (!link->connected()) {
+            udpLinks_.erase(keyOf(sender));
+        }
+    }
+}
+
+void ServerPort::acceptConnections()
+{
+    for (int socket = tcp_.accept(); socket >= 0; socket = tcp_.accept()) {
+        tcpLinks_.push_back(std::make_unique<TcpClientLink>(clock_, socket));
+        tcpLinks_.back()->setMessageHandler(onMessage_);
+    }
+}
+
+void ServerPort::serviceLinks()
+{
+    for (auto it = udpLinks_.begin(); it != udpLinks_.end();) {
+        it->second->service();
+        if (it->second->closed()) {
+            onClosed_(*it->second);
+            it = udpLinks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = tcpLinks_.begin(); it != tcpLinks_.end();) {
+        (*it)->service();
+        if ((*it)->closed()) {
+            onClosed_(**it);
+            it = tcpLinks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace RoomServer

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/EndpointSocket.h"
+#include "roomserver/ClientLink.h"
+#include "roomserver/ServerSocket.h"
+#include "roomserver/TcpClientLink.h"
+#include "roomserver/UdpClientLink.h"
+
+namespace RoomServer {
+
+// One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
+// the clients connected through them.
+class ServerPort {
+public:
+    using ClosedHandler = std::function<void(ClientLink& link)>;
+
+    ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
+
+    bool valid() const { return udp_.valid() && tcp_.valid(); }
+    // "127.0.0.1:port" of the given transport, as a client connects to it.
+    std::string address(ClientLink::Transport transport) const;
+    // Takes new datagrams and connections, services every link and lets go of the closed ones.
+    void step();
+    size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
+
+private:
+    void receiveDatagrams();
+    void acceptConnections();
+    void serviceLinks();
+
+    const Cloud::Platform::TickClock& clock_;
+    ClientLink::MessageHandler onMessage_;
+    ClosedHandler onClosed_;
+    Cloud::Wire::Internal::EndpointSocket udp_;
+    ServerSocket tcp_;
+    // By the client's address and port.
+    std::map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
+    std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;
+};
+
+}  // namespace RoomServer

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace RoomServer {
+
+// A non-blocking TCP socket listening on 127.0.0.1, on a free port or the given one.
+class ServerSocket {
+public:
+    explicit ServerSocket(uint16_t port = 0);
+    ServerSocket(const ServerSocket&) = delete;
+    ServerSocket& operator=(const ServerSocket&) = delete;
+    ~ServerSocket();
+
+    bool valid() const { return socket_ >= 0; }
+    uint16_t port() const { return port_; }
+    // The next waiting connection as a non-blocking socket the caller owns; -1 when none waits.
+    int accept();
+
+private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
+}  // namespace RoomServer

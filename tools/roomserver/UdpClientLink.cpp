@@ -1,0 +1,32 @@
+#include "roomserver/UdpClientLink.h"
+
+namespace RoomServer {
+
+UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender)
+    : clock_(clock), endpoint_(clock, std::move(sender)), lastReceived_(clock.now())
+{
+    endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { deliver(bytes, length); });
+}
+
+void UdpClientLink::receive(uint8_t* datagram, size_t length)
+{
+    lastReceived_ = clock_.now();
+    endpoint_.receive(datagram, length);
+}
+
+void UdpClientLink::send(const uint8_t* bytes, size_t length)
+{
+    endpoint_.sendReliable(0, bytes, length);
+}
+
+void UdpClientLink::service()
+{
+    endpoint_.service();
+}
+
+bool UdpClientLink::closed() const
+{
+    return endpoint_.clientDisconnected() || !endpoint_.isConnected() || clock_.now() - lastReceived_ > kSilenceLimit;
+}
+
+}  // namespace RoomServer

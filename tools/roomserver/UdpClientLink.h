@@ -1,0 +1,30 @@
+#pragma once
+
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/EnetEndpoint.h"
+#include "roomserver/ClientLink.h"
+
+namespace RoomServer {
+
+// A client over reliable UDP: the wire library's server end of one connection, fed the
+// datagrams its port receives from this client's address.
+class UdpClientLink : public ClientLink {
+public:
+    UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender);
+
+    void receive(uint8_t* datagram, size_t length);
+    // Whether the datagrams so far opened a connection; a stray datagram does not.
+    bool connected() const { return endpoint_.isConnected(); }
+
+    Transport transport() const override { return Transport::Udp; }
+    void send(const uint8_t* bytes, size_t length) override;
+    void service() override;
+    bool closed() const override;
+
+private:
+    const Cloud::Platform::TickClock& clock_;
+    Cloud::Wire::Internal::EnetEndpoint endpoint_;
+    uint32_t lastReceived_;
+};
+
+}  // namespace RoomServer

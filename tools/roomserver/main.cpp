@@ -1,0 +1,46 @@
+// The local room service on its own: `roomserver`. It prints the name server's addresses and
+// serves until it is interrupted.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "roomserver/RoomService.h"
+#include "ToolArguments.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ToolArguments args(argc, argv, "", "Serves rooms on 127.0.0.1 until interrupted; prints the name server's addresses.");
+    args.Words(0, 0);
+    if (const auto exit = args.Finish()) {
+        return *exit;
+    }
+    RoomServer::RoomService service;
+    if (!service.valid()) {
+        std::fprintf(stderr, "roomserver: could not open the ports on 127.0.0.1\n");
+        return 1;
+    }
+    using Transport = RoomServer::ClientLink::Transport;
+    std::printf("name server udp %s\nname server tcp %s\n", service.address(RoomServer::RoomService::Role::Name, Transport::Udp).c_str(),
+                service.address(RoomServer::RoomService::Role::Name, Transport::Tcp).c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    service.start();
+    while (stopRequested == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    service.stop();
+    return 0;
+}
