@@ -16,6 +16,7 @@
 #include "cloud/matchmaking/Peer.h"
 #include "cloud/matchmaking/RaiseEventOptions.h"
 #include "cloud/matchmaking/RoomOptions.h"
+#include "cloud/matchmaking/WirePeerConnection.h"
 #include "cloud/wire/WireListener.h"
 
 namespace Cloud::Wire {
@@ -38,10 +39,11 @@ public:
     // Pings a region-ping run times each address.
     static constexpr unsigned kPingsPerRegion = 5;
 
-    // `makeConnection` makes the peer connection for this client and the protocol.
+    // `makeConnection` makes the peer connection for this client and the protocol: by default
+    // the peer facade's.
     Client(Listener& listener, const Common::JString& applicationID, const Common::JString& appVersion,
            uint8_t connectionProtocol, bool requestLobbyStats, uint8_t regionSelectionMode,
-           const PeerConnectionFactory& makeConnection);
+           const PeerConnectionFactory& makeConnection = &WirePeerConnection::make);
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
     ~Client() override;
