@@ -82,4 +82,10 @@ inline constexpr size_t kMaxWaitingGameCommands = 1024;
 // the game up and returns the room to its lobby.
 inline constexpr int kGameBuildTimeoutMs = 10000;
 
+// --- Room service
+
+// Name server the matchmaking client connects to when the caller names none (a port is added
+// when it has none: 5058 over UDP, 4533 over TCP).
+inline constexpr const char16_t* kRoomServiceNameServer = u"127.0.0.1";
+
 }  // namespace Settings

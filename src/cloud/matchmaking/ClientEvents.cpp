@@ -1,0 +1,382 @@
+// The client's events, its room list, current room and local player, and the region choice.
+#include "cloud/matchmaking/Client.h"
+
+#include <algorithm>
+
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/matchmaking/Properties.h"
+#include "cloud/wire/EventData.h"
+#include "cloud/wire/OperationResponse.h"
+
+namespace Cloud::Matchmaking {
+
+using Common::DebugLevel::Error;
+using Common::DebugLevel::Info;
+using Common::DebugLevel::Warning;
+using Common::Hashtable;
+using Common::JString;
+using Common::JVector;
+using Common::Object;
+using Wire::EventData;
+using Wire::Parameters;
+namespace P = ParameterCode;
+
+namespace {
+
+// A room list entry: its name (empty when the key is no text) and properties (empty when the
+// value is no table).
+struct ListedRoom {
+    JString name;
+    Hashtable properties;
+};
+
+ListedRoom listedRoom(const Hashtable& rooms, unsigned index)
+{
+    return {readString(&rooms.getKeys()[index]), readHashtable(&rooms.getValueAt(index))};
+}
+
+template <typename T>
+T elementOr(const JVector<T>& elements, unsigned index)
+{
+    return index < elements.getSize() ? elements[index] : T();
+}
+
+}  // namespace
+
+void Client::onEvent(const EventData& event)
+{
+    if (logger_.passes(Info)) {
+        JString text;
+        event.toString(text, true, false);
+        CLOUD_LOG(logger_, Info, u"%ls", text.cstr());
+    }
+    const Parameters& parameters = event.getParameters();
+    switch (event.getCode()) {
+    case EventCode::RoomList:
+        onRoomListEvent(event);
+        break;
+    case EventCode::RoomListUpdate:
+        onRoomListUpdateEvent(event);
+        break;
+    case EventCode::AppStats:
+        peerCount_ = readInt(parameters.getValue(P::PeerCount));
+        roomCount_ = readInt(parameters.getValue(P::GameCount));
+        masterPeerCount_ = readInt(parameters.getValue(P::MasterPeerCount));
+        listener_.OnAppStatsUpdate();
+        break;
+    case EventCode::LobbyStats:
+        listener_.OnLobbyStatsUpdate(readLobbyStats(parameters, false));
+        break;
+    case EventCode::CacheSliceChanged:
+        listener_.OnCacheSliceChanged(readInt(parameters.getValue(P::CacheSliceIndex)));
+        break;
+    case EventCode::PropertiesChanged:
+        onPropertiesChangedEvent(event);
+        break;
+    case EventCode::Leave:
+        onLeaveEvent(event);
+        break;
+    case EventCode::Join:
+        onJoinEvent(event);
+        break;
+    default:
+        listener_.OnCustomEvent(readInt(parameters.getValue(P::PlayerNumber)), event.getCode(),
+                                Wire::parameterOrNull(parameters, P::Data));
+        break;
+    }
+}
+
+void Client::onRoomListEvent(const EventData& event)
+{
+    clearRoomList();
+    const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
+    for (unsigned i = 0; i < rooms.getSize(); ++i) {
+        const ListedRoom entry = listedRoom(rooms, i);
+        roomList_.addElement(createListedRoom(entry.name, entry.properties));
+        roomNames_.addElement(entry.name);
+    }
+    listener_.onRoomListUpdate();
+}
+
+void Client::onRoomListUpdateEvent(const EventData& event)
+{
+    const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
+    for (unsigned i = 0; i < rooms.getSize(); ++i) {
+        const ListedRoom entry = listedRoom(rooms, i);
+        const bool removed = readBool(entry.properties.getValue(makeByteObject(RoomProperty::Removed)));
+        const int index = roomNames_.indexOf(entry.name);
+        if (!removed && index < 0) {
+            roomList_.addElement(createListedRoom(entry.name, entry.properties));
+            roomNames_.addElement(entry.name);
+        } else if (!removed) {
+            roomList_[static_cast<unsigned>(index)]->cacheProperties(entry.properties);
+        } else if (index >= 0) {
+            destroyListedRoom(roomList_[static_cast<unsigned>(index)]);
+            JVector<Room*> rooms(roomList_.getCapacity(), 10);
+            JVector<JString> names(roomNames_.getCapacity(), 10);
+            for (unsigned k = 0; k < roomList_.getSize(); ++k) {
+                if (k != static_cast<unsigned>(index)) {
+                    rooms.addElement(roomList_[k]);
+                    names.addElement(roomNames_[k]);
+                }
+            }
+            roomList_ = rooms;
+            roomNames_ = names;
+        }
+    }
+    listener_.onRoomListUpdate();
+}
+
+void Client::onPropertiesChangedEvent(const EventData& event)
+{
+    const int32_t target = readInt(event.getParameters().getValue(P::TargetActorNumber));
+    const Hashtable changed = readHashtable(event.getParameters().getValue(P::Properties));
+    Hashtable roomProperties = target == 0 ? changed : Hashtable();
+    Hashtable playerProperties = target != 0 ? changed : Hashtable();
+    readoutProperties(roomProperties, playerProperties, false, target);
+    if (playerProperties.getSize() > 0) {
+        listener_.OnPlayerPropertiesChanged(target, playerProperties);
+    } else {
+        listener_.OnRoomPropertiesChanged(roomProperties);
+    }
+}
+
+void Client::onLeaveEvent(const EventData& event)
+{
+    const int32_t number = readInt(event.getParameters().getValue(P::PlayerNumber));
+    const bool inactive = readBool(event.getParameters().getValue(P::IsInactive));
+    MutableRoom& room = getCurrentlyJoinedRoom();
+    const bool found = inactive ? room.setPlayerInactive(number, true) : room.removePlayer(number);
+    if (!found) {
+        CLOUD_LOG(logger_, Warning,
+                  u"EventCode::LEAVE - player %d who is leaving the room, has not been found in list of players, who are "
+                  u"currently in the room",
+                  number);
+    }
+    listener_.OnPlayerLeft(number, inactive);
+}
+
+void Client::onJoinEvent(const EventData& event)
+{
+    const Parameters& parameters = event.getParameters();
+    const int32_t number = readInt(parameters.getValue(P::PlayerNumber));
+    MutableRoom& room = getCurrentlyJoinedRoom();
+    if (number != getLocalPlayer().getNumber()) {
+        room.addOrUpdatePlayer(number, readHashtable(parameters.getValue(P::PlayerProperties)));
+    }
+    listener_.OnPlayerJoined(number, readInts(parameters.getValue(P::ActorList)), room.getPlayerForNumber(number));
+}
+
+JVector<LobbyStatsResponse> Client::readLobbyStats(const Parameters& parameters, bool fromRequest) const
+{
+    const Object* namesValue = parameters.getValue(P::LobbyName);
+    const bool named = namesValue != nullptr && namesValue->getType() == Common::TypeCode::STRING && namesValue->getDimensions() == 1;
+    const JVector<JString> names = readStrings(namesValue);
+    const JVector<uint8_t> types = readBytes(parameters.getValue(P::LobbyType));
+    const JVector<int> peers = readInts(parameters.getValue(P::PeerCount));
+    const JVector<int> rooms = readInts(parameters.getValue(P::GameCount));
+    JVector<LobbyStatsResponse> stats;
+    if (fromRequest && !named) {
+        for (unsigned i = 0; i < lobbyStatsRequest_.getSize(); ++i) {
+            stats.addElement(LobbyStatsResponse(lobbyStatsRequest_[i].getName(), lobbyStatsRequest_[i].getType(),
+                                                elementOr(peers, i), elementOr(rooms, i)));
+        }
+        return stats;
+    }
+    for (unsigned i = 0; i < names.getSize(); ++i) {
+        stats.addElement(LobbyStatsResponse(names[i], elementOr(types, i), elementOr(peers, i), elementOr(rooms, i)));
+    }
+    return stats;
+}
+
+void Client::readoutProperties(Hashtable& roomProperties, Hashtable& playerProperties, bool severalPlayers,
+                               int32_t targetPlayerNumber)
+{
+    if (roomProperties.getSize() > 0) {
+        getCurrentlyJoinedRoom().cacheProperties(roomProperties);
+        roomProperties = withoutNullValues(onlyStringKeys(roomProperties));
+    }
+    if (playerProperties.getSize() == 0) {
+        return;
+    }
+    if (!severalPlayers) {
+        getCurrentlyJoinedRoom().cachePlayerProperties(targetPlayerNumber, playerProperties);
+        playerProperties = withoutNullValues(onlyStringKeys(playerProperties));
+        return;
+    }
+    for (unsigned i = 0; i < playerProperties.getSize(); ++i) {
+        const Object key = playerProperties.getKeys()[i];
+        const Hashtable properties = readHashtable(&playerProperties.getValueAt(i));
+        getCurrentlyJoinedRoom().cachePlayerProperties(readInt(&key), properties);
+        playerProperties.replaceAt(i, key, Common::ValueObject<Hashtable>(withoutNullValues(onlyStringKeys(properties))));
+    }
+}
+
+void Client::clearRoomList()
+{
+    for (unsigned i = 0; i < roomList_.getSize(); ++i) {
+        destroyListedRoom(roomList_[i]);
+    }
+    roomList_.removeAllElements();
+    roomNames_.removeAllElements();
+}
+
+Room* Client::createListedRoom(const JString& name, const Hashtable& properties)
+{
+    return Common::MemoryManagement::allocate<Room>(name, properties);
+}
+
+void Client::destroyListedRoom(const Room* room)
+{
+    Common::MemoryManagement::deallocate(room);
+}
+
+MutablePlayerFactory& Client::getPlayerFactory()
+{
+    static MutablePlayerFactory factory;
+    return factory;
+}
+
+MutableRoomFactory& Client::getRoomFactory()
+{
+    static MutableRoomFactory factory;
+    return factory;
+}
+
+MutableRoom& Client::getCurrentlyJoinedRoom()
+{
+    if (currentRoom_ == nullptr) {
+        replaceCurrentRoom(JString(), Hashtable(), RoomOptions(), JVector<JString>());
+    }
+    return *currentRoom_;
+}
+
+MutablePlayer& Client::getLocalPlayer()
+{
+    if (localPlayer_ == nullptr) {
+        Hashtable properties;
+        properties.put(makeByteObject(PlayerProperty::UserID), Common::ValueObject<JString>(authenticationValues_.getUserID()));
+        localPlayer_ = createLocalPlayer(-1, properties);
+    }
+    return *localPlayer_;
+}
+
+MutablePlayer* Client::createLocalPlayer(int32_t number, const Hashtable& properties)
+{
+    playerFactory_ = &getPlayerFactory();
+    return playerFactory_->createMutablePlayer(number, properties, currentRoom_, this);
+}
+
+void Client::destroyLocalPlayer()
+{
+    if (localPlayer_ == nullptr) {
+        return;
+    }
+    if (currentRoom_ != nullptr) {
+        currentRoom_->detachPlayer(localPlayer_);
+    }
+    playerFactory_->destroyMutablePlayer(localPlayer_);
+    localPlayer_ = nullptr;
+}
+
+void Client::remakeLocalPlayer(int32_t number, JString userID)
+{
+    Hashtable properties = getLocalPlayer().getCustomProperties();
+    properties.put(makeByteObject(PlayerProperty::PlayerName), Common::ValueObject<JString>(localPlayer_->getName()));
+    properties.put(makeByteObject(PlayerProperty::UserID), Common::ValueObject<JString>(userID));
+    destroyLocalPlayer();
+    localPlayer_ = createLocalPlayer(number, properties);
+}
+
+// Regions.
+
+void Client::onRegionsResponse(const Wire::OperationResponse& response)
+{
+    regions_ = readStrings(response.getParameters().getValue(P::Region));
+    regionAddresses_ = readStrings(response.getParameters().getValue(P::Address));
+    // The two lists are parallel: an entry without its partner is no region.
+    while (regions_.getSize() != regionAddresses_.getSize()) {
+        JVector<JString>& longer = regions_.getSize() > regionAddresses_.getSize() ? regions_ : regionAddresses_;
+        longer = JVector<JString>(&longer[0], std::min(regions_.getSize(), regionAddresses_.getSize()));
+    }
+    if (regionSelectionMode_ == RegionSelectionMode::SELECT) {
+        listener_.OnAvailableRegions(regions_, regionAddresses_);
+        return;
+    }
+    if (regions_.getSize() == 0) {
+        CLOUD_LOG(logger_, Error, u"the name server listed no region");
+        handleConnectionFlowError(ClientError::NoRegions, u"no region available");
+        return;
+    }
+    if (regionSelectionMode_ == RegionSelectionMode::BEST) {
+        if (bestRegion_.length() == 0) {
+            pingBestRegion(kPingsPerRegion);
+            return;
+        }
+        selectedRegion_ = bestRegion_;
+    } else {
+        selectedRegion_ = regions_[0];
+    }
+    authenticate();
+}
+
+bool Client::selectRegion(const JString& selectedRegion)
+{
+    if (regionSelectionMode_ != RegionSelectionMode::SELECT) {
+        CLOUD_LOG(logger_, Error,
+                  u"this function should only be called, when you have explicitly specified in the constructor to use "
+                  u"RegionSelectionMode::SELECT.");
+        return false;
+    }
+    selectedRegion_ = selectedRegion;
+    return authenticate();
+}
+
+void Client::pingBestRegion(unsigned pingsPerRegion)
+{
+    CLOUD_LOG(logger_, Info, u"");
+    // An average of no pings would divide by zero.
+    pingsPerRegion_ = std::max(pingsPerRegion, 1u);
+    pingResults_.removeAllElements();
+    for (unsigned i = 0; i < regionAddresses_.getSize(); ++i) {
+        peer_.connection().pingServer(regionAddresses_[i], pingsPerRegion_);
+        pingResults_.addElement(JVector<unsigned>(pingsPerRegion_, 10));
+    }
+}
+
+void Client::onPingResponse(const JString& address, unsigned milliseconds)
+{
+    // A result outside a ping run (or of a run whose region list has been replaced) is dropped.
+    if (pingResults_.getSize() == 0 || pingResults_.getSize() != regionAddresses_.getSize()) {
+        return;
+    }
+    bool complete = true;
+    for (unsigned i = 0; i < regionAddresses_.getSize(); ++i) {
+        if (regionAddresses_[i] == address) {
+            pingResults_[i].addElement(milliseconds);
+        }
+        complete = complete && pingResults_[i].getSize() >= pingsPerRegion_;
+    }
+    if (!complete) {
+        return;
+    }
+    unsigned best = 0;
+    uint32_t minimum = UINT32_MAX;
+    for (unsigned k = 0; k < pingResults_.getSize(); ++k) {
+        uint32_t sum = 0;
+        for (unsigned n = 0; n < pingsPerRegion_; ++n) {
+            sum += pingResults_[k][n];
+        }
+        const uint32_t average = sum / pingsPerRegion_;
+        if (average < minimum) {
+            best = k;
+            minimum = average;
+        }
+    }
+    pingResults_.removeAllElements();
+    bestRegion_ = regions_[best];
+    selectedRegion_ = bestRegion_;
+    authenticate();
+}
+
+}  // namespace Cloud::Matchmaking

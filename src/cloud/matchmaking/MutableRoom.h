@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cloud/common/JVector.h"
+#include "cloud/matchmaking/Player.h"
+#include "cloud/matchmaking/Room.h"
+#include "cloud/matchmaking/RoomOptions.h"
+#include "cloud/matchmaking/WebFlags.h"
+
+namespace Cloud::Matchmaking {
+
+class Client;
+
+// The room the client is in (or joining): the lobby room's data plus its players, its master
+// client, its creation options and the expected users. The room owns its players' records, except
+// the local player's, which belongs to the client; its changes go to the service through the client.
+class MutableRoom : public Room {
+public:
+    MutableRoom(const Common::JString& name, const Common::Hashtable& properties, Client* client,
+                const Common::JVector<Common::JString>& propsListedInLobby, int32_t playerTtl, int32_t emptyRoomTtl,
+                bool suppressRoomEvents, const RoomOptions::Plugins& plugins, bool publishUserID,
+                const Common::JVector<Common::JString>& expectedUsers);
+    ~MutableRoom() override;
+
+    uint8_t getPlayerCount() const override { return static_cast<uint8_t>(players_.getSize()); }
+    bool getIsMutable() const override { return true; }
+    const Common::JVector<Player*>& getPlayers() const { return players_; }
+    // The listed player with that number, or none.
+    Player* getPlayerForNumber(int32_t number) const;
+    int32_t getMasterClientID() const { return masterClientID_; }
+    int32_t getLocalPlayerNumber() const { return localPlayerNumber_; }
+    bool getIsVisible() const { return isVisible_; }
+    const Common::JVector<Common::JString>& getPropsListedInLobby() const { return propsListedInLobby_; }
+    int32_t getPlayerTtl() const { return playerTtl_; }
+    int32_t getEmptyRoomTtl() const { return emptyRoomTtl_; }
+    bool getSuppressRoomEvents() const { return suppressRoomEvents_; }
+    const RoomOptions::Plugins& getPlugins() const { return plugins_; }
+    bool getPublishUserID() const { return publishUserID_; }
+    const Common::JVector<Common::JString>& getExpectedUsers() const { return expectedUsers_; }
+
+    // Stores a new open flag and sends it as room property 253; an unchanged flag sends nothing.
+    void setIsOpen(bool isOpen, const WebFlags& webFlags = WebFlags());
+
+    // Visible (254) and expected users (247, an array of texts; anything else leaves them), then
+    // what a lobby room takes.
+    void cacheProperties(const Common::Hashtable& properties) override;
+
+    // The player bookkeeping of the client.
+    void addLocalPlayer(Player& player);
+    void addPlayer(int32_t number, const Common::Hashtable& properties);
+    void addOrUpdatePlayer(int32_t number, const Common::Hashtable& properties);
+    bool setPlayerInactive(int32_t number, bool isInactive);
+    void cachePlayerProperties(int32_t number, const Common::Hashtable& properties);
+    // Takes the player out of the list; its record is deleted unless it is the local player's.
+    bool removePlayer(int32_t number);
+    // Takes the record out of the list without deleting it.
+    void detachPlayer(const Player* player);
+    void removeAllPlayers();
+
+    Common::JString& toString(Common::JString& out, bool withTypes, bool withCustomProperties) const override;
+    Common::JString& toString(Common::JString& out, bool withTypes, bool withCustomProperties, bool withPlayers) const;
+    Common::JString& payloadToString(Common::JString& out, bool withTypes, bool withCustomProperties,
+                                     bool withPlayers) const;
+    using Room::toString;
+
+protected:
+    virtual Player* createPlayer(int32_t number, const Common::Hashtable& properties);
+    virtual void destroyPlayer(const Player* player);
+
+private:
+    void append(Player* player);
+    void removeAt(unsigned index);
+
+    Client* client_;
+    bool isVisible_ = true;
+    Common::JVector<Player*> players_;
+    int32_t masterClientID_ = 0;
+    Common::JVector<Common::JString> propsListedInLobby_;
+    int32_t localPlayerNumber_ = 0;
+    // The client's record among the players, never deleted here.
+    const Player* localPlayer_ = nullptr;
+    int32_t playerTtl_;
+    int32_t emptyRoomTtl_;
+    bool suppressRoomEvents_;
+    RoomOptions::Plugins plugins_;
+    bool publishUserID_;
+    Common::JVector<Common::JString> expectedUsers_;
+};
+
+// Makes and deletes the client's current room; a client may hand out another to use its own class.
+class MutableRoomFactory {
+public:
+    virtual ~MutableRoomFactory() = default;
+    virtual MutableRoom* createMutableRoom(const Common::JString& name, const Common::Hashtable& properties, Client* client,
+                                           const Common::JVector<Common::JString>& propsListedInLobby, int32_t playerTtl,
+                                           int32_t emptyRoomTtl, bool suppressRoomEvents, const RoomOptions::Plugins& plugins,
+                                           bool publishUserID, const Common::JVector<Common::JString>& expectedUsers);
+    virtual void destroyMutableRoom(const MutableRoom* room);
+};
+
+}  // namespace Cloud::Matchmaking

@@ -1,0 +1,451 @@
+#include "cloud/matchmaking/Client.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "cloud/matchmaking/Properties.h"
+#include "cloud/matchmaking/ScriptedClient.h"
+
+namespace Cloud::Matchmaking {
+namespace {
+
+using Common::Hashtable;
+using Common::JString;
+using Common::JVector;
+using Common::Object;
+using Common::ValueObject;
+using Testing::ScriptedClient;
+using Testing::utf8;
+using ::testing::ElementsAre;
+using Wire::Parameters;
+namespace P = ParameterCode;
+namespace S = ClientState;
+
+Object text(const char16_t* value)
+{
+    return ValueObject<JString>(JString(value));
+}
+
+Object ints(std::initializer_list<int> numbers)
+{
+    const std::vector<int> values(numbers);
+    return makeIntArray(values.data(), static_cast<int>(values.size()));
+}
+
+Parameters params(std::initializer_list<std::pair<uint8_t, Object>> entries)
+{
+    Parameters parameters;
+    for (const auto& [code, value] : entries) {
+        parameters.put(code, value);
+    }
+    return parameters;
+}
+
+Hashtable byteKeyed(std::initializer_list<std::pair<uint8_t, Object>> entries)
+{
+    Hashtable table;
+    for (const auto& [key, value] : entries) {
+        table.put(makeByteObject(key), value);
+    }
+    return table;
+}
+
+std::vector<uint8_t> codesOf(const Parameters& parameters)
+{
+    std::vector<uint8_t> codes;
+    for (unsigned i = 0; i < parameters.getHashtable().getSize(); ++i) {
+        codes.push_back(readByte(&parameters.getHashtable().getKeys()[i]));
+    }
+    return codes;
+}
+
+// The client enters a room that the master server sends it to, as player `number` among `players`.
+void enterRoom(ScriptedClient& s, int number, std::initializer_list<int> players)
+{
+    s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"game.example:5055")}, {P::RoomName, text(u"Room-7")}}));
+    s.client.onStatusChanged(1025);
+    s.client.onStatusChanged(1024);
+    s.respond(OperationCode::Authenticate);
+    s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(number)}, {P::ActorList, ints(players)}}));
+}
+
+TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStates)
+{
+    ScriptedClient s;
+    std::vector<int> states;
+    auto step = [&](auto&& action) {
+        action();
+        states.push_back(s.client.getState());
+    };
+    step([&] { s.client.connect(AuthenticationValues(), u"Alice", u"ns.example"); });
+    EXPECT_THAT(s.connection.connects, ElementsAre("ns.example:5058"));
+    EXPECT_EQ(s.connection.lastAppID, "12345678");
+    step([&] { s.client.onStatusChanged(1024); });
+    EXPECT_EQ(s.connection.keyExchanges, 1);
+    step([&] { s.client.onStatusChanged(1048); });
+    EXPECT_EQ(s.lastSent().code, OperationCode::GetRegions);
+    EXPECT_TRUE(s.lastSent().encrypt);
+    step([&] {
+        s.respond(OperationCode::GetRegions, params({{P::Region, Testing::stringArray({u"eu"})},
+                                                     {P::Address, Testing::stringArray({u"m"})}}));
+    });
+    EXPECT_EQ(s.connection.sent.size(), 1u) << "no authentication before a region is selected";
+    step([&] { s.client.selectRegion(u"eu"); });
+    EXPECT_EQ(s.lastSent().code, OperationCode::Authenticate);
+    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::Region))), "eu");
+    step([&] {
+        s.respond(OperationCode::Authenticate, params({{P::Secret, text(u"token-1")},
+                                                       {P::Address, text(u"master.example:5055")},
+                                                       {P::Cluster, text(u"c1")}}));
+    });
+    step([&] { s.client.onStatusChanged(1025); });
+    EXPECT_EQ(s.connection.connects.back(), "master.example:5055");
+    step([&] { s.client.onStatusChanged(1024); });
+    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::Secret))), "token-1");
+    EXPECT_FALSE(s.lastSent().encrypt);
+    step([&] { s.respond(OperationCode::Authenticate); });
+    EXPECT_EQ(s.lastSent().code, OperationCode::JoinLobby);
+    step([&] { s.respond(OperationCode::JoinLobby); });
+
+    step([&] { ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2))); });
+    EXPECT_THAT(codesOf(s.lastSent().parameters), ElementsAre(250, 248, 241, 232, 255, 249));
+    step([&] {
+        s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"game.example:5055")}, {P::RoomName, text(u"Room-7")}}));
+    });
+    step([&] { s.client.onStatusChanged(1025); });
+    EXPECT_EQ(s.connection.connects.back(), "game.example:5055");
+    step([&] { s.client.onStatusChanged(1024); });
+    step([&] { s.respond(OperationCode::Authenticate); });
+    EXPECT_EQ(s.lastSent().code, OperationCode::CreateRoom);
+    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::RoomName))), "Room-7");
+    step([&] { s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1})}})); });
+    step([&] {
+        Hashtable bob;
+        bob.put(makeByteObject(PlayerProperty::PlayerName), text(u"Bob"));
+        s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(2)},
+                                         {P::PlayerProperties, ValueObject<Hashtable>(bob)},
+                                         {P::ActorList, ints({1, 2})}}));
+    });
+    step([&] { s.raise(0, params({{P::PlayerNumber, ValueObject<int>(2)}, {P::Data, ValueObject<int>(42)}})); });
+    step([&] { s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(2)}})); });
+    step([&] { ASSERT_TRUE(s.client.opLeaveRoom()); });
+    step([&] { s.respond(OperationCode::LeaveRoom); });
+    step([&] { s.client.onStatusChanged(1025); });
+    EXPECT_EQ(s.connection.connects.back(), "master.example:5055");
+    step([&] { s.client.onStatusChanged(1024); });
+    step([&] { s.respond(OperationCode::Authenticate); });
+    step([&] { s.respond(OperationCode::JoinLobby); });
+    step([&] { s.client.disconnect(); });
+    step([&] { s.client.onStatusChanged(1025); });
+
+    EXPECT_THAT(states, ElementsAre(S::ConnectingToNameServer, S::ConnectedToNameServer, S::ConnectedToNameServer,
+                                    S::ConnectedToNameServer, S::ConnectedToNameServer, S::LeavingNameServer,
+                                    S::ConnectingToMaster, S::ConnectedToMaster, S::OnMaster, S::InLobby, S::InLobby,
+                                    S::LeavingMaster, S::ConnectingToGameServer, S::ConnectedToGameServer,
+                                    S::JoiningOnGameServer, S::InRoom, S::InRoom, S::InRoom, S::InRoom, S::LeavingRoom,
+                                    S::LeavingGameServer, S::ReturningToMaster, S::ReturnedToMaster, S::OnMasterAfterRoom,
+                                    S::InLobby, S::Disconnecting, S::Disconnected));
+    EXPECT_THAT(s.listener.take(),
+                ElementsAre("regions [\"eu\"]", "secret", "connectResult 0 '' c1", "createResult 1 {} {} 0 ''",
+                            "joined 2 of [1, 2] Bob", "event 0 from 2 42", "left 2", "leftRoom 0", "disconnected"));
+}
+
+TEST(ClientTest, RoomRequestsCarryTheNameOnTheMasterAndTheFullOptionsOnTheGameServer)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    Hashtable custom;
+    custom.put(JString(u"mode"), 3);
+    JVector<JString> listed;
+    listed.addElement(u"mode");
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions(true, true, 2, custom, listed)));
+    const Hashtable onMaster = readHashtable(s.lastSent().parameters.getValue(P::GameProperties));
+    EXPECT_EQ(utf8(onMaster.toString()), "{255=2, 250=[]}");
+    EXPECT_EQ(utf8(readHashtable(s.lastSent().parameters.getValue(P::PlayerProperties)).toString()), "{255=\"Alice\"}");
+
+    s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"game.example:5055")}}));
+    s.client.onStatusChanged(1025);
+    s.client.onStatusChanged(1024);
+    s.respond(OperationCode::Authenticate);
+    const Hashtable onGame = readHashtable(s.lastSent().parameters.getValue(P::GameProperties));
+    EXPECT_EQ(utf8(onGame.toString()), "{\"mode\"=3, 255=2, 250=[\"mode\"]}");
+    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::RoomName))), "Room") << "the master server named none";
+}
+
+TEST(ClientTest, RoomOperationsAreRefusedWhereTheyMakeNoSense)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    const size_t sent = s.connection.sent.size();
+    EXPECT_FALSE(s.client.opJoinRoom(u""));
+    EXPECT_FALSE(s.client.opJoinOrCreateRoom(u""));
+    EXPECT_FALSE(s.client.opJoinLobby());
+    EXPECT_FALSE(s.client.opLeaveRoom());
+    EXPECT_EQ(s.connection.sent.size(), sent);
+    EXPECT_TRUE(s.client.opLeaveLobby());
+    s.respond(OperationCode::LeaveLobby);
+    EXPECT_FALSE(s.client.opLeaveLobby());
+    EXPECT_TRUE(s.listener.logged("lobby isn't currently joined"));
+
+    ASSERT_TRUE(s.client.opJoinRoom(u"Room"));
+    enterRoom(s, 2, {1, 2});
+    EXPECT_FALSE(s.client.opCreateRoom(u"Other"));
+    EXPECT_TRUE(s.listener.logged("already in a gameroom"));
+}
+
+TEST(ClientTest, FailuresOnTheMasterServerAreReportedThereWithEmptyResults)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    s.listener.take();
+    ASSERT_TRUE(s.client.opJoinOrCreateRoom(u"Room"));
+    s.respond(OperationCode::JoinRoom, Parameters(), 32758, u"full");
+    ASSERT_TRUE(s.client.opJoinRandomRoom());
+    s.respond(OperationCode::JoinRandomRoom, Parameters(), 32760, u"none");
+    EXPECT_THAT(s.listener.take(), ElementsAre("joinResult 0 {} {} 32758 'full'", "joinRandomResult 0 {} {} 32760 'none'"));
+    EXPECT_EQ(s.client.getState(), S::InLobby);
+}
+
+TEST(ClientTest, AFailureOnTheGameServerIsReportedBackOnTheMasterServer)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    s.listener.take();
+    ASSERT_TRUE(s.client.opJoinRoom(u"Room"));
+    s.respond(OperationCode::JoinRoom, params({{P::Address, text(u"game.example:5055")}}));
+    s.client.onStatusChanged(1025);
+    s.client.onStatusChanged(1024);
+    s.respond(OperationCode::Authenticate, Parameters(), 32767, u"bad ticket");
+    EXPECT_EQ(s.client.getState(), S::LeavingGameServer);
+    EXPECT_TRUE(s.listener.take().empty());
+    s.client.onStatusChanged(1025);
+    s.client.onStatusChanged(1024);
+    s.respond(OperationCode::Authenticate);
+    s.respond(OperationCode::JoinLobby);
+    EXPECT_THAT(s.listener.take(), ElementsAre("joinResult 0 {} {} 32767 'bad ticket'"));
+    EXPECT_EQ(s.client.getState(), S::InLobby);
+}
+
+TEST(ClientTest, AFailedLoginIsReportedAndItsLogCarriesNoSecret)
+{
+    ScriptedClient s;
+    AuthenticationValues values;
+    values.setSecret(u"old-token");
+    ASSERT_TRUE(s.client.connect(values, u"Alice", u"ns.example"));
+    s.client.onStatusChanged(1024);
+    EXPECT_EQ(s.connection.keyExchanges, 0) << "a secret skips the key exchange";
+    EXPECT_EQ(s.lastSent().code, OperationCode::GetRegions);
+    EXPECT_FALSE(s.lastSent().encrypt);
+    Hashtable keys;
+    Common::Dictionary<unsigned char, Object> encryption;
+    encryption.put(0, makeByteObject(0));
+    const uint8_t key[] = {0xAB, 0xCD};
+    encryption.put(1, ValueObject<unsigned char*>(const_cast<uint8_t*>(key), 2));
+    s.respond(OperationCode::Authenticate,
+              params({{P::Secret, text(u"sekrit-42")}, {P::EncryptionData, ValueObject<Common::Dictionary<unsigned char, Object>>(encryption)}}),
+              32755, u"denied");
+    EXPECT_FALSE(s.listener.logged("sekrit-42"));
+    EXPECT_FALSE(s.listener.logged("old-token"));
+    EXPECT_FALSE(s.listener.logged("171"));
+    EXPECT_TRUE(s.listener.logged("authentication failed with errorcode 32755: denied"));
+    EXPECT_THAT(s.listener.take(), ElementsAre("secret", "connectResult 32755 'denied' "));
+    EXPECT_EQ(s.client.getState(), S::Disconnecting);
+    s.client.onStatusChanged(1025);
+    EXPECT_THAT(s.listener.take(), ElementsAre("disconnected"));
+}
+
+TEST(ClientTest, StatusCodesEndOrContinueTheJourneyByState)
+{
+    {
+        SCOPED_TRACE("a connection error while the peer is still connected disconnects");
+        ScriptedClient s;
+        s.connectToLobby();
+        s.listener.take();
+        s.connection.peerState = Wire::Internal::PeerState::Connected;
+        s.client.onStatusChanged(1040);
+        EXPECT_EQ(s.client.getState(), S::Disconnecting);
+        s.connection.peerState = Wire::Internal::PeerState::Disconnected;
+        s.client.onStatusChanged(1043);
+        EXPECT_EQ(s.client.getState(), S::Disconnected);
+        EXPECT_THAT(s.listener.take(), ElementsAre("connectionError 1040", "connectionError 1043"));
+    }
+    {
+        SCOPED_TRACE("warnings, errors and unknown codes change nothing");
+        ScriptedClient s;
+        s.connectToLobby();
+        s.listener.take();
+        for (int code : {1027, 1030, -2, 1044}) {
+            s.client.onStatusChanged(code);
+        }
+        EXPECT_EQ(s.client.getState(), S::InLobby);
+        EXPECT_THAT(s.listener.take(), ElementsAre("warning 1027", "clientError 1030", "serverError -2"));
+        EXPECT_TRUE(s.listener.logged("received unknown status-code from server"));
+    }
+    {
+        SCOPED_TRACE("an address the service sent that cannot be connected ends the journey");
+        ScriptedClient s;
+        s.connectToLobby();
+        ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+        s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"")}}));
+        s.listener.take();
+        s.connection.acceptConnect = false;
+        s.connection.peerState = Wire::Internal::PeerState::Disconnected;
+        s.client.onStatusChanged(1025);
+        EXPECT_EQ(s.client.getState(), S::Disconnected);
+        EXPECT_THAT(s.listener.take(), ElementsAre("connectionError 1023"));
+    }
+}
+
+TEST(ClientTest, CompletesServerAddressesWithTheDefaultPorts)
+{
+    struct Case {
+        const char16_t* address;
+        uint8_t serverType;
+        uint8_t protocol;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"10.0.0.5", Client::kNameServer, 0, "10.0.0.5:5058"}, {u"10.0.0.5", Client::kMasterServer, 0, "10.0.0.5:5055"},
+        {u"10.0.0.5", Client::kNameServer, 1, "10.0.0.5:4533"}, {u"10.0.0.5", Client::kMasterServer, 1, "10.0.0.5:4530"},
+        {u"localhost", Client::kNameServer, 0, "localhost:5058"}, {u"10.0.0.5:7000", Client::kNameServer, 0, "10.0.0.5:7000"},
+        {u"::1", Client::kMasterServer, 0, "[::1]:5055"},         {u"[::1]:6000", Client::kMasterServer, 0, "[::1]:6000"},
+        {u"[::1]", Client::kMasterServer, 0, "[::1]:5055"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8(Client::completeServerAddress(c.address, c.serverType, c.protocol)), c.expected) << utf8(c.address);
+    }
+}
+
+TEST(ClientTest, TheLocalPlayerSurvivesEveryWayOutOfTheRoom)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+    enterRoom(s, 1, {1, 2});
+    MutableRoom& room = s.client.getCurrentlyJoinedRoom();
+    EXPECT_EQ(room.getPlayerCount(), 2);
+    EXPECT_EQ(room.getMasterClientID(), 1);
+
+    // The service says the local player left: its record leaves the list but stays the client's.
+    s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(1)}}));
+    EXPECT_EQ(room.getPlayerCount(), 1);
+    EXPECT_EQ(room.getMasterClientID(), 2);
+    EXPECT_EQ(s.client.getLocalPlayer().getNumber(), 1);
+    EXPECT_EQ(utf8(s.client.getLocalPlayer().getName()), "Alice");
+
+    // A second join answer replaces the local record; the room must not keep the old one.
+    s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1, 2})}}));
+    s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(3)}}));
+    EXPECT_EQ(room.getPlayerForNumber(1), nullptr);
+    EXPECT_EQ(room.getPlayerForNumber(3), &s.client.getLocalPlayer());
+    EXPECT_EQ(s.client.getLocalPlayer().getRoom(), &room);
+
+    ASSERT_TRUE(s.client.opLeaveRoom());
+    s.respond(OperationCode::LeaveRoom);
+    EXPECT_EQ(s.client.getLocalPlayer().getNumber(), -1);
+    EXPECT_EQ(room.getPlayerCount(), 0);
+}
+
+TEST(ClientTest, EventsKeepTheRoomListAndTheRoomsPlayers)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    s.listener.take();
+    auto list = [](std::initializer_list<std::pair<const char16_t*, Hashtable>> rooms) {
+        Hashtable table;
+        for (const auto& [name, properties] : rooms) {
+            table.put(JString(name), properties);
+        }
+        return params({{P::GameList, ValueObject<Hashtable>(table)}});
+    };
+    const Hashtable open2 = byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}, {RoomProperty::PlayerCount, makeByteObject(1)}});
+    s.raise(EventCode::RoomList, list({{u"a", open2}, {u"b", open2}}));
+    s.raise(EventCode::RoomListUpdate,
+            list({{u"gone", byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}})},
+                  {u"a", byteKeyed({{RoomProperty::PlayerCount, makeByteObject(2)}})},
+                  {u"c", open2}}));
+    s.raise(EventCode::RoomListUpdate, list({{u"b", byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}})}}));
+    EXPECT_EQ(utf8(s.client.getRoomNameList().toString()), "[\"a\", \"c\"]");
+    EXPECT_EQ(utf8(s.client.getRoomList()[0]->toString()), "a={a pl: 2 max: 2 open: true}");
+    EXPECT_THAT(s.listener.take(), ElementsAre("roomList", "roomList", "roomList"));
+
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+    enterRoom(s, 1, {1});
+    s.listener.take();
+    s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1})}}));
+    s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(9)}}));
+    Hashtable rename = byteKeyed({{PlayerProperty::PlayerName, text(u"Al")}});
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(rename)}}));
+    Hashtable custom;
+    custom.put(JString(u"stage"), 4);
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(custom)}}));
+    s.raise(3, params({{P::Data, ValueObject<Hashtable>(custom)}}));
+    EXPECT_THAT(s.listener.take(), ElementsAre("joined 1 of [1] Alice", "left 9", "roomProperties {}", "playerProperties 1 {\"stage\"=4}",
+                                               "event 3 from 0 {\"stage\"=4}"));
+    EXPECT_TRUE(s.listener.logged("player 9 who is leaving the room, has not been found"));
+    EXPECT_EQ(utf8(s.client.getLocalPlayer().getName()), "Al");
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerCount(), 1);
+}
+
+TEST(ClientTest, ChoosesItsRegionByItsMode)
+{
+    auto regionList = [](std::initializer_list<const char16_t*> names, std::initializer_list<const char16_t*> addresses) {
+        JVector<JString> n;
+        JVector<JString> a;
+        for (const char16_t* name : names) {
+            n.addElement(name);
+        }
+        for (const char16_t* address : addresses) {
+            a.addElement(address);
+        }
+        return params({{P::Region, makeStringArray(n)}, {P::Address, makeStringArray(a)}});
+    };
+    {
+        SCOPED_TRACE("the lowest average of the whole run wins, the lower index on a tie");
+        ScriptedClient s(RegionSelectionMode::BEST);
+        ASSERT_TRUE(s.client.connect());
+        s.client.onStatusChanged(1024);
+        s.client.onStatusChanged(1048);
+        s.respond(OperationCode::GetRegions, regionList({u"eu", u"us", u"asia"}, {u"e", u"u", u"a"}));
+        EXPECT_THAT(s.connection.pings, ElementsAre("e x5", "u x5", "a x5"));
+        const std::pair<const char16_t*, unsigned> pings[] = {{u"x", 1}, {u"e", 40}, {u"u", 25}, {u"a", 25}};
+        for (int round = 0; round < 5; ++round) {
+            for (const auto& [address, ms] : pings) {
+                EXPECT_NE(s.lastSent().code, OperationCode::Authenticate);
+                s.client.onPingResponse(address, ms);
+            }
+        }
+        EXPECT_EQ(s.lastSent().code, OperationCode::Authenticate);
+        EXPECT_EQ(utf8(s.client.getSelectedRegion()), "us");
+        const size_t sent = s.connection.sent.size();
+        s.respond(OperationCode::GetRegions, regionList({u"eu", u"us"}, {u"e", u"u"}));
+        EXPECT_EQ(s.connection.sent.size(), sent + 1) << "a known best region is used at once";
+        EXPECT_EQ(s.connection.pings.size(), 3u);
+    }
+    {
+        SCOPED_TRACE("averages round down");
+        ScriptedClient s(RegionSelectionMode::BEST);
+        s.respond(OperationCode::GetRegions, regionList({u"eu", u"us"}, {u"e", u"u"}));
+        s.client.pingBestRegion(2);
+        for (const auto& [address, ms] : {std::pair{u"e", 10u}, {u"e", 25u}, {u"u", 18u}, {u"u", 17u}}) {
+            s.client.onPingResponse(address, ms);
+        }
+        EXPECT_EQ(utf8(s.client.getBestRegion()), "eu");
+    }
+    {
+        SCOPED_TRACE("the first mode takes the first region; a list without regions fails the connect");
+        ScriptedClient first(RegionSelectionMode::FIRST);
+        first.respond(OperationCode::GetRegions, regionList({u"eu", u"us", u"orphan"}, {u"e", u"u"}));
+        EXPECT_EQ(utf8(first.client.getSelectedRegion()), "eu");
+        EXPECT_EQ(first.client.getRegions().getSize(), 2u);
+        EXPECT_FALSE(first.client.selectRegion(u"us"));
+        EXPECT_TRUE(first.listener.logged("RegionSelectionMode::SELECT"));
+
+        ScriptedClient empty(RegionSelectionMode::FIRST);
+        empty.respond(OperationCode::GetRegions, regionList({}, {}));
+        EXPECT_THAT(empty.listener.take(), ElementsAre("connectResult -3 'no region available' "));
+    }
+}
+
+}  // namespace
+}  // namespace Cloud::Matchmaking

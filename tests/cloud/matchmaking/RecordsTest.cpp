@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "cloud/matchmaking/AuthenticationValues.h"
+#include "cloud/matchmaking/FriendInfo.h"
+#include "cloud/matchmaking/MutableRoom.h"
+#include "cloud/matchmaking/RaiseEventOptions.h"
+#include "cloud/matchmaking/ScriptedClient.h"
+
+namespace Cloud::Matchmaking {
+namespace {
+
+using Common::Hashtable;
+using Common::JString;
+using Common::JVector;
+using Common::Object;
+using Common::ValueObject;
+using Testing::utf8;
+
+TEST(RecordsTest, PrintWithoutRevealingTheSecret)
+{
+    AuthenticationValues values;
+    EXPECT_EQ(values.getType(), kAuthenticationNone);
+    EXPECT_EQ(utf8(values.toString()), "{255  []  }");
+    values.setSecret(u"hunter2").setUserID(u"u1");
+    EXPECT_EQ(utf8(values.toString()), "{255  [] **** u1}");
+
+    EXPECT_EQ(WebFlags(5).setSendAuthCookie(true).getFlags(), 7);
+    EXPECT_EQ(WebFlags(7).setSendAuthCookie(false).getFlags(), 5);
+    EXPECT_EQ(utf8(RaiseEventOptions().toString()),
+              "{channelID=0, eventCaching=0, targetPlayers=[], receiverGroup=0, interestGroup0, webFlags=0 {httpForward: false, "
+              "SendAuthCookie: false, sendSync: false, sendState: false}, cacheSliceIndex0}");
+    EXPECT_EQ(utf8(FriendInfo(u"f", true, u"").toString()), "{f on, not in a room}");
+    EXPECT_EQ(utf8(FriendInfo(u"f", true, u"r").toString()), "{f on, in room r}");
+    EXPECT_EQ(utf8(FriendInfo(u"f", false, u"r").toString()), "{f off}");
+}
+
+TEST(RecordsTest, RoomsTakeWellKnownKeysAndMergeCustomProperties)
+{
+    Hashtable initial;
+    initial.put(makeByteObject(RoomProperty::MaxPlayers), makeByteObject(2));
+    initial.put(JString(u"a"), 1);
+    initial.put(JString(u"b"), 2);
+    Room room(u"a", initial);
+    Hashtable change;
+    change.put(makeByteObject(RoomProperty::PlayerCount), makeByteObject(1));
+    change.put(makeByteObject(7), makeByteObject(9));
+    change.put(JString(u"a"), Object());
+    room.cacheProperties(change);
+    JString text;
+    EXPECT_EQ(utf8(room.toString(text, false, true)), "a={a pl: 1 max: 2 open: true props:{\"b\"=2}}");
+
+    Hashtable wrongKind;
+    wrongKind.put(makeByteObject(RoomProperty::IsOpen), ValueObject<int>(1));
+    room.cacheProperties(wrongKind);
+    EXPECT_FALSE(room.getIsOpen());
+}
+
+TEST(RecordsTest, MutableRoomKeepsItsPlayersAndSendsOnlyChanges)
+{
+    Testing::ScriptedClient s;
+    MutableRoom& room = s.client.getCurrentlyJoinedRoom();
+    for (int number : {3, 1, 2}) {
+        room.addPlayer(number, Hashtable());
+    }
+    EXPECT_EQ(room.getMasterClientID(), 1);
+    EXPECT_TRUE(room.removePlayer(1));
+    EXPECT_EQ(room.getMasterClientID(), 2);
+    EXPECT_FALSE(room.removePlayer(1));
+    room.removeAllPlayers();
+    EXPECT_EQ(room.getMasterClientID(), 0);
+
+    const size_t sent = s.connection.sent.size();
+    room.setIsOpen(true);
+    s.client.getLocalPlayer().setName(s.client.getLocalPlayer().getName());
+    EXPECT_EQ(s.connection.sent.size(), sent);
+}
+
+}  // namespace
+}  // namespace Cloud::Matchmaking

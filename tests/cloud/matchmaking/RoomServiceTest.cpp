@@ -1,0 +1,207 @@
+// Two matchmaking clients over the real peer against the local room service on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "cloud/matchmaking/ScriptedClient.h"
+#include "roomserver/RoomService.h"
+
+namespace Cloud::Matchmaking {
+namespace {
+
+using Common::Hashtable;
+using Common::JString;
+using Testing::TraceListener;
+using ::testing::ElementsAre;
+using Role = RoomServer::RoomService::Role;
+namespace S = ClientState;
+
+// Passes the peer's reports on to the client and notes every state the client passes through.
+class StateRecorder : public Wire::WireListener {
+public:
+    void onOperationResponse(const Wire::OperationResponse& response) override
+    {
+        client->onOperationResponse(response);
+        note();
+    }
+    void onStatusChanged(int statusCode) override
+    {
+        client->onStatusChanged(statusCode);
+        note();
+    }
+    void onEvent(const Wire::EventData& event) override
+    {
+        client->onEvent(event);
+        note();
+    }
+    void onPingResponse(const JString& address, unsigned milliseconds) override { client->onPingResponse(address, milliseconds); }
+    void debugReturn(int level, const JString& line) override { client->debugReturn(level, line); }
+
+    void note()
+    {
+        if (states.empty() || states.back() != client->getState()) {
+            states.push_back(client->getState());
+        }
+    }
+
+    Client* client = nullptr;
+    std::vector<int> states;
+};
+
+// A player of the test: a client whose listener takes the sixth region, as the game does.
+struct Member : TraceListener {
+    Member()
+        : client(*this, u"0c4f7a6e-1b2d-4c8e-9f00-123456789abc", u"0.9", 0, true, RegionSelectionMode::SELECT,
+                 [this](Wire::WireListener& listener, uint8_t protocol) {
+                     recorder.client = dynamic_cast<Client*>(&listener);
+                     return WirePeerConnection::make(recorder, protocol);
+                 })
+    {
+    }
+    void OnAvailableRegions(const Common::JVector<JString>& regions, const Common::JVector<JString>& addresses) override
+    {
+        TraceListener::OnAvailableRegions(regions, addresses);
+        client.selectRegion(regions[5]);
+    }
+    // Calls an operation of the client and notes the state it leaves.
+    bool call(const std::function<bool(Client&)>& operation)
+    {
+        const bool done = operation(client);
+        recorder.note();
+        return done;
+    }
+
+    StateRecorder recorder;
+    Client client;
+};
+
+// Services both clients until `done` holds, for at most ten seconds.
+bool serviceUntil(Member& a, Member& b, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        a.client.service();
+        b.client.service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+Common::Object message(const char* text)
+{
+    Hashtable content;
+    content.put(static_cast<unsigned char>(0), reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text)));
+    return Common::ValueObject<Hashtable>(content);
+}
+
+std::string dump(const Member& m)
+{
+    std::string text = "\ntrace:";
+    for (const std::string& line : m.trace) {
+        text += "\n  " + line;
+    }
+    text += "\nstates:";
+    for (int state : m.recorder.states) {
+        text += " " + std::to_string(state);
+    }
+    text += "\nlog:";
+    for (const std::string& line : m.lines) {
+        text += "\n  " + line;
+    }
+    return text;
+}
+
+// Whether the member's listener has heard a callback that starts with `line`.
+bool heard(const Member& m, const std::string& line)
+{
+    for (const std::string& entry : m.trace) {
+        if (entry.rfind(line, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> withoutRoomLists(const std::vector<std::string>& trace)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : trace) {
+        if (line != "roomList") {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+// The receiver group of every player of the room, the sender included.
+constexpr uint8_t kReceiverAll = 1;
+
+TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
+    Member a;
+    Member b;
+    auto in = [](Member& m, int state) { return [&m, state] { return m.client.getState() == state; }; };
+
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); }));
+
+    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
+    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+
+    const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
+    ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return heard(a, "event 0 from 1") && heard(b, "event 0 from 1"); })) << dump(a) << dump(b);
+    ASSERT_TRUE(b.call([&](Client& c) { return c.opRaiseEvent(true, message("yo"), 0, everyone); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return heard(a, "event 0 from 2") && heard(b, "event 0 from 2"); })) << dump(a) << dump(b);
+
+    ASSERT_TRUE(b.call([](Client& c) { return c.opLeaveRoom(); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InLobby)() && heard(a, "left 2"); })) << dump(a) << dump(b);
+    ASSERT_TRUE(a.call([](Client& c) { return c.opLeaveRoom(); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InLobby))) << dump(a);
+    for (Member* m : {&a, &b}) {
+        m->call([](Client& c) {
+            c.disconnect();
+            return true;
+        });
+    }
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::Disconnected)() && in(b, S::Disconnected)(); })) << dump(a) << dump(b);
+
+    const std::string regions = R"(regions ["eu", "us", "usw", "asia", "jp", "lan"])";
+    const std::string hi = "{0=[104, 105]}";
+    const std::string yo = "{0=[121, 111]}";
+    // Room list updates reach the lobby whenever rooms change, so they are left out of the traces.
+    EXPECT_THAT(withoutRoomLists(a.trace),
+                ElementsAre(regions, "secret", "connectResult 0 '' ", "createResult 1 {} {1={}} 0 ''", "joined 1 of [1] Alice",
+                            "joined 2 of [1, 2] Bob", "event 0 from 1 " + hi, "event 0 from 2 " + yo, "left 2", "leftRoom 0",
+                            "disconnected"));
+    EXPECT_THAT(withoutRoomLists(b.trace),
+                ElementsAre(regions, "secret", "connectResult 0 '' ", "joinResult 2 {} {1={}, 2={}} 0 ''", "joined 2 of [1, 2] Bob",
+                            "event 0 from 1 " + hi, "event 0 from 2 " + yo, "leftRoom 0", "disconnected"));
+    const std::vector<int> journey = {S::ConnectingToNameServer, S::ConnectedToNameServer, S::LeavingNameServer,
+                                      S::ConnectingToMaster,     S::ConnectedToMaster,     S::OnMaster,
+                                      S::InLobby,                S::LeavingMaster,         S::ConnectingToGameServer,
+                                      S::ConnectedToGameServer,  S::JoiningOnGameServer,   S::InRoom,
+                                      S::LeavingRoom,            S::LeavingGameServer,     S::ReturningToMaster,
+                                      S::ReturnedToMaster,       S::OnMasterAfterRoom,     S::InLobby,
+                                      S::Disconnecting,          S::Disconnected};
+    EXPECT_EQ(a.recorder.states, journey);
+    EXPECT_EQ(b.recorder.states, journey);
+    service.stop();
+}
+
+}  // namespace
+}  // namespace Cloud::Matchmaking
