@@ -7,9 +7,9 @@
 // On the real OpenGL renderer (SDL's offscreen driver gives Mesa's llvmpipe without a display):
 // 2,000 sprites over 8 textures, interleaved in every layer at one drawing priority, beside a bare
 // loop that draws the same quads in the same window with one glDrawArrays per texture, frame for
-// frame in the same run. Counters: frame_ms and p99_ms of the engine frame, bare_ms, x_bare (the
-// ratio of the two medians; target <= 2), cpu_pct (the main thread's CPU time per frame as a share
-// of 16.67 ms; target <= 10) and calls_per_texture_layer (target <= 1).
+// frame in the same run. Counters: frame_ms and p99_ms of the engine frame, bare_ms and bare_p99_ms
+// of the bare loop, x_bare (the ratio of the two medians; target <= 2), cpu_pct (the main thread's
+// CPU time per frame as a share of 16.67 ms; target <= 10) and calls_per_texture_layer (target <= 1).
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -539,6 +539,7 @@ void BM_EngineFrameOnGl(benchmark::State& state)
     state.counters["frame_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["bare_ms"] = Percentile(bareMs, 0.5);
+    state.counters["bare_p99_ms"] = Percentile(bareMs, 0.99);
     state.counters["x_bare"] = Percentile(frameMs, 0.5) / Percentile(bareMs, 0.5);
     state.counters["cpu_pct"] = 100 * Percentile(cpuMs, 0.5) / kFrameBudgetMs;
     state.counters["draw_calls"] = drawCalls;

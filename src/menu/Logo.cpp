@@ -9,7 +9,6 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr const char16_t* kLogoPicture = u"UI/Logo.png";
 constexpr const char16_t* kLogoMusic = u"BGM/Logo.ogg";
 constexpr float kLogoMusicScale = 0.5f;
 

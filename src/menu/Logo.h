@@ -7,6 +7,9 @@
 
 namespace Kw::Scenes {
 
+// The picture the logo shows.
+inline constexpr const char16_t* kLogoPicture = u"UI/Logo.png";
+
 // The first scene: the logo with its music, then, at the 91st update, a fade to the title.
 class Logo : public eng::Scene {
 public:

@@ -289,6 +289,9 @@ bool Player::Start()
         return false;
     }
     options.makeFirstScene = std::move(*firstScene);
+    if (script_.firstScene != "Logo") {
+        options.firstScenePictures.clear();  // the logo's, which another first scene does not show
+    }
     shell_ = std::make_unique<GameShell>(std::move(options));
     if (!shell_->Start()) {
         return false;

@@ -39,6 +39,7 @@ std::shared_ptr<eng::Scene> StartStoryStage(const Kw::Scenes::StoryStage& stage)
 void ConfigureGame(ShellOptions& options)
 {
     options.makeFirstScene = Kw::Scenes::MakeLogoScene;
+    options.firstScenePictures = {Kw::Scenes::kLogoPicture};
     options.shutdownSessions = KwM::Scenes::ShutdownSessions;
     // Until every heroine, trap and enemy kind has its classes, both worlds give the kinds without
     // one a demo class (on the server) and a stand-in (on the clients); the built kinds keep theirs.

@@ -17,6 +17,7 @@
 #include "app/shell/StartupPaths.h"
 #include "engine/FramePacer.h"
 #include "engine/MessageBox.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -140,5 +141,9 @@ std::optional<std::string> GameShell::LoadGameData()
         return DataFileFailedText(*missing);
     }
     LoadConfig();
+    // The engine core keeps every picture it decoded, so the textures made here may go.
+    for (const auto& picture : options_.firstScenePictures) {
+        eng::LoadTexture2D(picture);
+    }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/StartupDataFiles.h"
 #include "engine/Engine.h"
@@ -32,6 +33,9 @@ struct ShellOptions {
     // The first scene (the game's logo, which the executable installs); none leaves the engine's
     // empty first scene.
     std::function<std::shared_ptr<eng::Scene>()> makeFirstScene;
+    // Pictures the first scene shows. They are decoded with the game data while the graphics
+    // driver starts, so the first frame finds them ready instead of waiting for them.
+    std::vector<std::u16string> firstScenePictures;
     // Closes the online and then the offline session at shut-down (nothing until sessions exist).
     std::function<void()> shutdownSessions = [] {};
     // Reads a data file from the mounted packages (start-up's tables).
