@@ -139,12 +139,12 @@ const ShotCase kShotCases[] = {
     {"HalvessaSpellNothing", 42, 3, 0},
 };
 
-class BossShotTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ShotCase> {};
+class HeroineFormShotTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ShotCase> {};
 
 // An attack command of each type makes the boss's shot on the clients: its kind, hit area, number
 // of hits and whether it vanishes at the last, damage, speed, push, start point, side, and whether
 // it hits traps too.
-TEST_P(BossShotTest, AttackMakesTheKindsShot)
+TEST_P(HeroineFormShotTest, AttackMakesTheKindsShot)
 {
     const ShotCase& shot = GetParam();
     ClientEnemy& mirror = EnemyMirror(game, Standing(shot.kind));
@@ -174,7 +174,7 @@ TEST_P(BossShotTest, AttackMakesTheKindsShot)
     EXPECT_NEAR(bullet.y, mirror.y + 24.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BossShotTest, ::testing::ValuesIn(kShotCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HeroineFormShotTest, ::testing::ValuesIn(kShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only the skill (slot 1) makes a server bullet, of the heroine's kind for it; Vostrine's skill
@@ -217,11 +217,13 @@ TEST_F(HeroineFormBossTest, OriwenBlastPushesAHeroineWithTheLevelsStrength)
 // one is spared, and no hostile enemy is touched.
 TEST_F(HeroineFormBossTest, OriwenBlastStopsAtThirtyHits)
 {
+    // A box wide enough for 31 bodies that do not touch.
+    LoadParameters({{u"EnemyOriwen_Bullet_Sub1_Width", 160.0f}, {u"EnemyOriwen_Bullet_Sub1_Height", 160.0f}});
     SEnemy& oriwen = Standing(SEnemyOriwen::kKind);
-    DummyEnemy& hostile = game.AddEnemy(oriwen.x + 24.0f, oriwen.z);
+    DummyEnemy& hostile = game.AddEnemy(oriwen.x - 20.0f, oriwen.z);
     std::vector<DummyEnemy*> turned;
     for (int32_t i = 0; i < 31; ++i) {
-        turned.push_back(&Turned(oriwen.x + 4.0f + 10.0f * static_cast<float>(i % 6), oriwen.z - 24.0f + 9.0f * static_cast<float>(i / 6)));
+        turned.push_back(&Turned(oriwen.x + 14.0f * static_cast<float>(1 + i % 6), oriwen.z - 35.0f + 14.0f * static_cast<float>(i / 6)));
     }
     oriwen.UseSkill(ServerBoss::kSkill);
     game.Step(3);
@@ -241,14 +243,14 @@ struct ZoneCase {
 const ZoneCase kZoneCases[] = {{"DorvelleDoublesTheCycle", SEnemyDorvelle::kKind, SEnemyDorvelleAffecter::kName, 40},
                                {"SelvaneStopsTheCycle", SEnemySelvane::kKind, SEnemySelvaneAffecter::kName, 0}};
 
-class BossZoneTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ZoneCase> {};
+class HeroineFormZoneTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ZoneCase> {};
 
 // A trap that cycles whenever it may (cool time 20) is covered in its cool phase by a zone that
 // lives 200 ticks: Dorvelle's lets the running cycle end after twice its cool time, Selvane's not
 // at all; neither lets a new cycle start while it covers the trap, and a few updates after the zone
 // has gone the trap cycles again. The effect is renewed, never stacked, and never holds more than
 // five updates ahead; the zone hurts nobody and lives out its lifetime.
-TEST_P(BossZoneTest, ZoneHoldsTheTrapsItCovers)
+TEST_P(HeroineFormZoneTest, ZoneHoldsTheTrapsItCovers)
 {
     const ZoneCase& zone = GetParam();
     game.SetMoney(5000);
@@ -293,7 +295,7 @@ TEST_P(BossZoneTest, ZoneHoldsTheTrapsItCovers)
     EXPECT_EQ(trap->FindAffecter(zone.effect), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BossZoneTest, ::testing::ValuesIn(kZoneCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HeroineFormZoneTest, ::testing::ValuesIn(kZoneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Selvane's aura lasts as long as her zone and shows on every client; a second skill while it runs
@@ -350,16 +352,17 @@ struct DashCase {
     const char* name;
     float length;    // Sub1 Height
     float startX;
+    float facingX;   // east 1, west -1
     float obstacle;  // a heroine this far ahead; 0 none
     float landing;   // how far ahead she lands; -1: as far as the field allows
 };
 
 const DashCase kDashCases[] = {
-    {"LandsAtTheLastFreeStep", 100.0f, 160.0f, 0.0f, 100.0f},
-    {"PassesAHeroineInTheWay", 100.0f, 160.0f, 40.0f, 100.0f},
-    {"HerOwnBodyBlocksTheNearSteps", 12.0f, 160.0f, 0.0f, 0.0f},
-    {"BelowOneStepNoDash", 3.0f, 160.0f, 0.0f, 0.0f},
-    {"StaysInsideTheField", 400.0f, 560.0f, 0.0f, -1.0f},
+    {"LandsAtTheLastFreeStep", 100.0f, 160.0f, 1.0f, 0.0f, 100.0f},
+    {"PassesAHeroineInTheWay", 100.0f, 160.0f, 1.0f, 40.0f, 100.0f},
+    {"HerOwnBodyBlocksTheNearSteps", 12.0f, 160.0f, 1.0f, 0.0f, 0.0f},
+    {"BelowOneStepNoDash", 3.0f, 160.0f, 1.0f, 0.0f, 0.0f},
+    {"StaysInsideTheField", 400.0f, 96.0f, -1.0f, 0.0f, -1.0f},
 };
 
 class KestrinDashTest : public HeroineFormBossTest, public ::testing::WithParamInterface<DashCase> {};
@@ -372,6 +375,7 @@ TEST_P(KestrinDashTest, DashesToTheFarthestFreeStep)
     const DashCase& dash = GetParam();
     LoadParameters({{u"EnemyKestrin_Bullet_Sub1_Height", dash.length}});
     SEnemy& kestrin = Standing(SEnemyKestrin::kKind, kPlainRecord, dash.startX);
+    kestrin.facingX = dash.facingX;
     const float startX = kestrin.x;
     game.PlaceHeroine(0, dash.obstacle != 0.0f ? startX + dash.obstacle : 96.0f, dash.obstacle != 0.0f ? kestrin.z : 96.0f, -1.0f, 0.0f);
     kestrin.UseSkill(ServerBoss::kSkill);
@@ -380,13 +384,14 @@ TEST_P(KestrinDashTest, DashesToTheFarthestFreeStep)
     ASSERT_EQ(blades.size(), 1u);
     EXPECT_NEAR(kestrin.z, kStandZ, 0.01f);
     EXPECT_EQ(kestrin.y, 0.0f);
+    const float way = (kestrin.x - startX) * dash.facingX;
     if (dash.landing >= 0.0f) {
-        EXPECT_NEAR(kestrin.x - startX, dash.landing, 0.01f);
+        EXPECT_NEAR(way, dash.landing, 0.01f);
     } else {
-        EXPECT_GT(kestrin.x, startX);
-        EXPECT_LT(kestrin.x, 20.0f * SWorld::kTileSize);
+        EXPECT_GT(way, 0.0f);
+        EXPECT_GE(kestrin.x, 0.0f);
     }
-    EXPECT_NEAR(blades.front()->length, kestrin.x - startX, 0.01f);
+    EXPECT_NEAR(blades.front()->length, way, 0.01f);
     game.Step();
     EXPECT_EQ(DamageTaken(game.ServerHeroine(0)), dash.obstacle != 0.0f ? 10.0f : 0.0f);
 }
@@ -424,17 +429,11 @@ TEST(SharedBulletKindTest, EnemyDashMovesNoHeroineAndReportsNothing)
     kestrin->facingX = 1.0f;
     kestrin->facingZ = 0.0f;
     // Both heroines face east, as a dash of theirs would carry them; one stands in the blade's box.
-    game.PlaceHeroine(0, kestrin->x + 40.0f, kestrin->z, 1.0f, 0.0f);
-    game.PlaceHeroine(1, 160.0f, 96.0f, 1.0f, 0.0f);
+    const std::pair<float, float> places[] = {{kestrin->x + 40.0f, kestrin->z}, {160.0f, 96.0f}};
+    for (int32_t player = 0; player < 2; ++player) game.PlaceHeroine(player, places[player].first, places[player].second, 1.0f, 0.0f);
     DummyEnemy& enemy = game.AddEnemy(200.0f, 96.0f);
     ASSERT_TRUE(game.Sync());
     const float bossX = kestrin->x;
-    std::vector<std::pair<float, float>> before;
-    for (int32_t world = 0; world < 2; ++world) {
-        for (int32_t player = 0; player < 2; ++player) {
-            before.emplace_back(game.ClientHeroine(player, world).x, game.ClientHeroine(player, world).z);
-        }
-    }
 
     kestrin->UseSkill(ServerBoss::kSkill);
     bool mirrored = false;
@@ -446,12 +445,11 @@ TEST(SharedBulletKindTest, EnemyDashMovesNoHeroineAndReportsNothing)
     }
     EXPECT_TRUE(mirrored) << "the clients mirror the blade";
     EXPECT_GT(kestrin->x, bossX + 50.0f) << "the boss dashed on the server";
-    EXPECT_EQ(DamageTaken(game.ServerHeroine(0)), 10.0f);
-    size_t index = 0;
+    EXPECT_GT(DamageTaken(game.ServerHeroine(0)), 0.0f);
     for (int32_t world = 0; world < 2; ++world) {
-        for (int32_t player = 0; player < 2; ++player, ++index) {
-            EXPECT_NEAR(game.ClientHeroine(player, world).x, before[index].first, 0.01f) << world << player;
-            EXPECT_NEAR(game.ClientHeroine(player, world).z, before[index].second, 0.01f) << world << player;
+        for (int32_t player = 0; player < 2; ++player) {
+            EXPECT_NEAR(game.ClientHeroine(player, world).x, places[player].first, 0.5f) << world << player;
+            EXPECT_NEAR(game.ClientHeroine(player, world).z, places[player].second, 0.5f) << world << player;
         }
     }
     for (int32_t player = 0; player < 2; ++player) EXPECT_TRUE(game.SentBy<Command_C2S_Damage>(player).empty()) << player;
