@@ -2,6 +2,7 @@
 // ends the boss cut-ins.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -25,6 +26,8 @@ const BossStage kStages[] = {
     {"NamedBosses", 8, {21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33}, 9},
     {"HeroineFormBosses", 9, {34, 36, 37, 39, 41, 42}, 6},
 };
+
+void PrintTo(const BossStage& stage, std::ostream* out) { *out << stage.name; }
 
 class BossStageTest : public ::testing::TestWithParam<BossStage> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,8 @@ const ShotCase kShotCases[] = {
     {"HalvessaSpellNothing", 42, 3, 0},
 };
 
+void PrintTo(const ShotCase& row, std::ostream* out) { *out << row.name; }
+
 class HeroineFormShotTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ShotCase> {};
 
 // An attack command of each type makes the boss's shot on the clients: its kind, hit area, number
@@ -242,6 +245,8 @@ struct ZoneCase {
 
 const ZoneCase kZoneCases[] = {{"DorvelleDoublesTheCycle", SEnemyDorvelle::kKind, SEnemyDorvelleAffecter::kName, 40},
                                {"SelvaneStopsTheCycle", SEnemySelvane::kKind, SEnemySelvaneAffecter::kName, 0}};
+
+void PrintTo(const ZoneCase& row, std::ostream* out) { *out << row.name; }
 
 class HeroineFormZoneTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ZoneCase> {};
 
@@ -364,6 +369,8 @@ const DashCase kDashCases[] = {
     {"BelowOneStepNoDash", 3.0f, 160.0f, 1.0f, 0.0f, 0.0f},
     {"StaysInsideTheField", 400.0f, 96.0f, -1.0f, 0.0f, -1.0f},
 };
+
+void PrintTo(const DashCase& row, std::ostream* out) { *out << row.name; }
 
 class KestrinDashTest : public HeroineFormBossTest, public ::testing::WithParamInterface<DashCase> {};
 
