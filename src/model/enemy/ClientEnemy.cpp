@@ -33,22 +33,30 @@ bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& 
         directionX = length * std::cos(angle);
         directionZ = length * std::sin(angle);
     }
-    bullet.lifetime = Game::TruncateToInt32(set_.existingTime);
-    const float attack = rule.truncatedAttack ? std::trunc(set_.attack) : set_.attack;
+    const Game::BulletParameter& set = rule.set != nullptr ? *rule.set : set_;
+    bullet.lifetime = Game::TruncateToInt32(set.existingTime);
+    const float attack = rule.truncatedAttack ? std::trunc(set.attack) : set.attack;
     bullet.attack = attack * attackFactor;
     bullet.targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
-    bullet.circleRadius = rule.radius > 0.0f ? rule.radius : set_.radius;
+    if (rule.box) {
+        bullet.rectangleWidth = set.width;
+        bullet.rectangleLength = set.height;
+        bullet.forwardOffset = set.distanceForwardOffset;
+    } else {
+        bullet.circleRadius = rule.radius > 0.0f ? rule.radius : set.radius;
+    }
+    bullet.maximumHits = rule.hits;
     bullet.finishAtMaximum = rule.vanishes;
     bullet.alsoHitsTraps = type == kAttackWithoutPath;
     bullet.directionX = directionX;
     bullet.directionZ = directionZ;
-    bullet.velocityX = set_.speed * rule.speedFactor * directionX;
-    bullet.velocityZ = set_.speed * rule.speedFactor * directionZ;
+    bullet.velocityX = set.speed * rule.speedFactor * directionX;
+    bullet.velocityZ = set.speed * rule.speedFactor * directionZ;
     if (rule.pushes) {
-        bullet.knockBackX = set_.ex1 * directionX;
-        bullet.knockBackZ = set_.ex1 * directionZ;
+        bullet.knockBackX = set.ex1 * directionX;
+        bullet.knockBackZ = set.ex1 * directionZ;
     }
-    const float ahead = rule.startsAhead ? set_.distanceForward : 0.0f;
+    const float ahead = rule.startsAhead ? set.distanceForward : 0.0f;
     bullet.SetPosition(x + ahead * directionX, y + kShotHeight * height, z + ahead * directionZ);
     return world->AddObject(&bullet, fieldNumber);
 }

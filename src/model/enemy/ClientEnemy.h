@@ -24,9 +24,11 @@ public:
 
 protected:
     // How a kind's shots differ: whether the damage is the set's whole Attack, the hit radius,
-    // whether the shot vanishes at its one hit or flies on to the end of its life, whether it
+    // whether the shot vanishes at its last hit or flies on to the end of its life, whether it
     // starts DistanceForward ahead of the enemy along its way, whether it pushes what it hits by
-    // Ex1 along its way, and a factor on the set's Speed.
+    // Ex1 along its way, a factor on the set's Speed, whether it hits with the set's Width x Height
+    // box (DistanceForwardOffset ahead of it) instead of a circle, how many hits it makes, and the
+    // set it takes its values from.
     struct ShotRule {
         bool truncatedAttack = false;
         float radius = 0.0f;  // 0: the set's Radius
@@ -34,6 +36,9 @@ protected:
         bool startsAhead = false;
         bool pushes = false;
         float speedFactor = 1.0f;
+        bool box = false;
+        int32_t hits = 1;
+        const Game::BulletParameter* set = nullptr;  // null: the normal set
     };
 
     ClientEnemy(std::string_view prefix, bool shoots);
@@ -42,7 +47,7 @@ protected:
     // the way (4).
     static bool IsShotType(int32_t type) { return type == 0 || type == kAttackWithoutPath; }
 
-    // Adds a shot of the normal set to the enemy's field, along its facing turned by `turnDegrees`,
+    // Adds a shot of the rule's set (the normal one unless it names another) to the enemy's field, along its facing turned by `turnDegrees`,
     // on the enemy's side; a shot of attack type 4 also hits blocking traps. The world holds it; null
     // when the enemy is in no world.
     template <class Bullet>

@@ -27,6 +27,18 @@
 #include "model/enemy/SEnemyStunners.h"
 #include "model/enemy/SEnemySuicideBomber.h"
 #include "model/enemy/SEnemySummoner.h"
+#include "model/enemy/EnemyDorvelle.h"
+#include "model/enemy/EnemyHalvessa.h"
+#include "model/enemy/EnemyKestrin.h"
+#include "model/enemy/EnemyOriwen.h"
+#include "model/enemy/EnemySelvane.h"
+#include "model/enemy/EnemyVostrine.h"
+#include "model/enemy/SEnemyDorvelle.h"
+#include "model/enemy/SEnemyHalvessa.h"
+#include "model/enemy/SEnemyKestrin.h"
+#include "model/enemy/SEnemyOriwen.h"
+#include "model/enemy/SEnemySelvane.h"
+#include "model/enemy/SEnemyVostrine.h"
 
 namespace KwM::Enemy {
 namespace {
@@ -102,6 +114,12 @@ void RegisterEnemyKinds(Game::Generator& generator)
     Register<EnemyQuenby, SEnemyQuenby>(generator);
     RegisterAffecter<EnemyTurnellAffecter, SEnemyTurnellAffecter>(generator);
     RegisterAffecter<EnemyDunwickAffecter, SEnemyDunwickAffecter>(generator);
+    Register<EnemyOriwen, SEnemyOriwen>(generator);
+    Register<EnemyDorvelle, SEnemyDorvelle>(generator);
+    Register<EnemySelvane, SEnemySelvane>(generator);
+    Register<EnemyVostrine, SEnemyVostrine>(generator);
+    Register<EnemyKestrin, SEnemyKestrin>(generator);
+    Register<EnemyHalvessa, SEnemyHalvessa>(generator);
 }
 
 }  // namespace KwM::Enemy

@@ -1,8 +1,10 @@
-// The demo stage of the named bosses, played headless by a player who only starts the waves and
+// The demo stages of the named bosses, played headless by a player who only starts the waves and
 // ends the boss cut-ins.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "data/StageKey.h"
 #include "model/common/ClientCommands.h"
@@ -12,10 +14,28 @@
 namespace KwM::Game {
 namespace {
 
-TEST(BossStageTest, EveryNamedBossComesAndTheStageRunsToItsLastWavesEnd)
+struct BossStage {
+    const char* name;
+    int32_t chapter;  // of route F
+    std::set<int32_t> bosses;
+    int32_t cutins;
+};
+
+const BossStage kStages[] = {
+    // Glimbry and the eight bosses after the trio open cut-ins; her companions do not.
+    {"NamedBosses", 8, {21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33}, 9},
+    {"HeroineFormBosses", 9, {34, 36, 37, 39, 41, 42}, 6},
+};
+
+void PrintTo(const BossStage& stage, std::ostream* out) { *out << stage.name; }
+
+class BossStageTest : public ::testing::TestWithParam<BossStage> {};
+
+TEST_P(BossStageTest, EveryBossComesAndTheStageRunsToItsLastWavesEnd)
 {
+    const BossStage& played = GetParam();
     ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
-    const auto stage = Demo::LoadStage(KW_DEMO_DATA_DIR, static_cast<int32_t>(StageKey::Make(u'F', 8, 0)));
+    const auto stage = Demo::LoadStage(KW_DEMO_DATA_DIR, static_cast<int32_t>(StageKey::Make(u'F', played.chapter, 0)));
     ASSERT_TRUE(stage);
     Demo::StageScene scene(*stage, {});
     std::set<int32_t> bosses;
@@ -42,10 +62,12 @@ TEST(BossStageTest, EveryNamedBossComesAndTheStageRunsToItsLastWavesEnd)
         }
     }
     EXPECT_EQ(scene.World().gameState, kStateCleared);
-    EXPECT_EQ(bosses, (std::set<int32_t>{21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33}));
-    // Glimbry and the eight bosses after the trio open cut-ins; her companions do not.
-    EXPECT_EQ(cutins, 9);
+    EXPECT_EQ(bosses, played.bosses);
+    EXPECT_EQ(cutins, played.cutins);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, BossStageTest, ::testing::ValuesIn(kStages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace KwM::Game
