@@ -1,50 +1,72 @@
-// The demo stage of the named bosses, played headless by a player who only starts the waves and
+// The demo stages of the named bosses, played headless by a player who only starts the waves and
 // ends the boss cut-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 
+#include "HeadlessStage.h"
 #include "data/StageKey.h"
-#include "model/common/ClientCommands.h"
-#include "model/demo/StageScene.h"
 #include "model/server/SEnemy.h"
+#include "model/server/SWorld.h"
 
 namespace KwM::Game {
 namespace {
 
+constexpr int32_t kTickLimit = 60 * 60 * 10;
+
+std::unique_ptr<Demo::StageScene> LoadScene(int32_t chapter)
+{
+    if (!Demo::LoadDemoParameters(KW_DEMO_DATA_DIR)) return nullptr;
+    const auto stage = Demo::LoadStage(KW_DEMO_DATA_DIR, static_cast<int32_t>(StageKey::Make(u'F', chapter, 0)));
+    if (!stage) return nullptr;
+    return std::make_unique<Demo::StageScene>(*stage, Demo::SceneSetup{});
+}
+
 TEST(BossStageTest, EveryNamedBossComesAndTheStageRunsToItsLastWavesEnd)
 {
-    ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
-    const auto stage = Demo::LoadStage(KW_DEMO_DATA_DIR, static_cast<int32_t>(StageKey::Make(u'F', 8, 0)));
-    ASSERT_TRUE(stage);
-    Demo::StageScene scene(*stage, {});
+    const auto scene = LoadScene(8);
+    ASSERT_TRUE(scene);
     std::set<int32_t> bosses;
-    int32_t cutins = 0;
-    constexpr int32_t kTickLimit = 60 * 60 * 10;
-    while (scene.Ticks() < kTickLimit && scene.World().gameState != kStateCleared &&
-           scene.World().gameState != kStateFailed) {
-        CommandList commands;
-        if (scene.World().gameState == kStateConversation) {
-            commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
-        } else if (scene.World().gameState == kStatePreparation) {
-            auto starting = Demo::MakeCommand<Command_C2S_Starting>();
-            starting->playerNumber = 0;
-            commands.emplace_back(std::move(starting));
-        }
-        if (scene.World().bossCutin) {
-            ++cutins;
-            commands.emplace_back(Demo::MakeCommand<Command_C2S_FinishBossCutin>());
-        }
-        scene.Tick(commands);
-        for (const auto& object : scene.Field().Group(kObjectEnemy)) {
+    const int32_t cutins = Testing::PlayToResult(*scene, kTickLimit, [&] {
+        for (const auto& object : scene->Field().Group(kObjectEnemy)) {
             const auto* enemy = static_cast<const SEnemy*>(object.get());
             if (enemy != nullptr && enemy->isBoss) bosses.insert(enemy->GetEnemyKind());
         }
-    }
-    EXPECT_EQ(scene.World().gameState, kStateCleared);
+    });
+    EXPECT_EQ(scene->World().gameState, kStateCleared);
     EXPECT_EQ(bosses, (std::set<int32_t>{21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33}));
     // Glimbry and the eight bosses after the trio open cut-ins; her companions do not.
     EXPECT_EQ(cutins, 9);
+}
+
+// Tavel, Zelphine, Fenlo and Pemmel come a wave at a time; in the last Brontaric keeps its allies
+// on the players' side while the magic circles stand on the entrances, and the stage still runs to
+// its result.
+TEST(BossStageTest, BrontaricsStageRunsToItsResult)
+{
+    const auto scene = LoadScene(10);
+    ASSERT_TRUE(scene);
+    std::set<int32_t> bosses;
+    std::set<int32_t> allies;
+    int32_t circles = 0;
+    const int32_t cutins = Testing::PlayToResult(*scene, kTickLimit, [&] {
+        int32_t standing = 0;
+        for (const auto& object : scene->Field().Group(kObjectEnemy)) {
+            const auto* enemy = static_cast<const SEnemy*>(object.get());
+            if (enemy == nullptr) continue;
+            if (enemy->isBoss) bosses.insert(enemy->GetEnemyKind());
+            if (!enemy->homeSide) allies.insert(enemy->GetEnemyKind());
+            if (enemy->GetEnemyKind() == 45) ++standing;
+        }
+        circles = std::max(circles, standing);
+    });
+    EXPECT_EQ(scene->World().gameState, kStateCleared);
+    EXPECT_EQ(bosses, (std::set<int32_t>{24, 35, 40, 43, 44}));
+    EXPECT_TRUE(allies.contains(24) && allies.contains(33) && allies.contains(35));
+    EXPECT_EQ(circles, 3);
+    EXPECT_EQ(cutins, 5);
 }
 
 }  // namespace
