@@ -125,11 +125,12 @@ struct WorldBossTest : ::testing::Test {
 };
 
 // In stage mode 1 Fenlo calls two archer fairies and two light armours to the players' goal at her
-// first tick and then every 1800 ticks: on the players' side, hunting, at half their HP on this
-// difficulty, dropping nothing.
+// first tick and then every 1800 ticks: on the players' side, hunting, at 60 percent of their HP
+// on the easiest difficulty, dropping nothing.
 TEST_F(WorldBossTest, FenloInTheModeCallsAlliesEvery1800Ticks)
 {
-    SEnemy& fenlo = Standing(SEnemyFenlo::kKind, kModeRecord);
+    SEnemy& fenlo = *game.SpawnEnemyNear(SEnemyFenlo::kKind, kStandX, kStandZ, kModeRecord);
+    game.Server().bossCutin = false;
     fenlo.invincible = true;  // the allies hunt her
     std::map<int32_t, int32_t> arrivals;  // step -> allies that appeared
     std::set<int32_t> seen;
@@ -146,8 +147,9 @@ TEST_F(WorldBossTest, FenloInTheModeCallsAlliesEvery1800Ticks)
             }
         }
         if (step == 1) {
+            ASSERT_FALSE(Enemies(SEnemyArcherFairy::kKind).empty());
             const ReferencePtr<SEnemy> fresh = game.Server().GetGenerator()->serverEnemies.Create(SEnemyArcherFairy::kKind);
-            EXPECT_FLOAT_EQ(Enemies(SEnemyArcherFairy::kKind).front()->maxHp, fresh->maxHp * 0.5f);
+            EXPECT_FLOAT_EQ(Enemies(SEnemyArcherFairy::kKind).front()->maxHp, fresh->maxHp * 0.6f);
         }
     }
     EXPECT_EQ(arrivals, (std::map<int32_t, int32_t>{{1, 4}, {1801, 4}}));
@@ -317,6 +319,7 @@ TEST_F(WorldBossTest, BrontaricKeepsItsThreeAllies)
         EXPECT_NEAR(ally.x, kGoalX + expected.offsetX, 8.0f);
     }
     Kill(*Enemies(SEnemyQuenby::kKind).front());
+    ASSERT_TRUE(game.StepUntil([&] { return Enemies(SEnemyQuenby::kKind).empty(); }, 5));
     ASSERT_TRUE(game.StepUntil([&] { return !Enemies(SEnemyQuenby::kKind).empty(); }, 120));
     EXPECT_EQ((brontaric.age - 1) % SEnemyBrontaric::kAllyPeriod, 0);
     EXPECT_EQ(Enemies(SEnemyFenlo::kKind).size(), 1u);
@@ -354,6 +357,7 @@ TEST_F(WorldBossTest, BrontaricThrowsADelayedFan)
     }
     EXPECT_EQ(thrown, (std::map<int32_t, int32_t>{{1, -40}, {31, -20}, {61, 0}, {91, 20}, {121, 40}}));
 
+    game.Step(200);  // the fan's blasts are gone
     SPlayer& heroine = HeroineBefore(brontaric, 32.0f);
     const float full = heroine.hp;
     brontaric.UseSkill(0);  // without a target: 32 ahead
@@ -430,7 +434,7 @@ TEST_F(WorldBossTest, TavelStunsAndZelphineSendsBack)
     game.Step();
     const SCharactorAffecter* stun = game.ServerHeroine(0).FindAffecter(SEnemyTavelBulletStanAffecter::kName);
     ASSERT_NE(stun, nullptr);
-    EXPECT_EQ(stun->GetRemainingFrames(), 199);
+    EXPECT_EQ(stun->GetRemainingFrames(), 200);  // hit at the box's age 0
     EXPECT_TRUE(game.StepUntil([&] { return game.ClientHeroine(0).FindAffecter("__Stun") != nullptr; }, 30));
     Kill(tavel);
     game.Step(2);
@@ -475,9 +479,10 @@ TEST_F(WorldBossTest, MirrorsShootTheirKindsShots)
             EXPECT_EQ(mirror.damageCap, 250);
         }
     }
+    x = 160.0f;
     for (uint8_t twin : {SEnemyTavel::kKind, SEnemyZelphine::kKind}) {
-        SEnemy& boss = Standing(twin, kModeRecord, x, 96.0f);
-        x += 64.0f;
+        SEnemy& boss = Standing(twin, kModeRecord, x, 288.0f);
+        x += 96.0f;
         EXPECT_EQ(boss.maxHp, 2000.0f);
         EXPECT_EQ(EnemyMirror(game, boss).maxHp, 2000.0f);
     }
