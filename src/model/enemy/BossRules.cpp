@@ -16,6 +16,7 @@ constexpr float kAllyWalkBeyond = 512.0f;
 constexpr int32_t kGuardedChapter = 22;
 constexpr float kFieldMiddle = 736.0f;
 constexpr int32_t kBreakingDamage = 100000;
+constexpr float kFirstStepInMode = 0.9f;
 
 }  // namespace
 
@@ -51,6 +52,20 @@ bool PayThreshold::Step(const Game::SEnemy& boss)
 int32_t PayThreshold::Payment(const Game::SEnemy& boss) const
 {
     return Game::TruncateToInt32(share_ * static_cast<float>(boss.money));
+}
+
+void DoubleForTheMode(Game::SEnemy& boss, PayThreshold& pay)
+{
+    boss.hp *= 2.0f;
+    boss.maxHp *= 2.0f;
+    pay.next = Game::TruncateToInt32(boss.maxHp * kFirstStepInMode);
+}
+
+void StepBackAndPay(Game::SEnemy& boss, PayThreshold& pay)
+{
+    if (!pay.Step(boss)) return;
+    boss.Warp(boss.spawnX, boss.spawnZ);
+    boss.GetWorld()->AddPoints(pay.Payment(boss), true);
 }
 
 void FitBox(Game::ServerBullet& box, const Game::BulletParameter& set, float attack, uint8_t side, int32_t maxHits)

@@ -39,6 +39,12 @@ private:
     float share_;
 };
 
+// The twins' stage mode: twice the HP, and the first step at 90 percent of it.
+void DoubleForTheMode(Game::SEnemy& boss, PayThreshold& pay);
+// The twins' step: once a tick, a boss below its threshold starts again from its spawn point and
+// pays its share.
+void StepBackAndPay(Game::SEnemy& boss, PayThreshold& pay);
+
 // Gives a skill box the set's lifetime, Width x Height pushed DistanceForwardOffset along its way,
 // the attack, the side it hits and the most targets it hits.
 void FitBox(Game::ServerBullet& box, const Game::BulletParameter& set, float attack, uint8_t side, int32_t maxHits);

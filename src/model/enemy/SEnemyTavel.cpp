@@ -4,12 +4,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Enemy {
-namespace {
-
-constexpr float kFirstStep = 0.9f;
-
-}  // namespace
-
 void SEnemyTavelBulletSub1::OnHit(Game::SCharactor& character)
 {
     const int32_t frames = Game::TruncateToInt32(static_cast<float>(lifetime - age) * character.stunEfficacy);
@@ -22,21 +16,14 @@ void SEnemyTavelBulletSub1::OnHit(Game::SCharactor& character)
 
 void SEnemyTavel::CreateBody()
 {
-    if (mode) {
-        hp *= 2.0f;
-        maxHp *= 2.0f;
-        pay.next = Game::TruncateToInt32(maxHp * kFirstStep);
-    }
+    if (mode) DoubleForTheMode(*this, pay);
     TakeBossOrAllyRole(*this);
     ServerBoss::CreateBody();
 }
 
 void SEnemyTavel::Update()
 {
-    if (mode && pay.Step(*this)) {
-        Warp(spawnX, spawnZ);
-        GetWorld()->AddPoints(pay.Payment(*this), true);
-    }
+    if (mode) StepBackAndPay(*this, pay);
     WalkOutWhenIdle(*this);
     ServerBoss::Update();
 }

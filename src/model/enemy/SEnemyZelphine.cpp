@@ -6,7 +6,6 @@ namespace KwM::Enemy {
 namespace {
 
 constexpr float kFirstStep = 0.8f;
-constexpr float kFirstStepInMode = 0.9f;
 
 }  // namespace
 
@@ -28,20 +27,13 @@ SEnemyZelphine::SEnemyZelphine() : ServerBoss("EnemyZelphine", kSkillSlots)
 
 void SEnemyZelphine::CreateBody()
 {
-    if (mode) {
-        hp *= 2.0f;
-        maxHp *= 2.0f;
-        pay.next = Game::TruncateToInt32(maxHp * kFirstStepInMode);
-    }
+    if (mode) DoubleForTheMode(*this, pay);
     ServerBoss::CreateBody();
 }
 
 void SEnemyZelphine::Update()
 {
-    if (pay.Step(*this)) {
-        Warp(spawnX, spawnZ);
-        GetWorld()->AddPoints(pay.Payment(*this), true);
-    }
+    StepBackAndPay(*this, pay);
     ServerBoss::Update();
 }
 

@@ -58,8 +58,8 @@ public:
         std::vector<std::pair<std::u16string, float>> parameters;  // values loaded after those
         std::vector<Common::EnemyParameter> enemyParameters;  // the stage's per-enemy records, in every world
         // The stage's entrances and goals in place of the field's one of each, when given.
-        std::optional<std::vector<Common::StageRect>> entrances;
-        std::optional<std::vector<Common::StagePoint>> goals;
+        std::optional<std::vector<Common::StageRect>> entrances = std::nullopt;
+        std::optional<std::vector<Common::StagePoint>> goals = std::nullopt;
     };
 
     // Builds the worlds and steps until every client mirrors every player's heroine and each
