@@ -4,6 +4,12 @@
 #include "model/enemy/EnemyArmors.h"
 #include "model/enemy/EnemyAssaultArcher.h"
 #include "model/enemy/EnemyBosses.h"
+#include "model/enemy/EnemyBrontaric.h"
+#include "model/enemy/EnemyFenlo.h"
+#include "model/enemy/EnemyMagicCircle.h"
+#include "model/enemy/EnemyPemmel.h"
+#include "model/enemy/EnemyTavel.h"
+#include "model/enemy/EnemyZelphine.h"
 #include "model/enemy/EnemyCannon.h"
 #include "model/enemy/EnemyCavalry.h"
 #include "model/enemy/EnemyCorvaleDoll.h"
@@ -18,6 +24,12 @@
 #include "model/enemy/SEnemyArmors.h"
 #include "model/enemy/SEnemyAssaultArcher.h"
 #include "model/enemy/SEnemyBosses.h"
+#include "model/enemy/SEnemyBrontaric.h"
+#include "model/enemy/SEnemyFenlo.h"
+#include "model/enemy/SEnemyMagicCircle.h"
+#include "model/enemy/SEnemyPemmel.h"
+#include "model/enemy/SEnemyTavel.h"
+#include "model/enemy/SEnemyZelphine.h"
 #include "model/enemy/SEnemyCannon.h"
 #include "model/enemy/SEnemyCavalry.h"
 #include "model/enemy/SEnemyCorvaleDoll.h"
@@ -112,6 +124,12 @@ void RegisterEnemyKinds(Game::Generator& generator)
     Register<EnemyQuillet, SEnemyQuillet>(generator);
     Register<EnemyVelloran, SEnemyVelloran>(generator);
     Register<EnemyQuenby, SEnemyQuenby>(generator);
+    Register<EnemyFenlo, SEnemyFenlo>(generator);
+    Register<EnemyPemmel, SEnemyPemmel>(generator);
+    Register<EnemyTavel, SEnemyTavel>(generator);
+    Register<EnemyZelphine, SEnemyZelphine>(generator);
+    Register<EnemyBrontaric, SEnemyBrontaric>(generator);
+    Register<EnemyMagicCircle, SEnemyMagicCircle>(generator);
     RegisterAffecter<EnemyTurnellAffecter, SEnemyTurnellAffecter>(generator);
     RegisterAffecter<EnemyDunwickAffecter, SEnemyDunwickAffecter>(generator);
     Register<EnemyOriwen, SEnemyOriwen>(generator);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/enemy/BossRules.h"
 #include "model/enemy/SEnemyFairies.h"
 #include "model/server/SWorld.h"
 
@@ -157,26 +158,13 @@ SEnemyVelloran::SEnemyVelloran() : ServerBoss("EnemyVelloran", 1)
 
 void SEnemyQuenby::CreateBody()
 {
-    if (hostile) {
-        cutinBoss = true;
-    } else {
-        hp *= kAllyHpShare;
-        maxHp *= kAllyHpShare;
-    }
+    TakeBossOrAllyRole(*this);
     ServerBoss::CreateBody();
 }
 
 void SEnemyQuenby::Update()
 {
-    Game::SWorld* world = GetWorld();
-    RTS::RTSObject* walker = GetBody();
-    // A goal index that names no entrance leaves her where she stands.
-    const bool hasEntrance =
-        world != nullptr && routeIndex >= 0 && static_cast<size_t>(routeIndex) < world->GetEntranceCount();
-    if (!hostile && GetTarget() == nullptr && walker != nullptr && walker->GetMotionState() == 0 && hasEntrance) {
-        const auto entrance = world->GetEntrance(routeIndex);
-        walker->MoveTo(entrance.x + entrance.width * 0.5f, entrance.y + entrance.height * 0.5f + kAllyWalkBeyond);
-    }
+    WalkOutWhenIdle(*this);
     ServerBoss::Update();
 }
 

@@ -176,8 +176,6 @@ public:
 class SEnemyQuenby : public ServerBoss {
 public:
     static constexpr uint8_t kKind = 33;
-    static constexpr float kAllyHpShare = 0.25f;
-    static constexpr float kAllyWalkBeyond = 512.0f;
 
     SEnemyQuenby() : ServerBoss("EnemyQuenby", kSkillSlots, Arrival::kNone) {}
     uint8_t GetEnemyKind() const override { return kKind; }

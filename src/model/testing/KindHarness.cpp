@@ -32,10 +32,12 @@ LocalGame::StageMaker FieldMaker(const KindHarness::Setup& setup)
 {
     if (!setup.dataDirectory.empty()) Demo::LoadDemoParameters(setup.dataDirectory);
     LoadParameters(setup.parameters);
-    return [width = setup.width, height = setup.height, records = setup.enemyParameters](std::string*) {
-        ReferencePtr<Common::Stage> stage = Demo::MakeWalledField(width, height);
+    return [setup](std::string*) {
+        ReferencePtr<Common::Stage> stage = Demo::MakeWalledField(setup.width, setup.height);
         stage->storyHeroine = Common::Stage::kKeepChosenHeroine;
-        stage->enemyParameters = records;
+        stage->enemyParameters = setup.enemyParameters;
+        if (setup.entrances) stage->entrances = *setup.entrances;
+        if (setup.goals) stage->goals = *setup.goals;
         return stage;
     };
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "model/client/ClientBaseBullet.h"
 #include "model/client/Player.h"
 #include "model/common/EnemyParameter.h"
+#include "model/common/Stage.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
@@ -55,6 +57,9 @@ public:
         std::string dataDirectory;  // a data tree whose number files are loaded first; none when empty
         std::vector<std::pair<std::u16string, float>> parameters;  // values loaded after those
         std::vector<Common::EnemyParameter> enemyParameters;  // the stage's per-enemy records, in every world
+        // The stage's entrances and goals in place of the field's one of each, when given.
+        std::optional<std::vector<Common::StageRect>> entrances = std::nullopt;
+        std::optional<std::vector<Common::StagePoint>> goals = std::nullopt;
     };
 
     // Builds the worlds and steps until every client mirrors every player's heroine and each
