@@ -6,10 +6,11 @@
 
 namespace RTS {
 
-BinaryReader::BinaryReader(const BinaryReader& other) : owned_(other.owned_), reported_(other.reported_)
+BinaryReader::BinaryReader(const BinaryReader& other) : reported_(other.reported_)
 {
+    if (other.owned_ != nullptr) owned_ = std::make_unique<std::vector<uint8_t>>(*other.owned_);
     if (other.OwnsBytes())
-        View(owned_, other.Offset());
+        View(*owned_, other.Offset());
     else
         start_ = other.start_, next_ = other.next_, end_ = other.end_;
 }
@@ -20,7 +21,7 @@ BinaryReader& BinaryReader::operator=(const BinaryReader& other)
     return *this;
 }
 
-// A moved vector keeps its storage, so the positions stay valid.
+// The owned bytes stay where they are, so the positions stay valid.
 BinaryReader::BinaryReader(BinaryReader&& other) noexcept
     : owned_(std::move(other.owned_)), start_(other.start_), next_(other.next_), end_(other.end_),
       reported_(other.reported_)
@@ -45,12 +46,12 @@ void BinaryReader::Append(uint8_t byte)
 {
     // Borrowed bytes are copied first: only the reader's own storage can grow.
     if (!OwnsBytes()) {
-        owned_.assign(Next(), Next() + Remaining());
-        View(owned_, 0);
+        owned_ = std::make_unique<std::vector<uint8_t>>(Next(), Next() + Remaining());
+        View(*owned_, 0);
     }
     const size_t offset = Offset();
-    owned_.push_back(byte);
-    View(owned_, offset);
+    owned_->push_back(byte);
+    View(*owned_, offset);
 }
 
 bool BinaryReader::ReportExhausted(bool reported)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ namespace RTS {
 class BinaryReader {
 public:
     BinaryReader() = default;
-    explicit BinaryReader(std::vector<uint8_t> bytes) : owned_(std::move(bytes)) { View(owned_, 0); }
-    BinaryReader(const uint8_t* bytes, size_t size) : owned_(bytes, bytes + size) { View(owned_, 0); }
+    explicit BinaryReader(std::vector<uint8_t> bytes) : owned_(std::make_unique<std::vector<uint8_t>>(std::move(bytes)))
+    {
+        View(*owned_, 0);
+    }
+    BinaryReader(const uint8_t* bytes, size_t size) : BinaryReader(std::vector<uint8_t>(bytes, bytes + size)) {}
     // Reads bytes where they lie, without a copy: they must stay there, unchanged, while the reader
     // reads them (a decoder reading a message or file that its caller holds).
     static BinaryReader Over(std::span<const uint8_t> bytes)
@@ -99,7 +103,7 @@ private:
         end_ = start_ + bytes.size();
     }
     size_t Offset() const { return next_ - start_; }
-    bool OwnsBytes() const { return start_ == reinterpret_cast<uintptr_t>(owned_.data()); }
+    bool OwnsBytes() const { return owned_ != nullptr && start_ == reinterpret_cast<uintptr_t>(owned_->data()); }
     // Consumes what is left and reports the fault.
     void ReadPastEnd()
     {
@@ -110,7 +114,9 @@ private:
     // itself, so that a loop of reads can keep its position in a register.
     static bool ReportExhausted(bool reported);
 
-    std::vector<uint8_t> owned_;  // the bytes when the reader keeps its own copy
+    // The bytes when the reader keeps its own copy. Held out of line: a vector member would keep
+    // the whole reader in memory, and a loop of reads would store its position after every read.
+    std::unique_ptr<std::vector<uint8_t>> owned_;
     uintptr_t start_ = 0;
     uintptr_t next_ = 0;
     uintptr_t end_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace RTS {
 
@@ -14,17 +15,46 @@ constexpr size_t kFirstBuffer = 256;
 
 }  // namespace
 
-void BinaryWriter::Grow(size_t n)
+BinaryWriter::BinaryWriter(const BinaryWriter& other)
 {
-    buffer_.resize(std::max({buffer_.capacity(), 2 * buffer_.size(), size_ + n, kFirstBuffer}));
+    const std::vector<uint8_t>& bytes = other.Data();
+    if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
 }
 
-void BinaryWriter::WriteString(std::u16string_view text)
+BinaryWriter& BinaryWriter::operator=(const BinaryWriter& other)
 {
-    const int32_t count = static_cast<int32_t>(text.size());
-    uint8_t* at = Extend(4 + 2 * text.size());
-    std::memcpy(at, &count, 4);
-    std::memcpy(at + 4, text.data(), 2 * text.size());
+    if (this != &other) *this = BinaryWriter(other);
+    return *this;
+}
+
+BinaryWriter::BinaryWriter(BinaryWriter&& other) noexcept
+    : buffer_(std::move(other.buffer_)), end_(std::exchange(other.end_, nullptr)),
+      limit_(std::exchange(other.limit_, nullptr))
+{
+}
+
+BinaryWriter& BinaryWriter::operator=(BinaryWriter&& other) noexcept
+{
+    if (this != &other) {
+        buffer_ = std::move(other.buffer_);
+        end_ = std::exchange(other.end_, nullptr);
+        limit_ = std::exchange(other.limit_, nullptr);
+    }
+    return *this;
+}
+
+BinaryWriter::Grown BinaryWriter::Grow(std::vector<uint8_t>* buffer, const uint8_t* end, size_t n)
+{
+    if (buffer == nullptr) buffer = new std::vector<uint8_t>();
+    const size_t size = buffer->empty() ? 0 : static_cast<size_t>(end - buffer->data());
+    buffer->resize(std::max({buffer->capacity(), 2 * buffer->size(), size + n, kFirstBuffer}));
+    return {buffer, buffer->data() + size};
+}
+
+const std::vector<uint8_t>& BinaryWriter::Nothing()
+{
+    static const std::vector<uint8_t> nothing;
+    return nothing;
 }
 
 void BinaryWriter::WriteBytes(const std::vector<uint8_t>& bytes)
@@ -41,7 +71,8 @@ bool BinaryWriter::SaveToFile(const std::string& path) const
         if (!out) {
             return false;
         }
-        out.write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(size_));
+        if (buffer_ != nullptr)
+            out.write(reinterpret_cast<const char*>(buffer_->data()), static_cast<std::streamsize>(Size()));
         out.close();
         if (!out) {
             std::remove(temporary.c_str());

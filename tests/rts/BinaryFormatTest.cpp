@@ -50,6 +50,26 @@ TEST(BinaryWriter, WritesAfterTheBytesWereTakenFollowThem)
     EXPECT_EQ(writer.Data(), expected);
 }
 
+// Copies write on their own; a moved writer takes the bytes, and the one it left starts empty
+// without writing into them.
+TEST(BinaryWriter, CopiedAndMovedWritersKeepTheirOwnBytes)
+{
+    RTS::BinaryWriter writer;
+    writer.WriteInt16(-2);
+    RTS::BinaryWriter copy(writer);
+    copy.WriteUInt8(7);
+    RTS::BinaryWriter moved(std::move(writer));
+    writer.WriteUInt8(9);
+    moved.WriteUInt8(8);
+    EXPECT_EQ(copy.Data(), (Bytes{0xFE, 0xFF, 7}));
+    EXPECT_EQ(moved.Data(), (Bytes{0xFE, 0xFF, 8}));
+    EXPECT_EQ(writer.Data(), Bytes{9});
+    copy = moved;
+    moved = RTS::BinaryWriter();
+    EXPECT_EQ(copy.Data(), (Bytes{0xFE, 0xFF, 8}));
+    EXPECT_TRUE(moved.Data().empty());
+}
+
 TEST(BinaryReader, RoundTripsEveryKind)
 {
     RTS::BinaryWriter writer;
