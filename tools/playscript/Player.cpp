@@ -17,8 +17,9 @@
 #include "EditScreensScene.h"
 #include "app/game/GameSetup.h"
 #include "battle/Loading.h"
-#include "data/SaveData.h"
 #include "data/FileBytes.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
 #include "engine/Scene.h"
@@ -50,24 +51,37 @@ const std::pair<const char*, SceneMaker> kFirstScenes[] = {
     {"EditScreens", [] { return MakeEditScreensScene(); }},
 };
 
+struct StoryStage {
+    char16_t route;
+    int32_t chapter;
+    int32_t difficulty;
+};
+
+// A stage named as "F02" and a difficulty 0-3; nothing for other words.
+std::optional<StoryStage> ParseStage(const std::string& name, const std::string& difficulty)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.size() != 3 || name[0] < 'A' || name[0] > 'Z' || !digit(name[1]) || !digit(name[2]) ||
+        difficulty.size() != 1 || difficulty[0] < '0' || difficulty[0] > '3') {
+        return std::nullopt;
+    }
+    const int32_t chapter = (name[1] - '0') * 10 + (name[2] - '0');
+    if (chapter == 0) {
+        return std::nullopt;
+    }
+    return StoryStage{static_cast<char16_t>(name[0]), chapter, difficulty[0] - '0'};
+}
+
 // `start Loading F02 2`: a story stage started as the stage select starts one (the stage, "F02",
 // and its difficulty 0-3 become the save data's selection and the stage in play, and the offline
 // session starts), shown by its loading scene.
 std::optional<SceneMaker> StoryStart(const std::vector<std::string>& arguments)
 {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (arguments.size() != 2 || arguments[0].size() != 3 || arguments[0][0] < 'A' || arguments[0][0] > 'Z' ||
-        !digit(arguments[0][1]) || !digit(arguments[0][2]) || arguments[1].size() != 1 || arguments[1][0] < '0' ||
-        arguments[1][0] > '3') {
+    const auto stage = arguments.size() == 2 ? ParseStage(arguments[0], arguments[1]) : std::nullopt;
+    if (!stage) {
         return std::nullopt;
     }
-    const auto route = static_cast<char16_t>(arguments[0][0]);
-    const int32_t chapter = (arguments[0][1] - '0') * 10 + (arguments[0][2] - '0');
-    const int32_t difficulty = arguments[1][0] - '0';
-    if (chapter == 0) {
-        return std::nullopt;
-    }
-    return [route, chapter, difficulty]() -> std::shared_ptr<eng::Scene> {
+    return [route = stage->route, chapter = stage->chapter, difficulty = stage->difficulty]() -> std::shared_ptr<eng::Scene> {
         SaveData& save = SaveData::Instance();
         save.selectedRoute = route;
         save.selectedChapter = chapter;
@@ -173,7 +187,47 @@ std::string TypeName(const std::type_info& type)
 // its files.
 bool NeedsRunningGame(const std::string& command)
 {
-    return command != "file" && command != "no-file" && command != "closed";
+    return command != "file" && command != "no-file" && command != "closed" && command != "saved";
+}
+
+std::optional<int32_t> ParseInt(const std::string& word)
+{
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(word);
+}
+
+// What a `saved` line asks of a save file: "cleared F20 0" and "open F21 0" (a stage at a
+// difficulty), "heroine 2" and "trap 7" (unlocked), "selected 5" (the heroine chosen), "notices 0"
+// (pending notices of all kinds).
+// Nothing when its words say nothing of these.
+std::optional<bool> AskSave(const SaveData& save, const std::vector<std::string>& words)
+{
+    if (words.size() == 3 && (words[0] == "cleared" || words[0] == "open")) {
+        const auto stage = ParseStage(words[1], words[2]);
+        if (!stage) {
+            return std::nullopt;
+        }
+        const uint32_t id = StageKey::Make(stage->route, stage->chapter, stage->difficulty);
+        return words[0] == "cleared" ? save.GetClearedStageFlag(id) : save.IsStageOpen(id);
+    }
+    const auto number = words.size() == 2 ? ParseInt(words[1]) : std::nullopt;
+    if (!number) {
+        return std::nullopt;
+    }
+    if (words[0] == "selected") {
+        return save.selectedHeroine == *number;
+    }
+    if (words[0] == "heroine" || words[0] == "trap") {
+        const auto& unlocked = words[0] == "heroine" ? save.unlockedHeroines : save.unlockedTraps;
+        return unlocked.contains(static_cast<uint8_t>(*number));
+    }
+    if (words[0] == "notices") {
+        const size_t count = save.newHeroineNotices.size() + save.newTrapNotices.size() + save.messageNotices.size();
+        return count == static_cast<size_t>(*number);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -448,6 +502,8 @@ void Player::Check(const Line& line)
         }
     } else if (line.command == "file") {
         CheckFile(line);
+    } else if (line.command == "saved") {
+        CheckSave(line);
     } else if (line.command == "no-file") {
         if (fs::exists(folder_ / words[0])) {
             Fail(line, "the file exists");
@@ -502,6 +558,22 @@ bool Player::CheckFile(const Line& line)
         }
     }
     return true;
+}
+
+// The save file as the game would read it at its next start.
+void Player::CheckSave(const Line& line)
+{
+    const auto bytes = ReadFileBytes((folder_ / "SaveData.dat").string());
+    SaveData save;
+    if (!bytes || !save.Read(*bytes)) {
+        return Fail(line, "no readable SaveData.dat");
+    }
+    const auto answer = AskSave(save, line.words);
+    if (!answer) {
+        Fail(line, "expected cleared|open STAGE DIFFICULTY, heroine|trap|selected KIND or notices COUNT");
+    } else if (!*answer) {
+        Fail(line, "the save file says otherwise");
+    }
 }
 
 void Player::TakeShot(const Line& line)

@@ -45,6 +45,7 @@ private:
     std::string CurrentSceneName() const;
     bool DrawsText(const std::string& text) const;
     bool CheckFile(const Line& line);
+    void CheckSave(const Line& line);
     void TakeShot(const Line& line);
 
     Options options_;

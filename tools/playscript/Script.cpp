@@ -20,7 +20,7 @@ constexpr Command kCommands[] = {
     {"press", 1, 1, false},   {"hold", 1, 1, false},   {"release", 1, 1, false}, {"mouse", 2, 2, false},
     {"stick", 2, 2, false},   {"scene", 1, 1, true},   {"text", 1, 1, true},     {"no-text", 1, 1, true},
     {"sound", 1, 1, true},    {"file", 1, 256, true},  {"no-file", 1, 1, true},  {"closed", 0, 0, true},
-    {"shot", 1, 1, true},
+    {"shot", 1, 1, true},     {"saved", 2, 3, true},
 };
 
 const Command* FindCommand(const std::string& name)
