@@ -22,9 +22,9 @@
 #include "ToolArguments.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
+#include "model/client/Object.h"
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
-#include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
@@ -181,8 +181,6 @@ bool StartInLockstep(Scenes::SceneGameClient& session, LockstepClock& clock, con
 bool PlayToTheResult(Scenes::SceneGameClient& session, Pacing& pacing, const std::string& name, int32_t difficulty)
 {
     World& world = *session.GetWorld();
-    // Kinds without a client class of their own yet are mirrored by stand-ins.
-    Testing::RegisterStandInKinds(*world.GetGenerator());
     bool gotResult = false;
     world.callbacks.stageResult = [&](Common::StageResult result) {
         gotResult = true;

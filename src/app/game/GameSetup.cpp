@@ -9,7 +9,6 @@
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
-#include "model/testing/StandInKinds.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
 
@@ -41,10 +40,7 @@ void ConfigureGame(ShellOptions& options)
     options.makeFirstScene = Kw::Scenes::MakeLogoScene;
     options.firstScenePictures = {Kw::Scenes::kLogoPicture};
     options.shutdownSessions = KwM::Scenes::ShutdownSessions;
-    // Until every heroine, trap and enemy kind has its classes, both worlds give the kinds without
-    // one a demo class (on the server) and a stand-in (on the clients); the built kinds keep theirs.
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::Testing::DemoServerGames());
-    KwM::Scenes::SetClientKindsMaker(KwM::Game::Testing::RegisterStandInKinds);
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
     // The online room is a stand-in until it is built.
