@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "data/StageKey.h"
-#include "model/common/ClientCommands.h"
+#include "enemy/HeadlessStage.h"
 #include "model/common/StageEventEnemy.h"
 #include "model/demo/StageScene.h"
 
 namespace KwM::Game {
 namespace {
 
-// The end of a passive player's run: she skips the conversations and starts every wave at once,
-// but places no trap and never moves from her start point.
+// The end of a passive player's run: she skips the conversations and cut-ins and starts every wave
+// at once, but places no trap and never moves from her start point.
 struct PassiveRun {
     uint8_t state = 0;
     int32_t life = 0;
@@ -29,19 +29,7 @@ PassiveRun PlayPassively(char16_t route, int32_t chapter, int32_t difficulty)
     Demo::SceneSetup setup;
     setup.difficulty = difficulty;
     Demo::StageScene scene(*stage, setup);
-    constexpr int32_t kTickLimit = 60 * 60 * 10;
-    while (scene.Ticks() < kTickLimit && scene.World().gameState != kStateCleared &&
-           scene.World().gameState != kStateFailed) {
-        CommandList commands;
-        if (scene.World().gameState == kStateConversation) {
-            commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
-        } else if (scene.World().gameState == kStatePreparation) {
-            auto starting = Demo::MakeCommand<Command_C2S_Starting>();
-            starting->playerNumber = 0;
-            commands.emplace_back(std::move(starting));
-        }
-        scene.Tick(commands);
-    }
+    Testing::PlayToResult(scene, 60 * 60 * 10, [] {});
     return {scene.World().gameState, scene.Field().life, scene.World().totalDefeats};
 }
 
