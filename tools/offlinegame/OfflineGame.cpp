@@ -140,10 +140,10 @@ private:
     int32_t frames_ = 0;
 };
 
-// The game's server world of the demo kinds; in fixed-step runs it draws from a fixed seed.
+// The game's server world; in fixed-step runs it draws from a fixed seed.
 Scenes::ServerGameMaker DemoGameMaker(bool fixedSeed)
 {
-    auto maker = Scenes::Testing::DemoServerGames();
+    auto maker = Scenes::MakeSWorldGameMaker();
     if (!fixedSeed) return maker;
     return [maker](const Scenes::ServerGameStart& start, std::string& error) -> std::unique_ptr<Scenes::ServerGame> {
         auto game = maker(start, error);

@@ -9,8 +9,8 @@
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
+#include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
-#include "session/testing/HostedRoom.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void ConfigureGame(ShellOptions& options)
     options.makeFirstScene = Kw::Scenes::MakeLogoScene;
     options.firstScenePictures = {Kw::Scenes::kLogoPicture};
     options.shutdownSessions = KwM::Scenes::ShutdownSessions;
-    KwM::Scenes::SetServerGameMaker(KwM::Scenes::Testing::DemoServerGames());
+    KwM::Scenes::SetServerGameMaker(KwM::Scenes::MakeSWorldGameMaker());
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
     // The online room is a stand-in until it is built.
