@@ -4,7 +4,7 @@
 // of 0.06, at 1,000 rooms).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +51,7 @@ void BM_RoomList(benchmark::State& state)
 
     Network::CloudRoomList list;
     size_t listed = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         list.Rebuild(serviceRooms);
         std::vector<Network::RoomInfo> lounge = list.Rooms();
@@ -58,11 +59,11 @@ void BM_RoomList(benchmark::State& state)
         listed = lounge.size();
         benchmark::DoNotOptimize(lounge.data());
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (listed != static_cast<size_t>(count - count / 10)) {
         state.SkipWithError("the lounge listed the wrong rooms");
     }
-    state.counters["frame_share"] =
-        benchmark::Counter(kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frame_share"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
 }
 
 }  // namespace
