@@ -141,7 +141,7 @@ private:
 };
 
 // The game's server world; in fixed-step runs it draws from a fixed seed.
-Scenes::ServerGameMaker DemoGameMaker(bool fixedSeed)
+Scenes::ServerGameMaker ServerGames(bool fixedSeed)
 {
     auto maker = Scenes::MakeSWorldGameMaker();
     if (!fixedSeed) return maker;
@@ -210,7 +210,7 @@ bool PlayToTheResult(Scenes::SceneGameClient& session, Pacing& pacing, const std
 // The run in real time: the game's own offline start and session slot.
 int RunInRealTime(const std::string& name, int32_t difficulty)
 {
-    Scenes::SetServerGameMaker(DemoGameMaker(false));
+    Scenes::SetServerGameMaker(ServerGames(false));
     int exitCode = 1;
     if (!Scenes::StartOfflineSession()) {
         std::fprintf(stderr, "offlinegame: the offline session of stage %s does not start\n", name.c_str());
@@ -229,7 +229,7 @@ int RunInFixedSteps(const std::string& name, int32_t difficulty)
     Scenes::SceneGameClient session;
     Scenes::SceneGameClient::Settings settings;
     settings.stageLoaders = Common::StageCallback::Current();
-    settings.serverGameMaker = DemoGameMaker(true);
+    settings.serverGameMaker = ServerGames(true);
     settings.clock = clock;
     int exitCode = 1;
     if (!session.Init(settings) || !StartInLockstep(session, *clock, Scenes::CurrentStageInPlay())) {
