@@ -26,7 +26,7 @@ void PauseLayer::SetUp()
             continue;
         }
         button->cursorSound = cursorSound;
-        button->onPush = [this, push] { (this->*push)(); };
+        button->onPush = [this, push = push] { (this->*push)(); };
         buttons_.push_back(button);
     }
 }
