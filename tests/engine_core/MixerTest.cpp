@@ -36,6 +36,20 @@ TEST(MixerTest, LoopsFromTheLoopStart)
     EXPECT_TRUE(mixer.IsPlaying(id));
 }
 
+// A loop start at or past the end, however far (a script may give any number), loops the whole sound.
+TEST(MixerTest, ALoopStartPastTheEndLoopsTheWholeSound)
+{
+    for (const float seconds : {5.0f / PcmData::kRate + 1e-7f, 1e20f}) {
+        Mixer mixer;
+        mixer.Start(Ramp(5), true, seconds);
+        const auto out = Mixed(mixer, 7);
+        const int16_t expected[] = {0, 1, 2, 3, 4, 0, 1};
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(out[2 * i], expected[i]) << seconds << " s, frame " << i;
+        }
+    }
+}
+
 TEST(MixerTest, PlaysEndStopAndFade)
 {
     Mixer mixer;

@@ -24,6 +24,14 @@ constexpr uint8_t kReasonUserLimit = 3;
 // An interval of 0 would never grow by doubling, and a command would use up its sends in as many
 // milliseconds.
 constexpr int32_t kMinimumResendInterval = 1;
+// Past an hour a longer wait changes nothing (the connection's time limit has long ended it), and
+// the round-trip figures that a peer's forged acknowledgements feed in must not overflow the sums.
+constexpr int64_t kMaximumResendInterval = 3600000;
+
+int32_t resendInterval(int64_t milliseconds)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(milliseconds, kMinimumResendInterval, kMaximumResendInterval));
+}
 
 TrafficStats::CommandKind kindOf(uint8_t commandType)
 {
@@ -383,9 +391,9 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
         // clock the measured interval is 0, and it must still start the back-off and the time limit.
         if (command.sentCount == 1) {
             command.originalSentTime = now_;
-            command.roundTripTimeout = std::max(roundTripTime_ + 4 * roundTripTimeVariance_, kMinimumResendInterval);
+            command.roundTripTimeout = resendInterval(int64_t{roundTripTime_} + 4 * int64_t{roundTripTimeVariance_});
         } else if (command.sentCount > peerData_.quickResendAttempts + 1) {
-            command.roundTripTimeout *= 2;
+            command.roundTripTimeout = resendInterval(int64_t{command.roundTripTimeout} * 2);
         }
         if (sentReliableCommands_.empty()) {
             nextResendCheck_ = command.sentTime + command.roundTripTimeout;
@@ -626,7 +634,8 @@ void EnetPeer::executeAck(const EnetCommand& command)
 {
     timeOfLastAck_ = now_;
     now_ = peerTime();
-    const int32_t roundTrip = now_ - command.ackReceivedSentTime;
+    // The tick clock wraps, and the echoed sent time is the peer's word: subtract as the clock counts.
+    const auto roundTrip = static_cast<int32_t>(static_cast<uint32_t>(now_) - static_cast<uint32_t>(command.ackReceivedSentTime));
     const std::optional<EnetCommand> acknowledged = removeSentReliableCommand(command.ackReceivedReliableSequenceNumber, command.commandChannelID);
     if (!acknowledged) {
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/wire/BigEndian.h"
@@ -125,6 +126,24 @@ TEST(EnetPeer, ResendsOnADoublingIntervalUntilTimeOrSendsRunOut)
         EXPECT_TRUE(harness.listener.logged(std::string("disconnect due to retry timeout ") + c.reason));
         EXPECT_EQ(harness.peer.getState(), Disconnected);
     }
+}
+
+// Round trips as long as forged acknowledgements can make them neither overflow the resend
+// interval nor keep the connection past its time limit.
+TEST(EnetPeer, ForgedRoundTripsStillEndAtTheTimeLimit)
+{
+    PeerHarness harness(1);
+    ASSERT_TRUE(harness.connect(1));
+    for (int i = 0; i < 3; ++i) {
+        harness.peer.updateRoundTripTimeAndVariance(std::numeric_limits<int32_t>::max());
+    }
+    harness.link.cutClientToServer(true);
+    ASSERT_TRUE(harness.peer.opCustom(numberedRequest(99, 1), true, 0, false));
+    for (uint32_t t = 0; t <= 20000 && harness.peer.getState() == Connected; ++t) {
+        harness.step();
+    }
+    EXPECT_EQ(harness.peer.getState(), Disconnected);
+    EXPECT_TRUE(harness.listener.logged("disconnect due to retry timeout (max retry time)"));
 }
 
 TEST(EnetPeer, EchoesArriveInOrderOnceOverALossyLink)

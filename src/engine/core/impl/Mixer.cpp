@@ -12,10 +12,8 @@ int32_t Mixer::Start(std::shared_ptr<const PcmData> pcm, bool looping, float loo
     play.looping = looping;
     const float start = std::isfinite(loopStartSeconds) ? std::max(0.0f, loopStartSeconds) : 0.0f;
     // A loop start at or past the end loops the whole sound.
-    play.loopStart = static_cast<size_t>(start * PcmData::kRate);
-    if (play.loopStart >= play.pcm->Frames()) {
-        play.loopStart = 0;
-    }
+    const double startFrame = static_cast<double>(start) * PcmData::kRate;
+    play.loopStart = startFrame < static_cast<double>(play.pcm->Frames()) ? static_cast<size_t>(startFrame) : 0;
     plays_.push_back(std::move(play));
     return plays_.back().id;
 }
