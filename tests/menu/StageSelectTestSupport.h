@@ -13,9 +13,12 @@
 
 namespace MenuTest {
 
-// The generated game texts in the process's text table, as the game reads them at start-up.
+// The generated game texts in the process's text table, as the game reads them at start-up: into a
+// fresh table, since the tables derived from the texts are built once and an earlier test may
+// already have built them from other texts.
 inline void LoadDemoTexts()
 {
+    TextTable::Instance() = TextTable();
     ParameterTable parameters;
     const DataFileLoader loader = [](const std::string& path) {
         return ReadFileBytes((std::filesystem::path(KW_DEMO_DATA_DIR) / path).string());
