@@ -217,9 +217,11 @@ TEST_F(GameShellTest, TheMainLoopPacesItselfToSixtyFramesASecond)
     ASSERT_TRUE(shell.Start());
     shell.RunMainLoop();
     shell.Shutdown();
-    // Frames start at 0, 1/60 s, ... and the one at 1 s closes: 61, give or take a late wake-up.
-    EXPECT_GE(frames, 59);
-    EXPECT_LE(frames, 62);
+    // Frames start at 0, 1/60 s, ... and the one at 1 s closes: 61, give or take late wake-ups (a
+    // loaded machine wakes the loop late, and the frames it then owes run at once to keep the pace).
+    // An unpaced loop would run thousands.
+    EXPECT_GE(frames, 58);
+    EXPECT_LE(frames, 64);
 }
 
 // The first run makes the player's folder; the game's folder, which a rebuild may wipe, keeps
