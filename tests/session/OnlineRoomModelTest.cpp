@@ -9,6 +9,7 @@
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
+#include "session/testing/HostedRoom.h"
 #include "session/testing/LocalRoom.h"
 
 namespace KwM::Scenes {
@@ -374,6 +375,22 @@ TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
     EXPECT_EQ(session.GetState(), kClientInRoom);
     EXPECT_EQ(model->difficulty, 3);
     EXPECT_EQ(updates, 1);
+}
+
+TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItself)
+{
+    Testing::HostedRoom room(KW_DEMO_DATA_DIR);
+    ASSERT_TRUE(room.IsOpen());
+    SceneGameClient& guest = room.Guest();
+    const auto model = guest.GetRoomModel();
+    std::vector<std::pair<ClientStateType, bool>> seen;  // the session's state, whether its world exists
+    model->gameStarted = [&] {
+        seen.emplace_back(guest.GetState(), guest.GetWorld() != nullptr);
+        model->gameStarted = nullptr;  // as the room screen clears its callbacks on leaving
+    };
+    room.StartGame();
+    for (int frame = 0; frame < 600 && guest.GetWorld() == nullptr; ++frame) room.Frame();
+    EXPECT_EQ(seen, (std::vector<std::pair<ClientStateType, bool>>{{kClientInGame, true}}));
 }
 
 TEST(OnlineRoomModelServerTest, HostKeepsItsSnapshotsWithinWhatPeersTake)
