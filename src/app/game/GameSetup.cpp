@@ -9,6 +9,7 @@
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
+#include "online/OnlineLounge.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -43,6 +44,7 @@ void ConfigureGame(ShellOptions& options)
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::MakeSWorldGameMaker());
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
+    Kw::Scenes::SetOnlineLoungeMaker(Kw::Scenes::MakeOnlineLoungeScene);
     // The online room is a stand-in until it is built.
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,
