@@ -15,8 +15,6 @@ namespace {
 constexpr const char16_t* kLayout = u"UI/OnlineLoungeUI.aip";
 constexpr const char16_t* kNameFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kStateFont = u"Font/CommonSmall.aff";
-constexpr const char16_t* kMusic = u"BGM/Menu.ogg";
-constexpr float kMusicLoopStart = 7.11f;
 constexpr int32_t kCreateRoomPadButton = 4;
 constexpr int32_t kReviewRoomPadButton = 5;
 
@@ -72,7 +70,7 @@ void OnlineLounge_Layer::SetUp()
     BuildRows(background, hover);
     // Rooms handed over before the layer was set up show now.
     RefreshPage();
-    PlayBGM(kMusic, kMusicLoopStart, 1.0f);
+    PlayBGM(kMenuMusic, kMenuMusicLoopStart, 1.0f);
 }
 
 void OnlineLounge_Layer::BuildRows(eng::Vector2DF background, eng::Vector2DF hover)
