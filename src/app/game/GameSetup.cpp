@@ -9,6 +9,7 @@
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
+#include "online/CloudClient.h"
 #include "online/OnlineLounge.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
@@ -42,6 +43,7 @@ void ConfigureGame(ShellOptions& options)
     options.firstScenePictures = {Kw::Scenes::kLogoPicture};
     options.shutdownSessions = KwM::Scenes::ShutdownSessions;
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::MakeSWorldGameMaker());
+    Network::SetOnlineClientMaker(Network::MakeCloudClient);
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
     Kw::Scenes::SetOnlineLoungeMaker(Kw::Scenes::MakeOnlineLoungeScene);
