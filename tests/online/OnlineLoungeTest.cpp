@@ -1,6 +1,7 @@
 // The lounge scene with its list, dialogs and notices, on the headless engine over a fake service.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,12 +10,14 @@
 #include "FakeRoomService.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/Title.h"
+#include "online/CloudClient.h"
 #include "online/OnlineLounge.h"
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeLayout.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
 #include "session/SessionSlots.h"
+#include "roomserver/RoomService.h"
 #include "session/network/RoomName.h"
 
 namespace OnlineTest {
@@ -359,6 +362,63 @@ TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
     button->Push();
     EXPECT_FALSE(pushed);
     EXPECT_FALSE(button->enabled);
+}
+
+// The whole way through the local room service: a room another peer hosts with a password is
+// listed, a wrong password fails to join it with the notice, and a room created with a password
+// leads to the room scene.
+TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoomIsEntered)
+{
+    RoomServer::RoomService roomService;
+    ASSERT_TRUE(roomService.valid());
+    roomService.start();
+    const std::string address = roomService.address(RoomServer::RoomService::Role::Name, RoomServer::ClientLink::Transport::Udp);
+    const Network::RoomServiceSettings settings{.nameServer = std::u16string(address.begin(), address.end())};
+    Network::SetOnlineClientMaker([settings] { return std::make_unique<Network::CloudClient>(settings); });
+    std::shared_ptr<eng::Scene> room;
+    Kw::Scenes::SetOnlineRoomMaker([&room] { return room = std::make_shared<eng::Scene>(); });
+
+    Network::CloudClient peer(settings);
+    ASSERT_TRUE(peer.Connect());
+    // Frames at the pace of a running game, so that the service has time to answer.
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 1200 && !done(); ++frame) {
+            Frame();
+            peer.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+
+    auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+    ASSERT_TRUE(runUntil([&] { return peer.GetState() == Network::kStateConnected; }));
+    ASSERT_TRUE(peer.HostRoom(u"Guest,KELVO_PC,5015,12," + Network::HashRoomPassword(u"secret")));
+    ASSERT_TRUE(runUntil([&] { return lounge->GetOverlay() == nullptr && peer.GetState() == Network::kStateInRoom; }));
+    const auto& list = *lounge->GetListLayer();
+    ASSERT_TRUE(runUntil([&] {
+        list.GetLayout().Button(u"ReviewRoom")->Push();
+        return list.GetRows()[0].name->GetText() == u"Guest";
+    }));
+    EXPECT_EQ(list.GetRows()[0].state->GetText(), u"パスワードが必要です。");
+
+    Press(Keys::S);
+    Press(Keys::Enter);
+    auto password = Overlay<Kw::Scenes::OnlineLoungeInputLayer>(*lounge);
+    ASSERT_NE(password, nullptr);
+    password->GetPasswordBox()->SetText(u"wrong");
+    ClickButton(*password->GetLayout().Button(u"Connect"));
+    ASSERT_TRUE(runUntil([&] { return IsDrawn(u"入室に失敗しました。"); }));
+    Press(Keys::Escape);
+
+    lounge->OpenCreateRoomDialog();
+    Frame();
+    auto create = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+    ASSERT_NE(create, nullptr);
+    create->GetNameBox()->SetText(u"Mine");
+    create->GetPasswordBox()->SetText(u"pw");
+    ClickButton(*create->GetLayout().Button(u"Create"));
+    ASSERT_TRUE(runUntil([&] { return room != nullptr && eng::Engine::GetCurrentScene() == room; }));
+    roomService.stop();
 }
 
 TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)
