@@ -321,6 +321,36 @@ TEST_F(OnlineLoungeTest, WithNoJoinableRoomUpSelectsNothingAndDownSelectsTheFirs
     EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge);
 }
 
+TEST_F(OnlineLoungeTest, TheGamepadAloneWorksTheList)
+{
+    auto lounge = BrowseLounge({ListedRoom(u"Full", u"1", u"", 2), ListedRoom(u"Open", u"2")});
+    Recorder().SetJoystickConnected(true);
+    Frame();
+    // Joinable rooms come first, so the stick's first step down reaches one.
+    Recorder().SetJoystickAxis(1, 1.0f);
+    Frame();
+    Recorder().SetJoystickAxis(1, 0.0f);
+    Frame();
+    PressPad(7);
+    EXPECT_EQ(service->joined, std::vector<std::u16string>{u"Open,KELVO_PC,5015,2,"});
+    service->state = Network::kStateConnected;
+    Frame(2);
+    PressPad(9);
+    EXPECT_FALSE(IsDrawn(u"入室に失敗しました。"));
+
+    service->rooms.push_back(ListedRoom(u"New", u"3"));
+    PressPad(5);
+    const auto& rows = lounge->GetListLayer()->GetRows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.name->GetText() == u"New"; }));
+    PressPad(4);
+    EXPECT_NE(Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge), nullptr);
+    lounge->GetOverlay()->Dispose();
+    Frame();
+    PressPad(9);
+    Frame(120);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+}
+
 TEST_F(OnlineLoungeTest, AnEnteredRoomLeadsToTheRoomScene)
 {
     std::shared_ptr<eng::Scene> room;
