@@ -88,4 +88,23 @@ inline constexpr int kGameBuildTimeoutMs = 10000;
 // when it has none: 5058 over UDP, 4533 over TCP).
 inline constexpr const char16_t* kRoomServiceNameServer = u"127.0.0.1";
 
+// The game's id at the room service (a GUID): rooms and players of other applications stay apart.
+inline constexpr const char16_t* kRoomServiceApplicationId = u"5f0e1c2a-7b3d-4e69-a1c4-0d9b8e7f6a52";
+
+// The game's version at the room service: only clients of the same version meet.
+inline constexpr const char16_t* kRoomServiceAppVersion = u"0.9";
+
+// Which region of the name server's list the online transport takes (from 0); a shorter list
+// gives its last region.
+inline constexpr int32_t kRoomServiceRegionIndex = 5;
+
+// Optional file in the game's folder that points the online transport at another room service,
+// such as a `roomserver` for tests and play on one machine: lines "name_server = host:port",
+// "region_index = N" or "application_id = ID"; empty lines and lines starting with '#' are skipped.
+inline constexpr const char* kRoomServiceFile = "RoomService.txt";
+
+// Largest message the online transport sends or delivers. A message travels as one room event,
+// and the event's envelope must fit with it in the wire's 1 MiB message limit.
+inline constexpr int32_t kMaxOnlineMessageBytes = (1 << 20) - 1024;
+
 }  // namespace Settings

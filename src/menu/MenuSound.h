@@ -14,6 +14,10 @@ inline constexpr const char16_t* kEnterMiniSound = u"SoundEffect/GameUI/EnterMin
 inline constexpr const char16_t* kEnterMicroSound = u"SoundEffect/GameUI/EnterMicro.wav";
 inline constexpr const char16_t* kCancelSound = u"SoundEffect/GameUI/Cancel.wav";
 
+// The music of the stage select and the online lounge, looping from its second bar.
+inline constexpr const char16_t* kMenuMusic = u"BGM/Menu.ogg";
+inline constexpr float kMenuMusicLoopStart = 7.11f;
+
 // A menu sound, loaded decompressed (empty when the file is missing).
 std::shared_ptr<eng::SoundSource> LoadMenuSound(const std::u16string& path);
 // Plays a menu sound once at the SE volume.

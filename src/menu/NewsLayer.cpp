@@ -27,13 +27,16 @@ std::u16string CloseHint()
 
 }  // namespace
 
-void NewsLayer::SetUp()
+void AddBackdrop(eng::Layer2D& layer)
 {
     auto backdrop = std::make_shared<eng::TextureObject2D>();
     backdrop->SetSrc(0, 0, kBackdropWidth, kBackdropHeight);
     backdrop->SetColor(kBackdropColor);
-    AddObject(backdrop);
+    layer.AddObject(backdrop);
+}
 
+std::shared_ptr<eng::TextObject2D> MakeCentredText(const std::u16string& message)
+{
     const auto font = eng::LoadFont(kFont);
     // The message is measured as one block, so several lines are centred together.
     eng::core::Vector2DI size{};
@@ -42,11 +45,18 @@ void NewsLayer::SetUp()
     }
     auto text = std::make_shared<eng::TextObject2D>();
     text->SetPosition(kCentreX - size.X / 2.0f, kCentreY - size.Y / 2.0f);
+    text->SetFont(font);
+    text->SetText(message);
+    return text;
+}
+
+void NewsLayer::SetUp()
+{
+    AddBackdrop(*this);
+    auto text = MakeCentredText(message);
     auto hint = std::make_shared<eng::TextObject2D>();
     hint->SetPosition(kHintX, kHintY);
-    text->SetFont(font);
-    hint->SetFont(font);
-    text->SetText(message);
+    hint->SetFont(eng::LoadFont(kFont));
     hint->SetText(CloseHint());
     AddObject(text);
     AddObject(hint);

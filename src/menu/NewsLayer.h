@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Layer2D.h"
+#include "engine/TextObject2D.h"
 
 namespace Kw::Scenes {
 
@@ -27,6 +28,11 @@ private:
 
     bool closing_ = false;
 };
+
+// The screen dimmed: a black rectangle at alpha 200 over the whole picture, added to the layer.
+void AddBackdrop(eng::Layer2D& layer);
+// A text in "Font/ConversationUI.aff" whose middle lies on the middle of the picture; not yet added.
+std::shared_ptr<eng::TextObject2D> MakeCentredText(const std::u16string& text);
 
 // A message box with no message and no close callback yet.
 std::shared_ptr<NewsLayer> ShowMessageLayer();

@@ -3,15 +3,9 @@
 #include "app/shell/GameSound.h"
 #include "app/shell/GamepadState.h"
 #include "data/SaveData.h"
+#include "menu/MenuSound.h"
 
 namespace Kw::Scenes {
-
-namespace {
-
-constexpr const char16_t* kMenuMusic = u"BGM/Menu.ogg";
-constexpr float kMusicLoopStart = 7.11f;
-
-}  // namespace
 
 void StageSelect::SetUp()
 {
@@ -21,7 +15,7 @@ void StageSelect::SetUp()
     AddLayer(layer_);
     AddOverlay();
     BuildNotices();
-    PlayBGM(kMenuMusic, kMusicLoopStart, 1.0f);
+    PlayBGM(kMenuMusic, kMenuMusicLoopStart, 1.0f);
 }
 
 // Heroine rewards first, then trap rewards, then the menu notices, each in list order.

@@ -130,6 +130,12 @@ bool SceneGameClient::HostRoom(const std::u16string& roomName, int32_t stageId)
     return true;
 }
 
+const std::vector<Network::RoomInfo>& SceneGameClient::GetRoomList() const
+{
+    static const std::vector<Network::RoomInfo> none;
+    return transport ? transport->GetRoomList() : none;
+}
+
 bool SceneGameClient::JoinRoom(const std::u16string& roomName)
 {
     if (state != kClientConnected) return false;

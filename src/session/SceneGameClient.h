@@ -81,6 +81,8 @@ public:
     std::shared_ptr<OnlineRoomModel> GetRoomModel() const { return room; }
     bool HasServer() const { return server != nullptr; }
     SceneGameServer* GetServer() const { return server.get(); }
+    // The transport's list of the room service's rooms; empty without a transport.
+    const std::vector<Network::RoomInfo>& GetRoomList() const;
     bool IsHostLeft() const { return hostLeft; }
     bool IsMemberLost() const { return memberLost; }
     bool IsAllLoaded() const { return allLoaded; }

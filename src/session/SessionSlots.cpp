@@ -145,10 +145,15 @@ void CopyOnlineStageChoice()
 
 void ShutdownSessions()
 {
+    CloseOnlineSession();
+    CloseOfflineSession();
+}
+
+void CloseOnlineSession()
+{
     Slots& slots = TheSlots();
     if (slots.online) slots.online->Close();
     slots.online.reset();
-    CloseOfflineSession();
 }
 
 void CloseOfflineSession()

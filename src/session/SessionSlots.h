@@ -46,6 +46,8 @@ bool StartOnlineSession();
 void CopyOnlineStageChoice();
 // Closes and deletes the online session, then the offline one.
 void ShutdownSessions();
+// Closes and deletes the online session (leaving the online mode); nothing when there is none.
+void CloseOnlineSession();
 // Closes and deletes the offline session (the end of a story battle).
 void CloseOfflineSession();
 bool IsOnlineOnly();

@@ -9,6 +9,8 @@
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
+#include "online/CloudClient.h"
+#include "online/OnlineLounge.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -41,8 +43,10 @@ void ConfigureGame(ShellOptions& options)
     options.firstScenePictures = {Kw::Scenes::kLogoPicture};
     options.shutdownSessions = KwM::Scenes::ShutdownSessions;
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::MakeSWorldGameMaker());
+    Network::SetOnlineClientMaker(Network::MakeCloudClient);
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
+    Kw::Scenes::SetOnlineLoungeMaker(Kw::Scenes::MakeOnlineLoungeScene);
     // The online room is a stand-in until it is built.
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,

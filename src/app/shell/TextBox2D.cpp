@@ -84,7 +84,8 @@ void TextBox2D::DrawExtra()
         DrawRectangle({position.X + underline.X, position.Y + underline.Y, underline.Width, underline.Height},
                       kUnderlineColor);
     }
-    if (inputMethod_->IsCandidateListShown()) {
+    // The candidates would show the password being composed.
+    if (inputMethod_->IsCandidateListShown() && !masked_) {
         DrawCandidates(layout);
     }
     // Shown for half a second, hidden for half a second.

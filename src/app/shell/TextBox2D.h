@@ -45,7 +45,7 @@ public:
     // With click-to-edit, a left click inside the area switches the input method on and one
     // outside switches it off.
     void SetClickToEdit(bool clickToEdit) { clickToEdit_ = clickToEdit; }
-    // Shows every character of the text and the composition as "*" (passwords).
+    // Shows every character of the text and the composition as "*", and no candidates (passwords).
     void SetMasked(bool masked) { masked_ = masked; }
 
 protected:

@@ -238,6 +238,13 @@ TEST_F(TextBox2DTest, MaskedBoxShowsOneMarkPerCharacter)
     Frame();
     EXPECT_EQ(Texts(), std::vector<std::u16string>{u"****"});
     EXPECT_EQ(box->GetText(), u"p\U0001F600");
+
+    // The candidates would show what the composition becomes: a masked box lists none.
+    layer->RemoveObject(box);
+    const auto candidates = std::make_shared<CandidateInputMethod>(desktop);
+    AddBox(std::make_shared<TextBox2D>(candidates))->SetMasked(true);
+    Frame();
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(TextBox2DTest, CandidateListShowsTheSelectionsPage)

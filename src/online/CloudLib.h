@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cloud/matchmaking/Client.h"
+#include "online/RoomServiceSettings.h"
+#include "session/network/Client.h"
+
+namespace Network {
+
+// The online transport's link to the room service: it owns the matchmaking client, hears its
+// reports as its listener, keeps the transport state (Network::ClientState) and hands rooms'
+// events to the session's callbacks. Every state change prints its line on standard output.
+// Main thread only: the callbacks run inside Service.
+class CloudLib : public Cloud::Matchmaking::Listener {
+public:
+    explicit CloudLib(RoomServiceSettings settings = RoomServiceSettings(),
+                      const Cloud::Matchmaking::PeerConnectionFactory& makeConnection = &Cloud::Matchmaking::WirePeerConnection::make);
+    CloudLib(const CloudLib&) = delete;
+    CloudLib& operator=(const CloudLib&) = delete;
+
+    void SetName(const std::u16string& name) { name_ = name; }
+    bool Connect();
+    void Disconnect();
+    bool HostRoom(const std::u16string& roomName);
+    bool JoinRoom(const std::u16string& roomName);
+    void LeaveRoom();
+    void SetRoomOpen(bool open);
+    void Service() { client_.service(true); }
+    // Refused (false) outside a room, for a negative count and beyond Settings::kMaxOnlineMessageBytes.
+    bool Send(const uint8_t* bytes, int32_t count);
+    // -1 before a room has been entered.
+    int32_t GetOwnId() const { return client_.getLocalPlayer().getNumber(); }
+    // The player that created the room: the lowest number when the room was entered.
+    int32_t GetHostId() const { return hostId_; }
+    int32_t GetState() const { return state_; }
+
+    void SetReceiveCallback(ReceiveCallback callback) { receive_ = std::move(callback); }
+    void SetJoinCallback(MemberCallback callback) { join_ = std::move(callback); }
+    void SetLeaveCallback(MemberCallback callback) { leave_ = std::move(callback); }
+    void SetRoomListCallback(std::function<void()> callback) { roomList_ = std::move(callback); }
+
+    Cloud::Matchmaking::Client& GetClient() { return client_; }
+
+    // Listener.
+    void debugReturn(int level, const Cloud::Common::JString& line) override {}
+    void OnConnectionError(int errorCode) override { SetState(kStateDisconnected, true); }
+    void clientErrorReturn(int errorCode) override;
+    void OnWarning(int warningCode) override {}
+    void serverErrorReturn(int errorCode) override;
+    void OnPlayerJoined(int playerNumber, const Cloud::Common::JVector<int>& playerNumbers,
+                        const Cloud::Matchmaking::Player* player) override;
+    void OnPlayerLeft(int playerNumber, bool isInactive) override;
+    // Only event 0 holding a byte array under the byte key 0 is a message; anything else is dropped.
+    void OnCustomEvent(int playerNumber, uint8_t eventCode, const Cloud::Common::Object& content) override;
+    void OnConnectResult(int errorCode, const Cloud::Common::JString& errorString, const Cloud::Common::JString& cluster) override;
+    void OnDisconnected() override { SetState(kStateDisconnected, true); }
+    void OnCreateRoomResult(int localPlayerNumber, const Cloud::Common::Hashtable& roomProperties,
+                            const Cloud::Common::Hashtable& playerProperties, int errorCode,
+                            const Cloud::Common::JString& errorString) override;
+    void OnJoinOrCreateRoomResult(int localPlayerNumber, const Cloud::Common::Hashtable& roomProperties,
+                                  const Cloud::Common::Hashtable& playerProperties, int errorCode,
+                                  const Cloud::Common::JString& errorString) override;
+    void OnJoinRoomResult(int localPlayerNumber, const Cloud::Common::Hashtable& roomProperties,
+                          const Cloud::Common::Hashtable& playerProperties, int errorCode,
+                          const Cloud::Common::JString& errorString) override;
+    void OnJoinRandomRoomResult(int localPlayerNumber, const Cloud::Common::Hashtable& roomProperties,
+                                const Cloud::Common::Hashtable& playerProperties, int errorCode,
+                                const Cloud::Common::JString& errorString) override;
+    void OnLeftRoom(int errorCode, const Cloud::Common::JString& errorString) override;
+    void OnJoinLobbyResult() override {}
+    void OnLeaveLobbyResult() override {}
+    void onRoomListUpdate() override;
+    // Takes the region at the configured index, or the last one of a shorter list.
+    void OnAvailableRegions(const Cloud::Common::JVector<Cloud::Common::JString>& regions,
+                            const Cloud::Common::JVector<Cloud::Common::JString>& addresses) override;
+
+private:
+    // Stores the state and prints the line of the state entered ("SameState" first when unchanged).
+    void SetState(int32_t state, bool forced);
+    // What a create or join result leaves: in the room, or back on the master server.
+    void EnteredRoom(int errorCode);
+
+    RoomServiceSettings settings_;
+    // Mutable because the client makes its local player's record when first asked for it.
+    mutable Cloud::Matchmaking::Client client_;
+    std::u16string name_;
+    int32_t state_ = kStateDisconnected;
+    int32_t hostId_ = -1;
+    ReceiveCallback receive_;
+    MemberCallback join_;
+    MemberCallback leave_;
+    std::function<void()> roomList_;
+};
+
+}  // namespace Network

@@ -1,0 +1,165 @@
+#include "online/OnlineLounge.h"
+
+#include "engine/Engine.h"
+#include "engine/TransitionFade.h"
+#include "menu/MenuSound.h"
+#include "menu/Title.h"
+#include "online/OnlineLoungeConnecting_Layer.h"
+#include "online/OnlineLoungeInputLayer.h"
+#include "online/OnlineLoungeNews_Layer.h"
+#include "online/OnlineLoungeRoomLayer.h"
+#include "session/SessionSlots.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kLeaveFadeSeconds = 0.5f;
+
+SceneMaker& RoomMaker()
+{
+    static SceneMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetOnlineRoomMaker(SceneMaker maker) { RoomMaker() = std::move(maker); }
+
+std::shared_ptr<eng::Scene> MakeOnlineRoomScene()
+{
+    return RoomMaker() ? RoomMaker()() : std::make_shared<eng::Scene>();
+}
+
+std::shared_ptr<OnlineLounge> MakeOnlineLoungeScene() { return std::make_shared<OnlineLounge>(); }
+
+void OnlineLounge::SetUp()
+{
+    model_ = std::make_shared<KwM::Scenes::OnlineLoungeModel>();
+    model_->OnStateChanged = [this](int32_t state) { OnClientState(state); };
+    model_->OnConnectFailed = [this] { OnConnectionFailed(); };
+    model_->OnEnterRoomFailed = [this] { ShowJoinFailedNotice(); };
+    model_->OnDisconnected = [this] { OnDisconnected(); };
+    list_ = std::make_shared<OnlineLounge_Layer>(model_);
+    AddLayer(list_);
+    auto connecting = std::make_shared<OnlineLoungeConnecting_Layer>();
+    connecting->text = u"接続中...";
+    PutOverlay(connecting);
+}
+
+void OnlineLounge::UpdateAfterLayers()
+{
+    model_->Update();
+    if (frame_ == kStartFrame && !model_->IsAlreadyConnected() && !KwM::Scenes::StartOnlineSession()) {
+        if (auto failed = model_->OnConnectFailed) {
+            failed();
+        }
+    }
+    ++frame_;
+}
+
+void OnlineLounge::OnClientState(int32_t state)
+{
+    switch (state) {
+    case KwM::Scenes::kClientConnected:
+        if (overlay_) {
+            overlay_->Dispose();
+            overlay_.reset();
+        }
+        list_->rooms = model_->roomList;
+        list_->RefreshPage();
+        break;
+    case KwM::Scenes::kClientEntering:
+        PutOverlay(eng::MakeLayer2D());
+        break;
+    case KwM::Scenes::kClientInRoom:
+        LeaveFor(MakeOnlineRoomScene());
+        break;
+    default:
+        break;
+    }
+}
+
+void OnlineLounge::OnConnectionFailed()
+{
+    ShowConnectionFailedNotice();
+    model_->OnConnectFailed = nullptr;
+    model_->OnDisconnected = nullptr;
+}
+
+void OnlineLounge::OnDisconnected()
+{
+    ShowDisconnectedNotice();
+    model_->OnConnectFailed = nullptr;
+    model_->OnEnterRoomFailed = nullptr;
+    model_->OnDisconnected = nullptr;
+}
+
+void OnlineLounge::ShowConnectionFailedNotice()
+{
+    ShowNotice(u"接続に失敗しました。", [this] { ReturnToTitle(); });
+}
+
+void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しました。", nullptr); }
+
+void OnlineLounge::ShowDisconnectedNotice()
+{
+    ShowNotice(u"切断されました。", [this] { ReturnToTitle(); });
+}
+
+void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> onClose)
+{
+    auto notice = std::make_shared<OnlineLoungeNews_Layer>();
+    notice->message = text;
+    notice->onClose = std::move(onClose);
+    AddLayer(notice);
+}
+
+void OnlineLounge::ReturnToTitle()
+{
+    KwM::Scenes::CloseOnlineSession();
+    PutOverlay(eng::MakeLayer2D());
+    LeaveFor(MakeTitleScene());
+}
+
+void OnlineLounge::LeaveFor(const std::shared_ptr<eng::Scene>& next)
+{
+    FadeOutBGM(kMusicFadeSeconds);
+    eng::Engine::ChangeSceneWithTransition(next, eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
+}
+
+void OnlineLounge::OpenCreateRoomDialog()
+{
+    auto dialog = std::make_shared<OnlineLoungeRoomLayer>();
+    PutOverlay(dialog);
+    OnlineLoungeRoomLayer* raw = dialog.get();
+    // A dialog still open when the lounge goes is released unconfirmed and asks for nothing.
+    dialog->onClose = [this, raw] {
+        if (!raw->confirmed) {
+            return;
+        }
+        model_->CreateRoom(raw->roomName,
+                           raw->password.empty() ? std::nullopt : std::optional<std::u16string>(raw->password));
+    };
+}
+
+void OnlineLounge::OpenPasswordDialog(int32_t roomIndex)
+{
+    auto dialog = std::make_shared<OnlineLoungeInputLayer>();
+    PutOverlay(dialog);
+    OnlineLoungeInputLayer* raw = dialog.get();
+    dialog->onClose = [this, raw, roomIndex] {
+        if (raw->confirmed && !raw->password.empty()) {
+            model_->JoinRoom(roomIndex, raw->password);
+        }
+    };
+}
+
+void OnlineLounge::PutOverlay(std::shared_ptr<eng::Layer2D> layer)
+{
+    overlay_ = std::move(layer);
+    AddLayer(overlay_);
+}
+
+}  // namespace Kw::Scenes

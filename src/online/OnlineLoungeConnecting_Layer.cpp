@@ -1,0 +1,13 @@
+#include "online/OnlineLoungeConnecting_Layer.h"
+
+#include "menu/NewsLayer.h"
+
+namespace Kw::Scenes {
+
+void OnlineLoungeConnecting_Layer::SetUp()
+{
+    AddBackdrop(*this);
+    AddObject(MakeCentredText(text));
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,132 @@
+#include "online/OnlineLoungeModel.h"
+
+#include <cstdio>
+
+#include "data/SaveData.h"
+#include "online/LoungeRoomList.h"
+#include "session/SessionSlots.h"
+#include "session/network/RoomName.h"
+
+namespace KwM::Scenes {
+
+namespace {
+
+// Runs a copy, so that a callback that empties its own slot goes on running to its end.
+template <typename... Args>
+void Run(const std::function<void(Args...)>& callback, Args... args)
+{
+    if (auto running = callback) {
+        running(args...);
+    }
+}
+
+std::optional<std::u16string> HashOf(const std::optional<std::u16string>& password)
+{
+    if (!password) {
+        return std::nullopt;
+    }
+    return Network::HashRoomPassword(*password);
+}
+
+// The online session when it can create or join a room.
+SceneGameClient* ConnectedSession()
+{
+    SceneGameClient* session = GetOnlineSession();
+    return session != nullptr && session->GetState() == kClientConnected ? session : nullptr;
+}
+
+}  // namespace
+
+OnlineLoungeModel::OnlineLoungeModel()
+{
+    const SceneGameClient* session = GetOnlineSession();
+    alreadyConnected_ =
+        session != nullptr && (session->GetState() == kClientConnected || session->GetState() == kClientLeaving);
+}
+
+std::u16string OnlineLoungeModel::GetAppKey() { return kRoomApplicationKey; }
+std::u16string OnlineLoungeModel::GetVersionKey() { return kRoomVersionKey; }
+
+void OnlineLoungeModel::Update()
+{
+    FollowState();
+    GiveUpSlowConnection();
+    if (SceneGameClient* offline = GetOfflineSession()) {
+        offline->Update();
+    }
+    if (SceneGameClient* online = GetOnlineSession()) {
+        online->Update();
+    }
+}
+
+void OnlineLoungeModel::FollowState()
+{
+    const SceneGameClient* session = GetOnlineSession();
+    if (session == nullptr || session->GetState() == lastState_) {
+        return;
+    }
+    const int32_t previous = lastState_;
+    const int32_t state = session->GetState();
+    lastState_ = state;
+    if (state == kClientDisconnected) {
+        Run(previous == kClientConnecting ? OnConnectFailed : OnDisconnected);
+    } else if (state == kClientConnected) {
+        RefreshRoomList();
+        if (previous == kClientEntering) {
+            Run(OnEnterRoomFailed);
+        }
+    }
+    Run(OnStateChanged, state);
+}
+
+void OnlineLoungeModel::GiveUpSlowConnection()
+{
+    SceneGameClient* session = GetOnlineSession();
+    if (session == nullptr || session->GetState() != kClientConnecting) {
+        connectingUpdates_ = 0;
+        return;
+    }
+    if (++connectingUpdates_ > connectLimit_) {
+        std::fprintf(stderr, "Lounge: the room service did not answer in time\n");
+        session->DisconnectAndWait();
+    }
+}
+
+void OnlineLoungeModel::RefreshRoomList()
+{
+    if (const SceneGameClient* session = ConnectedSession()) {
+        roomList = session->GetRoomList();
+        ArrangeLoungeRooms(roomList);
+    }
+}
+
+bool OnlineLoungeModel::CreateRoom(const std::u16string& name, const std::optional<std::u16string>& password)
+{
+    SceneGameClient* session = ConnectedSession();
+    if (session == nullptr) {
+        return false;
+    }
+    const auto fullName = Network::MakeRoomName(name, GetAppKey(), GetVersionKey(), HashOf(password));
+    const StageInPlay& stage = CurrentStageInPlay();
+    if (!session->HostRoom(fullName, MakeStageId(stage.routeLetter, stage.chapter, stage.difficulty))) {
+        return false;
+    }
+    auto& save = SaveData::Instance();
+    save.roomName = name;
+    save.roomPassword = password.value_or(u"");
+    save.Save();
+    return true;
+}
+
+bool OnlineLoungeModel::JoinRoom(int32_t index, const std::optional<std::u16string>& password)
+{
+    SceneGameClient* session = ConnectedSession();
+    if (session == nullptr || index < 0 || static_cast<size_t>(index) >= roomList.size()) {
+        return false;
+    }
+    const Network::RoomInfo& room = roomList[static_cast<size_t>(index)];
+    return session->JoinRoom(
+        Network::JoinRoomFields(room.name, GetAppKey(), GetVersionKey(), room.roomId, HashOf(password)));
+}
+
+}  // namespace KwM::Scenes

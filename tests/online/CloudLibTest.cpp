@@ -1,0 +1,305 @@
+// The online transport's link over a scripted connection: the test plays the room service.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/matchmaking/Properties.h"
+#include "cloud/matchmaking/testing/ScriptedConnection.h"
+#include "cloud/wire/EventData.h"
+#include "cloud/wire/OperationResponse.h"
+#include "online/CloudLib.h"
+
+namespace Network {
+namespace {
+
+using Cloud::Common::Hashtable;
+using Cloud::Common::JString;
+using Cloud::Common::JVector;
+using Cloud::Common::KeyObject;
+using Cloud::Common::Object;
+using Cloud::Common::ValueObject;
+using Cloud::Matchmaking::Testing::ScriptedConnection;
+using ::testing::ElementsAre;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+namespace P = Cloud::Matchmaking::ParameterCode;
+namespace Op = Cloud::Matchmaking::OperationCode;
+
+Object Text(const char16_t* text) { return ValueObject<JString>(JString(text)); }
+
+Object Texts(const std::vector<std::u16string>& texts)
+{
+    JVector<JString> strings;
+    for (const std::u16string& text : texts) {
+        strings.addElement(JString(text.data(), static_cast<unsigned>(text.size())));
+    }
+    return Cloud::Matchmaking::makeStringArray(strings);
+}
+
+// A CloudLib whose client talks to a scripted connection, with the steps of the service's side.
+struct ScriptedLib {
+    explicit ScriptedLib(int32_t regionIndex = 5)
+        : lib(RoomServiceSettings{.regionIndex = regionIndex},
+              [](Cloud::Wire::WireListener&, uint8_t) {
+                  return Cloud::Matchmaking::PeerConnectionPtr(Cloud::Common::MemoryManagement::allocate<ScriptedConnection>());
+              }),
+          connection(static_cast<ScriptedConnection&>(lib.GetClient().getPeer().connection()))
+    {
+        lib.SetReceiveCallback([this](const std::vector<uint8_t>& bytes, int32_t sender) { received.push_back({bytes, sender}); });
+    }
+
+    void respond(uint8_t code, const Cloud::Wire::Parameters& parameters = Cloud::Wire::Parameters())
+    {
+        Cloud::Wire::OperationResponse response(code, 0);
+        response.getParameters() = parameters;
+        lib.GetClient().onOperationResponse(response);
+    }
+
+    // From the connect to the name server up to the region list.
+    void reachRegions(const std::vector<std::u16string>& regions)
+    {
+        ASSERT_TRUE(lib.Connect());
+        lib.GetClient().onStatusChanged(1024);
+        lib.GetClient().onStatusChanged(1048);
+        Cloud::Wire::Parameters list;
+        list.put(P::Region, Texts(regions));
+        list.put(P::Address, Texts(std::vector<std::u16string>(regions.size(), u"master.example:5055")));
+        respond(Op::GetRegions, list);
+    }
+
+    // On through the master server into the lobby.
+    void connect()
+    {
+        reachRegions({u"eu", u"us", u"usw", u"asia", u"jp", u"lan"});
+        Cloud::Wire::Parameters granted;
+        granted.put(P::Secret, Text(u"token"));
+        granted.put(P::Address, Text(u"master.example:5055"));
+        respond(Op::Authenticate, granted);
+        lib.GetClient().onStatusChanged(1025);
+        lib.GetClient().onStatusChanged(1024);
+        respond(Op::Authenticate);
+        respond(Op::JoinLobby);
+    }
+
+    // Hosts a room and enters it as player 1 through its game server.
+    void enterRoom()
+    {
+        connect();
+        ASSERT_TRUE(lib.HostRoom(u"room"));
+        respond(Op::CreateRoom, [] {
+            Cloud::Wire::Parameters game;
+            game.put(P::Address, Text(u"game.example:5055"));
+            return game;
+        }());
+        lib.GetClient().onStatusChanged(1025);
+        lib.GetClient().onStatusChanged(1024);
+        respond(Op::Authenticate);
+        Cloud::Wire::Parameters joined;
+        joined.put(P::PlayerNumber, ValueObject<int>(1));
+        respond(Op::CreateRoom, joined);
+    }
+
+    void joinPlayer(int number)
+    {
+        Cloud::Wire::Parameters parameters;
+        parameters.put(P::PlayerNumber, ValueObject<int>(number));
+        lib.GetClient().onEvent(Cloud::Wire::EventData(Cloud::Matchmaking::EventCode::Join, parameters));
+    }
+
+    struct Received {
+        std::vector<uint8_t> bytes;
+        int32_t sender;
+    };
+
+    CloudLib lib;
+    ScriptedConnection& connection;
+    std::vector<Received> received;
+};
+
+TEST(CloudLibTest, StateLinesFollowEveryChange)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    CaptureStdout();
+    lib.Disconnect();
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(scripted.connection.disconnects, 0);
+
+    CaptureStdout();
+    ASSERT_TRUE(lib.Connect());
+    ASSERT_TRUE(lib.Connect());
+    EXPECT_EQ(GetCapturedStdout(), "Client : Connecting\nClient : SameState\nClient : Connecting\n");
+    EXPECT_EQ(lib.GetState(), kStateConnecting);
+
+    CaptureStdout();
+    lib.Disconnect();
+    lib.OnDisconnected();
+    EXPECT_EQ(GetCapturedStdout(), "Client : Disconnected\nClient : SameState\nClient : Disconnected(Forced)\n");
+    EXPECT_EQ(scripted.connection.disconnects, 1);
+
+    // Leaving prints nothing of its own, only the repeat.
+    CaptureStdout();
+    lib.LeaveRoom();
+    lib.LeaveRoom();
+    lib.OnLeftRoom(0, JString());
+    EXPECT_EQ(GetCapturedStdout(), "Client : SameState\nClient : Connected\n");
+}
+
+TEST(CloudLibTest, ConnectsHostsAndFallsBackWhenARoomIsRefused)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    lib.SetName(u"Ann");
+    scripted.connect();
+    EXPECT_EQ(lib.GetState(), kStateConnected);
+    // The user name is the player's name with a tick count.
+    EXPECT_EQ(lib.GetClient().getLocalPlayer().getName().indexOf(JString(u"Ann")), 0);
+
+    ASSERT_TRUE(lib.JoinRoom(u"missing"));
+    EXPECT_EQ(lib.GetState(), kStateEntering);
+    lib.OnJoinRoomResult(0, Hashtable(), Hashtable(), 32758, JString(u"no such room"));
+    EXPECT_EQ(lib.GetState(), kStateConnected);
+    lib.OnJoinRandomRoomResult(0, Hashtable(), Hashtable(), 32760, JString());
+    EXPECT_EQ(lib.GetState(), kStateConnected);
+
+    ScriptedLib host;
+    host.enterRoom();
+    EXPECT_EQ(host.lib.GetState(), kStateInRoom);
+    EXPECT_EQ(host.lib.GetOwnId(), 1);
+    EXPECT_EQ(host.lib.GetHostId(), 1);
+    const auto& created = host.connection.sent;
+    const auto request = std::find_if(created.begin(), created.end(), [](const auto& sent) { return sent.code == Op::CreateRoom; });
+    ASSERT_NE(request, created.end());
+    // A lost connection ends in state 0 from any state.
+    host.lib.OnConnectionError(1040);
+    EXPECT_EQ(host.lib.GetState(), kStateDisconnected);
+    EXPECT_EQ(host.lib.GetHostId(), 1) << "kept until the room is left or the client disconnects";
+}
+
+TEST(CloudLibTest, TakesTheConfiguredRegionOrTheLastOfAShorterList)
+{
+    struct Case {
+        std::vector<std::u16string> regions;
+        int32_t index;
+        const char16_t* chosen;
+    };
+    const Case cases[] = {
+        {{u"r0", u"r1", u"r2", u"r3", u"r4", u"r5", u"r6"}, 5, u"r5"},
+        {{u"r0", u"r1", u"r2"}, 5, u"r2"},
+        {{u"r0"}, 5, u"r0"},
+        {{u"r0", u"r1", u"r2"}, 0, u"r0"},
+    };
+    for (const Case& c : cases) {
+        ScriptedLib scripted(c.index);
+        CaptureStdout();
+        scripted.reachRegions(c.regions);
+        const std::string printed = GetCapturedStdout();
+        EXPECT_TRUE(scripted.lib.GetClient().getSelectedRegion() == JString(c.chosen)) << c.regions.size() << " regions";
+        EXPECT_EQ(scripted.connection.sent.back().code, Op::Authenticate) << "authenticates for the region";
+        EXPECT_NE(printed.find("Client : RegionList 0 r0\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Client : SelectedRegion " + std::string(c.chosen, c.chosen + 2) + "\n"), std::string::npos)
+            << printed;
+    }
+
+    // With no region at all the connection cannot go on.
+    ScriptedLib none;
+    none.reachRegions({});
+    EXPECT_EQ(none.connection.disconnects, 1);
+}
+
+Object Message(const Object& value)
+{
+    Hashtable content;
+    content.put(KeyObject<uint8_t>(0), value);
+    return ValueObject<Hashtable>(content);
+}
+
+Object Bytes(std::vector<uint8_t> bytes)
+{
+    Object array;
+    const int sizes[] = {static_cast<int>(bytes.size())};
+    array.setData(bytes.data(), Cloud::Common::TypeCode::BYTE, 0, 1, sizes, true);
+    return array;
+}
+
+TEST(CloudLibTest, OnlyEventZeroWithBytesUnderKeyZeroIsAMessage)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    Hashtable otherKey;
+    otherKey.put(KeyObject<uint8_t>(1), Bytes({1}));
+    Hashtable intKey;
+    intKey.put(KeyObject<int>(0), Bytes({1}));
+    const int numbers[] = {1, 2};
+    struct Dropped {
+        const char* what;
+        uint8_t code;
+        Object content;
+    };
+    const Dropped dropped[] = {
+        {"another event code", 1, Message(Bytes({1, 2}))},
+        {"no table", 0, Bytes({1, 2})},
+        {"no key 0", 0, ValueObject<Hashtable>(otherKey)},
+        {"key 0 as an int", 0, ValueObject<Hashtable>(intKey)},
+        {"ints under key 0", 0, Message(ValueObject<const int*>(numbers, 2))},
+        {"one byte under key 0", 0, Message(ValueObject<uint8_t>(7))},
+        {"null", 0, Object()},
+    };
+    for (const Dropped& d : dropped) {
+        lib.OnCustomEvent(2, d.code, d.content);
+        EXPECT_TRUE(scripted.received.empty()) << d.what;
+    }
+
+    // The raised event's sender is the message's sender; 0 names nobody.
+    std::vector<uint8_t> large(40000);
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<uint8_t>(i * 7);
+    }
+    lib.OnCustomEvent(2, 0, Message(Bytes({})));
+    lib.OnCustomEvent(0, 0, Message(Bytes({9})));
+    lib.OnCustomEvent(1, 0, Message(Bytes(large)));
+    ASSERT_EQ(scripted.received.size(), 3u);
+    EXPECT_TRUE(scripted.received[0].bytes.empty());
+    EXPECT_EQ(scripted.received[0].sender, 2);
+    EXPECT_THAT(scripted.received[1].bytes, ElementsAre(9));
+    EXPECT_EQ(scripted.received[1].sender, kUnknownSender);
+    EXPECT_EQ(scripted.received[2].bytes, large);
+    EXPECT_EQ(scripted.received[2].sender, 1);
+}
+
+TEST(CloudLibTest, SendAddressesEveryPlayerOfTheRoomHoweverMany)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    const uint8_t bytes[] = {1, 2, 3};
+    EXPECT_FALSE(lib.Send(bytes, 3)) << "outside a room";
+    scripted.enterRoom();
+    for (int number = 2; number <= 10; ++number) {
+        scripted.joinPlayer(number);
+    }
+    ASSERT_TRUE(lib.Send(bytes, 3));
+    const auto& sent = scripted.connection.sent.back();
+    EXPECT_EQ(sent.code, Op::RaiseEvent);
+    EXPECT_TRUE(sent.reliable);
+    const Object* targets = sent.parameters.getValue(P::ActorList);
+    ASSERT_NE(targets, nullptr);
+    const auto numbers = ValueObject<const int*>(*targets).getDataCopy();
+    ASSERT_EQ(numbers.getSize(), 10u);
+    for (unsigned i = 0; i < numbers.getSize(); ++i) {
+        EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
+    }
+
+    // A message beyond the cap, or a broken one, is refused rather than cut.
+    const size_t before = scripted.connection.sent.size();
+    std::vector<uint8_t> tooLarge(Settings::kMaxOnlineMessageBytes + 1);
+    EXPECT_FALSE(lib.Send(tooLarge.data(), static_cast<int32_t>(tooLarge.size())));
+    EXPECT_FALSE(lib.Send(bytes, -1));
+    EXPECT_FALSE(lib.Send(nullptr, 3));
+    EXPECT_EQ(scripted.connection.sent.size(), before);
+}
+
+}  // namespace
+}  // namespace Network

@@ -1,0 +1,472 @@
+// The lounge scene with its list, dialogs and notices, on the headless engine over a fake service.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeRoomService.h"
+#include "menu/MenuTestSupport.h"
+#include "menu/Title.h"
+#include "online/CloudClient.h"
+#include "online/OnlineLounge.h"
+#include "online/OnlineLoungeInputLayer.h"
+#include "online/OnlineLoungeLayout.h"
+#include "online/OnlineLoungeNews_Layer.h"
+#include "online/OnlineLoungeRoomLayer.h"
+#include "session/SessionSlots.h"
+#include "roomserver/RoomService.h"
+#include "session/network/RoomName.h"
+
+namespace OnlineTest {
+namespace {
+
+using Kw::Scenes::OnlineLounge;
+using Kw::Scenes::OnlineLounge_Layer;
+using MenuTest::Keys;
+
+class OnlineLoungeTest : public MenuTest::MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        UseFakeService(service);
+    }
+    void TearDown() override
+    {
+        MenuFixture::TearDown();
+        KwM::Scenes::ShutdownSessions();
+        Network::SetOnlineClientMaker(nullptr);
+        Kw::Scenes::SetOnlineRoomMaker({});
+    }
+
+    // The lounge, run until its 31st frame has started the online session.
+    std::shared_ptr<OnlineLounge> EnterLounge()
+    {
+        auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+        Frame(OnlineLounge::kStartFrame + 1);
+        return lounge;
+    }
+    // The lounge once the service has accepted the session and listed `rooms`.
+    std::shared_ptr<OnlineLounge> BrowseLounge(std::vector<Network::RoomInfo> rooms)
+    {
+        service->rooms = std::move(rooms);
+        auto lounge = EnterLounge();
+        service->state = Network::kStateConnected;
+        Frame(3);
+        return lounge;
+    }
+
+    int CountDrawn(const std::u16string& text) const
+    {
+        const auto texts = DrawnTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+    void ClickButton(const Kw::Scenes::ButtonObject& button)
+    {
+        const auto position = button.GetPosition();
+        const auto size = button.GetButtonSize();
+        MoveMouse(position.X + size.X / 2, position.Y + size.Y / 2);
+        Frame();
+        Click(0);
+    }
+    template <typename Dialog>
+    std::shared_ptr<Dialog> Overlay(const OnlineLounge& lounge) const
+    {
+        return std::dynamic_pointer_cast<Dialog>(lounge.GetOverlay());
+    }
+
+    std::shared_ptr<FakeRoomService> service = std::make_shared<FakeRoomService>();
+};
+
+TEST_F(OnlineLoungeTest, StartsTheSessionOnTheThirtyFirstFrameAndShowsTheListOnceConnected)
+{
+    auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+    Frame(OnlineLounge::kStartFrame);
+    EXPECT_EQ(KwM::Scenes::GetOnlineSession(), nullptr);
+    EXPECT_TRUE(IsDrawn(u"接続中..."));
+    Frame();
+    ASSERT_NE(KwM::Scenes::GetOnlineSession(), nullptr);
+    EXPECT_EQ(service->state, Network::kStateConnecting);
+
+    service->rooms = {ListedRoom(u"Alpha", u"1")};
+    service->state = Network::kStateConnected;
+    Frame(3);
+    EXPECT_FALSE(IsDrawn(u"接続中..."));
+    EXPECT_EQ(lounge->GetOverlay(), nullptr);
+    EXPECT_TRUE(IsDrawn(u"Alpha"));
+}
+
+TEST_F(OnlineLoungeTest, ReturningFromARoomStartsNoSecondSessionAndShowsTheListAtTheFirstConnectedState)
+{
+    ASSERT_TRUE(KwM::Scenes::StartOnlineSession());
+    auto* session = KwM::Scenes::GetOnlineSession();
+    service->state = Network::kStateConnected;
+    session->Update();
+    ASSERT_TRUE(session->HostRoom(u"Beta,KELVO_PC,5015,2,", KwM::Scenes::MakeStageId(u'F', 1, 1)));
+    service->admit = true;
+    for (int i = 0; i < 60 && session->GetState() != KwM::Scenes::kClientInRoom; ++i) {
+        session->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(session->GetState(), KwM::Scenes::kClientInRoom);
+    session->LeaveRoom();
+    service->rooms = {ListedRoom(u"Beta", u"2")};
+
+    auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+    EXPECT_NE(lounge->GetOverlay(), nullptr) << "the connecting overlay stays while the room is being left";
+    Frame(2);
+    EXPECT_EQ(lounge->GetOverlay(), nullptr);
+    EXPECT_TRUE(IsDrawn(u"Beta"));
+    Frame(OnlineLounge::kStartFrame);
+    EXPECT_EQ(KwM::Scenes::GetOnlineSession(), session);
+    EXPECT_EQ(CountDrawn(u"接続に失敗しました。"), 0);
+}
+
+TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForTheTitle)
+{
+    struct Case {
+        const char* name;
+        bool accepted;  // the session starts and then loses the service, or it cannot start at all
+    };
+    for (const Case c : {Case{"refused", false}, Case{"lost while connecting", true}}) {
+        SCOPED_TRACE(c.name);
+        service->connectAccepted = c.accepted;
+        service->state = Network::kStateDisconnected;
+        auto lounge = EnterLounge();
+        service->state = Network::kStateDisconnected;
+        Frame(5);
+        EXPECT_EQ(CountDrawn(u"接続に失敗しました。"), 1);
+        Press(Keys::Escape);
+        Frame(120);
+        EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+        EXPECT_EQ(KwM::Scenes::GetOnlineSession(), nullptr);
+        shell->Shutdown();
+        shell.reset();
+    }
+}
+
+TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceItIsClosed)
+{
+    auto lounge = BrowseLounge({ListedRoom(u"Open", u"7")});
+    Press(Keys::S);
+    Press(Keys::Enter);
+    ASSERT_EQ(service->joined, std::vector<std::u16string>{u"Open,KELVO_PC,5015,7,"});
+    Frame();
+    ASSERT_NE(lounge->GetOverlay(), nullptr) << "the blocker lies over the list while the room is entered";
+    Press(Keys::Escape);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge) << "the blocker takes the keys";
+
+    service->state = Network::kStateConnected;
+    Frame(2);
+    EXPECT_EQ(lounge->GetOverlay(), nullptr);
+    EXPECT_EQ(CountDrawn(u"入室に失敗しました。"), 1);
+    Press(Keys::Escape);
+    EXPECT_FALSE(IsDrawn(u"入室に失敗しました。"));
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge) << "Escape closed the notice only";
+    Press(Keys::Enter);
+    EXPECT_EQ(service->joined.size(), 2u);
+}
+
+TEST_F(OnlineLoungeTest, ThePasswordDialogJoinsOnlyWithAPassword)
+{
+    const std::u16string hash = Network::HashRoomPassword(u"pw");
+    auto lounge = BrowseLounge({ListedRoom(u"Locked", u"9", hash)});
+    EXPECT_TRUE(IsDrawn(u"パスワードが必要です。"));
+    Press(Keys::S);
+    Press(Keys::Enter);
+    auto dialog = Overlay<Kw::Scenes::OnlineLoungeInputLayer>(*lounge);
+    ASSERT_NE(dialog, nullptr);
+    Press(Keys::Enter);
+    Press(Keys::Escape);
+    EXPECT_TRUE(dialog->HasScene()) << "the dialog takes the mouse only";
+    ClickButton(*dialog->GetLayout().Button(u"Connect"));
+    EXPECT_FALSE(dialog->HasScene());
+    EXPECT_TRUE(service->joined.empty());
+
+    // The pointer left the row for the button: the row is chosen again.
+    Press(Keys::S);
+    Press(Keys::Enter);
+    const auto first = dialog;
+    dialog = Overlay<Kw::Scenes::OnlineLoungeInputLayer>(*lounge);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog, first);
+    dialog->GetPasswordBox()->SetText(u"pw");
+    Frame();
+    EXPECT_TRUE(IsDrawn(u"**"));
+    ClickButton(*dialog->GetLayout().Button(u"Connect"));
+    EXPECT_EQ(service->joined, std::vector<std::u16string>{u"Locked,KELVO_PC,5015,9," + hash});
+}
+
+TEST_F(OnlineLoungeTest, TheCreateDialogOffersTheLastRoomAndCleansTheName)
+{
+    SaveData::Instance().roomName = u"Mine";
+    SaveData::Instance().roomPassword = u"pw";
+    auto lounge = BrowseLounge({});
+    lounge->OpenCreateRoomDialog();
+    Frame();
+    auto dialog = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetNameBox()->GetText(), u"Mine");
+    EXPECT_EQ(dialog->GetPasswordBox()->GetText(), u"pw");
+
+    struct Case {
+        std::u16string typed;
+        std::u16string name;
+        std::u16string password;
+    };
+    const Case cases[] = {
+        {u"123456789", u"12345678", u"12345678"},
+        {u"1234567\U0001F600", u"1234567", u"1234567"},
+        {u"a,b,c", u"abc", u"a,b,c"},
+    };
+    for (const Case& c : cases) {
+        dialog->GetNameBox()->SetText(c.typed);
+        dialog->GetPasswordBox()->SetText(c.typed);
+        Frame();
+        EXPECT_EQ(dialog->GetNameBox()->GetText(), c.name);
+        EXPECT_EQ(dialog->GetPasswordBox()->GetText(), c.password);
+    }
+
+    dialog->GetNameBox()->SetText(u"");
+    dialog->GetPasswordBox()->SetText(u"");
+    Frame();
+    ClickButton(*dialog->GetLayout().Button(u"Create"));
+    ASSERT_EQ(service->hosted.size(), 1u);
+    EXPECT_TRUE(service->hosted[0].starts_with(u"Room,KELVO_PC,5015,"));
+    EXPECT_TRUE(service->hosted[0].ends_with(u","));
+    EXPECT_EQ(Kw::Scenes::CreatedRoomName(u"  "), u"  ");
+    EXPECT_EQ(Kw::Scenes::CreatedRoomName(u",,"), u"Room");
+}
+
+TEST_F(OnlineLoungeTest, CancelSendsNothingAndSoundsTheCancel)
+{
+    auto lounge = BrowseLounge({});
+    lounge->OpenCreateRoomDialog();
+    Frame();
+    auto dialog = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+    ASSERT_NE(dialog, nullptr);
+    TakePlays();
+    ClickButton(*dialog->GetLayout().Button(u"Cancel"));
+    EXPECT_FALSE(dialog->HasScene());
+    EXPECT_FALSE(dialog->confirmed);
+    EXPECT_TRUE(service->hosted.empty());
+    const auto played = TakePlayedPaths();
+    EXPECT_NE(std::find(played.begin(), played.end(), "SoundEffect/GameUI/Cancel.wav"), played.end());
+}
+
+TEST_F(OnlineLoungeTest, RowsShowTheRoomsStatesAndEmptyBeyondAShrinkingList)
+{
+    auto full = ListedRoom(u"Full", u"3", u"", 2);
+    auto other = ListedRoom(u"Other", u"4");
+    other.versionKey = u"5014";
+    auto lounge = BrowseLounge({ListedRoom(u"Free", u"1"), ListedRoom(u"Locked", u"2", u"ab"), full,
+                                ListedRoom(u"Closed", u"5", u"", 1, false), other});
+    const auto& layer = *lounge->GetListLayer();
+    const auto& rows = layer.GetRows();
+    const auto origin = rows[0].button->GetPosition();
+    struct Expected {
+        std::u16string name;
+        std::u16string state;
+        bool enabled;
+    };
+    const Expected expected[] = {
+        {u"Free", u"", true},
+        {u"Locked", u"パスワードが必要です。", true},
+        {u"Full", u"プレイ中です。", false},
+        {u"Closed", u"プレイ中です。", false},
+        {u"Other", u"バージョンが異なります。", false},
+    };
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r].name->GetText(), expected[r].name);
+        EXPECT_EQ(rows[r].state->GetText(), expected[r].state);
+        EXPECT_EQ(rows[r].button->enabled, expected[r].enabled);
+        EXPECT_TRUE(rows[r].button->GetIsDrawn());
+        EXPECT_EQ(rows[r].button->GetPosition().Y, origin.Y + 35.0f * r);
+        EXPECT_EQ(rows[r].name->GetPosition().X, origin.X + 30);
+        EXPECT_EQ(rows[r].state->GetPosition().X, origin.X + 200);
+    }
+
+    service->rooms = {ListedRoom(u"Free", u"1")};
+    ClickButton(*layer.GetLayout().Button(u"ReviewRoom"));
+    EXPECT_EQ(rows[0].name->GetText(), u"Free");
+    for (int r = 1; r < OnlineLounge_Layer::kRowCount; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r].name->GetText(), u"");
+        EXPECT_EQ(rows[r].state->GetText(), u"");
+        EXPECT_FALSE(rows[r].button->GetIsDrawn());
+        EXPECT_FALSE(rows[r].button->enabled);
+    }
+    rows[1].button->onPush();
+    EXPECT_TRUE(service->joined.empty());
+}
+
+TEST_F(OnlineLoungeTest, WithNoJoinableRoomUpSelectsNothingAndDownSelectsTheFirstRowWhichDoesNothing)
+{
+    auto lounge = BrowseLounge({ListedRoom(u"Full", u"3", u"", 2), ListedRoom(u"Full2", u"4", u"", 2)});
+    const auto& rows = lounge->GetListLayer()->GetRows();
+    Press(Keys::W);
+    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const auto& row) { return row.button->IsSelected(); }));
+    // A disabled row loses the selection at its next update: look in the frame of the key.
+    Recorder().SetKey(Keys::S, true);
+    Frame();
+    EXPECT_TRUE(rows[0].button->IsSelected());
+    Recorder().SetKey(Keys::S, false);
+    Frame();
+    Press(Keys::Enter);
+    EXPECT_TRUE(service->joined.empty());
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge);
+}
+
+TEST_F(OnlineLoungeTest, TheGamepadAloneWorksTheList)
+{
+    auto lounge = BrowseLounge({ListedRoom(u"Full", u"1", u"", 2), ListedRoom(u"Open", u"2")});
+    Recorder().SetJoystickConnected(true);
+    Frame();
+    // Joinable rooms come first, so the stick's first step down reaches one.
+    Recorder().SetJoystickAxis(1, 1.0f);
+    Frame();
+    Recorder().SetJoystickAxis(1, 0.0f);
+    Frame();
+    PressPad(7);
+    EXPECT_EQ(service->joined, std::vector<std::u16string>{u"Open,KELVO_PC,5015,2,"});
+    service->state = Network::kStateConnected;
+    Frame(2);
+    PressPad(9);
+    EXPECT_FALSE(IsDrawn(u"入室に失敗しました。"));
+
+    service->rooms.push_back(ListedRoom(u"New", u"3"));
+    PressPad(5);
+    const auto& rows = lounge->GetListLayer()->GetRows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.name->GetText() == u"New"; }));
+    PressPad(4);
+    EXPECT_NE(Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge), nullptr);
+    lounge->GetOverlay()->Dispose();
+    Frame();
+    PressPad(9);
+    Frame(120);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+}
+
+TEST_F(OnlineLoungeTest, AnEnteredRoomLeadsToTheRoomScene)
+{
+    std::shared_ptr<eng::Scene> room;
+    Kw::Scenes::SetOnlineRoomMaker([&room] { return room = std::make_shared<eng::Scene>(); });
+    auto lounge = BrowseLounge({});
+    lounge->OpenCreateRoomDialog();
+    Frame();
+    auto dialog = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+    ASSERT_NE(dialog, nullptr);
+    ClickButton(*dialog->GetLayout().Button(u"Create"));
+    service->admit = true;
+    Frame(90);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), room);
+}
+
+TEST_F(OnlineLoungeTest, ANoticeClosedByARightClickAndEscapeTogetherClosesOnce)
+{
+    StartOnPlainScene();
+    int closed = 0;
+    auto notice = std::make_shared<Kw::Scenes::OnlineLoungeNews_Layer>();
+    notice->message = u"切断されました。";
+    notice->onClose = [&closed] { ++closed; };
+    eng::Engine::GetCurrentScene()->AddLayer(notice);
+    Frame();
+    Recorder().SetMouseButton(1, true);
+    Recorder().SetKey(Keys::Escape, true);
+    Frame(3);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
+{
+    StartOnPlainScene();
+    const Kw::Scenes::MenuLayout empty;
+    bool pushed = false;
+    const auto button = Kw::Scenes::SetUpLoungeButton(empty, u"Return", [&pushed] { pushed = true; });
+    ASSERT_NE(button, nullptr);
+    button->Push();
+    EXPECT_FALSE(pushed);
+    EXPECT_FALSE(button->enabled);
+}
+
+// The whole way through the local room service: a room another peer hosts with a password is
+// listed, a wrong password fails to join it with the notice, and a room created with a password
+// leads to the room scene.
+TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoomIsEntered)
+{
+    RoomServer::RoomService roomService;
+    ASSERT_TRUE(roomService.valid());
+    roomService.start();
+    const std::string address = roomService.address(RoomServer::RoomService::Role::Name, RoomServer::ClientLink::Transport::Udp);
+    const Network::RoomServiceSettings settings{.nameServer = std::u16string(address.begin(), address.end())};
+    Network::SetOnlineClientMaker([settings] { return std::make_unique<Network::CloudClient>(settings); });
+    std::shared_ptr<eng::Scene> room;
+    Kw::Scenes::SetOnlineRoomMaker([&room] { return room = std::make_shared<eng::Scene>(); });
+
+    Network::CloudClient peer(settings);
+    ASSERT_TRUE(peer.Connect());
+    // Frames at the pace of a running game, so that the service has time to answer.
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 1200 && !done(); ++frame) {
+            Frame();
+            peer.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+
+    auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+    ASSERT_TRUE(runUntil([&] { return peer.GetState() == Network::kStateConnected; }));
+    ASSERT_TRUE(peer.HostRoom(u"Guest,KELVO_PC,5015,12," + Network::HashRoomPassword(u"secret")));
+    ASSERT_TRUE(runUntil([&] { return lounge->GetOverlay() == nullptr && peer.GetState() == Network::kStateInRoom; }));
+    const auto& list = *lounge->GetListLayer();
+    ASSERT_TRUE(runUntil([&] {
+        list.GetLayout().Button(u"ReviewRoom")->Push();
+        return list.GetRows()[0].name->GetText() == u"Guest";
+    }));
+    EXPECT_EQ(list.GetRows()[0].state->GetText(), u"パスワードが必要です。");
+
+    Press(Keys::S);
+    Press(Keys::Enter);
+    auto password = Overlay<Kw::Scenes::OnlineLoungeInputLayer>(*lounge);
+    ASSERT_NE(password, nullptr);
+    password->GetPasswordBox()->SetText(u"wrong");
+    ClickButton(*password->GetLayout().Button(u"Connect"));
+    ASSERT_TRUE(runUntil([&] { return IsDrawn(u"入室に失敗しました。"); }));
+    Press(Keys::Escape);
+
+    lounge->OpenCreateRoomDialog();
+    Frame();
+    auto create = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+    ASSERT_NE(create, nullptr);
+    create->GetNameBox()->SetText(u"Mine");
+    create->GetPasswordBox()->SetText(u"pw");
+    ClickButton(*create->GetLayout().Button(u"Create"));
+    ASSERT_TRUE(runUntil([&] { return room != nullptr && eng::Engine::GetCurrentScene() == room; }));
+    roomService.stop();
+}
+
+TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)
+{
+    struct Case {
+        std::u16string name;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {u"Room", u"Room"},
+        {u"a\nb\tc\x7f" u"d", u"abcd"},
+        {u"0123456789abcdefXYZ", u"0123456789abcdef"},
+        {u"012345678901234\U0001F600", u"012345678901234"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Kw::Scenes::ShownRoomName(c.name), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace OnlineTest
