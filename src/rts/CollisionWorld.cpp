@@ -229,6 +229,36 @@ void CollisionWorld::QueryCircle(float x, float y, float radius, const Collision
     Collect(CircleQuery(x, y, radius, margin), filter, output);
 }
 
+void CollisionWorld::CollectNear(float x, float y, float radius, const CollisionFilter& filter,
+                                 std::vector<CollisionGridEntry>& output) const
+{
+    const CircleQuery query(x, y, radius, 0.0f);
+    if (!query.Valid()) return;
+    const ScanArea area = query.Area();
+    for (int32_t level = 0; level < CollisionGrid::kLevels; ++level) {
+        CellSpan span;
+        if (!m_grid.Span(level, area, span)) continue;
+        m_grid.Visit(level, span, area, [&](const CollisionGridEntry& entry) {
+            if (filter.PassesBits(entry.category, entry.mask) && query.broad.Meets(entry.bounds) &&
+                filter.Keeps(entry.shape))
+                output.push_back(entry);
+            return false;
+        });
+    }
+}
+
+// The part of a scan's test that is not the filter's, on each entry of the list: a shape that
+// passes it lies in the cells that the circle's own scan visits, so nothing else is found.
+void CollisionWorld::CircleHitsIn(const std::vector<CollisionGridEntry>& near, float x, float y, float radius,
+                                  std::vector<CollisionObject*>& output)
+{
+    const CircleQuery query(x, y, radius, 0.0f);
+    if (!query.Valid()) return;
+    for (const CollisionGridEntry& entry : near)
+        if (query.broad.Meets(entry.bounds) && query.Exact(entry.bounds, entry.kind, *entry.shape))
+            output.push_back(entry.shape);
+}
+
 bool CollisionWorld::AnyInCircle(float x, float y, float radius, const CollisionFilter& filter, float margin) const
 {
     return Scan(CircleQuery(x, y, radius, margin), filter, [](CollisionObject&) { return true; });

@@ -35,6 +35,14 @@ public:
     // Appends every passing shape that overlaps the box centred at (x, y), turned by angle radians.
     void QueryBox(float x, float y, float width, float height, float angle, const CollisionFilter& filter,
                   std::vector<CollisionObject*>& output, float margin = 0.0f) const;
+    // Every passing shape whose bounding circle meets the circle, as the grid holds it, in query
+    // order. For any circle inside this one, CircleHitsIn on the list gives exactly what
+    // QueryCircle gives with the same filter: callers that test several nearby circles scan once.
+    void CollectNear(float x, float y, float radius, const CollisionFilter& filter,
+                     std::vector<CollisionGridEntry>& output) const;
+    // Appends the shapes of the list that overlap the circle, in the list's order.
+    static void CircleHitsIn(const std::vector<CollisionGridEntry>& near, float x, float y, float radius,
+                             std::vector<CollisionObject*>& output);
     // Whether the segment touches any passing shape; stops at the first.
     bool QuerySegment(float x0, float y0, float x1, float y1, const CollisionFilter& filter,
                       float margin = 0.0f) const;

@@ -24,6 +24,9 @@ constexpr int32_t kSlideTicks = 120;
 // waypoint lands on it exactly, so that a goal point is really reached.
 constexpr float kReachedDistance = 1e-5f;
 constexpr float kSnapDistance = 1e-3f;
+// How much farther than twice the step a step's scan reaches, beyond a unit more, so that the
+// rounding of the adjusted step's length never takes its end outside.
+constexpr float kNearSlack = 1.01f;
 
 float Length(Vector2 v)
 {
@@ -230,22 +233,28 @@ bool RTSObject::TryStep(float dx, float dy, Vector2& normal)
     const int32_t row = ClampedTrunc((m_y + 2.0f * dy) / cell, 0, m_world->Height() - 1);
     if (field->Key(field->Index(column, row)) == 0) return false;
 
+    // Both looks ahead test circles of the body's radius round points at most twice the step
+    // away (the adjusted step is at most twice as long): one scan round the body serves both.
+    std::vector<CollisionGridEntry>& near = m_world->NearScratch();
+    near.clear();
+    m_world->GetCollisionWorld().CollectNear(m_x, m_y, m_radius + 2.0f * length0 * kNearSlack + 1.0f,
+                                             GetCollisionFilter(), near);
     normal = {0.0f, 0.0f};
     Vector2 step = step0;
-    if (!AdjustStep(m_x, m_y, step0, step, normal)) return false;
-    if (!RecheckStep(m_x, m_y, step, normal)) return false;
+    if (!AdjustStep(near, m_x, m_y, step0, step, normal)) return false;
+    if (!RecheckStep(near, m_x, m_y, step, normal)) return false;
     MoveToClamped(m_x + step.x, m_y + step.y);
     return true;
 }
 
 // Pushes the step's end point out of the first contacts ahead; false when the adjusted step is no
 // longer a sensible version of the asked one.
-bool RTSObject::AdjustStep(float px, float py, Vector2 step0, Vector2& step, Vector2& normal)
+bool RTSObject::AdjustStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step0,
+                           Vector2& step, Vector2& normal)
 {
     std::vector<CollisionObject*>& found = m_world->BodyScratch();
     found.clear();
-    m_world->GetCollisionWorld().QueryCircle(px + 2.0f * step0.x, py + 2.0f * step0.y, m_radius,
-                                             GetCollisionFilter(), found);
+    CollisionWorld::CircleHitsIn(near, px + 2.0f * step0.x, py + 2.0f * step0.y, m_radius, found);
     if (found.empty()) return true;
     const size_t count = std::min(found.size(), kStepContacts);
     for (size_t i = 0; i < count; ++i) {
@@ -287,13 +296,14 @@ bool RTSObject::AdjustStep(float px, float py, Vector2 step0, Vector2& step, Vec
 
 // Looks again at the adjusted end point: a circle still overlapping (and not left behind) or a
 // rectangle corner still too close refuses the step.
-bool RTSObject::RecheckStep(float px, float py, Vector2 step, Vector2& normal)
+bool RTSObject::RecheckStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step,
+                            Vector2& normal)
 {
     const float ex = px + step.x;
     const float ey = py + step.y;
     std::vector<CollisionObject*>& found = m_world->BodyScratch();
     found.clear();
-    m_world->GetCollisionWorld().QueryCircle(ex, ey, m_radius, GetCollisionFilter(), found);
+    CollisionWorld::CircleHitsIn(near, ex, ey, m_radius, found);
     const size_t count = std::min(found.size(), kStepContacts);
     for (size_t i = 0; i < count; ++i) {
         const CollisionObject& shape = *found[i];

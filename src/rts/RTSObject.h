@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "rts/CollisionFilter.h"
+#include "rts/CollisionGrid.h"
 #include "rts/GridEntry.h"
 #include "rts/Navigator.h"
 #include "rts/Releaser.h"
@@ -116,8 +118,9 @@ private:
     void ReplaceShape(std::unique_ptr<CollisionObject> shape, int32_t gridSize);
     void MoveToClamped(float x, float y);
     Vector2 SeparationPush();
-    bool AdjustStep(float px, float py, Vector2 step0, Vector2& step, Vector2& normal);
-    bool RecheckStep(float px, float py, Vector2 step, Vector2& normal);
+    bool AdjustStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step0, Vector2& step,
+                    Vector2& normal);
+    bool RecheckStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step, Vector2& normal);
     void StepSucceeded();
     void StepRefused(Vector2 step, Vector2 normal);
     bool TrySide(int32_t side, Vector2 step);

@@ -68,6 +68,8 @@ public:
     // Scratch list for the queries of the bodies' own steps, kept apart from the results that game
     // code reads.
     std::vector<CollisionObject*>& BodyScratch() { return m_bodyScratch; }
+    // Scratch list of the shapes near a body's step (CollisionWorld::CollectNear).
+    std::vector<CollisionGridEntry>& NearScratch() { return m_nearScratch; }
 
     CollisionWorld& GetCollisionWorld() { return m_collisionWorld; }
     const CollisionWorld& GetCollisionWorld() const { return m_collisionWorld; }
@@ -91,6 +93,7 @@ private:
     std::vector<RTSObject*> m_collidedBodies;
     std::vector<void*> m_collidedOwners;
     std::vector<CollisionObject*> m_bodyScratch;
+    std::vector<CollisionGridEntry> m_nearScratch;
     std::vector<GridEntry*> m_pendingAdditions;
     std::vector<GridEntry*> m_pendingMoves;
 };

@@ -297,6 +297,18 @@ TEST_F(Collision, EqualsACheckOfEveryShapeInScanOrder)
             EXPECT_THAT(InCircle(x, y, r, filter), ElementsAreArray(circle));
             EXPECT_EQ(world.AnyInCircle(x, y, r, filter), !circle.empty());
 
+            // A circle inside the first, picked from the shapes collected round the first.
+            const float r2 = r * unit(random);
+            const float reach = (r - r2) * 0.99f * unit(random);
+            const float turn = unit(random) * 7.0f;
+            const float x2 = x + reach * std::cos(turn);
+            const float y2 = y + reach * std::sin(turn);
+            std::vector<RTS::CollisionGridEntry> near;
+            world.CollectNear(x, y, r, filter, near);
+            std::vector<CollisionObject*> picked;
+            CollisionWorld::CircleHitsIn(near, x2, y2, r2, picked);
+            EXPECT_THAT(picked, ElementsAreArray(InCircle(x2, y2, r2, filter)));
+
             const auto box = expect([&](auto& s) { return CollisionWorld::BoxHits(s, x, y, r, r / 3, angle, 0.0f); },
                                     filter);
             std::vector<CollisionObject*> found;
