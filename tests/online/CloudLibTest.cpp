@@ -177,8 +177,8 @@ TEST(CloudLibTest, ConnectsHostsAndFallsBackWhenARoomIsRefused)
     ASSERT_NE(request, sent.end());
     const Object* properties = request->parameters.getValue(P::GameProperties);
     ASSERT_NE(properties, nullptr);
-    const Object* limit = ValueObject<Hashtable>(*properties).getDataCopy().getValue(
-        Cloud::Matchmaking::makeByteObject(Cloud::Matchmaking::RoomProperty::MaxPlayers));
+    const Hashtable room = ValueObject<Hashtable>(*properties).getDataCopy();
+    const Object* limit = room.getValue(Cloud::Matchmaking::makeByteObject(Cloud::Matchmaking::RoomProperty::MaxPlayers));
     ASSERT_NE(limit, nullptr);
     EXPECT_EQ(ValueObject<uint8_t>(*limit).getDataCopy(), 2);
     // A lost connection ends in state 0 from any state.
