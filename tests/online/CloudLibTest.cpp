@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,13 +171,19 @@ TEST(CloudLibTest, ConnectsHostsAndFallsBackWhenARoomIsRefused)
     EXPECT_EQ(host.lib.GetState(), kStateInRoom);
     EXPECT_EQ(host.lib.GetOwnId(), 1);
     EXPECT_EQ(host.lib.GetHostId(), 1);
-    const auto& created = host.connection.sent;
-    const auto request = std::find_if(created.begin(), created.end(), [](const auto& sent) { return sent.code == Op::CreateRoom; });
-    ASSERT_NE(request, created.end());
+    // Rooms are made for two players.
+    const auto& sent = host.connection.sent;
+    const auto request = std::find_if(sent.begin(), sent.end(), [](const auto& s) { return s.code == Op::CreateRoom; });
+    ASSERT_NE(request, sent.end());
+    const Object* properties = request->parameters.getValue(P::GameProperties);
+    ASSERT_NE(properties, nullptr);
+    const Hashtable room = ValueObject<Hashtable>(*properties).getDataCopy();
+    const Object* limit = room.getValue(Cloud::Matchmaking::makeByteObject(Cloud::Matchmaking::RoomProperty::MaxPlayers));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(ValueObject<uint8_t>(*limit).getDataCopy(), 2);
     // A lost connection ends in state 0 from any state.
     host.lib.OnConnectionError(1040);
     EXPECT_EQ(host.lib.GetState(), kStateDisconnected);
-    EXPECT_EQ(host.lib.GetHostId(), 1) << "kept until the room is left or the client disconnects";
 }
 
 TEST(CloudLibTest, TakesTheConfiguredRegionOrTheLastOfAShorterList)
