@@ -28,6 +28,9 @@ struct StageEntry {
 
 // One member of a room, as the room model keeps it.
 struct RoomMember {
+    // Longest name the host keeps and a peer takes from a snapshot, in UTF-16 units.
+    static constexpr size_t kMaxNameLength = 64;
+
     std::u16string name;
     int32_t memberId = 0;
     bool ready = false;
@@ -41,6 +44,13 @@ struct RoomMember {
 constexpr int32_t MakeStageId(uint16_t routeLetter, int32_t chapter, int32_t difficulty)
 {
     return (int32_t{routeLetter} << 16) | (chapter << 8) | difficulty;
+}
+
+// A stage id keeps route, chapter and difficulty in separate bytes, so each must fit its place.
+constexpr bool IsValidStageChoice(uint16_t routeLetter, int32_t chapter, int32_t difficulty)
+{
+    return (routeLetter == u'F' || routeLetter == u'T') && chapter >= 1 && chapter <= 0xff && difficulty >= 0 &&
+           difficulty <= 3;
 }
 
 // Server to every peer.

@@ -14,26 +14,73 @@ namespace KwM::Scenes {
 
 class SceneGameClient;
 
+// Runs a copy of the callback when one is set, so that a callback may clear or replace itself (the
+// room scene clears the model's callbacks from inside them).
+inline void RunCallback(const std::function<void()>& callback)
+{
+    if (!callback) return;
+    const std::function<void()> running = callback;
+    running();
+}
+
 // A room as one peer sees it (owned by its client session) or as the host's server keeps it (owned
 // by no session). Member i of the room owns setup i of the parameter.
+//
+// A peer's copy changes only through the host's snapshots: the stage, route and difficulty steps
+// and the chat send wishes to the host, and the change comes back with the next snapshot. The
+// callbacks are installed by the screen that shows the room and fire only while installed.
 class OnlineRoomModel {
 public:
     static constexpr size_t kChatLines = 3;
+    // What a snapshot from the host may hold; a snapshot beyond it is refused whole.
+    static constexpr size_t kMaxMembers = 8;
+    // Directions of the difficulty and stage steps: one down or back, one up or on.
+    static constexpr int32_t kBackward = 0;
+    static constexpr int32_t kForward = 1;
+    // Shown while no countdown runs.
+    static constexpr const char16_t* kWaitingText = u"全てのプレイヤーの準備が\n完了したら開始されます";
 
-    explicit OnlineRoomModel(SceneGameClient* owner = nullptr) : owner(owner) {}
+    explicit OnlineRoomModel(SceneGameClient* session = nullptr) : session(session) {}
+
+    // Once a frame, from the room screen: updates the process's sessions (the snapshots, chat lines
+    // and the game start of this model arrive inside), then reports a lost connection (and closes
+    // the session) or a departed host, the first of them only.
+    void Update();
+
+    // True when every member has cleared the stage on that difficulty, and for a room without members.
+    bool IsStageSelectableByAll(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
+    // True when every member has cleared some stage of the route, and for a room without members.
+    bool IsStageKnownByAll(uint16_t route) const;
+
+    // The choice steps ask the host for the next difficulty, the other route or the next stage that
+    // every member may play. They do nothing while the countdown runs or without a session.
+    void ChangeDifficulty(int32_t direction);
+    void ToggleRoute();
+    void ChangeStage(int32_t direction);
+
+    // Sends the text, without trailing blanks and after the player's name, to the host, which
+    // relays it to every member; a blank text is not sent.
+    void SendChat(const std::u16string& text);
+    // Keeps the last three lines, then fires the chat callback.
+    void AddChatLine(const std::u16string& text);
+    const std::deque<std::u16string>& GetChatLines() const { return chatLines; }
+    // The seconds left while counting, otherwise the waiting text.
+    std::u16string GetReadyText() const;
 
     // A snapshot for the peers. Its parameter is a copy: the snapshot is encoded on the main thread
     // while the server thread may change the room's own parameter.
     ReferencePtr<NetworkCommand_S2C_SerializeRoom> MakeSerializeRoomCommand() const;
+    // Why a snapshot from the host cannot be taken; empty when it can.
+    static std::string SnapshotFault(const NetworkCommand_S2C_SerializeRoom& snapshot);
+    // Takes the host's snapshot and fires the countdown-tick and room-updated callbacks; a faulty
+    // snapshot is reported on standard error and changes nothing (the result is then false).
+    bool ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot);
     // A room of its own: same values, its own copy of the parameter.
     OnlineRoomModel Copy() const;
-    // True when every member has cleared the stage on that difficulty, and for a room without members.
-    bool IsStageSelectableByAll(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
-    // Keeps the last three lines.
-    void AddChatLine(const std::u16string& text);
-    const std::deque<std::u16string>& GetChatLines() const { return chatLines; }
 
-    SceneGameClient* owner;
+    SceneGameClient* session;
+    // Set once the connection-lost or host-left callback has fired: neither fires again.
+    bool notified = false;
     int32_t hostMemberId = -1;
     uint16_t routeLetter = 'F';
     int32_t chapter = 1;
@@ -43,13 +90,24 @@ public:
     std::vector<RoomMember> members;
     ReferencePtr<Game::Common::StageUserParameter> parameter = MakeReference<Game::Common::StageUserParameter>();
 
+    // Fired by the session once the game's client world exists.
     std::function<void()> gameStarted;
-    std::function<void()> gameStartedLate;
-    std::function<void()> countdownStep;
-    std::function<void()> roomChanged;
-    std::function<void()> chatAdded;
+    // Fired by a snapshot that changes the countdown from a multiple of 60.
+    std::function<void()> countdownTick;
+    // Fired after every snapshot.
+    std::function<void()> roomUpdated;
+    // Fired by the room screen itself when the player leaves the room.
+    std::function<void()> leaveRoom;
+    std::function<void()> hostLeft;
+    std::function<void()> connectionLost;
+    // Fired after every chat line.
+    std::function<void()> chat;
 
 private:
+    void SendChoice(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
+    bool CanChoose() const { return session != nullptr && !counting; }
+    void NotifyOnce(const std::function<void()>& callback);
+
     std::deque<std::u16string> chatLines;
 };
 

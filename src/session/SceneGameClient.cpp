@@ -31,7 +31,7 @@ std::vector<StageEntry> ClearedStageEntries()
     return entries;
 }
 
-SceneGameClient::SceneGameClient() : room(std::make_unique<OnlineRoomModel>(this)) {}
+SceneGameClient::SceneGameClient() : room(std::make_shared<OnlineRoomModel>(this)) {}
 
 SceneGameClient::~SceneGameClient() { Close(); }
 
@@ -271,19 +271,7 @@ void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
 
 void SceneGameClient::ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot)
 {
-    room->hostMemberId = snapshot.hostMemberId;
-    room->routeLetter = snapshot.routeLetter;
-    room->chapter = snapshot.chapter;
-    room->difficulty = snapshot.parameter->difficulty;
-    room->parameter = snapshot.parameter;
-    room->members = snapshot.members;
-    room->counting = snapshot.counting;
-    if (snapshot.countdown != room->countdown && room->countdown % 60 == 0 && room->countdownStep) {
-        room->countdownStep();
-    }
-    room->countdown = snapshot.countdown;
-    if (room->roomChanged) room->roomChanged();
-    if (state == kClientEntering) state = kClientInRoom;
+    if (room->ApplySnapshot(snapshot) && state == kClientEntering) state = kClientInRoom;
 }
 
 void SceneGameClient::StartGame(int32_t stageId)
@@ -317,9 +305,10 @@ void SceneGameClient::StartGame(int32_t stageId)
     world->online = IsOnlineOnly();
     world->Initialize(stage.get(), room->parameter.get(), settings.minimapWidth, settings.minimapHeight, position);
     state = kClientInGame;
-    for (const auto* hook : {&gameStartHook, &room->gameStarted, &lateGameStartHook, &room->gameStartedLate}) {
-        if (*hook) (*hook)();
-    }
+    RunCallback(gameStartHook);
+    RunCallback(lateGameStartHook);
+    // Last, once the session is ready for it: the room screen changes to the loading screen.
+    RunCallback(room->gameStarted);
 }
 
 void SceneGameClient::OnMemberJoined(int32_t memberId)
@@ -404,7 +393,7 @@ SceneGameServer::Options SceneGameClient::ServerOptions() const
 
 void SceneGameClient::FreshRoom()
 {
-    room = std::make_unique<OnlineRoomModel>(this);
+    room = std::make_shared<OnlineRoomModel>(this);
     hostLeft = false;
     memberLost = false;
 }

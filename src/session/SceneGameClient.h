@@ -77,6 +77,8 @@ public:
     ClientStateType GetState() const { return state; }
     Game::World* GetWorld() const { return world.get(); }
     const OnlineRoomModel& GetRoom() const { return *room; }
+    // The room as this peer sees it; a host, join or leave gives the session a new one.
+    std::shared_ptr<OnlineRoomModel> GetRoomModel() const { return room; }
     bool HasServer() const { return server != nullptr; }
     SceneGameServer* GetServer() const { return server.get(); }
     bool IsHostLeft() const { return hostLeft; }
@@ -120,7 +122,7 @@ private:
     std::unique_ptr<Network::Client> transport;
     bool hostLeft = false;
     bool memberLost = false;
-    std::unique_ptr<OnlineRoomModel> room;
+    std::shared_ptr<OnlineRoomModel> room;
     bool allLoaded = false;
     std::string startError;
     int64_t appliedBatches = 0;

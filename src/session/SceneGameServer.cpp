@@ -27,13 +27,6 @@ bool IsCreatableHeroine(uint8_t heroine)
     });
 }
 
-// A stage id keeps route, chapter and difficulty in separate bytes, so each must fit its place.
-bool IsValidStageChoice(uint16_t routeLetter, int32_t chapter, int32_t difficulty)
-{
-    return (routeLetter == u'F' || routeLetter == u'T') && chapter >= 1 && chapter <= 0xff && difficulty >= 0 &&
-           difficulty <= 3;
-}
-
 // The member a command speaks for, or nullopt for the kinds that name none.
 std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
 {
@@ -53,6 +46,16 @@ std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
     default:
         return std::nullopt;
     }
+}
+
+// Peers refuse a snapshot with a longer name, so the room keeps names within the cap, never
+// splitting a surrogate pair.
+std::u16string CappedName(const std::u16string& name)
+{
+    if (name.size() <= RoomMember::kMaxNameLength) return name;
+    size_t length = RoomMember::kMaxNameLength;
+    if (name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+    return name.substr(0, length);
 }
 
 int32_t StageIdOf(const OnlineRoomModel& room)
@@ -141,6 +144,11 @@ void SceneGameServer::SetHostId(int32_t memberId)
 void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
+    // Peers refuse a snapshot of a larger room: whoever comes beyond it stays outside.
+    if (room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
+        std::fprintf(stderr, "Server: the room is full; member %d is not admitted\n", memberId);
+        return;
+    }
     RoomMember member;
     member.memberId = memberId;
     if (state != kLobby) {
@@ -244,7 +252,7 @@ void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMembe
 {
     switch (command.GetKind()) {
     case NetworkCommand_C2S_Name::kKind:
-        member.name = NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name;
+        member.name = CappedName(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name);
         break;
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectPlayer>(&command);
