@@ -8,7 +8,7 @@
 #include "menu/Logo.h"
 #include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
-#include "menu/Title.h"
+#include "online/OnlineRoom.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -43,12 +43,11 @@ void ConfigureGame(ShellOptions& options)
     KwM::Scenes::SetServerGameMaker(KwM::Scenes::MakeSWorldGameMaker());
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
-    // The online room is a stand-in until it is built.
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,
         .credits = Kw::Scenes::MakeCreditsScene,
         .disconnectedNetwork = Kw::Scenes::MakeDisconnectedNetworkScene,
-        .onlineRoom = Kw::Scenes::MakeTitleScene,
+        .onlineRoom = Kw::Scenes::OnlineRoomMaker(),
         .messageLayer = MakeMessageLayer,
     });
 }
