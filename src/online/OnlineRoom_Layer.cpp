@@ -13,6 +13,7 @@
 #include "menu/SelectLayer.h"
 #include "menu/TopLayer.h"
 #include "online/OnlineRoomDisplay.h"
+#include "rts/TextConversion.h"
 #include "session/SceneGameClient.h"
 
 namespace Kw::Scenes {
@@ -91,25 +92,25 @@ void OnlineRoom_Layer::ReadLayouts()
 // Every handler plays its sound whether or not its action did anything.
 void OnlineRoom_Layer::SetUpButtons()
 {
+    using Model = KwM::Scenes::OnlineRoomModel;
     const std::array<std::pair<const char16_t*, std::function<void()>>, 11> handlers{{
         {u"Ready", [this] { OnReady(); }},
         {u"Cancel", [this] { OnCancel(); }},
         {u"ChangeChara", [this] { OpenSelectPlayer(); }},
         {u"ChangeTrap", [this] { OpenSelectTrap(); }},
-        {u"SelectDiffL", [this] { OnSelectDiff(0); }},
-        {u"SelectDiffR", [this] { OnSelectDiff(1); }},
+        {u"SelectDiffL", [this] { OnSelectDiff(Model::kBackward); }},
+        {u"SelectDiffR", [this] { OnSelectDiff(Model::kForward); }},
         {u"SelectRootL", [this] { OnSelectRoot(); }},
         {u"SelectRootR", [this] { OnSelectRoot(); }},
-        {u"SelectStageL", [this] { OnSelectStage(0); }},
-        {u"SelectStageR", [this] { OnSelectStage(1); }},
+        {u"SelectStageL", [this] { OnSelectStage(Model::kBackward); }},
+        {u"SelectStageR", [this] { OnSelectStage(Model::kForward); }},
         {u"Return", [this] { OnReturn(); }},
     }};
     const auto cursorSound = LoadMenuSound(kCursorInSound);
     for (const auto& [name, handler] : handlers) {
         const auto button = layout_.Button(name);
         if (!button) {
-            std::fprintf(stderr, "The online room's layout has no button \"%s\".\n",
-                         std::string(name, name + std::char_traits<char16_t>::length(name)).c_str());
+            std::fprintf(stderr, "The online room's layout has no button \"%s\".\n", RTS::Utf16ToUtf8String(name).c_str());
             continue;
         }
         button->onPush = handler;
