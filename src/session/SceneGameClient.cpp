@@ -198,6 +198,8 @@ void SceneGameClient::SendReady() { QueueReady(1); }
 
 void SceneGameClient::SendCancelReady() { QueueReady(0); }
 
+void SceneGameClient::SendPlayerSetup() { QueueOwnSetup(); }
+
 void SceneGameClient::QueueReady(int32_t flag)
 {
     auto ready = MakeReference<NetworkCommand_C2S_Ready>();

@@ -68,6 +68,8 @@ public:
 
     void SendReady();
     void SendCancelReady();
+    // This player's name, heroine and traps as the save data holds them (after a loadout change).
+    void SendPlayerSetup();
     void SendSelectStage(uint16_t routeLetter, int32_t chapter, int32_t difficulty);
     void SendMessage(const std::u16string& text);
     void SendFinishLoading();

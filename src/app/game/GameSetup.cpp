@@ -11,6 +11,7 @@
 #include "menu/Title.h"
 #include "online/CloudClient.h"
 #include "online/OnlineLounge.h"
+#include "online/OnlineRoom.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
 
@@ -47,12 +48,12 @@ void ConfigureGame(ShellOptions& options)
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
     Kw::Scenes::SetOnlineLoungeMaker(Kw::Scenes::MakeOnlineLoungeScene);
-    // The online room is a stand-in until it is built.
+    Kw::Scenes::SetOnlineRoomMaker(Kw::Scenes::OnlineRoomMaker());
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,
         .credits = Kw::Scenes::MakeCreditsScene,
         .disconnectedNetwork = Kw::Scenes::MakeDisconnectedNetworkScene,
-        .onlineRoom = Kw::Scenes::MakeTitleScene,
+        .onlineRoom = Kw::Scenes::OnlineRoomMaker(),
         .messageLayer = MakeMessageLayer,
     });
 }

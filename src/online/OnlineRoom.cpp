@@ -1,0 +1,133 @@
+#include "online/OnlineRoom.h"
+
+#include "app/shell/GameSound.h"
+#include "battle/BattleExits.h"
+#include "battle/Loading.h"
+#include "engine/Engine.h"
+#include "engine/TransitionFade.h"
+#include "menu/DisconnectedNetwork.h"
+#include "menu/MenuSound.h"
+#include "session/SceneGameClient.h"
+#include "session/SessionSlots.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr const char16_t* kPingSound = u"SoundEffect/GameUI/Ping.wav";
+constexpr float kFadeSeconds = 0.5f;
+constexpr float kMusicFadeSeconds = 1.0f;
+
+// Every callback but the countdown tick, which only plays the ping.
+void ClearSceneCallbacks(KwM::Scenes::OnlineRoomModel& model)
+{
+    model.gameStarted = {};
+    model.roomUpdated = {};
+    model.leaveRoom = {};
+    model.hostLeft = {};
+    model.connectionLost = {};
+    model.chat = {};
+}
+
+void FadeOutMusic()
+{
+    if (CurrentBGM().source) {
+        FadeOutBGM(kMusicFadeSeconds);
+    }
+}
+
+}  // namespace
+
+void PlayRoomPing() { PlayMenuSound(kPingSound); }
+
+void OnlineRoom::SetUp()
+{
+    const auto* session = KwM::Scenes::GetOnlineSession();
+    model_ = session != nullptr ? session->GetRoomModel() : std::make_shared<KwM::Scenes::OnlineRoomModel>();
+    layer_ = MakeOnlineRoomLayer(model_);
+    AddLayer(layer_);
+    InstallModelCallbacks();
+}
+
+// The reactions hold the scene weakly: a model outlives the scene that shows it.
+void OnlineRoom::InstallModelCallbacks()
+{
+    const auto bind = [weak = WeakAs<OnlineRoom>()](void (OnlineRoom::*reaction)()) {
+        return [weak, reaction] {
+            if (const auto scene = weak.lock()) {
+                (scene.get()->*reaction)();
+            }
+        };
+    };
+    model_->countdownTick = PlayRoomPing;
+    model_->chat = PlayRoomPing;
+    model_->gameStarted = bind(&OnlineRoom::StartGame);
+    model_->leaveRoom = bind(&OnlineRoom::ReturnToLounge);
+    model_->roomUpdated = [weak = std::weak_ptr(layer_)] {
+        if (const auto layer = weak.lock()) {
+            layer->Refresh();
+        }
+    };
+    model_->hostLeft = bind(&OnlineRoom::OnHostLeft);
+    model_->connectionLost = bind(&OnlineRoom::OnConnectionLost);
+}
+
+void OnlineRoom::UpdateAfterLayers()
+{
+    // Keeps the model alive through its own update: leaving the room gives the session a new one.
+    const auto model = model_;
+    model->Update();
+    layer_->Refresh();
+}
+
+void OnlineRoom::StartGame()
+{
+    eng::Engine::ChangeSceneWithTransition(std::make_shared<Game::Loading>(KwM::Scenes::GetOnlineSession()),
+                                           eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
+    FadeOutMusic();
+    ClearSceneCallbacks(*model_);
+}
+
+void OnlineRoom::ReturnToLounge()
+{
+    Game::ChangeToMadeScene(OnlineLoungeMaker(), kFadeSeconds, kFadeSeconds, "online lounge");
+    FadeOutMusic();
+    ClearSceneCallbacks(*model_);
+}
+
+void OnlineRoom::OnConnectionLost()
+{
+    eng::Engine::ChangeSceneWithTransition(MakeDisconnectedNetworkScene(),
+                                           eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
+    ClearSceneCallbacks(*model_);
+}
+
+// Also while the countdown runs: without the host no snapshot comes any more, so a frozen
+// countdown would keep the player in the room for good.
+void OnlineRoom::OnHostLeft()
+{
+    if (model_->session != nullptr) {
+        model_->session->LeaveRoom();
+    }
+    if (model_->leaveRoom) {
+        model_->leaveRoom();
+    }
+}
+
+// The session may have replaced its model since the scene was set up (leaving a room does so).
+void OnlineRoom::OnLeave()
+{
+    if (const auto* session = KwM::Scenes::GetOnlineSession()) {
+        model_ = session->GetRoomModel();
+    }
+    if (model_) {
+        ClearSceneCallbacks(*model_);
+    }
+}
+
+SceneMaker OnlineRoomMaker()
+{
+    return [] { return std::make_shared<OnlineRoom>(); };
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,90 @@
+#include "online/OnlineRoomDisplay.h"
+
+#include "data/TextTable.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+constexpr std::u16string_view kIconFolder = u"UI/StageSelectIcon/StageSelectIcon_";
+constexpr std::u16string_view kIconExtension = u".png";
+constexpr std::u16string_view kGenericHeroine = u"Player";
+constexpr std::u16string_view kGenericTrap = u"Trap";
+constexpr std::u16string_view kReadyMark = u" (準備完了)";
+constexpr int32_t kNoHeroine = 128;
+
+std::u16string IconPath(std::u16string_view key)
+{
+    std::u16string path(kIconFolder);
+    path += key;
+    path += kIconExtension;
+    return path;
+}
+
+bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+std::u16string RoomHeroineIconPath(int32_t heroine)
+{
+    const auto& key = heroine == kNoHeroine ? std::u16string() : TextTable::Instance().GetHeroineKey(heroine);
+    return IconPath(key.empty() ? kGenericHeroine : std::u16string_view(key));
+}
+
+std::u16string RoomTrapIconPath(int32_t trap)
+{
+    const auto& key = trap == 0 ? std::u16string() : TextTable::Instance().GetTrapKey(trap);
+    return IconPath(key.empty() ? kGenericTrap : std::u16string_view(key));
+}
+
+std::u16string RoomMemberLine(const KwM::Scenes::RoomMember& member)
+{
+    auto line = WithoutControlCharacters(member.name);
+    if (member.ready) {
+        line += kReadyMark;
+    }
+    return line;
+}
+
+std::u16string RoomRouteName(uint16_t routeLetter)
+{
+    return routeLetter == u'T' ? u"トレシリールート" : u"フリンブルルート";
+}
+
+std::u16string RoomChatLog(const std::deque<std::u16string>& lines)
+{
+    std::u16string log;
+    for (const auto& line : lines) {
+        log += WithoutControlCharacters(line);
+        log += u'\n';
+    }
+    return log;
+}
+
+std::u16string WithoutControlCharacters(std::u16string_view text)
+{
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (const char16_t unit : text) {
+        if (!IsControl(unit)) {
+            shown += unit;
+        }
+    }
+    return shown;
+}
+
+std::u16string CutRoomChatInput(std::u16string_view text)
+{
+    if (text.size() <= kRoomChatInputUnits) {
+        return std::u16string(text);
+    }
+    size_t end = kRoomChatInputUnits;
+    if (IsHighSurrogate(text[end - 1])) {
+        --end;
+    }
+    return std::u16string(text.substr(0, end));
+}
+
+}  // namespace Kw::Scenes

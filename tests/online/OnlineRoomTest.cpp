@@ -1,0 +1,173 @@
+// The room scene between a host session and the process's online session in one process: the
+// countdown and what is inert while it runs, chat and its ping, the host leaving, re-entry, and
+// what stays installed on the model once the game has started.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "OnlineRoomTestSupport.h"
+#include "data/SaveData.h"
+
+namespace OnlineRoomTest {
+namespace {
+
+using MenuTest::Keys;
+
+const std::string kPing = "SoundEffect/GameUI/Ping.wav";
+
+int Count(const std::vector<std::string>& paths, const std::string& path)
+{
+    return static_cast<int>(std::count(paths.begin(), paths.end(), path));
+}
+
+class OnlineRoomTest : public RoomFixture {};
+
+TEST_F(OnlineRoomTest, ReadyAndReturnAreInertWhileCountingAndCancelStopsIt)
+{
+    ASSERT_TRUE(EnterRoom());
+    BothReady();
+    const auto& model = *scene->GetModel();
+    ASSERT_TRUE(model.counting);
+    EXPECT_EQ(Layer().GetReadyText().GetText(), u"2");
+    EXPECT_EQ(Layer().GetRow(1).name->GetText().ends_with(u" (準備完了)"), true);
+    TakePlays();
+
+    // A second Ready would start the countdown again from 180.
+    const int32_t before = model.countdown;
+    PressRoomKey(Keys::Enter);
+    PressRoomKey(Keys::Escape);
+    EXPECT_EQ(TakePlayedPaths(), (std::vector<std::string>{"SoundEffect/GameUI/EnterMini.wav",
+                                                           "SoundEffect/GameUI/EnterTitle.wav"}));
+    EXPECT_LT(model.countdown, before);
+    EXPECT_FALSE(Left());
+    EXPECT_EQ(Guest().GetState(), KwM::Scenes::kClientInRoom);
+
+    Layer().GetButton(u"Cancel")->Push();
+    Frames(3);
+    EXPECT_FALSE(model.counting);
+    EXPECT_EQ(Layer().GetReadyText().GetText(), KwM::Scenes::OnlineRoomModel::kWaitingText);
+}
+
+TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
+{
+    ASSERT_TRUE(EnterRoom());
+    auto& box = Layer().GetChatBox();
+    box.GetInputMethod()->SetEnabled(true);
+    box.SetText(u"abcdefghijklmnopqrstuvwxy");
+    Frames(1);
+    PressRoomKey(Keys::Enter);
+    Frames(2);
+    EXPECT_EQ(box.GetText(), u"");
+    EXPECT_EQ(Layer().GetChatLog().GetText(), u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
+    // Enter sent the chat and did not declare the guest ready.
+    for (const auto& member : scene->GetModel()->members) {
+        EXPECT_FALSE(member.ready);
+    }
+
+    host->SendMessage(u"(Host)hi\r\nthere");
+    Frames(3);
+    EXPECT_EQ(Layer().GetChatLog().GetText(),
+              u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
+    EXPECT_EQ(Count(TakePlayedPaths(), kPing), 2);
+}
+
+// Without its host the room gets no snapshot any more: a countdown would stay frozen.
+class HostLeavingTest : public RoomFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostLeavingTest, TheGuestGoesBackToTheLounge)
+{
+    ASSERT_TRUE(EnterRoom());
+    if (GetParam()) {
+        BothReady();
+        ASSERT_TRUE(scene->GetModel()->counting);
+    }
+    host->LeaveRoom();
+    Frames(3);
+    EXPECT_TRUE(Left());
+    EXPECT_NE(Guest().GetState(), KwM::Scenes::kClientInRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(CountingOrNot, HostLeavingTest, ::testing::Bool());
+
+TEST_F(OnlineRoomTest, ReenteringInstallsTheCallbacksOnTheSessionsCurrentModel)
+{
+    ASSERT_TRUE(EnterRoom());
+    const auto first = scene->GetModel();
+    PressRoomKey(Keys::Escape);
+    ASSERT_TRUE(Left());
+    Frames(90);  // both fades: the room scene has been left
+    EXPECT_FALSE(first->roomUpdated || first->gameStarted || first->hostLeft || first->chat);
+
+    for (int frame = 0; frame < 10 && Guest().GetState() != KwM::Scenes::kClientConnected; ++frame) {
+        Frames(1);
+        Guest().Update();
+    }
+    ASSERT_TRUE(Guest().JoinRoom(u"room"));
+    for (int frame = 0; frame < 10 && Guest().GetState() != KwM::Scenes::kClientInRoom; ++frame) {
+        Frames(1);
+        Guest().Update();
+    }
+    ChangeToRoom();
+    const auto current = Guest().GetRoomModel();
+    EXPECT_NE(current, first);
+    EXPECT_EQ(scene->GetModel(), current);
+    EXPECT_TRUE(current->roomUpdated && current->gameStarted && current->leaveRoom && current->hostLeft &&
+                current->connectionLost && current->chat && current->countdownTick);
+}
+
+// The tick only plays a sound, so it stays for the snapshot that arrives while the game runs.
+TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
+{
+    ASSERT_TRUE(EnterRoom());
+    const auto model = scene->GetModel();
+    const std::weak_ptr<Kw::Scenes::OnlineRoom> room = scene;
+    model->gameStarted();  // as the session does once the game's world exists
+    scene.reset();
+    Frames(90);
+    EXPECT_TRUE(room.expired());
+    TakePlays();
+
+    auto snapshot = model->MakeSerializeRoomCommand();
+    snapshot->countdown = model->countdown + 1;
+    snapshot->members.clear();
+    snapshot->parameter->setups.clear();
+    ASSERT_TRUE(model->ApplySnapshot(*snapshot));
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{kPing});
+    EXPECT_FALSE(model->roomUpdated || model->gameStarted || model->leaveRoom || model->hostLeft ||
+                 model->connectionLost || model->chat);
+}
+
+// A loadout closed during the countdown is not sent: the start would use a setup the host never
+// confirmed to the others.
+class LoadoutTest : public RoomFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadoutTest, AClosedLoadoutIsSentUnlessCounting)
+{
+    const bool counting = GetParam();
+    ASSERT_TRUE(EnterRoom());
+    if (counting) {
+        BothReady();
+        ASSERT_TRUE(scene->GetModel()->counting);
+    }
+    const auto guestSetup = [this] {
+        const auto& room = host->GetRoom();
+        for (size_t i = 0; i < room.members.size(); ++i) {
+            if (room.members[i].memberId != room.hostMemberId) {
+                return room.parameter->setups[i].heroine;
+            }
+        }
+        return uint8_t{0xff};
+    };
+    const uint8_t before = guestSetup();
+    Layer().OpenSelectPlayer();
+    Frames(2);
+    SaveData::Instance().selectedHeroine = before == 1 ? 2 : 1;
+    scene->GetLayers().back()->Dispose();
+    Frames(5);
+    EXPECT_EQ(guestSetup() != before, !counting);
+}
+
+INSTANTIATE_TEST_SUITE_P(CountingOrNot, LoadoutTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace OnlineRoomTest
