@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,7 @@ TEST(BinaryWriter, WritesAfterTheBytesWereTakenFollowThem)
     Bytes expected{0xFE, 0xFF, 1, 0, 0, 0, 0x41, 0};
     for (int i = 0; i < 300; ++i) expected.push_back(static_cast<uint8_t>(i));
     EXPECT_EQ(writer.Data(), expected);
+    EXPECT_TRUE(std::ranges::equal(writer.Bytes(), expected));
 }
 
 // Copies write on their own; a moved writer takes the bytes, and the one it left starts empty
