@@ -84,7 +84,8 @@ private:
     template <typename T>
     T Read()
     {
-        if (Remaining() < sizeof(T)) [[unlikely]] {
+        // Compared as the end of the value, which is one instruction fewer in a loop of reads.
+        if (next_ + sizeof(T) > end_) [[unlikely]] {
             ReadPastEnd();
             return T{};
         }
