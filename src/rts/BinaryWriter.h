@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rts/ByteCopy.h"
+
 namespace RTS {
 
 // Appends little-endian values to a growing byte buffer: the one byte format of every file and
@@ -32,7 +34,7 @@ public:
         const auto count = static_cast<int32_t>(text.size());
         uint8_t* at = Extend(4 + 2 * text.size());
         std::memcpy(at, &count, 4);
-        std::memcpy(at + 4, text.data(), 2 * text.size());
+        CopyBytes(at + 4, reinterpret_cast<const uint8_t*>(text.data()), 2 * text.size());
     }
     // An int32 count, then the bytes.
     void WriteBytes(const std::vector<uint8_t>& bytes);

@@ -98,6 +98,23 @@ TEST(BinaryReader, RoundTripsEveryKind)
     EXPECT_TRUE(reader.IsEmpty());
 }
 
+// Short strings are copied in pieces whose size depends on the length: every length up to past the
+// largest piece keeps each unit in its place, as written and as read.
+TEST(BinaryReader, StringsOfEveryShortLengthRoundTrip)
+{
+    std::u16string all;
+    for (char16_t unit = 0; unit < 40; ++unit) all.push_back(static_cast<char16_t>(0x3041 + 7 * unit));
+    RTS::BinaryWriter writer;
+    for (size_t length = 0; length <= all.size(); ++length) writer.WriteString(all.substr(0, length));
+    auto reader = RTS::BinaryReader::Over(writer.Bytes());
+    std::u16string text = u"left over from before";
+    for (size_t length = 0; length <= all.size(); ++length) {
+        reader.ReadString(text);
+        EXPECT_EQ(text, all.substr(0, length)) << length;
+    }
+    EXPECT_TRUE(reader.IsEmpty());
+}
+
 TEST(BinaryReader, ShortDataYieldsZeroAndConsumesWhatIsLeft)
 {
     RTS::BinaryReader reader(Bytes{0x01, 0x02, 0x03});
