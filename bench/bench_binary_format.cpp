@@ -62,7 +62,7 @@ void BM_WriteInt32(benchmark::State& state)
     Measure(state, [] {
         RTS::BinaryWriter writer;
         for (size_t i = 0; i < kInts; ++i) writer.WriteInt32(static_cast<int32_t>(i));
-        benchmark::DoNotOptimize(writer.Data().data());
+        benchmark::DoNotOptimize(writer.Bytes().data());
     });
 }
 
@@ -83,7 +83,7 @@ void BM_WriteShortStrings(benchmark::State& state)
     Measure(state, [] {
         RTS::BinaryWriter writer;
         for (size_t i = 0; i < kStrings; ++i) writer.WriteString(kShortText);
-        benchmark::DoNotOptimize(writer.Data().data());
+        benchmark::DoNotOptimize(writer.Bytes().data());
     });
 }
 

@@ -69,7 +69,7 @@ bool SaveConfig(const OptionSettings& settings, const std::string& path)
     RTS::BinaryWriter writer;
     WriteConfig(writer, settings);
     std::string problem;
-    if (!ReplaceFile(path, writer.Data(), problem)) {
+    if (!ReplaceFile(path, writer.Bytes(), problem)) {
         std::fprintf(stderr, "Options: cannot save to \"%s\": %s\n", path.c_str(), problem.c_str());
         return false;
     }

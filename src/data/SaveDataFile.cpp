@@ -276,7 +276,7 @@ bool SaveData::Save()
         return true;
     }
     std::string problem;
-    if (!ReplaceFile(path_, writer.Data(), problem)) {
+    if (!ReplaceFile(path_, writer.Bytes(), problem)) {
         std::fprintf(stderr, "SaveData: cannot save to \"%s\": %s\n", path_.c_str(), problem.c_str());
         return false;
     }

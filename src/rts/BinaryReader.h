@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rts/ByteCopy.h"
+
 namespace RTS {
 
 // Reads the values of the byte format front to back. Reading past the end is a fault of the data,
@@ -61,7 +63,7 @@ public:
         const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
         const size_t units = std::min(wanted, Remaining() / 2);
         text.resize(units);
-        if (units > 0) std::memcpy(text.data(), Next(), 2 * units);
+        CopyBytes(reinterpret_cast<uint8_t*>(text.data()), Next(), 2 * units);
         next_ += 2 * units;
         if (units < wanted) ReadPastEnd();  // a lone byte of a unit is dropped
     }
@@ -84,7 +86,8 @@ private:
     template <typename T>
     T Read()
     {
-        if (Remaining() < sizeof(T)) [[unlikely]] {
+        // Compared as the end of the value, which is one instruction fewer in a loop of reads.
+        if (next_ + sizeof(T) > end_) [[unlikely]] {
             ReadPastEnd();
             return T{};
         }

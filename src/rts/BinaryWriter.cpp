@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <utility>
 
 namespace RTS {
@@ -17,7 +19,7 @@ constexpr size_t kFirstBuffer = 256;
 
 BinaryWriter::BinaryWriter(const BinaryWriter& other)
 {
-    const std::vector<uint8_t>& bytes = other.Data();
+    const std::span<const uint8_t> bytes = other.Bytes();
     if (!bytes.empty()) std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
 }
 
@@ -28,7 +30,7 @@ BinaryWriter& BinaryWriter::operator=(const BinaryWriter& other)
 }
 
 BinaryWriter::BinaryWriter(BinaryWriter&& other) noexcept
-    : buffer_(std::move(other.buffer_)), end_(std::exchange(other.end_, nullptr)),
+    : start_(std::exchange(other.start_, nullptr)), end_(std::exchange(other.end_, nullptr)),
       limit_(std::exchange(other.limit_, nullptr))
 {
 }
@@ -36,25 +38,26 @@ BinaryWriter::BinaryWriter(BinaryWriter&& other) noexcept
 BinaryWriter& BinaryWriter::operator=(BinaryWriter&& other) noexcept
 {
     if (this != &other) {
-        buffer_ = std::move(other.buffer_);
+        std::free(start_);
+        start_ = std::exchange(other.start_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
         limit_ = std::exchange(other.limit_, nullptr);
     }
     return *this;
 }
 
-BinaryWriter::Grown BinaryWriter::Grow(std::vector<uint8_t>* buffer, const uint8_t* end, size_t n)
+BinaryWriter::~BinaryWriter()
 {
-    if (buffer == nullptr) buffer = new std::vector<uint8_t>();
-    const size_t size = buffer->empty() ? 0 : static_cast<size_t>(end - buffer->data());
-    buffer->resize(std::max({buffer->capacity(), 2 * buffer->size(), size + n, kFirstBuffer}));
-    return {buffer, buffer->data() + size};
+    std::free(start_);
 }
 
-const std::vector<uint8_t>& BinaryWriter::Nothing()
+BinaryWriter::Buffer BinaryWriter::Grow(Buffer buffer, size_t n)
 {
-    static const std::vector<uint8_t> nothing;
-    return nothing;
+    const size_t size = static_cast<size_t>(buffer.end - buffer.start);
+    const size_t capacity = std::max({2 * static_cast<size_t>(buffer.limit - buffer.start), size + n, kFirstBuffer});
+    auto* start = static_cast<uint8_t*>(std::realloc(buffer.start, capacity));
+    if (start == nullptr) throw std::bad_alloc();
+    return {start, start + size, start + capacity};
 }
 
 void BinaryWriter::WriteBytes(const std::vector<uint8_t>& bytes)
@@ -71,8 +74,7 @@ bool BinaryWriter::SaveToFile(const std::string& path) const
         if (!out) {
             return false;
         }
-        if (buffer_ != nullptr)
-            out.write(reinterpret_cast<const char*>(buffer_->data()), static_cast<std::streamsize>(Size()));
+        if (Size() > 0) out.write(reinterpret_cast<const char*>(start_), static_cast<std::streamsize>(Size()));
         out.close();
         if (!out) {
             std::remove(temporary.c_str());

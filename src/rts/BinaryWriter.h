@@ -3,10 +3,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rts/ByteCopy.h"
 
 namespace RTS {
 
@@ -19,7 +21,7 @@ public:
     BinaryWriter& operator=(const BinaryWriter& other);
     BinaryWriter(BinaryWriter&& other) noexcept;
     BinaryWriter& operator=(BinaryWriter&& other) noexcept;
-    virtual ~BinaryWriter() = default;
+    virtual ~BinaryWriter();
 
     void WriteInt32(int32_t value) { Append(value); }
     void WriteUInt32(uint32_t value) { Append(value); }
@@ -32,7 +34,7 @@ public:
         const auto count = static_cast<int32_t>(text.size());
         uint8_t* at = Extend(4 + 2 * text.size());
         std::memcpy(at, &count, 4);
-        std::memcpy(at + 4, text.data(), 2 * text.size());
+        CopyBytes(at + 4, reinterpret_cast<const uint8_t*>(text.data()), 2 * text.size());
     }
     // An int32 count, then the bytes.
     void WriteBytes(const std::vector<uint8_t>& bytes);
@@ -41,14 +43,10 @@ public:
     // never destroys the previous file. True only when every byte reached the disk's file.
     bool SaveToFile(const std::string& path) const;
 
-    // The bytes written so far.
-    const std::vector<uint8_t>& Data() const
-    {
-        if (buffer_ == nullptr) return Nothing();
-        buffer_->resize(Size());
-        limit_ = end_;
-        return *buffer_;
-    }
+    // The bytes written so far, where they lie: valid until the next write.
+    std::span<const uint8_t> Bytes() const { return {start_, Size()}; }
+    // A copy of the bytes written so far.
+    std::vector<uint8_t> Data() const { return {start_, end_}; }
 
 private:
     // The byte format is little-endian, as is every machine this builds for.
@@ -66,31 +64,31 @@ private:
     // Room for n more bytes at the end.
     uint8_t* Extend(size_t n)
     {
-        if (static_cast<size_t>(limit_ - end_) < n) [[unlikely]] {
-            const Grown grown = Grow(buffer_.get(), end_, n);
-            if (buffer_ == nullptr) buffer_.reset(grown.buffer);
+        if (reinterpret_cast<uintptr_t>(end_) + n > reinterpret_cast<uintptr_t>(limit_)) [[unlikely]] {
+            const Buffer grown = Grow({start_, end_, limit_}, n);
+            start_ = grown.start;
             end_ = grown.end;
-            limit_ = grown.buffer->data() + grown.buffer->size();
+            limit_ = grown.limit;
         }
         uint8_t* at = end_;
         end_ += n;
         return at;
     }
-    struct Grown {
-        std::vector<uint8_t>* buffer;
+    struct Buffer {
+        uint8_t* start;
         uint8_t* end;
+        uint8_t* limit;
     };
-    // Makes room in the buffer (a new one for none) for n more bytes after `end`. It takes nothing
-    // of the writer, so that the writer's pointers can stay in registers over a run of writes.
-    static Grown Grow(std::vector<uint8_t>* buffer, const uint8_t* end, size_t n);
-    static const std::vector<uint8_t>& Nothing();
-    size_t Size() const { return buffer_ != nullptr ? static_cast<size_t>(end_ - buffer_->data()) : 0; }
+    // The buffer with room for n more bytes after its end. It takes nothing of the writer, so that
+    // the writer's pointers can stay in registers over a run of writes.
+    static Buffer Grow(Buffer buffer, size_t n);
+    size_t Size() const { return static_cast<size_t>(end_ - start_); }
 
-    // Runs ahead of the bytes written, so that a write is a store and not a resize; Data() trims
-    // it to them. Held out of line, as a vector member would keep the whole writer in memory.
-    mutable std::unique_ptr<std::vector<uint8_t>> buffer_;
-    uint8_t* end_ = nullptr;            // after the last byte written
-    mutable uint8_t* limit_ = nullptr;  // the end of the buffer
+    // A block of the C heap, so that growing it may extend it where it lies (realloc) instead of
+    // copying it, and no byte is cleared only to be written over.
+    uint8_t* start_ = nullptr;
+    uint8_t* end_ = nullptr;    // after the last byte written
+    uint8_t* limit_ = nullptr;  // the end of the block
 };
 
 }  // namespace RTS

@@ -287,7 +287,8 @@ void NetworkCommand::WriteList(const NetworkCommandList& commands, std::vector<u
         writer.WriteInt32(command->GetKind());
         kKinds[static_cast<size_t>(command->GetKind())].write(writer, *command);
     }
-    bytes = writer.Data();
+    const std::span<const uint8_t> written = writer.Bytes();
+    bytes.assign(written.begin(), written.end());  // keeps the caller's storage
 }
 
 bool NetworkCommand::ReadList(std::span<const uint8_t> bytes, NetworkCommandList& commands)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,7 @@ TEST(BinaryWriter, WritesAfterTheBytesWereTakenFollowThem)
     Bytes expected{0xFE, 0xFF, 1, 0, 0, 0, 0x41, 0};
     for (int i = 0; i < 300; ++i) expected.push_back(static_cast<uint8_t>(i));
     EXPECT_EQ(writer.Data(), expected);
+    EXPECT_TRUE(std::ranges::equal(writer.Bytes(), expected));
 }
 
 // Copies write on their own; a moved writer takes the bytes, and the one it left starts empty
@@ -93,6 +95,23 @@ TEST(BinaryReader, RoundTripsEveryKind)
     EXPECT_EQ(reader.ReadFloat(), -3.5f);
     EXPECT_EQ(reader.ReadString(), u"名無しの防衛者\xD83D\xDE00");
     EXPECT_EQ(reader.ReadBytes(), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(reader.IsEmpty());
+}
+
+// Short strings are copied in pieces whose size depends on the length: every length up to past the
+// largest piece keeps each unit in its place, as written and as read.
+TEST(BinaryReader, StringsOfEveryShortLengthRoundTrip)
+{
+    std::u16string all;
+    for (char16_t unit = 0; unit < 40; ++unit) all.push_back(static_cast<char16_t>(0x3041 + 7 * unit));
+    RTS::BinaryWriter writer;
+    for (size_t length = 0; length <= all.size(); ++length) writer.WriteString(all.substr(0, length));
+    auto reader = RTS::BinaryReader::Over(writer.Bytes());
+    std::u16string text = u"left over from before";
+    for (size_t length = 0; length <= all.size(); ++length) {
+        reader.ReadString(text);
+        EXPECT_EQ(text, all.substr(0, length)) << length;
+    }
     EXPECT_TRUE(reader.IsEmpty());
 }
 

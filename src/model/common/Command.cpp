@@ -66,7 +66,8 @@ void Command::WriteCommands(const CommandList& commands, std::vector<uint8_t>& b
         writer.WriteUInt8(command->GetId());
         kTypes[command->GetId()].write(*command, writer);
     }
-    bytes = writer.Data();
+    const std::span<const uint8_t> written = writer.Bytes();
+    bytes.assign(written.begin(), written.end());  // keeps the caller's storage
 }
 
 bool Command::ReadCommands(std::span<const uint8_t> bytes, CommandList& commands, std::string* error)
