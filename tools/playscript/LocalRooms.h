@@ -15,7 +15,8 @@ namespace PlayScript {
 class LocalRooms {
 public:
     // Nothing, after a message, when the service cannot open its ports or the settings file
-    // cannot be written into `folder`.
+    // cannot be written into `folder`. The folder's own settings file comes back at the end, so a
+    // kept folder never points the game at a service that is gone.
     static std::unique_ptr<LocalRooms> Start(const std::filesystem::path& folder);
     ~LocalRooms();
     LocalRooms(const LocalRooms&) = delete;
@@ -31,6 +32,8 @@ public:
 private:
     LocalRooms() = default;
 
+    std::filesystem::path settingsFile_;
+    std::optional<std::string> formerSettings_;
     RoomServer::RoomService service_;
     Network::RoomServiceSettings settings_;
     std::unique_ptr<Network::CloudClient> peer_;
