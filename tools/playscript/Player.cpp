@@ -15,7 +15,9 @@
 #include <utility>
 
 #include "EditScreensScene.h"
+#include "TypedText.h"
 #include "app/game/GameSetup.h"
+#include "app/shell/InputMethodHandlers.h"
 #include "battle/Loading.h"
 #include "data/FileBytes.h"
 #include "data/SaveData.h"
@@ -261,7 +263,7 @@ int Player::Run()
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
     // A window runs at 60 frames a second as the game's does: the core's fades and the host's steps
     // go by the clock, so frames run flat out would reach a checkpoint before the scene does.
-    const bool paced = script_.realTime || HasWindow();
+    const bool paced = script_.realTime || script_.roomService || HasWindow();
     eng::FramePacer pacer;
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
@@ -296,6 +298,9 @@ bool Player::PrepareFolder()
         fs::create_directories(folder_, error);
     }
     if (!script_.saveFixture.empty() && !CopySaveFixture()) {
+        return false;
+    }
+    if (script_.roomService && !(rooms_ = LocalRooms::Start(folder_))) {
         return false;
     }
     for (const char* package : kPackages) {
@@ -380,6 +385,7 @@ void Player::RunFrame(int64_t frame)
             Apply(line);
         }
     }
+    ServiceRooms();
     if (running_) {
         if (shell_->RunFrame()) {
             CollectSounds();
@@ -422,6 +428,10 @@ void Player::Apply(const Line& line)
             return Fail(line, "a mouse position is two numbers");
         }
         recorder->SetMousePosition({*x, *y});
+    } else if (line.command == "type") {
+        Type(line);
+    } else if (line.command == "host") {
+        Host(line);
     } else if (line.command == "stick") {
         const auto x = ParseFloat(words[0]), y = ParseFloat(words[1]);
         if (!x || !y || script_.gamepad == GamepadKind::None) {
@@ -464,6 +474,42 @@ bool Player::SetInput(const Line& line, const std::string& name, bool down)
         return true;
     }
     return false;
+}
+
+// The text reaches the game's text boxes as SDL's text-input events would, through the same
+// handler list the core offers its window events to, so it also types without a window.
+void Player::Type(const Line& line)
+{
+    const auto events = SplitTypedText(line.words[0]);
+    for (const auto& text : *events) {
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.timestamp = SDL_GetTicks();
+        std::memcpy(event.text.text, text.data(), text.size());
+        if (!vrl::InputMethod::HookedWindowEvent(event)) {
+            return Fail(line, "no text box takes text");
+        }
+    }
+}
+
+void Player::Host(const Line& line)
+{
+    const auto& words = line.words;
+    const auto password = words.size() == 2 ? std::optional(RTS::AStringFromCString(words[1].c_str())) : std::nullopt;
+    if (const auto problem = rooms_->Host(RTS::AStringFromCString(words[0].c_str()), password); !problem.empty()) {
+        return Fail(line, problem);
+    }
+    hostLine_ = line;
+}
+
+void Player::ServiceRooms()
+{
+    if (!rooms_) {
+        return;
+    }
+    if (const auto problem = rooms_->Service(); !problem.empty()) {
+        Fail(*hostLine_, problem);
+    }
 }
 
 void Player::CollectSounds()

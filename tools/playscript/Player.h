@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LocalRooms.h"
 #include "Script.h"
 #include "VirtualPad.h"
 #include "app/shell/GameShell.h"
@@ -40,6 +42,9 @@ private:
     void Apply(const Line& line);
     void Check(const Line& line);
     bool SetInput(const Line& line, const std::string& name, bool down);
+    void Type(const Line& line);
+    void Host(const Line& line);
+    void ServiceRooms();
     void CollectSounds();
     void Fail(const Line& line, const std::string& message);
     std::string CurrentSceneName() const;
@@ -52,6 +57,9 @@ private:
     Script script_;
     std::filesystem::path folder_;
     bool temporaryFolder_ = false;
+    // Before the shell, so that the game leaves the service before it stops.
+    std::unique_ptr<LocalRooms> rooms_;
+    std::optional<Line> hostLine_;  // the "host" line whose room the peer hosts
     std::unique_ptr<GameShell> shell_;
     std::unique_ptr<VirtualPad> pad_;
     bool running_ = false;

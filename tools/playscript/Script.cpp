@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TypedText.h"
+
 namespace PlayScript {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr Command kCommands[] = {
     {"press", 1, 1, false},   {"hold", 1, 1, false},   {"release", 1, 1, false}, {"mouse", 2, 2, false},
     {"stick", 2, 2, false},   {"scene", 1, 1, true},   {"text", 1, 1, true},     {"no-text", 1, 1, true},
     {"sound", 1, 1, true},    {"file", 1, 256, true},  {"no-file", 1, 1, true},  {"closed", 0, 0, true},
-    {"shot", 1, 1, true},     {"saved", 2, 3, true},
+    {"shot", 1, 1, true},     {"saved", 2, 3, true},    {"type", 1, 1, false},    {"host", 1, 2, false},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -95,6 +97,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.damagedStages = true;
         return true;
     }
+    if (words.size() == 1 && words[0] == "roomservice") {
+        script.roomService = true;
+        return true;
+    }
     if (words.size() == 2 && words[0] == "save") {
         script.saveFixture = words[1];
         return true;
@@ -104,6 +110,25 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         return true;
     }
     return false;
+}
+
+// What is wrong with the arguments of a command that can be judged before the run, or empty.
+std::string ProblemOf(const Line& line, const Script& script)
+{
+    if (line.command == "type" && !SplitTypedText(line.words[0])) {
+        return "\"type\" needs text in UTF-8";
+    }
+    if (line.command == "host") {
+        if (!script.roomService) {
+            return "\"host\" needs a \"roomservice\" line";
+        }
+        for (const auto& word : line.words) {
+            if (!SplitTypedText(word)) {
+                return "a room's name and password are UTF-8 text, not empty";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -137,7 +162,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         const auto frame = ParseFrame((*words)[0]);
         if (!frame) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
-                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\" or \"gamepad\" line before the first frame");
+                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"gamepad\" or \"roomservice\" line before the first frame");
             }
             continue;
         }
@@ -154,6 +179,9 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         }
         if (line.words.size() < command->minWords || line.words.size() > command->maxWords) {
             return fail("wrong number of arguments for \"" + line.command + "\"");
+        }
+        if (const auto problem = ProblemOf(line, script); !problem.empty()) {
+            return fail(problem);
         }
         script.lines.push_back(std::move(line));
     }

@@ -30,10 +30,14 @@ struct Script {
     bool realTime = false;
     // Every stage file reaches the game cut short, as from a damaged package.
     bool damagedStages = false;
+    // A room service on 127.0.0.1 for the run, which the game is pointed at, with a headless peer
+    // that hosts rooms on it ("host" lines). Frames are paced as with `realTime`.
+    bool roomService = false;
     std::vector<Line> lines;  // in frame order
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line
-    // is malformed (unknown command, wrong arguments, frames going backwards).
+    // is malformed (unknown command, wrong arguments, frames going backwards, text that is not
+    // UTF-8, a room hosted without a room service).
     static std::optional<Script> Load(const std::filesystem::path& path);
     // The same from text, for messages named `path`.
     static std::optional<Script> Parse(const std::string& text, const std::string& path);

@@ -1,0 +1,110 @@
+#include "LocalRooms.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "online/OnlineLoungeModel.h"
+#include "session/network/RoomName.h"
+
+namespace PlayScript {
+
+using RoomServer::ClientLink;
+using RoomServer::RoomService;
+
+namespace {
+
+std::optional<std::string> ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
+}
+
+}  // namespace
+
+std::unique_ptr<LocalRooms> LocalRooms::Start(const std::filesystem::path& folder)
+{
+    std::unique_ptr<LocalRooms> rooms(new LocalRooms());
+    if (!rooms->service_.valid()) {
+        std::fprintf(stderr, "playscript: the room service cannot open its ports on 127.0.0.1\n");
+        return nullptr;
+    }
+    const std::string address = rooms->service_.address(RoomService::Role::Name, ClientLink::Transport::Udp);
+    rooms->settings_.nameServer = std::u16string(address.begin(), address.end());
+    // The game reads this file from its folder when it makes its online transport.
+    rooms->settingsFile_ = folder / Settings::kRoomServiceFile;
+    rooms->formerSettings_ = ReadText(rooms->settingsFile_);
+    if (!WriteText(rooms->settingsFile_, "name_server = " + address + "\n")) {
+        std::fprintf(stderr, "playscript: cannot write %s\n", rooms->settingsFile_.c_str());
+        return nullptr;
+    }
+    rooms->service_.start();
+    return rooms;
+}
+
+LocalRooms::~LocalRooms()
+{
+    if (peer_) {
+        peer_->Disconnect();
+        peer_.reset();
+    }
+    service_.stop();
+    if (formerSettings_) {
+        WriteText(settingsFile_, *formerSettings_);
+    } else {
+        std::error_code error;
+        std::filesystem::remove(settingsFile_, error);
+    }
+}
+
+std::string LocalRooms::Host(const std::u16string& name, const std::optional<std::u16string>& password)
+{
+    if (!peer_) {
+        peer_ = std::make_unique<Network::CloudClient>(settings_);
+        if (!peer_->Connect()) {
+            peer_.reset();
+            return "the peer cannot connect to the room service";
+        }
+    }
+    using Model = KwM::Scenes::OnlineLoungeModel;
+    const auto hash = password ? std::optional(Network::HashRoomPassword(*password)) : std::nullopt;
+    pendingRoom_ = Network::MakeRoomName(name, Model::GetAppKey(), Model::GetVersionKey(), hash);
+    return {};
+}
+
+std::string LocalRooms::Service()
+{
+    if (!peer_) {
+        return {};
+    }
+    peer_->Service();
+    if (!pendingRoom_) {
+        return {};
+    }
+    switch (peer_->GetState()) {
+    case Network::kStateDisconnected:
+        pendingRoom_.reset();
+        return "the peer lost the room service";
+    case Network::kStateInRoom:
+        peer_->LeaveRoom();
+        return {};
+    case Network::kStateConnected: {
+        const bool sent = peer_->HostRoom(*std::exchange(pendingRoom_, std::nullopt));
+        return sent ? std::string() : "the peer cannot host its room";
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace PlayScript
