@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "model/client/World.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using namespace bench;
+
 using Clock = std::chrono::steady_clock;
 using namespace KwM::Game;
 
@@ -29,18 +32,6 @@ constexpr int kEnemies = 300;
 constexpr int kTraps = 60;
 constexpr int kBullets = 150;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-// The build folder's parts: bench/, bin/ and data/ sit side by side.
-std::filesystem::path BuildFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-void Frame()
-{
-    eng::Engine::ProcessEvents();
-    eng::Engine::UpdateFrame();
-}
 
 double Quantile(std::vector<double> samples, double q)
 {
@@ -111,13 +102,7 @@ private:
 
 void BM_BattleFrame(benchmark::State& state)
 {
-    eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
-    eng::InitOptions options;
-    options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
-    options.waitVSync = 0;
-    if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
-        !eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
-        state.SkipWithError("no engine or no demo data");
+    if (!StartHeadlessEngine(state, false)) {
         return;
     }
     {
@@ -154,9 +139,7 @@ void BM_BattleFrame(benchmark::State& state)
         state.counters["views"] = static_cast<double>(battle->GetViewCount());
         state.counters["p50_share"] = Quantile(seconds, 0.5) / kFrameSeconds;
         state.counters["p99_share"] = Quantile(seconds, 0.99) / kFrameSeconds;
-        eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
-        Frame();
-        Frame();
+        LeaveScene();
     }
     eng::Engine::Terminate();
 }

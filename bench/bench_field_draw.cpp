@@ -19,6 +19,7 @@
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
 #include "battle/TerrainShader.h"
+#include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/core/impl/CoreImpl.h"
@@ -29,13 +30,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
-// The build folder's parts: bench/, bin/ and data/ sit side by side.
-std::filesystem::path BuildFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
+using Clock = std::chrono::steady_clock;
 
 double Median(std::vector<double> samples)
 {
@@ -117,12 +114,7 @@ public:
 
 void BM_FieldDrawExtra(benchmark::State& state)
 {
-    eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
-    eng::InitOptions options;
-    options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
-    if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
-        !eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
-        state.SkipWithError("no engine or no demo data");
+    if (!StartHeadlessEngine(state)) {
         return;
     }
     {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MedianTiming.h"
+#include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -26,18 +27,9 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-std::filesystem::path BuildFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-void Frame()
-{
-    eng::Engine::ProcessEvents();
-    eng::Engine::UpdateFrame();
-}
 
 std::shared_ptr<KwM::Scenes::OnlineRoomModel> TwoMemberRoom()
 {
@@ -56,13 +48,7 @@ std::shared_ptr<KwM::Scenes::OnlineRoomModel> TwoMemberRoom()
 
 void BM_RoomRefresh(benchmark::State& state)
 {
-    eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
-    eng::InitOptions options;
-    options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
-    options.waitVSync = 0;
-    if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
-        !eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
-        state.SkipWithError("no engine or no demo data");
+    if (!StartHeadlessEngine(state, false)) {
         return;
     }
     {
@@ -102,9 +88,7 @@ void BM_RoomRefresh(benchmark::State& state)
         state.counters["frame_share"] = seconds.first / kFrameSeconds;
         state.counters["loads_after_first"] = static_cast<double>(layer->GetIconLoads() - firstLoads);
         state.counters["x_uncached"] = seconds.ratio;
-        eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
-        Frame();
-        Frame();
+        LeaveScene();
     }
     eng::Engine::Terminate();
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+// The engine on its headless core over the demo data, as the benchmarks of scenes and layers run it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+namespace bench {
+
+// The build folder's parts: bench/, bin/ and data/ sit side by side.
+inline std::filesystem::path BuildFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+inline void Frame()
+{
+    eng::Engine::ProcessEvents();
+    eng::Engine::UpdateFrame();
+}
+
+// False, with the benchmark skipped, when the core or the demo data cannot be had.
+inline bool StartHeadlessEngine(benchmark::State& state, bool waitVSync = true)
+{
+    eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
+    eng::InitOptions options;
+    options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
+    if (!waitVSync) {
+        options.waitVSync = 0;
+    }
+    if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
+        !eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
+        state.SkipWithError("no engine or no demo data");
+        return false;
+    }
+    return true;
+}
+
+// Lets go of the benchmark's scene, so that its objects go before the engine does.
+inline void LeaveScene()
+{
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+    Frame();
+    Frame();
+}
+
+}  // namespace bench
