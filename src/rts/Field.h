@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "rts/PathRequest.h"
+#include "rts/PathSearch.h"
+#include "rts/PathSearchPool.h"
 
 namespace RTS {
 
@@ -17,6 +19,9 @@ namespace RTS {
 class Field {
 public:
     Field(int32_t width, int32_t height, float cellSize, int32_t threshold);
+    // Its search state refers to it.
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
 
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
@@ -52,93 +57,32 @@ public:
     // limit. A crowd that re-plans together from shared cells searches once per cell.
     void FindPathReusing(const PathRequest& request, PathResult& result);
 
+    // Runs the searches of the requests that FindPathReusing has no result for yet side by side on
+    // the pool, and keeps their results for it. What FindPathReusing gives stays the same.
+    void PrepareResults(const std::vector<PathRequest>& requests, PathSearchPool& pool);
+
     // The waypoints and status of the last search that ran.
-    const std::vector<Waypoint>& Waypoints() const { return m_waypoints; }
-    int32_t Status() const { return m_status; }
+    const std::vector<Waypoint>& Waypoints() const { return m_search.Waypoints(); }
+    int32_t Status() const { return m_search.Status(); }
 
 private:
+    friend class PathSearch;
+
+    // The eight steps in the order they are tried: up-left, up, up-right, left, right, down-left,
+    // down, down-right ("up" is the row above).
+    static constexpr int32_t kStepColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    static constexpr int32_t kStepRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
     static constexpr uint8_t kBlockedFlag = 1;
     static constexpr uint8_t kNoKeyFlag = 2;
 
     static bool SharesRoute(uint64_t searcherKey, uint64_t cellKey);
 
-    // A cell's search record. A cell whose record carries an earlier search's generation has not
-    // been reached yet; one that has is open (waiting in the heap) or closed (expanded).
-    struct Node {
-        float f;
-        float h;
-        int32_t generation;
-        int16_t parent;  // a cell index, -1 for none
-        uint8_t direction;
-        bool closed;
-    };
-    struct Goal {
-        Goal(int32_t column, int32_t row, float minRadius, float maxRadius)
-            : column(column), row(row), minRadius(minRadius), maxRadius(maxRadius),
-              halfWidth((maxRadius - minRadius) * 0.5f)
-        {
-        }
-
-        int32_t column;
-        int32_t row;
-        float minRadius;
-        float maxRadius;
-        float halfWidth;  // half the ring's width
-    };
-    // A request as the search reads it, with the start as a cell and the goal and radii as they are
-    // clamped, so that requests that search alike are equal (their numbers compared bit for bit).
-    struct Search {
-        int32_t start;
-        float goalX;
-        float goalY;
-        float minRadius;
-        float maxRadius;
-        uint64_t searcherKey;
-        int32_t limit;
-
-        bool operator==(const Search& other) const;
-    };
-    struct SearchHash {
-        size_t operator()(const Search& search) const;
-    };
-    // What the steps of one search cost, [onto a foreign route][step], and whether any cell's key
-    // is a foreign route to the searcher at all.
-    struct StepCosts {
-        float byStep[2][8];
-        bool anyForeign;
-    };
-
-    // The record of a cell the search reaches for the first time.
-    Node& Reach(int32_t index)
-    {
-        Node& node = m_nodes[index];
-        node = Node{0.0f, 0.0f, m_generation, -1, 0, false};
-        return node;
-    }
-    // |D - middle of the goal ring|, with D the table distance to the goal cell.
-    float Heuristic(int32_t column, int32_t row, const Goal& goal) const
-    {
-        const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
-        const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
-        const float d = m_distances[Index(dc, dr)];
-        const float h = d - goal.minRadius - goal.halfWidth;
-        return h < 0.0f ? -h : h;
-    }
-    Search SearchOf(const PathRequest& request) const;
-    void Run(const Search& search, PathResult& result);
-    int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
-    void Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& steps, const Goal& goal);
-    StepCosts CostsFor(uint64_t searcherKey);
-    uint32_t ForeignSteps(int32_t current, uint32_t steps) const;
-    void PushOpen(float f, int32_t index, bool open);
-    bool PopOpen(int32_t& index);
-    static int32_t CellOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
-    void Place(size_t slot, uint64_t key)
-    {
-        m_open[slot] = key;
-        m_heapSlots[CellOf(key)] = static_cast<int32_t>(slot);
-    }
-    void BuildWaypoints(int32_t best);
+    SearchInput SearchOf(const PathRequest& request) const;
+    // Drops the kept results when the layer has changed since they were found.
+    void ForgetChangedResults();
+    // The kept result of the search, or nullptr.
+    const PathResult* KeptResult(const SearchInput& search);
+    void Keep(const SearchInput& search, const PathResult& result);
     Waypoint Centre(int32_t index) const;
     int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
     void SetSearchFlag(int32_t index, uint8_t flag, bool set);
@@ -169,30 +113,18 @@ private:
     std::vector<uint16_t> m_keyClasses;  // by cell
     std::vector<uint64_t> m_classKeys;   // by class
     std::unordered_map<uint64_t, uint16_t> m_classOfKey;
-    // For the searcher key of m_foreignFor: whether each class is a foreign route to it; computed
-    // again when the key or the classes change.
-    std::vector<uint8_t> m_foreignClasses;
-    uint64_t m_foreignFor = 0;
-    bool m_foreignValid = false;
-    bool m_anyForeign = false;
+    // Counts the changes of the key classes, after which a search weighs them again.
+    uint64_t m_classesVersion = 0;
 
-    // Path search state, reused by every search on the layer.
-    std::vector<Node> m_nodes;
-    int32_t m_generation = 0;
     std::vector<float> m_distances;  // [row difference x width + column difference]
-    // The open list: a 4-ary min-heap of the bits of f above the cell index, so that it orders by
-    // f, then by index, holding each open cell once: an improved cell moves up in place.
-    std::vector<uint64_t> m_open;
-    std::vector<int32_t> m_heapSlots;  // by cell, the place of an open cell in m_open
-    std::vector<int32_t> m_cells;
-    std::vector<Waypoint> m_waypoints;
-    int32_t m_status = kPathNone;
+    // The state of the searches run one after another on the layer.
+    PathSearch m_search;
 
     // Counts the changes after which a search may come out differently: of a cell's flags or key.
     uint64_t m_version = 0;
     // The results of the searches run since the layer's last change, by request.
-    std::unordered_map<Search, PathResult, SearchHash> m_results;
-    std::unordered_map<Search, PathResult, SearchHash> m_olderResults;
+    std::unordered_map<SearchInput, PathResult, SearchInputHash> m_results;
+    std::unordered_map<SearchInput, PathResult, SearchInputHash> m_olderResults;
     uint64_t m_resultsVersion = 0;
 };
 

@@ -58,6 +58,13 @@ void World::FindPath(int32_t fieldIndex, const PathRequest& request, PathResult&
     field->FindPathReusing(request, result);
 }
 
+void World::PreparePaths(int32_t fieldIndex, const std::vector<PathRequest>& requests)
+{
+    Field* field = GetField(fieldIndex);
+    if (field == nullptr || requests.empty()) return;
+    field->PrepareResults(requests, m_searchPool);
+}
+
 void World::GatherCollisions()
 {
     m_collidedBodies.clear();

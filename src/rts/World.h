@@ -8,6 +8,7 @@
 #include "rts/Field.h"
 #include "rts/GridEntry.h"
 #include "rts/PathRequest.h"
+#include "rts/PathSearchPool.h"
 #include "rts/Releaser.h"
 
 namespace RTS {
@@ -56,6 +57,11 @@ public:
     // waypoints).
     void FindPath(int32_t fieldIndex, const PathRequest& request, PathResult& result);
 
+    // Runs the searches of the requests on the layer side by side ahead of the FindPath calls that
+    // will ask them while the layer stays as it is (PathSearchPool, Field::PrepareResults). A
+    // request that is never asked costs only its time; what FindPath gives stays the same.
+    void PreparePaths(int32_t fieldIndex, const std::vector<PathRequest>& requests);
+
     // Applies the pending registrations, then re-files the moved shapes. Once per tick, before
     // the objects move.
     void Update();
@@ -96,6 +102,7 @@ private:
     std::vector<CollisionGridEntry> m_nearScratch;
     std::vector<GridEntry*> m_pendingAdditions;
     std::vector<GridEntry*> m_pendingMoves;
+    PathSearchPool m_searchPool;  // its threads start with the first prepared requests
 };
 
 using WorldHandle = Handle<World>;

@@ -246,3 +246,39 @@ TEST(PathSearch, MissingLayerRunsNoSearch)
 }
 
 }  // namespace
+
+namespace {
+
+// Searches run side by side ahead of time give what the same requests get one after another:
+// many starts, keyed and unkeyed searchers, ring and point goals, on a map with walls.
+TEST(PathSearch, PreparedSearchesGiveTheSameResults)
+{
+    AsciiMap map({
+        "S.....#.........",
+        ".####.#.#####...",
+        ".#....#.....#...",
+        ".#.####.###.#.##",
+        ".#......#...#..G",
+    });
+    std::vector<PathRequest> requests;
+    for (int column = 0; column < 16; ++column)
+        for (int row = 0; row < 5; ++row)
+            for (const uint64_t key : {uint64_t{0}, uint64_t{0x010000}})
+                requests.push_back({1000, Centre(column, row).x, Centre(column, row).y, key, map['G'].x, map['G'].y,
+                                    0.0f, column % 2 == 0 ? 0.0f : 48.0f});
+    std::vector<PathResult> alone;
+    for (const PathRequest& request : requests) {
+        PathResult result;
+        map.world->GetField(0)->FindPath(request, result);
+        alone.push_back(result);
+    }
+    map.world->PreparePaths(0, requests);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        PathResult result;
+        map.world->FindPath(0, requests[i], result);
+        EXPECT_EQ(result.status, alone[i].status) << i;
+        EXPECT_EQ(result.waypoints, alone[i].waypoints) << i;
+    }
+}
+
+}  // namespace

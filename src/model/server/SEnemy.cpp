@@ -8,7 +8,9 @@
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SWorld.h"
 #include "rts/Assert.h"
+#include "rts/CellMath.h"
 #include "rts/PathRequest.h"
+#include "rts/World.h"
 
 namespace KwM::Game {
 namespace {
@@ -229,6 +231,38 @@ void SEnemy::SearchPath()
     StopBody();
     SetState(kWalking);
     pathRequest = false;
+}
+
+void SEnemy::GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const
+{
+    if (body == nullptr) return;
+    const SWorld& world = *GetWorld();
+    if (routeIndex < 0 || routeIndex >= static_cast<int32_t>(world.GetGoalCount())) return;
+    const Common::StagePoint goal = world.GetGoal(routeIndex);
+    const bool searchesNow = pathRequest && pathSearchDelay <= 1;
+    const bool checksWay = searchesNow && homeSide && !flying && !passesTraps;
+    if (checksWay) {
+        RTS::PathRequest& request = byLayer[0].emplace_back();
+        request.expansionLimit = kPathExpansionLimit;
+        request.startX = x;
+        request.startY = z;
+        request.searcherKey = body->routeKey;
+        request.goalX = goal.x;
+        request.goalY = goal.y;
+        request.goalMaxRadius = kGoalRing;
+    }
+    // A new walk, or a walk that heads for the goal again this tick.
+    const bool walksAgain = state == kWalking && (repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == 0);
+    if (!(searchesNow || walksAgain) || !hostileSeen) return;
+    const int32_t layer = checksWay ? 0 : body->GetFieldIndex();
+    if (layer < 0 || layer >= kPathLayers) return;
+    const RTS::World& rts = body->GetWorld();
+    RTS::PathRequest& walk = byLayer[layer].emplace_back();
+    walk.startX = body->GetX();
+    walk.startY = body->GetY();
+    walk.searcherKey = body->routeKey;
+    walk.goalX = RTS::ClampedCoordinate(goal.x, rts.MinCoordinate(), rts.MaxCoordinate());
+    walk.goalY = RTS::ClampedCoordinate(goal.y, rts.MinCoordinate(), rts.MaxCoordinate());
 }
 
 void SEnemy::ApplySideChanges()

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/common/EnemyParameter.h"
 #include "model/common/ReferenceObject.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SCharactor.h"
+#include "rts/PathRequest.h"
 
 namespace KwM::Game {
 
@@ -57,6 +59,12 @@ public:
     void SetState(int32_t value);
     // The body walks to the point, following a path.
     void MoveTo(float x, float z);
+
+    // The layers an enemy's body searches on: 0, and 1 when barricades leave it no way.
+    static constexpr int32_t kPathLayers = 2;
+    // Adds the path searches the next update is likely to ask for, by layer: the check for a way
+    // to the goal and the walk there. A guess only: what the update asks is searched as usual.
+    void GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const;
     // Turns the enemy to the other side for this tick, when it can be turned; the tick it changes
     // sides tells the clients (achievement 17).
     void ToggleBetray();

@@ -253,6 +253,9 @@ private:
     void RunStageEvents();
     void WatchBoss(Field& field);
     void CatchEscapes(Field& field);
+    // Runs the path searches the enemies' updates are likely to ask for this tick side by side
+    // beforehand; the updates then find them done.
+    void PreparePathSearches(Field& field);
     void AdvanceCounters();
     bool IsPlayerNumber(int32_t playerNumber) const;
     void EnterPreparation();

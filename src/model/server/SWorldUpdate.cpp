@@ -2,6 +2,8 @@
 // the boss watch, escapes at the goals, every object's update and the counters.
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
 #include "model/common/ClientCommands.h"
@@ -70,8 +72,18 @@ void SWorld::Update(const CommandList& received)
     if (bossWatch) WatchBoss(*field);
     field->GetRTSWorld().Update();
     CatchEscapes(*field);
+    PreparePathSearches(*field);
     field->ForEachObject([](SObject& object) { object.Update(); });
     AdvanceCounters();
+}
+
+void SWorld::PreparePathSearches(Field& field)
+{
+    std::array<std::vector<RTS::PathRequest>, SEnemy::kPathLayers> byLayer;
+    for (const ReferencePtr<SObject>& object : field.Group(kObjectEnemy))
+        if (object) static_cast<const SEnemy&>(*object).GuessPathRequests(byLayer);
+    for (int32_t layer = 0; layer < SEnemy::kPathLayers; ++layer)
+        field.GetRTSWorld().PreparePaths(layer, byLayer[layer]);
 }
 
 void SWorld::HandleCommand(Command& command)
