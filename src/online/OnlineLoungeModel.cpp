@@ -4,21 +4,13 @@
 
 #include "data/SaveData.h"
 #include "online/LoungeRoomList.h"
+#include "session/OnlineRoomModel.h"
 #include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
 
 namespace KwM::Scenes {
 
 namespace {
-
-// Runs a copy, so that a callback that empties its own slot goes on running to its end.
-template <typename... Args>
-void Run(const std::function<void(Args...)>& callback, Args... args)
-{
-    if (auto running = callback) {
-        running(args...);
-    }
-}
 
 std::optional<std::u16string> HashOf(const std::optional<std::u16string>& password)
 {
@@ -69,14 +61,14 @@ void OnlineLoungeModel::FollowState()
     const int32_t state = session->GetState();
     lastState_ = state;
     if (state == kClientDisconnected) {
-        Run(previous == kClientConnecting ? OnConnectFailed : OnDisconnected);
+        RunCallback(previous == kClientConnecting ? OnConnectFailed : OnDisconnected);
     } else if (state == kClientConnected) {
         RefreshRoomList();
         if (previous == kClientEntering) {
-            Run(OnEnterRoomFailed);
+            RunCallback(OnEnterRoomFailed);
         }
     }
-    Run(OnStateChanged, state);
+    RunCallback(OnStateChanged, state);
 }
 
 void OnlineLoungeModel::GiveUpSlowConnection()

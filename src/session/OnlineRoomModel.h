@@ -16,11 +16,12 @@ class SceneGameClient;
 
 // Runs a copy of the callback when one is set, so that a callback may clear or replace itself (the
 // room scene clears the model's callbacks from inside them).
-inline void RunCallback(const std::function<void()>& callback)
+template <typename... Args>
+void RunCallback(const std::function<void(Args...)>& callback, Args... args)
 {
     if (!callback) return;
-    const std::function<void()> running = callback;
-    running();
+    const std::function<void(Args...)> running = callback;
+    running(args...);
 }
 
 // A room as one peer sees it (owned by its client session) or as the host's server keeps it (owned
