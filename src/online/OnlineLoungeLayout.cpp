@@ -5,6 +5,7 @@
 
 #include "app/shell/InputMethodText.h"
 #include "menu/MenuSound.h"
+#include "online/OnlineRoomDisplay.h"
 #include "rts/TextConversion.h"
 
 namespace Kw::Scenes {
@@ -16,8 +17,6 @@ std::u16string JapaneseTwin(const std::u16string& path)
     const auto dot = path.rfind(u'.');
     return dot == std::u16string::npos ? path + u"_Ja" : path.substr(0, dot) + u"_Ja" + path.substr(dot);
 }
-
-bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit == 0x2028 || unit == 0x2029; }
 
 }  // namespace
 
@@ -47,8 +46,7 @@ std::shared_ptr<ButtonObject> SetUpLoungeButton(const MenuLayout& layout, const 
 
 std::u16string ShownRoomName(const std::u16string& name)
 {
-    std::u16string shown = name;
-    std::erase_if(shown, IsControl);
+    std::u16string shown = WithoutControlCharacters(name);
     shown.resize(vrl::InputMethod::PrefixThatFits(shown, kShownRoomNameUnits));
     return shown;
 }

@@ -1,5 +1,6 @@
 #include "online/OnlineRoomDisplay.h"
 
+#include "app/shell/InputMethodText.h"
 #include "data/TextTable.h"
 
 namespace Kw::Scenes {
@@ -21,9 +22,9 @@ std::u16string IconPath(std::u16string_view key)
     return path;
 }
 
-bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+// C0 and C1 controls, DEL and the line and paragraph separators: a peer's text must not break the
+// lines it is shown in.
+bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit == 0x2028 || unit == 0x2029; }
 
 }  // namespace
 
@@ -77,14 +78,7 @@ std::u16string WithoutControlCharacters(std::u16string_view text)
 
 std::u16string CutRoomChatInput(std::u16string_view text)
 {
-    if (text.size() <= kRoomChatInputUnits) {
-        return std::u16string(text);
-    }
-    size_t end = kRoomChatInputUnits;
-    if (IsHighSurrogate(text[end - 1])) {
-        --end;
-    }
-    return std::u16string(text.substr(0, end));
+    return std::u16string(text.substr(0, vrl::InputMethod::PrefixThatFits(text, kRoomChatInputUnits)));
 }
 
 }  // namespace Kw::Scenes
