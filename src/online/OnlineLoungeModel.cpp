@@ -42,7 +42,7 @@ std::u16string OnlineLoungeModel::GetVersionKey() { return kRoomVersionKey; }
 void OnlineLoungeModel::Update()
 {
     FollowState();
-    GiveUpSlowConnection();
+    GiveUpLongWait();
     if (SceneGameClient* offline = GetOfflineSession()) {
         offline->Update();
     }
@@ -71,16 +71,27 @@ void OnlineLoungeModel::FollowState()
     RunCallback(OnStateChanged, state);
 }
 
-void OnlineLoungeModel::GiveUpSlowConnection()
+void OnlineLoungeModel::GiveUpLongWait()
 {
     SceneGameClient* session = GetOnlineSession();
-    if (session == nullptr || session->GetState() != kClientConnecting) {
-        connectingUpdates_ = 0;
+    const int32_t state = session != nullptr ? session->GetState() : kNoState;
+    if (state != waitingState_) {
+        waitingState_ = state;
+        waitingUpdates_ = 0;
+    }
+    if ((state != kClientConnecting && state != kClientEntering) || ++waitingUpdates_ <= waitLimit_) {
         return;
     }
-    if (++connectingUpdates_ > connectLimit_) {
+    if (state == kClientConnecting) {
         std::fprintf(stderr, "Lounge: the room service did not answer in time\n");
         session->DisconnectAndWait();
+    } else {
+        // A host that never sends the room would otherwise keep the lounge entering for good.
+        std::fprintf(stderr, "Lounge: the room's host did not answer in time\n");
+        session->AbandonEntering();
+        // Reported here, once: the way back to connected no longer comes from entering.
+        lastState_ = kClientLeaving;
+        RunCallback(OnEnterRoomFailed);
     }
 }
 

@@ -16,9 +16,10 @@ namespace KwM::Scenes {
 // while the lounge is shown. Main thread only; every callback runs inside Update.
 class OnlineLoungeModel {
 public:
-    // A session that stays connecting this many updates (30 s at 60 frames a second) is given up:
-    // it is disconnected, which reports a failed connection.
-    static constexpr int32_t kConnectLimitUpdates = 30 * 60;
+    // A session that stays connecting, or entering a room, this many updates (30 s at 60 frames a
+    // second) is given up: a connection is disconnected, which reports a failed connection; an entry
+    // leaves the room and reports a failed entry.
+    static constexpr int32_t kWaitLimitUpdates = 30 * 60;
 
     OnlineLoungeModel();
     virtual ~OnlineLoungeModel() = default;
@@ -36,7 +37,7 @@ public:
 
     // An online session was connected (or leaving a room) when the model was made.
     bool IsAlreadyConnected() const { return alreadyConnected_; }
-    void SetConnectLimit(int32_t updates) { connectLimit_ = updates; }
+    void SetWaitLimit(int32_t updates) { waitLimit_ = updates; }
 
     std::vector<Network::RoomInfo> roomList;
     // A callback may empty any of them, itself included, while it runs.
@@ -47,13 +48,15 @@ public:
 
 private:
     void FollowState();
-    void GiveUpSlowConnection();
+    void GiveUpLongWait();
 
     // No session state has this value, so the first update reports whatever state it finds.
-    int32_t lastState_ = 7;
+    static constexpr int32_t kNoState = 7;
+    int32_t lastState_ = kNoState;
     bool alreadyConnected_ = false;
-    int32_t connectingUpdates_ = 0;
-    int32_t connectLimit_ = kConnectLimitUpdates;
+    int32_t waitingState_ = kNoState;
+    int32_t waitingUpdates_ = 0;
+    int32_t waitLimit_ = kWaitLimitUpdates;
 };
 
 }  // namespace KwM::Scenes

@@ -154,6 +154,15 @@ void SceneGameClient::LeaveRoom()
     FreshRoom();
 }
 
+void SceneGameClient::AbandonEntering()
+{
+    if (state != kClientEntering) return;
+    transport->LeaveRoom();
+    state = kClientLeaving;
+    StopServer();
+    FreshRoom();
+}
+
 void SceneGameClient::Close()
 {
     if (transport) {

@@ -60,6 +60,8 @@ public:
     bool HostRoom(const std::u16string& roomName, int32_t stageId);
     bool JoinRoom(const std::u16string& roomName);
     void LeaveRoom();
+    // Leaves a room whose entry never completed (no snapshot came), back to connected.
+    void AbandonEntering();
     void Close();
     void DisconnectAndWait();
     // Back to the room after a game: the world is shut down and the member's cleared stages go out

@@ -153,12 +153,30 @@ TEST_F(OnlineLoungeModelTest, ACallbackMayEmptyEverySlotItselfIncluded)
 TEST_F(OnlineLoungeModelTest, AConnectionThatNeverAnswersEndsAsAFailedConnection)
 {
     auto model = MakeModel();
-    model->SetConnectLimit(5);
+    model->SetWaitLimit(5);
     ASSERT_TRUE(StartOnlineSession());
     for (int i = 0; i < 10; ++i) {
         model->Update();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"state 1 rooms 0", "connect failed", "state 0 rooms 0"}));
+}
+
+TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
+{
+    auto model = MakeModel();
+    Connect(*model);
+    model->SetWaitLimit(5);
+    service->rooms = {ListedRoom(u"Silent", u"17")};
+    model->RefreshRoomList();
+    ASSERT_TRUE(model->JoinRoom(0, std::nullopt));
+    log.clear();
+    for (int i = 0; i < 10; ++i) {
+        model->Update();
+    }
+    EXPECT_EQ(service->state, Network::kStateConnected) << "the room is left";
+    EXPECT_EQ(GetOnlineSession()->GetState(), kClientConnected);
+    EXPECT_EQ(log, (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "state 2 rooms 1"}));
+    ASSERT_TRUE(model->JoinRoom(0, std::nullopt)) << "the lounge can try again";
 }
 
 TEST_F(OnlineLoungeModelTest, CreatedRoomsAreNamedAndRememberedAndJoinsRebuildTheCreatorsName)
