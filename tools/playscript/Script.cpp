@@ -15,14 +15,17 @@ struct Command {
     size_t minWords;
     size_t maxWords;
     bool check;
+    bool waits = false;  // may stand in a "wait" line
 };
 
 // Inputs act before their frame runs; checks look at the game after it.
 constexpr Command kCommands[] = {
-    {"press", 1, 1, false},   {"hold", 1, 1, false},   {"release", 1, 1, false}, {"mouse", 2, 2, false},
-    {"stick", 2, 2, false},   {"scene", 1, 1, true},   {"text", 1, 1, true},     {"no-text", 1, 1, true},
-    {"sound", 1, 1, true},    {"file", 1, 256, true},  {"no-file", 1, 1, true},  {"closed", 0, 0, true},
-    {"shot", 1, 1, true},     {"saved", 2, 3, true},    {"type", 1, 1, false},    {"host", 1, 2, false},
+    {"press", 1, 1, false},         {"hold", 1, 1, false},          {"release", 1, 1, false},
+    {"mouse", 2, 2, false},         {"stick", 2, 2, false},         {"type", 1, 1, false},
+    {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
+    {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
+    {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
+    {"file", 1, 256, true},         {"shot", 1, 1, true},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -112,6 +115,29 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     return false;
 }
 
+// "wait CHECK WORDS... [FRAMES] [pressing INPUT]" becomes the checkpoint with its frame limit and
+// input; false when the checkpoint cannot wait or the limit is not a frame count. A limit is a
+// word past the most the checkpoint takes, so a text that looks like a number stays a text.
+bool ReadWait(Line& line)
+{
+    const auto* check = line.words.empty() ? nullptr : FindCommand(line.words[0]);
+    if (check == nullptr || !check->waits) {
+        return false;
+    }
+    line.command = check->name;
+    line.words.erase(line.words.begin());
+    if (line.words.size() >= 2 && line.words[line.words.size() - 2] == "pressing") {
+        line.waitPressing = line.words.back();
+        line.words.resize(line.words.size() - 2);
+    }
+    line.waitFrames = Script::kDefaultWaitFrames;
+    if (line.words.size() == check->maxWords + 1) {
+        line.waitFrames = ParseFrame(line.words.back());
+        line.words.pop_back();
+    }
+    return line.waitFrames.value_or(0) > 0;
+}
+
 // What is wrong with the arguments of a command that can be judged before the run, or empty.
 std::string ProblemOf(const Line& line, const Script& script)
 {
@@ -173,6 +199,10 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
             return fail("a frame needs a command");
         }
         Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}};
+        if (line.command == "wait" && !ReadWait(line)) {
+            return fail("\"wait\" takes a checkpoint (scene, text, no-text, sound, count, closed, no-file or saved) "
+                        "and its arguments, then optionally the most frames to wait (1 or more)");
+        }
         const auto* command = FindCommand(line.command);
         if (command == nullptr) {
             return fail("unknown command \"" + line.command + "\"");
