@@ -614,6 +614,9 @@ void Player::CollectSounds()
 
 void Player::Check(const Line& line)
 {
+    if (line.command == "shot" && running_) {
+        return TakeShot(line);
+    }
     if (const auto problem = ProblemOf(line); !problem.empty()) {
         Fail(line, problem);
     }
@@ -655,8 +658,6 @@ std::string Player::ProblemOf(const Line& line)
         if (running_) {
             return "the game is still running";
         }
-    } else if (line.command == "shot") {
-        TakeShot(line);
     }
     return {};
 }

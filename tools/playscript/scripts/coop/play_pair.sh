@@ -8,11 +8,14 @@
 # usage: play_pair.sh PLAYSCRIPT ROOMSERVER [PLAYSCRIPT OPTIONS...]
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
 #        --window --shots DIR
-# COOP_TIME_LIMIT sets the seconds each side may take (default 300).
+# COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_RUNNER is a command each
+# side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a" gives each side a display of
+# its own, since two windows on one display share its pointer, which moves one when the other's
+# script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -47,11 +50,14 @@ if [ -z "$address" ]; then
     exit 2
 fi
 
+runner=${COOP_RUNNER:-}
 play() {
-    timeout -k 10 "$limit" "$playscript" --room-service "$address" "$@" >"$work/$side.log" 2>&1
+    $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" "$@" >"$work/$side.log" 2>&1
 }
 side=host play "$@" "$here/host.play" &
 host=$!
+# A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
+[ -n "$runner" ] && sleep 2
 side=guest play "$@" "$here/guest.play" &
 guest=$!
 wait "$host"
