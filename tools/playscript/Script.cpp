@@ -1,7 +1,9 @@
 #include "Script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "TypedText.h"
@@ -115,6 +117,11 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     return false;
 }
 
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
+{
+    return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return word == choice; });
+}
+
 // "wait CHECK WORDS... [FRAMES] [pressing INPUT]" becomes the checkpoint with its frame limit and
 // input; false when the checkpoint cannot wait or the limit is not a frame count. A limit is a
 // word past the most the checkpoint takes, so a text that looks like a number stays a text.
@@ -143,6 +150,9 @@ std::string ProblemOf(const Line& line, const Script& script)
 {
     if (line.command == "type" && !SplitTypedText(line.words[0])) {
         return "\"type\" needs text in UTF-8";
+    }
+    if (line.command == "count" && (!IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) || !ParseFrame(line.words[1]))) {
+        return "\"count\" takes heroine, enemy, trap or row and a count";
     }
     if (line.command == "host") {
         if (!script.roomService) {
@@ -198,7 +208,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         if (words->size() < 2) {
             return fail("a frame needs a command");
         }
-        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}};
+        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}, std::nullopt, {}};
         if (line.command == "wait" && !ReadWait(line)) {
             return fail("\"wait\" takes a checkpoint (scene, text, no-text, sound, count, closed, no-file or saved) "
                         "and its arguments, then optionally the most frames to wait (1 or more)");

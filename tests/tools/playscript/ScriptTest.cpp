@@ -94,6 +94,8 @@ TEST(ScriptTest, AWaitIsItsCheckpointWithAFrameLimitPastItsArguments)
         {"wait press Enter", "", {}, 0},             // an input
         {"wait wait scene Title", "", {}, 0},
         {"wait", "", {}, 0},
+        {"wait count heroines 2", "", {}, 0},        // not a thing a battle counts
+        {"wait count trap one", "", {}, 0},
         {"wait text \"Coop\" pressing", "", {}, 0},  // a text, then "pressing" with no input
     };
     for (const auto& c : cases) {
