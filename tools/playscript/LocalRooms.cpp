@@ -1,8 +1,6 @@
 #include "LocalRooms.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "online/OnlineLoungeModel.h"
@@ -13,25 +11,6 @@ namespace PlayScript {
 using RoomServer::ClientLink;
 using RoomServer::RoomService;
 
-namespace {
-
-std::optional<std::string> ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
-}
-
-}  // namespace
-
 std::unique_ptr<LocalRooms> LocalRooms::Start(const std::filesystem::path& folder)
 {
     std::unique_ptr<LocalRooms> rooms(new LocalRooms());
@@ -41,11 +20,7 @@ std::unique_ptr<LocalRooms> LocalRooms::Start(const std::filesystem::path& folde
     }
     const std::string address = rooms->service_.address(RoomService::Role::Name, ClientLink::Transport::Udp);
     rooms->settings_.nameServer = std::u16string(address.begin(), address.end());
-    // The game reads this file from its folder when it makes its online transport.
-    rooms->settingsFile_ = folder / Settings::kRoomServiceFile;
-    rooms->formerSettings_ = ReadText(rooms->settingsFile_);
-    if (!WriteText(rooms->settingsFile_, "name_server = " + address + "\n")) {
-        std::fprintf(stderr, "playscript: cannot write %s\n", rooms->settingsFile_.c_str());
+    if (!(rooms->settingsFile_ = RoomServiceFile::Write(folder, address))) {
         return nullptr;
     }
     rooms->service_.start();
@@ -59,12 +34,6 @@ LocalRooms::~LocalRooms()
         peer_.reset();
     }
     service_.stop();
-    if (formerSettings_) {
-        WriteText(settingsFile_, *formerSettings_);
-    } else {
-        std::error_code error;
-        std::filesystem::remove(settingsFile_, error);
-    }
 }
 
 std::string LocalRooms::Host(const std::u16string& name, const std::optional<std::u16string>& password)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "RoomServiceFile.h"
 #include "online/CloudClient.h"
 #include "roomserver/RoomService.h"
 
@@ -15,8 +16,7 @@ namespace PlayScript {
 class LocalRooms {
 public:
     // Nothing, after a message, when the service cannot open its ports or the settings file
-    // cannot be written into `folder`. The folder's own settings file comes back at the end, so a
-    // kept folder never points the game at a service that is gone.
+    // cannot be written into `folder`.
     static std::unique_ptr<LocalRooms> Start(const std::filesystem::path& folder);
     ~LocalRooms();
     LocalRooms(const LocalRooms&) = delete;
@@ -32,8 +32,7 @@ public:
 private:
     LocalRooms() = default;
 
-    std::filesystem::path settingsFile_;
-    std::optional<std::string> formerSettings_;
+    std::unique_ptr<RoomServiceFile> settingsFile_;
     RoomServer::RoomService service_;
     Network::RoomServiceSettings settings_;
     std::unique_ptr<Network::CloudClient> peer_;

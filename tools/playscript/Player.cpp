@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <typeinfo>
 #include <utility>
 
@@ -18,17 +19,20 @@
 #include "TypedText.h"
 #include "app/game/GameSetup.h"
 #include "app/shell/InputMethodHandlers.h"
+#include "battle/Battle.h"
+#include "battle/BattleHud.h"
 #include "battle/Loading.h"
+#include "battle/RowElement_UI.h"
 #include "data/FileBytes.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "engine/Engine.h"
-#include "engine/FramePacer.h"
 #include "engine/Scene.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/Logo.h"
 #include "menu/Title.h"
+#include "model/client/World.h"
 #include "model/common/StageCallback.h"
 #include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
@@ -41,6 +45,8 @@ using eng::core::Keys;
 namespace {
 
 constexpr const char* kPackages[] = {"Data.pack", "Data01.pack"};
+// A wait that presses an input does so once a second.
+constexpr int64_t kWaitPressingFrames = 60;
 
 using SceneMaker = std::function<std::shared_ptr<eng::Scene>()>;
 
@@ -232,6 +238,40 @@ std::optional<bool> AskSave(const SaveData& save, const std::vector<std::string>
     return std::nullopt;
 }
 
+// What a "count" line counts in the battle on screen: heroines, enemies or traps standing in the
+// client world it draws, or the players' status rows its HUD draws. Nothing outside a battle or
+// for another word.
+std::optional<int32_t> CountInBattle(const std::string& what)
+{
+    const auto battle = std::dynamic_pointer_cast<Kw::Game::Battle>(eng::Engine::GetCurrentScene());
+    const KwM::Game::World* world = battle ? battle->GetFieldWorld() : nullptr;
+    if (world == nullptr) {
+        return std::nullopt;
+    }
+    if (what == "row") {
+        std::set<int32_t> rows;
+        for (const auto& object : battle->GetHudLayer()->GetObjects()) {
+            const auto* row = dynamic_cast<const Kw::Game::RowElement_UI*>(object.get());
+            if (row != nullptr && row->GetIsDrawn()) {
+                rows.insert(row->GetRow());
+            }
+        }
+        return static_cast<int32_t>(rows.size());
+    }
+    using namespace KwM::Game;
+    const std::pair<const char*, ObjectType> kinds[] = {{"heroine", kObjectHeroine}, {"enemy", kObjectEnemy}, {"trap", kObjectTrap}};
+    for (const auto& [name, type] : kinds) {
+        if (what == name) {
+            size_t count = 0;
+            for (int32_t number = 0; const auto* field = world->GetField(number); ++number) {
+                count += field->LiveCount(type);
+            }
+            return static_cast<int32_t>(count);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Player::Player(Options options, Script script) : options_(std::move(options)), script_(std::move(script)) {}
@@ -263,20 +303,17 @@ int Player::Run()
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
     // A window runs at 60 frames a second as the game's does: the core's fades and the host's steps
     // go by the clock, so frames run flat out would reach a checkpoint before the scene does.
-    const bool paced = script_.realTime || script_.roomService || HasWindow();
-    eng::FramePacer pacer;
+    paced_ = script_.realTime || script_.roomService || !options_.roomService.empty() || HasWindow();
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
-        if (paced) {
-            pacer.WaitForNextFrame();
-        }
     }
     if (running_) {
         pad_.reset();
         shell_->Shutdown();
         running_ = false;
     }
-    std::printf("playscript: %s: %d checks, %d failed\n", script_.path.c_str(), checks_, failures_);
+    std::printf("playscript: %s: %d checks, %d failed, %lld frames waited\n", script_.path.c_str(), checks_, failures_,
+                static_cast<long long>(waited_));
     return failures_ == 0 ? 0 : 1;
 }
 
@@ -300,7 +337,15 @@ bool Player::PrepareFolder()
     if (!script_.saveFixture.empty() && !CopySaveFixture()) {
         return false;
     }
+    if (script_.roomService && !options_.roomService.empty()) {
+        std::fprintf(stderr, "playscript: %s: a script with a \"roomservice\" line runs its own room service\n",
+                     script_.path.c_str());
+        return false;
+    }
     if (script_.roomService && !(rooms_ = LocalRooms::Start(folder_))) {
+        return false;
+    }
+    if (!options_.roomService.empty() && !(roomServiceFile_ = RoomServiceFile::Write(folder_, options_.roomService))) {
         return false;
     }
     for (const char* package : kPackages) {
@@ -371,20 +416,42 @@ bool Player::Start()
 }
 
 // Inputs of the frame act before it runs and checks look at it afterwards, wherever they stand
-// among the frame's lines. A "press" lets go before the next frame, which must pass before the
-// same input can be pushed again.
+// among the frame's lines; the checks in their order, so that those after a wait look at the game
+// once it holds. A "press" lets go before the next frame, which must pass before the same input
+// can be pushed again.
 void Player::RunFrame(int64_t frame)
+{
+    LetGoPressed();
+    for (const auto& line : script_.lines) {
+        if (line.frame == frame && !line.IsCheck()) {
+            Apply(line);
+        }
+    }
+    StepGame(frame);
+    for (const auto& line : script_.lines) {
+        if (line.frame == frame && line.IsCheck()) {
+            ++checks_;
+            if (line.waitFrames) {
+                Wait(line);
+            } else {
+                Check(line);
+            }
+        }
+    }
+}
+
+void Player::LetGoPressed()
 {
     letGoThisFrame_.clear();
     for (const auto& line : std::exchange(pressed_, {})) {
         SetInput(line, line.words[0], false);
         letGoThisFrame_.push_back(line.words[0]);
     }
-    for (const auto& line : script_.lines) {
-        if (line.frame == frame && !line.IsCheck()) {
-            Apply(line);
-        }
-    }
+}
+
+// One pass of the game's main loop, paced when the run is.
+void Player::StepGame(int64_t frame)
+{
     ServiceRooms();
     if (running_) {
         if (shell_->RunFrame()) {
@@ -397,11 +464,33 @@ void Player::RunFrame(int64_t frame)
             closedAt_ = frame;
         }
     }
-    for (const auto& line : script_.lines) {
-        if (line.frame == frame && line.IsCheck()) {
-            ++checks_;
-            Check(line);
+    if (paced_) {
+        pacer_.WaitForNextFrame();
+    }
+}
+
+// The game runs on with no new input, the script's frame held, until the checkpoint holds or its
+// frames are up.
+void Player::Wait(const Line& line)
+{
+    int64_t waited = 0;
+    auto problem = ProblemOf(line);
+    while (!problem.empty() && waited < *line.waitFrames && (running_ || !NeedsRunningGame(line.command))) {
+        LetGoPressed();
+        if (!line.waitPressing.empty() && waited % kWaitPressingFrames == kWaitPressingFrames - 1) {
+            Line press = line;
+            press.words = {line.waitPressing};
+            if (SetInput(press, line.waitPressing, true)) {
+                pressed_.push_back(std::move(press));
+            }
         }
+        StepGame(line.frame);
+        ++waited;
+        problem = ProblemOf(line);
+    }
+    waited_ += waited;
+    if (!problem.empty()) {
+        Fail(line, problem + " (after waiting " + std::to_string(waited) + " frames)");
     }
 }
 
@@ -525,42 +614,52 @@ void Player::CollectSounds()
 
 void Player::Check(const Line& line)
 {
+    if (line.command == "shot" && running_) {
+        return TakeShot(line);
+    }
+    if (const auto problem = ProblemOf(line); !problem.empty()) {
+        Fail(line, problem);
+    }
+}
+
+// Why the checkpoint does not hold, or empty. A sound that holds is passed by the next sound check.
+std::string Player::ProblemOf(const Line& line)
+{
     if (!running_ && NeedsRunningGame(line.command)) {
-        return Fail(line, "the game closed at frame " + std::to_string(closedAt_));
+        return "the game closed at frame " + std::to_string(closedAt_);
     }
     const auto& words = line.words;
     if (line.command == "scene") {
         const auto name = CurrentSceneName();
         const bool matches = name == words[0] || name.ends_with("::" + words[0]);
-        if (!matches) {
-            Fail(line, "the scene is " + name);
-        }
-    } else if (line.command == "text" || line.command == "no-text") {
+        return matches ? std::string() : "the scene is " + name;
+    }
+    if (line.command == "text" || line.command == "no-text") {
         if (DrawsText(words[0]) != (line.command == "text")) {
-            Fail(line, line.command == "text" ? "no such text is drawn" : "the text is drawn");
+            return line.command == "text" ? "no such text is drawn" : "the text is drawn";
         }
     } else if (line.command == "sound") {
         const auto found = std::find(sounds_.begin() + static_cast<std::ptrdiff_t>(soundCursor_), sounds_.end(), words[0]);
         if (found == sounds_.end()) {
-            Fail(line, "not played since the last sound check");
-        } else {
-            soundCursor_ = static_cast<size_t>(found - sounds_.begin()) + 1;
+            return "not played since the last sound check";
         }
+        soundCursor_ = static_cast<size_t>(found - sounds_.begin()) + 1;
     } else if (line.command == "file") {
-        CheckFile(line);
+        return FileProblem(line);
     } else if (line.command == "saved") {
-        CheckSave(line);
+        return SaveProblem(line);
+    } else if (line.command == "count") {
+        return CountProblem(line);
     } else if (line.command == "no-file") {
         if (fs::exists(folder_ / words[0])) {
-            Fail(line, "the file exists");
+            return "the file exists";
         }
     } else if (line.command == "closed") {
         if (running_) {
-            Fail(line, "the game is still running");
+            return "the game is still running";
         }
-    } else if (line.command == "shot") {
-        TakeShot(line);
     }
+    return {};
 }
 
 std::string Player::CurrentSceneName() const
@@ -580,46 +679,54 @@ bool Player::DrawsText(const std::string& text) const
 }
 
 // With values, the file must hold exactly those little-endian int32 values.
-bool Player::CheckFile(const Line& line)
+std::string Player::FileProblem(const Line& line) const
 {
     const auto bytes = ReadFileBytes((folder_ / line.words[0]).string());
     if (!bytes) {
-        Fail(line, "the file is missing");
-        return false;
+        return "the file is missing";
     }
     const size_t count = line.words.size() - 1;
     if (count == 0) {
-        return true;
+        return {};
     }
     if (bytes->size() != count * 4) {
-        Fail(line, "the file holds " + std::to_string(bytes->size()) + " bytes");
-        return false;
+        return "the file holds " + std::to_string(bytes->size()) + " bytes";
     }
     for (size_t i = 0; i < count; ++i) {
         int32_t value = 0;
         std::memcpy(&value, bytes->data() + i * 4, 4);
         if (std::to_string(value) != line.words[i + 1]) {
-            Fail(line, "value " + std::to_string(i) + " is " + std::to_string(value));
-            return false;
+            return "value " + std::to_string(i) + " is " + std::to_string(value);
         }
     }
-    return true;
+    return {};
 }
 
 // The save file as the game would read it at its next start.
-void Player::CheckSave(const Line& line)
+std::string Player::SaveProblem(const Line& line) const
 {
     const auto bytes = ReadFileBytes((folder_ / "SaveData.dat").string());
     SaveData save;
     if (!bytes || !save.Read(*bytes)) {
-        return Fail(line, "no readable SaveData.dat");
+        return "no readable SaveData.dat";
     }
     const auto answer = AskSave(save, line.words);
     if (!answer) {
-        Fail(line, "expected cleared|open STAGE DIFFICULTY, heroine|trap|selected KIND or notices COUNT");
-    } else if (!*answer) {
-        Fail(line, "the save file says otherwise");
+        return "expected cleared|open STAGE DIFFICULTY, heroine|trap|selected KIND or notices COUNT";
     }
+    return *answer ? std::string() : "the save file says otherwise";
+}
+
+// What the battle on screen counts: heroines, enemies and traps in the client world it draws,
+// or the players' status rows its HUD draws.
+std::string Player::CountProblem(const Line& line) const
+{
+    const auto wanted = ParseInt(line.words[1]);
+    const auto counted = CountInBattle(line.words[0]);
+    if (!wanted || !counted) {
+        return counted ? "expected a count" : "expected heroine|enemy|trap|row COUNT, in a battle";
+    }
+    return *counted == *wanted ? std::string() : "there are " + std::to_string(*counted);
 }
 
 void Player::TakeShot(const Line& line)
@@ -644,7 +751,7 @@ void Player::TakeShot(const Line& line)
 void Player::Fail(const Line& line, const std::string& message)
 {
     ++failures_;
-    std::string what = line.command;
+    std::string what = line.waitFrames ? "wait " + line.command : line.command;
     for (const auto& word : line.words) {
         what += " " + word;
     }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "LocalRooms.h"
+#include "RoomServiceFile.h"
 #include "Script.h"
 #include "VirtualPad.h"
 #include "app/shell/GameShell.h"
+#include "engine/FramePacer.h"
 
 namespace PlayScript {
 
@@ -20,6 +22,7 @@ struct Options {
     std::filesystem::path shots;    // where "shot" lines write their pictures
     bool window = false;            // a real window (screenshots) instead of the recording core
     bool keep = false;              // keep a temporary folder
+    std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
 };
 
 // Plays a script on the game: the real shell and scenes on the generated packages, with the
@@ -39,8 +42,12 @@ private:
     bool CopySaveFixture();
     bool Start();
     void RunFrame(int64_t frame);
+    void LetGoPressed();
+    void StepGame(int64_t frame);
     void Apply(const Line& line);
     void Check(const Line& line);
+    void Wait(const Line& line);
+    std::string ProblemOf(const Line& line);
     bool SetInput(const Line& line, const std::string& name, bool down);
     void Type(const Line& line);
     void Host(const Line& line);
@@ -49,8 +56,9 @@ private:
     void Fail(const Line& line, const std::string& message);
     std::string CurrentSceneName() const;
     bool DrawsText(const std::string& text) const;
-    bool CheckFile(const Line& line);
-    void CheckSave(const Line& line);
+    std::string FileProblem(const Line& line) const;
+    std::string SaveProblem(const Line& line) const;
+    std::string CountProblem(const Line& line) const;
     void TakeShot(const Line& line);
 
     Options options_;
@@ -59,10 +67,14 @@ private:
     bool temporaryFolder_ = false;
     // Before the shell, so that the game leaves the service before it stops.
     std::unique_ptr<LocalRooms> rooms_;
+    std::unique_ptr<RoomServiceFile> roomServiceFile_;  // for a room service of someone else's
     std::optional<Line> hostLine_;  // the "host" line whose room the peer hosts
     std::unique_ptr<GameShell> shell_;
     std::unique_ptr<VirtualPad> pad_;
     bool running_ = false;
+    bool paced_ = false;
+    eng::FramePacer pacer_;
+    int64_t waited_ = 0;  // frames the script's clock was held by waits
     int64_t closedAt_ = 0;
     std::vector<Line> pressed_;                  // let go before the next frame
     std::vector<std::string> letGoThisFrame_;

@@ -1,7 +1,9 @@
 #include "Script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "TypedText.h"
@@ -15,14 +17,17 @@ struct Command {
     size_t minWords;
     size_t maxWords;
     bool check;
+    bool waits = false;  // may stand in a "wait" line
 };
 
 // Inputs act before their frame runs; checks look at the game after it.
 constexpr Command kCommands[] = {
-    {"press", 1, 1, false},   {"hold", 1, 1, false},   {"release", 1, 1, false}, {"mouse", 2, 2, false},
-    {"stick", 2, 2, false},   {"scene", 1, 1, true},   {"text", 1, 1, true},     {"no-text", 1, 1, true},
-    {"sound", 1, 1, true},    {"file", 1, 256, true},  {"no-file", 1, 1, true},  {"closed", 0, 0, true},
-    {"shot", 1, 1, true},     {"saved", 2, 3, true},    {"type", 1, 1, false},    {"host", 1, 2, false},
+    {"press", 1, 1, false},         {"hold", 1, 1, false},          {"release", 1, 1, false},
+    {"mouse", 2, 2, false},         {"stick", 2, 2, false},         {"type", 1, 1, false},
+    {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
+    {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
+    {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
+    {"file", 1, 256, true},         {"shot", 1, 1, true},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -112,11 +117,42 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     return false;
 }
 
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
+{
+    return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return word == choice; });
+}
+
+// "wait CHECK WORDS... [FRAMES] [pressing INPUT]" becomes the checkpoint with its frame limit and
+// input; false when the checkpoint cannot wait or the limit is not a frame count. A limit is a
+// word past the most the checkpoint takes, so a text that looks like a number stays a text.
+bool ReadWait(Line& line)
+{
+    const auto* check = line.words.empty() ? nullptr : FindCommand(line.words[0]);
+    if (check == nullptr || !check->waits) {
+        return false;
+    }
+    line.command = check->name;
+    line.words.erase(line.words.begin());
+    if (line.words.size() >= 2 && line.words[line.words.size() - 2] == "pressing") {
+        line.waitPressing = line.words.back();
+        line.words.resize(line.words.size() - 2);
+    }
+    line.waitFrames = Script::kDefaultWaitFrames;
+    if (line.words.size() == check->maxWords + 1) {
+        line.waitFrames = ParseFrame(line.words.back());
+        line.words.pop_back();
+    }
+    return line.waitFrames.value_or(0) > 0;
+}
+
 // What is wrong with the arguments of a command that can be judged before the run, or empty.
 std::string ProblemOf(const Line& line, const Script& script)
 {
     if (line.command == "type" && !SplitTypedText(line.words[0])) {
         return "\"type\" needs text in UTF-8";
+    }
+    if (line.command == "count" && (!IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) || !ParseFrame(line.words[1]))) {
+        return "\"count\" takes heroine, enemy, trap or row and a count";
     }
     if (line.command == "host") {
         if (!script.roomService) {
@@ -172,7 +208,11 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         if (words->size() < 2) {
             return fail("a frame needs a command");
         }
-        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}};
+        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}, std::nullopt, {}};
+        if (line.command == "wait" && !ReadWait(line)) {
+            return fail("\"wait\" takes a checkpoint (scene, text, no-text, sound, count, closed, no-file or saved) "
+                        "and its arguments, then optionally the most frames to wait (1 or more)");
+        }
         const auto* command = FindCommand(line.command);
         if (command == nullptr) {
             return fail("unknown command \"" + line.command + "\"");

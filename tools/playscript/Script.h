@@ -17,10 +17,17 @@ struct Line {
     int64_t frame = 0;    // the pass of the main loop it belongs to (from 1)
     std::string command;
     std::vector<std::string> words;  // the arguments; a quoted text is one word, unescaped
+    // For a checkpoint written "wait CHECK ... [FRAMES] [pressing INPUT]": the most frames it may
+    // hold the script's clock until it holds (every later frame moves by the frames it waited),
+    // and an input pressed once a second meanwhile, as a player presses a list's refresh button.
+    std::optional<int64_t> waitFrames;
+    std::string waitPressing;
     bool IsCheck() const;
 };
 
 struct Script {
+    static constexpr int64_t kDefaultWaitFrames = 1800;
+
     std::string path;
     std::string firstScene = "Logo";
     std::vector<std::string> firstSceneArguments;  // the words after the scene's name
@@ -37,7 +44,7 @@ struct Script {
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line
     // is malformed (unknown command, wrong arguments, frames going backwards, text that is not
-    // UTF-8, a room hosted without a room service).
+    // UTF-8, a room hosted without a room service, a wait on a checkpoint that cannot wait).
     static std::optional<Script> Load(const std::filesystem::path& path);
     // The same from text, for messages named `path`.
     static std::optional<Script> Parse(const std::string& text, const std::string& path);

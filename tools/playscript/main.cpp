@@ -1,5 +1,6 @@
 // Plays a script of frame-stamped inputs and checkpoints on the game (see the README's "Other
-// commands"): `playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--game DIR] SCRIPT`.
+// commands"): `playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--game DIR]
+// [--room-service HOST:PORT] SCRIPT`.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,12 +13,14 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--game DIR] SCRIPT\n"
+                 "usage: playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--game DIR]\n"
+                 "                  [--room-service HOST:PORT] SCRIPT\n"
                  "  --window   a real window (needs a display or SDL_VIDEODRIVER=offscreen); takes the shots\n"
                  "  --folder   the game's working folder (Config.dat, SaveData.dat); default: a temporary one\n"
                  "  --keep     keep the temporary folder\n"
                  "  --shots    where shot lines write their pictures (default: the current folder)\n"
-                 "  --game     the folder of the engine core and the packages (default: this program's)\n");
+                 "  --game     the folder of the engine core and the packages (default: this program's)\n"
+                 "  --room-service  the name server the game goes online with (frames at 60 a second)\n");
     return 2;
 }
 
@@ -40,6 +43,8 @@ int main(int argc, char** argv)
             options.folder = argv[++i];
         } else if (argument == "--shots" && hasValue) {
             options.shots = argv[++i];
+        } else if (argument == "--room-service" && hasValue) {
+            options.roomService = argv[++i];
         } else if (argument == "--game" && hasValue) {
             options.gameDir = argv[++i];
         } else if (!argument.starts_with("--") && scriptPath.empty()) {

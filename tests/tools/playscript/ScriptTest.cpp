@@ -1,5 +1,6 @@
-// Reading play scripts: typed text becomes SDL-sized text events cut between characters, and the
-// lines that type text or host rooms are refused before the run when they cannot work.
+// Reading play scripts: typed text becomes SDL-sized text events cut between characters, the
+// lines that type text or host rooms are refused before the run when they cannot work, and a wait
+// line becomes its checkpoint with a frame limit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,51 @@ TEST(ScriptTest, TypeAndHostLinesAreCheckedWhenTheScriptIsRead)
             EXPECT_FALSE(script->lines.back().IsCheck());
         }
     }
+}
+
+TEST(ScriptTest, AWaitIsItsCheckpointWithAFrameLimitPastItsArguments)
+{
+    struct Case {
+        std::string line;
+        std::string command;
+        std::vector<std::string> words;
+        int64_t frames;  // 0: the line is refused
+    };
+    const Case cases[] = {
+        {"wait scene OnlineRoom", "scene", {"OnlineRoom"}, Script::kDefaultWaitFrames},
+        {"wait scene OnlineRoom 600", "scene", {"OnlineRoom"}, 600},
+        // A text that looks like a number stays the text; a word past it is the limit.
+        {"wait text \"2\"", "text", {"2"}, Script::kDefaultWaitFrames},
+        {"wait text \"2\" 90", "text", {"2"}, 90},
+        {"wait count trap 1 3000", "count", {"trap", "1"}, 3000},
+        {"wait closed", "closed", {}, Script::kDefaultWaitFrames},
+        {"wait text \"Coop\" 900 pressing pad5", "text", {"Coop"}, 900},
+        {"wait text \"Coop\" pressing pad5", "text", {"Coop"}, Script::kDefaultWaitFrames},
+        {"wait saved cleared F03 0 120", "saved", {"cleared", "F03", "0"}, 120},
+        {"wait scene OnlineRoom 0", "", {}, 0},      // no frames to wait
+        {"wait scene OnlineRoom soon", "", {}, 0},   // not a frame count
+        {"wait count trap", "", {}, 0},              // too few for the checkpoint
+        {"wait shot room.png", "", {}, 0},           // not a checkpoint that can hold
+        {"wait press Enter", "", {}, 0},             // an input
+        {"wait wait scene Title", "", {}, 0},
+        {"wait", "", {}, 0},
+        {"wait count heroines 2", "", {}, 0},        // not a thing a battle counts
+        {"wait count trap one", "", {}, 0},
+        {"wait text \"Coop\" pressing", "", {}, 0},  // a text, then "pressing" with no input
+    };
+    for (const auto& c : cases) {
+        const auto script = Script::Parse("5 " + c.line + "\n", "test.play");
+        ASSERT_EQ(script.has_value(), c.frames > 0) << c.line;
+        if (script) {
+            const auto& line = script->lines.at(0);
+            EXPECT_TRUE(line.IsCheck()) << c.line;
+            EXPECT_EQ(line.command, c.command) << c.line;
+            EXPECT_EQ(line.words, c.words) << c.line;
+            EXPECT_EQ(line.waitFrames, c.frames) << c.line;
+            EXPECT_EQ(line.waitPressing, c.line.ends_with("pad5") ? "pad5" : "") << c.line;
+        }
+    }
+    EXPECT_FALSE(Script::Parse("5 scene Title\n", "test.play")->lines.at(0).waitFrames);
 }
 
 }  // namespace

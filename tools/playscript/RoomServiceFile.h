@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace PlayScript {
+
+// The game folder's room-service settings file, pointing the game at a name server for one run.
+// The folder's own file comes back when this goes, so a kept folder never points the game at a
+// service that is gone.
+class RoomServiceFile {
+public:
+    // Nothing, after a message, when the address is not "HOST:PORT" or the file cannot be written.
+    static std::unique_ptr<RoomServiceFile> Write(const std::filesystem::path& folder, const std::string& nameServer);
+    ~RoomServiceFile();
+    RoomServiceFile(const RoomServiceFile&) = delete;
+    RoomServiceFile& operator=(const RoomServiceFile&) = delete;
+
+    // Whether the text can stand as the name server's address: a host and a port, with nothing
+    // that would end the settings line or start another.
+    static bool IsAddress(const std::string& text);
+
+private:
+    RoomServiceFile() = default;
+
+    std::filesystem::path path_;
+    std::optional<std::string> former_;
+};
+
+}  // namespace PlayScript

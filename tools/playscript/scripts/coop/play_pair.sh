@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Online co-op between two processes of the game on this machine: starts the room service, reads
+# the name server's address it prints, plays host.play and guest.play beside this file, each in a
+# playscript of its own (its own temporary folder) pointed at that service, and waits for both
+# within a time limit. Prints each side's output, stops the service and exits with the worse of the
+# two exit codes (124 when a side ran out of time).
+#
+# usage: play_pair.sh PLAYSCRIPT ROOMSERVER [PLAYSCRIPT OPTIONS...]
+#   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
+#        --window --shots DIR
+# COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_RUNNER is a command each
+# side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a" gives each side a display of
+# its own, since two windows on one display share its pointer, which moves one when the other's
+# script moves it.
+set -u
+
+if [ $# -lt 2 ]; then
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+fi
+playscript=$1
+roomserver=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+limit=${COOP_TIME_LIMIT:-300}
+work=$(mktemp -d "${TMPDIR:-/tmp}/coop_XXXXXX")
+server=
+
+finish() {
+    if [ -n "$server" ]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+
+"$roomserver" >"$work/server.out" 2>"$work/server.err" &
+server=$!
+address=
+for _ in $(seq 100); do
+    address=$(sed -n 's/^name server udp //p' "$work/server.out")
+    [ -n "$address" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$address" ]; then
+    echo "play_pair: the room service printed no address" >&2
+    cat "$work/server.err" >&2
+    exit 2
+fi
+
+runner=${COOP_RUNNER:-}
+play() {
+    $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" "$@" >"$work/$side.log" 2>&1
+}
+side=host play "$@" "$here/host.play" &
+host=$!
+# A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
+[ -n "$runner" ] && sleep 2
+side=guest play "$@" "$here/guest.play" &
+guest=$!
+wait "$host"
+host_code=$?
+wait "$guest"
+guest_code=$?
+
+worst=0
+for side in host guest; do
+    code=$([ "$side" = host ] && echo "$host_code" || echo "$guest_code")
+    sed "s/^/$side: /" "$work/$side.log"
+    echo "play_pair: $side exited with $code"
+    [ "$code" -gt "$worst" ] && worst=$code
+done
+exit "$worst"
