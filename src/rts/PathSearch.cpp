@@ -23,6 +23,9 @@ constexpr float kNoBest = 1073741824.0f;  // 2^30
 // Children per heap node: a shallower heap pops faster than a binary one.
 constexpr size_t kHeapArity = 4;
 
+// The heap's places past its end hold this, which orders after every entry.
+constexpr uint64_t kNoEntry = UINT64_MAX;
+
 // A heap entry: the bits of f (never negative, so they order as f does; -0 counted as 0) above the
 // cell index.
 uint64_t HeapKey(float f, int32_t index)
@@ -60,6 +63,7 @@ PathSearch::PathSearch(const Field& field)
       m_keyClasses(field.m_keyClasses.data()),
       m_distances(field.m_distances.data()),
       m_nodes(static_cast<size_t>(field.Width()) * field.Height(), Node{}),
+      m_open(static_cast<size_t>(field.Width()) * field.Height() + kHeapArity, kNoEntry),
       m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1)
 {
     for (int32_t step = 0; step < 8; ++step)
@@ -80,9 +84,15 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
 // Inlined into the expansion, whose loop it is the inner part of.
 [[gnu::always_inline]] inline void PathSearch::PushOpen(float f, int32_t index, bool open)
 {
-    const uint64_t key = HeapKey(f, index);
-    size_t slot = open ? static_cast<size_t>(m_heapSlots[index]) : m_open.size();
-    if (!open) m_open.push_back(key);
+    // Chosen without a branch: whether the cell is open cannot be predicted.
+    const size_t slot = open ? static_cast<size_t>(m_heapSlots[index]) : m_openSize;
+    m_openSize += !open;
+    Rise(slot, HeapKey(f, index));
+}
+
+// Puts the entry into the heap at the slot or above it.
+[[gnu::always_inline]] inline void PathSearch::Rise(size_t slot, uint64_t key)
+{
     uint64_t* heap = m_open.data();
     while (slot > 0) {
         const size_t parent = (slot - 1) / kHeapArity;
@@ -94,44 +104,30 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
     Place(slot, key);
 }
 
+// The hole at the top sinks to the bottom along the least children, then the last entry rises
+// into it from there: it seldom rises far, so the way down needs no comparison with it, and which
+// child is least is worked out without branches, since it cannot be predicted.
 // Inlined into the search loop.
 [[gnu::always_inline]] inline bool PathSearch::PopOpen(int32_t& index)
 {
-    if (m_open.empty()) return false;
+    if (m_openSize == 0) return false;
     uint64_t* heap = m_open.data();
     index = CellOf(heap[0]);
-    const uint64_t last = m_open.back();
-    m_open.pop_back();
-    const size_t size = m_open.size();
-    if (size == 0) return true;
+    const size_t size = --m_openSize;
+    const uint64_t last = heap[size];
+    heap[size] = kNoEntry;
     size_t slot = 0;
-    for (;;) {
-        const size_t first = kHeapArity * slot + 1;
-        size_t child = first;
-        uint64_t least;
-        if (first + kHeapArity <= size) {
-            // The least of four as a tournament without branches: which child wins cannot be
-            // predicted, and pairs compare side by side.
-            const uint64_t a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
-            const uint64_t ab = a < b ? a : b;
-            const uint64_t cd = c < d ? c : d;
-            const size_t abSlot = a < b ? first : first + 1;
-            const size_t cdSlot = c < d ? first + 2 : first + 3;
-            least = ab < cd ? ab : cd;
-            child = ab < cd ? abSlot : cdSlot;
-        } else if (first < size) {
-            least = heap[first];
-            for (size_t other = first + 1; other < size; ++other) {
-                if (heap[other] < least) least = heap[other], child = other;
-            }
-        } else {
-            break;
-        }
-        if (last <= least) break;
-        Place(slot, least);
-        slot = child;
+    for (size_t first = 1; first < size; first = kHeapArity * slot + 1) {
+        // Places past the end hold kNoEntry, so every node has four children to compare.
+        const uint64_t a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
+        const uint64_t ab = a < b ? a : b;
+        const uint64_t cd = c < d ? c : d;
+        const size_t abSlot = a < b ? first : first + 1;
+        const size_t cdSlot = c < d ? first + 2 : first + 3;
+        Place(slot, ab < cd ? ab : cd);
+        slot = ab < cd ? abSlot : cdSlot;
     }
-    Place(slot, last);
+    if (slot < size) Rise(slot, last);  // unless the entry taken was the last
     return true;
 }
 
@@ -211,7 +207,8 @@ int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& 
         Expand(index, expansions, keyed, costs, goal);
     }
     // The cells left open stay as they are: the next search resets every cell it reaches.
-    m_open.clear();
+    std::fill_n(m_open.begin(), m_openSize, kNoEntry);
+    m_openSize = 0;
     return best;
 }
 
@@ -250,7 +247,8 @@ uint32_t PathSearch::ForeignSteps(int32_t current, uint32_t steps) const
     return foreign;
 }
 
-void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal)
+// Inlined into the search loop, so that what the search keeps for every expansion stays at hand.
+[[gnu::always_inline]] inline void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal)
 {
     ++expansions;
     Node& node = m_nodes[current];

@@ -87,6 +87,7 @@ private:
     uint32_t ForeignSteps(int32_t current, uint32_t steps) const;
     void PushOpen(float f, int32_t index, bool open);
     bool PopOpen(int32_t& index);
+    void Rise(size_t slot, uint64_t key);
     static int32_t CellOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
     void Place(size_t slot, uint64_t key)
     {
@@ -107,7 +108,9 @@ private:
     int32_t m_generation = 0;
     // The open list: a 4-ary min-heap of the bits of f above the cell index, so that it orders by
     // f, then by index, holding each open cell once: an improved cell moves up in place.
+    // Its places past the end hold kNoEntry, with room for every cell and the children of the last.
     std::vector<uint64_t> m_open;
+    size_t m_openSize = 0;
     std::vector<int32_t> m_heapSlots;  // by cell, the place of an open cell in m_open
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
