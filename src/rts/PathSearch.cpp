@@ -64,7 +64,8 @@ PathSearch::PathSearch(const Field& field)
       m_distances(field.m_distances.data()),
       m_nodes(static_cast<size_t>(field.Width()) * field.Height(), Node{}),
       m_open(static_cast<size_t>(field.Width()) * field.Height() + kHeapArity, kNoEntry),
-      m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1)
+      m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1),
+      m_rowDivisor((uint64_t{1} << 32) / static_cast<uint64_t>(field.Width()) + 1)
 {
     for (int32_t step = 0; step < 8; ++step)
         m_stepOffsets[step] = Field::kStepRow[step] * m_width + Field::kStepColumn[step];
@@ -76,8 +77,9 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
     const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
     const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
     const float d = m_distances[dr * m_width + dc];
-    const float h = d - goal.minRadius - goal.halfWidth;
-    return h < 0.0f ? -h : h;
+    // fabs rather than a branch on the sign, which a ring goal makes unpredictable; it differs
+    // only for -0, which every sum and comparison takes as 0.
+    return std::fabs(d - goal.minRadius - goal.halfWidth);
 }
 
 // A cell already open moves up from its place; any other joins at the end.
@@ -257,7 +259,7 @@ uint32_t PathSearch::ForeignSteps(int32_t current, uint32_t steps) const
     Node* const nodes = m_nodes.data();
     const int32_t generation = m_generation;
     const Goal target = goal;
-    const int32_t row = current / m_width;
+    const int32_t row = static_cast<int32_t>(static_cast<uint64_t>(current) * m_rowDivisor >> 32);
     const int32_t column = current - row * m_width;
     const float cost = node.f - node.h;
     uint32_t steps = m_stepsOf[keyed][current];

@@ -112,6 +112,9 @@ private:
     std::vector<uint64_t> m_open;
     size_t m_openSize = 0;
     std::vector<int32_t> m_heapSlots;  // by cell, the place of an open cell in m_open
+    // 2^32 / width, rounded up: a cell index times it, shifted down by 32, is the row, exactly for
+    // every index below 2^16 (the parent links hold no more).
+    uint64_t m_rowDivisor;
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
     int32_t m_status = kPathNone;
