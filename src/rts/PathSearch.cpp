@@ -84,21 +84,20 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
 
 // A cell already open moves up from its place; any other joins at the end.
 // Inlined into the expansion, whose loop it is the inner part of.
-[[gnu::always_inline]] inline void PathSearch::PushOpen(float f, int32_t index, bool open)
+[[gnu::always_inline]] inline void PathSearch::OpenHeap::Push(float f, int32_t index, bool open)
 {
     // Chosen without a branch: whether the cell is open cannot be predicted.
-    const size_t slot = open ? static_cast<size_t>(m_heapSlots[index]) : m_openSize;
-    m_openSize += !open;
+    const size_t slot = open ? static_cast<size_t>(slots[index]) : size;
+    size += !open;
     Rise(slot, HeapKey(f, index));
 }
 
 // Puts the entry into the heap at the slot or above it.
-[[gnu::always_inline]] inline void PathSearch::Rise(size_t slot, uint64_t key)
+[[gnu::always_inline]] inline void PathSearch::OpenHeap::Rise(size_t slot, uint64_t key)
 {
-    uint64_t* heap = m_open.data();
     while (slot > 0) {
         const size_t parent = (slot - 1) / kHeapArity;
-        const uint64_t above = heap[parent];
+        const uint64_t above = entries[parent];
         if (above <= key) break;
         Place(slot, above);
         slot = parent;
@@ -110,18 +109,16 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
 // into it from there: it seldom rises far, so the way down needs no comparison with it, and which
 // child is least is worked out without branches, since it cannot be predicted.
 // Inlined into the search loop.
-[[gnu::always_inline]] inline bool PathSearch::PopOpen(int32_t& index)
+[[gnu::always_inline]] inline bool PathSearch::OpenHeap::Pop(int32_t& index)
 {
-    if (m_openSize == 0) return false;
-    uint64_t* heap = m_open.data();
-    index = CellOf(heap[0]);
-    const size_t size = --m_openSize;
-    const uint64_t last = heap[size];
-    heap[size] = kNoEntry;
+    if (size == 0) return false;
+    index = CellOf(entries[0]);
+    const uint64_t last = entries[--size];
+    entries[size] = kNoEntry;
     size_t slot = 0;
     for (size_t first = 1; first < size; first = kHeapArity * slot + 1) {
         // Places past the end hold kNoEntry, so every node has four children to compare.
-        const uint64_t a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
+        const uint64_t a = entries[first], b = entries[first + 1], c = entries[first + 2], d = entries[first + 3];
         const uint64_t ab = a < b ? a : b;
         const uint64_t cd = c < d ? c : d;
         const size_t abSlot = a < b ? first : first + 1;
@@ -150,9 +147,8 @@ void PathSearch::Run(const SearchInput& search, PathResult& result)
     Node& node = Reach(start);
     node.h = Heuristic(start % m_width, start / m_width, goal);
     node.f = node.h;
-    PushOpen(node.f, start, false);
 
-    int32_t best = SearchGrid(search.limit, search.searcherKey, goal);
+    int32_t best = SearchGrid(start, search.limit, search.searcherKey, goal);
     if (best < 0) best = start;  // a goal ring so wide that no cell ever looked better than none
     BuildWaypoints(best);
 
@@ -177,8 +173,12 @@ void PathSearch::Run(const SearchInput& search, PathResult& result)
     result.waypoints = m_waypoints;
 }
 
-int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal)
+int32_t PathSearch::SearchGrid(int32_t start, int32_t limit, uint64_t searcherKey, const Goal& goal)
 {
+    // Held here rather than in members, so that the compiler need not reload them after every
+    // store to the heap.
+    OpenHeap open{m_open.data(), m_heapSlots.data(), 0};
+    open.Push(m_nodes[start].f, start, false);
     float bestH = kNoBest;
     int32_t best = -1;
     int32_t expansions = 0;
@@ -188,7 +188,7 @@ int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& 
     const bool keyed = searcherKey != 0;
     int32_t index;
     for (int64_t pops = 0;; ++pops) {
-        if (!PopOpen(index)) {
+        if (!open.Pop(index)) {
             m_status = kPathNone;
             break;
         }
@@ -206,11 +206,10 @@ int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& 
             best = index;
             break;
         }
-        Expand(index, expansions, keyed, costs, goal);
+        Expand(index, expansions, keyed, costs, goal, open);
     }
     // The cells left open stay as they are: the next search resets every cell it reaches.
-    std::fill_n(m_open.begin(), m_openSize, kNoEntry);
-    m_openSize = 0;
+    std::fill_n(m_open.begin(), open.size, kNoEntry);
     return best;
 }
 
@@ -250,7 +249,8 @@ uint32_t PathSearch::ForeignSteps(int32_t current, uint32_t steps) const
 }
 
 // Inlined into the search loop, so that what the search keeps for every expansion stays at hand.
-[[gnu::always_inline]] inline void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal)
+[[gnu::always_inline]] inline void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal,
+                                                     OpenHeap& open)
 {
     ++expansions;
     Node& node = m_nodes[current];
@@ -275,18 +275,18 @@ uint32_t PathSearch::ForeignSteps(int32_t current, uint32_t steps) const
             // Reached before, so open or closed: only a cheaper way changes it.
             const float f = cost + stepCost + next.h;
             if (!(f < next.f)) continue;
-            const bool open = !next.closed;
-            if (!open) --expansions;  // reopened: its expansion is given back
+            const bool wasOpen = !next.closed;
+            if (!wasOpen) --expansions;  // reopened: its expansion is given back
             next.f = f;
             next.parent = static_cast<int16_t>(current);
             next.direction = static_cast<uint8_t>(step);
             next.closed = false;
-            PushOpen(f, index, open);
+            open.Push(f, index, wasOpen);
         } else {
             const float h = Heuristic(column + Field::kStepColumn[step], row + Field::kStepRow[step], target);
             const float f = cost + stepCost + h;
             next = Node{f, h, generation, static_cast<int16_t>(current), static_cast<uint8_t>(step), false};
-            PushOpen(f, index, false);
+            open.Push(f, index, false);
         }
     }
 }
