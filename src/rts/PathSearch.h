@@ -117,7 +117,7 @@ private:
     std::array<int32_t, 8> m_stepOffsets{};
     std::vector<Node> m_nodes;
     int32_t m_generation = 0;
-    // The storage of the open list between searches, all of it past the end.
+    // The storage of the open list (OpenHeap), every place of it kNoEntry between searches.
     std::vector<uint64_t> m_open;
     std::vector<int32_t> m_heapSlots;
     // 2^32 / width, rounded up: a cell index times it, shifted down by 32, is the row, exactly for
