@@ -23,6 +23,9 @@ constexpr float kNoBest = 1073741824.0f;  // 2^30
 // Children per heap node: a shallower heap pops faster than a binary one.
 constexpr size_t kHeapArity = 4;
 
+// The heap's places past its end hold this, which orders after every entry.
+constexpr uint64_t kNoEntry = UINT64_MAX;
+
 // A heap entry: the bits of f (never negative, so they order as f does; -0 counted as 0) above the
 // cell index.
 uint64_t HeapKey(float f, int32_t index)
@@ -60,7 +63,9 @@ PathSearch::PathSearch(const Field& field)
       m_keyClasses(field.m_keyClasses.data()),
       m_distances(field.m_distances.data()),
       m_nodes(static_cast<size_t>(field.Width()) * field.Height(), Node{}),
-      m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1)
+      m_open(static_cast<size_t>(field.Width()) * field.Height() + kHeapArity, kNoEntry),
+      m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1),
+      m_rowDivisor((uint64_t{1} << 32) / static_cast<uint64_t>(field.Width()) + 1)
 {
     for (int32_t step = 0; step < 8; ++step)
         m_stepOffsets[step] = Field::kStepRow[step] * m_width + Field::kStepColumn[step];
@@ -72,21 +77,27 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
     const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
     const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
     const float d = m_distances[dr * m_width + dc];
-    const float h = d - goal.minRadius - goal.halfWidth;
-    return h < 0.0f ? -h : h;
+    // fabs rather than a branch on the sign, which a ring goal makes unpredictable; it differs
+    // only for -0, which every sum and comparison takes as 0.
+    return std::fabs(d - goal.minRadius - goal.halfWidth);
 }
 
 // A cell already open moves up from its place; any other joins at the end.
 // Inlined into the expansion, whose loop it is the inner part of.
-[[gnu::always_inline]] inline void PathSearch::PushOpen(float f, int32_t index, bool open)
+[[gnu::always_inline]] inline void PathSearch::OpenHeap::Push(float f, int32_t index, bool open)
 {
-    const uint64_t key = HeapKey(f, index);
-    size_t slot = open ? static_cast<size_t>(m_heapSlots[index]) : m_open.size();
-    if (!open) m_open.push_back(key);
-    uint64_t* heap = m_open.data();
+    // Chosen without a branch: whether the cell is open cannot be predicted.
+    const size_t slot = open ? static_cast<size_t>(slots[index]) : size;
+    size += !open;
+    Rise(slot, HeapKey(f, index));
+}
+
+// Puts the entry into the heap at the slot or above it.
+[[gnu::always_inline]] inline void PathSearch::OpenHeap::Rise(size_t slot, uint64_t key)
+{
     while (slot > 0) {
         const size_t parent = (slot - 1) / kHeapArity;
-        const uint64_t above = heap[parent];
+        const uint64_t above = entries[parent];
         if (above <= key) break;
         Place(slot, above);
         slot = parent;
@@ -94,44 +105,28 @@ inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal
     Place(slot, key);
 }
 
+// The hole at the top sinks to the bottom along the least children, then the last entry rises
+// into it from there: it seldom rises far, so the way down needs no comparison with it, and which
+// child is least is worked out without branches, since it cannot be predicted.
 // Inlined into the search loop.
-[[gnu::always_inline]] inline bool PathSearch::PopOpen(int32_t& index)
+[[gnu::always_inline]] inline bool PathSearch::OpenHeap::Pop(int32_t& index)
 {
-    if (m_open.empty()) return false;
-    uint64_t* heap = m_open.data();
-    index = CellOf(heap[0]);
-    const uint64_t last = m_open.back();
-    m_open.pop_back();
-    const size_t size = m_open.size();
-    if (size == 0) return true;
+    if (size == 0) return false;
+    index = CellOf(entries[0]);
+    const uint64_t last = entries[--size];
+    entries[size] = kNoEntry;
     size_t slot = 0;
-    for (;;) {
-        const size_t first = kHeapArity * slot + 1;
-        size_t child = first;
-        uint64_t least;
-        if (first + kHeapArity <= size) {
-            // The least of four as a tournament without branches: which child wins cannot be
-            // predicted, and pairs compare side by side.
-            const uint64_t a = heap[first], b = heap[first + 1], c = heap[first + 2], d = heap[first + 3];
-            const uint64_t ab = a < b ? a : b;
-            const uint64_t cd = c < d ? c : d;
-            const size_t abSlot = a < b ? first : first + 1;
-            const size_t cdSlot = c < d ? first + 2 : first + 3;
-            least = ab < cd ? ab : cd;
-            child = ab < cd ? abSlot : cdSlot;
-        } else if (first < size) {
-            least = heap[first];
-            for (size_t other = first + 1; other < size; ++other) {
-                if (heap[other] < least) least = heap[other], child = other;
-            }
-        } else {
-            break;
-        }
-        if (last <= least) break;
-        Place(slot, least);
-        slot = child;
+    for (size_t first = 1; first < size; first = kHeapArity * slot + 1) {
+        // Places past the end hold kNoEntry, so every node has four children to compare.
+        const uint64_t a = entries[first], b = entries[first + 1], c = entries[first + 2], d = entries[first + 3];
+        const uint64_t ab = a < b ? a : b;
+        const uint64_t cd = c < d ? c : d;
+        const size_t abSlot = a < b ? first : first + 1;
+        const size_t cdSlot = c < d ? first + 2 : first + 3;
+        Place(slot, ab < cd ? ab : cd);
+        slot = ab < cd ? abSlot : cdSlot;
     }
-    Place(slot, last);
+    if (slot < size) Rise(slot, last);  // unless the entry taken was the last
     return true;
 }
 
@@ -152,9 +147,8 @@ void PathSearch::Run(const SearchInput& search, PathResult& result)
     Node& node = Reach(start);
     node.h = Heuristic(start % m_width, start / m_width, goal);
     node.f = node.h;
-    PushOpen(node.f, start, false);
 
-    int32_t best = SearchGrid(search.limit, search.searcherKey, goal);
+    int32_t best = SearchGrid(start, search.limit, search.searcherKey, goal);
     if (best < 0) best = start;  // a goal ring so wide that no cell ever looked better than none
     BuildWaypoints(best);
 
@@ -179,8 +173,12 @@ void PathSearch::Run(const SearchInput& search, PathResult& result)
     result.waypoints = m_waypoints;
 }
 
-int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal)
+int32_t PathSearch::SearchGrid(int32_t start, int32_t limit, uint64_t searcherKey, const Goal& goal)
 {
+    // Held here rather than in members, so that the compiler need not reload them after every
+    // store to the heap.
+    OpenHeap open{m_open.data(), m_heapSlots.data(), 0};
+    open.Push(m_nodes[start].f, start, false);
     float bestH = kNoBest;
     int32_t best = -1;
     int32_t expansions = 0;
@@ -190,7 +188,7 @@ int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& 
     const bool keyed = searcherKey != 0;
     int32_t index;
     for (int64_t pops = 0;; ++pops) {
-        if (!PopOpen(index)) {
+        if (!open.Pop(index)) {
             m_status = kPathNone;
             break;
         }
@@ -208,10 +206,10 @@ int32_t PathSearch::SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& 
             best = index;
             break;
         }
-        Expand(index, expansions, keyed, costs, goal);
+        Expand(index, expansions, keyed, costs, goal, open);
     }
     // The cells left open stay as they are: the next search resets every cell it reaches.
-    m_open.clear();
+    std::fill_n(m_open.begin(), open.size, kNoEntry);
     return best;
 }
 
@@ -250,7 +248,9 @@ uint32_t PathSearch::ForeignSteps(int32_t current, uint32_t steps) const
     return foreign;
 }
 
-void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal)
+// Inlined into the search loop, so that what the search keeps for every expansion stays at hand.
+[[gnu::always_inline]] inline void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& costs, const Goal& goal,
+                                                     OpenHeap& open)
 {
     ++expansions;
     Node& node = m_nodes[current];
@@ -259,7 +259,7 @@ void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const 
     Node* const nodes = m_nodes.data();
     const int32_t generation = m_generation;
     const Goal target = goal;
-    const int32_t row = current / m_width;
+    const int32_t row = static_cast<int32_t>(static_cast<uint64_t>(current) * m_rowDivisor >> 32);
     const int32_t column = current - row * m_width;
     const float cost = node.f - node.h;
     uint32_t steps = m_stepsOf[keyed][current];
@@ -275,18 +275,18 @@ void PathSearch::Expand(int32_t current, int32_t& expansions, bool keyed, const 
             // Reached before, so open or closed: only a cheaper way changes it.
             const float f = cost + stepCost + next.h;
             if (!(f < next.f)) continue;
-            const bool open = !next.closed;
-            if (!open) --expansions;  // reopened: its expansion is given back
+            const bool wasOpen = !next.closed;
+            if (!wasOpen) --expansions;  // reopened: its expansion is given back
             next.f = f;
             next.parent = static_cast<int16_t>(current);
             next.direction = static_cast<uint8_t>(step);
             next.closed = false;
-            PushOpen(f, index, open);
+            open.Push(f, index, wasOpen);
         } else {
             const float h = Heuristic(column + Field::kStepColumn[step], row + Field::kStepRow[step], target);
             const float f = cost + stepCost + h;
             next = Node{f, h, generation, static_cast<int16_t>(current), static_cast<uint8_t>(step), false};
-            PushOpen(f, index, false);
+            open.Push(f, index, false);
         }
     }
 }

@@ -81,18 +81,30 @@ private:
         return node;
     }
     float Heuristic(int32_t column, int32_t row, const Goal& goal) const;
-    int32_t SearchGrid(int32_t limit, uint64_t searcherKey, const Goal& goal);
-    void Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& steps, const Goal& goal);
+    // The open list: a 4-ary min-heap of the bits of f above the cell index, so that it orders by
+    // f, then by index, holding each open cell once: an improved cell moves up in place. Its
+    // places past the end hold kNoEntry.
+    struct OpenHeap {
+        uint64_t* entries;  // room for every cell and the children of the last
+        int32_t* slots;     // by cell, the place of an open cell in entries
+        size_t size;
+
+        void Push(float f, int32_t index, bool open);
+        bool Pop(int32_t& index);
+        void Rise(size_t slot, uint64_t key);
+        static int32_t CellOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
+        void Place(size_t slot, uint64_t key)
+        {
+            entries[slot] = key;
+            slots[CellOf(key)] = static_cast<int32_t>(slot);
+        }
+    };
+
+    int32_t SearchGrid(int32_t start, int32_t limit, uint64_t searcherKey, const Goal& goal);
+    void Expand(int32_t current, int32_t& expansions, bool keyed, const StepCosts& steps, const Goal& goal,
+                OpenHeap& open);
     StepCosts CostsFor(uint64_t searcherKey);
     uint32_t ForeignSteps(int32_t current, uint32_t steps) const;
-    void PushOpen(float f, int32_t index, bool open);
-    bool PopOpen(int32_t& index);
-    static int32_t CellOf(uint64_t key) { return static_cast<int32_t>(key & 0xffffffffu); }
-    void Place(size_t slot, uint64_t key)
-    {
-        m_open[slot] = key;
-        m_heapSlots[CellOf(key)] = static_cast<int32_t>(slot);
-    }
     void BuildWaypoints(int32_t best);
 
     const Field& m_field;
@@ -105,10 +117,12 @@ private:
     std::array<int32_t, 8> m_stepOffsets{};
     std::vector<Node> m_nodes;
     int32_t m_generation = 0;
-    // The open list: a 4-ary min-heap of the bits of f above the cell index, so that it orders by
-    // f, then by index, holding each open cell once: an improved cell moves up in place.
+    // The storage of the open list (OpenHeap), every place of it kNoEntry between searches.
     std::vector<uint64_t> m_open;
-    std::vector<int32_t> m_heapSlots;  // by cell, the place of an open cell in m_open
+    std::vector<int32_t> m_heapSlots;
+    // 2^32 / width, rounded up: a cell index times it, shifted down by 32, is the row, exactly for
+    // every index below 2^16 (the parent links hold no more).
+    uint64_t m_rowDivisor;
     std::vector<int32_t> m_cells;
     std::vector<Waypoint> m_waypoints;
     int32_t m_status = kPathNone;

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 
 #include "AsciiMap.h"
 #include "rts/Field.h"
@@ -279,6 +282,53 @@ TEST(PathSearch, PreparedSearchesGiveTheSameResults)
         EXPECT_EQ(result.status, alone[i].status) << i;
         EXPECT_EQ(result.waypoints, alone[i].waypoints) << i;
     }
+}
+
+// Many searches on random layers, with walls, routes, rings and limits of every kind, all folded
+// into one number: any change to a route, its cost, the order ties are broken in or the point a
+// limited search stops at changes it.
+TEST(PathSearch, RandomLayersGiveTheSameRoutes)
+{
+    std::mt19937 random(23);
+    const auto below = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
+    const uint64_t keys[] = {1, 2, 0x0201, 0x0000000100000003, 0};
+    const uint64_t searchers[] = {0, 1, 2, 0x0302};
+    const float radii[][2] = {{0.0f, 0.0f}, {0.0f, 48.0f}, {32.0f, 96.0f}, {64.0f, 64.0f}};
+    const int32_t limits[] = {1000, 8192, 60, 3};
+    uint64_t fingerprint = 0xcbf29ce484222325ull;
+    const auto fold = [&](uint32_t value) { fingerprint = (fingerprint ^ value) * 0x100000001b3ull; };
+    int32_t found = 0;
+    for (int32_t layer = 0; layer < 24; ++layer) {
+        Field field(64, 64, 32.0f, 1);
+        const int32_t walls = below(45);  // percent of the cells
+        const int32_t routes = below(3);
+        for (int32_t cell = 0; cell < 64 * 64; ++cell) {
+            field.SetKey(cell, below(100) < 8 * routes ? keys[below(5)] : 1);
+            if (below(100) < walls) field.AddToCounters(cell % 64, cell % 64, cell / 64, cell / 64, 1);
+        }
+        for (int32_t search = 0; search < 40; ++search) {
+            const float* ring = radii[below(4)];
+            const PathRequest request{limits[below(4)],
+                                      static_cast<float>(below(64 * 32 * 8)) / 8.0f,
+                                      static_cast<float>(below(64 * 32 * 8)) / 8.0f,
+                                      searchers[below(4)],
+                                      static_cast<float>(below(70 * 32) - 3 * 32),
+                                      static_cast<float>(below(70 * 32) - 3 * 32),
+                                      ring[0],
+                                      ring[1]};
+            PathResult result;
+            field.FindPath(request, result);
+            found += result.status == RTS::kPathFound;
+            fold(static_cast<uint32_t>(result.status));
+            fold(static_cast<uint32_t>(result.waypoints.size()));
+            for (const Waypoint& point : result.waypoints) {
+                fold(std::bit_cast<uint32_t>(point.x));
+                fold(std::bit_cast<uint32_t>(point.y));
+            }
+        }
+    }
+    EXPECT_GT(found, 200);  // enough searches reach their goal for whole routes to be compared
+    EXPECT_EQ(fingerprint, 6027710492537341950u);
 }
 
 }  // namespace
