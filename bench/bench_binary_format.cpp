@@ -36,13 +36,16 @@ constexpr size_t kInts = kBytes / 4;
 const std::u16string kShortText = u"EnemyFairy_HP";  // a typical parameter key
 const size_t kStrings = kBytes / (4 + 2 * kShortText.size());
 
-// Runs the pass as the benchmark's loop, then reports bandwidth and x_memcpy.
+// Runs the pass as the benchmark's loop, then reports bandwidth and x_memcpy. memcpy's buffers
+// are taken first and kept through both, so that the pass finds the heap as it was in the loop:
+// whether a growing writer's block can be extended where it lies depends on what lies after it.
 template <class Pass>
 void Measure(benchmark::State& state, Pass pass)
 {
+    MemcpyRun copy(kBytes);
     for (auto _ : state) pass();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, MemcpyRun(kBytes));
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, copy);
     state.counters["x_memcpy"] = seconds.ratio;
 }
 
