@@ -2,11 +2,19 @@
 // short strings, beside memcpy of the same bytes in the same run. x_memcpy is memcpy's time over
 // the pass's time, medians of alternating samples (targets: at least 0.3 for int32 values, at
 // least 0.15 for short strings).
+//
+// The game writes and reads int32 values one at a time, between values of other kinds: the state
+// batch, the command batch, stage, parameter and save files and packages have no run of int32
+// values to copy whole, so the int32 rows time one call per value. The two plain rows are their
+// ceiling on this machine: a loop that stores or loads one int32 per step through a raw pointer,
+// with no check of room or end and kept from being vectorised, as no loop of checked calls can be.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "MedianTiming.h"
 #include "MemcpyBaseline.h"
@@ -28,13 +36,16 @@ constexpr size_t kInts = kBytes / 4;
 const std::u16string kShortText = u"EnemyFairy_HP";  // a typical parameter key
 const size_t kStrings = kBytes / (4 + 2 * kShortText.size());
 
-// Runs the pass as the benchmark's loop, then reports bandwidth and x_memcpy.
+// Runs the pass as the benchmark's loop, then reports bandwidth and x_memcpy. memcpy's buffers
+// are taken first and kept through both, so that the pass finds the heap as it was in the loop:
+// whether a growing writer's block can be extended where it lies depends on what lies after it.
 template <class Pass>
 void Measure(benchmark::State& state, Pass pass)
 {
+    MemcpyRun copy(kBytes);
     for (auto _ : state) pass();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, MemcpyRun(kBytes));
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(pass, copy);
     state.counters["x_memcpy"] = seconds.ratio;
 }
 
@@ -78,6 +89,42 @@ void BM_ReadInt32(benchmark::State& state)
     });
 }
 
+// Kept one value per step (not vectorised) and without a check, these time the loop alone.
+[[gnu::optimize("no-tree-vectorize")]] void StorePlainInt32s(uint8_t* to)
+{
+    for (size_t i = 0; i < kInts; ++i) {
+        const auto value = static_cast<int32_t>(i);
+        std::memcpy(to + 4 * i, &value, 4);
+    }
+}
+
+[[gnu::optimize("no-tree-vectorize")]] int32_t LoadPlainInt32s(const uint8_t* from)
+{
+    int32_t sum = 0;
+    for (size_t i = 0; i < kInts; ++i) {
+        int32_t value;
+        std::memcpy(&value, from + 4 * i, 4);
+        sum += value;
+    }
+    return sum;
+}
+
+void BM_StoreInt32Plain(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(kBytes);
+    Measure(state, [&] {
+        StorePlainInt32s(bytes.data());
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_LoadInt32Plain(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = Int32Bytes();
+    Measure(state, [&] { benchmark::DoNotOptimize(LoadPlainInt32s(bytes.data())); });
+}
+
 void BM_WriteShortStrings(benchmark::State& state)
 {
     Measure(state, [] {
@@ -108,5 +155,7 @@ void BM_ReadShortStrings(benchmark::State& state)
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_WriteInt32);
 BENCHMARK(BM_ReadInt32);
+BENCHMARK(BM_StoreInt32Plain);
+BENCHMARK(BM_LoadInt32Plain);
 BENCHMARK(BM_WriteShortStrings);
 BENCHMARK(BM_ReadShortStrings);

@@ -44,6 +44,7 @@ BinaryReader& BinaryReader::operator=(BinaryReader&& other) noexcept
 
 void BinaryReader::Append(uint8_t byte)
 {
+    next_ = std::min(next_, end_);  // after a read past the end, the appended byte is read next
     // Borrowed bytes are copied first: only the reader's own storage can grow.
     if (!OwnsBytes()) {
         owned_ = std::make_unique<std::vector<uint8_t>>(Next(), Next() + Remaining());

@@ -73,7 +73,7 @@ public:
     // hostile count never reserves memory by itself.
     std::vector<uint8_t> ReadBytes();
 
-    size_t Remaining() const { return end_ - next_; }
+    size_t Remaining() const { return next_ < end_ ? end_ - next_ : 0; }
     bool IsEmpty() const { return Remaining() == 0; }
 
     // The largest number of missing bytes that ReadBytes fills with zeros.
@@ -86,14 +86,16 @@ private:
     template <typename T>
     T Read()
     {
-        // Compared as the end of the value, which is one instruction fewer in a loop of reads.
-        if (next_ + sizeof(T) > end_) [[unlikely]] {
-            ReadPastEnd();
+        // The position moves on whether or not the value is there, so that in a loop of reads it
+        // is a plain count, one add per read, rather than a value chosen after each check.
+        const uintptr_t at = next_;
+        next_ = at + sizeof(T);
+        if (next_ > end_) [[unlikely]] {
+            reported_ = ReportExhausted(reported_);
             return T{};
         }
         T value;
-        std::memcpy(&value, Next(), sizeof(T));
-        next_ += sizeof(T);
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(at), sizeof(T));
         return value;
     }
 
@@ -115,13 +117,13 @@ private:
     }
     // Reports a read past the end unless the reader already did; true. The reader does not pass
     // itself, so that a loop of reads can keep its position in a register.
-    static bool ReportExhausted(bool reported);
+    [[gnu::cold]] static bool ReportExhausted(bool reported);
 
     // The bytes when the reader keeps its own copy. Held out of line: a vector member would keep
     // the whole reader in memory, and a loop of reads would store its position after every read.
     std::unique_ptr<std::vector<uint8_t>> owned_;
     uintptr_t start_ = 0;
-    uintptr_t next_ = 0;
+    uintptr_t next_ = 0;  // past end_ once a value was read past the end
     uintptr_t end_ = 0;
     bool reported_ = false;
 };

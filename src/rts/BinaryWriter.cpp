@@ -30,8 +30,8 @@ BinaryWriter& BinaryWriter::operator=(const BinaryWriter& other)
 }
 
 BinaryWriter::BinaryWriter(BinaryWriter&& other) noexcept
-    : start_(std::exchange(other.start_, nullptr)), end_(std::exchange(other.end_, nullptr)),
-      limit_(std::exchange(other.limit_, nullptr))
+    : start_(std::exchange(other.start_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
 {
 }
 
@@ -40,24 +40,18 @@ BinaryWriter& BinaryWriter::operator=(BinaryWriter&& other) noexcept
     if (this != &other) {
         std::free(start_);
         start_ = std::exchange(other.start_, nullptr);
-        end_ = std::exchange(other.end_, nullptr);
-        limit_ = std::exchange(other.limit_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
 }
 
-BinaryWriter::~BinaryWriter()
+BinaryWriter::Block BinaryWriter::Grow(Block block, size_t size)
 {
-    std::free(start_);
-}
-
-BinaryWriter::Buffer BinaryWriter::Grow(Buffer buffer, size_t n)
-{
-    const size_t size = static_cast<size_t>(buffer.end - buffer.start);
-    const size_t capacity = std::max({2 * static_cast<size_t>(buffer.limit - buffer.start), size + n, kFirstBuffer});
-    auto* start = static_cast<uint8_t*>(std::realloc(buffer.start, capacity));
+    const size_t capacity = std::max({2 * block.capacity, size, kFirstBuffer});
+    auto* start = static_cast<uint8_t*>(std::realloc(block.start, capacity));
     if (start == nullptr) throw std::bad_alloc();
-    return {start, start + size, start + capacity};
+    return {start, capacity};
 }
 
 void BinaryWriter::WriteBytes(const std::vector<uint8_t>& bytes)

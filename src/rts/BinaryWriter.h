@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -21,7 +22,9 @@ public:
     BinaryWriter& operator=(const BinaryWriter& other);
     BinaryWriter(BinaryWriter&& other) noexcept;
     BinaryWriter& operator=(BinaryWriter&& other) noexcept;
-    virtual ~BinaryWriter();
+    // Inline: a destructor out of line would take the writer's address, and then the compiler
+    // must assume that growing may touch the writer, storing and reloading its fields on every write.
+    ~BinaryWriter() { std::free(start_); }
 
     void WriteInt32(int32_t value) { Append(value); }
     void WriteUInt32(uint32_t value) { Append(value); }
@@ -46,7 +49,7 @@ public:
     // The bytes written so far, where they lie: valid until the next write.
     std::span<const uint8_t> Bytes() const { return {start_, Size()}; }
     // A copy of the bytes written so far.
-    std::vector<uint8_t> Data() const { return {start_, end_}; }
+    std::vector<uint8_t> Data() const { return {start_, start_ + size_}; }
 
 private:
     // The byte format is little-endian, as is every machine this builds for.
@@ -64,31 +67,31 @@ private:
     // Room for n more bytes at the end.
     uint8_t* Extend(size_t n)
     {
-        if (reinterpret_cast<uintptr_t>(end_) + n > reinterpret_cast<uintptr_t>(limit_)) [[unlikely]] {
-            const Buffer grown = Grow({start_, end_, limit_}, n);
+        if (size_ + n > capacity_) [[unlikely]] {
+            const Block grown = Grow({start_, capacity_}, size_ + n);
             start_ = grown.start;
-            end_ = grown.end;
-            limit_ = grown.limit;
+            capacity_ = grown.capacity;
         }
-        uint8_t* at = end_;
-        end_ += n;
+        uint8_t* at = start_ + size_;
+        size_ += n;
         return at;
     }
-    struct Buffer {
+    struct Block {
         uint8_t* start;
-        uint8_t* end;
-        uint8_t* limit;
+        size_t capacity;
     };
-    // The buffer with room for n more bytes after its end. It takes nothing of the writer, so that
-    // the writer's pointers can stay in registers over a run of writes.
-    static Buffer Grow(Buffer buffer, size_t n);
-    size_t Size() const { return static_cast<size_t>(end_ - start_); }
+    // The block grown to hold at least `size` bytes. It takes nothing of the writer, so that the
+    // writer's fields can stay in registers over a run of writes.
+    [[gnu::cold]] static Block Grow(Block block, size_t size);
+    size_t Size() const { return size_; }
 
     // A block of the C heap, so that growing it may extend it where it lies (realloc) instead of
-    // copying it, and no byte is cleared only to be written over.
+    // copying it, and no byte is cleared only to be written over. The end is kept as a size, which
+    // growing leaves as it is: in a run of writes it is a plain count, one add per write, where an
+    // end pointer would be chosen anew after each check for room.
     uint8_t* start_ = nullptr;
-    uint8_t* end_ = nullptr;    // after the last byte written
-    uint8_t* limit_ = nullptr;  // the end of the block
+    size_t size_ = 0;      // bytes written
+    size_t capacity_ = 0;  // bytes the block holds
 };
 
 }  // namespace RTS

@@ -126,6 +126,33 @@ TEST(BinaryReader, ShortDataYieldsZeroAndConsumesWhatIsLeft)
     EXPECT_TRUE(reader.ReadBytes().empty());
 }
 
+// Reads past the end report once however many follow, and leave nothing to read: a byte appended
+// afterwards, to the reader or to a copy of it, is the next one read.
+TEST(BinaryReader, ReadsPastTheEndReportOnceAndAppendedBytesFollow)
+{
+    const Bytes bytes{1, 2, 3};
+    auto borrowed = RTS::BinaryReader::Over(bytes);
+    RTS::BinaryReader owning(bytes);
+    for (RTS::BinaryReader* reader : {&borrowed, &owning}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(reader->ReadInt32(), 0);
+        EXPECT_EQ(reader->ReadInt16(), 0);
+        EXPECT_EQ(reader->ReadUInt8(), 0);
+        const std::string reported = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+        EXPECT_EQ(reader->Remaining(), 0u);
+
+        RTS::BinaryReader copy(*reader);
+        reader->Append(0x7F);
+        copy.Append(0x10);
+        copy.Append(0x20);
+        EXPECT_EQ(reader->ReadUInt8(), 0x7F);
+        EXPECT_EQ(copy.ReadUInt16(), 0x2010);
+        EXPECT_TRUE(reader->IsEmpty());
+        EXPECT_TRUE(copy.IsEmpty());
+    }
+}
+
 TEST(BinaryReader, StringCutShortKeepsTheWholeUnitsLeft)
 {
     // Count 3, then five bytes: two whole units and a lone byte that is dropped.
