@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Inlined into a write of a short literal, the size is known, and GCC then warns about the branches
+// for other sizes that the size itself rules out.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+
 namespace RTS {
 
 namespace detail {
@@ -42,3 +50,7 @@ inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t n)
 }
 
 }  // namespace RTS
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
