@@ -65,6 +65,8 @@ PathSearch::PathSearch(const Field& field)
       m_nodes(static_cast<size_t>(field.Width()) * field.Height(), Node{}),
       m_open(static_cast<size_t>(field.Width()) * field.Height() + kHeapArity, kNoEntry),
       m_heapSlots(static_cast<size_t>(field.Width()) * field.Height(), -1),
+      m_rowOffsets(static_cast<size_t>(field.Height())),
+      m_columnOffsets(static_cast<size_t>(field.Width())),
       m_rowDivisor((uint64_t{1} << 32) / static_cast<uint64_t>(field.Width()) + 1)
 {
     for (int32_t step = 0; step < 8; ++step)
@@ -74,9 +76,7 @@ PathSearch::PathSearch(const Field& field)
 // |D - middle of the goal ring|, with D the table distance to the goal cell.
 inline float PathSearch::Heuristic(int32_t column, int32_t row, const Goal& goal) const
 {
-    const int32_t dc = column > goal.column ? column - goal.column : goal.column - column;
-    const int32_t dr = row > goal.row ? row - goal.row : goal.row - row;
-    const float d = m_distances[dr * m_width + dc];
+    const float d = m_distances[m_rowOffsets[row] + m_columnOffsets[column]];
     // fabs rather than a branch on the sign, which a ring goal makes unpredictable; it differs
     // only for -0, which every sum and comparison takes as 0.
     return std::fabs(d - goal.minRadius - goal.halfWidth);
@@ -143,6 +143,8 @@ void PathSearch::Run(const SearchInput& search, PathResult& result)
     m_waypoints.clear();
     m_status = kPathNone;
 
+    for (int32_t row = 0; row < m_field.Height(); ++row) m_rowOffsets[row] = std::abs(row - goal.row) * m_width;
+    for (int32_t column = 0; column < m_width; ++column) m_columnOffsets[column] = std::abs(column - goal.column);
     const int32_t start = search.start;
     Node& node = Reach(start);
     node.h = Heuristic(start % m_width, start / m_width, goal);

@@ -120,6 +120,10 @@ private:
     // The storage of the open list (OpenHeap), every place of it kNoEntry between searches.
     std::vector<uint64_t> m_open;
     std::vector<int32_t> m_heapSlots;
+    // For the goal of the search running: by row and by column, the place in m_distances of the
+    // distance to the goal's row or column.
+    std::vector<int32_t> m_rowOffsets;
+    std::vector<int32_t> m_columnOffsets;
     // 2^32 / width, rounded up: a cell index times it, shifted down by 32, is the row, exactly for
     // every index below 2^16 (the parent links hold no more).
     uint64_t m_rowDivisor;
