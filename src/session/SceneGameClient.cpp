@@ -147,16 +147,16 @@ bool SceneGameClient::JoinRoom(const std::u16string& roomName)
 
 void SceneGameClient::LeaveRoom()
 {
-    if (state != kClientInRoom) return;
-    transport->LeaveRoom();
-    state = kClientLeaving;
-    StopServer();
-    FreshRoom();
+    if (state == kClientInRoom) LeaveTransportRoom();
 }
 
 void SceneGameClient::AbandonEntering()
 {
-    if (state != kClientEntering) return;
+    if (state == kClientEntering) LeaveTransportRoom();
+}
+
+void SceneGameClient::LeaveTransportRoom()
+{
     transport->LeaveRoom();
     state = kClientLeaving;
     StopServer();

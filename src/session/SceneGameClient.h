@@ -108,6 +108,7 @@ private:
     void ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot);
     void StepGame();
     void StopServer();
+    void LeaveTransportRoom();
     void FreshRoom();
     // The room is this process's own loop-back, whose only member is this peer.
     bool IsLoopBack() const;
