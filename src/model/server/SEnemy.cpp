@@ -211,15 +211,7 @@ void SEnemy::SearchPath()
         hasPath = false;
         if (routeIndex >= 0 && routeIndex < static_cast<int32_t>(world.GetGoalCount())) {
             const Common::StagePoint goal = world.GetGoal(routeIndex);
-            RTS::PathRequest request;
-            request.expansionLimit = kPathExpansionLimit;
-            request.startX = x;
-            request.startY = z;
-            request.searcherKey = body->routeKey;
-            request.goalX = goal.x;
-            request.goalY = goal.y;
-            request.goalMinRadius = 0.0f;
-            request.goalMaxRadius = kGoalRing;
+            const RTS::PathRequest request = WayCheckRequest(goal);
             RTS::PathResult result;
             world.GetField(fieldNumber)->GetRTSWorld().FindPath(0, request, result);
             hasPath = result.status == RTS::kPathFound;
@@ -233,6 +225,21 @@ void SEnemy::SearchPath()
     pathRequest = false;
 }
 
+// Whether the goal can be reached at all from where the enemy stands, on the ground layer.
+RTS::PathRequest SEnemy::WayCheckRequest(const Common::StagePoint& goal) const
+{
+    RTS::PathRequest request;
+    request.expansionLimit = kPathExpansionLimit;
+    request.startX = x;
+    request.startY = z;
+    request.searcherKey = body->routeKey;
+    request.goalX = goal.x;
+    request.goalY = goal.y;
+    request.goalMinRadius = 0.0f;
+    request.goalMaxRadius = kGoalRing;
+    return request;
+}
+
 void SEnemy::GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const
 {
     if (body == nullptr) return;
@@ -241,16 +248,7 @@ void SEnemy::GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLa
     const Common::StagePoint goal = world.GetGoal(routeIndex);
     const bool searchesNow = pathRequest && pathSearchDelay <= 1;
     const bool checksWay = searchesNow && homeSide && !flying && !passesTraps;
-    if (checksWay) {
-        RTS::PathRequest& request = byLayer[0].emplace_back();
-        request.expansionLimit = kPathExpansionLimit;
-        request.startX = x;
-        request.startY = z;
-        request.searcherKey = body->routeKey;
-        request.goalX = goal.x;
-        request.goalY = goal.y;
-        request.goalMaxRadius = kGoalRing;
-    }
+    if (checksWay) byLayer[0].push_back(WayCheckRequest(goal));
     // A new walk, or a walk that heads for the goal again this tick.
     const bool walksAgain = state == kWalking && (repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == 0);
     if (!(searchesNow || walksAgain) || !hostileSeen) return;

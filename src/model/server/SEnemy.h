@@ -7,6 +7,7 @@
 
 #include "model/common/EnemyParameter.h"
 #include "model/common/ReferenceObject.h"
+#include "model/common/Stage.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SCharactor.h"
 #include "rts/PathRequest.h"
@@ -135,6 +136,7 @@ protected:
 
 private:
     void SearchPath();
+    RTS::PathRequest WayCheckRequest(const Common::StagePoint& goal) const;
     void ApplySideChanges();
     void ResetTickValues();
     void Walk();
