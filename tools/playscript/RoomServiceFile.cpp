@@ -1,41 +1,37 @@
 #include "RoomServiceFile.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 
 #include "Settings.h"
+#include "data/FileBytes.h"
+#include "online/RoomServiceSettings.h"
 
 namespace PlayScript {
 
 namespace {
 
-std::optional<std::string> ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string LineFor(const std::string& nameServer) { return "name_server = " + nameServer + "\n"; }
 
-bool WriteText(const std::filesystem::path& path, const std::string& text)
+bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
+    std::string problem;
+    if (!ReplaceFile(path.string(), bytes, problem)) {
+        std::fprintf(stderr, "playscript: cannot write %s: %s\n", path.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
+// Judged by the game's own reader of the file, and whole: a text holding a line break would
+// otherwise pass as two good lines.
 bool RoomServiceFile::IsAddress(const std::string& text)
 {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || text.size() - colon > 6) {
-        return false;
-    }
-    const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f && c != '#'; });
-    return printable && text.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+    Network::RoomServiceSettings settings;
+    const bool taken = Network::ApplyRoomServiceFile(LineFor(text), settings).empty();
+    return taken && text.find(':') != std::string::npos && settings.nameServer == std::u16string(text.begin(), text.end());
 }
 
 std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::path& folder, const std::string& nameServer)
@@ -47,9 +43,9 @@ std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::p
     std::unique_ptr<RoomServiceFile> file(new RoomServiceFile());
     // The game reads this file from its folder when it makes its online transport.
     file->path_ = folder / Settings::kRoomServiceFile;
-    file->former_ = ReadText(file->path_);
-    if (!WriteText(file->path_, "name_server = " + nameServer + "\n")) {
-        std::fprintf(stderr, "playscript: cannot write %s\n", file->path_.c_str());
+    file->former_ = ReadFileBytes(file->path_.string());
+    const std::string line = LineFor(nameServer);
+    if (!WriteBytes(file->path_, {reinterpret_cast<const uint8_t*>(line.data()), line.size()})) {
         return nullptr;
     }
     return file;
@@ -58,7 +54,7 @@ std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::p
 RoomServiceFile::~RoomServiceFile()
 {
     if (former_) {
-        WriteText(path_, *former_);
+        WriteBytes(path_, *former_);
     } else {
         std::error_code error;
         std::filesystem::remove(path_, error);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace PlayScript {
 
@@ -26,7 +28,7 @@ private:
     RoomServiceFile() = default;
 
     std::filesystem::path path_;
-    std::optional<std::string> former_;
+    std::optional<std::vector<uint8_t>> former_;
 };
 
 }  // namespace PlayScript
