@@ -29,19 +29,39 @@ struct ClientPlayerTest : ClientSyncTest {
     StandInPlayer* heroine = nullptr;
 };
 
+// A burst fires on the steps before Count x AttackSpeed that lie whole attack-speed steps (both
+// truncated) from the truncated delay, before the delay as well as after it.
 TEST_F(ClientPlayerTest, NormalAttackBurstFiresAtItsTimes)
 {
-    heroine->skills[0] = {.attackSpeed = 10.0f, .count = 3.0f, .delayTime = 2.0f};
-    heroine->StartSkill(0);
-    std::vector<int32_t> firedAt;
-    for (int32_t t = 0; t < 40; ++t) {
-        if (!StepAttacks().empty()) firedAt.push_back(t);
-        if (t == 29) {
-            EXPECT_EQ(heroine->attackState, 0);
+    struct Case {
+        float count, attackSpeed, delayTime;
+        std::vector<int32_t> firedAt;
+    };
+    const Case cases[] = {
+        {3.0f, 10.0f, 2.0f, {2, 12, 22}},
+        {3.0f, 10.0f, 0.0f, {0, 10, 20}},
+        {3.0f, 10.0f, 10.0f, {0, 10, 20}},
+        {3.0f, 10.0f, 12.0f, {2, 12, 22}},
+        {3.0f, 10.0f, 25.0f, {5, 15, 25}},
+        {2.0f, 8.0f, 20.0f, {4, 12}},
+        {1.0f, 10.0f, 12.0f, {2}},
+        {3.0f, 7.9f, 3.2f, {3, 10, 17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", speed " << c.attackSpeed << ", delay " << c.delayTime);
+        heroine->attackTimer = 1000;
+        heroine->skills[0] = {.attackSpeed = c.attackSpeed, .count = c.count, .delayTime = c.delayTime};
+        heroine->StartSkill(0);
+        std::vector<int32_t> firedAt;
+        for (int32_t t = 0; t < 60; ++t) {
+            if (!StepAttacks().empty()) firedAt.push_back(t);
+            if (static_cast<float>(t) < c.count * c.attackSpeed) {
+                EXPECT_EQ(heroine->attackState, 0) << t;
+            }
         }
+        EXPECT_EQ(firedAt, c.firedAt);
+        EXPECT_EQ(heroine->attackState, -1);
     }
-    EXPECT_EQ(firedAt, (std::vector<int32_t>{2, 12, 22}));
-    EXPECT_EQ(heroine->attackState, -1);
 }
 
 TEST_F(ClientPlayerTest, SkillsFireAtTheirDelayAndPayTheirCost)

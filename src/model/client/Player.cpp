@@ -153,8 +153,10 @@ void Player::MoveByInput(float inputX, float inputY)
 }
 
 
-// The shot timing of the running attack: a normal attack fires its burst every attack-speed steps
-// after its delay; a skill fires once at its delay. The heroine cannot move during the rigor.
+// The shot timing of the running attack: a normal attack fires on the steps of its burst that lie
+// a whole number of attack-speed steps from its delay, before it as well as after it, so a delay
+// longer than the attack speed shifts the shots rather than dropping the early ones; a skill fires
+// once at its delay. The heroine cannot move during the rigor.
 void Player::AdvanceAttack()
 {
     rigor_ = false;
@@ -165,7 +167,7 @@ void Player::AdvanceAttack()
         if (attackState == 0) {
             // A set with an attack speed below 1 has no burst: it fires once at its delay.
             const int32_t interval = std::max(static_cast<int32_t>(timing.attackSpeed), 1);
-            const bool firing = attackTimer >= delay && (attackTimer - delay) % interval == 0;
+            const bool firing = (int64_t{attackTimer} - delay) % interval == 0;
             if (firing && timing.count * timing.attackSpeed > t) SendAttack(0);
             rigor_ = timing.rigorTime + timing.delayTime > t;
             if (t >= timing.count * timing.attackSpeed) attackState = -1;
