@@ -126,6 +126,44 @@ TEST_F(SEnemyTest, UnlimitedRangeSlotAttacksWithoutATarget)
     EXPECT_EQ(enemy->GetState(), SEnemy::kWalking);
 }
 
+// The attack lasts the whole part of delay + rigor ticks and strikes at the tick at which the
+// whole-number timer equals the rigor, so a rigor with a fraction never strikes.
+TEST_F(SEnemyTest, FractionalTimesFollowTheTimersWholeTicks)
+{
+    struct Case {
+        float delayTime, rigorTime;
+        std::vector<int32_t> struckAt;
+        int32_t attackTicks;
+    };
+    const Case cases[] = {
+        {3.0f, 2.0f, {3}, 6},
+        {2.5f, 3.0f, {2}, 6},
+        {0.0f, 5.5f, {}, 6},
+        {2.5f, 2.5f, {}, 6},
+        {1.5f, 0.0f, {1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "delay " << c.delayTime << ", rigor " << c.rigorTime);
+        const auto enemy = Spawn(3, 1);
+        enemy->searchRadius = 10.0f;
+        BulletParameter& slot = enemy->bullets[0];
+        slot.loaded = slot.isRangeInfinity = true;
+        slot.delayTime = c.delayTime;
+        slot.rigorTime = c.rigorTime;
+        std::vector<int32_t> struckAt;
+        int32_t attackTicks = 0;
+        for (int32_t tick = 0; tick < 12 && (tick == 0 || enemy->GetState() == SEnemy::kAttacking); ++tick) {
+            const size_t before = enemy->skills.size();
+            Tick(*enemy);
+            if (enemy->skills.size() != before) struckAt.push_back(tick);
+            ++attackTicks;
+        }
+        EXPECT_EQ(struckAt, c.struckAt);
+        EXPECT_EQ(attackTicks, c.attackTicks);
+        world.RemoveObject(enemy.get(), 0);
+    }
+}
+
 TEST_F(SEnemyTest, NegativeTimesFromTheStageStillEndTheAttack)
 {
     const auto enemy = Spawn(3, 1);

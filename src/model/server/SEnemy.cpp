@@ -428,15 +428,18 @@ void SEnemy::Attack()
         return;
     }
     const BulletParameter& parameters = bullets[static_cast<size_t>(skillSlot)];
-    // Negative times from the stage's additions would never meet the timer.
-    const int32_t rigor = std::max(TruncateToInt32(parameters.rigorTime), 0);
-    const int32_t delay = std::max(TruncateToInt32(parameters.delayTime), 0);
+    // The timer counts whole ticks from the whole part of delay and rigor together; the attack
+    // moment is the tick at which it equals the rigor, so a rigor with a fraction has none. Negative
+    // times from the stage's additions would never meet the timer and count as 0.
+    const float rigor = std::max(parameters.rigorTime, 0.0f);
+    const float delay = std::max(parameters.delayTime, 0.0f);
     if (stateTicks == 0) {
-        attackTimer = rigor + delay;
+        attackTimer = TruncateToInt32(delay + rigor);
         StopBody();
     }
-    if (attackTimer > rigor && target && !holdsFacingWhileAttacking) TurnTowards(target->x, target->z);
-    if (attackTimer == rigor) {
+    const auto timer = static_cast<float>(attackTimer);
+    if (timer > rigor && target && !holdsFacingWhileAttacking) TurnTowards(target->x, target->z);
+    if (timer == rigor) {
         const int32_t skill = hasPath ? skillSlot : kSkillWithoutPath;
         if (reportsAttacks) {
             auto& command = GetWorld()->Queue<Command_S2C_Attack>();
