@@ -42,6 +42,11 @@ void WalkOutWhenIdle(Game::SEnemy& ally)
     walker->MoveTo(entrance.x + entrance.width * 0.5f, entrance.y + entrance.height * 0.5f + kAllyWalkBeyond);
 }
 
+void PayThreshold::Start(const Game::SEnemy& boss, float first)
+{
+    next = Game::TruncateToInt32(first * boss.maxHp);
+}
+
 bool PayThreshold::Step(const Game::SEnemy& boss)
 {
     if (!(static_cast<float>(next) > boss.hp)) return false;
@@ -58,7 +63,7 @@ void DoubleForTheMode(Game::SEnemy& boss, PayThreshold& pay)
 {
     boss.hp *= 2.0f;
     boss.maxHp *= 2.0f;
-    pay.next = Game::TruncateToInt32(boss.maxHp * kFirstStepInMode);
+    pay.Start(boss, kFirstStepInMode);
 }
 
 void StepBackAndPay(Game::SEnemy& boss, PayThreshold& pay)

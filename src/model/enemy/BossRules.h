@@ -28,6 +28,9 @@ class PayThreshold {
 public:
     explicit PayThreshold(float share) : share_(share) {}
 
+    // The first threshold, at `first` of the maximum HP the boss starts with (the stage's values
+    // in), so that a stage that scales its HP scales its steps too.
+    void Start(const Game::SEnemy& boss, float first);
     // Steps the threshold when the boss's HP is below it; whether it did.
     bool Step(const Game::SEnemy& boss);
     // The whole part of the share of the boss's money.

@@ -15,6 +15,7 @@ constexpr float kBodyRadius = 12.0f;
 constexpr float kShotHeight = 0.75f;
 constexpr float kDropAhead = 32.0f;
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+constexpr float kFirstStep = 0.95f;
 
 // Each ally by its kind, the goal index it keeps (the entrance it walks out to) and its place
 // beside the first goal.
@@ -53,7 +54,12 @@ SEnemyBrontaric::SEnemyBrontaric() : ServerBoss("EnemyBrontaric", kSkillSlots)
 {
     placementRadius = kBodyRadius;
     canBeKnockedBack = true;
-    pay.next = Game::TruncateToInt32(0.95f * maxHp);
+}
+
+void SEnemyBrontaric::CreateBody()
+{
+    pay.Start(*this, kFirstStep);
+    ServerBoss::CreateBody();
 }
 
 void SEnemyBrontaric::Update()

@@ -31,6 +31,7 @@ public:
 
     SEnemyBrontaric();
     uint8_t GetEnemyKind() const override { return kKind; }
+    void CreateBody() override;
     void Update() override;
     void Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const Game::DamageInfo& info) override;
     void UseSkill(int32_t type) override;

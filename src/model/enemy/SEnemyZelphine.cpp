@@ -19,15 +19,15 @@ void SEnemyZelphineBulletSub1::OnHit(Game::SCharactor& character)
     character.Warp(goal.x, goal.y);
 }
 
-// The first step is 80 percent of the table's HP, whatever the stage makes of it.
-SEnemyZelphine::SEnemyZelphine() : ServerBoss("EnemyZelphine", kSkillSlots)
-{
-    pay.next = Game::TruncateToInt32(kFirstStep * maxHp);
-}
+SEnemyZelphine::SEnemyZelphine() : ServerBoss("EnemyZelphine", kSkillSlots) {}
 
 void SEnemyZelphine::CreateBody()
 {
-    if (mode) DoubleForTheMode(*this, pay);
+    if (mode) {
+        DoubleForTheMode(*this, pay);
+    } else {
+        pay.Start(*this, kFirstStep);
+    }
     ServerBoss::CreateBody();
 }
 

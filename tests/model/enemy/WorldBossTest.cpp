@@ -30,6 +30,7 @@ namespace {
 using namespace Testing;
 using namespace KwM::Enemy;
 
+constexpr int32_t kHalfHpRecord = 4;
 constexpr float kStandX = 320.0f;
 constexpr float kStandZ = 288.0f;
 constexpr float kGoalX = 592.0f;
@@ -47,6 +48,9 @@ const std::vector<Common::StageRect> kThreeEntrances = {
 KindHarness::Setup WorldBossSetup()
 {
     KindHarness::Setup setup = FairySetup();
+    Common::EnemyParameter halfHp;
+    halfHp.hp = 0.5f;
+    setup.enemyParameters.push_back(halfHp);
     for (Common::EnemyParameter& record : setup.enemyParameters) record.isBoss = true;
     setup.entrances = kThreeEntrances;
     for (const char16_t* prefix : kPrefixes) {
@@ -196,36 +200,50 @@ struct ThresholdCase {
     const char* name;
     uint8_t kind;
     int32_t record;
-    int32_t warps;
+    int32_t firstThreshold;  // the boss's maximum HP when it has none
+    int32_t payments;
     int32_t payment;
+    bool warps;
 };
 
 const ThresholdCase kThresholdCases[] = {
     // Maximum 2000 in the mode: below 1800, 1600, ..., 200.
-    {"TavelInTheMode", SEnemyTavel::kKind, kModeRecord, 9, 10},
-    {"TavelOutsideTheMode", SEnemyTavel::kKind, kPlainRecord, 0, 0},
+    {"TavelInTheMode", SEnemyTavel::kKind, kModeRecord, 1800, 9, 10, true},
+    {"TavelOutsideTheMode", SEnemyTavel::kKind, kPlainRecord, 1000, 0, 0, false},
     // Below 800, 600, 400 and 200.
-    {"Zelphine", SEnemyZelphine::kKind, kPlainRecord, 4, 20},
+    {"Zelphine", SEnemyZelphine::kKind, kPlainRecord, 800, 4, 20, true},
     // Maximum 2000: below 1800, 1400, 1000, 600 and 200.
-    {"ZelphineInTheMode", SEnemyZelphine::kKind, kModeRecord, 5, 20},
-    // Maximum 2000, but the steps start at 80 percent of the table's 1000: below 800 and 400.
-    {"ZelphineWithTwiceTheHp", SEnemyZelphine::kKind, kDoubleHpRecord, 2, 20},
+    {"ZelphineInTheMode", SEnemyZelphine::kKind, kModeRecord, 1800, 5, 20, true},
+    // The steps follow the stage's HP: maximum 500, below 400, 300, 200 and 100; maximum 2000,
+    // below 1600, 1200, 800 and 400.
+    {"ZelphineAtHalfTheHp", SEnemyZelphine::kKind, kHalfHpRecord, 400, 4, 20, true},
+    {"ZelphineWithTwiceTheHp", SEnemyZelphine::kKind, kDoubleHpRecord, 1600, 4, 20, true},
+    // Below 95, 90, ..., 5 percent of 1000, 500 or 2000; it is knocked back, not sent home.
+    {"Brontaric", SEnemyBrontaric::kKind, kPlainRecord, 950, 19, 5, false},
+    {"BrontaricAtHalfTheHp", SEnemyBrontaric::kKind, kHalfHpRecord, 475, 19, 5, false},
+    {"BrontaricWithTwiceTheHp", SEnemyBrontaric::kKind, kDoubleHpRecord, 1900, 19, 5, false},
 };
 
 struct ThresholdTest : WorldBossTest, ::testing::WithParamInterface<ThresholdCase> {};
 
-// One hit down to almost nothing: the boss steps through its thresholds one a tick, each time back
-// at its spawn point and paying its share of the money.
-TEST_P(ThresholdTest, EachThresholdWarpsAndPaysOnceATick)
+// Nothing is paid at full HP nor at the first threshold. Then one hit down to almost nothing: the
+// boss steps through its thresholds one a tick, paying its share each time (the twins back at
+// their spawn point).
+TEST_P(ThresholdTest, EachThresholdPaysOnceATick)
 {
     const ThresholdCase& boss = GetParam();
     SEnemy& enemy = Standing(boss.kind, boss.record);
+    const int32_t start = Money();
+    game.Step(5);
+    enemy.hp = static_cast<float>(boss.firstThreshold);
+    game.Step(2);
+    EXPECT_EQ(Money(), start) << "paid before its HP fell below the first threshold";
     const float spawnX = enemy.x;
     enemy.SetPosition(spawnX + 96.0f, 0.0f, enemy.z);
     enemy.hp = 1.0f;
     std::vector<int32_t> payments;
     std::vector<int32_t> paidSteps;
-    for (int32_t step = 0; step < 12; ++step) {
+    for (int32_t step = 0; step < 24; ++step) {
         const int32_t before = Money();
         game.Step();
         if (Money() != before) {
@@ -233,9 +251,9 @@ TEST_P(ThresholdTest, EachThresholdWarpsAndPaysOnceATick)
             paidSteps.push_back(step);
         }
     }
-    EXPECT_EQ(payments, std::vector<int32_t>(static_cast<size_t>(boss.warps), boss.payment));
+    EXPECT_EQ(payments, std::vector<int32_t>(static_cast<size_t>(boss.payments), boss.payment));
     for (size_t i = 0; i < paidSteps.size(); ++i) EXPECT_EQ(paidSteps[i], static_cast<int32_t>(i));
-    EXPECT_EQ(std::abs(enemy.x - spawnX) < 16.0f, boss.warps > 0);
+    EXPECT_EQ(std::abs(enemy.x - spawnX) < 16.0f, boss.warps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThresholdTest, ::testing::ValuesIn(kThresholdCases),
