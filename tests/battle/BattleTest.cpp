@@ -69,6 +69,17 @@ protected:
             },
             20.0);
     }
+    // Pushes and lets go of a pad button; the heroine's menu slot after it.
+    int32_t PushPad(int32_t padButton)
+    {
+        Recorder()->SetJoystickConnected(true);
+        Recorder()->SetJoystickButton(padButton, true);
+        Frame();
+        Recorder()->SetJoystickButton(padButton, false);
+        Frame();
+        return Heroine()->menuSlot;
+    }
+    static constexpr int32_t kPreviousSlot = 12, kNextSlot = 13;
     // Waits out the result's countdown, then leaves it with Enter.
     void LeaveTheResult()
     {
@@ -167,21 +178,12 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
     ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
-    Recorder()->SetJoystickConnected(true);
-    const auto push = [&](int32_t padButton) {
-        Recorder()->SetJoystickButton(padButton, true);
-        Frame();
-        Recorder()->SetJoystickButton(padButton, false);
-        Frame();
-        return Heroine()->menuSlot;
-    };
-    constexpr int32_t kPrevious = 12, kNext = 13;
-    EXPECT_EQ(push(kNext), 1);
-    EXPECT_EQ(push(kNext), 2);
-    EXPECT_EQ(push(kNext), 5);  // past the empty slots
-    EXPECT_EQ(push(kNext), 0);
-    EXPECT_EQ(push(kPrevious), 5);
-    EXPECT_EQ(push(kPrevious), 2);
+    EXPECT_EQ(PushPad(kNextSlot), 1);
+    EXPECT_EQ(PushPad(kNextSlot), 2);
+    EXPECT_EQ(PushPad(kNextSlot), 5);  // past the empty slots
+    EXPECT_EQ(PushPad(kNextSlot), 0);
+    EXPECT_EQ(PushPad(kPreviousSlot), 5);
+    EXPECT_EQ(PushPad(kPreviousSlot), 2);
 
     PressKey(Keys::Num5);  // empty: the slot stays
     EXPECT_EQ(Heroine()->menuSlot, 2);
@@ -191,6 +193,21 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
     EXPECT_EQ(Heroine()->menuSlot, 5);
     PressKey(Keys::Q);  // a skill goes back to the attack
     EXPECT_EQ(Heroine()->menuSlot, 0);
+}
+
+// Chapter 2's tutorial has not taught the sale: neither the pad nor the number key reaches it.
+TEST_F(BattleFlowTest, TheSaleTheTutorialWithholdsIsNeverSelected)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 0));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_NE(World().tutorial, nullptr);
+    EXPECT_EQ(PushPad(kNextSlot), 1);
+    EXPECT_EQ(PushPad(kNextSlot), 2);
+    EXPECT_EQ(PushPad(kNextSlot), 0);  // past the empty slots and the sale
+    EXPECT_EQ(PushPad(kPreviousSlot), 2);
+    PressKey(Keys::Num6);
+    EXPECT_EQ(Heroine()->menuSlot, 2);
 }
 
 TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)

@@ -7,6 +7,7 @@
 #include "ClientWorldFixtures.h"
 #include "TutorialFixtures.h"
 #include "data/TextTable.h"
+#include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/common/ClientCommands.h"
 
@@ -27,6 +28,40 @@ TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficulti
                          Case{u'F', 1, 0, true, false}, Case{u'T', 1, 0, false, false}}) {
         EXPECT_EQ(Tutorial::HasTutorial(StageId(c.route, c.chapter, c.difficulty), c.online), c.expected)
             << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << (c.online ? " online" : "");
+    }
+}
+
+// The tutorials of chapters 1 and 2 hold the sale back throughout; chapter 3 holds it back before
+// its first wave is over and while its second runs. Without a tutorial the sale is always there.
+TEST(TutorialTest, TheSaleWaitsForTheLessonsOfTheThirdChapter)
+{
+    struct Case {
+        char16_t route;
+        uint32_t chapter, difficulty;
+        int32_t waveIndex;
+        uint8_t phase;
+        bool enabled;
+    };
+    constexpr uint8_t kPreparing = 2, kWaves = 3;
+    const Case cases[] = {
+        {u'F', 1, 0, 3, kPreparing, false}, {u'F', 2, 1, 5, kWaves, false},
+        {u'F', 3, 0, 0, kPreparing, false}, {u'F', 3, 0, 0, kWaves, false},
+        {u'F', 3, 0, 1, kPreparing, true},  {u'F', 3, 0, 1, kWaves, false},
+        {u'F', 3, 1, 2, kWaves, true},      {u'F', 1, 2, 0, kPreparing, true},
+        {u'F', 4, 0, 0, kPreparing, true},  {u'T', 1, 0, 0, kPreparing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << " wave "
+                                        << c.waveIndex << " phase " << int{c.phase});
+        const auto stage = MakeStage({"......", "......", "......"});
+        stage->stageId = static_cast<int32_t>(StageId(c.route, c.chapter, c.difficulty));
+        const auto parameter = MakeSetups(1);
+        ClientWorldHolder holder(*stage, *parameter);
+        World& world = *holder.world;
+        world.waveIndex = c.waveIndex;
+        world.phase = c.phase;
+        EXPECT_EQ(world.IsSlotEnabled(Player::kMenuSell), c.enabled);
+        EXPECT_TRUE(world.IsSlotEnabled(Player::kMenuAttack));
     }
 }
 

@@ -232,6 +232,8 @@ private:
     // The local player's heroine voice, to both voice callbacks.
     void SayHeroineVoice(int32_t voice);
     Trap* FindTrapById(int32_t objectId) const;
+    // Whether the tutorial has not taught the sale yet.
+    bool IsSaleWithheld() const;
     Common::StageResult MakeStageResult(const Command& command) const;
 
     ReferencePtr<Common::Stage> stage;

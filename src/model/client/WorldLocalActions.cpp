@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/StageKey.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
@@ -22,6 +23,9 @@ constexpr float kPlacementBox = 32.0f;
 constexpr int32_t kTrapBits = 0x40;
 constexpr int32_t kWallBits = 0x200;
 constexpr uint8_t kPhasePreparation = 2;
+constexpr uint8_t kPhaseWaves = 3;
+// The tutorial chapter that teaches the sale, once its second wave is over.
+constexpr int32_t kSaleChapter = 3;
 
 // The key help, one row per control: keyboard and mouse, gamepad.
 struct KeyHelpRow {
@@ -190,9 +194,21 @@ float World::DistanceToNearestGoal(float x, float y) const
     return nearest;
 }
 
+// The route F tutorials keep the sale back until the third chapter's second wave is over.
+bool World::IsSaleWithheld() const
+{
+    if (!tutorial || !stage) return false;
+    const auto stageId = static_cast<uint32_t>(stage->stageId);
+    if (StageKey::Route(stageId) != u'F') return false;
+    const int32_t chapter = StageKey::Chapter(stageId);
+    if (chapter < kSaleChapter) return true;
+    return chapter == kSaleChapter && (waveIndex < 1 || (waveIndex == 1 && phase == kPhaseWaves));
+}
+
 bool World::IsSlotEnabled(int32_t menuSlot) const
 {
-    if (menuSlot == Player::kMenuAttack || menuSlot == Player::kMenuSell) return true;
+    if (menuSlot == Player::kMenuAttack) return true;
+    if (menuSlot == Player::kMenuSell) return !IsSaleWithheld();
     if (menuSlot < 1 || menuSlot > kTrapSlots) return false;
     const Common::PlayerSetup* setup = GetSetup(localPlayerNumber);
     return setup != nullptr && setup->trapIds[static_cast<size_t>(menuSlot - 1)] != 0;
