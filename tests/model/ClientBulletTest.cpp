@@ -21,6 +21,27 @@ struct ClientBulletTest : ClientWorldTest {
         bullet->circleRadius = 8.0f;
         return bullet;
     }
+    // An enemy's shot from (x, 48) that hits heroines and traps, two at the most, within 40.
+    ClientTestBullet* ShootAtHeroinesAndTraps(float x)
+    {
+        auto* bullet = Shoot(x);
+        bullet->targetSide = ClientBullet::kHitsFriendly;
+        bullet->alsoHitsTraps = true;
+        bullet->maximumHits = 2;
+        bullet->circleRadius = 40.0f;
+        return bullet;
+    }
+    // A trap at (x, 48) that meets the traps' query bit.
+    template <class T = ClientTestTrap>
+    T* AddBarricade(float x, int32_t objectId)
+    {
+        auto trap = MakeReference<T>();
+        trap->barricade = true;
+        trap->objectId = objectId;
+        trap->SetPosition(x, 0.0f, 48.0f);
+        world.AddObject(trap.get(), 0);
+        return trap.get();
+    }
     std::vector<const Command_C2S_Damage*> DamageCommands() const
     {
         std::vector<const Command_C2S_Damage*> found;
@@ -97,16 +118,8 @@ TEST_F(ClientBulletTest, SidesDeadTargetsAndMaximumHitsDecideWhatIsHit)
 TEST_F(ClientBulletTest, EnemyShotHitsHeroinesAndTrapsOnlyWhenAskedTo)
 {
     auto* heroine = AddTo<ClientTestHeroine>(world, 84.0f, 48.0f, 4);
-    auto trap = MakeReference<ClientTestTrap>();
-    trap->barricade = true;  // meets the traps' query bit
-    trap->objectId = 30;
-    trap->SetPosition(112.0f, 0.0f, 48.0f);
-    world.AddObject(trap.get(), 0);
-    auto* bullet = Shoot(76.0f);
-    bullet->targetSide = ClientBullet::kHitsFriendly;
-    bullet->alsoHitsTraps = true;
-    bullet->maximumHits = 2;
-    bullet->circleRadius = 40.0f;
+    AddBarricade(112.0f, 30);
+    auto* bullet = ShootAtHeroinesAndTraps(76.0f);
     world.Step();
     std::vector<int32_t> targets;
     for (const auto* damage : DamageCommands()) targets.push_back(damage->targetId);
@@ -119,6 +132,40 @@ TEST_F(ClientBulletTest, EnemyShotHitsHeroinesAndTrapsOnlyWhenAskedTo)
     }
     EXPECT_TRUE(bullet->finished);
     (void)heroine;
+}
+
+// A trap that keeps the hits it took.
+class HitRecordingTrap : public ClientTestTrap {
+public:
+    void OnLocalHit(int32_t playerNumber, const ClientDamageInfo& damage) override
+    {
+        hits.push_back(damage);
+        ClientTestTrap::OnLocalHit(playerNumber, damage);
+    }
+
+    std::vector<ClientDamageInfo> hits;
+};
+
+// The trap push goes with hits on traps only, on top of the knock-back that every hit carries.
+TEST_F(ClientBulletTest, TrapPushGoesOnlyWithHitsOnTraps)
+{
+    AddTo<ClientTestHeroine>(world, 84.0f, 48.0f, 4);
+    auto* trap = AddBarricade<HitRecordingTrap>(112.0f, 30);
+    auto* bullet = ShootAtHeroinesAndTraps(76.0f);
+    bullet->knockBackX = 1.0f;
+    bullet->trapPushX = 3.0f;
+    bullet->trapPushZ = 4.0f;
+    world.Step();
+    ASSERT_EQ(trap->hits.size(), 1u);
+    EXPECT_EQ(trap->hits[0].knockBackX, 4.0f);
+    EXPECT_EQ(trap->hits[0].knockBackZ, 4.0f);
+    for (const auto* damage : DamageCommands()) {
+        if (damage->targetId == 4) {
+            EXPECT_EQ(damage->knockBackX, 1.0f);
+            EXPECT_EQ(damage->knockBackY, 0.0f);
+        }
+    }
+    EXPECT_EQ(DamageCommands().size(), 2u);
 }
 
 TEST_F(ClientBulletTest, LifetimeEndsTheBullet)

@@ -72,6 +72,8 @@ void ClientBullet::Hit(HPObject& target)
     damage.knockBackX = knockBackX;
     damage.knockBackZ = knockBackZ;
     if (target.GetObjectType() == kObjectTrap) {
+        damage.knockBackX += trapPushX;
+        damage.knockBackZ += trapPushZ;
         target.OnLocalHit(ownerPlayerNumber, damage);
     } else {
         // Enemies' shots carry no bonuses.

@@ -34,6 +34,9 @@ public:
     std::vector<DamageInfo::Bonus> bonuses;
     float knockBackX = 0.0f;
     float knockBackZ = 0.0f;
+    // A push handed on only with hits on traps, on top of the knock-back.
+    float trapPushX = 0.0f;
+    float trapPushZ = 0.0f;
     int32_t lifetime = 0x7FFFFFFF;
     int32_t maximumHits = 1;
     bool finishAtMaximum = true;

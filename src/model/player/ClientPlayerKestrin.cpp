@@ -17,8 +17,10 @@ constexpr int32_t kSub1 = 1;
 
 }  // namespace
 
-ClientKestrinBullet::ClientKestrinBullet(const Game::BulletParameter& set, int32_t level)
+ClientKestrinBullet::ClientKestrinBullet(const Game::BulletParameter& set, float facingX, float facingZ, int32_t level)
 {
+    trapPushX = facingX * set.ex1 * kTrapPushScale;
+    trapPushZ = facingZ * set.ex1 * kTrapPushScale;
     lifetime = Game::TruncateToInt32(set.existingTime);
     attack = set.attack * NormalScale(level);
     rectangleWidth = set.width;
@@ -118,7 +120,7 @@ Game::ClientBullet* ClientPlayerKestrinBase::CreateBullet(int32_t type, int32_t 
     if (type != 0) return nullptr;
     knockBackX = facingX * Set(0).ex1;
     knockBackZ = facingZ * Set(0).ex1;
-    return new ClientKestrinBullet(Set(0), level);
+    return new ClientKestrinBullet(Set(0), facingX, facingZ, level);
 }
 
 void ClientPlayerKestrin::Update()

@@ -8,13 +8,15 @@
 namespace KwM::Player {
 
 // The slash of the normal attack (bullet kind 29): a still rectangle in front of the heroine that
-// cuts up to 32 enemies once each for its lifetime, by the set's damage grown by the level.
+// cuts up to 32 enemies once each for its lifetime, by the set's damage grown by the level. A hit
+// on a trap carries a push of twice her lunge (Ex1 x 2) along her facing.
 class ClientKestrinBullet : public Game::ClientBullet {
 public:
     static constexpr uint8_t kKind = 29;
     static constexpr int32_t kHits = 32;
+    static constexpr float kTrapPushScale = 2.0f;
 
-    ClientKestrinBullet(const Game::BulletParameter& set, int32_t level);
+    ClientKestrinBullet(const Game::BulletParameter& set, float facingX, float facingZ, int32_t level);
     uint8_t GetBulletKind() const override { return kKind; }
 };
 

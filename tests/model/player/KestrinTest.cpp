@@ -100,7 +100,9 @@ TEST(KestrinDashTest, DashLandsOnTheFarthestFreeStep)
         const Player& kestrin = game.ClientHeroine(0);
         EXPECT_EQ(Point(kestrin.x, kestrin.z), Point(c.landingX, kHeroineZ));
         EXPECT_EQ(Point(game.ServerHeroine(0).x, game.ServerHeroine(0).z), Point(c.landingX, kHeroineZ));
-        if (enemy != nullptr) EXPECT_EQ(DamageTaken(*enemy), c.cut);
+        if (enemy != nullptr) {
+            EXPECT_EQ(DamageTaken(*enemy), c.cut);
+        }
     }
 }
 
@@ -114,6 +116,26 @@ TEST_F(KestrinTest, SlashCutsEveryEnemyInFrontAndLungesHerForward)
     for (const DummyEnemy* enemy : enemies) EXPECT_EQ(DamageTaken(*enemy), 10.0f);
     EXPECT_GT(Client().x, kHeroineX + 5.0f);
     EXPECT_EQ(Client().z, kHeroineZ);
+}
+
+// The slash keeps, for the traps it hits, a push of twice her lunge (Ex1 x 2) along her facing.
+TEST(KestrinSlashTest, SlashKeepsTwiceHerLungeAsItsTrapPush)
+{
+    KindHarness game(OneHeroine(ClientPlayerKestrin::kKind, With(KestrinValues(), u"PlayerKestrin_Bullet_Ex1", 2.5f)));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 0.6f, 0.8f);
+    ASSERT_TRUE(game.Sync());
+    ASSERT_TRUE(game.Fire(0, 0));
+    const ClientBullet* slash = nullptr;
+    ASSERT_TRUE(game.StepUntil([&] {
+        for (const ClientBaseBullet* bullet : game.ClientBullets(0)) {
+            if (bullet->GetBulletKind() == KwM::Player::ClientKestrinBullet::kKind) slash = static_cast<const ClientBullet*>(bullet);
+        }
+        return slash != nullptr;
+    }, 30));
+    EXPECT_FLOAT_EQ(slash->trapPushX, 3.0f);
+    EXPECT_FLOAT_EQ(slash->trapPushZ, 4.0f);
+    EXPECT_EQ(slash->knockBackX, 0.0f);
+    EXPECT_EQ(slash->knockBackZ, 0.0f);
 }
 
 // An enemy's bullet of the dash's kind belongs to no player: it carries nobody and cuts nothing.
