@@ -59,6 +59,21 @@ void WirePeerConnection::fetchServerTimestamp()
     peer_.fetchServerTimestamp();
 }
 
+void WirePeerConnection::resetTrafficStats()
+{
+    peer_.resetTrafficStats();
+}
+
+void WirePeerConnection::resetTrafficStatsMaximumCounters()
+{
+    peer_.resetTrafficStatsMaximumCounters();
+}
+
+Common::JString& WirePeerConnection::vitalStatsToString(Common::JString& out, bool all) const
+{
+    return peer_.vitalStatsToString(out, all);
+}
+
 int WirePeerConnection::getPeerState() const
 {
     return peer_.getPeerState();

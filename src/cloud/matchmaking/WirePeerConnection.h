@@ -23,6 +23,9 @@ public:
     bool dispatchIncomingCommands() override;
     bool establishEncryption() override;
     void fetchServerTimestamp() override;
+    void resetTrafficStats() override;
+    void resetTrafficStatsMaximumCounters() override;
+    Common::JString& vitalStatsToString(Common::JString& out, bool all) const override;
     int getPeerState() const override;
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret) override;
     // The peer has no datagram encryption: refused with a log line, and the service's datagrams

@@ -16,6 +16,7 @@ namespace {
 using Common::Hashtable;
 using Common::JString;
 using Testing::TraceListener;
+using Testing::utf8;
 using ::testing::ElementsAre;
 using Role = RoomServer::RoomService::Role;
 namespace S = ClientState;
@@ -58,7 +59,9 @@ struct Member : TraceListener {
         : client(*this, u"0c4f7a6e-1b2d-4c8e-9f00-123456789abc", u"0.9", 0, true, RegionSelectionMode::SELECT,
                  [this](Wire::WireListener& listener, uint8_t protocol) {
                      recorder.client = dynamic_cast<Client*>(&listener);
-                     return WirePeerConnection::make(recorder, protocol);
+                     PeerConnectionPtr made = WirePeerConnection::make(recorder, protocol);
+                     peer = &static_cast<WirePeerConnection&>(*made).peer();
+                     return made;
                  })
     {
     }
@@ -76,6 +79,7 @@ struct Member : TraceListener {
     }
 
     StateRecorder recorder;
+    Wire::WirePeer* peer = nullptr;
     Client client;
 };
 
@@ -200,6 +204,39 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
                                       S::Disconnecting,          S::Disconnected};
     EXPECT_EQ(a.recorder.states, journey);
     EXPECT_EQ(b.recorder.states, journey);
+    service.stop();
+}
+
+TEST(RoomServiceTest, TrafficStatisticsReachTheApplicationThroughTheClient)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
+    Member a;
+    Member b;
+    JString text;
+    a.client.resetTrafficStats();
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return a.client.getState() == S::InLobby; })) << dump(a);
+
+    const std::string all = utf8(a.client.vitalStatsToString(text, true));
+    EXPECT_THAT(all, ::testing::HasSubstr("Incoming: TotalPacketBytes: ")) << all;
+    EXPECT_GT(a.peer->getTrafficStatsIncoming().getTotalPacketCount(), 0);
+    EXPECT_GT(a.peer->getTrafficStatsGameLevel().getResultCount(), 0);
+    // The bystander never turned them on.
+    EXPECT_EQ(b.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls(), 0);
+
+    const int sendCalls = a.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls();
+    ASSERT_GT(sendCalls, 1);
+    a.client.resetTrafficStatsMaximumCounters();
+    EXPECT_THAT(utf8(a.client.vitalStatsToString(text, false)),
+                ::testing::HasSubstr("Longest delta between Send: 0ms Dispatch: 0ms. Longest callback OnEv: 0=0ms OnResp: 0=0ms. "
+                                     "Calls of Send: " + std::to_string(sendCalls)));
+    a.client.resetTrafficStats();
+    EXPECT_EQ(a.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls(), 0);
+    a.client.disconnect();
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return a.client.getState() == S::Disconnected; })) << dump(a);
     service.stop();
 }
 
