@@ -84,10 +84,9 @@ bool WirePeerConnection::initUserDataEncryption(const Common::JVector<uint8_t>& 
     return peer_.initUserDataEncryption(secret);
 }
 
-bool WirePeerConnection::initUdpEncryption(const Common::JVector<uint8_t>&, const Common::JVector<uint8_t>&)
+bool WirePeerConnection::initUdpEncryption(const Common::JVector<uint8_t>& encryptSecret, const Common::JVector<uint8_t>& hmacSecret)
 {
-    CLOUD_LOG(peer_.getLogger(), Common::DebugLevel::Error, u"datagram encryption is not available");
-    return false;
+    return peer_.initUdpEncryption(encryptSecret, hmacSecret);
 }
 
 bool WirePeerConnection::pingServer(const Common::JString& address, unsigned count)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -204,6 +206,57 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
                                       S::Disconnecting,          S::Disconnected};
     EXPECT_EQ(a.recorder.states, journey);
     EXPECT_EQ(b.recorder.states, journey);
+    service.stop();
+}
+
+// Whether one of the member's log lines starts with `line`.
+bool logged(const Member& m, const std::string& line)
+{
+    return std::any_of(m.lines.begin(), m.lines.end(), [&line](const std::string& entry) { return entry.find(line) != std::string::npos; });
+}
+
+TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.setDatagramEncryption(true);
+    std::atomic<int> encrypted{0};
+    std::atomic<bool> tamper{false};
+    service.setDatagramFilter([&](std::vector<uint8_t>& datagram) {
+        if (datagram.size() > 2 && datagram[2] == 0x01) {
+            ++encrypted;
+            // One byte of the ciphertext changed on the way, as an attacker on the path could.
+            if (tamper.exchange(false)) {
+                datagram[30] ^= 0x20;
+            }
+        }
+    });
+    service.start();
+    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
+    Member a;
+    Member b;
+    auto in = [](Member& m, int state) { return [&m, state] { return m.client.getState() == state; }; };
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); })) << dump(a) << dump(b);
+    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
+    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+    // The master and game servers have spoken encrypted since each client authenticated there.
+    EXPECT_GT(encrypted.load(), 0);
+
+    tamper = true;
+    const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
+    ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.opRaiseEvent(true, message("yo"), 0, everyone); }));
+    // The tampered datagram is dropped and counted by the client it reached; it is sent again,
+    // so every message still arrives.
+    ASSERT_TRUE(serviceUntil(a, b, [&] {
+        return !tamper && a.peer->getDatagramsDropped() + b.peer->getDatagramsDropped() == 1 && heard(a, "event 0 from 1") &&
+               heard(a, "event 0 from 2") && heard(b, "event 0 from 1") && heard(b, "event 0 from 2");
+    })) << dump(a) << dump(b);
+    EXPECT_TRUE(logged(a, "Ignored package due to wrong HMAC.") || logged(b, "Ignored package due to wrong HMAC.")) << dump(a) << dump(b);
     service.stop();
 }
 
