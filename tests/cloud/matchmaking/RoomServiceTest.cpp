@@ -149,24 +149,36 @@ std::vector<std::string> withoutRoomLists(const std::vector<std::string>& trace)
 // The receiver group of every player of the room, the sender included.
 constexpr uint8_t kReceiverAll = 1;
 
+JString nameServerOf(const RoomServer::RoomService& service)
+{
+    return JString(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
+}
+
+std::function<bool()> in(Member& m, int state)
+{
+    return [&m, state] { return m.client.getState() == state; };
+}
+
+// Both members connect; a creates the room "Room" and b joins it.
+void meetInRoom(Member& a, Member& b, const JString& nameServer)
+{
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); })) << dump(a) << dump(b);
+    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
+    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+}
+
 TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
 {
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
     Member a;
     Member b;
-    auto in = [](Member& m, int state) { return [&m, state] { return m.client.getState() == state; }; };
-
-    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
-    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); }));
-
-    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
-    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
-    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+    ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
 
     const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
     ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
@@ -209,10 +221,10 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
     service.stop();
 }
 
-// Whether one of the member's log lines starts with `line`.
-bool logged(const Member& m, const std::string& line)
+// Whether one of the member's log lines holds `text`.
+bool logged(const Member& m, const std::string& text)
 {
-    return std::any_of(m.lines.begin(), m.lines.end(), [&line](const std::string& entry) { return entry.find(line) != std::string::npos; });
+    return std::any_of(m.lines.begin(), m.lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
@@ -232,17 +244,9 @@ TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
         }
     });
     service.start();
-    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
     Member a;
     Member b;
-    auto in = [](Member& m, int state) { return [&m, state] { return m.client.getState() == state; }; };
-    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
-    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); })) << dump(a) << dump(b);
-    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
-    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
-    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+    ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
     // The master and game servers have spoken encrypted since each client authenticated there.
     EXPECT_GT(encrypted.load(), 0);
 
@@ -265,13 +269,12 @@ TEST(RoomServiceTest, TrafficStatisticsReachTheApplicationThroughTheClient)
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
     Member a;
     Member b;
     JString text;
     a.client.resetTrafficStats();
-    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return a.client.getState() == S::InLobby; })) << dump(a);
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServerOf(service)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InLobby))) << dump(a);
 
     const std::string all = utf8(a.client.vitalStatsToString(text, true));
     EXPECT_THAT(all, ::testing::HasSubstr("Incoming: TotalPacketBytes: ")) << all;
@@ -289,7 +292,7 @@ TEST(RoomServiceTest, TrafficStatisticsReachTheApplicationThroughTheClient)
     a.client.resetTrafficStats();
     EXPECT_EQ(a.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls(), 0);
     a.client.disconnect();
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return a.client.getState() == S::Disconnected; })) << dump(a);
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::Disconnected))) << dump(a);
     service.stop();
 }
 
