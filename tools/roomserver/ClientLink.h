@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace RoomServer {
 
@@ -24,6 +25,9 @@ public:
     virtual void service() = 0;
     // The client left, went silent for too long, or broke the protocol: the link is done.
     virtual bool closed() const = 0;
+    // Encrypts and authenticates every datagram from now on with the keys the client was given;
+    // false where the transport has no datagrams or the keys make no encryptor.
+    virtual bool encryptDatagrams(std::span<const uint8_t>, std::span<const uint8_t>) { return false; }
 
     template <class Message>
     void send(const Message& message)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "cloud/common/Dictionary.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/platform/Crypto.h"
 #include "cloud/common/ValueObject.h"
@@ -47,6 +48,7 @@ inline constexpr uint8_t Join = 255;
 
 namespace Key {
 inline constexpr uint8_t PublicKey = 1;
+inline constexpr uint8_t EncryptionData = 192;
 inline constexpr uint8_t Region = 210;
 inline constexpr uint8_t JoinMode = 215;
 inline constexpr uint8_t Secret = 221;
@@ -71,6 +73,8 @@ constexpr uint8_t kCreateIfMissing = 1;
 constexpr uint8_t kReceiversAll = 1;
 constexpr uint8_t kReceiversMasterClient = 2;
 constexpr size_t kSecretBytes = 16;
+// The encryption mode of an authentication answer that hands out datagram keys.
+constexpr uint8_t kEncryptionModeDatagram = 10;
 
 // A copy of the parameter when it is there with the kind T.
 template <typename T>
@@ -130,6 +134,13 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
 RoomService::~RoomService()
 {
     stop();
+}
+
+void RoomService::setDatagramFilter(const ServerPort::DatagramFilter& filter)
+{
+    for (ServerPort* server : {&name_, &master_, &game_}) {
+        server->setDatagramFilter(filter);
+    }
 }
 
 bool RoomService::valid() const
@@ -288,6 +299,7 @@ void RoomService::authenticate(Context& context)
             refuse(context, ReturnCode::InvalidSecret, u"the secret was not issued here");
             return;
         }
+        encryptWithKeysOf(context, *secret);
     } else if (context.role != Role::Name) {
         refuse(context, ReturnCode::NotAuthenticated, u"authenticate on the name server first");
         return;
@@ -302,7 +314,12 @@ void RoomService::authenticate(Context& context)
             refuse(context, ReturnCode::UnknownRegion, u"no such region");
             return;
         }
-        response.getParameters().put(Key::Secret, ValueObject<JString>(JString(issueSecret().c_str())));
+        const std::string secret = issueSecret();
+        response.getParameters().put(Key::Secret, ValueObject<JString>(JString(secret.c_str())));
+        // The keys go only over a UDP link and only in an encrypted answer, never in the clear.
+        if (datagramEncryption_ && context.link.transport() == ClientLink::Transport::Udp && context.encrypted) {
+            offerDatagramKeys(secret, response);
+        }
     }
     context.session.authenticated = true;
     if (context.role == Role::Name) {
@@ -326,6 +343,35 @@ std::string RoomService::issueSecret()
     }
     secrets_.insert(secret);
     return secret;
+}
+
+RoomService::DatagramKeys::~DatagramKeys()
+{
+    Cloud::Platform::Crypto::cleanse(secret.data(), secret.size());
+    Cloud::Platform::Crypto::cleanse(hmacSecret.data(), hmacSecret.size());
+}
+
+void RoomService::offerDatagramKeys(const std::string& secret, OperationResponse& response)
+{
+    DatagramKeys& keys = datagramKeys_[secret];
+    if (!Cloud::Platform::Crypto::randomBytes(keys.secret.data(), keys.secret.size()) ||
+        !Cloud::Platform::Crypto::randomBytes(keys.hmacSecret.data(), keys.hmacSecret.size())) {
+        datagramKeys_.erase(secret);
+        return;
+    }
+    Cloud::Common::Dictionary<unsigned char, Object> data;
+    data.put(0, ValueObject<unsigned char>(kEncryptionModeDatagram));
+    data.put(1, ValueObject<const unsigned char*>(keys.secret.data(), static_cast<int>(keys.secret.size())));
+    data.put(2, ValueObject<const unsigned char*>(keys.hmacSecret.data(), static_cast<int>(keys.hmacSecret.size())));
+    response.getParameters().put(Key::EncryptionData, ValueObject<Cloud::Common::Dictionary<unsigned char, Object>>(data));
+}
+
+void RoomService::encryptWithKeysOf(Context& context, const JString& secret)
+{
+    const auto keys = datagramKeys_.find(Cloud::Common::UTF8String(secret).cstr());
+    if (keys != datagramKeys_.end()) {
+        context.link.encryptDatagrams(keys->second.secret, keys->second.hmacSecret);
+    }
 }
 
 void RoomService::joinLobby(Context& context)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -66,6 +67,15 @@ public:
     void start();
     void stop();
 
+    // Whether the name server gives a UDP client datagram keys with its secret, as the hosted
+    // service does for an application that asks for datagram encryption: the client's datagrams
+    // to the master and game servers then travel encrypted and authenticated. Off unless set;
+    // set before start.
+    void setDatagramEncryption(bool offered) { datagramEncryption_ = offered; }
+    // Lets a test see and change the datagrams the service sends, as someone on the path could;
+    // set before start.
+    void setDatagramFilter(const ServerPort::DatagramFilter& filter);
+
     size_t roomCount() const { return rooms_.size(); }
     size_t linkCount() const;
 
@@ -84,6 +94,16 @@ private:
 
         Cloud::Wire::Internal::KeyExchange::Key key{};
         Cloud::Wire::Internal::PayloadEncryptor cipher{key.data()};
+    };
+    // The keys of datagram encryption that went out with a secret; wiped with the service.
+    struct DatagramKeys {
+        DatagramKeys() = default;
+        DatagramKeys(const DatagramKeys&) = delete;
+        DatagramKeys& operator=(const DatagramKeys&) = delete;
+        ~DatagramKeys();
+
+        std::array<uint8_t, 32> secret{};
+        std::array<uint8_t, 32> hmacSecret{};
     };
     struct Session {
         bool authenticated = false;
@@ -138,6 +158,10 @@ private:
     Room* roomOf(const Session& session);
     Room* findRoom(const Cloud::Common::JString& name);
     std::string issueSecret();
+    // Draws datagram keys for a new secret and adds them to the name server's answer.
+    void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response);
+    // Turns datagram encryption on for a client that authenticates with a secret that has keys.
+    void encryptWithKeysOf(Context& context, const Cloud::Common::JString& secret);
     // Tells every client in the lobby what became of the room.
     void announce(const Room& room, bool removed);
 
@@ -148,6 +172,8 @@ private:
     std::map<ClientLink*, Session> sessions_;
     std::map<std::u16string, Room> rooms_;
     std::unordered_set<std::string> secrets_;
+    std::map<std::string, DatagramKeys> datagramKeys_;
+    bool datagramEncryption_ = false;
     int lastGeneratedName_ = 0;
     std::atomic<bool> running_{false};
     std::thread thread_;

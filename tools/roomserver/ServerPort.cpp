@@ -38,7 +38,7 @@ void ServerPort::receiveDatagrams()
         auto& link = udpLinks_[keyOf(sender)];
         if (!link) {
             link = std::make_unique<UdpClientLink>(
-                clock_, [this, sender](const uint8_t* bytes, size_t size) { udp_.sendTo(sender, bytes, size); });
+                clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
             link->setMessageHandler(onMessage_);
         }
         link->receive(datagram, length);
@@ -47,6 +47,17 @@ void ServerPort::receiveDatagrams()
             udpLinks_.erase(keyOf(sender));
         }
     }
+}
+
+void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length)
+{
+    if (!datagramFilter_) {
+        udp_.sendTo(receiver, bytes, length);
+        return;
+    }
+    std::vector<uint8_t> datagram(bytes, bytes + length);
+    datagramFilter_(datagram);
+    udp_.sendTo(receiver, datagram.data(), datagram.size());
 }
 
 void ServerPort::acceptConnections()

@@ -23,6 +23,8 @@ namespace RoomServer {
 class ServerPort {
 public:
     using ClosedHandler = std::function<void(ClientLink& link)>;
+    // Sees, and may change, each datagram before it leaves the UDP port.
+    using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
     ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
 
@@ -32,15 +34,18 @@ public:
     // Takes new datagrams and connections, services every link and lets go of the closed ones.
     void step();
     size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
+    void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
 
 private:
     void receiveDatagrams();
     void acceptConnections();
     void serviceLinks();
+    void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
+    DatagramFilter datagramFilter_;
     Cloud::Wire::Internal::EndpointSocket udp_;
     ServerSocket tcp_;
     // By the client's address and port.

@@ -29,4 +29,15 @@ bool UdpClientLink::closed() const
     return endpoint_.clientDisconnected() || !endpoint_.isConnected() || clock_.now() - lastReceived_ > kSilenceLimit;
 }
 
+bool UdpClientLink::encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret)
+{
+    std::optional<Cloud::Wire::Internal::DatagramEncryptor> encryptor =
+        Cloud::Wire::Internal::DatagramEncryptor::create(secret.data(), secret.size(), hmacSecret.data(), hmacSecret.size());
+    if (!encryptor) {
+        return false;
+    }
+    endpoint_.setDatagramEncryptor(std::move(*encryptor));
+    return true;
+}
+
 }  // namespace RoomServer

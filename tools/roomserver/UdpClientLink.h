@@ -20,6 +20,7 @@ public:
     void send(const uint8_t* bytes, size_t length) override;
     void service() override;
     bool closed() const override;
+    bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
 
 private:
     const Cloud::Platform::TickClock& clock_;

@@ -1,5 +1,5 @@
-// The local room service on its own: `roomserver`. It prints the name server's addresses and
-// serves until it is interrupted.
+// The local room service on its own: `roomserver [--datagram-encryption]`. It prints the name
+// server's addresses and serves until it is interrupted.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,12 +21,17 @@ void requestStop(int)
 
 int main(int argc, char** argv)
 {
-    ToolArguments args(argc, argv, "", "Serves rooms on 127.0.0.1 until interrupted; prints the name server's addresses.");
+    ToolArguments args(argc, argv, "[--datagram-encryption]",
+                       "Serves rooms on 127.0.0.1 until interrupted; prints the name server's addresses. With "
+                       "--datagram-encryption, clients over UDP get keys with their login and their datagrams to the "
+                       "master and game servers travel encrypted and authenticated.");
+    const bool datagramEncryption = args.Flag("--datagram-encryption");
     args.Words(0, 0);
     if (const auto exit = args.Finish()) {
         return *exit;
     }
     RoomServer::RoomService service;
+    service.setDatagramEncryption(datagramEncryption);
     if (!service.valid()) {
         std::fprintf(stderr, "roomserver: could not open the ports on 127.0.0.1\n");
         return 1;

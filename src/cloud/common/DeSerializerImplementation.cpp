@@ -626,7 +626,17 @@ bool DeSerializerImplementation::popObjectArray(Object& value)
     }
     Pending<Object> elements(count);
     for (int i = 0; i < count; ++i) {
-        if (!pop(elements[i])) {
+        uint8_t type = 0;
+        if (!popByte(type)) {
+            return false;
+        }
+        // Where an element of unknown kind ends cannot be told, so the elements after it cannot
+        // be read either: the whole value fails, and with it the message.
+        if (!TypeCode::isKnown(type) && type != 'x' && type != 'y') {
+            reportWrongType(type);
+            return false;
+        }
+        if (!popByType(type, elements[i])) {
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "cloud/common/SerializerImplementation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -33,6 +34,13 @@ size_t widthOf(uint8_t type)
     case TypeCode::DOUBLE: return 8;
     default: return 0;
     }
+}
+
+// A value of a custom kind that had no handler when it was made holds no instances: its
+// elements still go out, each as an empty payload. Only the innermost level can be missing.
+bool unregisteredCustom(const Object& value, unsigned level)
+{
+    return value.getType() == TypeCode::CUSTOM && level + 1 >= std::max(value.getDimensions(), 1u);
 }
 
 }  // namespace
@@ -111,7 +119,7 @@ bool SerializerImplementation::push(const Object& value, bool withType)
         return true;
     }
     const void* payload = value.getData();
-    if (payload == nullptr && value.levelSize(0) != 0) {
+    if (payload == nullptr && value.levelSize(0) != 0 && !unregisteredCustom(value, 0)) {
         return false;
     }
     if (value.getDimensions() == 0) {
@@ -154,7 +162,7 @@ bool SerializerImplementation::writeArray(const Object& value, const void* paylo
         const auto* subArrays = static_cast<const void* const*>(payload);
         for (int i = 0; i < count; ++i) {
             const void* subArray = subArrays[i];
-            if (subArray == nullptr && value.levelSize(level + 1) != 0) {
+            if (subArray == nullptr && value.levelSize(level + 1) != 0 && !unregisteredCustom(value, level + 1)) {
                 return false;
             }
             if (!writeArray(value, subArray, level + 1)) {
@@ -210,7 +218,7 @@ bool SerializerImplementation::writeElements(uint8_t type, uint8_t customType, c
         case TypeCode::HASHTABLE: element = static_cast<const Hashtable*>(leaf) + i; break;
         case TypeCode::CUSTOM: {
             const CustomTypeHandler* handler = CustomTypeHandler::find(customType);
-            element = handler != nullptr ? handler->at(static_cast<const CustomTypeBase*>(leaf), i) : nullptr;
+            element = handler != nullptr && leaf != nullptr ? handler->at(static_cast<const CustomTypeBase*>(leaf), i) : nullptr;
             break;
         }
         default: return false;
@@ -356,6 +364,8 @@ bool SerializerImplementation::writeDictionaryBody(const DictionaryBase& diction
 
 bool SerializerImplementation::writeCustom(uint8_t customType, const void* instance)
 {
+    // Without a handler (or an instance, which a value can hold only while its kind is
+    // registered) the value goes out as its kind and an empty payload.
     const auto* custom = CustomTypeBase::checkType(customType) != nullptr ? static_cast<const CustomTypeBase*>(instance) : nullptr;
     const short length = custom != nullptr ? custom->serialize(nullptr) : 0;
     if (length < 0) {

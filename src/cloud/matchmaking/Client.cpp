@@ -376,6 +376,21 @@ void Client::fetchServerTimestamp()
     peer_.connection().fetchServerTimestamp();
 }
 
+void Client::resetTrafficStats()
+{
+    peer_.connection().resetTrafficStats();
+}
+
+void Client::resetTrafficStatsMaximumCounters()
+{
+    peer_.connection().resetTrafficStatsMaximumCounters();
+}
+
+Common::JString& Client::vitalStatsToString(Common::JString& out, bool all) const
+{
+    return peer_.connection().vitalStatsToString(out, all);
+}
+
 bool Client::opGetRegions(bool encrypted, const JString& appID)
 {
     return peer_.opGetRegions(encrypted, appID);

@@ -72,6 +72,9 @@ public:
     virtual bool dispatchIncomingCommands();
     virtual bool establishEncryption();
     virtual void fetchServerTimestamp();
+    virtual void resetTrafficStats();
+    virtual void resetTrafficStatsMaximumCounters();
+    virtual Common::JString& vitalStatsToString(Common::JString& out, bool all) const;
 
     virtual bool opJoinLobby(const Common::JString& lobbyName = Common::JString(), uint8_t lobbyType = 0);
     virtual bool opLeaveLobby();

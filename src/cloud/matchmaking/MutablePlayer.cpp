@@ -7,6 +7,20 @@
 
 namespace Cloud::Matchmaking {
 
+MutablePlayer& MutablePlayer::operator=(const MutablePlayer& other)
+{
+    Player::operator=(other);
+    return *this;
+}
+
+void MutablePlayer::copyValues(const Player& other)
+{
+    Player::copyValues(other);
+    if (other.getIsMutable()) {
+        client_ = static_cast<const MutablePlayer&>(other).client_;
+    }
+}
+
 void MutablePlayer::setName(const Common::JString& name, const WebFlags& webFlags)
 {
     if (name == name_) {

@@ -15,8 +15,13 @@ public:
     {
     }
 
+    MutablePlayer& operator=(const MutablePlayer& other);
+    using Player::operator=;
+
     bool getIsMutable() const override { return true; }
     Client* getClient() const { return client_; }
+    // A player's values, and the client too when the other player is mutable.
+    void copyValues(const Player& other) override;
     // Stores a new name and sends it as the player's property 255; an unchanged name sends nothing.
     void setName(const Common::JString& name, const WebFlags& webFlags = WebFlags());
 

@@ -3,6 +3,7 @@
 #include "cloud/common/MemoryManagement.h"
 #include "cloud/matchmaking/Client.h"
 #include "cloud/matchmaking/Codes.h"
+#include "cloud/matchmaking/MutablePlayer.h"
 #include "cloud/matchmaking/Properties.h"
 
 namespace Cloud::Matchmaking {
@@ -31,6 +32,47 @@ MutableRoom::MutableRoom(const JString& name, const Hashtable& properties, Clien
 MutableRoom::~MutableRoom()
 {
     removeAllPlayers();
+}
+
+MutableRoom& MutableRoom::operator=(const MutableRoom& other)
+{
+    Room::operator=(other);
+    return *this;
+}
+
+void MutableRoom::copyValues(const Room& other)
+{
+    if (&other == this) {
+        return;
+    }
+    Room::copyValues(other);
+    if (!other.getIsMutable()) {
+        return;
+    }
+    const auto& room = static_cast<const MutableRoom&>(other);
+    client_ = room.client_;
+    isVisible_ = room.isVisible_;
+    removeAllPlayers();
+    // The copies belong to this room, the local player's included: it is not the client's record.
+    localPlayer_ = nullptr;
+    for (unsigned i = 0; i < room.players_.getSize(); ++i) {
+        const Player& player = *room.players_[i];
+        Player* copy = player.getNumber() == room.localPlayerNumber_
+                           ? Common::MemoryManagement::allocate<MutablePlayer>(player.getNumber(), Hashtable(), this, nullptr)
+                           : createPlayer(player.getNumber(), Hashtable());
+        *copy = player;
+        copy->setRoom(this);
+        players_.addElement(copy);
+    }
+    masterClientID_ = room.masterClientID_;
+    propsListedInLobby_ = room.propsListedInLobby_;
+    localPlayerNumber_ = room.localPlayerNumber_;
+    playerTtl_ = room.playerTtl_;
+    emptyRoomTtl_ = room.emptyRoomTtl_;
+    suppressRoomEvents_ = room.suppressRoomEvents_;
+    plugins_ = room.plugins_;
+    publishUserID_ = room.publishUserID_;
+    expectedUsers_ = room.expectedUsers_;
 }
 
 Player* MutableRoom::getPlayerForNumber(int32_t number) const

@@ -22,6 +22,9 @@ public:
                 bool suppressRoomEvents, const RoomOptions::Plugins& plugins, bool publishUserID,
                 const Common::JVector<Common::JString>& expectedUsers);
     ~MutableRoom() override;
+    // Copies go through copyValues alone: a member-wise copy would share the player records.
+    MutableRoom& operator=(const MutableRoom& other);
+    using Room::operator=;
 
     uint8_t getPlayerCount() const override { return static_cast<uint8_t>(players_.getSize()); }
     bool getIsMutable() const override { return true; }
@@ -45,6 +48,9 @@ public:
     // Visible (254) and expected users (247, an array of texts; anything else leaves them), then
     // what a lobby room takes.
     void cacheProperties(const Common::Hashtable& properties) override;
+    // A room's values; from a joined room also its client, options and expected users, and new
+    // records of its players (the local player's as a mutable player), all owned by this room.
+    void copyValues(const Room& other) override;
 
     // The player bookkeeping of the client.
     void addLocalPlayer(Player& player);

@@ -37,6 +37,10 @@ public:
     // Starts the key exchange; status 1048 or 1049 follows.
     virtual bool establishEncryption() = 0;
     virtual void fetchServerTimestamp() = 0;
+    // Traffic statistics: on from now with fresh counters; the maxima back to 0; the text.
+    virtual void resetTrafficStats() = 0;
+    virtual void resetTrafficStatsMaximumCounters() = 0;
+    virtual Common::JString& vitalStatsToString(Common::JString& out, bool all) const = 0;
     // 0 disconnected, 1 connecting, 3 connected, 4 disconnecting (the peer's states).
     virtual int getPeerState() const = 0;
     // The payload key, or the datagram keys, that the name server handed out.

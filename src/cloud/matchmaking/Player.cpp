@@ -14,6 +14,21 @@ Player::Player(int32_t number, const Hashtable& properties, MutableRoom* room) :
     Player::cacheProperties(properties);
 }
 
+Player& Player::operator=(const Player& other)
+{
+    copyValues(other);
+    return *this;
+}
+
+void Player::copyValues(const Player& other)
+{
+    number_ = other.number_;
+    name_ = other.name_;
+    userID_ = other.userID_;
+    customProperties_ = other.customProperties_;
+    room_ = other.room_;
+}
+
 void Player::cacheProperties(const Hashtable& properties)
 {
     if (const Common::Object* value = properties.getValue(makeByteObject(PlayerProperty::PlayerName))) {

@@ -14,7 +14,8 @@ class Player : public Common::Base {
 public:
     Player(int32_t number, const Common::Hashtable& properties, MutableRoom* room);
     Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
+    // Takes the other player's values through copyValues.
+    Player& operator=(const Player& other);
 
     int32_t getNumber() const { return number_; }
     const Common::JString& getName() const { return name_; }
@@ -28,6 +29,8 @@ public:
     virtual void setIsInactive(bool isInactive) { isInactive_ = isInactive; }
     // Name (255), inactive flag (254), user id (253), then the custom properties as a room does.
     virtual void cacheProperties(const Common::Hashtable& properties);
+    // Number, name, user id, custom properties and room; the inactive flag stays this player's.
+    virtual void copyValues(const Player& other);
 
     // "3={num: 3 name: n userID: u}"
     Common::JString& toString(Common::JString& out, bool withTypes = false) const override;

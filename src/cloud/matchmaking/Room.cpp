@@ -19,6 +19,22 @@ Room::Room(const JString& name, const Hashtable& properties) : name_(name)
     Room::cacheProperties(properties);
 }
 
+Room& Room::operator=(const Room& other)
+{
+    copyValues(other);
+    return *this;
+}
+
+void Room::copyValues(const Room& other)
+{
+    name_ = other.name_;
+    // A joined room counts its players' records: the count it reports is the one to keep.
+    playerCount_ = other.getPlayerCount();
+    maxPlayers_ = other.maxPlayers_;
+    isOpen_ = other.isOpen_;
+    customProperties_ = other.customProperties_;
+}
+
 void Room::cacheProperties(const Hashtable& properties)
 {
     if (const Common::Object* value = properties.getValue(makeByteObject(RoomProperty::MaxPlayers))) {

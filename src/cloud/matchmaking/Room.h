@@ -12,7 +12,8 @@ class Room : public Common::Base {
 public:
     Room(const Common::JString& name, const Common::Hashtable& properties);
     Room(const Room&) = delete;
-    Room& operator=(const Room&) = delete;
+    // Takes the other room's values through copyValues, so a joined room copies as one.
+    Room& operator=(const Room& other);
 
     const Common::JString& getName() const { return name_; }
     virtual uint8_t getPlayerCount() const { return playerCount_; }
@@ -24,6 +25,8 @@ public:
     // Takes the well-known keys it knows (a value of another kind reads as 0 or false) and
     // merges the text-keyed entries into the custom properties, where a null value removes one.
     virtual void cacheProperties(const Common::Hashtable& properties);
+    // Name, player count and limit, open flag and custom properties.
+    virtual void copyValues(const Room& other);
 
     // "name={name pl: 1 max: 2 open: true}"
     Common::JString& toString(Common::JString& out, bool withTypes = false) const override;

@@ -59,6 +59,21 @@ void WirePeerConnection::fetchServerTimestamp()
     peer_.fetchServerTimestamp();
 }
 
+void WirePeerConnection::resetTrafficStats()
+{
+    peer_.resetTrafficStats();
+}
+
+void WirePeerConnection::resetTrafficStatsMaximumCounters()
+{
+    peer_.resetTrafficStatsMaximumCounters();
+}
+
+Common::JString& WirePeerConnection::vitalStatsToString(Common::JString& out, bool all) const
+{
+    return peer_.vitalStatsToString(out, all);
+}
+
 int WirePeerConnection::getPeerState() const
 {
     return peer_.getPeerState();
@@ -69,10 +84,9 @@ bool WirePeerConnection::initUserDataEncryption(const Common::JVector<uint8_t>& 
     return peer_.initUserDataEncryption(secret);
 }
 
-bool WirePeerConnection::initUdpEncryption(const Common::JVector<uint8_t>&, const Common::JVector<uint8_t>&)
+bool WirePeerConnection::initUdpEncryption(const Common::JVector<uint8_t>& encryptSecret, const Common::JVector<uint8_t>& hmacSecret)
 {
-    CLOUD_LOG(peer_.getLogger(), Common::DebugLevel::Error, u"datagram encryption is not available");
-    return false;
+    return peer_.initUdpEncryption(encryptSecret, hmacSecret);
 }
 
 bool WirePeerConnection::pingServer(const Common::JString& address, unsigned count)

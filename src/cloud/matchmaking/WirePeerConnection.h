@@ -23,10 +23,11 @@ public:
     bool dispatchIncomingCommands() override;
     bool establishEncryption() override;
     void fetchServerTimestamp() override;
+    void resetTrafficStats() override;
+    void resetTrafficStatsMaximumCounters() override;
+    Common::JString& vitalStatsToString(Common::JString& out, bool all) const override;
     int getPeerState() const override;
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret) override;
-    // The peer has no datagram encryption: refused with a log line, and the service's datagrams
-    // stay unencrypted.
     bool initUdpEncryption(const Common::JVector<uint8_t>& encryptSecret, const Common::JVector<uint8_t>& hmacSecret) override;
     bool pingServer(const Common::JString& address, unsigned count) override;
 

@@ -33,17 +33,17 @@ int32_t resendInterval(int64_t milliseconds)
     return static_cast<int32_t>(std::clamp<int64_t>(milliseconds, kMinimumResendInterval, kMaximumResendInterval));
 }
 
-TrafficStats::CommandKind kindOf(uint8_t commandType)
+TrafficStatsCounter::CommandKind kindOf(uint8_t commandType)
 {
     switch (commandType) {
     case CommandType::SendReliable:
-        return TrafficStats::CommandKind::Reliable;
+        return TrafficStatsCounter::CommandKind::Reliable;
     case CommandType::SendUnreliable:
-        return TrafficStats::CommandKind::Unreliable;
+        return TrafficStatsCounter::CommandKind::Unreliable;
     case CommandType::SendFragment:
-        return TrafficStats::CommandKind::Fragment;
+        return TrafficStatsCounter::CommandKind::Fragment;
     default:
-        return TrafficStats::CommandKind::Control;
+        return TrafficStatsCounter::CommandKind::Control;
     }
 }
 
@@ -151,13 +151,13 @@ void EnetPeer::countIncoming(const EnetCommand& command)
     }
 }
 
-void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind)
+void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStatsCounter::CommandKind kind)
 {
     if (!trafficStatsEnabled()) {
         return;
     }
     trafficStatsOutgoing_.countCommand(kind, static_cast<int>(command.commandLength));
-    if (kind != TrafficStats::CommandKind::Control) {
+    if (kind != TrafficStatsCounter::CommandKind::Control) {
         trafficStatsGameLevel_.countOperation(static_cast<int>(command.commandLength));
     }
 }
@@ -197,7 +197,7 @@ bool EnetPeer::sendInFragments(const uint8_t* bytes, int length, uint8_t channel
     CLOUD_LOG(logger_, Debug, u"payload will be sent in %d fragments", static_cast<int>(pieces.size()));
     for (EnetCommand& fragment : pieces) {
         bytesOfLastSend_ += fragment.commandLength;
-        countOutgoing(fragment, TrafficStats::CommandKind::Fragment);
+        countOutgoing(fragment, TrafficStatsCounter::CommandKind::Fragment);
         queueOutgoingReliableCommand(std::move(fragment));
     }
     return true;
@@ -243,7 +243,7 @@ void EnetPeer::queueOutgoingUnreliableCommand(EnetCommand&& command)
 
 void EnetPeer::queueControlCommand(EnetCommand&& command)
 {
-    countOutgoing(command, TrafficStats::CommandKind::Control);
+    countOutgoing(command, TrafficStatsCounter::CommandKind::Control);
     if (command.isReliable()) {
         queueOutgoingReliableCommand(std::move(command));
     } else {
@@ -262,7 +262,7 @@ void EnetPeer::queueOutgoingAcknowledgement(EnetCommand&& command)
     if (outgoingAcknowledgements_.size() >= static_cast<size_t>(EnetChannel::kReceiveWindow)) {
         return;
     }
-    countOutgoing(command, TrafficStats::CommandKind::Control);
+    countOutgoing(command, TrafficStatsCounter::CommandKind::Control);
     outgoingAcknowledgements_.push_back(std::move(command));
     warnAt(outgoingAcknowledgements_.size(), peerData_.warningSizeOutgoingAcks, StatusCode::QueueOutgoingAcksWarning,
            u"WARNING! There are %d outgoing acknowledgements waiting in the queue!");

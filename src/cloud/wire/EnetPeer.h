@@ -64,7 +64,7 @@ private:
     // Connect, disconnect, ping and the init request: counted as control commands.
     void queueControlCommand(EnetCommand&& command);
     void countIncoming(const EnetCommand& command);
-    void countOutgoing(const EnetCommand& command, TrafficStats::CommandKind kind);
+    void countOutgoing(const EnetCommand& command, TrafficStatsCounter::CommandKind kind);
     void queueSentReliableCommand(EnetCommand&& command);
     void warnAt(size_t size, uint16_t warningSize, int statusCode, const char16_t* message);
 

@@ -105,9 +105,9 @@ WireConnect& PeerBase::connection()
 
 void PeerBase::resetTrafficStats()
 {
-    trafficStatsIncoming_ = TrafficStats(packageHeaderSize(connectionProtocol_));
-    trafficStatsOutgoing_ = TrafficStats(packageHeaderSize(connectionProtocol_));
-    trafficStatsGameLevel_ = TrafficStatsGameLevel();
+    trafficStatsIncoming_ = TrafficStatsCounter(packageHeaderSize(connectionProtocol_));
+    trafficStatsOutgoing_ = TrafficStatsCounter(packageHeaderSize(connectionProtocol_));
+    trafficStatsGameLevel_ = TrafficStatsGameLevelCounter();
     peerData_.trafficStatsElapsed = 0;
     peerData_.trafficStatsStart = 0;
 }

@@ -13,8 +13,8 @@
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/PeerData.h"
 #include "cloud/wire/SharedReference.h"
-#include "cloud/wire/TrafficStats.h"
-#include "cloud/wire/TrafficStatsGameLevel.h"
+#include "cloud/wire/TrafficStatsCounter.h"
+#include "cloud/wire/TrafficStatsGameLevelCounter.h"
 #include "cloud/wire/WireConnectListener.h"
 
 namespace Cloud::Common {
@@ -129,9 +129,9 @@ public:
     // until the start field is set again).
     void resetTrafficStats();
     bool trafficStatsEnabled() const { return peerData_.trafficStatsStart != 0; }
-    TrafficStats& getTrafficStatsIncoming() { return trafficStatsIncoming_; }
-    TrafficStats& getTrafficStatsOutgoing() { return trafficStatsOutgoing_; }
-    TrafficStatsGameLevel& getTrafficStatsGameLevel() { return trafficStatsGameLevel_; }
+    TrafficStatsCounter& getTrafficStatsIncoming() { return trafficStatsIncoming_; }
+    TrafficStatsCounter& getTrafficStatsOutgoing() { return trafficStatsOutgoing_; }
+    TrafficStatsGameLevelCounter& getTrafficStatsGameLevel() { return trafficStatsGameLevel_; }
 
     int getState() const { return state_; }
     uint32_t getTimeOfLastReceive() const { return timeOfLastReceive_; }
@@ -200,9 +200,9 @@ protected:
     Payload initRequest_;
     uint8_t connectionProtocol_;
     SharedReference<ConnectData> connectData_;
-    TrafficStats trafficStatsIncoming_;
-    TrafficStats trafficStatsOutgoing_;
-    TrafficStatsGameLevel trafficStatsGameLevel_;
+    TrafficStatsCounter trafficStatsIncoming_;
+    TrafficStatsCounter trafficStatsOutgoing_;
+    TrafficStatsGameLevelCounter trafficStatsGameLevel_;
 
 private:
     // Region ping results, shared with the ping threads so that none of them needs the peer.

@@ -67,7 +67,7 @@ void TPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t)
     queueFrame(bytes, static_cast<size_t>(length));
     bytesOfLastSend_ = static_cast<int32_t>(outgoingFrames_.back().size());
     if (trafficStatsEnabled()) {
-        trafficStatsOutgoing_.countCommand(TrafficStats::CommandKind::Reliable, bytesOfLastSend_);
+        trafficStatsOutgoing_.countCommand(TrafficStatsCounter::CommandKind::Reliable, bytesOfLastSend_);
         trafficStatsGameLevel_.countOperation(bytesOfLastSend_);
     }
 }
@@ -79,7 +79,7 @@ void TPeer::sendPing()
     // Without a socket nothing was taken, and no report will come.
     sendInProgress_ = connection().sendBuffer(ping, static_cast<int>(kPingSize)) != ConnectAnswer::NoSocket;
     if (trafficStatsEnabled()) {
-        trafficStatsOutgoing_.countCommand(TrafficStats::CommandKind::Control, static_cast<int>(kPingSize));
+        trafficStatsOutgoing_.countCommand(TrafficStatsCounter::CommandKind::Control, static_cast<int>(kPingSize));
     }
 }
 
@@ -164,7 +164,7 @@ void TPeer::onConnect(int error)
     }
     queueFrame(initRequest_.data(), initRequest_.size());
     if (trafficStatsEnabled()) {
-        trafficStatsOutgoing_.countCommand(TrafficStats::CommandKind::Control, static_cast<int>(outgoingFrames_.back().size()));
+        trafficStatsOutgoing_.countCommand(TrafficStatsCounter::CommandKind::Control, static_cast<int>(outgoingFrames_.back().size()));
     }
     sendOutgoingCommands();
     state_ = PeerState::Connecting;
@@ -196,11 +196,11 @@ void TPeer::onReceiveData(uint8_t* bytes, int length, int error)
     timeOfLastReceive_ = tick;
     if (trafficStatsEnabled()) {
         trafficStatsIncoming_.countPacket(1);
-        trafficStatsIncoming_.countCommand(TrafficStats::CommandKind::Reliable, length);
+        trafficStatsIncoming_.countCommand(TrafficStatsCounter::CommandKind::Reliable, length);
     }
     if (bytes[0] == kPingMark && static_cast<size_t>(length) >= TConnect::kPingAnswerSize) {
         if (trafficStatsEnabled()) {
-            trafficStatsIncoming_.countCommand(TrafficStats::CommandKind::Control, length);
+            trafficStatsIncoming_.countCommand(TrafficStatsCounter::CommandKind::Control, length);
         }
         onPingAnswer(BigEndian::read32(bytes + 1), BigEndian::read32(bytes + 5));
     } else if (bytes[0] == Messages::kMagic) {

@@ -2,34 +2,6 @@
 
 namespace Cloud::Wire {
 
-void TrafficStats::countCommand(CommandKind kind, int bytes)
-{
-    switch (kind) {
-    case CommandKind::Reliable:
-        ++reliableCommandCount_;
-        reliableCommandBytes_ += bytes;
-        break;
-    case CommandKind::Unreliable:
-        ++unreliableCommandCount_;
-        unreliableCommandBytes_ += bytes;
-        break;
-    case CommandKind::Fragment:
-        ++fragmentCommandCount_;
-        fragmentCommandBytes_ += bytes;
-        break;
-    case CommandKind::Control:
-        ++controlCommandCount_;
-        controlCommandBytes_ += bytes;
-        break;
-    }
-}
-
-void TrafficStats::countPacket(int commands)
-{
-    ++totalPacketCount_;
-    totalCommandsInPackets_ += commands;
-}
-
 int TrafficStats::getTotalCommandBytes() const
 {
     return reliableCommandBytes_ + unreliableCommandBytes_ + fragmentCommandBytes_ + controlCommandBytes_;

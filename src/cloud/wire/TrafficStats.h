@@ -8,18 +8,12 @@
 namespace Cloud::Wire {
 
 // Counts of one direction of the peer's traffic, in transport packets and commands, kept while
-// traffic statistics are on (for diagnostics only).
+// traffic statistics are on (for diagnostics only). The application reads them; the peer counts
+// through Internal::TrafficStatsCounter.
 class TrafficStats : public Common::ToString {
 public:
-    enum class CommandKind { Reliable, Unreliable, Fragment, Control };
-
     // The transport's header bytes per packet: 12 for reliable UDP, 0 for TCP.
     explicit TrafficStats(int packageHeaderSize) : packageHeaderSize_(packageHeaderSize) {}
-
-    void countCommand(CommandKind kind, int bytes);
-    void countPacket(int commands);
-    void setTimestampOfLastAck(uint32_t tick) { timestampOfLastAck_ = static_cast<int32_t>(tick); }
-    void setTimestampOfLastReliableCommand(uint32_t tick) { timestampOfLastReliableCommand_ = static_cast<int32_t>(tick); }
 
     int getPackageHeaderSize() const { return packageHeaderSize_; }
     int getReliableCommandCount() const { return reliableCommandCount_; }
@@ -36,7 +30,7 @@ public:
     Common::JString& toString(Common::JString& out, bool withTypes = false) const override;
     using ToString::toString;
 
-private:
+protected:
     int32_t packageHeaderSize_;
     int32_t reliableCommandCount_ = 0;
     int32_t unreliableCommandCount_ = 0;

@@ -9,24 +9,24 @@ namespace Cloud::Wire {
 
 // What the application's side of the peer did while traffic statistics are on: operations sent,
 // responses and events received (in bytes), the longest callbacks, and the gaps between the calls
-// that send and dispatch.
+// that send and dispatch. The application reads them; the peer counts through
+// Internal::TrafficStatsGameLevelCounter.
 class TrafficStatsGameLevel : public Common::ToString {
 public:
-    // At the start of a send call (sendOutgoingCommands, sendAcksOnly) and of a dispatch call.
-    void countSendCall(uint32_t now);
-    void countDispatchCall(uint32_t now);
-    void countOperation(int bytes);
-    void countResult(int bytes, uint8_t operationCode, int callbackMilliseconds);
-    void countEvent(int bytes, uint8_t eventCode, int callbackMilliseconds);
-    // The maxima and the time stamps they are measured from; the counts stay.
-    void resetMaximumCounters();
-
+    // Start ticks of the previous dispatch and send calls; 0 before the first.
+    uint32_t getTimeOfLastDispatchCall() const { return timeOfLastDispatchCall_; }
+    uint32_t getTimeOfLastSendCall() const { return timeOfLastSendCall_; }
     int getOperationByteCount() const { return operationByteCount_; }
     int getOperationCount() const { return operationCount_; }
     int getResultByteCount() const { return results_.byteCount; }
     int getResultCount() const { return results_.count; }
     int getEventByteCount() const { return events_.byteCount; }
     int getEventCount() const { return events_.count; }
+    // The longest listener calls in milliseconds, with the operation or event code they handled.
+    int getLongestOpResponseCallback() const { return results_.longestCallback; }
+    uint8_t getLongestOpResponseCallbackOpCode() const { return results_.longestCallbackCode; }
+    int getLongestEventCallback() const { return events_.longestCallback; }
+    uint8_t getLongestEventCallbackCode() const { return events_.longestCallbackCode; }
     int getLongestDeltaBetweenSending() const { return longestDeltaBetweenSending_; }
     int getLongestDeltaBetweenDispatching() const { return longestDeltaBetweenDispatching_; }
     int getSendOutgoingCommandsCalls() const { return sendOutgoingCommandsCalls_; }
@@ -34,9 +34,9 @@ public:
 
     Common::JString& toString(Common::JString& out, bool withTypes = false) const override;
     using ToString::toString;
-    Common::JString toStringVitalStats() const;
+    virtual Common::JString toStringVitalStats() const;
 
-private:
+protected:
     // Responses or events: how many, their bytes, and the longest listener call with its code.
     struct Received {
         int32_t byteCount = 0;
@@ -44,9 +44,6 @@ private:
         int32_t longestCallback = 0;
         uint8_t longestCallbackCode = 0;
     };
-
-    static void countReceived(Received& received, int bytes, uint8_t code, int callbackMilliseconds);
-    static void countCall(uint32_t now, uint32_t& timeOfLastCall, int32_t& longestDelta, int32_t& calls);
 
     uint32_t timeOfLastDispatchCall_ = 0;
     uint32_t timeOfLastSendCall_ = 0;

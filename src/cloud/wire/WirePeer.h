@@ -78,6 +78,8 @@ public:
     bool isServerTimeAvailable() const { return core_->isServerTimeAvailable(); }
     bool isPayloadEncryptionAvailable() const { return peerData_->payloadEncryptionReady; }
     int getQueuedIncomingCommands() const { return core_->countIncoming(); }
+    // Datagrams dropped because a check failed (CRC, HMAC or decryption).
+    int32_t getDatagramsDropped() const { return core_->getDatagramsDropped(); }
     int getQueuedOutgoingCommands() const { return core_->countOutgoing(); }
     uint8_t getConnectionProtocol() const { return connectionProtocol_; }
     void setConnectionProtocol(uint8_t connectionProtocol) { connectionProtocol_ = connectionProtocol; }

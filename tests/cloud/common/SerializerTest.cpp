@@ -240,12 +240,14 @@ TEST(SerializerTest, MalformedBodiesFailWithoutReadingPastTheirEnd)
         {"empty array of arrays", "79 00 00 79"},
         {"jagged array", "79 00 02 79 00 01 62 01 00 02 62 01 02"},
         {"arrays of different kinds", "79 00 02 79 00 01 62 01 00 01 6F 01"},
-        {"unknown object array element", "7A 00 02 62 01 51"},
+        // Where the unknown element ends is unknown, so nothing after it can be read.
+        {"unknown object array element", "7A 00 02 62 01 52 00"},
         {"dictionary header cut short", "44 62"},
         {"dictionary key of unknown kind", "44 51 62 00 01 00 01"},
         {"dictionary declaring null values", "44 62 2A 00 01 01"},
         {"empty body", ""},
     };
+    LogCapture log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = hex(c.bytes);
@@ -254,6 +256,7 @@ TEST(SerializerTest, MalformedBodiesFailWithoutReadingPastTheirEnd)
         EXPECT_FALSE(reader.pop(value));
         EXPECT_EQ(value, ValueObject<int>(42));
     }
+    EXPECT_TRUE(log.contains("Internal deserialization error! wrong type handle 82"));
 }
 
 TEST(SerializerTest, EveryCutOfAValidBodyFails)
@@ -374,9 +377,16 @@ TEST(SerializerTest, CustomValuesGoThroughTheirHandlerOrAreSkipped)
     constexpr uint8_t kCode = 7;
     {
         LogCapture log;
-        // Not registered: no value can hold one, and one from the wire is read past as null.
-        Pair pair;
-        EXPECT_EQ(written(Object(&pair, TypeCode::CUSTOM, kCode, true)), std::nullopt);
+        // Not registered: a value holds no instance and goes out as its kind with an empty
+        // payload, and one from the wire is read past as null.
+        Pair pairs[2];
+        EXPECT_EQ(written(Object(pairs, TypeCode::CUSTOM, kCode, true)), hex("63 07 00 00"));
+        EXPECT_EQ(written(Object(pairs, TypeCode::CUSTOM, kCode, 2, true)), hex("79 00 02 63 07 00 00 00 00"));
+        const void* rows[] = {pairs, pairs};
+        const int sizes[] = {2, 1};
+        Object grid;
+        grid.setData(rows, TypeCode::CUSTOM, kCode, 2, sizes, true);
+        EXPECT_EQ(written(grid), hex("79 00 02 79 00 01 63 07 00 00 00 01 63 07 00 00"));
         EXPECT_EQ(read(hex("63 07 00 02 01 02")), Object());
         EXPECT_EQ(read(hex("79 00 02 63 07 00 01 05 00 00")), Object());
         EXPECT_TRUE(log.contains("Custom type 7 is not registered!!!"));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -16,6 +18,7 @@ namespace {
 using Common::Hashtable;
 using Common::JString;
 using Testing::TraceListener;
+using Testing::utf8;
 using ::testing::ElementsAre;
 using Role = RoomServer::RoomService::Role;
 namespace S = ClientState;
@@ -58,7 +61,9 @@ struct Member : TraceListener {
         : client(*this, u"0c4f7a6e-1b2d-4c8e-9f00-123456789abc", u"0.9", 0, true, RegionSelectionMode::SELECT,
                  [this](Wire::WireListener& listener, uint8_t protocol) {
                      recorder.client = dynamic_cast<Client*>(&listener);
-                     return WirePeerConnection::make(recorder, protocol);
+                     PeerConnectionPtr made = WirePeerConnection::make(recorder, protocol);
+                     peer = &static_cast<WirePeerConnection&>(*made).peer();
+                     return made;
                  })
     {
     }
@@ -76,6 +81,7 @@ struct Member : TraceListener {
     }
 
     StateRecorder recorder;
+    Wire::WirePeer* peer = nullptr;
     Client client;
 };
 
@@ -143,24 +149,36 @@ std::vector<std::string> withoutRoomLists(const std::vector<std::string>& trace)
 // The receiver group of every player of the room, the sender included.
 constexpr uint8_t kReceiverAll = 1;
 
+JString nameServerOf(const RoomServer::RoomService& service)
+{
+    return JString(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
+}
+
+std::function<bool()> in(Member& m, int state)
+{
+    return [&m, state] { return m.client.getState() == state; };
+}
+
+// Both members connect; a creates the room "Room" and b joins it.
+void meetInRoom(Member& a, Member& b, const JString& nameServer)
+{
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); })) << dump(a) << dump(b);
+    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
+    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+}
+
 TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
 {
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    const JString nameServer(service.address(Role::Name, RoomServer::ClientLink::Transport::Udp).c_str());
     Member a;
     Member b;
-    auto in = [](Member& m, int state) { return [&m, state] { return m.client.getState() == state; }; };
-
-    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
-    ASSERT_TRUE(b.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Bob", nameServer); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(a, S::InLobby)() && in(b, S::InLobby)(); }));
-
-    ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
-    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InRoom))) << dump(a);
-    ASSERT_TRUE(b.call([](Client& c) { return c.opJoinRoom(u"Room"); }));
-    ASSERT_TRUE(serviceUntil(a, b, [&] { return in(b, S::InRoom)() && heard(a, "joined 2"); })) << dump(a) << dump(b);
+    ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
 
     const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
     ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
@@ -200,6 +218,81 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
                                       S::Disconnecting,          S::Disconnected};
     EXPECT_EQ(a.recorder.states, journey);
     EXPECT_EQ(b.recorder.states, journey);
+    service.stop();
+}
+
+// Whether one of the member's log lines holds `text`.
+bool logged(const Member& m, const std::string& text)
+{
+    return std::any_of(m.lines.begin(), m.lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.setDatagramEncryption(true);
+    std::atomic<int> encrypted{0};
+    std::atomic<bool> tamper{false};
+    service.setDatagramFilter([&](std::vector<uint8_t>& datagram) {
+        if (datagram.size() > 2 && datagram[2] == 0x01) {
+            ++encrypted;
+            // One byte of the ciphertext changed on the way, as an attacker on the path could.
+            if (tamper.exchange(false)) {
+                datagram[30] ^= 0x20;
+            }
+        }
+    });
+    service.start();
+    Member a;
+    Member b;
+    ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
+    // The master and game servers have spoken encrypted since each client authenticated there.
+    EXPECT_GT(encrypted.load(), 0);
+
+    tamper = true;
+    const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
+    ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
+    ASSERT_TRUE(b.call([&](Client& c) { return c.opRaiseEvent(true, message("yo"), 0, everyone); }));
+    // The tampered datagram is dropped and counted by the client it reached; it is sent again,
+    // so every message still arrives.
+    ASSERT_TRUE(serviceUntil(a, b, [&] {
+        return !tamper && a.peer->getDatagramsDropped() + b.peer->getDatagramsDropped() == 1 && heard(a, "event 0 from 1") &&
+               heard(a, "event 0 from 2") && heard(b, "event 0 from 1") && heard(b, "event 0 from 2");
+    })) << dump(a) << dump(b);
+    EXPECT_TRUE(logged(a, "Ignored package due to wrong HMAC.") || logged(b, "Ignored package due to wrong HMAC.")) << dump(a) << dump(b);
+    service.stop();
+}
+
+TEST(RoomServiceTest, TrafficStatisticsReachTheApplicationThroughTheClient)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    Member a;
+    Member b;
+    JString text;
+    a.client.resetTrafficStats();
+    ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServerOf(service)); }));
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::InLobby))) << dump(a);
+
+    const std::string all = utf8(a.client.vitalStatsToString(text, true));
+    EXPECT_THAT(all, ::testing::HasSubstr("Incoming: TotalPacketBytes: ")) << all;
+    EXPECT_GT(a.peer->getTrafficStatsIncoming().getTotalPacketCount(), 0);
+    EXPECT_GT(a.peer->getTrafficStatsGameLevel().getResultCount(), 0);
+    // The bystander never turned them on.
+    EXPECT_EQ(b.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls(), 0);
+
+    const int sendCalls = a.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls();
+    ASSERT_GT(sendCalls, 1);
+    a.client.resetTrafficStatsMaximumCounters();
+    EXPECT_THAT(utf8(a.client.vitalStatsToString(text, false)),
+                ::testing::HasSubstr("Longest delta between Send: 0ms Dispatch: 0ms. Longest callback OnEv: 0=0ms OnResp: 0=0ms. "
+                                     "Calls of Send: " + std::to_string(sendCalls)));
+    a.client.resetTrafficStats();
+    EXPECT_EQ(a.peer->getTrafficStatsGameLevel().getSendOutgoingCommandsCalls(), 0);
+    a.client.disconnect();
+    ASSERT_TRUE(serviceUntil(a, b, in(a, S::Disconnected))) << dump(a);
     service.stop();
 }
 

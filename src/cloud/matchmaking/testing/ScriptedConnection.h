@@ -59,6 +59,12 @@ public:
         return true;
     }
     void fetchServerTimestamp() override {}
+    void resetTrafficStats() override { statisticsCalls += "reset "; }
+    void resetTrafficStatsMaximumCounters() override { statisticsCalls += "maxima "; }
+    Common::JString& vitalStatsToString(Common::JString& out, bool all) const override
+    {
+        return out = all ? u"all vital statistics" : u"vital statistics";
+    }
     int getPeerState() const override { return peerState; }
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret) override
     {
@@ -86,6 +92,7 @@ public:
     int payloadKeyLength = -1;
     int datagramKeys = 0;
     std::vector<std::string> pings;
+    std::string statisticsCalls;
     std::vector<SentRequest> sent;
 };
 

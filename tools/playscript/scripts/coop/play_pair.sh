@@ -8,14 +8,15 @@
 # usage: play_pair.sh PLAYSCRIPT ROOMSERVER [PLAYSCRIPT OPTIONS...]
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
 #        --window --shots DIR
-# COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_RUNNER is a command each
-# side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a" gives each side a display of
-# its own, since two windows on one display share its pointer, which moves one when the other's
-# script moves it.
+# COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
+# passed to the room service (--datagram-encryption plays the pair over encrypted datagrams).
+# COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
+# gives each side a display of its own, since two windows on one display share its pointer, which
+# moves one when the other's script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -35,7 +36,8 @@ finish() {
 }
 trap finish EXIT
 
-"$roomserver" >"$work/server.out" 2>"$work/server.err" &
+# shellcheck disable=SC2086 # the options are words of their own
+"$roomserver" ${COOP_ROOMSERVER_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
 server=$!
 address=
 for _ in $(seq 100); do
