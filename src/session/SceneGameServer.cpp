@@ -144,6 +144,11 @@ void SceneGameServer::SetHostId(int32_t memberId)
 void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
+    // A member is in the room once, however often its arrival is announced.
+    if (FindMember(memberId) != nullptr || FindWaiting(memberId) != nullptr) {
+        std::fprintf(stderr, "Server: member %d is already in the room\n", memberId);
+        return;
+    }
     // Peers refuse a snapshot of a larger room: whoever comes beyond it stays outside.
     if (room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
         std::fprintf(stderr, "Server: the room is full; member %d is not admitted\n", memberId);

@@ -35,6 +35,31 @@ ListedRoom listedRoom(const Hashtable& rooms, unsigned index)
     return {readString(&rooms.getKeys()[index]), readHashtable(&rooms.getValueAt(index))};
 }
 
+// A player's event reaches the others with the content the player gave it; the service's own
+// events never carry content. A player may choose any code, so the content, not the code, tells
+// a player's event from the service's.
+bool raisedByPlayer(const Parameters& parameters)
+{
+    return parameters.getValue(P::Data) != nullptr;
+}
+
+bool isServiceCode(uint8_t code)
+{
+    switch (code) {
+    case EventCode::RoomList:
+    case EventCode::RoomListUpdate:
+    case EventCode::AppStats:
+    case EventCode::LobbyStats:
+    case EventCode::CacheSliceChanged:
+    case EventCode::PropertiesChanged:
+    case EventCode::Leave:
+    case EventCode::Join:
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <typename T>
 T elementOr(const JVector<T>& elements, unsigned index)
 {
@@ -51,6 +76,11 @@ void Client::onEvent(const EventData& event)
         CLOUD_LOG(logger_, Info, u"%ls", text.cstr());
     }
     const Parameters& parameters = event.getParameters();
+    if (isServiceCode(event.getCode()) && raisedByPlayer(parameters)) {
+        CLOUD_LOG(logger_, Warning, u"event %d raised by player %d ignored: the code is the service's own",
+                  static_cast<int>(event.getCode()), readInt(parameters.getValue(P::PlayerNumber)));
+        return;
+    }
     switch (event.getCode()) {
     case EventCode::RoomList:
         onRoomListEvent(event);
@@ -161,6 +191,11 @@ void Client::onJoinEvent(const EventData& event)
     const Parameters& parameters = event.getParameters();
     const int32_t number = readInt(parameters.getValue(P::PlayerNumber));
     MutableRoom& room = getCurrentlyJoinedRoom();
+    const Player* known = room.getPlayerForNumber(number);
+    if (number != getLocalPlayer().getNumber() && known != nullptr && !known->getIsInactive()) {
+        CLOUD_LOG(logger_, Warning, u"EventCode::JOIN - player %d is already in the room; ignored", number);
+        return;
+    }
     if (number != getLocalPlayer().getNumber()) {
         room.addOrUpdatePlayer(number, readHashtable(parameters.getValue(P::PlayerProperties)));
     }
