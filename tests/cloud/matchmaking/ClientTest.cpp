@@ -415,6 +415,36 @@ TEST(ClientTest, APlayerCannotPassForTheServiceOrJoinTwice)
     EXPECT_THAT(s.listener.take(), ElementsAre("left 2 inactive", "joined 2 of [1, 2] "));
 }
 
+TEST(ClientTest, APropertyTableBeyondWhatAGameUsesIsRefusedWhole)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+    enterRoom(s, 1, {1});
+    s.listener.take();
+    auto textKeyed = [](unsigned count) {
+        Hashtable table;
+        for (unsigned i = 0; i < count; ++i) {
+            table.put(JString(u"p") += static_cast<int>(i), ValueObject<int>(static_cast<int>(i)));
+        }
+        return table;
+    };
+    const Hashtable most = textKeyed(Client::kMaxPropertyEntries);
+    const Hashtable tooMany = textKeyed(Client::kMaxPropertyEntries + 1);
+
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(0)}, {P::Properties, ValueObject<Hashtable>(tooMany)}}));
+    s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(2)},
+                                     {P::PlayerProperties, ValueObject<Hashtable>(tooMany)},
+                                     {P::ActorList, ints({1, 2})}}));
+    EXPECT_THAT(s.listener.take(), ElementsAre("joined 2 of [1, 2] "));
+    EXPECT_TRUE(s.listener.logged("a property table of 257 entries refused"));
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getCustomProperties().getSize(), 0u);
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties().getSize(), 0u);
+
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(2)}, {P::Properties, ValueObject<Hashtable>(most)}}));
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties(), most);
+}
+
 TEST(ClientTest, ChoosesItsRegionByItsMode)
 {
     auto regionList = [](std::initializer_list<const char16_t*> names, std::initializer_list<const char16_t*> addresses) {
