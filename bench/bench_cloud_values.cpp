@@ -2,6 +2,9 @@
 // written in the type-coded form and read back into values, beside memcpy of the same N bytes
 // (the one copy neither direction can avoid). Compare the medians of BM_Cloud* with BM_Memcpy at
 // the same size; target: within 5 x memcpy from 8 KiB up.
+//
+// BM_MergeRoomProperties: a receiver caching a room's table of N text-keyed properties, as it
+// arrives and then as an update of every key; its time should grow with N, not with N squared.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +12,7 @@
 
 #include "cloud/common/DeSerializerImplementation.h"
 #include "cloud/common/SerializerImplementation.h"
+#include "cloud/matchmaking/Room.h"
 #include "cloud/wire/Parameters.h"
 
 namespace {
@@ -66,6 +70,33 @@ void BM_CloudDecode(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+Cloud::Common::Hashtable textKeyed(int count, int salt)
+{
+    Cloud::Common::Hashtable table;
+    for (int i = 0; i < count; ++i) {
+        Cloud::Common::JString key(u"property");
+        key += i;
+        table.putNew(Cloud::Common::KeyObject<Cloud::Common::JString>(key), Cloud::Common::ValueObject<int>(i ^ salt));
+    }
+    return table;
+}
+
+void BM_MergeRoomProperties(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    const Cloud::Common::Hashtable arriving = textKeyed(count, 0);
+    const Cloud::Common::Hashtable update = textKeyed(count, 1);
+    for (auto _ : state) {
+        Cloud::Matchmaking::Room room(u"room", arriving);
+        room.cacheProperties(update);
+        if (room.getCustomProperties().getSize() != static_cast<unsigned>(count) ||
+            *room.getCustomProperties().getValue(Cloud::Common::JString(u"property1")) != Cloud::Common::ValueObject<int>(0)) {
+            state.SkipWithError("the properties did not merge");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     for (const int64_t bytes : {64, 1024, 8192, 32768}) {
@@ -76,5 +107,6 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 BENCHMARK(BM_CloudEncode)->Apply(Sizes);
 BENCHMARK(BM_CloudDecode)->Apply(Sizes);
+BENCHMARK(BM_MergeRoomProperties)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

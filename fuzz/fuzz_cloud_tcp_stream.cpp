@@ -69,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The peer's connection owns and closes its end.
         Peer peer(peerData, logger, clock, sockets[0]);
         peer.connect(u"127.0.0.1", u"fuzz");
+        // The paired socket is connected at once: the first service finds it so, sends the init
+        // request and leaves the peer connecting, waiting for the stream's answer.
+        peer.service();
+        if (peer.getState() != PeerState::Connecting) {
+            std::abort();
+        }
         // Records: a chunk length byte, then the chunk, written to the stream and serviced.
         size_t at = 0;
         while (at < size && peer.getState() != PeerState::Disconnected) {

@@ -169,6 +169,10 @@ class NetworkCommand_C2S_GameCommand : public NetworkCommandOf<16, NetworkComman
 
 class NetworkCommand_C2S_Message : public NetworkCommandOf<17, NetworkCommand_C2S_Message> {
 public:
+    // Longest chat line the host passes on, in UTF-16 units: the sender's name in brackets and
+    // one line of the room's chat input, with room to spare.
+    static constexpr size_t kMaxTextLength = RoomMember::kMaxNameLength + 32;
+
     std::u16string text;
     static auto Fields(auto& self) { return std::tie(self.text); }
 };

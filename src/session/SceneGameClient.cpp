@@ -87,10 +87,52 @@ void SceneGameClient::Update()
     }
     if (server) server->TakeOutgoing(outgoing);
     if (!outgoing.empty() && transport) {
-        std::vector<uint8_t> bytes;
-        NetworkCommand::WriteList(outgoing, bytes);
-        transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()));
+        SendOutgoing();
         outgoing.clear();
+    }
+}
+
+void SceneGameClient::SendOutgoing()
+{
+    std::vector<uint8_t> bytes;
+    NetworkCommand::WriteList(outgoing, bytes);
+    const auto limit = static_cast<size_t>(transport->GetMaxMessageBytes());
+    if (bytes.size() <= limit) {
+        SendBytes(bytes);
+        return;
+    }
+    // More than one message holds: the commands go in order in as many messages as they need.
+    // Each is written alone to learn its size; a list adds kListHeaderBytes once.
+    constexpr size_t kListHeaderBytes = sizeof(int32_t);
+    NetworkCommandList part;
+    size_t partBytes = kListHeaderBytes;
+    for (const ReferencePtr<NetworkCommand>& command : outgoing) {
+        NetworkCommand::WriteList({command}, bytes);
+        const size_t size = bytes.size() - kListHeaderBytes;
+        if (kListHeaderBytes + size > limit) {
+            std::fprintf(stderr, "Session: a command of kind %d takes %zu bytes, more than a message holds; not sent\n",
+                         command->GetKind(), bytes.size());
+            continue;
+        }
+        if (partBytes + size > limit) {
+            NetworkCommand::WriteList(part, bytes);
+            SendBytes(bytes);
+            part.clear();
+            partBytes = kListHeaderBytes;
+        }
+        part.push_back(command);
+        partBytes += size;
+    }
+    if (!part.empty()) {
+        NetworkCommand::WriteList(part, bytes);
+        SendBytes(bytes);
+    }
+}
+
+void SceneGameClient::SendBytes(const std::vector<uint8_t>& bytes)
+{
+    if (!transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+        std::fprintf(stderr, "Session: a message of %zu bytes could not be sent\n", bytes.size());
     }
 }
 

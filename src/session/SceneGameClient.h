@@ -107,6 +107,10 @@ private:
     void StartGame(int32_t stageId);
     void ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot);
     void StepGame();
+    // Sends the queued commands in one message, or in several when one would be too long for the
+    // transport; a command too long for any message is left out, and that is reported.
+    void SendOutgoing();
+    void SendBytes(const std::vector<uint8_t>& bytes);
     void StopServer();
     void LeaveTransportRoom();
     void FreshRoom();

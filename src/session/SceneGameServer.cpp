@@ -48,14 +48,13 @@ std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
     }
 }
 
-// Peers refuse a snapshot with a longer name, so the room keeps names within the cap, never
-// splitting a surrogate pair.
-std::u16string CappedName(const std::u16string& name)
+// The first `cap` units of the text, one fewer when the cut would split a surrogate pair.
+std::u16string Capped(const std::u16string& text, size_t cap)
 {
-    if (name.size() <= RoomMember::kMaxNameLength) return name;
-    size_t length = RoomMember::kMaxNameLength;
-    if (name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
-    return name.substr(0, length);
+    if (text.size() <= cap) return text;
+    size_t length = cap;
+    if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    return text.substr(0, length);
 }
 
 int32_t StageIdOf(const OnlineRoomModel& room)
@@ -144,6 +143,11 @@ void SceneGameServer::SetHostId(int32_t memberId)
 void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
+    // A member is in the room once, however often its arrival is announced.
+    if (FindMember(memberId) != nullptr || FindWaiting(memberId) != nullptr) {
+        std::fprintf(stderr, "Server: member %d is already in the room\n", memberId);
+        return;
+    }
     // Peers refuse a snapshot of a larger room: whoever comes beyond it stays outside.
     if (room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
         std::fprintf(stderr, "Server: the room is full; member %d is not admitted\n", memberId);
@@ -252,7 +256,8 @@ void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMembe
 {
     switch (command.GetKind()) {
     case NetworkCommand_C2S_Name::kKind:
-        member.name = CappedName(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name);
+        // Peers refuse a snapshot with a longer name.
+        member.name = Capped(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name, RoomMember::kMaxNameLength);
         break;
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectPlayer>(&command);
@@ -314,7 +319,7 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bo
         if (state == kRunning) TakeGameCommands(*NetworkCommandCast<NetworkCommand_C2S_GameCommand>(&command), senderId);
         break;
     case NetworkCommand_C2S_Message::kKind:
-        QueueMessage(NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text);
+        QueueMessage(Capped(NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text, NetworkCommand_C2S_Message::kMaxTextLength));
         changed = true;
         break;
     case NetworkCommand_C2S_SendSelectableStage::kKind:

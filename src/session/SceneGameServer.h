@@ -101,6 +101,7 @@ public:
     bool IsRunning() const { return running.load(); }
 
     void SetHostId(int32_t memberId);
+    // A member already in the room or waiting for it is not added again.
     void AddMember(int32_t memberId);
     void RemoveMember(int32_t memberId);
     // Applies the peer-to-host commands of a message that the member senderId sent. Messages of

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Settings.h"
 #include "session/network/Client.h"
 
 namespace OnlineTest {
@@ -67,6 +68,7 @@ public:
         inbox_.emplace_back(bytes, bytes + count);
         return true;
     }
+    int32_t GetMaxMessageBytes() const override { return Settings::kMaxOnlineMessageBytes; }
     int32_t GetOwnId() const override { return inRoom_ ? kOwnId : -1; }
     int32_t GetHostId() const override { return GetOwnId(); }
     int32_t GetState() const override { return service_->state; }

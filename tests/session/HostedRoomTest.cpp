@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/client/World.h"
 #include "model/common/ClientCommands.h"
 #include "model/common/ServerCommands.h"
@@ -79,6 +81,44 @@ TEST_F(HostedRoomTest, ForgedServerCommandsReachNoPeer)
     Frames(30);
     EXPECT_EQ(room.Guest().GetWorld(), playing);
     EXPECT_NE(playing->GetField(0)->money, 60000);
+}
+
+TEST_F(HostedRoomTest, NoChatLineOrCrowdedFrameCostsThePeersWhatTheHostSends)
+{
+    const int32_t hostile = room.Enter();
+    int lines = 0;
+    room.Guest().GetRoomModel()->chat = [&lines] { ++lines; };
+
+    // A line longer than any message: the host passes on its start, with the rest of its frame.
+    auto endless = MakeReference<NetworkCommand_C2S_Message>();
+    endless->text = std::u16string(Settings::kMaxOnlineMessageBytes, u'x');
+    room.Post(hostile, Message({endless}));
+    Frames(3);
+    ASSERT_EQ(lines, 1);
+    EXPECT_EQ(room.Guest().GetRoom().GetChatLines().back(), std::u16string(NetworkCommand_C2S_Message::kMaxTextLength, u'x'));
+
+    // A frame of more than a message holds reaches the peers whole and in order.
+    room.Room().SetMaxMessageBytes(2048);
+    NetworkCommandList many;
+    for (char16_t i = 0; i < 40; ++i) {
+        auto line = MakeReference<NetworkCommand_C2S_Message>();
+        line->text = std::u16string(80, u'a' + i % 26);
+        many.push_back(line);
+    }
+    room.Post(hostile, Message(many));
+    Frames(3);
+    EXPECT_EQ(lines, 41);
+    EXPECT_EQ(room.Guest().GetRoom().GetChatLines().back(), std::u16string(80, u'a' + 39 % 26));
+
+    // A command that no message holds is left out alone.
+    room.Guest().SendMessage(std::u16string(2048, u'y'));
+    room.Guest().SendReady();
+    Frames(3);
+    EXPECT_EQ(lines, 41);
+    const auto members = room.Host().GetServer()->GetRoom().members;
+    const auto guest = std::ranges::find(members, room.GuestId(), &RoomMember::memberId);
+    ASSERT_NE(guest, members.end());
+    EXPECT_TRUE(guest->ready);
 }
 
 TEST_F(HostedRoomTest, MembersWhoJoinOrLeaveDuringAGameLeaveItsWorldAlone)

@@ -406,6 +406,26 @@ TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)
     EXPECT_EQ(room.parameter->setups.at(1).heroine, 5);
 }
 
+TEST_F(SceneGameServerTest, RepeatedArrivalsAddAMemberOnceAndOneDepartureRemovesIt)
+{
+    Join(kHost, 0);
+    for (int i = 0; i < 6; ++i) Join(2, 1);
+    EXPECT_EQ(server.GetRoom().members.size(), 2u);
+    EXPECT_EQ(server.GetRoom().parameter->setups.size(), 2u);
+
+    // While a game runs, a member waiting for the next one is not added twice either.
+    StartGame();
+    for (int i = 0; i < 6; ++i) server.AddMember(3);
+    server.RemoveMember(2);
+    server.RemoveMember(3);
+    game->phase = ServerGame::kPhaseFailed;
+    while (server.GetState() != SceneGameServer::kLobby) server.Tick();
+    const auto room = server.GetRoom();
+    ASSERT_EQ(room.members.size(), 1u);
+    EXPECT_EQ(room.members[0].memberId, kHost);
+    EXPECT_EQ(room.parameter->setups.size(), 1u);
+}
+
 TEST_F(SceneGameServerTest, AnnouncedGameWhoseStageNeverArrivesIsGivenUp)
 {
     Join(kHost, 0);

@@ -72,6 +72,8 @@ inline constexpr uint8_t RoomName = 255;
 constexpr uint8_t kCreateIfMissing = 1;
 constexpr uint8_t kReceiversAll = 1;
 constexpr uint8_t kReceiversMasterClient = 2;
+// Event codes from here on are the service's own: a player raising one could pass for the service.
+constexpr uint8_t kFirstServiceEventCode = 200;
 constexpr size_t kSecretBytes = 16;
 // The encryption mode of an authentication answer that hands out datagram keys.
 constexpr uint8_t kEncryptionModeDatagram = 10;
@@ -509,12 +511,17 @@ void RoomService::raiseEvent(Context& context)
     if (room == nullptr) {
         return;
     }
+    const uint8_t code = parameter<unsigned char>(context.request, Key::EventCode).value_or(0);
+    if (code >= kFirstServiceEventCode) {
+        refuse(context, ReturnCode::ReservedEventCode, u"the event code is the service's own");
+        return;
+    }
     Parameters parameters;
     if (const Object* content = context.request.getParameters().getValue(Key::Content)) {
         parameters.put(Key::Content, *content);
     }
     parameters.put(Key::Number, ValueObject<int>(context.session.number));
-    const EventData event(parameter<unsigned char>(context.request, Key::EventCode).value_or(0), parameters);
+    const EventData event(code, parameters);
 
     const Object* targets = context.request.getParameters().getValue(Key::Numbers);
     const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));

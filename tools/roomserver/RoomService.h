@@ -37,6 +37,7 @@ inline constexpr int16_t NotInRoom = 10;
 inline constexpr int16_t PropertiesDiffer = 11;
 inline constexpr int16_t KeyExchangeFailed = 12;
 inline constexpr int16_t AlreadyInRoom = 13;
+inline constexpr int16_t ReservedEventCode = 14;
 }  // namespace ReturnCode
 
 // A room service on 127.0.0.1 for tests and play on one machine: a name server that lists the

@@ -5,13 +5,13 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <string_view>
+#include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "cloud/common/CustomTypeBase.h"
 #include "cloud/common/Hashtable.h"
+#include "cloud/common/KeyedEntries.h"
 #include "cloud/common/Logger.h"
 #include "cloud/common/MemoryManagement.h"
 
@@ -95,8 +95,8 @@ private:
 
 // The entries of one table being read. Tables keep the first place of a key and the last value
 // given for it; searching every earlier key for each new one would let a body of a few thousand
-// entries cost seconds, so keys are sorted into buckets by a digest that equal keys share, and
-// only keys of one bucket are compared (and counted against kMaxKeyComparisons).
+// entries cost seconds, so beyond a few keys they are put through KeyedEntries, and the keys
+// compared count against kMaxKeyComparisons.
 class DeSerializerImplementation::Entries {
 public:
     Entries(DeSerializerImplementation& reader, Hashtable& table, int count) : reader_(reader), table_(table)
@@ -119,65 +119,22 @@ public:
             }
             return true;
         }
-        if (places_.empty()) {
-            for (unsigned i = 0; i < table_.getSize(); ++i) {
-                places_.emplace(digestOf(table_.getKeys()[i]), i);
-            }
+        if (!keyed_) {
+            keyed_.emplace(table_);
         }
-        const uint64_t digest = digestOf(key);
-        const auto [first, last] = places_.equal_range(digest);
-        for (auto place = first; place != last; ++place) {
-            if (++reader_.comparisons_ > kMaxKeyComparisons) {
-                return false;
-            }
-            if (table_.getKeys()[place->second] == key) {
-                table_.replaceAt(place->second, key, value);
-                return true;
-            }
-        }
-        places_.emplace(digest, table_.getSize());
-        table_.putNew(std::move(key), std::move(value));
-        return true;
+        size_t budget = kMaxKeyComparisons - std::min(reader_.comparisons_, kMaxKeyComparisons);
+        const size_t before = budget;
+        const KeyedEntries::Put put = keyed_->put(std::move(key), std::move(value), budget);
+        reader_.comparisons_ += before - budget;
+        return put != KeyedEntries::Put::OverBudget;
     }
 
 private:
     static constexpr unsigned kFewKeys = 16;
 
-    // Equal keys have equal digests: numbers by value (both zeros alike), texts by their units,
-    // other kinds by their kind and sizes only.
-    static uint64_t digestOf(const Object& key)
-    {
-        uint64_t digest = (uint64_t{key.getType()} << 8) ^ key.getDimensions();
-        if (key.getDimensions() > 0 || !TypeCode::isPrimitive(key.getType())) {
-            if (key.getType() == TypeCode::STRING && key.getDimensions() == 0) {
-                const auto* text = static_cast<const JString*>(key.getData());
-                return digest ^ std::hash<std::u16string_view>{}(std::u16string_view(text->cstr(), text->length()));
-            }
-            return digest ^ (static_cast<uint64_t>(key.levelSize(0)) << 16);
-        }
-        uint64_t bits = 0;
-        switch (key.getType()) {
-        case TypeCode::FLOAT: {
-            const float number = *static_cast<const float*>(key.getData());
-            bits = number == 0 ? 0 : std::bit_cast<uint32_t>(number);
-            break;
-        }
-        case TypeCode::DOUBLE: {
-            const double number = *static_cast<const double*>(key.getData());
-            bits = number == 0 ? 0 : std::bit_cast<uint64_t>(number);
-            break;
-        }
-        case TypeCode::SHORT: bits = static_cast<uint16_t>(*static_cast<const int16_t*>(key.getData())); break;
-        case TypeCode::INTEGER: bits = static_cast<uint32_t>(*static_cast<const int32_t*>(key.getData())); break;
-        case TypeCode::LONG: bits = static_cast<uint64_t>(*static_cast<const int64_t*>(key.getData())); break;
-        default: bits = *static_cast<const uint8_t*>(key.getData()); break;
-        }
-        return digest ^ std::hash<uint64_t>{}(bits);
-    }
-
     DeSerializerImplementation& reader_;
     Hashtable& table_;
-    std::unordered_multimap<uint64_t, unsigned> places_;
+    std::optional<KeyedEntries> keyed_;
 };
 
 const uint8_t* DeSerializerImplementation::take(size_t count)

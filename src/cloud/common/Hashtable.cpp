@@ -1,12 +1,16 @@
 #include "cloud/common/Hashtable.h"
 
+#include <limits>
 #include <utility>
+
+#include "cloud/common/KeyedEntries.h"
 
 namespace Cloud::Common {
 
 namespace {
 
 constexpr unsigned kIncrement = 10;
+constexpr unsigned kFewKeys = 16;
 
 }  // namespace
 
@@ -56,8 +60,20 @@ void Hashtable::put(unsigned char key, const unsigned char* bytes, int count)
 
 void Hashtable::put(const Hashtable& other)
 {
+    // A few keys are searched faster one by one; many would make the search quadratic.
+    if (getSize() < kFewKeys && other.getSize() < kFewKeys) {
+        for (unsigned i = 0; i < other.getSize(); ++i) {
+            put(other.keys_[i], other.values_[i]);
+        }
+        return;
+    }
+    ensureCapacity(getSize() + other.getSize());
+    KeyedEntries keyed(*this);
+    size_t unlimited = std::numeric_limits<size_t>::max();
     for (unsigned i = 0; i < other.getSize(); ++i) {
-        put(other.keys_[i], other.values_[i]);
+        if (other.keys_[i].getType() != TypeCode::NIL) {
+            keyed.put(Object(other.keys_[i]), Object(other.values_[i]), unlimited);
+        }
     }
 }
 

@@ -10,7 +10,8 @@ namespace Cloud::Common {
 
 // A map from Object keys to Object values that keeps the order of first insertion: two vectors
 // of equal size, searched linearly with Object equality (so a key is found only by a key of the
-// same kind). The client library's tables hold a few dozen entries at most.
+// same kind). The client library's own tables hold a few dozen entries at most; putting a whole
+// table goes through digests of the keys, so a large one costs no more than its size.
 class Hashtable : public Base {
 public:
     // Entries an empty table has room for.
@@ -28,7 +29,7 @@ public:
     }
     // The key as a byte and a copy of `count` bytes as a byte array (at most 32767).
     void put(unsigned char key, const unsigned char* bytes, int count);
-    // Every entry of `other`, in its order.
+    // Every entry of `other`, in its order, each as put.
     void put(const Hashtable& other);
     // Appends an entry without looking for an equal key, for a caller that has checked it is new.
     void putNew(Object&& key, Object&& value);

@@ -38,6 +38,9 @@ public:
     static constexpr uint8_t kMasterServer = 1;
     // Pings a region-ping run times each address.
     static constexpr unsigned kPingsPerRegion = 5;
+    // Most entries a property table from the service may hold; a game's hold a few dozen, and one
+    // beyond this is refused whole (read as empty, with a warning).
+    static constexpr unsigned kMaxPropertyEntries = 256;
 
     // `makeConnection` makes the peer connection for this client and the protocol: by default
     // the peer facade's.
@@ -194,6 +197,10 @@ private:
     void remakeLocalPlayer(int32_t number, Common::JString userID);
     void readoutProperties(Common::Hashtable& roomProperties, Common::Hashtable& playerProperties, bool severalPlayers,
                            int32_t targetPlayerNumber);
+    // Whether the value is a property table of more than kMaxPropertyEntries entries (logged).
+    bool refusesProperties(const Common::Object* value) const;
+    // The value as a property table; empty when it is none or is refused.
+    Common::Hashtable readProperties(const Common::Object* value) const;
 
     // Regions.
     void chooseRegion();

@@ -30,9 +30,29 @@ struct ListedRoom {
     Hashtable properties;
 };
 
-ListedRoom listedRoom(const Hashtable& rooms, unsigned index)
+// A player's event reaches the others with the content the player gave it; the service's own
+// events never carry content. A player may choose any code, so the content, not the code, tells
+// a player's event from the service's.
+bool raisedByPlayer(const Parameters& parameters)
 {
-    return {readString(&rooms.getKeys()[index]), readHashtable(&rooms.getValueAt(index))};
+    return parameters.getValue(P::Data) != nullptr;
+}
+
+bool isServiceCode(uint8_t code)
+{
+    switch (code) {
+    case EventCode::RoomList:
+    case EventCode::RoomListUpdate:
+    case EventCode::AppStats:
+    case EventCode::LobbyStats:
+    case EventCode::CacheSliceChanged:
+    case EventCode::PropertiesChanged:
+    case EventCode::Leave:
+    case EventCode::Join:
+        return true;
+    default:
+        return false;
+    }
 }
 
 template <typename T>
@@ -51,6 +71,11 @@ void Client::onEvent(const EventData& event)
         CLOUD_LOG(logger_, Info, u"%ls", text.cstr());
     }
     const Parameters& parameters = event.getParameters();
+    if (isServiceCode(event.getCode()) && raisedByPlayer(parameters)) {
+        CLOUD_LOG(logger_, Warning, u"event %d raised by player %d ignored: the code is the service's own",
+                  static_cast<int>(event.getCode()), readInt(parameters.getValue(P::PlayerNumber)));
+        return;
+    }
     switch (event.getCode()) {
     case EventCode::RoomList:
         onRoomListEvent(event);
@@ -91,7 +116,7 @@ void Client::onRoomListEvent(const EventData& event)
     clearRoomList();
     const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
     for (unsigned i = 0; i < rooms.getSize(); ++i) {
-        const ListedRoom entry = listedRoom(rooms, i);
+        const ListedRoom entry{readString(&rooms.getKeys()[i]), readProperties(&rooms.getValueAt(i))};
         roomList_.addElement(createListedRoom(entry.name, entry.properties));
         roomNames_.addElement(entry.name);
     }
@@ -102,7 +127,7 @@ void Client::onRoomListUpdateEvent(const EventData& event)
 {
     const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
     for (unsigned i = 0; i < rooms.getSize(); ++i) {
-        const ListedRoom entry = listedRoom(rooms, i);
+        const ListedRoom entry{readString(&rooms.getKeys()[i]), readProperties(&rooms.getValueAt(i))};
         const bool removed = readBool(entry.properties.getValue(makeByteObject(RoomProperty::Removed)));
         const int index = roomNames_.indexOf(entry.name);
         if (!removed && index < 0) {
@@ -130,6 +155,9 @@ void Client::onRoomListUpdateEvent(const EventData& event)
 void Client::onPropertiesChangedEvent(const EventData& event)
 {
     const int32_t target = readInt(event.getParameters().getValue(P::TargetActorNumber));
+    if (refusesProperties(event.getParameters().getValue(P::Properties))) {
+        return;
+    }
     const Hashtable changed = readHashtable(event.getParameters().getValue(P::Properties));
     Hashtable roomProperties = target == 0 ? changed : Hashtable();
     Hashtable playerProperties = target != 0 ? changed : Hashtable();
@@ -161,8 +189,13 @@ void Client::onJoinEvent(const EventData& event)
     const Parameters& parameters = event.getParameters();
     const int32_t number = readInt(parameters.getValue(P::PlayerNumber));
     MutableRoom& room = getCurrentlyJoinedRoom();
+    const Player* known = room.getPlayerForNumber(number);
+    if (number != getLocalPlayer().getNumber() && known != nullptr && !known->getIsInactive()) {
+        CLOUD_LOG(logger_, Warning, u"EventCode::JOIN - player %d is already in the room; ignored", number);
+        return;
+    }
     if (number != getLocalPlayer().getNumber()) {
-        room.addOrUpdatePlayer(number, readHashtable(parameters.getValue(P::PlayerProperties)));
+        room.addOrUpdatePlayer(number, readProperties(parameters.getValue(P::PlayerProperties)));
     }
     listener_.OnPlayerJoined(number, readInts(parameters.getValue(P::ActorList)), room.getPlayerForNumber(number));
 }
@@ -206,10 +239,28 @@ void Client::readoutProperties(Hashtable& roomProperties, Hashtable& playerPrope
     }
     for (unsigned i = 0; i < playerProperties.getSize(); ++i) {
         const Object key = playerProperties.getKeys()[i];
-        const Hashtable properties = readHashtable(&playerProperties.getValueAt(i));
+        const Hashtable properties = readProperties(&playerProperties.getValueAt(i));
         getCurrentlyJoinedRoom().cachePlayerProperties(readInt(&key), properties);
         playerProperties.replaceAt(i, key, Common::ValueObject<Hashtable>(withoutNullValues(onlyStringKeys(properties))));
     }
+}
+
+bool Client::refusesProperties(const Object* value) const
+{
+    if (value == nullptr || value->getType() != Common::TypeCode::HASHTABLE || value->getDimensions() != 0) {
+        return false;
+    }
+    const unsigned entries = static_cast<const Hashtable*>(value->getData())->getSize();
+    if (entries <= kMaxPropertyEntries) {
+        return false;
+    }
+    CLOUD_LOG(logger_, Warning, u"a property table of %u entries refused: a game's hold at most %u", entries, kMaxPropertyEntries);
+    return true;
+}
+
+Hashtable Client::readProperties(const Object* value) const
+{
+    return refusesProperties(value) ? Hashtable() : readHashtable(value);
 }
 
 void Client::clearRoomList()

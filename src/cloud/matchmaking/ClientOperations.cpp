@@ -424,8 +424,8 @@ void Client::onRoomResponseOnGameServer(const OperationResponse& response)
     remakeLocalPlayer(number, authenticationValues_.getUserID());
     MutableRoom& room = getCurrentlyJoinedRoom();
     room.addLocalPlayer(*localPlayer_);
-    Hashtable roomProperties = readHashtable(parameters.getValue(P::GameProperties));
-    Hashtable playerProperties = readHashtable(parameters.getValue(P::PlayerProperties));
+    Hashtable roomProperties = readProperties(parameters.getValue(P::GameProperties));
+    Hashtable playerProperties = readProperties(parameters.getValue(P::PlayerProperties));
     const JVector<int> numbers = readInts(parameters.getValue(P::ActorList));
     for (unsigned i = 0; i < numbers.getSize(); ++i) {
         if (numbers[i] != number) {

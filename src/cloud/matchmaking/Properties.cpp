@@ -70,9 +70,10 @@ bool isStringKey(const Object& key)
 Hashtable onlyStringKeys(const Hashtable& table)
 {
     Hashtable result;
+    result.ensureCapacity(table.getSize());
     for (unsigned i = 0; i < table.getSize(); ++i) {
         if (isStringKey(table.getKeys()[i])) {
-            result.put(table.getKeys()[i], table.getValueAt(i));
+            result.putNew(Object(table.getKeys()[i]), Object(table.getValueAt(i)));
         }
     }
     return result;
@@ -81,9 +82,10 @@ Hashtable onlyStringKeys(const Hashtable& table)
 Hashtable withoutNullValues(const Hashtable& table)
 {
     Hashtable result;
+    result.ensureCapacity(table.getSize());
     for (unsigned i = 0; i < table.getSize(); ++i) {
         if (table.getValueAt(i).getType() != Common::TypeCode::NIL) {
-            result.put(table.getKeys()[i], table.getValueAt(i));
+            result.putNew(Object(table.getKeys()[i]), Object(table.getValueAt(i)));
         }
     }
     return result;

@@ -48,7 +48,8 @@ EnetChannel::Filed EnetChannel::fileUnreliable(EnetCommand&& command)
         return Filed::Old;
     }
     if (incomingUnreliableCommands.size() >= static_cast<size_t>(kReceiveWindow) ||
-        int64_t{command.reliableSequenceNumber} - incomingReliableSequenceNumber > kReceiveWindow) {
+        int64_t{command.reliableSequenceNumber} - incomingReliableSequenceNumber > kReceiveWindow ||
+        int64_t{command.unreliableSequenceNumber} - incomingUnreliableSequenceNumber > kUnreliableWindow) {
         return Filed::OutOfWindow;
     }
     const auto place = std::lower_bound(

@@ -23,6 +23,10 @@ public:
     // unreliable commands wait at most: what lies beyond is neither kept nor acknowledged, so a
     // peer cannot make the queues grow without end.
     static constexpr int32_t kReceiveWindow = 4096;
+    // How far ahead of the last delivered unreliable command one is still taken: a number far
+    // beyond would become the last delivered and silence every later command numbered below it.
+    // Wide, since unreliable commands may be lost in long runs.
+    static constexpr int32_t kUnreliableWindow = 1 << 16;
 
     enum class Filed { Stored, Old, Duplicate, OutOfWindow };
 

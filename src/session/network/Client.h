@@ -51,6 +51,8 @@ public:
     // Delivers the bytes as one message to every member of the room, the sender included; one
     // sender's messages arrive complete, once each and in order.
     virtual bool Send(const uint8_t* bytes, int32_t count) = 0;
+    // The longest message Send takes, in bytes.
+    virtual int32_t GetMaxMessageBytes() const = 0;
     // This peer's member id in its room; already known when the join callback reports this peer.
     virtual int32_t GetOwnId() const = 0;
     // The member id of the room's host, whose messages alone carry the server's commands; known

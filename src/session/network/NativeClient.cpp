@@ -236,6 +236,11 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
     return true;
 }
 
+int32_t NativeClient::GetMaxMessageBytes() const
+{
+    return static_cast<int32_t>(MaxRelayedMessageBytes(Settings::kMaxFrameBytes));
+}
+
 bool NativeClient::OpenSocket(const std::string& host, uint16_t port)
 {
     if (connected_) {

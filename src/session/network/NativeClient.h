@@ -52,6 +52,7 @@ public:
     void SetRoomOpen(bool open) override {}
     void Service() override;
     bool Send(const uint8_t* bytes, int32_t count) override;
+    int32_t GetMaxMessageBytes() const override;
     int32_t GetOwnId() const override { return ownId_; }
     int32_t GetHostId() const override { return hostId_; }
     int32_t GetState() const override { return state_; }

@@ -257,8 +257,15 @@ int32_t HostileMessages::StageId()
 
 std::u16string HostileMessages::Text()
 {
+    const int count = next() % 12;
+    if (count == 11) {
+        // A line far longer than any a player can type: up to 256 Ki units of one.
+        const size_t length = (size_t{next()} + 1) << 10;
+        const uint8_t low = next();
+        return std::u16string(length, static_cast<char16_t>(low | next() << 8));
+    }
     std::u16string text;
-    for (int count = next() % 12; count > 0; --count) {
+    for (int left = count; left > 0; --left) {
         const uint8_t low = next();
         text.push_back(static_cast<char16_t>(low | next() << 8));
     }

@@ -12,8 +12,9 @@ namespace KwM::Scenes::Testing {
 // Makes the messages of a hostile peer from a stream of bytes (a fuzzer's input, or a random
 // generator's output): the server's own commands forged (a start on any stage, room snapshots, game
 // state, chat), a member's commands in its own or another member's name, choices of any value
-// (heroines, traps and levels out of range, stages with and without files), game commands for any
-// player and object with any field, the debug commands, and bytes that are no message at all.
+// (heroines, traps and levels out of range, stages with and without files, names and chat lines far
+// beyond what a player types), game commands for any player and object with any field, the debug
+// commands, and bytes that are no message at all.
 class HostileMessages {
 public:
     using Bytes = std::function<uint8_t()>;

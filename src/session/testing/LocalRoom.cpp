@@ -41,10 +41,11 @@ public:
     }
     bool Send(const uint8_t* bytes, int32_t count) override
     {
-        if (ownId_ < 0 || count < 0) return false;
+        if (ownId_ < 0 || count < 0 || count > room_->maxMessageBytes_) return false;
         room_->Post(ownId_, std::vector<uint8_t>(bytes, bytes + count));
         return true;
     }
+    int32_t GetMaxMessageBytes() const override { return room_->maxMessageBytes_; }
     int32_t GetOwnId() const override { return ownId_; }
     int32_t GetHostId() const override { return ownId_ < 0 ? -1 : room_->hostId_; }
     int32_t GetState() const override { return state_; }

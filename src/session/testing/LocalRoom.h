@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "Settings.h"
 #include "session/network/Client.h"
 
 namespace KwM::Scenes::Testing {
@@ -37,6 +38,9 @@ public:
         observer_ = std::move(observer);
     }
 
+    // A session's transport refuses to send a longer message, as the real ones do.
+    void SetMaxMessageBytes(int32_t bytes) { maxMessageBytes_ = bytes; }
+
     int32_t HostId() const { return hostId_; }
     // Events waiting for members that have not serviced them yet.
     size_t Waiting() const;
@@ -60,6 +64,7 @@ private:
     void Remove(int32_t memberId);
     void Broadcast(const Event& event);
 
+    int32_t maxMessageBytes_ = Settings::kMaxOnlineMessageBytes;
     int32_t nextId_ = 1;
     int32_t hostId_ = -1;
     // Every member in the room with its queue of events; a member without a session has none.

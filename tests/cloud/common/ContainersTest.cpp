@@ -35,6 +35,43 @@ TEST(HashtableTest, AnEqualKeyReplacesItsEntryInPlace)
     EXPECT_EQ(table.getSize(), 3u);
 }
 
+TEST(HashtableTest, PuttingAWholeTableEqualsPuttingItsEntriesOneByOne)
+{
+    // Keys of several kinds whose values are equal (1, byte 1, "1", 0.0 and -0.0), so a look-up
+    // by digest must still tell them apart, or find them alike, as equality does.
+    auto keyOf = [](int i) -> Object {
+        switch (i % 5) {
+        case 0: return KeyObject<int>(i / 5);
+        case 1: return KeyObject<Byte>(static_cast<Byte>(i / 5));
+        case 2: return KeyObject<JString>(JString(u"") += i / 5);
+        case 3: {
+            const double zero = i / 5 % 2 == 0 ? 0.0 : -0.0;
+            return Object(&zero, TypeCode::DOUBLE, 0, true);
+        }
+        default: return ValueObject<int*>(nullptr, 0);
+        }
+    };
+    for (const int size : {6, 40, 600}) {
+        SCOPED_TRACE(size);
+        Hashtable table;
+        Hashtable other;
+        for (int i = 0; i < size; ++i) {
+            table.put(keyOf(i), ValueObject<int>(i));
+            other.put(keyOf(i + size / 2), ValueObject<int>(-i));
+        }
+        Hashtable oneByOne = table;
+        for (unsigned i = 0; i < other.getSize(); ++i) {
+            oneByOne.put(other.getKeys()[i], other.getValueAt(i));
+        }
+        table.put(other);
+        ASSERT_EQ(table.getSize(), oneByOne.getSize());
+        for (unsigned i = 0; i < table.getSize(); ++i) {
+            EXPECT_EQ(table.getKeys()[i], oneByOne.getKeys()[i]) << i;
+            EXPECT_EQ(table.getValueAt(i), oneByOne.getValueAt(i)) << i;
+        }
+    }
+}
+
 TEST(HashtableTest, GrowsByTenEntriesAtATime)
 {
     Hashtable table;

@@ -387,6 +387,64 @@ TEST(ClientTest, EventsKeepTheRoomListAndTheRoomsPlayers)
     EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerCount(), 1);
 }
 
+TEST(ClientTest, APlayerCannotPassForTheServiceOrJoinTwice)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+    enterRoom(s, 1, {1, 2});
+    s.listener.take();
+    auto from2 = [](std::initializer_list<std::pair<uint8_t, Object>> more) {
+        Parameters parameters = params(more);
+        parameters.put(P::PlayerNumber, ValueObject<int>(2));
+        return parameters;
+    };
+    // What player 2 raises with the service's codes, content and all, is nobody's join, leave or
+    // property change.
+    for (const uint8_t code : {EventCode::Join, EventCode::Leave, EventCode::PropertiesChanged, EventCode::RoomList}) {
+        s.raise(code, from2({{P::Data, ValueObject<int>(1)}, {P::ActorList, ints({1, 2})}}));
+    }
+    // The service announcing a player who is already in the room adds nobody either.
+    s.raise(EventCode::Join, from2({{P::ActorList, ints({1, 2})}}));
+    EXPECT_TRUE(s.listener.take().empty());
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerCount(), 2);
+
+    // A player who comes back after leaving inactive is welcome again.
+    s.raise(EventCode::Leave, from2({{P::IsInactive, makeBoolObject(true)}}));
+    s.raise(EventCode::Join, from2({{P::ActorList, ints({1, 2})}}));
+    EXPECT_THAT(s.listener.take(), ElementsAre("left 2 inactive", "joined 2 of [1, 2] "));
+}
+
+TEST(ClientTest, APropertyTableBeyondWhatAGameUsesIsRefusedWhole)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    ASSERT_TRUE(s.client.opCreateRoom(u"Room"));
+    enterRoom(s, 1, {1});
+    s.listener.take();
+    auto textKeyed = [](unsigned count) {
+        Hashtable table;
+        for (unsigned i = 0; i < count; ++i) {
+            table.put(JString(u"p") += static_cast<int>(i), ValueObject<int>(static_cast<int>(i)));
+        }
+        return table;
+    };
+    const Hashtable most = textKeyed(Client::kMaxPropertyEntries);
+    const Hashtable tooMany = textKeyed(Client::kMaxPropertyEntries + 1);
+
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(0)}, {P::Properties, ValueObject<Hashtable>(tooMany)}}));
+    s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(2)},
+                                     {P::PlayerProperties, ValueObject<Hashtable>(tooMany)},
+                                     {P::ActorList, ints({1, 2})}}));
+    EXPECT_THAT(s.listener.take(), ElementsAre("joined 2 of [1, 2] "));
+    EXPECT_TRUE(s.listener.logged("a property table of 257 entries refused"));
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getCustomProperties().getSize(), 0u);
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties().getSize(), 0u);
+
+    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(2)}, {P::Properties, ValueObject<Hashtable>(most)}}));
+    EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties(), most);
+}
+
 TEST(ClientTest, ChoosesItsRegionByItsMode)
 {
     auto regionList = [](std::initializer_list<const char16_t*> names, std::initializer_list<const char16_t*> addresses) {

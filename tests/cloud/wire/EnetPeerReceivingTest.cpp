@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/Messaging.h"
@@ -93,6 +95,9 @@ std::vector<Case> cases()
         {"unreliable behind a later reliable", {{reliable(1, 1), reliable(2, 2)}, {unreliable(1, 1, 8)}}, {1, 2}, {1, 2}},
         {"group that does not fit together", {{misfit[0]}, {misfit[1]}, {misfit[2], reliable(4, 6)}}, {6}, {1, 2, 3, 4}},
         {"fragments without their first", {{headless[1]}, {headless[2]}, {headless[0]}, {reliable(4, 6)}}, {6}, {2, 3, 1, 4}},
+        {"unreliable numbered far beyond the last", {{unreliable(0, std::numeric_limits<int32_t>::max(), 7)}, {unreliable(0, 1, 8)}}, {8}, {}},
+        {"unreliable after a run of losses",
+         {{unreliable(0, 1, 7)}, {unreliable(0, 1 + Internal::EnetChannel::kUnreliableWindow, 8)}}, {7, 8}, {}},
         {"beyond the receive window", {{reliable(1 + Internal::EnetChannel::kReceiveWindow, 9), reliable(1, 1)}}, {1}, {1}},
         {"command longer than its datagram", {{reliable(1, 1), reliable(2, 2)}}, {1}, {1}, 0, 1},
         {"wrong challenge", {{reliable(1, 1)}}, {}, {}, 1},

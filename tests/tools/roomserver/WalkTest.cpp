@@ -301,6 +301,8 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
                              ReturnCode::PropertiesDiffer},
                             {"properties of a player not in the room",
                              request(252, {{251, ValueObject<Hashtable>(changes)}, {254, ValueObject<int>(9)}}), ReturnCode::NotInRoom},
+                            {"event with the service's join code", request(253, {{244, ValueObject<unsigned char>(255)}}),
+                             ReturnCode::ReservedEventCode},
                         });
     EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
     EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
