@@ -12,7 +12,8 @@ function(kw_library name)
   set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
 endfunction()
 
-# kw_tests(name [DEPS lib...]): one GoogleTest program from every .cpp of the calling folder.
+# kw_tests(name [DEPS lib...]): one GoogleTest program from every .cpp of the calling folder; its
+# tests carry the program's name as their CTest label (`ctest -L model_tests`).
 function(kw_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,5 +24,6 @@ function(kw_tests name)
   if(TARGET demo_data)
     add_dependencies(${name} demo_data)
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${name})
 endfunction()

@@ -1,6 +1,8 @@
 #include "data/FileBytes.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,15 +79,17 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes)
     return true;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 // Makes the folder's entry of a renamed file durable. Some file systems cannot sync a folder
 // (EINVAL); they keep their entries durable on their own.
 std::string SyncFolderOf(const std::string& path)
 {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return "cannot open its folder to sync it: " + ErrorText(errno);
     }
@@ -97,13 +101,20 @@ std::string SyncFolderOf(const std::string& path)
     return problem;
 }
 
-// Writes and syncs the temporary file; the reason when that fails.
-std::string WriteTemporary(const std::string& temporary, std::span<const uint8_t> bytes)
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// Makes, writes and syncs this process's temporary file for `path`. Its name carries the process
+// id, so that a later run tells a live writer's file from a stale one, and a random part, so that
+// whatever a former run left under a name (even a folder) never stands in the way. The reason
+// when that fails; `temporary` names the file made, if any.
+std::string WriteTemporary(const std::string& path, std::span<const uint8_t> bytes, std::string& temporary)
 {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string pattern = path + kTemporaryMark + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        return "cannot create " + temporary + ": " + ErrorText(errno);
+        return "cannot create a temporary file beside it: " + ErrorText(errno);
     }
+    temporary = pattern;
     std::string problem;
     if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
         problem = "cannot write " + temporary + ": " + ErrorText(errno);
@@ -114,12 +125,33 @@ std::string WriteTemporary(const std::string& temporary, std::span<const uint8_t
     return problem;
 }
 
+// Whether `name` is a temporary file of `base` that no running process writes: the older fixed
+// name, or one whose process id names no process.
+bool IsStaleTemporaryName(const std::string& name, const std::string& base)
+{
+    if (name == base + ".tmp") {
+        return true;
+    }
+    const std::string prefix = base + kTemporaryMark;
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash || dash > 9) {
+        return false;
+    }
+    const pid_t writer = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    return kill(writer, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 FileContent ReadFile(const std::string& path)
 {
     FileContent content;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO without a writer would block until one comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR) {
@@ -150,28 +182,50 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path)
     return std::move(content.bytes);
 }
 
-std::string TemporaryPath(const std::string& path) { return path + ".tmp"; }
+std::optional<std::vector<uint8_t>> ReadFileBytesReporting(const std::string& path)
+{
+    auto content = ReadFile(path);
+    if (content.status == FileContent::Status::Unreadable) {
+        std::fprintf(stderr, "%s cannot be read: %s\n", path.c_str(), content.problem.c_str());
+    }
+    if (content.status != FileContent::Status::Read) {
+        return std::nullopt;
+    }
+    return std::move(content.bytes);
+}
 
 bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& problem)
 {
-    const std::string temporary = TemporaryPath(path);
-    problem = WriteTemporary(temporary, bytes);
+    std::string temporary;
+    problem = WriteTemporary(path, bytes, temporary);
     if (problem.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
         problem = "cannot put it in place: " + ErrorText(errno);
     }
     if (!problem.empty()) {
-        unlink(temporary.c_str());
+        if (!temporary.empty()) {
+            unlink(temporary.c_str());
+        }
         return false;
     }
     problem = SyncFolderOf(path);
     return problem.empty();
 }
 
-bool RemoveStaleTemporary(const std::string& path)
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path)
 {
-    const std::string temporary = TemporaryPath(path);
-    struct stat info{};
-    return lstat(temporary.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && unlink(temporary.c_str()) == 0;
+    const std::string base = std::filesystem::path(path).filename().string();
+    std::vector<std::string> removed;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(FolderOf(path), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const auto& found = entry->path();
+        struct stat info{};
+        if (IsStaleTemporaryName(found.filename().string(), base) && lstat(found.c_str(), &info) == 0 &&
+            !S_ISDIR(info.st_mode) && unlink(found.c_str()) == 0) {
+            removed.push_back(found.string());
+        }
+    }
+    return removed;
 }
 
 std::optional<std::string> MoveAside(const std::string& path, std::string& problem)

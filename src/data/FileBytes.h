@@ -20,22 +20,25 @@ struct FileContent {
     std::string problem;         // why it is unreadable: a folder of that name, a read error, ...
 };
 
+// Never waits: a FIFO or a device of that name is unreadable, not a file to wait on.
 FileContent ReadFile(const std::string& path);
 
 // The whole content of a file, or nothing when it is missing or cannot be read.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+// The same, telling on standard error why a file that is there cannot be read.
+std::optional<std::vector<uint8_t>> ReadFileBytesReporting(const std::string& path);
 
-// Where ReplaceFile writes before it renames: `path` + ".tmp".
-std::string TemporaryPath(const std::string& path);
-
-// Writes `bytes` to the temporary file, syncs it, renames it over `path` and syncs the folder, so
-// that a crash or a power loss at any moment leaves either the old file or the new one, never a
-// part of one. False (with the reason) when any step fails; the temporary file is then removed.
+// Writes `bytes` to a temporary file of this process beside `path` ("SaveData.dat.tmp-PID-XXXXXX",
+// never one another process may be writing), syncs it, renames it over `path` and syncs the
+// folder, so that a crash or a power loss at any moment leaves either the old file or the new one,
+// never a part of one, and two processes replacing the same file at once leave one whole file.
+// False (with the reason) when any step fails; the temporary file is then removed.
 bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& problem);
 
-// Removes the temporary file that a run killed while replacing `path` left behind; true when
-// there was one.
-bool RemoveStaleTemporary(const std::string& path);
+// Removes the temporary files that runs killed while replacing `path` left behind: those of
+// processes that no longer run, and the older "path.tmp". Folders of such names stay. The names
+// removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path);
 
 // Renames a damaged or unreadable file (or folder) to `path` + ".bad", or to the first free
 // ".bad1", ".bad2", ... so that an earlier one is kept too. The new name, or nothing (with the

@@ -6,6 +6,7 @@
 
 #include "data/CheckedReader.h"
 #include "data/FileBytes.h"
+#include "data/PlayerNotices.h"
 
 OptionSettings& OptionSettings::Instance()
 {
@@ -42,10 +43,32 @@ void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings)
     }
 }
 
+namespace {
+
+constexpr const char16_t* kDamagedText =
+    u"オプションのファイルを読み込めなかったため、いまの設定で始めます。\n元のファイルは「#」として残してあります。";
+constexpr const char16_t* kSaveFailedText =
+    u"オプション「#」を保存できませんでした。\n保存先に書き込めないか、空きがありません。";
+
+// The process's option file.
+struct ConfigFile {
+    std::string path = kConfigFileName;
+    bool savingStopped = false;
+    bool saveFailing = false;  // the last save failed, and the player was told
+};
+
+ConfigFile& TheConfigFile()
+{
+    static ConfigFile file;
+    return file;
+}
+
+}  // namespace
+
 bool LoadConfig(OptionSettings& settings, const std::string& path)
 {
-    if (RemoveStaleTemporary(path)) {
-        std::fprintf(stderr, "Options: removed \"%s\", left by a save that was cut off\n", TemporaryPath(path).c_str());
+    for (const auto& removed : RemoveStaleTemporaries(path)) {
+        std::fprintf(stderr, "Options: removed \"%s\", left by a save that was cut off\n", removed.c_str());
     }
     const auto file = ReadFile(path);
     if (file.status == FileContent::Status::Missing) {
@@ -58,7 +81,10 @@ bool LoadConfig(OptionSettings& settings, const std::string& path)
         file.status == FileContent::Status::Read ? "is cut short" : "cannot be read (" + file.problem + ")";
     std::fprintf(stderr, "Options: \"%s\" %s; keeping the current settings\n", path.c_str(), what.c_str());
     std::string problem;
-    if (!MoveAside(path, problem)) {
+    if (const auto aside = MoveAside(path, problem)) {
+        PlayerNotices::Tell(PlayerNotices::WithFileName(kDamagedText, *aside));
+    } else {
+        // Options are easily set again: the next save may replace what could not be moved.
         std::fprintf(stderr, "Options: cannot move \"%s\" aside: %s\n", path.c_str(), problem.c_str());
     }
     return false;
@@ -76,20 +102,26 @@ bool SaveConfig(const OptionSettings& settings, const std::string& path)
     return true;
 }
 
-namespace {
+void SetConfigPath(std::string path) { TheConfigFile() = {.path = std::move(path)}; }
 
-std::string& TheConfigPath()
-{
-    static std::string path = kConfigFileName;
-    return path;
-}
+const std::string& ConfigPath() { return TheConfigFile().path; }
 
-}  // namespace
-
-void SetConfigPath(std::string path) { TheConfigPath() = std::move(path); }
-
-const std::string& ConfigPath() { return TheConfigPath(); }
+void StopSavingConfig() { TheConfigFile().savingStopped = true; }
 
 void LoadConfig() { LoadConfig(OptionSettings::Instance(), ConfigPath()); }
 
-void SaveConfig() { SaveConfig(OptionSettings::Instance(), ConfigPath()); }
+bool SaveConfig()
+{
+    auto& file = TheConfigFile();
+    if (file.savingStopped) {
+        return false;
+    }
+    if (!SaveConfig(OptionSettings::Instance(), file.path)) {
+        if (!std::exchange(file.saveFailing, true)) {
+            PlayerNotices::Tell(PlayerNotices::WithFileName(kSaveFailedText, file.path));
+        }
+        return false;
+    }
+    file.saveFailing = false;
+    return true;
+}

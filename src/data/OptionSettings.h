@@ -32,9 +32,9 @@ inline constexpr const char* kConfigFileName = "Config.dat";
 bool ReadConfig(std::span<const uint8_t> bytes, OptionSettings& settings);
 void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings);
 
-// Removes the temporary file of a save that was cut off, then reads the file. A missing file
+// Removes the temporary files of saves that were cut off, then reads the file. A missing file
 // keeps the settings; a damaged or unreadable one keeps them too, is reported on standard error
-// and is moved aside to `path` + ".bad".
+// and is moved aside to `path` + ".bad", which the player is told (PlayerNotices).
 bool LoadConfig(OptionSettings& settings, const std::string& path);
 // Replaces the file through a synced temporary one, so a crash or a power loss leaves the old file
 // or the new one; a failure is reported on standard error.
@@ -42,8 +42,11 @@ bool SaveConfig(const OptionSettings& settings, const std::string& path);
 
 // The process's settings and their file: kConfigFileName in the working directory until start-up
 // names the one in the player's data folder. The options screen calls SaveConfig() when the player
-// saves the options.
+// saves the options; a failure is told to the player once, until a save succeeds again. A new path
+// saves again after StopSavingConfig.
 void SetConfigPath(std::string path);
 const std::string& ConfigPath();
+// Every later SaveConfig() leaves the file alone: another copy of the game writes the folder.
+void StopSavingConfig();
 void LoadConfig();
-void SaveConfig();
+bool SaveConfig();

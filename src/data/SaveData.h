@@ -43,35 +43,44 @@ public:
     static constexpr int32_t kMaxLevel = 5;
     using Levels = std::array<int32_t, 3>;
 
-    enum class LoadResult { Loaded, Missing, Rejected };
+    enum class LoadResult { Loaded, Missing, Rejected, Newer };
 
     // The one record of the process.
     static SaveData& Instance();
 
     SaveData();
 
-    // Where Save writes and Load reads; the empty path means the in-memory save buffer.
-    void SetPath(std::string path) { path_ = std::move(path); }
+    // Where Save writes and Load reads; the empty path means the in-memory save buffer. A new path
+    // saves again after StopSaving.
+    void SetPath(std::string path);
     const std::string& Path() const { return path_; }
     const std::vector<uint8_t>& Buffer() const { return buffer_; }
 
     // Puts back the defaults of a new game; the stage selection and the room texts stay.
     void Reset();
 
-    // Reads the save file (or buffer), first removing the temporary file of a save that was cut
-    // off. A missing file keeps the record as it is. A file that is short, damaged, of an unknown
-    // version or cannot be read at all (a folder of that name, a read error) also keeps it, is
-    // reported on standard error and is moved aside to Path() + ".bad", so that the next save
-    // cannot destroy the player's progress.
+    // Reads the save file (or buffer), first removing the temporary files of saves that were cut
+    // off. A missing file keeps the record as it is. A file that is short, damaged or cannot be
+    // read at all (a folder of that name, a FIFO, a read error) also keeps it and is moved aside to
+    // Path() + ".bad", so that the next save cannot destroy the player's progress; when it cannot
+    // be moved, saving stops instead. A file of a newer version of the game is left as it is and
+    // saving stops (Newer). Each of these is told to the player (PlayerNotices) and on standard
+    // error.
     LoadResult Load();
     // Adopts the bytes when they are a complete save of a known version; false leaves the record.
     bool Read(std::span<const uint8_t> bytes);
 
     // Writes the record through a synced temporary file that replaces the old one, so a crash or
     // a power loss while saving leaves the previous save or the new one. A failure is reported on
-    // standard error. Every change of the player's progress is saved at once with
-    // SaveData::Instance().Save(): a recorded stage result, a committed loadout or upgrade.
+    // standard error every time and told to the player once, until a save succeeds again. Every
+    // change of the player's progress is saved at once with SaveData::Instance().Save(): a
+    // recorded stage result, a committed loadout or upgrade. False, writing nothing, once saving
+    // has stopped.
     bool Save();
+    // Every later Save leaves the file alone; the record still changes in memory. For a save that
+    // must not be overwritten, or a data folder another copy of the game writes.
+    void StopSaving() { savingStopped_ = true; }
+    bool IsSaving() const { return !savingStopped_; }
     // The record in the file format of the given version (the game writes kVersion; older versions
     // serve as test fixtures). The room password is always written empty.
     void Write(RTS::BinaryWriter& writer, int32_t version = kVersion) const;
@@ -126,7 +135,8 @@ public:
 
 private:
     bool ReadFields(CheckedReader& reader);
-    void KeepDamagedFile() const;
+    void KeepDamagedFile(const std::u16string& what);
+    LoadResult KeepNewerFile();
     void RecordNotices(const KwM::Game::Common::StageResult& result);
     void RecordFirstClear(const KwM::Game::Common::StageResult& result);
     void RecordBests(const KwM::Game::Common::StageResult& result);
@@ -134,4 +144,6 @@ private:
 
     std::string path_;
     std::vector<uint8_t> buffer_;
+    bool savingStopped_ = false;
+    bool saveFailing_ = false;  // the last save failed, and the player was told
 };

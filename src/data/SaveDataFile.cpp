@@ -3,9 +3,11 @@
 // it and keep their defaults.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "data/CheckedReader.h"
 #include "data/FileBytes.h"
+#include "data/PlayerNotices.h"
 #include "data/SaveData.h"
 
 namespace {
@@ -18,6 +20,28 @@ constexpr int32_t kNoticeFlagsSince = 6;
 constexpr int32_t kHeroineBestsSince = 7;
 constexpr int32_t kCountersSince = 8;
 constexpr int32_t kSelectionSince = 9;
+
+// A version beyond this is not a later game's but a damaged file's.
+constexpr int32_t kMostVersionsAhead = 1000;
+
+// What the player is told. The file names are shown without their folder; standard error has
+// the whole path and the reason.
+constexpr const char16_t* kDamagedText = u"セーブデータが壊れていたため、新しいゲームとして始めます。";
+constexpr const char16_t* kUnreadableText = u"セーブデータを読み込めなかったため、新しいゲームとして始めます。";
+constexpr const char16_t* kKeptAsideText = u"\n元のファイルは「#」として残してあります。";
+constexpr const char16_t* kNotMovedText =
+    u"\n元のファイル「#」を残しておくため、このゲームの進行状況は保存しません。";
+constexpr const char16_t* kNewerText =
+    u"セーブデータ「#」は新しいバージョンのゲームのものです。\nそのまま残しておくため、このゲームの進行状況は保存しません。";
+constexpr const char16_t* kSaveFailedText =
+    u"セーブデータ「#」を保存できませんでした。\n保存先に書き込めないか、空きがありません。";
+
+bool IsNewerVersion(std::span<const uint8_t> bytes)
+{
+    CheckedReader reader(bytes);
+    const int32_t version = reader.ReadInt32();
+    return reader.Ok() && version > SaveData::kVersion && version - SaveData::kVersion <= kMostVersionsAhead;
+}
 
 uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xff); }
 
@@ -225,6 +249,13 @@ bool SaveData::Read(std::span<const uint8_t> bytes)
     return true;
 }
 
+void SaveData::SetPath(std::string path)
+{
+    path_ = std::move(path);
+    savingStopped_ = false;
+    saveFailing_ = false;
+}
+
 SaveData::LoadResult SaveData::Load()
 {
     if (path_.empty()) {
@@ -234,8 +265,8 @@ SaveData::LoadResult SaveData::Load()
         }
         return Read(bytes) ? LoadResult::Loaded : LoadResult::Rejected;
     }
-    if (RemoveStaleTemporary(path_)) {
-        std::fprintf(stderr, "SaveData: removed \"%s\", left by a save that was cut off\n", TemporaryPath(path_).c_str());
+    for (const auto& removed : RemoveStaleTemporaries(path_)) {
+        std::fprintf(stderr, "SaveData: removed \"%s\", left by a save that was cut off\n", removed.c_str());
     }
     const auto file = ReadFile(path_);
     switch (file.status) {
@@ -243,28 +274,46 @@ SaveData::LoadResult SaveData::Load()
     case FileContent::Status::Unreadable:
         std::fprintf(stderr, "SaveData: cannot read \"%s\" (%s); playing on from a new game\n", path_.c_str(),
                      file.problem.c_str());
+        KeepDamagedFile(kUnreadableText);
         break;
     case FileContent::Status::Read:
         if (Read(file.bytes)) {
             return LoadResult::Loaded;
         }
-        std::fprintf(stderr,
-                     "SaveData: \"%s\" is damaged, cut short or of an unknown version; playing on from a new game\n",
-                     path_.c_str());
+        if (IsNewerVersion(file.bytes)) {
+            return KeepNewerFile();
+        }
+        std::fprintf(stderr, "SaveData: \"%s\" is damaged or cut short; playing on from a new game\n", path_.c_str());
+        KeepDamagedFile(kDamagedText);
         break;
     }
-    KeepDamagedFile();
     return LoadResult::Rejected;
 }
 
-void SaveData::KeepDamagedFile() const
+// Moved aside, the file is safe from the next save; where it cannot be moved, saving stops.
+void SaveData::KeepDamagedFile(const std::u16string& what)
 {
     std::string problem;
     if (const auto aside = MoveAside(path_, problem)) {
         std::fprintf(stderr, "SaveData: the damaged file is kept as \"%s\"\n", aside->c_str());
-    } else {
-        std::fprintf(stderr, "SaveData: cannot move \"%s\" aside: %s\n", path_.c_str(), problem.c_str());
+        PlayerNotices::Tell(what + PlayerNotices::WithFileName(kKeptAsideText, *aside));
+        return;
     }
+    std::fprintf(stderr, "SaveData: cannot move \"%s\" aside: %s; this run saves nothing\n", path_.c_str(),
+                 problem.c_str());
+    StopSaving();
+    PlayerNotices::Tell(what + PlayerNotices::WithFileName(kNotMovedText, path_));
+}
+
+// A later game may still read what this one cannot: the file stays where it is, untouched, and
+// the player decides what to do with it.
+SaveData::LoadResult SaveData::KeepNewerFile()
+{
+    std::fprintf(stderr, "SaveData: \"%s\" comes from a newer version of the game; it is kept and this run saves nothing\n",
+                 path_.c_str());
+    StopSaving();
+    PlayerNotices::Tell(PlayerNotices::WithFileName(kNewerText, path_));
+    return LoadResult::Newer;
 }
 
 bool SaveData::Save()
@@ -275,10 +324,17 @@ bool SaveData::Save()
         buffer_ = writer.Data();
         return true;
     }
+    if (savingStopped_) {
+        return false;
+    }
     std::string problem;
     if (!ReplaceFile(path_, writer.Bytes(), problem)) {
         std::fprintf(stderr, "SaveData: cannot save to \"%s\": %s\n", path_.c_str(), problem.c_str());
+        if (!std::exchange(saveFailing_, true)) {
+            PlayerNotices::Tell(PlayerNotices::WithFileName(kSaveFailedText, path_));
+        }
         return false;
     }
+    saveFailing_ = false;
     return true;
 }

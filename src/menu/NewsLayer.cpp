@@ -1,6 +1,7 @@
 #include "menu/NewsLayer.h"
 
 #include "app/shell/GamepadState.h"
+#include "data/PlayerNotices.h"
 #include "engine/Resources.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
@@ -87,6 +88,18 @@ void NewsLayer::OnRelease()
 std::shared_ptr<NewsLayer> ShowMessageLayer()
 {
     return std::make_shared<NewsLayer>();
+}
+
+bool ShowNextPlayerNotice(eng::Scene& scene)
+{
+    auto text = PlayerNotices::TakeNext();
+    if (!text) {
+        return false;
+    }
+    auto layer = ShowMessageLayer();
+    layer->message = std::move(*text);
+    scene.AddLayer(layer);
+    return true;
 }
 
 }  // namespace Kw::Scenes

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Layer2D.h"
+#include "engine/Scene.h"
 #include "engine/TextObject2D.h"
 
 namespace Kw::Scenes {
@@ -36,5 +37,10 @@ std::shared_ptr<eng::TextObject2D> MakeCentredText(const std::u16string& text);
 
 // A message box with no message and no close callback yet.
 std::shared_ptr<NewsLayer> ShowMessageLayer();
+
+// Lays the oldest waiting notice about the game's files (a save that failed, a file moved aside)
+// over the scene as a message box; false when none waits. The menus call it while their screen
+// takes input, so that the player sees it where they look, one at a time.
+bool ShowNextPlayerNotice(eng::Scene& scene);
 
 }  // namespace Kw::Scenes

@@ -4,6 +4,7 @@
 #include "app/shell/GamepadState.h"
 #include "data/SaveData.h"
 #include "menu/MenuSound.h"
+#include "menu/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -61,6 +62,8 @@ void StageSelect::UpdateAfterLayers()
     }
     if (frame_ >= kBlockedFrames && !noticesDone_ && !notices_.empty() && !overlay_) {
         ShowNextNotice();
+    } else if (frame_ >= kBlockedFrames && !overlay_ && IsTopLayer(*layer_)) {
+        ShowNextPlayerNotice(*this);
     }
     ++frame_;
 }

@@ -6,6 +6,7 @@
 #include "engine/TransitionFade.h"
 #include "menu/MenuInput.h"
 #include "menu/MenuSound.h"
+#include "menu/NewsLayer.h"
 #include "menu/OptionLayer.h"
 #include "menu/TopLayer.h"
 
@@ -125,7 +126,7 @@ void Title::HideDescriptions()
 
 void Title::UpdateAfterLayers()
 {
-    if (IsTopLayer(*layer_)) {
+    if (IsTopLayer(*layer_) && !ShowNextPlayerNotice(*this)) {
         if (MenuInput::Up()) {
             grid_->MoveUp();
         }

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "data/FileBytes.h"
 
 namespace Network {
 
@@ -117,11 +117,12 @@ std::vector<std::string> ApplyRoomServiceFile(std::string_view text, RoomService
 RoomServiceSettings LoadRoomServiceSettings(const std::string& path)
 {
     RoomServiceSettings settings;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return settings;
+    const FileContent file = ReadFile(path);
+    if (file.status == FileContent::Status::Unreadable) {
+        std::fprintf(stderr, "%s cannot be read (%s); the built-in room service is used\n", path.c_str(),
+                     file.problem.c_str());
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text(file.bytes.begin(), file.bytes.end());
     for (const std::string& problem : ApplyRoomServiceFile(text, settings)) {
         std::fprintf(stderr, "%s %s\n", path.c_str(), problem.c_str());
     }

@@ -21,8 +21,8 @@ struct RoomServiceSettings {
 // that is not understood changes nothing; the result says, one text per such line, why.
 std::vector<std::string> ApplyRoomServiceFile(std::string_view text, RoomServiceSettings& settings);
 
-// The built-in settings, changed by the file at `path` when it exists; the problems of its lines
-// go to standard error.
+// The built-in settings, changed by the file at `path` when it exists; the problems of its lines,
+// or why it cannot be read at all (a folder of that name, a read error), go to standard error.
 RoomServiceSettings LoadRoomServiceSettings(const std::string& path = Settings::kRoomServiceFile);
 
 }  // namespace Network

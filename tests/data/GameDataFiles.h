@@ -10,6 +10,7 @@
 
 #include "data/FileBytes.h"
 #include "data/ParameterFile.h"
+#include "data/PlayerNotices.h"
 #include "data/StartupDataFiles.h"
 #include "rts/BinaryWriter.h"
 
@@ -38,6 +39,16 @@ inline std::vector<uint8_t> ParameterBytes(const std::vector<ParameterFile::Entr
     return writer.Data();
 }
 
+// Every notice waiting for the player, taken off the list.
+inline std::vector<std::u16string> TakeNotices()
+{
+    std::vector<std::u16string> notices;
+    while (auto notice = PlayerNotices::TakeNext()) {
+        notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
 // A fresh folder for the test's files, removed afterwards.
 class ScratchFolder {
 public:
@@ -53,6 +64,7 @@ public:
     ~ScratchFolder() { std::filesystem::remove_all(path_); }
 
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
     bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 private:

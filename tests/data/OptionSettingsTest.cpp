@@ -76,6 +76,7 @@ TEST(OptionSettings, MissingFileKeepsTheSettings)
 // and the options can then be saved.
 TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
 {
+    TakeNotices();  // left by earlier tests of the process
     ScratchFolder folder;
     const auto path = folder.File("Config.dat");
     ASSERT_TRUE(SaveConfig(Settings(1, 4, 6, 8, 0), path));
@@ -90,9 +91,33 @@ TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
     EXPECT_FALSE(LoadConfig(settings, path));
     EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
     EXPECT_TRUE(folder.Exists("Config.dat.bad/inside"));
+    const auto notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"「Config.dat.bad」として残して"), std::u16string::npos);
     ASSERT_TRUE(SaveConfig(Settings(0, 1, 2, 3, 1), path));
     EXPECT_TRUE(LoadConfig(settings, path));
     EXPECT_EQ(settings, Settings(0, 1, 2, 3, 1));
+}
+
+// The options screen's save: a failure is told once until a save works again; once stopped (a
+// second copy of the game runs), nothing is written and nothing told.
+TEST(OptionSettings, TheProcessSaveTellsAFailureOnceAndCanBeStopped)
+{
+    TakeNotices();
+    ScratchFolder folder;
+    SetConfigPath(folder.File("missing-folder/Config.dat"));
+    EXPECT_FALSE(SaveConfig());
+    EXPECT_FALSE(SaveConfig());
+    EXPECT_EQ(TakeNotices(), std::vector<std::u16string>{u"オプション「Config.dat」を保存できませんでした。\n"
+                                                         u"保存先に書き込めないか、空きがありません。"});
+    SetConfigPath(folder.File("Config.dat"));
+    EXPECT_TRUE(SaveConfig());
+    StopSavingConfig();
+    std::filesystem::remove(folder.File("Config.dat"));
+    EXPECT_FALSE(SaveConfig());
+    EXPECT_FALSE(folder.Exists("Config.dat"));
+    EXPECT_TRUE(TakeNotices().empty());
+    SetConfigPath(kConfigFileName);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "GameDataFiles.h"
@@ -24,6 +25,15 @@ constexpr int kMaxDelayMicroseconds = 40000;
 
 // The child: starts as the game does (loading, which removes a stale temporary file) and then
 // saves a rising number of points until it is killed.
+int TemporaryFiles(const ScratchFolder& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        count += entry.path().filename().string().starts_with("SaveData.dat.tmp") ? 1 : 0;
+    }
+    return count;
+}
+
 [[noreturn]] void SaveUntilKilled(const std::string& path)
 {
     std::freopen("/dev/null", "w", stderr);
@@ -55,7 +65,7 @@ TEST(SaveDataKill, EverySaveThatSurvivesAKillLoads)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        killedWhileWriting += folder.Exists("SaveData.dat.tmp") ? 1 : 0;
+        killedWhileWriting += TemporaryFiles(folder) > 0 ? 1 : 0;
         const auto survivor = ReadFile(path);
         if (survivor.status == FileContent::Status::Missing && lastPoints < 0) {
             continue;  // killed before its first save
@@ -72,7 +82,7 @@ TEST(SaveDataKill, EverySaveThatSurvivesAKillLoads)
     SaveData next;
     next.SetPath(path);
     EXPECT_EQ(next.Load(), SaveData::LoadResult::Loaded);
-    EXPECT_FALSE(folder.Exists("SaveData.dat.tmp"));
+    EXPECT_EQ(TemporaryFiles(folder), 0);
     EXPECT_FALSE(folder.Exists("SaveData.dat.bad"));
 }
 

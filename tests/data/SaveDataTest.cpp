@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -179,6 +181,7 @@ TEST(SaveData, HostileCountEndsWithTheData)
 
 TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
+    TakeNotices();  // left by earlier tests of the process
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     const std::vector<uint8_t> first = {9, 0, 0};
@@ -190,18 +193,55 @@ TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(Saved(save), Saved(SaveData()));
     EXPECT_FALSE(folder.Exists("SaveData.dat"));
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first);
+    EXPECT_EQ(TakeNotices(), std::vector<std::u16string>{u"セーブデータが壊れていたため、新しいゲームとして始めます。\n"
+                                                         u"元のファイルは「SaveData.dat.bad」として残してあります。"});
 
     ASSERT_TRUE(save.Save());
     WriteFile(path, {42});
     EXPECT_EQ(save.Load(), SaveData::LoadResult::Rejected);
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first);
     EXPECT_EQ(ReadFileBytes(path + ".bad1"), (std::vector<uint8_t>{42}));
+    TakeNotices();
+}
+
+// A save of a later game is no damaged file: it stays as it is, and this game never writes it.
+TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
+{
+    TakeNotices();  // left by earlier tests of the process
+    ScratchFolder folder;
+    const auto path = folder.File("SaveData.dat");
+    SaveData later;
+    later.reinforcePoints = 12;
+    const auto newer = Saved(later, SaveData::kVersion + 1);
+    WriteFile(path, newer);
+
+    SaveData save;
+    save.SetPath(path);
+    EXPECT_EQ(save.Load(), SaveData::LoadResult::Newer);
+    EXPECT_EQ(Saved(save), Saved(SaveData()));
+    EXPECT_FALSE(save.IsSaving());
+    save.reinforcePoints = 3;
+    EXPECT_FALSE(save.Save());
+    EXPECT_EQ(ReadFileBytes(path), newer);
+    EXPECT_FALSE(folder.Exists("SaveData.dat.bad"));
+    const auto notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"「SaveData.dat」は新しいバージョン"), std::u16string::npos);
+
+    // A version far beyond any later game's is a damaged file.
+    WriteFile(path, Saved(later, 0x7fffff00));
+    save.SetPath(path);
+    EXPECT_EQ(save.Load(), SaveData::LoadResult::Rejected);
+    EXPECT_TRUE(folder.Exists("SaveData.dat.bad"));
+    EXPECT_TRUE(save.IsSaving());
+    TakeNotices();
 }
 
 // A save that cannot be read at all is handled like a damaged one: the game plays on from a new
 // game and the next save cannot destroy what is there.
 TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
 {
+    TakeNotices();  // left by earlier tests of the process
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     std::filesystem::create_directories(path + "/earlier");
@@ -218,12 +258,25 @@ TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
     EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(loaded.reinforcePoints, 3);
 
+    // A FIFO is not waited on: it goes aside like any file that cannot be read.
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Rejected);
+    EXPECT_TRUE(folder.Exists("SaveData.dat.bad1"));
+    ASSERT_TRUE(loaded.Save());
+
     // A read error where nothing can be moved: reported, and nothing is written there.
     SaveData failing;
     failing.SetPath("/proc/self/mem");
     EXPECT_EQ(failing.Load(), SaveData::LoadResult::Rejected);
     EXPECT_EQ(Saved(failing), Saved(SaveData()));
+    EXPECT_FALSE(failing.IsSaving());
     EXPECT_FALSE(failing.Save());
+    const auto notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_NE(notices[0].find(u"「SaveData.dat.bad」として残して"), std::u16string::npos);
+    EXPECT_NE(notices[1].find(u"「SaveData.dat.bad1」として残して"), std::u16string::npos);
+    EXPECT_NE(notices[2].find(u"「mem」を残しておくため、このゲームの進行状況は保存しません"), std::u16string::npos);
 }
 
 TEST(SaveData, MissingFileKeepsTheRecord)
@@ -267,12 +320,23 @@ TEST(SaveData, InterruptedSaveLeavesTheOldSaveLoadable)
     EXPECT_FALSE(folder.Exists("SaveData.dat.tmp"));
 }
 
-TEST(SaveData, UnwritablePathFailsAndKeepsTheRecord)
+// Every failed save is tried and reported on standard error, but the player hears of it once,
+// until saving works again.
+TEST(SaveData, FailingSavesAreToldOncePerStretch)
 {
+    TakeNotices();  // left by earlier tests of the process
     ScratchFolder folder;
     SaveData save;
     save.SetPath(folder.File("missing-folder/SaveData.dat"));
     EXPECT_FALSE(save.Save());
+    EXPECT_FALSE(save.Save());
+    EXPECT_EQ(TakeNotices(), std::vector<std::u16string>{u"セーブデータ「SaveData.dat」を保存できませんでした。\n"
+                                                         u"保存先に書き込めないか、空きがありません。"});
+    std::filesystem::create_directory(folder.File("missing-folder"));
+    EXPECT_TRUE(save.Save());
+    std::filesystem::remove_all(folder.File("missing-folder"));
+    EXPECT_FALSE(save.Save());
+    EXPECT_EQ(TakeNotices().size(), 1u);
 }
 
 TEST(SaveData, ResetKeepsSelectionAndRoomTexts)

@@ -197,5 +197,33 @@ TEST_F(FileSystemTest, HugeClaimedSizeIsRefusedBeforeReading)
     EXPECT_EQ(Read(u"small.dat"), "small");
 }
 
+// A real deflate bomb (zeros compress about a thousandfold) stays within what its compressed bytes
+// can give, so only the cap of its kind refuses it, before anything is reserved.
+TEST_F(FileSystemTest, EntryLargerThanItsKindHoldsIsRefusedBeforeReading)
+{
+    const std::vector<uint8_t> zeros((16u << 20) + 1, 0);
+    const auto package = folder_.Path() / "bomb.pack";
+    ASSERT_TRUE(WritePackage(package.string(), {{"Parameter/Bomb.dat", zeros}, {"Image/Big.png", zeros}}, ""));
+    ASSERT_EQ(Method(package, "Parameter/Bomb.dat"), ZIP_CM_DEFLATE);
+    ASSERT_TRUE(files_.AddPackage(ToUtf16(package.string())));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(files_.ReadAll(u"Parameter/Bomb.dat").has_value());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("more than a file of its kind has"), std::string::npos) << message;
+    EXPECT_EQ(files_.ReadAll(u"Image/Big.png"), zeros);
+}
+
+TEST(PackagePathTest, EachKindOfFileHasItsOwnSizeCap)
+{
+    EXPECT_EQ(MaxFileBytes("parameter/tavel.dat"), 16u << 20);
+    EXPECT_EQ(MaxFileBytes("conversation/talk.dat"), MaxFileBytes("ui/titleui.aip"));
+    EXPECT_GE(MaxFileBytes("image/map/grass.png"), 8192ull * 8192 * 4);
+    EXPECT_GE(MaxFileBytes("bgm/title.ogg"), 44100ull * 300 * 2 * 2);
+    EXPECT_EQ(MaxFileBytes("bgm/title.wav"), MaxFileBytes("bgm/title.ogg"));
+    EXPECT_EQ(MaxFileBytes("font/ipag.ttf"), 64u << 20);
+    EXPECT_EQ(MaxFileBytes("readme"), kMaxFileBytes);
+    EXPECT_EQ(MaxFileBytes(".dat"), kMaxFileBytes);
+}
+
 }  // namespace
 }  // namespace eng::core

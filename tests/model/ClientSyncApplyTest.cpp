@@ -216,6 +216,24 @@ TEST_F(ClientSyncTest, ConversationPhaseAsksForTheWavesScriptOfflineOnly)
     EXPECT_EQ(asked, std::vector<std::u16string>{u"Talk_A01"});
 }
 
+TEST_F(ClientSyncTest, DamagedConversationIsReportedAndTheWaveGoesOn)
+{
+    stage->conversations[0] = u"Talk_A01";
+    auto loader = std::make_shared<Common::StageCallback>();
+    loader->loadConversation = [](std::vector<uint8_t>& bytes, std::u16string_view) {
+        bytes = {0xff, 0xff, 0xff, 0x7f, 1};  // a command count far beyond the bytes
+        return true;
+    };
+    const auto previous = Common::StageCallback::Current();
+    Common::StageCallback::SetCurrent(loader);
+    testing::internal::CaptureStderr();
+    world.SetPhase(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    Common::StageCallback::SetCurrent(previous);
+    EXPECT_NE(said.find("\"Talk_A01\" is damaged"), std::string::npos) << said;
+    EXPECT_FALSE(world.conversation->IsWaiting());
+}
+
 class BossOfKind24 : public Enemy {
 public:
     uint8_t GetEnemyKind() const override { return 24; }

@@ -59,7 +59,7 @@ TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
     }
 }
 
-TEST(RoomServiceSettingsTest, AMissingFileKeepsTheBuiltInSettings)
+TEST(RoomServiceSettingsTest, AMissingOrUnreadableFileKeepsTheBuiltInSettings)
 {
     const auto path = std::filesystem::temp_directory_path() / ("room-service-settings-" + std::to_string(getpid()) + ".txt");
     std::filesystem::remove(path);
@@ -68,6 +68,9 @@ TEST(RoomServiceSettingsTest, AMissingFileKeepsTheBuiltInSettings)
     const RoomServiceSettings loaded = LoadRoomServiceSettings(path.string());
     EXPECT_EQ(loaded.nameServer, u"10.0.0.2:5058");
     EXPECT_EQ(loaded.regionIndex, 2);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(LoadRoomServiceSettings(path.string()).nameServer, RoomServiceSettings().nameServer);
     std::filesystem::remove(path);
 }
 

@@ -135,6 +135,13 @@ TEST(NativeClient, ModeTwoNeedsItsNetworkFile)
     EXPECT_EQ(client.GetState(), kStateConnected);
     file.Write("127.0.0.1\r\nnot a port");
     EXPECT_FALSE(client.JoinRoom(u"room"));
+
+    // A folder of that name is read as no file, never thrown past the game.
+    std::filesystem::remove(file.Path());
+    std::filesystem::create_directory(file.Path());
+    EXPECT_FALSE(client.HostRoom(u"room"));
+    EXPECT_FALSE(client.JoinRoom(u"room"));
+    std::filesystem::remove(file.Path());
 }
 
 TEST(NativeClient, RefusedConnectionLeavesTheClientOutsideTheRoom)

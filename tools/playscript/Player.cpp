@@ -282,6 +282,7 @@ Player::~Player()
     if (running_) {
         shell_->Shutdown();
     }
+    readOnly_.reset();
     if (temporaryFolder_ && !options_.keep) {
         std::error_code error;
         fs::current_path(fs::temp_directory_path(), error);
@@ -358,7 +359,7 @@ bool Player::PrepareFolder()
             }
         }
     }
-    return true;
+    return !script_.readOnlyFolder || (readOnly_ = ReadOnlyFolder::Make(folder_));
 }
 
 // The generated fixture becomes the game's save file, replacing one the folder holds.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LocalRooms.h"
+#include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
 #include "Script.h"
 #include "VirtualPad.h"
@@ -65,6 +66,7 @@ private:
     Script script_;
     std::filesystem::path folder_;
     bool temporaryFolder_ = false;
+    std::unique_ptr<ReadOnlyFolder> readOnly_;
     // Before the shell, so that the game leaves the service before it stops.
     std::unique_ptr<LocalRooms> rooms_;
     std::unique_ptr<RoomServiceFile> roomServiceFile_;  // for a room service of someone else's

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 
 #include "TypedText.h"
+#include "data/FileBytes.h"
 
 namespace PlayScript {
 
@@ -100,6 +100,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     }
     if (words.size() == 2 && words[0] == "stages" && words[1] == "damaged") {
         script.damagedStages = true;
+        return true;
+    }
+    if (words.size() == 2 && words[0] == "folder" && words[1] == "read-only") {
+        script.readOnlyFolder = true;
         return true;
     }
     if (words.size() == 1 && words[0] == "roomservice") {
@@ -230,14 +234,13 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
 
 std::optional<Script> Script::Load(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "playscript: cannot read %s\n", path.string().c_str());
+    const FileContent file = ReadFile(path.string());
+    if (file.status != FileContent::Status::Read) {
+        std::fprintf(stderr, "playscript: cannot read %s%s%s\n", path.string().c_str(), file.problem.empty() ? "" : ": ",
+                     file.problem.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    return Parse(std::string(file.bytes.begin(), file.bytes.end()), path.string());
 }
 
 }  // namespace PlayScript

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "Settings.h"
 #include "data/CreditsTable.h"
 #include "data/OptionSettings.h"
 #include "data/ParameterTable.h"
+#include "data/PlayerNotices.h"
 #include "data/SaveData.h"
 #include "data/TextTable.h"
 #include "app/shell/GamepadState.h"
@@ -19,6 +21,7 @@
 #include "engine/MessageBox.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "rts/TextConversion.h"
 
 namespace {
 
@@ -34,6 +37,9 @@ std::string PackageFailedText(const char* package)
 {
     return std::string("データパッケージ「") + package + "」を開けませんでした。";
 }
+
+constexpr const char16_t* kSecondCopyText =
+    u"このゲームはほかのウィンドウでも動いていて、同じセーブデータを使っています。\nこのウィンドウでの進行状況とオプションは保存しません。";
 
 std::string DataFileFailedText(const std::string& path)
 {
@@ -67,6 +73,7 @@ bool GameShell::Start()
     const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
     SaveData::Instance().SetPath(userFiles.save);
     SetConfigPath(userFiles.config);
+    LockUserFolder(userFiles.save);
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }
@@ -113,6 +120,39 @@ void GameShell::Shutdown()
     eng::Engine::Terminate();
     options_.shutdownSessions();
     SaveData::Instance().Save();
+    ShowUntoldNotices();
+}
+
+// Two copies saving at once could mix their progress: the second reads the files but never
+// writes them. A folder where no lock can be made is written as usual (its saves say why they fail).
+void GameShell::LockUserFolder(const std::string& saveFile)
+{
+    folderLock_ = std::make_unique<DataFolderLock>(std::filesystem::path(saveFile).parent_path().string());
+    switch (folderLock_->GetState()) {
+    case DataFolderLock::State::Held: break;
+    case DataFolderLock::State::HeldByAnother:
+        std::fprintf(stderr, "Saves: another copy of the game uses this data folder (%s); this one saves nothing\n",
+                     folderLock_->Problem().c_str());
+        SaveData::Instance().StopSaving();
+        StopSavingConfig();
+        PlayerNotices::Tell(kSecondCopyText);
+        break;
+    case DataFolderLock::State::Unavailable:
+        std::fprintf(stderr, "Saves: %s; saving without a lock\n", folderLock_->Problem().c_str());
+        break;
+    }
+}
+
+// The window is gone: what the screen could not show any more goes to a message box.
+void GameShell::ShowUntoldNotices()
+{
+    std::u16string text;
+    while (const auto notice = PlayerNotices::TakeNext()) {
+        text += (text.empty() ? u"" : u"\n\n") + *notice;
+    }
+    if (!text.empty()) {
+        options_.showMessage(kErrorCaption, RTS::Utf16ToUtf8String(text));
+    }
 }
 
 bool GameShell::Fail(const std::string& text)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataFolderLock.h"
 #include "data/StartupDataFiles.h"
 #include "engine/Engine.h"
 
@@ -51,7 +52,9 @@ struct ShellOptions {
 // Start-up: working directory; the save and option files' folder; the engine with the game's
 // 960 x 540 window; the packages "Data.pack" (with the package password) and "Data01.pack"; the
 // save data; the stage callback; the 29 data files; the options; the first scene; the input-method hook.
-// Shut-down: the music, the hook, the engine, the sessions, and last the save file.
+// Shut-down: the music, the hook, the engine, the sessions, and last the save file; what the player
+// was not yet shown about the files (the last save failing) then goes to a message box.
+// A second copy of the game on the same data folder plays without writing the files.
 class GameShell {
 public:
     static constexpr int kExitSuccess = 0;
@@ -74,9 +77,12 @@ public:
 
 private:
     bool Fail(const std::string& text);
+    void LockUserFolder(const std::string& saveFile);
+    void ShowUntoldNotices();
     // The packages, the save data, the stage callback, the data files and the options; what
     // failed, in the words the player is shown, if anything did.
     std::optional<std::string> LoadGameData();
 
     ShellOptions options_;
+    std::unique_ptr<DataFolderLock> folderLock_;
 };

@@ -338,7 +338,7 @@ void PeerBase::updateRoundTripTimeAndVariance(int32_t roundTripTime)
     if (roundTripTime < 0) {
         return;
     }
-    roundTripTimeVariance_ = roundTripTimeVariance_ * 3 / 4;
+    roundTripTimeVariance_ = static_cast<int32_t>(int64_t{roundTripTimeVariance_} * 3 / 4);  // forged times reach 2^31
     roundTripTime_ += (roundTripTime - roundTripTime_) / 8;
     roundTripTimeVariance_ += std::abs(roundTripTime - roundTripTime_) / 4;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "data/SaveData.h"
@@ -17,6 +18,7 @@
 #include "model/common/ServerCommands.h"
 #include "model/common/StageCallback.h"
 #include "model/common/StageEventEnemy.h"
+#include "rts/TextConversion.h"
 
 namespace KwM::Game {
 namespace {
@@ -525,14 +527,19 @@ void World::SetPhase(uint8_t newPhase)
     }
 }
 
-// The story conversation of the current wave, when the stage has one and its script loads.
+// The story conversation of the current wave, when the stage has one and its script loads; a
+// damaged script is reported and the wave goes on without it.
 void World::LoadWaveConversation()
 {
     const auto name = stage->conversations.find(waveIndex);
     const std::shared_ptr<Common::StageCallback> loader = Common::StageCallback::Current();
     if (name == stage->conversations.end() || !loader || !loader->loadConversation || !conversation) return;
     std::vector<uint8_t> bytes;
-    if (loader->loadConversation(bytes, name->second) && !bytes.empty()) conversation->LoadScript(bytes);
+    if (!loader->loadConversation(bytes, name->second) || bytes.empty()) return;
+    if (!conversation->LoadScript(bytes)) {
+        std::fprintf(stderr, "conversation: the script \"%s\" is damaged (%s); the wave starts without it\n",
+                     RTS::Utf16ToUtf8String(name->second).c_str(), conversation->GetLoadError().c_str());
+    }
 }
 
 // The distinct entrances of the enemy events of the coming wave, in event order.

@@ -1,9 +1,9 @@
 #include "model/demo/StageScene.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "data/FileBytes.h"
 #include "data/ParameterTable.h"
 #include "data/StartupDataFiles.h"
 #include "model/common/DataFileNames.h"
@@ -11,25 +11,16 @@
 #include "model/demo/DemoKinds.h"
 
 namespace KwM::Game::Demo {
-namespace {
-
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
 
 bool LoadDemoParameters(const std::string& dataDirectory)
 {
     for (const StartupDataFile& file : StartupDataFiles()) {
         if (file.table != StartupDataFile::Table::Parameter) continue;
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(std::filesystem::path(dataDirectory) / file.Path(), bytes)) return false;
-        ParameterTable::Instance().Load(bytes);
+        const auto path = (std::filesystem::path(dataDirectory) / file.Path()).string();
+        const auto bytes = ReadFileBytesReporting(path);
+        if (!bytes) return false;
+        const std::string problems = ParameterTable::Instance().Load(*bytes).Problems();
+        if (!problems.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), problems.c_str());
     }
     return true;
 }
@@ -43,11 +34,11 @@ const char* PhaseName(uint8_t state)
 ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error)
 {
     for (const auto& name : Common::DataFileNames::StageFiles(static_cast<uint32_t>(stageId))) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(std::filesystem::path(dataDirectory) / name, bytes)) continue;
+        const auto bytes = ReadFileBytesReporting((std::filesystem::path(dataDirectory) / name).string());
+        if (!bytes) continue;
         auto stage = MakeReference<Common::Stage>();
         stage->stageId = stageId;
-        if (stage->Load(bytes)) return stage;
+        if (stage->Load(*bytes)) return stage;
         if (error != nullptr) *error = stage->GetLoadError();
         return nullptr;
     }

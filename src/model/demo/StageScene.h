@@ -17,11 +17,13 @@ namespace KwM::Game::Demo {
 const char* PhaseName(uint8_t state);
 
 // Loads the number files of the generated data tree (the heroines', enemies' and traps' values)
-// into the process's parameter table, in start-up's order. False when one is missing.
+// into the process's parameter table, in start-up's order. False when one is missing or cannot be
+// read; what cannot be read and what a damaged file drops go to standard error.
 bool LoadDemoParameters(const std::string& dataDirectory);
 
 // Reads "Stage/Stage" + key + ".dat" (or its "_Prop.dat" twin) of a data tree; null when missing or
-// not valid, with the reason in `error`.
+// not valid, with the reason in `error` (why a file that is there cannot be read goes to standard
+// error).
 ReferencePtr<Common::Stage> LoadStage(const std::string& dataDirectory, int32_t stageId, std::string* error = nullptr);
 
 // A field of width x height tiles, walled round, of life 20 and money 300 on every difficulty and

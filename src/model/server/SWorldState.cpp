@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
+#include "data/FileBytes.h"
 #include "model/common/Generator.h"
 #include "model/common/ServerCommands.h"
 #include "model/server/SEnemy.h"
@@ -219,9 +219,9 @@ bool SWorld::SaveState(const std::string& path)
 
 bool SWorld::LoadState(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    if (!LoadStateBytes({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()})) {
+    auto bytes = ReadFileBytesReporting(path);
+    if (!bytes) return false;
+    if (!LoadStateBytes(std::move(*bytes))) {
         std::fprintf(stderr, "SWorld: %s is not a snapshot of this stage; nothing is loaded\n", path.c_str());
         return false;
     }

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
+#include "data/FileBytes.h"
 #include "session/network/NativeServer.h"
 
 namespace Network {
@@ -65,12 +65,14 @@ NetworkFile ParseNetworkFile(std::string_view text)
 
 std::optional<NetworkFile> ReadNetworkFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const FileContent file = ReadFile(path);
+    if (file.status == FileContent::Status::Unreadable) {
+        std::fprintf(stderr, "%s cannot be read (%s)\n", path.c_str(), file.problem.c_str());
+    }
+    if (file.status != FileContent::Status::Read) {
         return std::nullopt;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseNetworkFile(text);
+    return ParseNetworkFile(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 NativeClient::NativeClient(std::string networkFile) : networkFile_(std::move(networkFile)) {}

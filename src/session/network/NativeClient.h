@@ -23,7 +23,7 @@ struct NetworkFile {
 };
 
 NetworkFile ParseNetworkFile(std::string_view text);
-// Nothing when the file cannot be read.
+// Nothing when the file is missing or cannot be read (why goes to standard error).
 std::optional<NetworkFile> ReadNetworkFile(const std::string& path);
 
 // The transport of the story mode, which needs no room service.

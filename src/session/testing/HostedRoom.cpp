@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
+#include "data/FileBytes.h"
 #include "data/SaveData.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/Generator.h"
@@ -32,10 +32,10 @@ std::shared_ptr<Game::Common::StageCallback> StageFilesUnder(const std::string& 
     auto loaders = std::make_shared<Game::Common::StageCallback>();
     loaders->loadStage = [dataDirectory](std::vector<uint8_t>& bytes, uint32_t stageId) {
         for (const auto& name : Game::Common::DataFileNames::StageFiles(stageId)) {
-            std::ifstream in(std::filesystem::path(dataDirectory) / name, std::ios::binary);
-            if (!in) continue;
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            return true;
+            if (auto read = ReadFileBytesReporting((std::filesystem::path(dataDirectory) / name).string())) {
+                bytes = std::move(*read);
+                return true;
+            }
         }
         return false;
     };

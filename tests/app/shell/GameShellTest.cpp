@@ -12,6 +12,7 @@
 
 #include "ShellTestSupport.h"
 #include "engine_core/ZipSurgery.h"
+#include "data/DataFolderLock.h"
 #include "data/FileBytes.h"
 #include "data/OptionSettings.h"
 #include "data/PlayerSettings.h"
@@ -204,6 +205,39 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
     ASSERT_EQ(written.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(written.reinforcePoints, 78);
     EXPECT_TRUE(log.messages.empty());
+}
+
+// A second copy of the game on the same data folder reads the save but writes nothing, and the
+// player hears why; what no screen showed before the window closed goes to a message box.
+TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
+{
+    LinkPackages();
+    fs::create_directories(saves);
+    const fs::path saveFile = saves / "SaveData.dat";
+    SaveData earlier;
+    earlier.reinforcePoints = 5;
+    earlier.SetPath(saveFile.string());
+    ASSERT_TRUE(earlier.Save());
+    const DataFolderLock firstCopy(saves.string());
+    ASSERT_EQ(firstCopy.GetState(), DataFolderLock::State::Held);
+
+    GameShell shell(Options(saveFile));
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(SaveData::Instance().reinforcePoints, 5);
+    SaveData::Instance().reinforcePoints = 6;
+    EXPECT_FALSE(SaveData::Instance().Save());
+    EXPECT_FALSE(SaveConfig());
+    eng::Engine::RequestClose();
+    shell.RunMainLoop();
+    shell.Shutdown();
+
+    SaveData written;
+    written.SetPath(saveFile.string());
+    ASSERT_EQ(written.Load(), SaveData::LoadResult::Loaded);
+    EXPECT_EQ(written.reinforcePoints, 5);
+    EXPECT_FALSE(fs::exists(saves / kConfigFileName));
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find("このウィンドウでの進行状況とオプションは保存しません"), std::string::npos) << log.messages[0];
 }
 
 // The headless core waits for no display: the main loop alone keeps the game to 60 frames a second.

@@ -137,6 +137,7 @@ TEST(EnetPeer, ForgedRoundTripsStillEndAtTheTimeLimit)
     for (int i = 0; i < 3; ++i) {
         harness.peer.updateRoundTripTimeAndVariance(std::numeric_limits<int32_t>::max());
     }
+    EXPECT_GE(harness.peer.getRoundTripTimeVariance(), 0);
     harness.link.cutClientToServer(true);
     ASSERT_TRUE(harness.peer.opCustom(numberedRequest(99, 1), true, 0, false));
     for (uint32_t t = 0; t <= 20000 && harness.peer.getState() == Connected; ++t) {

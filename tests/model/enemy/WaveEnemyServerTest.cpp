@@ -64,6 +64,7 @@ struct WaveEnemyTest : ::testing::Test {
 TEST_F(WaveEnemyTest, BomberCountsDownFromWhatItNoticedAndExplodesOnce)
 {
     auto& bomber = static_cast<KwM::Enemy::SEnemySuicideBomber&>(Standing(4, 200.0f, 96.0f));
+    const ReferencePtr<SEnemy> held = ReferencePtr<SEnemy>::Share(&bomber);  // read after the world lets it go
     bomber.baseSpeed = 1.0f;
     EXPECT_EQ(bomber.attackRadius, 0.0f);  // the slots never make it attack
     EXPECT_EQ(bomber.GetCollisionMask(), 13);
@@ -117,6 +118,7 @@ TEST_F(WaveEnemyTest, BomberThatSurvivesItsBlastDoesNotExplodeAgain)
 TEST_F(WaveEnemyTest, BomberWithAFractionOfHpDiesByItsBlast)
 {
     SEnemy& bomber = Standing(4, 200.0f, 96.0f);
+    const ReferencePtr<SEnemy> held = ReferencePtr<SEnemy>::Share(&bomber);  // read after the world lets it go
     bomber.hp = 12.5f;
     game.PlaceHeroine(0, 240.0f, 96.0f, -1.0f, 0.0f);
     ASSERT_TRUE(game.StepUntil([&] { return !BulletsOfKind(game, kBlast).empty(); }, 60));

@@ -201,6 +201,7 @@ TEST_F(DorvelleTest, Sub2PutsTheEnemiesItFoundBackWhereTheyStood)
     DummyEnemy& inside = game.AddEnemy(kSpotX, kDorvelleZ);
     DummyEnemy& outside = game.AddEnemy(kSpotX + 100.0f, kDorvelleZ);
     DummyEnemy& dying = game.AddEnemy(kSpotX + 10.0f, kDorvelleZ + 20.0f);
+    const ReferencePtr<DummyEnemy> held = ReferencePtr<DummyEnemy>::Share(&dying);  // read after the world lets it go
     ASSERT_TRUE(game.Sync());
     ASSERT_TRUE(game.Fire(0, 2));
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));

@@ -60,6 +60,7 @@ TEST_F(BarricadeTest, SellsForItsCostInThePreparationAndForItsShareOfHpInAWave)
         SCOPED_TRACE(c.what);
         game.SetMoney(kMoney);
         SBarricade& barricade = BuyBarricade({}, x);
+        const ReferencePtr<SBarricade> held = ReferencePtr<SBarricade>::Share(&barricade);  // read after its sale
         x += 64.0f;
         // Through the damage the clients are told of, so that both copies hold the same HP.
         DamageInfo hit;

@@ -58,7 +58,7 @@ bool FolderMount::Read(const std::string& key, std::vector<uint8_t>& bytes)
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (error || size > kMaxFileBytes || !in) {
+    if (error || size > MaxFileBytes(key) || !in) {
         std::fprintf(stderr, "engine: cannot read %s\n", path.string().c_str());
         return false;
     }

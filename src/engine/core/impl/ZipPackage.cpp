@@ -141,7 +141,7 @@ bool ZipPackage::Read(const std::string& key, std::vector<uint8_t>& bytes)
         return false;
     }
     std::lock_guard lock(mutex_);
-    const std::string why = ReadIndex(found->second, bytes);
+    const std::string why = ReadIndex(found->second, MaxFileBytes(key), bytes);
     if (!why.empty()) {
         const char* name = zip_get_name(archive_, found->second, ZIP_FL_ENC_GUESS);
         std::fprintf(stderr, "engine: the entry %s of the package %s is damaged: %s\n",
@@ -152,14 +152,15 @@ bool ZipPackage::Read(const std::string& key, std::vector<uint8_t>& bytes)
     return true;
 }
 
-std::string ZipPackage::CheckSizes(const zip_stat_t& stat) const
+std::string ZipPackage::CheckSizes(const zip_stat_t& stat, uint64_t kindBytes) const
 {
     const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((stat.valid & needed) != needed) {
         return "its sizes are unknown";
     }
-    if (stat.size > kMaxFileBytes) {
-        return "it claims " + std::to_string(stat.size) + " bytes, more than any file has";
+    if (stat.size > kindBytes) {
+        return "it claims " + std::to_string(stat.size) + " bytes, more than a file of its kind has (" +
+               std::to_string(kindBytes) + ")";
     }
     // A compressed size beyond the archive's own is a lie as well; the archive's size bounds it.
     const uint64_t compressed = archiveBytes_ > 0 ? std::min<uint64_t>(stat.comp_size, archiveBytes_) : stat.comp_size;
@@ -174,13 +175,13 @@ std::string ZipPackage::CheckSizes(const zip_stat_t& stat) const
     return {};
 }
 
-std::string ZipPackage::ReadIndex(uint64_t index, std::vector<uint8_t>& bytes)
+std::string ZipPackage::ReadIndex(uint64_t index, uint64_t kindBytes, std::vector<uint8_t>& bytes)
 {
     zip_stat_t stat;
     if (zip_stat_index(archive_, index, 0, &stat) != 0) {
         return zip_strerror(archive_);
     }
-    if (auto why = CheckSizes(stat); !why.empty()) {
+    if (auto why = CheckSizes(stat, kindBytes); !why.empty()) {
         return why;
     }
     zip_file_t* file = zip_fopen_index(archive_, index, 0);

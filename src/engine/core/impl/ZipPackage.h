@@ -38,10 +38,11 @@ public:
 private:
     ZipPackage(zip* archive, std::string path, uint64_t archiveBytes);
     bool CheckPassword();
-    // Fills `bytes` with the entry; gives the reason it cannot be read, or the empty text.
-    std::string ReadIndex(uint64_t index, std::vector<uint8_t>& bytes);
+    // Fills `bytes` with the entry, a file of `kindBytes` at most; gives the reason it cannot be
+    // read, or the empty text.
+    std::string ReadIndex(uint64_t index, uint64_t kindBytes, std::vector<uint8_t>& bytes);
     // Why the entry's stated sizes cannot be trusted, or the empty text.
-    std::string CheckSizes(const struct zip_stat& stat) const;
+    std::string CheckSizes(const struct zip_stat& stat, uint64_t kindBytes) const;
 
     zip* archive_;
     std::string path_;
