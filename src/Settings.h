@@ -82,6 +82,10 @@ inline constexpr size_t kMaxWaitingGameCommands = 1024;
 // the game up and returns the room to its lobby.
 inline constexpr int kGameBuildTimeoutMs = 10000;
 
+// How long a requested start waits for every member's setup before the host's server gives the
+// start up and tells the players who has not chosen.
+inline constexpr int kSetupWaitMs = 10000;
+
 // --- Room service
 
 // Name server the matchmaking client connects to when the caller names none (a port is added
