@@ -54,6 +54,16 @@ inline constexpr double kRelayMessageBurst = 600;
 inline constexpr double kRelayBytesPerSecond = 4.0 * (1 << 20);
 inline constexpr double kRelayByteBurst = 2.0 * kMaxFrameBytes;
 
+// A relay gives up a connection that completes no frame for this long: one that says nothing, or
+// that trickles out a frame to hold its place. Clients send an empty frame when they have sent
+// nothing else for the keep-alive time.
+inline constexpr int kRelaySilenceMs = 20000;
+inline constexpr int kKeepAliveMs = 5000;
+
+// Most bytes of received messages a client keeps until its session takes them; its receiving
+// waits beyond them, so that a flood holds the sender's relay queue instead of this memory.
+inline constexpr size_t kMaxReceiveQueueBytes = 2 * kMaxFrameBytes;
+
 // How long a client waits for a TCP connection to open before it gives up.
 inline constexpr int kConnectTimeoutMs = 3000;
 
