@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 #include <chrono>
+#include <unordered_set>
 #include <vector>
 
 #include "cloud/common/UTF8String.h"

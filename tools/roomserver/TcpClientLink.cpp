@@ -31,7 +31,7 @@ void compact(std::vector<uint8_t>& buffer, size_t& used)
 }  // namespace
 
 TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket)
-    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastReceived_(clock.now())
+    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastUnit_(clock.now())
 {
 }
 
@@ -44,7 +44,6 @@ TcpClientLink::~TcpClientLink()
 
 void TcpClientLink::consume(const uint8_t* bytes, size_t length)
 {
-    lastReceived_ = clock_.now();
     compact(incoming_, taken_);
     incoming_.insert(incoming_.end(), bytes, bytes + length);
     takeUnits();
@@ -54,6 +53,7 @@ void TcpClientLink::takeUnits()
 {
     while (!broken_ && unitsLeft_ > 0 && unread() < kUnreadPause && takeUnit()) {
         --unitsLeft_;
+        lastUnit_ = clock_.now();
     }
 }
 
@@ -157,7 +157,7 @@ void TcpClientLink::flush()
 
 bool TcpClientLink::closed() const
 {
-    return broken_ || clock_.now() - lastReceived_ > kSilenceLimit;
+    return broken_ || clock_.now() - lastUnit_ > kSilenceLimit;
 }
 
 }  // namespace RoomServer

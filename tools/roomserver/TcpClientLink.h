@@ -54,7 +54,9 @@ private:
     const Cloud::Platform::TickClock& clock_;
     int socket_;
     uint32_t timeBase_;
-    uint32_t lastReceived_;
+    // Silence is counted from the last whole unit, so that a client trickling out a unit a byte at
+    // a time goes the way of one that says nothing.
+    uint32_t lastUnit_;
     // Both buffers are used from an offset and compacted once half is used, so that taking many
     // small pieces costs no more than their bytes.
     std::vector<uint8_t> incoming_;

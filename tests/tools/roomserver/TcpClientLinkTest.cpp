@@ -77,6 +77,15 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
     EXPECT_FALSE(quiet.link.closed());
     quiet.clock.advance(1);
     EXPECT_TRUE(quiet.link.closed());
+
+    // A frame announced and then given a byte a second is silence too.
+    Fed trickling;
+    const Bytes announced = frame(Bytes(100, 0xF3));
+    for (size_t at = 0; at < 12; ++at) {
+        trickling.link.consume(&announced[at], 1);
+        trickling.clock.advance(1000);
+    }
+    EXPECT_TRUE(trickling.link.closed());
 }
 
 TEST(TcpClientLink, TakesABoundedShareOfUnitsAServiceAndGivesUpAClientThatDoesNotRead)
