@@ -49,7 +49,10 @@ public:
             case 3: Feed(Pick(), Forged()); break;
             case 4: Raw(Pick()); break;
             case 5: Read(Pick(), 1 + input.Byte() * 64); break;
-            case 6: now += int64_t{input.Byte()} * 4000; break;
+            case 6:
+                now += int64_t{input.Byte()} * 4000;
+                room.Expire(now);
+                break;
             default: Leave(Pick()); break;
             }
             Collect();
@@ -68,6 +71,7 @@ private:
         limits.messageBurst = 40;
         limits.bytesPerSecond = 1 << 16;
         limits.byteBurst = 1 << 17;
+        limits.silenceMicroseconds = 2'000'000;
         return limits;
     }
 

@@ -54,7 +54,7 @@ JString issuedSecret(RoomService& service)
     parameters.put(224, ValueObject<JString>(u"fuzz"));
     parameters.put(210, ValueObject<JString>(RoomService::kRegions[0]));
     sendFrame(link, Cloud::Wire::OperationRequest(230, parameters));
-    const std::vector<uint8_t>& pending = link.pending();
+    const auto pending = link.pending();
     const size_t answer = 7 + 3 + 7;
     static const Cloud::Common::Logger logger;
     const auto message = Cloud::Wire::Internal::Messages::deserializeOperation(pending.data() + answer, pending.size() - answer, nullptr, logger);

@@ -9,6 +9,11 @@
 //
 // Ends after N minutes (10) or once the hostile side has sent N messages (1000000), whichever
 // comes first; exits 0 when nothing went wrong, 1 with the trouble otherwise.
+//
+// With --chat-flood the hostile side is three members that play along but each send a chat line
+// of 512 KiB seven times a second, within the relay's limits; the run then also fails when either
+// honest peer's world applies fewer than nine in ten of the host's state batches. It prints the
+// memory before the flood and the most it reached.
 #include <unistd.h>
 
 #include <chrono>
@@ -41,12 +46,18 @@ using Bytes = std::vector<uint8_t>;
 constexpr auto kFrame = std::chrono::microseconds(16667);
 constexpr int kHostileConnections = 4;
 constexpr int kIdleFramesBeforeStart = 60;
+constexpr int kChatters = 3;
+constexpr double kChatsPerSecond = 7;
+constexpr size_t kChatUnits = 256 * 1024;  // 512 KiB of text
+// The share of the host's state batches each honest world must apply under a chat flood.
+constexpr double kLeastAppliedShare = 0.9;
 
 struct Options {
     double minutes = 10;
     long long messages = 1'000'000;
     uint32_t seed = 24;
     long long maxRssMb = 3072;
+    bool chatFlood = false;
     std::string data = KW_DEMO_DATA_DIR;
 };
 
@@ -83,7 +94,10 @@ long long RssMegabytes()
 // relay drops it or it leaves.
 class Hostile {
 public:
-    Hostile(uint16_t port, std::mt19937& random) : port(port), random(random) { Connect(); }
+    Hostile(uint16_t port, std::mt19937& random, bool mayStall = true) : port(port), random(random), mayStall(mayStall)
+    {
+        Connect();
+    }
 
     // One frame's worth of attack; the number of messages sent.
     long long Act(HostileMessages& messages, HostileMessages::Members members)
@@ -109,6 +123,29 @@ public:
         return count;
     }
 
+    // A member that plays along but talks too much: its setup, then the chat line when one is
+    // given; what the socket does not take now goes out in later frames.
+    void Chat(const Bytes* line)
+    {
+        Drain();
+        if (!socket.IsOpen()) {
+            Connect();
+            return;
+        }
+        if (ownId < 0) return;
+        if (!setupSent) {
+            Append(unsent, Frame(Setup()));
+            setupSent = true;
+        }
+        if (line != nullptr) Append(unsent, Frame(*line));
+        const ssize_t sent = socket.SendSome(unsent.data(), unsent.size());
+        if (sent < 0) {
+            socket = Network::NativeSocket();
+            return;
+        }
+        unsent.erase(unsent.begin(), unsent.begin() + sent);
+    }
+
 private:
     bool Chance(uint32_t oneIn) { return random() % oneIn == 0; }
 
@@ -119,7 +156,8 @@ private:
         reader = Network::FrameAssembler(Settings::kMaxFrameBytes);
         ownId = -1;
         setupSent = false;
-        stalling = Chance(20);
+        unsent.clear();
+        stalling = mayStall && Chance(20);
     }
 
     void Drain()
@@ -130,6 +168,7 @@ private:
             const ssize_t received = socket.ReceiveSome(chunk, sizeof chunk);
             if (received < 0) socket = Network::NativeSocket();
             if (received <= 0) return;
+            if (ownId >= 0) continue;  // what comes later is read only to be dropped
             reader.Feed(chunk, static_cast<size_t>(received));
             for (Bytes payload; ownId < 0 && reader.Next(payload);) LearnId(payload);
         }
@@ -179,11 +218,26 @@ private:
 
     uint16_t port;
     std::mt19937& random;
+    bool mayStall;
+    Bytes unsent;
     Network::NativeSocket socket;
     Network::FrameAssembler reader{Settings::kMaxFrameBytes};
     int32_t ownId = -1;
     bool setupSent = false;
     bool stalling = false;
+};
+
+// The state batches a peer's worlds applied over the whole run, one game after another.
+struct AppliedBatches {
+    int64_t last = 0;
+    long long total = 0;
+
+    void See(int64_t applied)
+    {
+        if (applied < last) last = 0;  // a new game's world
+        total += applied - last;
+        last = applied;
+    }
 };
 
 Options Parse(int argc, char** argv)
@@ -200,6 +254,8 @@ Options Parse(int argc, char** argv)
             options.seed = static_cast<uint32_t>(std::atoll(argv[++i]));
         } else if (arg == "--max-rss-mb" && hasValue) {
             options.maxRssMb = std::atoll(argv[++i]);
+        } else if (arg == "--chat-flood") {
+            options.chatFlood = true;
         } else {
             options.data = arg;
         }
@@ -258,7 +314,21 @@ int main(int argc, char** argv)
     std::mt19937 random(options.seed);
     HostileMessages messages([&random] { return static_cast<uint8_t>(random()); });
     std::vector<std::unique_ptr<Hostile>> hostiles;
-    for (int i = 0; i < kHostileConnections; ++i) hostiles.push_back(std::make_unique<Hostile>(relay.Port(), random));
+    const int hostileCount = options.chatFlood ? kChatters : kHostileConnections;
+    for (int i = 0; i < hostileCount; ++i) {
+        hostiles.push_back(std::make_unique<Hostile>(relay.Port(), random, !options.chatFlood));
+    }
+    const Bytes chatLine = [] {
+        auto chat = MakeReference<NetworkCommand_C2S_Message>();
+        chat->text.assign(kChatUnits, u'x');
+        Bytes message;
+        NetworkCommand::WriteList({chat}, message);
+        return message;
+    }();
+    long long chats = 0;
+    AppliedBatches hostApplied;
+    AppliedBatches guestApplied;
+    const long long startRss = RssMegabytes();
 
     const auto begin = Clock::now();
     const auto end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.minutes * 60));
@@ -272,8 +342,15 @@ int main(int argc, char** argv)
     uint8_t guestPhase = 0;
     std::string trouble;
     while (trouble.empty() && Clock::now() < end && sent < options.messages) {
-        const HostileMessages::Members members{1, 2, -1};
-        for (auto& hostile : hostiles) sent += hostile->Act(messages, members);
+        if (options.chatFlood) {
+            const bool due = chats < std::chrono::duration<double>(Clock::now() - begin).count() * kChatsPerSecond;
+            for (auto& hostile : hostiles) hostile->Chat(due ? &chatLine : nullptr);
+            chats += due ? 1 : 0;
+            sent += due ? hostileCount : 0;
+        } else {
+            const HostileMessages::Members members{1, 2, -1};
+            for (auto& hostile : hostiles) sent += hostile->Act(messages, members);
+        }
         host->Update();
         guest->Update();
         PlayAsAPlayer(*host, hostPhase);
@@ -293,6 +370,8 @@ int main(int argc, char** argv)
                 trouble = (peer == host.get() ? "host: " : "guest: ") + desync;
             }
         }
+        hostApplied.See(host->AppliedServerBatches());
+        guestApplied.See(guest->AppliedServerBatches());
         mostRss = std::max(mostRss, RssMegabytes());
         if (trouble.empty() && mostRss > options.maxRssMb) trouble = "memory grew to " + std::to_string(mostRss) + " MB";
         if (Clock::now() >= nextReport) {
@@ -304,6 +383,16 @@ int main(int argc, char** argv)
         }
         nextFrame += kFrame;
         std::this_thread::sleep_until(nextFrame);
+    }
+    if (options.chatFlood) {
+        std::printf("soak: chat flood: %lld MB before, at most %lld MB; the host sent %zu batches, its world applied %lld, "
+                    "the guest's %lld\n",
+                    startRss, mostRss, witness.Batches(), hostApplied.total, guestApplied.total);
+        const double least = kLeastAppliedShare * static_cast<double>(witness.Batches());
+        if (trouble.empty() && witness.Batches() == 0) trouble = "no game ran";
+        if (trouble.empty() && (static_cast<double>(std::min(hostApplied.total, guestApplied.total)) < least)) {
+            trouble = "an honest world fell behind the host's state batches";
+        }
     }
     guest->Close();
     host->Close();

@@ -54,6 +54,16 @@ inline constexpr double kRelayMessageBurst = 600;
 inline constexpr double kRelayBytesPerSecond = 4.0 * (1 << 20);
 inline constexpr double kRelayByteBurst = 2.0 * kMaxFrameBytes;
 
+// A relay gives up a connection that completes no frame for this long: one that says nothing, or
+// that trickles out a frame to hold its place. Clients send an empty frame when they have sent
+// nothing else for the keep-alive time.
+inline constexpr int kRelaySilenceMs = 20000;
+inline constexpr int kKeepAliveMs = 5000;
+
+// Most bytes of received messages a client keeps until its session takes them; its receiving
+// waits beyond them, so that a flood holds the sender's relay queue instead of this memory.
+inline constexpr size_t kMaxReceiveQueueBytes = 2 * kMaxFrameBytes;
+
 // How long a client waits for a TCP connection to open before it gives up.
 inline constexpr int kConnectTimeoutMs = 3000;
 
@@ -81,6 +91,10 @@ inline constexpr size_t kMaxWaitingGameCommands = 1024;
 // How long the host's server waits for the stage file of a game it has announced before it gives
 // the game up and returns the room to its lobby.
 inline constexpr int kGameBuildTimeoutMs = 10000;
+
+// How long a requested start waits for every member's setup before the host's server gives the
+// start up and tells the players who has not chosen.
+inline constexpr int kSetupWaitMs = 10000;
 
 // --- Room service
 

@@ -10,6 +10,7 @@
 #include "model/common/ClientCommands.h"
 #include "model/common/KindTable.h"
 #include "rts/Assert.h"
+#include "rts/TextConversion.h"
 #include "session/GameCommandGate.h"
 #include "session/NetworkCommands.h"
 
@@ -89,6 +90,8 @@ bool IsChoice(int32_t kind)
 
 constexpr int32_t kBuildTimeoutTicks =
     static_cast<int32_t>(int64_t{Settings::kGameBuildTimeoutMs} * 1000 / SceneGameServer::kTickMicroseconds);
+constexpr int32_t kSetupWaitTicks =
+    static_cast<int32_t>(int64_t{Settings::kSetupWaitMs} * 1000 / SceneGameServer::kTickMicroseconds);
 
 }  // namespace
 
@@ -471,11 +474,35 @@ void SceneGameServer::StepLobby()
         QueueSnapshot();
     }
     if (!startRequested) {
+        setupWaitTicks = 0;
         outgoing.push_back(MakeReference<NetworkCommand_S2C_WaitingPlayer>());
         return;
     }
-    if (!AllSetupsPlayable()) return;
-    StartGame();
+    if (AllSetupsPlayable()) {
+        StartGame();
+    } else if (++setupWaitTicks >= kSetupWaitTicks) {
+        GiveUpWaitingForSetups();
+    }
+}
+
+void SceneGameServer::GiveUpWaitingForSetups()
+{
+    // A member that never chooses would hold the start for good; the players learn who it is.
+    std::u16string missing;
+    for (size_t i = 0; i < room.members.size(); ++i) {
+        if (IsCreatableHeroine(room.parameter->setups[i].heroine)) continue;
+        const RoomMember& member = room.members[i];
+        if (!missing.empty()) missing += u", ";
+        missing += member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str()) : member.name;
+    }
+    lastError = "a member sent no setup";
+    std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
+    QueueMessage(u"The game could not start: no heroine chosen by " + missing + u".");
+    startRequested = false;
+    allReady = false;
+    setupWaitTicks = 0;
+    ResetCountdown();
+    QueueSnapshot();
 }
 
 void SceneGameServer::StartGame()

@@ -160,6 +160,8 @@ private:
     void QueueSnapshot();
     void QueueMessage(const std::u16string& text);
     bool AllSetupsPlayable() const;
+    // Ends a start that has waited too long for members' setups, naming those members.
+    void GiveUpWaitingForSetups();
     RoomMember* FindMember(int32_t memberId);
     Game::Common::PlayerSetup* FindSetup(int32_t memberId);
     WaitingMember* FindWaiting(int32_t memberId);
@@ -198,6 +200,7 @@ private:
     ReferencePtr<Game::Common::StageUserParameter> gameSetups;
     std::vector<int32_t> roster;
     int32_t buildingTicks = 0;
+    int32_t setupWaitTicks = 0;  // lobby ticks a requested start has waited for setups
     std::vector<WaitingMember> waiting;
     std::set<int32_t> departed;
     std::map<int32_t, Allowance> allowances;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
     }
 
     bool Send(const Bytes& bytes) const { return socket_.Send(bytes); }
+    // Wakes a thread blocked reading.
+    void Shutdown() const { socket_.Shutdown(); }
 
     // The next frame's payload; nothing when the relay closed the connection.
     std::optional<Bytes> ReadFrame()
@@ -244,6 +247,59 @@ TEST_F(NativeRelay, FloodingOrOverlongMessagesDropOnlyTheirSender)
             ASSERT_TRUE(relayed);
         } while (Relayed(*relayed).back().second != "fine");
     }
+}
+
+TEST(NativeRelayFlood, AClientThatFallsBehindHoldsBackItsReceivingInsteadOfQueueingWithoutEnd)
+{
+    // A relay that lets one member flood, so that only the receiver can be the limit.
+    RelayLimits generous;
+    generous.bytesPerSecond = 1 << 30;
+    generous.byteBurst = 1 << 30;
+    NativeServer server;
+    ASSERT_TRUE(server.Listen(0, "127.0.0.1", generous));
+    NetworkFileFixture file("flooded");
+    file.Point(server.Port());
+    RecordingPeer slow(file.Path(), NativeClient::kConfiguredRelay);
+    slow.client.JoinRoom(u"room");
+    ASSERT_TRUE(ServiceUntil({&slow}, [&] { return slow.joins.size() == 1; }));
+    RawConnection flooder(server.Port());
+    ASSERT_TRUE(flooder.ReadFrame());
+
+    // Far more than the client keeps, the relay keeps for it and the sockets hold between them,
+    // while the client's session takes nothing.
+    const Bytes megabyte = MessageFrame(std::string(1 << 20, 'x'));
+    std::jthread reader([&flooder] {
+        while (flooder.ReadFrame()) {
+        }
+    });
+    for (int i = 0; i < 64 && server.ConnectionCount() == 2; ++i) {
+        ASSERT_TRUE(flooder.Send(megabyte));
+    }
+    // The client stopped reading, so the relay gave it up as a reader that does not keep up.
+    EXPECT_TRUE(Testing::WaitUntil([&] { return server.ConnectionCount() == 1; }));
+    flooder.Shutdown();
+}
+
+TEST(NativeClientKeepAlive, AClientThatHasNothingToSaySendsAnEmptyFrameNowAndThen)
+{
+    const NativeSocket listening = NativeSocket::Listen("127.0.0.1", 0, 1);
+    NetworkFileFixture file("quiet");
+    file.Point(listening.LocalPort());
+    RecordingPeer quiet(file.Path(), NativeClient::kConfiguredRelay);
+    ASSERT_TRUE(quiet.client.JoinRoom(u"room"));
+    NativeSocket accepted(::accept(listening.Descriptor(), nullptr, nullptr));
+    ASSERT_TRUE(accepted.SetNonBlocking());
+    FrameAssembler assembler(Settings::kMaxFrameBytes);
+    Bytes payload;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Settings::kKeepAliveMs + 3000);
+    while (!assembler.Next(payload) && std::chrono::steady_clock::now() < deadline) {
+        quiet.client.Service();
+        uint8_t chunk[64];
+        const ssize_t received = accepted.ReceiveSome(chunk, sizeof chunk);
+        if (received > 0) assembler.Feed(chunk, static_cast<size_t>(received));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(payload, WriteNativeCommands({}));
 }
 
 TEST_F(NativeRelay, FrameAboveTheLimitClosesThatConnectionOnly)

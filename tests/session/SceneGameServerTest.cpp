@@ -235,6 +235,37 @@ TEST_F(SceneGameServerTest, StartWaitsWhileAnySetupHoldsAHeroineThatCannotBeMade
     }
 }
 
+TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTheMember)
+{
+    Join(kHost, 0);
+    server.AddMember(2);
+    server.AddMember(3);
+    server.HandleClientCommands(One<NetworkCommand_C2S_Name>([](auto& c) { c.memberId = 3, c.name = u"Mia"; }), 3);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    Take();
+    const int waitTicks = Settings::kSetupWaitMs * 1000 / SceneGameServer::kTickMicroseconds;
+    for (int tick = 1; tick < waitTicks; ++tick) server.Tick();
+    EXPECT_TRUE(Take().empty());  // waiting quietly
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    std::u16string said;
+    for (const auto& command : Take()) {
+        if (const auto* message = NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())) said = message->text;
+    }
+    EXPECT_EQ(said, u"The game could not start: no heroine chosen by player 2, Mia.");
+
+    // The start request is over: a later setup alone starts nothing, a new request does.
+    for (const int32_t member : {2, 3}) {
+        server.HandleClientCommands(
+            One<NetworkCommand_C2S_SelectPlayer>([&](auto& c) { c.memberId = member, c.heroine = 0; }), member);
+    }
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+}
+
 TEST_F(SceneGameServerTest, CommandsSpeakingForAnotherMemberAreIgnored)
 {
     Join(kHost, 0);

@@ -1,7 +1,10 @@
 #include "roomserver/Room.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
+#include "cloud/common/SerializerImplementation.h"
 #include "cloud/common/ValueObject.h"
 
 namespace RoomServer {
@@ -76,32 +79,59 @@ Hashtable Room::playerTable() const
     return table;
 }
 
+namespace {
+
+// A key as bytes that equal keys share (its kind and its encoded value), for looking keys up.
+std::string keyBytes(const Object& key)
+{
+    Cloud::Common::Helpers::SerializerImplementation out;
+    out.push(key, true);
+    return std::string(reinterpret_cast<const char*>(out.getData()), out.getSize());
+}
+
+// Where each key of the table is, by its bytes.
+std::unordered_map<std::string, unsigned> indexOf(const Hashtable& table)
+{
+    std::unordered_map<std::string, unsigned> index;
+    index.reserve(table.getSize());
+    for (unsigned i = 0; i < table.getSize(); ++i) {
+        index.emplace(keyBytes(table.getKeys()[i]), i);
+    }
+    return index;
+}
+
+}  // namespace
+
 bool Room::holds(const Hashtable& current, const Hashtable& expected)
 {
+    const std::unordered_map<std::string, unsigned> index = indexOf(current);
     for (unsigned i = 0; i < expected.getSize(); ++i) {
-        const Object* value = current.getValue(expected.getKeys()[i]);
-        if (value == nullptr ? expected.getValueAt(i).getType() != Cloud::Common::TypeCode::NIL : *value != expected.getValueAt(i)) {
+        const auto found = index.find(keyBytes(expected.getKeys()[i]));
+        const bool matches = found == index.end() ? expected.getValueAt(i).getType() == Cloud::Common::TypeCode::NIL
+                                                  : current.getValueAt(found->second) == expected.getValueAt(i);
+        if (!matches) {
             return false;
         }
     }
     return true;
 }
 
-void Room::update(Hashtable& target, const Hashtable& changes)
+Hashtable Room::merged(const Hashtable& target, const Hashtable& changes)
 {
-    Hashtable updated;
+    const std::unordered_map<std::string, unsigned> changed = indexOf(changes);
+    Hashtable result;
+    result.ensureCapacity(target.getSize() + changes.getSize());
     for (unsigned i = 0; i < target.getSize(); ++i) {
-        const Object& key = target.getKeys()[i];
-        if (!changes.contains(key)) {
-            updated.put(key, target.getValueAt(i));
+        if (!changed.contains(keyBytes(target.getKeys()[i]))) {
+            result.putNew(Object(target.getKeys()[i]), Object(target.getValueAt(i)));
         }
     }
     for (unsigned i = 0; i < changes.getSize(); ++i) {
         if (changes.getValueAt(i).getType() != Cloud::Common::TypeCode::NIL) {
-            updated.put(changes.getKeys()[i], changes.getValueAt(i));
+            result.putNew(Object(changes.getKeys()[i]), Object(changes.getValueAt(i)));
         }
     }
-    target = updated;
+    return result;
 }
 
 Hashtable Room::listing() const
@@ -114,9 +144,14 @@ Hashtable Room::listing() const
     const Object* listed = properties_.getValue(PropertyKey::ListedInLobby);
     const ValueObject<JString*> names(listed != nullptr ? *listed : Object());
     const JString* name = names.getDataAddress();
-    for (int i = 0; name != nullptr && i < names.getElementCount(); ++i) {
-        if (const Object* value = properties_.getValue(name[i])) {
-            listing.put(ValueObject<JString>(name[i]), *value);
+    if (name == nullptr) {
+        return listing;
+    }
+    const std::unordered_map<std::string, unsigned> index = indexOf(properties_);
+    for (int i = 0; i < names.getElementCount(); ++i) {
+        const ValueObject<JString> key(name[i]);
+        if (const auto found = index.find(keyBytes(key)); found != index.end()) {
+            listing.put(key, properties_.getValueAt(found->second));
         }
     }
     return listing;

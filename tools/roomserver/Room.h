@@ -48,9 +48,10 @@ public:
 
     // Whether `current` holds every entry of `expected` with an equal value.
     static bool holds(const Cloud::Common::Hashtable& current, const Cloud::Common::Hashtable& expected);
-    // Puts every entry of `changes` into `target`; a null value takes the key out.
-    static void update(Cloud::Common::Hashtable& target, const Cloud::Common::Hashtable& changes);
-    void updateProperties(const Cloud::Common::Hashtable& changes) { update(properties_, changes); }
+    // `target` with every entry of `changes` put in; a null value takes the key out. Both take
+    // time in proportion to the entries, so that large tables cost no more than their reading.
+    static Cloud::Common::Hashtable merged(const Cloud::Common::Hashtable& target, const Cloud::Common::Hashtable& changes);
+    void setProperties(Cloud::Common::Hashtable properties) { properties_ = std::move(properties); }
 
     // What the lobby shows of the room: player limit, open flag, player count and the properties
     // the room asked to be listed.

@@ -2,8 +2,10 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <unordered_set>
 #include <vector>
 
 #include "cloud/common/Dictionary.h"
@@ -207,6 +209,10 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
         return;
     }
     Context context{role, link, session, request->operation, request->encrypted};
+    if (!spendRequest(session)) {
+        refuse(context, ReturnCode::LimitReached, u"too many requests");
+        return;
+    }
     if (request->internal) {
         exchangeKeys(context);
         return;
@@ -249,9 +255,29 @@ void RoomService::refuse(Context& context, int16_t returnCode, const char16_t* m
     respond(context, response);
 }
 
-void RoomService::sendEvent(ClientLink& link, const EventData& event)
+bool RoomService::spendRequest(Session& session)
 {
-    link.send(RequestCodec::encodeEvent(event));
+    const uint32_t now = clock_.now();
+    if (session.lastRequest != 0) {
+        const double elapsed = static_cast<double>(now - session.lastRequest) / 1000.0;
+        session.requests = std::min(ClientLimit::RequestBurst, session.requests + elapsed * ClientLimit::RequestsPerSecond);
+    }
+    session.lastRequest = now;
+    if (session.requests < 1) {
+        return false;
+    }
+    session.requests -= 1;
+    return true;
+}
+
+void RoomService::sendToPlayers(const Room& room, const EventData& event, const std::function<bool(const Room::Player&)>& receives)
+{
+    const Bytes encoded = RequestCodec::encodeEvent(event);
+    for (const Room::Player& player : room.players()) {
+        if (receives(player)) {
+            player.link->send(encoded);
+        }
+    }
 }
 
 RoomService::SessionKey::~SessionKey()
@@ -297,10 +323,18 @@ void RoomService::authenticate(Context& context)
 {
     OperationResponse response(Operation::Authenticate, ReturnCode::Ok);
     if (const std::optional<JString> secret = parameter<JString>(context.request, Key::Secret)) {
-        if (secrets_.count(Cloud::Common::UTF8String(*secret).cstr()) == 0) {
+        const std::string presented = Cloud::Common::UTF8String(*secret).cstr();
+        if (secrets_.count(presented) == 0) {
             refuse(context, ReturnCode::InvalidSecret, u"the secret was not issued here");
             return;
         }
+        // The secret stands for the player it was issued to: while that player plays in a room,
+        // nobody else logs in to the game server with it.
+        if (context.role == Role::Game && secretInRoomElsewhere(context.link, presented)) {
+            refuse(context, ReturnCode::InvalidSecret, u"the secret belongs to a player in a room");
+            return;
+        }
+        context.session.secret = presented;
         encryptWithKeysOf(context, *secret);
     } else if (context.role != Role::Name) {
         refuse(context, ReturnCode::NotAuthenticated, u"authenticate on the name server first");
@@ -376,19 +410,30 @@ void RoomService::encryptWithKeysOf(Context& context, const JString& secret)
     }
 }
 
+bool RoomService::secretInRoomElsewhere(const ClientLink& link, const std::string& secret) const
+{
+    return std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+        return entry.first != &link && entry.second.room && entry.second.secret == secret;
+    });
+}
+
 void RoomService::joinLobby(Context& context)
 {
     context.session.inLobby = true;
     respond(context, OperationResponse(Operation::JoinLobby, ReturnCode::Ok));
-    Hashtable list;
-    for (const auto& [name, room] : rooms_) {
-        if (room.isVisible()) {
-            list.put(room.name(), room.listing());
+    if (lobbyList_.empty()) {
+        Hashtable list;
+        list.ensureCapacity(static_cast<unsigned>(rooms_.size()));
+        for (const auto& [name, room] : rooms_) {
+            if (room.isVisible()) {
+                list.putNew(ValueObject<JString>(room.name()), ValueObject<Hashtable>(room.listing()));  // names are unique
+            }
         }
+        Parameters parameters;
+        parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
+        lobbyList_ = RequestCodec::encodeEvent(EventData(Event::RoomList, parameters));
     }
-    Parameters parameters;
-    parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
-    sendEvent(context.link, EventData(Event::RoomList, parameters));
+    context.link.send(lobbyList_);
 }
 
 void RoomService::leaveLobby(Context& context)
@@ -461,6 +506,10 @@ void RoomService::createRoom(Context& context)
         return;
     }
     const Hashtable properties = parameter<Hashtable>(context.request, Key::RoomProperties).value_or(Hashtable());
+    if (!withinPropertyLimit(context, properties) ||
+        !withinPropertyLimit(context, parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable()))) {
+        return;
+    }
     enter(context, rooms_.try_emplace(keyOf(name), name, properties).first->second);
 }
 
@@ -475,7 +524,8 @@ void RoomService::joinRoom(Context& context)
         return;
     }
     Room* room = findRoom(name);
-    if (admits(context, room)) {
+    if (admits(context, room) &&
+        withinPropertyLimit(context, parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable()))) {
         enter(context, *room);
     }
 }
@@ -498,10 +548,7 @@ void RoomService::enter(Context& context, Room& room)
     joined.put(Key::Number, ValueObject<int>(number));
     joined.put(Key::PlayerProperties, ValueObject<Hashtable>(properties));
     joined.put(Key::Numbers, intArrayObject(room.numbers()));
-    const EventData event(Event::Join, joined);
-    for (const Room::Player& player : room.players()) {
-        sendEvent(*player.link, event);
-    }
+    sendToPlayers(room, EventData(Event::Join, joined), [](const Room::Player&) { return true; });
     announce(room, false);
 }
 
@@ -526,16 +573,15 @@ void RoomService::raiseEvent(Context& context)
     const Object* targets = context.request.getParameters().getValue(Key::Numbers);
     const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
     const uint8_t group = parameter<unsigned char>(context.request, Key::ReceiverGroup).value_or(0);
-    const std::vector<int> numbers = room->numbers();
-    for (const Room::Player& player : room->players()) {
-        const bool receives = targets != nullptr         ? std::find(listed.begin(), listed.end(), player.number) != listed.end()
-                              : group == kReceiversAll    ? true
-                              : group == kReceiversMasterClient ? player.number == numbers.front()
-                                                          : player.number != context.session.number;
-        if (receives) {
-            sendEvent(*player.link, event);
-        }
-    }
+    const std::unordered_set<int> listedSet(listed.begin(), listed.end());
+    const int first = room->players().front().number;
+    const int sender = context.session.number;
+    sendToPlayers(*room, event, [&](const Room::Player& player) {
+        return targets != nullptr                   ? listedSet.count(player.number) != 0
+               : group == kReceiversAll             ? true
+               : group == kReceiversMasterClient    ? player.number == first
+                                                    : player.number != sender;
+    });
 }
 
 void RoomService::setProperties(Context& context)
@@ -556,27 +602,32 @@ void RoomService::setProperties(Context& context)
         refuse(context, ReturnCode::NotInRoom, u"no such player in the room");
         return;
     }
+    if (target != 0 && target != context.session.number) {
+        refuse(context, ReturnCode::NotAllowed, u"a player changes only its own properties");
+        return;
+    }
+    const Hashtable& current = player != nullptr ? player->properties : room->properties();
     const Hashtable expected = parameter<Hashtable>(context.request, Key::ExpectedProperties).value_or(Hashtable());
-    if (!Room::holds(player != nullptr ? player->properties : room->properties(), expected)) {
+    if (!Room::holds(current, expected)) {
         refuse(context, ReturnCode::PropertiesDiffer, u"the properties changed meanwhile");
         return;
     }
+    Hashtable next = Room::merged(current, *changes);
+    if (!withinPropertyLimit(context, next)) {
+        return;
+    }
     if (player != nullptr) {
-        Room::update(player->properties, *changes);
+        player->properties = std::move(next);
     } else {
-        room->updateProperties(*changes);
+        room->setProperties(std::move(next));
     }
     respond(context, OperationResponse(Operation::SetProperties, ReturnCode::Ok));
 
     Parameters parameters;
     parameters.put(Key::Target, ValueObject<int>(target));
     parameters.put(Key::Properties, ValueObject<Hashtable>(*changes));
-    const EventData event(Event::PropertiesChanged, parameters);
-    for (const Room::Player& other : room->players()) {
-        if (other.number != context.session.number) {
-            sendEvent(*other.link, event);
-        }
-    }
+    const int sender = context.session.number;
+    sendToPlayers(*room, EventData(Event::PropertiesChanged, parameters), [sender](const Room::Player& other) { return other.number != sender; });
     if (player == nullptr) {
         announce(*room, !room->isVisible());
     }
@@ -607,10 +658,7 @@ void RoomService::removePlayer(Session& session)
     Parameters parameters;
     parameters.put(Key::Number, ValueObject<int>(number));
     parameters.put(Key::Numbers, intArrayObject(room->numbers()));
-    const EventData event(Event::Leave, parameters);
-    for (const Room::Player& player : room->players()) {
-        sendEvent(*player.link, event);
-    }
+    sendToPlayers(*room, EventData(Event::Leave, parameters), [](const Room::Player&) { return true; });
     announce(*room, false);
 }
 
@@ -631,6 +679,7 @@ Room* RoomService::findRoom(const JString& name)
 
 void RoomService::announce(const Room& room, bool removed)
 {
+    lobbyList_.clear();
     if (!removed && !room.isVisible()) {
         return;
     }
@@ -644,12 +693,21 @@ void RoomService::announce(const Room& room, bool removed)
     list.put(room.name(), entry);
     Parameters parameters;
     parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
-    const EventData event(Event::RoomListUpdate, parameters);
+    const Bytes encoded = RequestCodec::encodeEvent(EventData(Event::RoomListUpdate, parameters));
     for (const auto& [link, session] : sessions_) {
         if (session.inLobby) {
-            sendEvent(*link, event);
+            link->send(encoded);
         }
     }
+}
+
+bool RoomService::withinPropertyLimit(Context& context, const Hashtable& table)
+{
+    if (table.getSize() <= ClientLimit::Properties) {
+        return true;
+    }
+    refuse(context, ReturnCode::LimitReached, u"too many properties");
+    return false;
 }
 
 }  // namespace RoomServer

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,8 +38,18 @@ inline constexpr int16_t NotInRoom = 10;
 inline constexpr int16_t PropertiesDiffer = 11;
 inline constexpr int16_t KeyExchangeFailed = 12;
 inline constexpr int16_t AlreadyInRoom = 13;
-inline constexpr int16_t ReservedEventCode = 14;
+inline constexpr int16_t NotAllowed = 14;
+inline constexpr int16_t LimitReached = 15;
+inline constexpr int16_t ReservedEventCode = 16;
 }  // namespace ReturnCode
+
+// What one client may ask of the service: requests a second and at once, and entries in a room's
+// or a player's property table. A game asks a few requests a second and keeps a dozen properties.
+namespace ClientLimit {
+inline constexpr double RequestsPerSecond = 300;
+inline constexpr double RequestBurst = 300;
+inline constexpr unsigned Properties = 1000;
+}  // namespace ClientLimit
 
 // A room service on 127.0.0.1 for tests and play on one machine: a name server that lists the
 // regions and authenticates, handing out a secret; a master server with the lobby's room list
@@ -112,6 +123,9 @@ private:
         std::optional<std::u16string> room;
         int number = 0;
         std::unique_ptr<SessionKey> key;
+        std::string secret;  // the one it logged in with, if any
+        double requests = ClientLimit::RequestBurst;  // what its request budget holds
+        uint32_t lastRequest = 0;
 
         const Cloud::Wire::Internal::PayloadCipher* cipher() const { return key ? &key->cipher : nullptr; }
     };
@@ -136,7 +150,14 @@ private:
     const ServerPort& port(Role role) const;
     void respond(Context& context, Cloud::Wire::OperationResponse response);
     void refuse(Context& context, int16_t returnCode, const char16_t* message);
-    void sendEvent(ClientLink& link, const Cloud::Wire::EventData& event);
+    // Whether the client's request budget holds one more request.
+    bool spendRequest(Session& session);
+    // Whether another connection that logged in with the secret is in a room.
+    bool secretInRoomElsewhere(const ClientLink& link, const std::string& secret) const;
+    // Whether a client may keep a table of that size; answers the refusal when not.
+    bool withinPropertyLimit(Context& context, const Cloud::Common::Hashtable& table);
+    // The event goes to every player of the room that `receives`, encoded once for all of them.
+    void sendToPlayers(const Room& room, const Cloud::Wire::EventData& event, const std::function<bool(const Room::Player&)>& receives);
 
     void exchangeKeys(Context& context);
     void listRegions(Context& context);
@@ -175,6 +196,9 @@ private:
     std::unordered_set<std::string> secrets_;
     std::map<std::string, DatagramKeys> datagramKeys_;
     bool datagramEncryption_ = false;
+    // The lobby's room list event as the lobby's clients receive it; empty when a room changed
+    // since it was made.
+    Bytes lobbyList_;
     int lastGeneratedName_ = 0;
     std::atomic<bool> running_{false};
     std::thread thread_;

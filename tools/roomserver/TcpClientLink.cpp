@@ -19,10 +19,19 @@ namespace {
 
 constexpr uint8_t kFrameMark = 0xFB;
 
+// Drops the used front of a buffer once it is at least half of it.
+void compact(std::vector<uint8_t>& buffer, size_t& used)
+{
+    if (used > 0 && used >= buffer.size() / 2) {
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
+        used = 0;
+    }
+}
+
 }  // namespace
 
 TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket)
-    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastReceived_(clock.now())
+    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastUnit_(clock.now())
 {
 }
 
@@ -35,35 +44,44 @@ TcpClientLink::~TcpClientLink()
 
 void TcpClientLink::consume(const uint8_t* bytes, size_t length)
 {
-    lastReceived_ = clock_.now();
+    compact(incoming_, taken_);
     incoming_.insert(incoming_.end(), bytes, bytes + length);
-    while (!broken_ && takeUnit()) {
+    takeUnits();
+}
+
+void TcpClientLink::takeUnits()
+{
+    while (!broken_ && unitsLeft_ > 0 && unread() < kUnreadPause && takeUnit()) {
+        --unitsLeft_;
+        lastUnit_ = clock_.now();
     }
 }
 
 bool TcpClientLink::takeUnit()
 {
-    if (!incoming_.empty() && incoming_[0] == kPingMark) {
-        if (incoming_.size() < kPingSize) {
+    const uint8_t* unit = incoming_.data() + taken_;
+    const size_t available = incoming_.size() - taken_;
+    if (available > 0 && unit[0] == kPingMark) {
+        if (available < kPingSize) {
             return false;
         }
-        answerPing(incoming_.data());
-        incoming_.erase(incoming_.begin(), incoming_.begin() + kPingSize);
+        answerPing(unit);
+        taken_ += kPingSize;
         return true;
     }
-    if (incoming_.size() < TConnect::kHeaderSize) {
+    if (available < TConnect::kHeaderSize) {
         return false;
     }
-    const uint32_t frameLength = BigEndian::read32(incoming_.data() + 1);
+    const uint32_t frameLength = BigEndian::read32(unit + 1);
     if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize) {
         broken_ = true;
         return false;
     }
-    if (incoming_.size() < frameLength) {
+    if (available < frameLength) {
         return false;
     }
-    const std::vector<uint8_t> message(incoming_.begin() + TConnect::kHeaderSize, incoming_.begin() + frameLength);
-    incoming_.erase(incoming_.begin(), incoming_.begin() + frameLength);
+    const std::vector<uint8_t> message(unit + TConnect::kHeaderSize, unit + frameLength);
+    taken_ += frameLength;
     if (!initAnswered_) {
         initAnswered_ = true;
         const uint8_t response[] = {Cloud::Wire::Internal::Messages::kMagic, Cloud::Wire::Internal::MessageType::InitResponse, 0};
@@ -80,6 +98,7 @@ void TcpClientLink::answerPing(const uint8_t* ping)
     answer[0] = TConnect::kPingAnswerMark;
     BigEndian::write32(answer.data() + 1, clock_.now() - timeBase_);
     std::copy(ping + 1, ping + kPingSize, answer.begin() + 5);
+    compact(outgoing_, written_);
     outgoing_.insert(outgoing_.end(), answer.begin(), answer.end());
 }
 
@@ -87,12 +106,18 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
 {
     std::array<uint8_t, TConnect::kHeaderSize> header{kFrameMark, 0, 0, 0, 0, 0, 1};
     BigEndian::write32(header.data() + 1, static_cast<uint32_t>(length + TConnect::kHeaderSize));
+    compact(outgoing_, written_);
     outgoing_.insert(outgoing_.end(), header.begin(), header.end());
     outgoing_.insert(outgoing_.end(), bytes, bytes + length);
+    if (unread() > kUnreadLimit) {
+        broken_ = true;  // it does not read what it is sent
+    }
 }
 
 void TcpClientLink::service()
 {
+    unitsLeft_ = kUnitsPerService;
+    takeUnits();
     receive();
     flush();
 }
@@ -100,7 +125,8 @@ void TcpClientLink::service()
 void TcpClientLink::receive()
 {
     std::array<uint8_t, 16384> buffer{};
-    while (socket_ >= 0 && !broken_) {
+    // What has arrived waits in the socket while the client's earlier units are still to be taken.
+    while (socket_ >= 0 && !broken_ && unitsLeft_ > 0 && unread() < kUnreadPause) {
         const ssize_t received = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (received > 0) {
             consume(buffer.data(), static_cast<size_t>(received));
@@ -115,10 +141,10 @@ void TcpClientLink::receive()
 
 void TcpClientLink::flush()
 {
-    while (socket_ >= 0 && !broken_ && !outgoing_.empty()) {
-        const ssize_t sent = ::send(socket_, outgoing_.data(), outgoing_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (socket_ >= 0 && !broken_ && unread() > 0) {
+        const ssize_t sent = ::send(socket_, outgoing_.data() + written_, unread(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
-            outgoing_.erase(outgoing_.begin(), outgoing_.begin() + sent);
+            written_ += static_cast<size_t>(sent);
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -126,11 +152,12 @@ void TcpClientLink::flush()
         }
         return;
     }
+    compact(outgoing_, written_);
 }
 
 bool TcpClientLink::closed() const
 {
-    return broken_ || clock_.now() - lastReceived_ > kSilenceLimit;
+    return broken_ || clock_.now() - lastUnit_ > kSilenceLimit;
 }
 
 }  // namespace RoomServer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "cloud/platform/TickClock.h"
@@ -9,7 +10,10 @@ namespace RoomServer {
 
 // A client over TCP: the stream is cut into the client's units, a 5-byte ping (answered at once
 // with the service's time and the client's tick) or a frame of a 7-byte header and a message.
-// The first message is the init request, answered by the link itself.
+// The first message is the init request, answered by the link itself. A service takes a bounded
+// number of units, and none while much of what was sent to the client is still unread, so that
+// one client's stream of requests cannot keep the service from the others; a client that leaves
+// far too much unread is given up.
 class TcpClientLink : public ClientLink {
 public:
     // Takes the connected, non-blocking socket (-1 for a link fed only through consume).
@@ -18,10 +22,11 @@ public:
     TcpClientLink& operator=(const TcpClientLink&) = delete;
     ~TcpClientLink() override;
 
-    // Takes bytes of the client's stream; a unit may come in any number of pieces.
+    // Takes bytes of the client's stream; a unit may come in any number of pieces. Units beyond
+    // the service's share wait for the next service.
     void consume(const uint8_t* bytes, size_t length);
     // The bytes waiting to be written.
-    const std::vector<uint8_t>& pending() const { return outgoing_; }
+    std::span<const uint8_t> pending() const { return std::span(outgoing_).subspan(written_); }
 
     Transport transport() const override { return Transport::Tcp; }
     void send(const uint8_t* bytes, size_t length) override;
@@ -30,20 +35,35 @@ public:
 
     static constexpr uint8_t kPingMark = 0xF0;
     static constexpr size_t kPingSize = 5;
+    // Units one service takes at most.
+    static constexpr int kUnitsPerService = 64;
+    // Unread bytes beyond which no more units are taken, and beyond which the client is given up.
+    static constexpr size_t kUnreadPause = 4u << 20;
+    static constexpr size_t kUnreadLimit = 64u << 20;
 
 private:
     void receive();
     void flush();
+    // Takes units while the limits allow.
+    void takeUnits();
     // Takes the unit at the front of the incoming bytes; false when it is not whole yet.
     bool takeUnit();
+    size_t unread() const { return outgoing_.size() - written_; }
     void answerPing(const uint8_t* ping);
 
     const Cloud::Platform::TickClock& clock_;
     int socket_;
     uint32_t timeBase_;
-    uint32_t lastReceived_;
+    // Silence is counted from the last whole unit, so that a client trickling out a unit a byte at
+    // a time goes the way of one that says nothing.
+    uint32_t lastUnit_;
+    // Both buffers are used from an offset and compacted once half is used, so that taking many
+    // small pieces costs no more than their bytes.
     std::vector<uint8_t> incoming_;
+    size_t taken_ = 0;
     std::vector<uint8_t> outgoing_;
+    size_t written_ = 0;
+    int unitsLeft_ = kUnitsPerService;
     bool initAnswered_ = false;
     bool broken_ = false;
 };

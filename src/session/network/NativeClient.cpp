@@ -18,6 +18,21 @@ constexpr int32_t kLoopBackId = 1;
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(Settings::kConnectPauseMs)); }
 
+// What a received record counts against the receive queue's limit: its message and a little for
+// the record itself, so that a stream of empty messages is counted too.
+size_t QueuedSize(const NativeNetworkCommand& command)
+{
+    constexpr size_t kRecordBytes = 64;
+    switch (command.type) {
+    case NativeNetworkCommand::kSendBuffer:
+        return kRecordBytes + static_cast<const NativeNetworkCommand_SendBuffer&>(command).bytes.size();
+    case NativeNetworkCommand::kRelayedBuffer:
+        return kRecordBytes + static_cast<const NativeNetworkCommand_RelayedBuffer&>(command).bytes.size();
+    default:
+        return kRecordBytes;
+    }
+}
+
 std::string_view SkipSpace(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -147,6 +162,7 @@ void NativeClient::LeaveRoom()
     // entry of this client reach the in-room state again.
     std::lock_guard lock(lock_);
     queue_.clear();
+    queuedBytes_ = 0;
     ownId_ = -1;
     hostId_ = -1;
     hosting_ = false;
@@ -165,9 +181,20 @@ void NativeClient::Service()
     {
         std::lock_guard lock(lock_);
         taken.swap(queue_);
+        queuedBytes_ = 0;
     }
+    drained_.notify_all();
     for (const auto& command : taken) {
         Deliver(*command);
+    }
+    KeepAlive();
+}
+
+void NativeClient::KeepAlive()
+{
+    if (mode_ != kLoopBack && connected_ &&
+        std::chrono::steady_clock::now() - lastSent_ >= std::chrono::milliseconds(Settings::kKeepAliveMs)) {
+        SendFrame({});
     }
 }
 
@@ -230,8 +257,13 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
     if (static_cast<size_t>(count) > MaxRelayedMessageBytes(Settings::kMaxFrameBytes)) {
         return false;  // the relay would drop the connection for it
     }
-    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands({message}));
-    if (!socket_.Send(frame)) {
+    return SendFrame({message});
+}
+
+bool NativeClient::SendFrame(const NativeCommandList& commands)
+{
+    lastSent_ = std::chrono::steady_clock::now();
+    if (!socket_.Send(MakeFrame(WriteNativeCommands(commands)))) {
         DropConnection();
         return false;
     }
@@ -258,6 +290,7 @@ bool NativeClient::OpenSocket(const std::string& host, uint16_t port)
         return false;
     }
     socket_ = std::move(socket);
+    lastSent_ = std::chrono::steady_clock::now();
     connected_ = true;
     receiver_ = std::thread(&NativeClient::ReceiveLoop, this);
     return true;
@@ -268,6 +301,8 @@ void NativeClient::DropConnection()
     if (connected_.exchange(false)) {
         socket_.Shutdown();
     }
+    std::lock_guard lock(lock_);
+    drained_.notify_all();
 }
 
 void NativeClient::CloseConnection()
@@ -282,7 +317,11 @@ void NativeClient::CloseConnection()
 void NativeClient::ReceiveLoop()
 {
     ReceiveNativeCommands(socket_, Settings::kMaxFrameBytes, [this](NativeCommandList&& commands) {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
+        drained_.wait(lock, [this] { return queuedBytes_ < Settings::kMaxReceiveQueueBytes || !connected_; });
+        for (const auto& command : commands) {
+            queuedBytes_ += QueuedSize(*command);
+        }
         queue_.insert(queue_.end(), commands.begin(), commands.end());
     });
     DropConnection();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -34,8 +36,10 @@ std::optional<NetworkFile> ReadNetworkFile(const std::string& path);
 //   mode 2: hosting starts a relay on the port in "Network.txt", reachable from the network, and
 //           connects to it; joining connects to the file's host and port.
 //   any other mode: connects to a relay on this machine at the relay port; joining is refused.
-// A new client is in mode 2. In the TCP modes a receive thread queues what arrives; Service hands
-// it out on the caller's thread.
+// A new client is in mode 2. In the TCP modes a receive thread queues what arrives, and waits
+// while the queue holds more than its limit; Service hands it out on the caller's thread, and
+// sends an empty frame when nothing else has gone out for a while, so that the relay knows the
+// connection is alive.
 class NativeClient : public Client {
 public:
     enum Mode : int32_t { kLoopBack = 0, kLocalRelay = 1, kConfiguredRelay = 2 };
@@ -77,6 +81,8 @@ private:
     bool StartServer(uint16_t port) const;
     void Enqueue(std::shared_ptr<const NativeNetworkCommand> command);
     void Deliver(const NativeNetworkCommand& command);
+    bool SendFrame(const NativeCommandList& commands);
+    void KeepAlive();
     // The state after an attempt to enter a room.
     int32_t EnteredState() const { return connected_ ? kStateEntering : kStateConnected; }
 
@@ -84,6 +90,9 @@ private:
     std::thread receiver_;
     std::mutex lock_;
     NativeCommandList queue_;  // guarded by lock_
+    size_t queuedBytes_ = 0;   // guarded by lock_
+    std::condition_variable drained_;
+    std::chrono::steady_clock::time_point lastSent_;
     NativeSocket socket_;
     std::atomic<bool> connected_{false};
     std::u16string name_;

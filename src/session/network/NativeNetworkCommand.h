@@ -94,6 +94,8 @@ public:
     // Moves the next complete payload into `payload`; false when none is complete yet.
     bool Next(std::vector<uint8_t>& payload);
     bool Broken() const { return broken_; }
+    // Whether part of a frame has arrived and waits for the rest.
+    bool Holding() const { return buffer_.size() > start_; }
 
 private:
     uint32_t maxFrameBytes_;

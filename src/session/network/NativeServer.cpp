@@ -17,6 +17,9 @@ namespace {
 
 constexpr auto kPassPause = std::chrono::milliseconds(1);
 constexpr int kIdlePassMs = 1;
+// How long a pass with connections waits for something to happen, so that silent connections are
+// noticed even when nothing else moves.
+constexpr int kBusyPassMs = 250;
 constexpr size_t kReceiveChunkBytes = 64 * 1024;
 // What one pass reads from one connection at most, so that a connection that never stops sending
 // cannot keep the others waiting.
@@ -81,7 +84,7 @@ void NativeServer::RelayLoop()
             ids.push_back(id);
         }
         const bool idle = sockets_.empty();
-        if (poll(waiting.data(), waiting.size(), idle ? kIdlePassMs : -1) < 0 && errno != EINTR) {
+        if (poll(waiting.data(), waiting.size(), idle ? kIdlePassMs : kBusyPassMs) < 0 && errno != EINTR) {
             break;
         }
         if (idle) {
@@ -99,6 +102,7 @@ void NativeServer::RelayLoop()
         if (waiting[1].revents != 0) {
             AcceptWaiting(now);
         }
+        room_->Expire(now);
         gone.clear();
         for (const auto& [id, socket] : sockets_) {
             if (!WriteTo(id, socket)) {

@@ -11,9 +11,10 @@ constexpr double kMicrosecondsPerSecond = 1e6;
 
 }  // namespace
 
-bool RelayRoom::Budget::Spend(double units, int64_t now)
+bool RelayRoom::Budget::Spend(double units, int64_t now, double scale)
 {
-    available = std::min(burst, available + rate * static_cast<double>(std::max<int64_t>(now - since, 0)) / kMicrosecondsPerSecond);
+    const double elapsed = static_cast<double>(std::max<int64_t>(now - since, 0)) / kMicrosecondsPerSecond;
+    available = std::min(burst * scale, available + rate * scale * elapsed);
     since = now;
     if (available < units) {
         return false;
@@ -25,7 +26,8 @@ bool RelayRoom::Budget::Spend(double units, int64_t now)
 RelayRoom::Member::Member(const RelayLimits& limits, int64_t now)
     : assembler(limits.maxFrameBytes),
       messages{limits.messagesPerSecond, limits.messageBurst, limits.messageBurst, now},
-      bytes{limits.bytesPerSecond, limits.byteBurst, limits.byteBurst, now}
+      bytes{limits.bytesPerSecond, limits.byteBurst, limits.byteBurst, now},
+      lastFrame(now)
 {
 }
 
@@ -69,7 +71,9 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
     member.assembler.Feed(bytes.data(), bytes.size());
     NativeCommandList relayed;
     std::vector<uint8_t> payload;
+    const double share = BudgetShare(id);
     while (member.assembler.Next(payload)) {
+        member.lastFrame = nowMicroseconds;
         const auto commands = ReadNativeCommands(payload.data(), payload.size());
         if (!commands) {
             continue;  // a list that does not hold what it claims; the stream itself is sound
@@ -83,8 +87,8 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
                 GiveUp(id, "it sent a message too long to pass on");
                 return;
             }
-            if (!member.messages.Spend(1, nowMicroseconds) ||
-                !member.bytes.Spend(static_cast<double>(message.size()), nowMicroseconds)) {
+            if (!member.messages.Spend(1, nowMicroseconds, share) ||
+                !member.bytes.Spend(static_cast<double>(message.size()), nowMicroseconds, share)) {
                 GiveUp(id, "it sends faster than any game does");
                 return;
             }
@@ -114,6 +118,26 @@ void RelayRoom::Remove(int32_t id)
     QueueForEach([id](int32_t other) {
         return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RemoveClient>(other, id)}));
     });
+}
+
+void RelayRoom::Expire(int64_t nowMicroseconds)
+{
+    std::vector<std::pair<int32_t, const char*>> silent;
+    for (const auto& [id, member] : members_) {
+        if (nowMicroseconds - member.lastFrame > limits_.silenceMicroseconds) {
+            silent.emplace_back(id, member.assembler.Holding() ? "it left a frame unfinished for too long"
+                                                               : "it sent nothing for too long");
+        }
+    }
+    for (const auto& [id, reason] : silent) {
+        GiveUp(id, reason);
+    }
+}
+
+double RelayRoom::BudgetShare(int32_t id) const
+{
+    // The relay is started by the room's host, which connects to it first.
+    return id == members_.begin()->first ? static_cast<double>(members_.size()) : 1.0;
 }
 
 std::span<const uint8_t> RelayRoom::Pending(int32_t id) const

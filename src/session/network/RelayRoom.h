@@ -22,6 +22,7 @@ struct RelayLimits {
     double messageBurst = Settings::kRelayMessageBurst;
     double bytesPerSecond = Settings::kRelayBytesPerSecond;
     double byteBurst = Settings::kRelayByteBurst;
+    int64_t silenceMicroseconds = int64_t{Settings::kRelaySilenceMs} * 1000;
 };
 
 // The relay's bookkeeping, without its sockets: it numbers the connections 1, 2, 3, ... (never
@@ -30,8 +31,10 @@ struct RelayLimits {
 // of each one that has gone. A member may send only
 // messages: records of any other kind (a join record, a relayed message naming someone else) are
 // dropped, so no member can speak for the relay or for another member. A connection that breaks
-// the frame format, sends faster than any game does, or does not take what is sent to it is given
-// up. Used by one thread.
+// the frame format, sends faster than any game does, does not take what is sent to it, or
+// completes no frame for too long (silent, or trickling out a frame) is given up. The oldest
+// member hosts the room: what it sends carries what it passes on for the others, so its budget is
+// one member's for each member. Used by one thread.
 class RelayRoom {
 public:
     explicit RelayRoom(RelayLimits limits = {});
@@ -45,6 +48,8 @@ public:
     void Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowMicroseconds);
     // The connection is gone (the peer closed, or its socket failed); the others are told.
     void Remove(int32_t id);
+    // Gives up the connections that have completed no frame for too long.
+    void Expire(int64_t nowMicroseconds);
 
     // The bytes waiting to be sent to the connection, and how many of them went out.
     std::span<const uint8_t> Pending(int32_t id) const;
@@ -65,7 +70,8 @@ private:
         double available;
         int64_t since;
 
-        bool Spend(double units, int64_t now);
+        // `scale` multiplies the rate and the burst.
+        bool Spend(double units, int64_t now, double scale);
     };
 
     struct Member {
@@ -76,9 +82,12 @@ private:
         Budget bytes;
         std::vector<uint8_t> pending;
         size_t sent = 0;  // bytes of pending already sent
+        int64_t lastFrame;  // when its last frame completed, or when it was admitted
         bool announced = false;
     };
 
+    // How many members' budgets the member's sending may use.
+    double BudgetShare(int32_t id) const;
     // Frames the messages (in halves while a frame would exceed the limit) and queues each frame
     // for every connection.
     void QueueForAll(const NativeCommandList& commands);

@@ -52,7 +52,7 @@ public:
     std::vector<IncomingMessage> answers() const
     {
         std::vector<IncomingMessage> read;
-        const Bytes& pending = link_.pending();
+        const auto pending = link_.pending();
         for (size_t at = 0; at + 7 <= pending.size();) {
             const uint32_t length = Cloud::Wire::Internal::BigEndian::read32(pending.data() + at + 1);
             read.push_back(Messages::deserializeOperation(pending.data() + at + 7, length - 7, nullptr, logger_));

@@ -55,7 +55,7 @@ TEST(TcpClientLink, CutsTheStreamIntoUnitsWhateverPiecesItComesIn)
         EXPECT_FALSE(fed.link.closed());
         // The init response as a frame, then the ping's answer echoing the client's tick.
         const Bytes initResponse = frame({0xF3, 0x01, 0x00});
-        const Bytes& pending = fed.link.pending();
+        const auto pending = fed.link.pending();
         ASSERT_EQ(pending.size(), initResponse.size() + 9);
         EXPECT_TRUE(std::equal(initResponse.begin(), initResponse.end(), pending.begin()));
         EXPECT_EQ(pending[initResponse.size()], 0xF0);
@@ -77,6 +77,39 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
     EXPECT_FALSE(quiet.link.closed());
     quiet.clock.advance(1);
     EXPECT_TRUE(quiet.link.closed());
+
+    // A frame announced and then given a byte a second is silence too.
+    Fed trickling;
+    const Bytes announced = frame(Bytes(100, 0xF3));
+    for (size_t at = 0; at < 12; ++at) {
+        trickling.link.consume(&announced[at], 1);
+        trickling.clock.advance(1000);
+    }
+    EXPECT_TRUE(trickling.link.closed());
+}
+
+TEST(TcpClientLink, TakesABoundedShareOfUnitsAServiceAndGivesUpAClientThatDoesNotRead)
+{
+    Fed fed;
+    Bytes stream = frame({0xF3});  // the init request
+    for (int i = 0; i < 3 * TcpClientLink::kUnitsPerService; ++i) {
+        const Bytes message = frame({0xF3, static_cast<uint8_t>(i)});
+        stream.insert(stream.end(), message.begin(), message.end());
+    }
+    fed.link.consume(stream.data(), stream.size());
+    EXPECT_EQ(fed.delivered.size(), static_cast<size_t>(TcpClientLink::kUnitsPerService - 1));
+    fed.link.service();
+    EXPECT_EQ(fed.delivered.size(), static_cast<size_t>(2 * TcpClientLink::kUnitsPerService - 1));
+    EXPECT_EQ(fed.delivered.back(), (Bytes{0xF3, static_cast<uint8_t>(2 * TcpClientLink::kUnitsPerService - 2)}));
+
+    // While much of what it was sent is unread, its requests wait; far too much ends the link.
+    const Bytes answer(TcpClientLink::kUnreadPause, 0);
+    fed.link.send(answer.data(), answer.size());
+    fed.link.service();
+    EXPECT_EQ(fed.delivered.size(), static_cast<size_t>(2 * TcpClientLink::kUnitsPerService - 1));
+    EXPECT_FALSE(fed.link.closed());
+    while (fed.link.pending().size() <= TcpClientLink::kUnreadLimit) fed.link.send(answer.data(), answer.size());
+    EXPECT_TRUE(fed.link.closed());
 }
 
 }  // namespace

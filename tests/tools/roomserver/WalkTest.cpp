@@ -308,6 +308,75 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
     EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
 }
 
+TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
+{
+    const std::unique_ptr<RawClient> ana = newClient();
+    const std::unique_ptr<RawClient> ben = newClient();
+    const std::unique_ptr<RawClient> thief = newClient();
+    const std::string anaSecret = authenticateOnNameServer(*ana);
+    const std::string benSecret = authenticateOnNameServer(*ben);
+    const std::string thiefSecret = authenticateOnNameServer(*thief);
+    enterLobby(*ana, anaSecret);
+    enterLobby(*ben, benSecret);
+    ASSERT_EQ(enterRoom(*ana, 227, anaSecret, u"duo", u"Ana").getReturnCode(), 0);
+    ASSERT_EQ(enterRoom(*ben, 226, benSecret, u"duo", u"Ben").getReturnCode(), 0);
+
+    Hashtable renamed;
+    renamed.put(static_cast<unsigned char>(255), JString(u"Mallory"));
+    const auto ofPlayer = [&renamed](int number) {
+        return request(252, {{251, ValueObject<Hashtable>(renamed)}, {254, ValueObject<int>(number)}});
+    };
+    EXPECT_EQ(ask(*ben, ofPlayer(1)).getReturnCode(), ReturnCode::NotAllowed);
+    EXPECT_EQ(ask(*ben, ofPlayer(2)).getReturnCode(), 0);
+    EXPECT_EQ(ask(*ben, request(252, {{251, ValueObject<Hashtable>(renamed)}})).getReturnCode(), 0);  // the room's
+
+    // Ana's secret is hers alone while she plays; the thief's own still logs in.
+    thief->disconnect();
+    connect(*thief, Role::Game);
+    EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(anaSecret.c_str()))}})).getReturnCode(),
+              ReturnCode::InvalidSecret);
+    EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(thiefSecret.c_str()))}})).getReturnCode(), 0);
+}
+
+TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)
+{
+    const std::unique_ptr<RawClient> greedy = newClient();
+    const std::unique_ptr<RawClient> decent = newClient();
+    const std::string secret = authenticateOnNameServer(*greedy);
+    enterLobby(*greedy, secret);
+    ASSERT_EQ(enterRoom(*greedy, 227, secret, u"big", u"Ana").getReturnCode(), 0);
+    const auto properties = [](unsigned count, int value) {
+        Hashtable table;
+        for (unsigned i = 0; i < count; ++i) table.put(JString(u"k") += static_cast<int>(i), value);
+        return table;
+    };
+    const auto setRoom = [](const Hashtable& changes) { return request(252, {{251, ValueObject<Hashtable>(changes)}}); };
+    // The room already has its player limit: a full table is one more.
+    EXPECT_EQ(ask(*greedy, setRoom(properties(ClientLimit::Properties - 1, 1))).getReturnCode(), 0);
+    EXPECT_EQ(ask(*greedy, setRoom(properties(1, 2))).getReturnCode(), 0) << "replacing a key of a full table";
+    Hashtable beyond;
+    beyond.put(JString(u"more"), 1);
+    EXPECT_EQ(ask(*greedy, setRoom(beyond)).getReturnCode(), ReturnCode::LimitReached);
+    Hashtable removal;
+    removal.put(JString(u"k0"), Object());
+    EXPECT_EQ(ask(*greedy, setRoom(removal)).getReturnCode(), 0);
+    EXPECT_EQ(ask(*greedy, setRoom(beyond)).getReturnCode(), 0);
+
+    // A burst of requests far beyond the budget: the rest are refused, and the others are answered.
+    ASSERT_EQ(ask(*greedy, request(254)).getReturnCode(), 0);
+    moveTo(*greedy, Role::Master, secret);
+    const size_t before = greedy->responses.size();
+    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 2;
+    for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(229)));
+    connect(*decent, Role::Name);
+    EXPECT_EQ(ask(*decent, request(220)).getReturnCode(), 0);
+    ASSERT_TRUE(runUntil(&service, {greedy.get()}, [&] { return greedy->responses.size() >= before + static_cast<size_t>(burst); }));
+    const auto refused = std::count_if(greedy->responses.begin() + static_cast<std::ptrdiff_t>(before), greedy->responses.end(),
+                                       [](const OperationResponse& response) { return response.getReturnCode() == ReturnCode::LimitReached; });
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, burst);
+}
+
 TEST_P(Walk, AnswersWhileRunningOnItsOwnThread)
 {
     RoomService running;

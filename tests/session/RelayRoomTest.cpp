@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/network/RelayRoom.h"
+
+namespace Network {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kSecond = 1'000'000;
+
+RelayLimits SmallLimits()
+{
+    RelayLimits limits;
+    limits.bytesPerSecond = 1000;
+    limits.byteBurst = 1000;
+    limits.silenceMicroseconds = 5 * kSecond;
+    return limits;
+}
+
+Bytes MessageFrame(size_t size)
+{
+    return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes(size, 'x'))}));
+}
+
+// A room of four whose members read everything sent to them.
+class FourMembers {
+public:
+    explicit FourMembers(RelayLimits limits = SmallLimits()) : room(limits)
+    {
+        for (int i = 0; i < 4; ++i) ids.push_back(room.Admit(now));
+        room.Announce();
+        Drain();
+    }
+
+    void Send(int32_t id, const Bytes& bytes)
+    {
+        room.Receive(id, bytes, now);
+        Drain();
+    }
+
+    void Drain()
+    {
+        for (const int32_t id : room.Ids()) room.Sent(id, room.Pending(id).size());
+    }
+
+    std::vector<int32_t> GivenUp()
+    {
+        std::vector<int32_t> given;
+        for (const auto& [id, reason] : room.TakeGivenUp()) given.push_back(id);
+        return given;
+    }
+
+    RelayRoom room;
+    std::vector<int32_t> ids;
+    int64_t now = 0;
+};
+
+TEST(RelayRoom, TheHostMayPassOnWhatEveryMemberMaySendButNoOtherMemberMay)
+{
+    struct Case {
+        const char* what;
+        size_t sender;  // index into the members; 0 is the oldest, the host
+        size_t bytesPerSecond;
+        bool givenUp;
+    };
+    // The three guests each send 900 bytes a second, just within one member's 1000; the sender of
+    // the case sends its own amount beside them.
+    const Case cases[] = {
+        {"host echoing the three guests and its own share", 0, 3600, false},
+        {"host beyond every member's share together", 0, 4400, true},
+        {"guest sending what only the host may", 1, 3600, true},
+    };
+    for (const Case& c : cases) {
+        FourMembers members;
+        for (int second = 0; second < 10; ++second) {
+            members.now += kSecond;
+            for (size_t i = 1; i < members.ids.size(); ++i) {
+                if (i != c.sender) members.Send(members.ids[i], MessageFrame(900));
+            }
+            members.Send(members.ids[c.sender], MessageFrame(c.bytesPerSecond));
+        }
+        const std::vector<int32_t> expected =
+            c.givenUp ? std::vector<int32_t>{members.ids[c.sender]} : std::vector<int32_t>{};
+        EXPECT_EQ(members.GivenUp(), expected) << c.what;
+    }
+}
+
+TEST(RelayRoom, ConnectionsThatCompleteNoFrameForTooLongAreGivenUp)
+{
+    FourMembers members;
+    const int32_t silent = members.ids[0];
+    const int32_t keptAlive = members.ids[1];
+    const int32_t trickling = members.ids[2];
+    const int32_t talking = members.ids[3];
+    const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
+    const Bytes slow = MessageFrame(100);
+    for (int second = 1; second <= 8; ++second) {
+        members.now = second * kSecond;
+        if (second % 4 == 0) members.Send(keptAlive, keepAlive);
+        // A frame announced at once and then given a byte a second.
+        members.Send(trickling, second == 1 ? Bytes(slow.begin(), slow.begin() + 5) : Bytes{slow[static_cast<size_t>(second) + 3]});
+        members.Send(talking, MessageFrame(10));
+        members.room.Expire(members.now);
+    }
+    std::vector<std::pair<int32_t, std::string>> givenUp = members.room.TakeGivenUp();
+    EXPECT_EQ(givenUp, (std::vector<std::pair<int32_t, std::string>>{{silent, "it sent nothing for too long"},
+                                                                      {trickling, "it left a frame unfinished for too long"}}));
+    EXPECT_EQ(members.room.Ids(), (std::vector<int32_t>{keptAlive, talking}));
+}
+
+}  // namespace
+}  // namespace Network
