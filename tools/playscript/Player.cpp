@@ -207,15 +207,19 @@ std::optional<int32_t> ParseInt(const std::string& word)
 }
 
 // What a `saved` line asks of a save file: "cleared F20 0" and "open F21 0" (a stage at a
-// difficulty), "heroine 2" and "trap 7" (unlocked), "selected 5" (the heroine chosen), "notices 0"
-// (pending notices of all kinds).
+// difficulty), "chosen F03 1" (the stage last started from the stage select), "heroine 2" and
+// "trap 7" (unlocked), "selected 5" (the heroine chosen), "notices 0" (pending notices of all kinds).
 // Nothing when its words say nothing of these.
 std::optional<bool> AskSave(const SaveData& save, const std::vector<std::string>& words)
 {
-    if (words.size() == 3 && (words[0] == "cleared" || words[0] == "open")) {
+    if (words.size() == 3 && (words[0] == "cleared" || words[0] == "open" || words[0] == "chosen")) {
         const auto stage = ParseStage(words[1], words[2]);
         if (!stage) {
             return std::nullopt;
+        }
+        if (words[0] == "chosen") {
+            return save.selectedRoute == stage->route && save.selectedChapter == stage->chapter &&
+                   save.selectedDifficulty == stage->difficulty;
         }
         const uint32_t id = StageKey::Make(stage->route, stage->chapter, stage->difficulty);
         return words[0] == "cleared" ? save.GetClearedStageFlag(id) : save.IsStageOpen(id);
