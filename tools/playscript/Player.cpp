@@ -642,6 +642,10 @@ std::string Player::ProblemOf(const Line& line)
         if (DrawsText(words[0]) != (line.command == "text")) {
             return line.command == "text" ? "no such text is drawn" : "the text is drawn";
         }
+    } else if (line.command == "picture" || line.command == "no-picture") {
+        if (DrawsPicture(words[0]) != (line.command == "picture")) {
+            return line.command == "picture" ? "no such picture is drawn" : "the picture is drawn";
+        }
     } else if (line.command == "sound") {
         const auto found = std::find(sounds_.begin() + static_cast<std::ptrdiff_t>(soundCursor_), sounds_.end(), words[0]);
         if (found == sounds_.end()) {
@@ -680,6 +684,12 @@ bool Player::DrawsText(const std::string& text) const
         }
     }
     return false;
+}
+
+bool Player::DrawsPicture(const std::string& path) const
+{
+    const auto& draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
+    return std::any_of(draws.begin(), draws.end(), [&](const auto& draw) { return draw.texture == path; });
 }
 
 // With values, the file must hold exactly those little-endian int32 values.

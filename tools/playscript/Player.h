@@ -56,6 +56,7 @@ private:
     void Fail(const Line& line, const std::string& message);
     std::string CurrentSceneName() const;
     bool DrawsText(const std::string& text) const;
+    bool DrawsPicture(const std::string& path) const;
     std::string FileProblem(const Line& line) const;
     std::string SaveProblem(const Line& line) const;
     std::string CountProblem(const Line& line) const;

@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
     {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
     {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
+    {"picture", 1, 1, true, true},  {"no-picture", 1, 1, true, true},
     {"file", 1, 256, true},         {"shot", 1, 1, true},
 };
 
@@ -210,8 +211,8 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         }
         Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}, std::nullopt, {}};
         if (line.command == "wait" && !ReadWait(line)) {
-            return fail("\"wait\" takes a checkpoint (scene, text, no-text, sound, count, closed, no-file or saved) "
-                        "and its arguments, then optionally the most frames to wait (1 or more)");
+            return fail("\"wait\" takes a checkpoint (scene, text, no-text, picture, no-picture, sound, count, closed, "
+                        "no-file or saved) and its arguments, then optionally the most frames to wait (1 or more)");
         }
         const auto* command = FindCommand(line.command);
         if (command == nullptr) {
