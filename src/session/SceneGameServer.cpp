@@ -11,6 +11,7 @@
 #include "model/common/KindTable.h"
 #include "rts/Assert.h"
 #include "session/GameCommandGate.h"
+#include "session/MemberName.h"
 #include "session/NetworkCommands.h"
 
 namespace KwM::Scenes {
@@ -46,16 +47,6 @@ std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
     default:
         return std::nullopt;
     }
-}
-
-// Peers refuse a snapshot with a longer name, so the room keeps names within the cap, never
-// splitting a surrogate pair.
-std::u16string CappedName(const std::u16string& name)
-{
-    if (name.size() <= RoomMember::kMaxNameLength) return name;
-    size_t length = RoomMember::kMaxNameLength;
-    if (name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
-    return name.substr(0, length);
 }
 
 int32_t StageIdOf(const OnlineRoomModel& room)
@@ -252,7 +243,8 @@ void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMembe
 {
     switch (command.GetKind()) {
     case NetworkCommand_C2S_Name::kKind:
-        member.name = CappedName(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name);
+        // Peers refuse a snapshot with a longer name, so the room keeps names within the cap.
+        member.name = CappedMemberName(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name);
         break;
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectPlayer>(&command);

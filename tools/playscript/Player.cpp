@@ -19,6 +19,7 @@
 #include "TypedText.h"
 #include "app/game/GameSetup.h"
 #include "app/shell/InputMethodHandlers.h"
+#include "app/shell/StartupPaths.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
 #include "battle/Loading.h"
@@ -341,6 +342,9 @@ bool Player::PrepareFolder()
     if (!script_.saveFixture.empty() && !CopySaveFixture()) {
         return false;
     }
+    if (!script_.playerName.empty() && !WritePlayerName()) {
+        return false;
+    }
     if (script_.roomService && !options_.roomService.empty()) {
         std::fprintf(stderr, "playscript: %s: a script with a \"roomservice\" line runs its own room service\n",
                      script_.path.c_str());
@@ -373,6 +377,18 @@ bool Player::CopySaveFixture()
     if (!IsFixtureName(script_.saveFixture) ||
         !fs::copy_file(fixture, folder_ / "SaveData.dat", fs::copy_options::overwrite_existing, error)) {
         std::fprintf(stderr, "playscript: %s: no save fixture %s\n", script_.path.c_str(), fixture.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Player::WritePlayerName()
+{
+    const std::string line = script_.playerName + "\n";
+    std::string problem;
+    if (!ReplaceFile((folder_ / kPlayerNameFileName).string(),
+                     std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()), problem)) {
+        std::fprintf(stderr, "playscript: cannot write the player's name file: %s\n", problem.c_str());
         return false;
     }
     return true;

@@ -40,6 +40,8 @@ private:
     bool HasWindow() const;
     bool PrepareFolder();
     bool CopySaveFixture();
+    // The script's name line becomes the first line of the player's name file.
+    bool WritePlayerName();
     bool Start();
     void RunFrame(int64_t frame);
     void LetGoPressed();

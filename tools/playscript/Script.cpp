@@ -111,6 +111,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.saveFixture = words[1];
         return true;
     }
+    if (words.size() == 2 && words[0] == "name" && !words[1].empty()) {
+        script.playerName = words[1];
+        return true;
+    }
     if (words.size() == 2 && words[0] == "gamepad" && (words[1] == "recorder" || words[1] == "virtual")) {
         script.gamepad = words[1] == "virtual" ? GamepadKind::Virtual : GamepadKind::Recorder;
         return true;

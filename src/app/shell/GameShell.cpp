@@ -7,12 +7,14 @@
 #include "Settings.h"
 #include "data/CreditsTable.h"
 #include "data/OptionSettings.h"
+#include "data/PlayerSettings.h"
 #include "data/ParameterTable.h"
 #include "data/SaveData.h"
 #include "data/TextTable.h"
 #include "app/shell/GamepadState.h"
 #include "app/shell/GameSound.h"
 #include "app/shell/InputMethodHandlers.h"
+#include "app/shell/PlayerName.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
 #include "engine/FramePacer.h"
@@ -67,6 +69,7 @@ bool GameShell::Start()
     const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
     SaveData::Instance().SetPath(userFiles.save);
     SetConfigPath(userFiles.config);
+    PlayerSettings::Instance().name = ChoosePlayerName(userFiles.playerName, AccountOfThisProcess());
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }
