@@ -16,7 +16,6 @@
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
 #include "battle/LayerUI.h"
-#include "battle/TrapPlacement.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "engine/Engine.h"
@@ -26,6 +25,7 @@
 #include "model/client/Item.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
+#include "model/client/TrapPlacement.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "session/SceneGameClient.h"
@@ -366,7 +366,7 @@ void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
         return;
     }
     const RTS::Vector2 point =
-        TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
+        KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
     world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ);
 }
 

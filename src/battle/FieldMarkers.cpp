@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "battle/TrapPlacement.h"
 #include "model/client/Player.h"
+#include "model/client/TrapPlacement.h"
 #include "model/client/World.h"
 #include "view/FieldProjection.h"
 
@@ -87,12 +87,12 @@ FieldMarkers::Placed FieldMarkers::DrawPlacement(eng::Layer2D& layer, KwM::Game:
     if (heroine.menuSlot < 1 || heroine.menuSlot > KwM::Game::World::kTrapSlots || trap == nullptr) {
         return {};
     }
-    const RTS::Vector2 point = TrapPlacement::Point(world, *trap, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
+    const RTS::Vector2 point{trap->x, trap->z};
     const eng::Vector2DF screen = Project(point.x, point.y);
     const bool allowed = world.CanPlaceTrap(*trap, point.x, point.y);
     layer.DrawRectangleImmediate({screen.X - 64.0f, screen.Y - 32.0f, 128.0f, 64.0f}, kPreviewColor, {0, 0, 1, 1},
                                  allowed ? enabled_ : disabled_, AlphaBlend::Blend, kGroundEffectPriority);
-    const RTS::Vector2 step = TrapPlacement::TileStep(heroine.facingX, heroine.facingZ);
+    const RTS::Vector2 step = KwM::Game::TrapPlacement::TileStep(heroine.facingX, heroine.facingZ);
     return {trap->GetPlacementShape(), point.x, point.y, step.x / kTileUnits, step.y / kTileUnits};
 }
 

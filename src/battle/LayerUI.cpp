@@ -40,6 +40,8 @@ constexpr int32_t kAttackWidgets = 3;
 constexpr int32_t kTrapSlots = 4;
 constexpr int32_t kMarkerPeriod = 60;
 constexpr int32_t kTutorialPriority = 10;
+// The world's phase from which the stage is over (cleared, failed, then left).
+constexpr uint8_t kFirstResultPhase = 4;
 
 // The tutorial markers' pulse at a frame: the share of their size and their opacity. They grow from
 // 0.6 to 1.0 while fading in over the first fifth of the period and out over its last two fifths.
@@ -250,15 +252,23 @@ void LayerUI::UpdateAfterObjects()
     ++frame_;
 }
 
+// The result speaks alone: once the stage is over, the tutorial's markers and band are not drawn
+// over it.
 void LayerUI::DrawExtra()
 {
+    const KwM::Game::World* world = GetWorld();
+    const bool teaching = world == nullptr || world->phase < kFirstResultPhase;
     DrawKeyHelp();
-    DrawTutorialMarkers();
+    if (teaching) {
+        DrawTutorialMarkers();
+    }
     // The conversation window, over the markers and under the tutorial's band.
     if (overlays_) {
         overlays_->Draw();
     }
-    DrawTutorialText();
+    if (teaching) {
+        DrawTutorialText();
+    }
 }
 
 void LayerUI::DrawKeyHelp()

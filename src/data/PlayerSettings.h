@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <string>
 
-// The player's process-wide settings that no file keeps: the name the sessions send to the other
-// members of a room, and the language of the conversation scripts and fonts (2: Traditional
-// Chinese, anything else the default set). Nothing in the game changes them yet.
+// The player's process-wide settings: the name the sessions send to the other members of a room
+// (chosen at start-up from the player's name file or account), and the language of the
+// conversation scripts and fonts (2: Traditional Chinese, anything else the default set), which
+// nothing in the game changes yet.
 struct PlayerSettings {
-    std::u16string name = u"名無しの防衛者";
+    // The name of a player who gave none that can be used.
+    static constexpr const char16_t* kDefaultName = u"名無しの防衛者";
+
+    std::u16string name = kDefaultName;
     int32_t language = 0;
 
     // The settings of the process.

@@ -35,13 +35,14 @@ public:
     void SelectAt(int32_t index);
 
     const std::vector<std::shared_ptr<ButtonObject>>& Cells() const { return cells_; }
+    // The lowest cell index whose button is selected; -1 when none is.
+    int32_t SelectedIndex() const;
 
 private:
     enum class Direction { Up, Down, Left, Right };
 
     void Move(Direction direction);
     int32_t CellCount() const { return static_cast<int32_t>(cells_.size()); }
-    int32_t SelectedIndex() const;
     bool IsUsable(int32_t index) const;
     int32_t Step(int32_t index, Direction direction) const;
     int32_t FindTarget(int32_t start, Direction direction) const;

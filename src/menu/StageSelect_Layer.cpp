@@ -495,11 +495,21 @@ void StageSelect_Layer::OnDifficulty(int32_t direction)
     RefreshAfterChoice();
 }
 
+// The cursor keeps its row, which now holds another chapter: the description follows it, so that
+// what is shown is what a confirm starts.
 void StageSelect_Layer::OnPage(int32_t step)
 {
     currentPage_ = (currentPage_ + pageCount_ + step) % pageCount_;
     RefreshStageRows();
     RefreshPageText();
+    if (const int32_t index = rowGrid_->SelectedIndex(); index >= 0) {
+        const int32_t chapter = kRowsPerPage * currentPage_ + index + 1;
+        if (GetRow(index).button->enabled) {
+            ShowStageDescription(chapter, index);
+        } else {
+            ShowUnknownStage(index);
+        }
+    }
     PlayMenuSound(kEnterMicroSound);
 }
 

@@ -22,10 +22,6 @@ std::u16string IconPath(std::u16string_view key)
     return path;
 }
 
-// C0 and C1 controls, DEL and the line and paragraph separators: a peer's text must not break the
-// lines it is shown in.
-bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit == 0x2028 || unit == 0x2029; }
-
 }  // namespace
 
 std::u16string RoomHeroineIconPath(int32_t heroine)
@@ -62,18 +58,6 @@ std::u16string RoomChatLog(const std::deque<std::u16string>& lines)
         log += u'\n';
     }
     return log;
-}
-
-std::u16string WithoutControlCharacters(std::u16string_view text)
-{
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (const char16_t unit : text) {
-        if (!IsControl(unit)) {
-            shown += unit;
-        }
-    }
-    return shown;
 }
 
 std::u16string CutRoomChatInput(std::u16string_view text)

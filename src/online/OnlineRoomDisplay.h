@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "session/MemberName.h"
 #include "session/NetworkCommands.h"
 
 // What the online room shows of its model: icon paths, the member and route texts, the chat log
@@ -30,8 +31,7 @@ std::u16string RoomRouteName(uint16_t routeLetter);
 // Every line followed by a line break.
 std::u16string RoomChatLog(const std::deque<std::u16string>& lines);
 
-// The text without C0 and C1 control characters (line breaks included) and DEL.
-std::u16string WithoutControlCharacters(std::u16string_view text);
+using KwM::Scenes::WithoutControlCharacters;
 // The first kRoomChatInputUnits units of the text, one fewer when the cut would split a surrogate
 // pair.
 std::u16string CutRoomChatInput(std::u16string_view text);

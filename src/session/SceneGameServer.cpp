@@ -12,6 +12,7 @@
 #include "rts/Assert.h"
 #include "rts/TextConversion.h"
 #include "session/GameCommandGate.h"
+#include "session/MemberName.h"
 #include "session/NetworkCommands.h"
 
 namespace KwM::Scenes {
@@ -47,15 +48,6 @@ std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
     default:
         return std::nullopt;
     }
-}
-
-// The first `cap` units of the text, one fewer when the cut would split a surrogate pair.
-std::u16string Capped(const std::u16string& text, size_t cap)
-{
-    if (text.size() <= cap) return text;
-    size_t length = cap;
-    if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
-    return text.substr(0, length);
 }
 
 int32_t StageIdOf(const OnlineRoomModel& room)
@@ -259,8 +251,8 @@ void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMembe
 {
     switch (command.GetKind()) {
     case NetworkCommand_C2S_Name::kKind:
-        // Peers refuse a snapshot with a longer name.
-        member.name = Capped(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name, RoomMember::kMaxNameLength);
+        // Peers refuse a snapshot with a longer name, so the room keeps names within the cap.
+        member.name = CappedMemberName(NetworkCommandCast<NetworkCommand_C2S_Name>(&command)->name);
         break;
     case NetworkCommand_C2S_SelectPlayer::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectPlayer>(&command);
@@ -322,7 +314,7 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bo
         if (state == kRunning) TakeGameCommands(*NetworkCommandCast<NetworkCommand_C2S_GameCommand>(&command), senderId);
         break;
     case NetworkCommand_C2S_Message::kKind:
-        QueueMessage(Capped(NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text, NetworkCommand_C2S_Message::kMaxTextLength));
+        QueueMessage(CappedText(NetworkCommandCast<NetworkCommand_C2S_Message>(&command)->text, NetworkCommand_C2S_Message::kMaxTextLength));
         changed = true;
         break;
     case NetworkCommand_C2S_SendSelectableStage::kKind:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "data/PlayerSettings.h"
 #include "data/SaveData.h"
 #include "model/common/Generator.h"
 
@@ -16,7 +17,6 @@ struct Slots {
     std::unique_ptr<SceneGameClient> offline;
     std::unique_ptr<SceneGameClient> online;
     StageInPlay stage;
-    std::u16string playerName = u"名無しの防衛者";
     ServerGameMaker serverGameMaker;
     std::function<void(Game::Generator&)> clientKinds;
     std::chrono::milliseconds offlineStartLimit{kOfflineStartLimit};
@@ -99,8 +99,7 @@ void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = st
 void SetClientKindsMaker(std::function<void(Game::Generator&)> maker) { TheSlots().clientKinds = std::move(maker); }
 void SetOfflineStartLimit(std::chrono::milliseconds limit) { TheSlots().offlineStartLimit = limit; }
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
-std::u16string GetPlayerName() { return TheSlots().playerName; }
-void SetPlayerName(std::u16string name) { TheSlots().playerName = std::move(name); }
+std::u16string GetPlayerName() { return ::GetPlayerName(); }
 SceneGameClient* GetOfflineSession() { return TheSlots().offline.get(); }
 SceneGameClient* GetOnlineSession() { return TheSlots().online.get(); }
 

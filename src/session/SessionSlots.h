@@ -21,13 +21,13 @@ struct StageInPlay {
 // How the server of every session this process hosts builds its game. Set once at start-up; the
 // sessions load stage files through the process's stage callback.
 void SetServerGameMaker(ServerGameMaker maker);
-// What every client world this process's sessions build gets beside its own kinds (stand-ins for
-// the kinds without a class yet), registered into its generator as the world is built. Set once at
-// start-up.
+// Kinds that every client world this process's sessions build gets beside the game's own,
+// registered into its generator as the world is built: the game registers none; tests add their
+// own test kinds. Set once at start-up.
 void SetClientKindsMaker(std::function<void(Game::Generator&)> maker);
 StageInPlay& CurrentStageInPlay();
+// The name this player goes by in rooms: the process's player name, chosen at start-up.
 std::u16string GetPlayerName();
-void SetPlayerName(std::u16string name);
 
 SceneGameClient* GetOfflineSession();
 SceneGameClient* GetOnlineSession();

@@ -17,7 +17,7 @@ namespace {
 using eng::core::DrawRecord;
 using eng::core::Keys;
 
-constexpr uint8_t kConversation = 1, kPreparation = 2;
+constexpr uint8_t kConversation = 1, kPreparation = 2, kFailed = 5;
 
 class BattleHudTest : public BattleTest {
 protected:
@@ -105,6 +105,14 @@ TEST_F(BattleHudTest, ChapterOnesTutorialShowsItsBandAndMarkers)
     ASSERT_EQ(marker.size(), 1u);
     EXPECT_FLOAT_EQ((marker[0].positions[0].X + marker[0].positions[1].X) / 2.0f, 875.0f);
     EXPECT_FLOAT_EQ((marker[0].positions[0].Y + marker[0].positions[3].Y) / 2.0f, 307.0f);
+
+    // Once the stage is over, the result is not drawn over by the band or the markers.
+    ShownWorld().phase = kFailed;
+    Frame();
+    EXPECT_TRUE(Draws(10).empty());
+    for (const DrawRecord& draw : Recorder()->GetDraws()) {
+        EXPECT_NE(draw.texture, "UI/Battle/UIMarker.png");
+    }
 }
 
 // Host and member each run a session whose transport is the native client, through the relay the

@@ -1,17 +1,37 @@
 // The story stage select's model: stage keys, difficulties, open chapters, forced heroines, the
 // bests a row shows and the notice texts.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
 #include "data/StageKey.h"
 #include "data/TextTable.h"
 #include "menu/StageSelectModel.h"
+#include "model/common/DataFileNames.h"
+#include "model/common/Stage.h"
 
 namespace MenuTest {
 namespace {
 
 using KwM::Scenes::StageSelectModel;
+
+// The stage as the game reads it from the generated demo data; null when no file holds it.
+KwM::ReferencePtr<KwM::Game::Common::Stage> LoadDemoStage(uint32_t stageId)
+{
+    for (const auto& name : KwM::Game::Common::DataFileNames::StageFiles(stageId)) {
+        std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / name, std::ios::binary);
+        if (!in) {
+            continue;
+        }
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto stage = KwM::MakeReference<KwM::Game::Common::Stage>();
+        stage->stageId = static_cast<int32_t>(stageId);
+        return stage->Load(bytes) ? stage : nullptr;
+    }
+    return nullptr;
+}
 
 class StageSelectModelTest : public ::testing::Test {
 protected:
@@ -124,6 +144,28 @@ TEST_F(StageSelectModelTest, AfterTheFirstWinOnlyTheStoryStagesForceTheirHeroine
     }
     Open(u'F', 7, 3, true);  // won at any difficulty
     EXPECT_EQ(Forced(model, u'F', 7), std::nullopt);
+}
+
+// The heroine a row shows as fixed is the one the stage's battle gives player 0 before its first
+// win, for every stage of the demo data.
+TEST_F(StageSelectModelTest, EveryDemoStagePlaysTheHeroineShownAsFixed)
+{
+    Open(u'F', 1, 1, true);
+    StageSelectModel model;
+    int32_t stages = 0;
+    for (const char16_t route : {u'F', u'T'}) {
+        for (int32_t chapter = route == u'F' ? 2 : 1; chapter <= 30; ++chapter) {
+            const auto stage = LoadDemoStage(StageKey::Make(route, chapter, 0));
+            if (!stage) {
+                continue;
+            }
+            ++stages;
+            const auto forced = Forced(model, route, chapter);
+            EXPECT_EQ(stage->storyHeroine, forced ? *forced : KwM::Game::Common::Stage::kKeepChosenHeroine)
+                << static_cast<char>(route) << chapter;
+        }
+    }
+    EXPECT_GE(stages, 4);
 }
 
 TEST_F(StageSelectModelTest, DescriptionPictureKeys)

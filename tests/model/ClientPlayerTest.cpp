@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ClientSyncFixtures.h"
+#include "data/TextTable.h"
+#include "model/client/TrapPlacement.h"
 
 namespace KwM::Game {
 namespace {
@@ -155,6 +157,43 @@ TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
     ASSERT_EQ(sales.size(), 1u);
     EXPECT_EQ(sales[0]->trapId, 40);
     EXPECT_EQ(slots, (std::vector<int32_t>{1, 2, 5}));
+}
+
+// The prototype follows the heroine onto the tile a placement would use, and the menu text judges
+// that tile: a refused tile, too little money or the entrance near says so, open floor offers the
+// placement.
+TEST_F(ClientPlayerTest, TheTrapSlotTextJudgesTheTileThePrototypeStandsOn)
+{
+    parameter->setups[0].trapIds = {2, 0, 0, 0};
+    stage->cells[1 * 6 + 4].type = Common::StageCell::kPit;
+    stage->goals = {{16.0f, 80.0f}};  // 72 from the open tile; the entrance's centre is at (16, 16)
+    heroine->SelectTrapSlot(1);
+    ASSERT_TRUE(heroine->placementPrototype);
+    heroine->placementPrototype->cost = 50;
+    const auto text = [](const char16_t* key) { return TextTable::Instance().Get(key); };
+    struct Case {
+        const char* what;
+        float x;
+        int32_t money;
+        std::u16string text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"open floor", 80.0f, 50, u"左クリック : " + text(u"Menu_Battle_PutTrap"), true},
+        {"a pit", 150.0f, 50, text(u"Menu_Battle_TryPutOnFloor"), false},
+        {"too little money", 80.0f, 49, text(u"Menu_Battle_Lack_Currency"), false},
+        {"beside the entrance", 40.0f, 50, u"敵の出現地点から遠い位置に設置しよう", false},
+    };
+    for (const Case& c : cases) {
+        heroine->SetPosition(c.x, 0.0f, 40.0f);
+        holder.field().money = c.money;
+        heroine->Update();
+        EXPECT_EQ(heroine->placementPrototype->x, TrapPlacement::TileCentre(c.x, 40.0f).x) << c.what;
+        EXPECT_EQ(heroine->placementPrototype->z, 48.0f) << c.what;
+        const Player::MenuText shown = heroine->GetSpellMenuText();
+        EXPECT_EQ(shown.text, c.text) << c.what;
+        EXPECT_EQ(shown.enabled, c.enabled) << c.what;
+    }
 }
 
 }  // namespace

@@ -12,14 +12,17 @@
 
 namespace KwM::Game::Testing {
 
-// The generated tutorial texts, in the process's table before its lists are built.
+// The generated tutorial texts, in a process table whose lists are built from them: a fresh one,
+// since a lookup by an earlier test builds the lists of the table it finds.
 inline void LoadTutorialTexts()
 {
     static const bool loaded = [] {
         std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Tutorial.dat", std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        TextTable::Instance().Load(bytes);
-        TextTable::Instance().BuildBuiltin();
+        TextTable table;
+        table.Load(bytes);
+        table.BuildBuiltin();
+        TextTable::Instance() = std::move(table);
         return !bytes.empty();
     }();
     ASSERT_TRUE(loaded);

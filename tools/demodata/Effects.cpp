@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "AssetSources.h"
 #include "AssetSteps.h"
 #include "engine/core/impl/AssetFormats.h"
@@ -51,17 +54,35 @@ EffectDescription Sheet()
     return effect;
 }
 
+// One still picture for as long as an effect may live: the result's banner, which stays until the
+// battle is left.
+EffectDescription Banner()
+{
+    EffectDescription effect;
+    effect.life = 36000;
+    effect.size = 48;
+    return effect;
+}
+
+struct Template {
+    const char* name;
+    EffectDescription (*make)();
+};
+constexpr Template kTemplates[] = {{"burst", Burst}, {"loop", Loop}, {"sheet", Sheet}, {"banner", Banner}};
+
 }  // namespace
 
 bool WriteEffects(const Context& context)
 {
     for (const auto& record : SourceRecords(context.sources / "engine/effects.txt")) {
         const std::string kind = record.size() >= 2 ? record[1] : "";
-        EffectDescription effect = kind == "burst" ? Burst() : kind == "loop" ? Loop() : kind == "sheet" ? Sheet() : EffectDescription{};
-        if (kind != "burst" && kind != "loop" && kind != "sheet") {
+        const auto* found = std::find_if(std::begin(kTemplates), std::end(kTemplates),
+                                         [&](const Template& entry) { return kind == entry.name; });
+        if (found == std::end(kTemplates)) {
             std::fprintf(stderr, "demodata: unknown effect template \"%s\" for %s\n", kind.c_str(), record[0].c_str());
             return false;
         }
+        EffectDescription effect = found->make();
         if (record.size() >= 3) {
             effect.texture = RTS::AStringFromCString(record[2].c_str());
         } else {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -62,6 +63,39 @@ void NumberCells(TextureData& picture, int cellW, int cellH, Color color)
     }
 }
 
+// A band of the colour across the middle fifth, framed in its darker shade, clear above and below:
+// a banner that an effect shows as a square particle.
+std::unique_ptr<TextureData> DrawBand(int width, int height, Color color)
+{
+    auto picture = std::make_unique<TextureData>(width, height);
+    const int top = height * 2 / 5, bottom = height * 3 / 5;
+    const Color edge = Darker(color);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool frame = y < top + 2 || y >= bottom - 2;
+            Put(*picture, x, y, frame ? edge : color);
+        }
+    }
+    return picture;
+}
+
+// Clear over the middle, the colour rising toward the edges to the record's alpha at the outermost
+// pixels: a flash over the whole screen that leaves the middle readable.
+std::unique_ptr<TextureData> DrawVignette(int width, int height, Color color)
+{
+    constexpr float kClearShare = 0.55f;  // of the half-width and half-height from the middle
+    auto picture = std::make_unique<TextureData>(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float u = std::fabs((static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f);
+            const float v = std::fabs((static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f);
+            const float t = std::clamp((std::max(u, v) - kClearShare) / (1.0f - kClearShare), 0.0f, 1.0f);
+            Put(*picture, x, y, {color.R, color.G, color.B, static_cast<uint8_t>(static_cast<float>(color.A) * t * t)});
+        }
+    }
+    return picture;
+}
+
 }  // namespace
 
 std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color, int cellWidth, int cellHeight)
@@ -106,15 +140,20 @@ bool WritePictures(const Context& context)
         RecordReader fields(record, "pictures.txt");
         const int width = fields.Int(1), height = fields.Int(2);
         const Color color = fields.Color(3);
+        const std::string shape = fields.Has(8) ? fields.Text(7) : "";
+        const bool shaped = shape == "band" || shape == "vignette";
         // A sheet's two cell sizes come before the label, so an odd field count ends with a label.
-        const bool sheet = fields.Has(9);
+        const bool sheet = !shaped && fields.Has(9);
         const int cellWidth = sheet ? fields.Int(7) : 0;
         const int cellHeight = sheet ? fields.Int(8) : 0;
         if (!fields.Ok() || width <= 0 || height <= 0) {
             return false;
         }
-        const auto picture = DrawPlaceholder(width, height, color, cellWidth, cellHeight);
-        if (record.size() % 2 == 0 && !DrawLabel(*picture, record.back())) {
+        const auto picture = shape == "band"       ? DrawBand(width, height, color)
+                             : shape == "vignette" ? DrawVignette(width, height, color)
+                                                   : DrawPlaceholder(width, height, color, cellWidth, cellHeight);
+        const bool labelled = shaped ? fields.Has(9) : record.size() % 2 == 0;
+        if (labelled && !DrawLabel(*picture, record.back())) {
             return false;
         }
         if (!WriteDataBytes(context, record[0], eng::core::EncodePng(*picture))) {

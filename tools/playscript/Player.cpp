@@ -19,6 +19,7 @@
 #include "TypedText.h"
 #include "app/game/GameSetup.h"
 #include "app/shell/InputMethodHandlers.h"
+#include "app/shell/StartupPaths.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
 #include "battle/Loading.h"
@@ -207,15 +208,19 @@ std::optional<int32_t> ParseInt(const std::string& word)
 }
 
 // What a `saved` line asks of a save file: "cleared F20 0" and "open F21 0" (a stage at a
-// difficulty), "heroine 2" and "trap 7" (unlocked), "selected 5" (the heroine chosen), "notices 0"
-// (pending notices of all kinds).
+// difficulty), "chosen F03 1" (the stage last started from the stage select), "heroine 2" and
+// "trap 7" (unlocked), "selected 5" (the heroine chosen), "notices 0" (pending notices of all kinds).
 // Nothing when its words say nothing of these.
 std::optional<bool> AskSave(const SaveData& save, const std::vector<std::string>& words)
 {
-    if (words.size() == 3 && (words[0] == "cleared" || words[0] == "open")) {
+    if (words.size() == 3 && (words[0] == "cleared" || words[0] == "open" || words[0] == "chosen")) {
         const auto stage = ParseStage(words[1], words[2]);
         if (!stage) {
             return std::nullopt;
+        }
+        if (words[0] == "chosen") {
+            return save.selectedRoute == stage->route && save.selectedChapter == stage->chapter &&
+                   save.selectedDifficulty == stage->difficulty;
         }
         const uint32_t id = StageKey::Make(stage->route, stage->chapter, stage->difficulty);
         return words[0] == "cleared" ? save.GetClearedStageFlag(id) : save.IsStageOpen(id);
@@ -338,6 +343,9 @@ bool Player::PrepareFolder()
     if (!script_.saveFixture.empty() && !CopySaveFixture()) {
         return false;
     }
+    if (!script_.playerName.empty() && !WritePlayerName()) {
+        return false;
+    }
     if (script_.roomService && !options_.roomService.empty()) {
         std::fprintf(stderr, "playscript: %s: a script with a \"roomservice\" line runs its own room service\n",
                      script_.path.c_str());
@@ -370,6 +378,18 @@ bool Player::CopySaveFixture()
     if (!IsFixtureName(script_.saveFixture) ||
         !fs::copy_file(fixture, folder_ / "SaveData.dat", fs::copy_options::overwrite_existing, error)) {
         std::fprintf(stderr, "playscript: %s: no save fixture %s\n", script_.path.c_str(), fixture.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Player::WritePlayerName()
+{
+    const std::string line = script_.playerName + "\n";
+    std::string problem;
+    if (!ReplaceFile((folder_ / kPlayerNameFileName).string(),
+                     std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()), problem)) {
+        std::fprintf(stderr, "playscript: cannot write the player's name file: %s\n", problem.c_str());
         return false;
     }
     return true;
@@ -639,6 +659,10 @@ std::string Player::ProblemOf(const Line& line)
         if (DrawsText(words[0]) != (line.command == "text")) {
             return line.command == "text" ? "no such text is drawn" : "the text is drawn";
         }
+    } else if (line.command == "picture" || line.command == "no-picture") {
+        if (DrawsPicture(words[0]) != (line.command == "picture")) {
+            return line.command == "picture" ? "no such picture is drawn" : "the picture is drawn";
+        }
     } else if (line.command == "sound") {
         const auto found = std::find(sounds_.begin() + static_cast<std::ptrdiff_t>(soundCursor_), sounds_.end(), words[0]);
         if (found == sounds_.end()) {
@@ -677,6 +701,12 @@ bool Player::DrawsText(const std::string& text) const
         }
     }
     return false;
+}
+
+bool Player::DrawsPicture(const std::string& path) const
+{
+    const auto& draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
+    return std::any_of(draws.begin(), draws.end(), [&](const auto& draw) { return draw.texture == path; });
 }
 
 // With values, the file must hold exactly those little-endian int32 values.

@@ -41,6 +41,8 @@ private:
     bool HasWindow() const;
     bool PrepareFolder();
     bool CopySaveFixture();
+    // The script's name line becomes the first line of the player's name file.
+    bool WritePlayerName();
     bool Start();
     void RunFrame(int64_t frame);
     void LetGoPressed();
@@ -57,6 +59,7 @@ private:
     void Fail(const Line& line, const std::string& message);
     std::string CurrentSceneName() const;
     bool DrawsText(const std::string& text) const;
+    bool DrawsPicture(const std::string& path) const;
     std::string FileProblem(const Line& line) const;
     std::string SaveProblem(const Line& line) const;
     std::string CountProblem(const Line& line) const;

@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
     {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
     {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
+    {"picture", 1, 1, true, true},  {"no-picture", 1, 1, true, true},
     {"file", 1, 256, true},         {"shot", 1, 1, true},
 };
 
@@ -112,6 +113,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     }
     if (words.size() == 2 && words[0] == "save") {
         script.saveFixture = words[1];
+        return true;
+    }
+    if (words.size() == 2 && words[0] == "name" && !words[1].empty()) {
+        script.playerName = words[1];
         return true;
     }
     if (words.size() == 2 && words[0] == "gamepad" && (words[1] == "recorder" || words[1] == "virtual")) {
@@ -214,8 +219,8 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         }
         Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}, std::nullopt, {}};
         if (line.command == "wait" && !ReadWait(line)) {
-            return fail("\"wait\" takes a checkpoint (scene, text, no-text, sound, count, closed, no-file or saved) "
-                        "and its arguments, then optionally the most frames to wait (1 or more)");
+            return fail("\"wait\" takes a checkpoint (scene, text, no-text, picture, no-picture, sound, count, closed, "
+                        "no-file or saved) and its arguments, then optionally the most frames to wait (1 or more)");
         }
         const auto* command = FindCommand(line.command);
         if (command == nullptr) {

@@ -32,6 +32,7 @@ struct Script {
     std::string firstScene = "Logo";
     std::vector<std::string> firstSceneArguments;  // the words after the scene's name
     std::string saveFixture;                       // a generated save file the game starts with
+    std::string playerName;                        // written into the player's name file, when given
     GamepadKind gamepad = GamepadKind::None;
     // Frames paced at 60 a second even without a window, for games whose host steps on the clock.
     bool realTime = false;

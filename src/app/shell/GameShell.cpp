@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "data/CreditsTable.h"
 #include "data/OptionSettings.h"
+#include "data/PlayerSettings.h"
 #include "data/ParameterTable.h"
 #include "data/PlayerNotices.h"
 #include "data/SaveData.h"
@@ -15,6 +16,7 @@
 #include "app/shell/GamepadState.h"
 #include "app/shell/GameSound.h"
 #include "app/shell/InputMethodHandlers.h"
+#include "app/shell/PlayerName.h"
 #include "app/shell/StageLoaders.h"
 #include "app/shell/StartupPaths.h"
 #include "engine/FramePacer.h"
@@ -74,6 +76,7 @@ bool GameShell::Start()
     SaveData::Instance().SetPath(userFiles.save);
     SetConfigPath(userFiles.config);
     LockUserFolder(userFiles.save);
+    PlayerSettings::Instance().name = ChoosePlayerName(userFiles.playerName, AccountOfThisProcess());
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }

@@ -65,7 +65,8 @@ std::string UserDataFolder(const EnvironmentLookup& lookup)
 
 UserFilePaths UserFilesIn(const std::string& folder)
 {
-    return {(fs::path(folder) / kSaveFileName).string(), (fs::path(folder) / kConfigFileName).string()};
+    const fs::path path(folder);
+    return {(path / kSaveFileName).string(), (path / kConfigFileName).string(), (path / kPlayerNameFileName).string()};
 }
 
 UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
@@ -75,7 +76,7 @@ UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
         std::fprintf(stderr, "Saves: neither XDG_DATA_HOME nor HOME names a folder; keeping the save and options beside the game\n");
     }
     if (folder.empty() || !MakeFolder(folder)) {
-        return {kSaveFileName, kConfigFileName};
+        return {kSaveFileName, kConfigFileName, kPlayerNameFileName};
     }
     return UserFilesIn(folder.string());
 }

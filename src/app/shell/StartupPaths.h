@@ -22,16 +22,20 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // neither variable gives an absolute folder.
 std::string UserDataFolder(const EnvironmentLookup& lookup);
 
-// The save file and the option file.
+// The file in which a player may write the name to go by in rooms (its first line).
+inline constexpr const char* kPlayerNameFileName = "PlayerName.txt";
+
+// The save file, the option file and the player's name file.
 struct UserFilePaths {
     std::string save;
     std::string config;
+    std::string playerName;
 };
 
-// The save and option files in `folder`.
+// The save, option and name files in `folder`.
 UserFilePaths UserFilesIn(const std::string& folder);
 
-// The save and option files in the user's data folder, which is made (readable by the user alone)
+// The save, option and name files in the user's data folder, which is made (readable by the user alone)
 // on the first run, so that cleaning or replacing the game's folder never takes a player's progress.
 // When that folder cannot be found or made, the reason goes to standard error and the files stay
 // in the working directory, the game's folder.

@@ -6,6 +6,7 @@
 #include "model/client/ClientBullet.h"
 #include "model/client/ClientDamageInfo.h"
 #include "model/client/Trap.h"
+#include "model/client/TrapPlacement.h"
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/common/ClientCommands.h"
@@ -54,6 +55,17 @@ void Player::Update()
     previous_ = input_;
     input_ = InputFlags{};
     if (menuSlot == kMenuSell) PointNearestTrap();
+    MovePrototypeToPreview();
+}
+
+// The placement prototype stands where the trap would go, so that the battle menu's text judges
+// the same point the preview shows and a placement uses.
+void Player::MovePrototypeToPreview()
+{
+    World* world = GetWorld();
+    if (!placementPrototype || world == nullptr) return;
+    const RTS::Vector2 point = TrapPlacement::Point(*world, *placementPrototype, x, z, facingX, facingZ);
+    placementPrototype->SetPosition(point.x, 0.0f, point.y);
 }
 
 // The trap a sale would sell: the nearest living trap within a tile that is worth something, towers
@@ -304,6 +316,7 @@ void Player::SelectTrapSlot(int32_t slot)
     selectedSkill = -1;
     menuSlot = slot;
     if (slot >= 1 && slot <= World::kTrapSlots) placementPrototype = world->MakeTrapPrototype(playerNumber, slot - 1);
+    MovePrototypeToPreview();
     if (onMenuSlot) onMenuSlot(slot);
 }
 

@@ -107,6 +107,7 @@ public:
     // Set by kinds whose heroine object belongs to a player without being that player's own
     // heroine (a copy, companions): it takes no local input and is not the player's heroine.
     bool excludedFromInput = false;
+    // The selected trap slot's trap, standing where it would be placed (kept there each step).
     ReferencePtr<Trap> placementPrototype;
     ReferencePtr<Trap> pointedTrap;
     std::function<void(int32_t)> onMenuSlot;
@@ -114,6 +115,7 @@ public:
 private:
     void AdvanceAttack();
     void PointNearestTrap();
+    void MovePrototypeToPreview();
     void SendAttack(int32_t skill);
     void ApplyKnockBack();
     void FaceTheMove(float fromX, float fromZ);

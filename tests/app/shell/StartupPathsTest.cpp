@@ -48,6 +48,7 @@ TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
     const UserFilePaths paths = ChooseUserFilePaths(Environment({{"XDG_DATA_HOME", data.string()}}));
     EXPECT_EQ(paths.save, (data / "isodefence" / "SaveData.dat").string());
     EXPECT_EQ(paths.config, (data / "isodefence" / "Config.dat").string());
+    EXPECT_EQ(paths.playerName, (data / "isodefence" / "PlayerName.txt").string());
     ASSERT_TRUE(fs::is_directory(data / "isodefence"));
     EXPECT_EQ(fs::status(data / "isodefence").permissions() & fs::perms::all, fs::perms::owner_all);
 

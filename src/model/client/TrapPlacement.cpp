@@ -1,12 +1,17 @@
-#include "battle/TrapPlacement.h"
+#include "model/client/TrapPlacement.h"
 
 #include <cmath>
 
 #include "model/client/Trap.h"
 #include "model/client/World.h"
-#include "view/FieldProjection.h"
+#include "rts/CellMath.h"
 
-namespace Kw::Game {
+namespace KwM::Game {
+namespace {
+
+constexpr float kTileUnits = World::kTileSize;
+
+}  // namespace
 
 RTS::Vector2 TrapPlacement::TileStep(float facingX, float facingY)
 {
@@ -24,8 +29,8 @@ RTS::Vector2 TrapPlacement::TileCentre(float x, float y)
     return {centre(x), centre(y)};
 }
 
-RTS::Vector2 TrapPlacement::Point(const KwM::Game::World& world, const KwM::Game::Trap& prototype, float x, float y,
-                                  float facingX, float facingY)
+RTS::Vector2 TrapPlacement::Point(const World& world, const Trap& prototype, float x, float y, float facingX,
+                                  float facingY)
 {
     const RTS::Vector2 base = TileCentre(x, y);
     if (!prototype.tower && !prototype.barricade && !prototype.summoner) {
@@ -36,7 +41,7 @@ RTS::Vector2 TrapPlacement::Point(const KwM::Game::World& world, const KwM::Game
         constexpr int32_t kTowerReach = 4;
         for (int32_t n = 1; n <= kTowerReach; ++n) {
             const RTS::Vector2 point{base.x + step.x * n, base.y + step.y * n};
-            if (world.GetTileType(point.x, point.y) != KwM::Game::Common::StageCell::kGround) {
+            if (world.GetTileType(point.x, point.y) != Common::StageCell::kGround) {
                 return TileCentre(point.x, point.y);
             }
         }
@@ -44,4 +49,4 @@ RTS::Vector2 TrapPlacement::Point(const KwM::Game::World& world, const KwM::Game
     return TileCentre(base.x + step.x, base.y + step.y);
 }
 
-}  // namespace Kw::Game
+}  // namespace KwM::Game

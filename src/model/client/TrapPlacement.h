@@ -3,14 +3,13 @@
 #include "rts/RTSObject.h"
 
 namespace KwM::Game {
+
 class Trap;
 class World;
-}  // namespace KwM::Game
 
-namespace Kw::Game {
-
-// Where the local heroine's trap goes: the battle places it there and the field layer previews the
-// same tile. Traps go relative to the heroine, never to the mouse.
+// Where a heroine's trap goes: her placement prototype stands there each step, so the battle
+// places it, the field layer previews it and the battle menu's text judges it at one point.
+// Traps go relative to the heroine, never to the mouse.
 class TrapPlacement {
 public:
     // A facing reduced to its dominant axis and made one tile long: (dx, 0) when |dx| > |dy|, else
@@ -24,8 +23,8 @@ public:
     // centre: floor traps go onto her own tile, barricades, stones and summoners one tile ahead,
     // towers onto the first tile one to four tiles ahead that is not floor (one tile ahead when all
     // four are floor).
-    static RTS::Vector2 Point(const KwM::Game::World& world, const KwM::Game::Trap& prototype, float x, float y,
-                              float facingX, float facingY);
+    static RTS::Vector2 Point(const World& world, const Trap& prototype, float x, float y, float facingX,
+                              float facingY);
 };
 
-}  // namespace Kw::Game
+}  // namespace KwM::Game

@@ -1,27 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "FieldTestSupport.h"
-#include "battle/TrapPlacement.h"
-#include "model/client/Trap.h"
+#include "ClientWorldFixtures.h"
+#include "model/client/TrapPlacement.h"
 
-namespace Kw::Game::test {
+namespace KwM::Game {
 namespace {
 
-class PlacedTrap : public KwM::Game::Trap {
-public:
-    uint8_t GetTrapKind() const override { return 1; }
-};
+using namespace Testing;
 
 // A heroine at (70, 40) on a field whose row 1 is floor up to column `wallColumn`.
 RTS::Vector2 Place(int32_t wallColumn, bool tower, bool barricade, float facingX, float facingY)
 {
     std::string row = "..........";
     if (wallColumn >= 0) row[static_cast<size_t>(wallColumn)] = '#';
-    BuiltWorld built({"..........", row, "..........", ".........."});
-    auto trap = KwM::MakeReference<PlacedTrap>();
+    auto stage = MakeStage({"..........", row, "..........", ".........."});
+    auto parameter = MakeSetups(1);
+    ClientWorldHolder holder{*stage, *parameter};
+    auto trap = MakeReference<ClientTestTrap>();
     trap->tower = tower;
     trap->barricade = barricade;
-    return TrapPlacement::Point(*built.world, *trap, 70, 40, facingX, facingY);
+    return TrapPlacement::Point(*holder.world, *trap, 70, 40, facingX, facingY);
 }
 
 TEST(TrapPlacementTest, EachKindOfTrapGoesWhereTheHeroineWouldPlaceIt)
@@ -52,4 +50,4 @@ TEST(TrapPlacementTest, EachKindOfTrapGoesWhereTheHeroineWouldPlaceIt)
 }
 
 }  // namespace
-}  // namespace Kw::Game::test
+}  // namespace KwM::Game
