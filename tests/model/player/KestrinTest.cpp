@@ -100,7 +100,9 @@ TEST(KestrinDashTest, DashLandsOnTheFarthestFreeStep)
         const Player& kestrin = game.ClientHeroine(0);
         EXPECT_EQ(Point(kestrin.x, kestrin.z), Point(c.landingX, kHeroineZ));
         EXPECT_EQ(Point(game.ServerHeroine(0).x, game.ServerHeroine(0).z), Point(c.landingX, kHeroineZ));
-        if (enemy != nullptr) EXPECT_EQ(DamageTaken(*enemy), c.cut);
+        if (enemy != nullptr) {
+            EXPECT_EQ(DamageTaken(*enemy), c.cut);
+        }
     }
 }
 
