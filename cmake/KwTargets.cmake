@@ -20,10 +20,14 @@ function(kw_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE KW_DEMO_DATA_DIR="${KW_DEMO_DATA_DIR}" KW_GAME_DIR="${KW_GAME_DIR}")
+  # Pictures a test keeps for a look go to KW_TEST_OUTPUT_DIR, in the build tree.
+  target_compile_definitions(${name} PRIVATE KW_DEMO_DATA_DIR="${KW_DEMO_DATA_DIR}" KW_GAME_DIR="${KW_GAME_DIR}"
+                                             KW_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   if(TARGET demo_data)
     add_dependencies(${name} demo_data)
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+  # A value-parameterised test is named by its index or its name generator's name, never by the
+  # printed bytes of its parameter, which would change from build to build.
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS ${name})
 endfunction()

@@ -1,5 +1,7 @@
 #include "online/OnlineLounge.h"
 
+#include <cstdio>
+
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/MenuSound.h"
@@ -8,6 +10,8 @@
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
+#include "online/RoomServiceSettings.h"
+#include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
 
 namespace Kw::Scenes {
@@ -21,6 +25,23 @@ SceneMaker& RoomMaker()
 {
     static SceneMaker maker;
     return maker;
+}
+
+// The notice names the address that did not answer, so that a player can tell a wrong address from
+// a service that is down; for the local one, standard error says how to start it.
+std::u16string ConnectionFailedText()
+{
+    const std::u16string server = Network::LoadRoomServiceSettings().nameServer;
+    const std::string address = RTS::Utf16ToUtf8String(server);
+    std::fprintf(stderr, "online: no room service answered at %s\n", address.c_str());
+    if (address.starts_with("127.") || address.starts_with("localhost")) {
+        std::fprintf(stderr,
+                     "online: to play on this machine, start tools/roomserver (build/default/tools/roomserver/"
+                     "roomserver) and write the address it prints into %s beside the game as "
+                     "\"name_server = 127.0.0.1:PORT\"\n",
+                     Settings::kRoomServiceFile);
+    }
+    return u"接続に失敗しました。\n接続先: " + server;
 }
 
 }  // namespace
@@ -98,7 +119,7 @@ void OnlineLounge::OnDisconnected()
 
 void OnlineLounge::ShowConnectionFailedNotice()
 {
-    ShowNotice(u"接続に失敗しました。", [this] { ReturnToTitle(); });
+    ShowNotice(ConnectionFailedText(), [this] { ReturnToTitle(); });
 }
 
 void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しました。", nullptr); }

@@ -118,7 +118,7 @@ TEST_F(FieldRenderTest, TheTerrainShaderBlendsTheLayersByTheirMasks)
 
 // Chapter 7's field as a battle shows it: terrain, grid, trees, rocks and the bridge, the heroine
 // with her trap's tile, hurt enemies with their bars and a damage number. The picture is kept as
-// F07_field.png beside the test program.
+// F07_field.png in the test's build folder.
 TEST_F(FieldRenderTest, ChapterSevensFieldAroundTheHeroine)
 {
     KwM::Game::Testing::LocalGame game(KW_DEMO_DATA_DIR, 'F' << 16 | 7 << 8 | 1);
@@ -154,7 +154,7 @@ TEST_F(FieldRenderTest, ChapterSevensFieldAroundTheHeroine)
     eng::core::TextureData picture(960, 540);
     picture.pixels = screen;
     const std::vector<uint8_t> png = eng::core::EncodePng(picture);
-    std::ofstream("F07_field.png", std::ios::binary)
+    std::ofstream(KW_TEST_OUTPUT_DIR "/F07_field.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     // The middle of the screen is the heroine's ground, lit, not the black of a bare field.
     const eng::Color middle = PixelAt(480, 300);

@@ -122,7 +122,7 @@ TEST_F(OnlineLoungeTest, ReturningFromARoomStartsNoSecondSessionAndShowsTheListA
     EXPECT_TRUE(IsDrawn(u"Beta"));
     Frame(OnlineLounge::kStartFrame);
     EXPECT_EQ(KwM::Scenes::GetOnlineSession(), session);
-    EXPECT_EQ(CountDrawn(u"接続に失敗しました。"), 0);
+    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 0);
 }
 
 TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForTheTitle)
@@ -138,7 +138,7 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
         auto lounge = EnterLounge();
         service->state = Network::kStateDisconnected;
         Frame(5);
-        EXPECT_EQ(CountDrawn(u"接続に失敗しました。"), 1);
+        EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 1) << "the notice names the address tried";
         Press(Keys::Escape);
         Frame(120);
         EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);

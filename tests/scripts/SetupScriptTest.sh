@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs scripts/setup with a PATH of stand-ins: `id` answers FAKE_UID, `dpkg-query` finds every
 # package or none (FAKE_INSTALLED), `apt-get` notes its arguments, talks a lot and ends with
-# FAKE_APT_EXIT, and `sudo` is there only when asked for.
+# FAKE_APT_EXIT, and `sudo` is there only when asked for; it lets the user act as root unless
+# FAKE_SUDO_REFUSES is 1.
 set -uo pipefail
 setup=$1
 work=$(mktemp -d)
@@ -32,6 +33,11 @@ TOOL
   if [ "$1" = 1 ]; then
     cat >"$work/bin/sudo" <<'TOOL'
 #!/bin/bash
+if [ "$1" = -n ] || [ "$1" = -v ]; then
+  echo "sudo $*" >>"$CALLS"
+  [ "${FAKE_SUDO_REFUSES:-0}" = 1 ] && { echo "user is not in the sudoers file." >&2; exit 1; }
+  exit 0
+fi
 echo "sudo" >>"$CALLS"
 exec "$@"
 TOOL
@@ -48,7 +54,8 @@ check() {
   : >"$work/calls"
   local code=0
   env -i PATH="$work/bin" CALLS="$work/calls" FAKE_UID="$2" FAKE_INSTALLED="$3" FAKE_APT_EXIT="$5" \
-    "$work/bin/bash" "$setup" >"$work/out" 2>"$work/err" || code=$?
+    FAKE_SUDO_REFUSES="${FAKE_SUDO_REFUSES:-0}" "$work/bin/bash" "$setup" ${SETUP_ARGS:-} \
+    >"$work/out" 2>"$work/err" </dev/null || code=$?
   local problems=()
   [ "$code" = "$6" ] || problems+=("exit $code, expected $6")
   shift 6
@@ -71,13 +78,20 @@ check() {
 }
 
 check "a user without sudo is told both ways out" 1000 0 0 0 1 \
-  "out =" "err ~ run this script as root" "err ~ install sudo as root" "calls ="
+  "out =" "err ~ run this script as root" "err ~ install sudo as root" "calls =" \
+  "err ~ su -c \"bash /.*/scripts/setup\""
+FAKE_SUDO_REFUSES=1 check "a user whom sudo refuses is told both ways out, and apt-get never runs" \
+  1000 0 1 0 1 "out =" "err ~ sudo does not let this user act as root" "err ~ install sudo as root" \
+  "err ! apt-get update failed" "calls ! ^apt-get" "calls ! ^sudo$"
 check "a user with sudo installs through it, quietly" 1000 0 1 0 0 \
-  "out ~ ^Installing [0-9]+ Debian packages" "out ! Unpacking" "err =" "calls ~ ^sudo$" \
+  "out ~ ^Installing [0-9]+ Debian packages" "out ~ several minutes" "out ! Unpacking" "err =" "calls ~ ^sudo$" \
   "calls ~ ^apt-get -q -y update$" "calls ~ ^apt-get -q -y install --no-install-recommends build-essential"
 check "root installs without sudo" 0 0 0 0 0 "out ~ ^Installed" "err =" "calls ! sudo"
 check "a failing apt-get shows what it said" 0 0 0 100 1 \
   "err ~ Unpacking package 1" "err ~ E: Unable to locate package" "err ~ apt-get update failed" "calls ! install"
+SETUP_ARGS=game check "the game alone needs no test packages" 0 0 0 0 0 \
+  "calls ~ install .*libsdl2-dev" "calls ! libgtest-dev" "calls ! xdotool"
+check "all is the default and takes the test packages too" 0 0 0 0 0 "calls ~ install .*libgtest-dev"
 check "nothing missing: nothing to do" 1000 1 0 0 0 "out =" "err =" "calls ="
 
 exit $((failures > 0))

@@ -68,5 +68,10 @@ bool DrawLabel(eng::core::TextureData& picture, const std::string& label);
 
 // Writes raw bytes to `relativePath` under the output tree.
 bool WriteDataBytes(const Context& context, const std::string& relativePath, const std::vector<uint8_t>& bytes);
+// Writes bytes to a file anywhere (the folders must exist); false, with the reason on standard error,
+// when it cannot.
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Sets one pixel; pixels outside the picture are left out.
+void PutPixel(eng::core::TextureData& picture, int x, int y, eng::core::Color color);
 
 }  // namespace DemoData

@@ -13,17 +13,6 @@ using eng::core::TextureData;
 
 namespace {
 
-void Put(TextureData& picture, int x, int y, Color color)
-{
-    if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
-        uint8_t* p = picture.pixels.data() + (static_cast<size_t>(y) * picture.width + x) * 4;
-        p[0] = color.R;
-        p[1] = color.G;
-        p[2] = color.B;
-        p[3] = color.A;
-    }
-}
-
 Color Darker(Color color)
 {
     return {static_cast<uint8_t>(color.R / 2), static_cast<uint8_t>(color.G / 2), static_cast<uint8_t>(color.B / 2), 255};
@@ -42,7 +31,7 @@ void DrawNumber(TextureData& picture, int x, int y, int number, int scale, Color
         for (int row = 0; row < 5 * scale; ++row) {
             for (int column = 0; column < 3 * scale; ++column) {
                 if ((glyph[row / scale] & (4 >> (column / scale))) != 0) {
-                    Put(picture, x + static_cast<int>(i) * 4 * scale + column, y + row, color);
+                    PutPixel(picture, x + static_cast<int>(i) * 4 * scale + column, y + row, color);
                 }
             }
         }
@@ -98,6 +87,17 @@ std::unique_ptr<TextureData> DrawVignette(int width, int height, Color color)
 
 }  // namespace
 
+void PutPixel(TextureData& picture, int x, int y, Color color)
+{
+    if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
+        uint8_t* p = picture.pixels.data() + (static_cast<size_t>(y) * picture.width + x) * 4;
+        p[0] = color.R;
+        p[1] = color.G;
+        p[2] = color.B;
+        p[3] = color.A;
+    }
+}
+
 std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color, int cellWidth, int cellHeight)
 {
     auto picture = std::make_unique<TextureData>(width, height);
@@ -111,7 +111,7 @@ std::unique_ptr<TextureData> DrawPlaceholder(int width, int height, Color color,
             // The mark: a small triangle in the cell's top-left corner, larger for later cells.
             const int cell = (y / cellH) * (width / cellW) + x / cellW;
             const bool mark = cellWidth > 0 && cx + cy < 3 + cell % 8;
-            Put(*picture, x, y, frame || mark ? edge : color);
+            PutPixel(*picture, x, y, frame || mark ? edge : color);
         }
     }
     if (cellWidth >= kNumberedCell && cellHeight >= kNumberedCell) {
@@ -125,6 +125,11 @@ bool WriteDataBytes(const Context& context, const std::string& relativePath, con
     const auto path = context.output / relativePath;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
+    return WriteFileBytes(path, bytes);
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

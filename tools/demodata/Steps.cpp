@@ -23,6 +23,7 @@ std::span<const Step> Steps()
         {"engine layouts", WriteLayouts},
         {"stage decorations", WriteStageDecorations},
         {"packages", WritePackages},
+        {"desktop icon", WriteDesktopIcon},
     };
     return steps;
 }

@@ -267,6 +267,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "offlinegame: %s holds no demo data (no parameter files under it)\n", data.c_str());
         return 1;
     }
+    // Refused here with the loader's reason, as stagerunner does: the session would otherwise fall
+    // back to a stage of its own choosing and the run would not be the one asked for.
+    std::string error;
+    if (!Demo::LoadStage(data, static_cast<int32_t>(StageKey::Make(key->first, key->second, difficulty)), &error)) {
+        std::fprintf(stderr, "offlinegame: stage %s: %s\n", name.c_str(), error.c_str());
+        return 1;
+    }
     // A save file of its own, so that a run never touches a player's progress.
     const auto savePath = std::filesystem::temp_directory_path() / ("offlinegame" + std::to_string(::getpid()) + ".dat");
     SaveData::Instance().SetPath(savePath.string());

@@ -279,7 +279,10 @@ std::optional<int32_t> CountInBattle(const std::string& what)
 
 }  // namespace
 
-Player::Player(Options options, Script script) : options_(std::move(options)), script_(std::move(script)) {}
+Player::Player(Options options, Script script)
+    : options_(std::move(options)), gameFiles_(LocateGameFiles(options_.gameDir.string())), script_(std::move(script))
+{
+}
 
 Player::~Player()
 {
@@ -360,7 +363,7 @@ bool Player::PrepareFolder()
     for (const char* package : kPackages) {
         const fs::path link = folder_ / package;
         if (!fs::exists(link)) {
-            fs::create_symlink(fs::absolute(options_.gameDir / package), link, error);
+            fs::create_symlink(fs::absolute(fs::path(gameFiles_.folder) / package), link, error);
             if (error) {
                 std::fprintf(stderr, "playscript: cannot link %s: %s\n", link.c_str(), error.message().c_str());
                 return false;
@@ -401,7 +404,8 @@ bool Player::Start()
     ConfigureGame(options);
     options.folder = folder_.string();
     options.userFolder = folder_.string();
-    options.coreLibraryPath = (options_.gameDir / "libEngine_core.so").string();
+    options.coreLibraryPath =
+        gameFiles_.coreLibrary.empty() ? (options_.gameDir / "libEngine_core.so").string() : gameFiles_.coreLibrary;
     options.engine.deviceKind = static_cast<int32_t>(HasWindow() ? eng::core::DeviceKind::Window : eng::core::DeviceKind::Headless);
     options.engine.waitVSync = 0;
     options.showMessage = [](const std::string& caption, const std::string& text) {

@@ -13,6 +13,7 @@
 #include "Script.h"
 #include "VirtualPad.h"
 #include "app/shell/GameShell.h"
+#include "app/shell/StartupPaths.h"
 #include "engine/FramePacer.h"
 
 namespace PlayScript {
@@ -66,6 +67,7 @@ private:
     void TakeShot(const Line& line);
 
     Options options_;
+    GameFiles gameFiles_;  // the packages and the core, found from options_.gameDir as the game does
     Script script_;
     std::filesystem::path folder_;
     bool temporaryFolder_ = false;

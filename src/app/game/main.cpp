@@ -1,11 +1,14 @@
-// The game's executable: runs from its own folder, where the packages and the engine core sit.
+// The game's executable: runs from the folder of its packages, beside it in a build tree or in the
+// installed data folder, with the engine core found the same way.
 #include "app/game/GameSetup.h"
 #include "app/shell/StartupPaths.h"
 
 int main()
 {
     ShellOptions options;
-    options.folder = GetExecutableDirectory(ExecutablePath());
+    GameFiles files = LocateGameFiles(GetExecutableDirectory(ExecutablePath()));
+    options.folder = std::move(files.folder);
+    options.coreLibraryPath = std::move(files.coreLibrary);
     ConfigureGame(options);
     return GameShell(std::move(options)).Run();
 }

@@ -45,6 +45,18 @@ std::string GetExecutableDirectory(const std::string& path)
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+GameFiles LocateGameFiles(const std::string& executableDirectory)
+{
+    const fs::path bin = executableDirectory.empty() ? fs::path(".") : fs::path(executableDirectory);
+    const fs::path installedData = bin / KW_INSTALLED_DATA_FROM_BIN;
+    std::error_code error;
+    if (fs::exists(bin / "Data.pack", error) || !fs::exists(installedData / "Data.pack", error)) {
+        return {executableDirectory, {}};
+    }
+    return {installedData.lexically_normal().string(),
+            (bin / KW_INSTALLED_LIBRARY_FROM_BIN / "libEngine_core.so").lexically_normal().string()};
+}
+
 std::string ExecutablePath()
 {
     std::error_code error;

@@ -11,6 +11,15 @@ std::string GetExecutableDirectory(const std::string& path);
 // The path of the running program (empty when the system does not tell).
 std::string ExecutablePath();
 
+// Where the data packages and the engine core are, found from the executable's folder: beside it
+// in a build tree, or, in an installed game, in the data and private library folders that the
+// install layout puts at fixed places relative to the executable.
+struct GameFiles {
+    std::string folder;       // holds "Data.pack" and "Data01.pack"
+    std::string coreLibrary;  // the engine core's path; empty: beside the executable
+};
+GameFiles LocateGameFiles(const std::string& executableDirectory);
+
 // The name of the game's folder among the user's data folders.
 inline constexpr const char* kUserDataFolderName = "isodefence";
 

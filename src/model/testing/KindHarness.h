@@ -54,9 +54,9 @@ public:
         int32_t width = 20;                 // the walled field, in tiles
         int32_t height = 12;
         uint32_t seed = 5489;
-        std::string dataDirectory;  // a data tree whose number files are loaded first; none when empty
-        std::vector<std::pair<std::u16string, float>> parameters;  // values loaded after those
-        std::vector<Common::EnemyParameter> enemyParameters;  // the stage's per-enemy records, in every world
+        std::string dataDirectory{};  // a data tree whose number files are loaded first; none when empty
+        std::vector<std::pair<std::u16string, float>> parameters{};  // values loaded after those
+        std::vector<Common::EnemyParameter> enemyParameters{};  // the stage's per-enemy records, in every world
         // The stage's entrances and goals in place of the field's one of each, when given.
         std::optional<std::vector<Common::StageRect>> entrances = std::nullopt;
         std::optional<std::vector<Common::StagePoint>> goals = std::nullopt;

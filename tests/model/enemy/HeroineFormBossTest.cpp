@@ -111,14 +111,14 @@ struct ShotCase {
     const char* name;
     uint8_t kind;
     int32_t type;
-    uint8_t bullet;  // 0: no shot
-    bool box;        // else a circle of radius 12
-    int32_t hits;
-    bool vanishes;
-    float attack;
-    float speed;
-    float push;   // along the facing
-    float ahead;  // of the start point along the facing
+    uint8_t bullet;  // 0: no shot; the fields below only matter for a shot
+    bool box = false;  // else a circle of radius 12
+    int32_t hits = 0;
+    bool vanishes = false;
+    float attack = 0.0f;
+    float speed = 0.0f;
+    float push = 0.0f;   // along the facing
+    float ahead = 0.0f;  // of the start point along the facing
 };
 
 const ShotCase kShotCases[] = {
@@ -194,7 +194,9 @@ TEST_F(HeroineFormBossTest, OnlyTheSkillMakesTheServerBulletOfTheHeroinesKind)
         boss.UseSkill(ServerBoss::kSkill);
         const std::vector<ServerBullet*> made = game.ServerBullets();
         ASSERT_EQ(made.size(), bullet != 0 ? 1u : 0u) << int{kind};
-        if (bullet != 0) EXPECT_EQ(made.front()->GetBulletKind(), bullet);
+        if (bullet != 0) {
+            EXPECT_EQ(made.front()->GetBulletKind(), bullet);
+        }
         for (ServerBullet* left : made) game.Server().RemoveObject(left, 0);
     }
 }

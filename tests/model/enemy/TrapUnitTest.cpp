@@ -116,7 +116,9 @@ TEST_P(MineTriggerTest, OnlyEnemiesOfTheWavesSetItOff)
     const ReferencePtr<SEnemyMineBomb> held = ReferencePtr<SEnemyMineBomb>::Share(&mine);
     game.Step(5);
     EXPECT_EQ(mine.hp <= 0.0f, GetParam().goesOff);
-    if (!GetParam().goesOff) EXPECT_TRUE(mine.invincible);
+    if (!GetParam().goesOff) {
+        EXPECT_TRUE(mine.invincible);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MineTriggerTest, ::testing::ValuesIn(kTriggerCases),
