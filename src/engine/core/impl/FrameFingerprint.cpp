@@ -89,7 +89,7 @@ void FrameFingerprint::MixItem(const LayerFrame& layer, const DrawItem& item)
     MixPoints(item.positions);
     MixPoints(item.uvs);
     Mix(ColorWord(item.colors));
-    MixTexture(item.texture.get());
+    MixTexture(item.texture);
     Mix(static_cast<uint64_t>(static_cast<uint32_t>(item.priority)) << 32 | static_cast<uint64_t>(item.kind) << 24 |
         static_cast<uint64_t>(item.blend) << 16 | static_cast<uint64_t>(item.corners));
     if (item.kind == DrawRecord::Kind::Text) {
