@@ -1,6 +1,7 @@
 #include "engine/core/impl/CoreImpl.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -160,6 +161,13 @@ void CoreImpl::AddWindowEventHandler(WindowEventHandler* handler)
 void CoreImpl::RemoveWindowEventHandler(WindowEventHandler* handler)
 {
     std::erase(handlers_, handler);
+}
+
+void CoreImpl::ReleaseUnusedResources()
+{
+    graphics_.DropUnused();
+    sound_.DropUnused();
+    malloc_trim(0);
 }
 
 void CoreImpl::BeginFrame()

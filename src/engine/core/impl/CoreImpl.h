@@ -67,6 +67,7 @@ public:
     void* GetWindowHandle() const override { return renderer_ ? renderer_->Window() : nullptr; }
     void AddWindowEventHandler(WindowEventHandler* handler) override;
     void RemoveWindowEventHandler(WindowEventHandler* handler) override;
+    void ReleaseUnusedResources() override;
 
     Keyboard* GetKeyboard() override { return &input_; }
     Mouse* GetMouse() override { return &input_; }
