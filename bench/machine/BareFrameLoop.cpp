@@ -6,8 +6,6 @@
 // Arguments: the frames to draw. It prints one line as playscript's "measure" does: the processor
 // time of all its threads as a share of a core, and each frame's time from its start to the end
 // of its swap (the pacing's sleep left out).
-#include <SDL.h>
-#include <epoxy/gl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -19,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "BareGl.h"
 
 namespace {
 
@@ -33,17 +33,9 @@ struct Run {
     GLsizei count = 0;
 };
 
-GLuint Stage(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 GLuint Link()
 {
-    const GLuint vertex = Stage(GL_VERTEX_SHADER, R"(#version 330 core
+    return bare::LinkProgram(R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_texCoord;
 out vec2 v_texCoord;
@@ -51,8 +43,8 @@ void main()
 {
     gl_Position = vec4(a_position.x / 480.0 - 1.0, 1.0 - a_position.y / 270.0, 0.0, 1.0);
     v_texCoord = a_texCoord;
-})");
-    const GLuint fragment = Stage(GL_FRAGMENT_SHADER, R"(#version 330 core
+})",
+                             R"(#version 330 core
 in vec2 v_texCoord;
 uniform sampler2D u_texture;
 out vec4 fragColor;
@@ -60,13 +52,6 @@ void main()
 {
     fragColor = texture(u_texture, v_texCoord);
 })");
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
 }
 
 GLuint MakeTexture(int seed)
@@ -137,15 +122,8 @@ int main(int argc, char** argv)
         runs.back().count += 6;
     }
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, SDL_WINDOW_OPENGL);
-    if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) {
+    SDL_Window* window = bare::OpenWindow();
+    if (window == nullptr) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
