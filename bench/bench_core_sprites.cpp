@@ -26,6 +26,7 @@ public:
         CoreOptions options;
         options.waitVSync = 0;
         ok_ = core_->Initialize(u"bench", kScreenWidth, kScreenHeight, options);
+        core_->SetRedrawingUnchanged(true);  // compared with loops that draw every frame
         if (!ok_) {
             return;
         }

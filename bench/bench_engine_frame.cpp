@@ -30,6 +30,7 @@
 #include "engine/Scene.h"
 #include "engine/TextureObject2D.h"
 #include "engine/core/CoreLibrary.h"
+#include "machine/BareGl.h"
 
 namespace {
 
@@ -70,12 +71,19 @@ std::shared_ptr<eng::Texture2D> MakeTexture(int index)
     return texture;
 }
 
+// Steps a pixel right and back in turn, so that every frame's picture changes and is drawn, as the
+// bare loop draws every frame.
 class MovingSprite : public eng::TextureObject2D {
 public:
     float x = 0;
 
 protected:
-    void OnUpdate() override { x += 1.0f; }
+    void OnUpdate() override
+    {
+        x += 1.0f;
+        const auto position = GetPosition();
+        SetPosition(position.X + (static_cast<int>(x) % 2 == 0 ? -1.0f : 1.0f), position.Y);
+    }
     void DrawExtra() override { benchmark::DoNotOptimize(x); }
 };
 
@@ -429,16 +437,9 @@ private:
         uint8_t r, g, b, a;
     };
 
-    static GLuint Stage(GLenum kind, const char* source)
-    {
-        const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
     static GLuint Link()
     {
-        const GLuint vertex = Stage(GL_VERTEX_SHADER, R"(#version 330 core
+        return bare::LinkProgram(R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_texCoord;
 layout(location = 2) in vec4 a_color;
@@ -449,8 +450,8 @@ void main()
     gl_Position = vec4(a_position.x / 480.0 - 1.0, 1.0 - a_position.y / 270.0, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
-})");
-        const GLuint fragment = Stage(GL_FRAGMENT_SHADER, R"(#version 330 core
+})",
+                                 R"(#version 330 core
 in vec2 v_texCoord;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -459,13 +460,6 @@ void main()
 {
     fragColor = texture(u_texture, v_texCoord) * v_color;
 })");
-        const GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return program;
     }
     void AddQuad(float x, float y)
     {

@@ -154,6 +154,7 @@ public:
         options.waitVSync = 0;
         ok_ = core_->Initialize(u"bench", eng::core::kScreenWidth, eng::core::kScreenHeight, options) &&
               core_->GetFile()->AddRootDirectory((BuildFolder() / "data").u16string());
+        core_->SetRedrawingUnchanged(true);  // the same quad every frame, drawn every frame
         if (!ok_) {
             return;
         }
@@ -205,6 +206,7 @@ public:
         layer_->EndDrawing();
         scene_->EndDrawing();
         core_->DrawSceneToWindow(scene_);
+        core_->FinishDrawing();
         glFinish();
     }
 

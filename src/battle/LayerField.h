@@ -78,7 +78,9 @@ private:
     void DrawQuad(const Quad& quad, const std::shared_ptr<eng::Texture2D>& texture, int32_t priority);
 
     std::shared_ptr<eng::Texture2D> tileFrame_;
-    std::vector<Quad> grid_;
+    // The grid's frames: four corners and four colours a frame.
+    std::vector<eng::Vector2DF> gridCorners_;
+    std::vector<eng::Color> gridColors_;
     FieldMarkers markers_;
     std::shared_ptr<eng::Material2D> terrainMaterial_;
     std::vector<StageParameter::TerrainLayer> terrainLayers_;

@@ -1,5 +1,6 @@
 // The field layer's drawing: everything here is an immediate draw issued anew every frame.
 #include <algorithm>
+#include <iterator>
 
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
@@ -19,6 +20,8 @@ using KwM::Game::Common::Stage;
 constexpr uint8_t kGridAlpha[2] = {150, 80};
 constexpr uint8_t kStrongGridAlpha[2] = {220, 150};
 constexpr int32_t kStrongGridChapter = 7;
+
+constexpr eng::Vector2DF kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 constexpr float kBarWidth = 32.0f;
 constexpr float kBarThickness = 4.0f;
@@ -73,7 +76,8 @@ void LayerField::BuildGrid(const Stage& stage)
     const uint8_t* alphas = StageKey::Chapter(static_cast<uint32_t>(stage.stageId)) == kStrongGridChapter
                                 ? kStrongGridAlpha
                                 : kGridAlpha;
-    grid_.clear();
+    gridCorners_.clear();
+    gridColors_.clear();
     for (int32_t row = 0; row < stage.gridHeight; ++row) {
         for (int32_t column = 0; column < stage.gridWidth; ++column) {
             if (stage.GetCell(column, row).type != KwM::Game::Common::StageCell::kGround) {
@@ -82,16 +86,18 @@ void LayerField::BuildGrid(const Stage& stage)
             const eng::Vector2DF centre =
                 Projection::Ground(column * kTileUnits + kTileUnits * 0.5f, row * kTileUnits + kTileUnits * 0.5f);
             const eng::Color color{255, 255, 255, alphas[(column + row) % 2 == 0 ? 1 : 0]};
-            grid_.push_back(Quad::Box({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color));
+            const Quad frame = Quad::Box({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color);
+            gridCorners_.insert(gridCorners_.end(), std::begin(frame.corners), std::end(frame.corners));
+            gridColors_.insert(gridColors_.end(), std::begin(frame.colors), std::end(frame.colors));
         }
     }
 }
 
+// Thousands of frames a frame: handed over in one call.
 void LayerField::DrawGrid()
 {
-    for (const Quad& frame : grid_) {
-        DrawQuad(frame, tileFrame_, kGroundPriority);
-    }
+    DrawSpritesImmediate(gridCorners_.data(), gridColors_.data(), static_cast<int32_t>(gridColors_.size() / 4),
+                         kWholeTexture, tileFrame_, AlphaBlend::Blend, kGroundPriority);
 }
 
 // A bar over every hurt character whose view shows one; a character without a maximum has none.
@@ -118,7 +124,6 @@ LayerField::Quad LayerField::Quad::Box(eng::core::RectF area, eng::Color color)
 // A quad showing the whole texture, blended.
 void LayerField::DrawQuad(const Quad& quad, const std::shared_ptr<eng::Texture2D>& texture, int32_t priority)
 {
-    static constexpr eng::Vector2DF kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     DrawSpriteImmediate(quad.corners, quad.colors, kWholeTexture, texture, AlphaBlend::Blend, priority);
 }
 

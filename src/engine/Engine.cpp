@@ -145,6 +145,17 @@ void Engine::ProceedState()
 {
     if (auto next = state_->Proceed()) {
         state_ = std::move(next);
+        framesUntilRelease_ = kFramesBeforeRelease;
+    }
+}
+
+// What a scene left behind (a battle above all) loaded stays cached, and what it freed stays in
+// the allocator's free lists; once a change is over and the scene is gone, both are given back,
+// so a game after a battle is as small as before it.
+void Engine::ReleaseLeftBehind()
+{
+    if (framesUntilRelease_ > 0 && --framesUntilRelease_ == 0) {
+        core_->ReleaseUnusedResources();
     }
 }
 
@@ -171,6 +182,7 @@ void Engine::UpdateFrame()
     state_->Draw();
     core_->FinishDrawing();
     core_->EndFrame();
+    ReleaseLeftBehind();
 }
 
 void Engine::Terminate()

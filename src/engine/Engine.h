@@ -102,6 +102,8 @@ private:
     static void StartSceneChange(const std::shared_ptr<Scene>& next, std::shared_ptr<Transition> transition,
                                  bool autoDispose);
     static void ProceedState();
+    static void ReleaseLeftBehind();
+    static constexpr int32_t kFramesBeforeRelease = 30;
     static void ShowScene(const std::shared_ptr<Scene>& scene);
     static std::shared_ptr<Scene> LiveCurrentScene();
     static void DrawCurrentScene();
@@ -122,6 +124,8 @@ private:
     inline static std::shared_ptr<Scene> next_;
     inline static std::shared_ptr<SceneTransitionState> state_;
     inline static std::deque<std::shared_ptr<ICommitable>> events_;
+    // Frames until what the last scene left behind is released (0: nothing to release).
+    inline static int32_t framesUntilRelease_ = 0;
 };
 
 }  // namespace eng

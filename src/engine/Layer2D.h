@@ -45,6 +45,10 @@ public:
     void DrawSpriteImmediate(const core::Vector2DF positions[4], const core::Color colors[4],
                              const core::Vector2DF uvs[4], const std::shared_ptr<core::Texture2D>& texture,
                              core::AlphaBlend blend, int32_t priority);
+    // `count` quads alike (corners and colours four a quad) in one call.
+    void DrawSpritesImmediate(const core::Vector2DF* positions, const core::Color* colors, int32_t count,
+                              const core::Vector2DF uvs[4], const std::shared_ptr<core::Texture2D>& texture,
+                              core::AlphaBlend blend, int32_t priority);
     void DrawSpriteWithMaterialImmediate(const core::Vector2DF positions[4], const core::Color colors[4],
                                          const core::Vector2DF uvs[4],
                                          const std::shared_ptr<core::Material2D>& material, core::AlphaBlend blend,

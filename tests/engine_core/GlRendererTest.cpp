@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -110,7 +111,7 @@ protected:
         layer_->AddObject(sprite);
         return sprite;
     }
-    void DrawFrame(Transition* fade = nullptr)
+    void DrawFrame(Transition* fade = nullptr, bool capture = true)
     {
         (*core_)->DoEvents();
         (*core_)->BeginFrame();
@@ -120,7 +121,9 @@ protected:
         } else {
             (*core_)->DrawSceneToWindow(scene_);
         }
-        picture_ = (*core_)->CaptureScreen();
+        if (capture) {
+            picture_ = (*core_)->CaptureScreen();
+        }
         (*core_)->FinishDrawing();
         (*core_)->EndFrame();
     }
@@ -264,6 +267,60 @@ TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)
     DrawFrame();
     EXPECT_EQ(At(220, 210).r, 255);  // the sprite at twice its size and position
     EXPECT_EQ(At(190, 190).r, 0);
+}
+
+// A frame that would show the picture the window holds is neither drawn nor shown again. A moved
+// sprite, new pixels in a texture, a fade's step and an uncovered window are; a left-out frame
+// captured still gives its picture.
+TEST_F(GlRendererTest, OnlyAFrameWhosePictureChangesIsShownAgain)
+{
+    TextureObject2D* sprite = Sprite({100, 100});
+    DrawFrame(nullptr, false);
+    int64_t shown = (*core_)->GetShownFrames();
+    const auto expectShown = [&](bool again, const char* what) {
+        shown += again ? 1 : 0;
+        EXPECT_EQ((*core_)->GetShownFrames(), shown) << what;
+    };
+    DrawFrame(nullptr, false);
+    expectShown(false, "the same picture");
+    sprite->SetPosition({200, 100});
+    DrawFrame(nullptr, false);
+    expectShown(true, "a sprite moved");
+    LockedRect locked;
+    ASSERT_TRUE(red_->Lock(locked));
+    for (int32_t i = 0; i < 8; ++i) {
+        locked.Pixels[i * 4 + 1] = 255;  // red becomes yellow
+    }
+    red_->Unlock();
+    DrawFrame(nullptr, false);
+    expectShown(true, "the texture's pixels changed");
+    DrawFrame(nullptr, false);
+    expectShown(false, "the new pixels shown already");
+
+    auto* fade = Own(factory_->CreateTransition());
+    const Vector2DF quad[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::pair<uint8_t, bool> steps[] = {{128, true}, {128, false}, {64, true}};
+    for (const auto& [alpha, again] : steps) {
+        const Color color{255, 255, 255, alpha};
+        const Color colors[4] = {color, color, color, color};
+        fade->DrawPreviousScene(quad, colors, quad);
+        DrawFrame(fade, false);
+        expectShown(again, "a fade's step");
+    }
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID((*core_)->Renderer()->Window());
+    SDL_PushEvent(&exposed);
+    DrawFrame(nullptr, false);
+    expectShown(true, "the window was uncovered");
+    DrawFrame(nullptr, false);
+    expectShown(false, "nothing changed since");
+    picture_ = (*core_)->CaptureScreen();
+    EXPECT_EQ(At(220, 110).r, 255);
+    EXPECT_EQ(At(220, 110).g, 255);
+    EXPECT_EQ(At(120, 110).r, 0);
 }
 
 TEST_F(GlRendererTest, TexturesOutliveTheirRendererAndDrawInTheNextOne)

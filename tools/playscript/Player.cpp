@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -479,7 +480,11 @@ void Player::StepGame(int64_t frame)
 {
     ServiceRooms();
     if (running_) {
-        if (shell_->RunFrame()) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool goesOn = shell_->RunFrame();
+        meter_.Count(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                     *eng::Engine::GetCore()->GetRecorder());
+        if (goesOn) {
             CollectSounds();
         } else {
             CollectSounds();
@@ -642,6 +647,13 @@ void Player::Check(const Line& line)
     if (line.command == "shot" && running_) {
         return TakeShot(line);
     }
+    if (line.command == "measure") {
+        return meter_.Start(line.words[0], ParseInt(line.words[1]).value_or(0), line.words.size() == 3);
+    }
+    if (line.command == "memory" && line.words[0] == "mark") {
+        memoryMarkMb_ = FrameMeter::ResidentMb();
+        return;
+    }
     if (const auto problem = ProblemOf(line); !problem.empty()) {
         Fail(line, problem);
     }
@@ -679,6 +691,8 @@ std::string Player::ProblemOf(const Line& line)
         return SaveProblem(line);
     } else if (line.command == "count") {
         return CountProblem(line);
+    } else if (line.command == "memory") {
+        return MemoryProblem(line);
     } else if (line.command == "no-file") {
         if (fs::exists(folder_ / words[0])) {
             return "the file exists";
@@ -711,6 +725,19 @@ bool Player::DrawsPicture(const std::string& path) const
 {
     const auto& draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
     return std::any_of(draws.begin(), draws.end(), [&](const auto& draw) { return draw.texture == path; });
+}
+
+// The peak resident memory so far, or the resident memory now over the marked level, at most the
+// given MB.
+std::string Player::MemoryProblem(const Line& line) const
+{
+    const bool peak = line.words[0] == "peak";
+    const double mb = peak ? FrameMeter::PeakResidentMb() : FrameMeter::ResidentMb() - memoryMarkMb_;
+    if (mb <= ParseInt(line.words[1]).value_or(0)) {
+        return {};
+    }
+    return (peak ? "the peak resident memory is " : "the resident memory is over the mark by ") +
+           std::to_string(static_cast<int>(mb)) + " MB";
 }
 
 // With values, the file must hold exactly those little-endian int32 values.

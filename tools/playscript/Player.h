@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameMeter.h"
 #include "LocalRooms.h"
 #include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
@@ -64,6 +65,7 @@ private:
     std::string FileProblem(const Line& line) const;
     std::string SaveProblem(const Line& line) const;
     std::string CountProblem(const Line& line) const;
+    std::string MemoryProblem(const Line& line) const;
     void TakeShot(const Line& line);
 
     Options options_;
@@ -81,6 +83,8 @@ private:
     bool running_ = false;
     bool paced_ = false;
     eng::FramePacer pacer_;
+    FrameMeter meter_;
+    double memoryMarkMb_ = 0;  // resident MB at the last "memory mark"
     int64_t waited_ = 0;  // frames the script's clock was held by waits
     int64_t closedAt_ = 0;
     std::vector<Line> pressed_;                  // let go before the next frame

@@ -28,7 +28,8 @@ constexpr Command kCommands[] = {
     {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
     {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
     {"picture", 1, 1, true, true},  {"no-picture", 1, 1, true, true},
-    {"file", 1, 256, true},         {"shot", 1, 1, true},
+    {"file", 1, 256, true},         {"shot", 1, 1, true},           {"measure", 2, 3, true},
+    {"memory", 1, 2, true},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -162,6 +163,14 @@ std::string ProblemOf(const Line& line, const Script& script)
     }
     if (line.command == "count" && (!IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) || !ParseFrame(line.words[1]))) {
         return "\"count\" takes heroine, enemy, trap or row and a count";
+    }
+    if (line.command == "measure" && (!ParseFrame(line.words[1]) || (line.words.size() == 3 && line.words[2] != "quads"))) {
+        return "\"measure\" takes a name, a count of frames and optionally \"quads\"";
+    }
+    if (line.command == "memory" && !(line.words.size() == 1 ? line.words[0] == "mark"
+                                                             : IsOneOf(line.words[0], {"peak", "over-mark"}) &&
+                                                                   ParseFrame(line.words[1]))) {
+        return "\"memory\" takes mark, or peak or over-mark and a count of MB";
     }
     if (line.command == "host") {
         if (!script.roomService) {

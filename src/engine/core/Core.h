@@ -99,6 +99,11 @@ public:
     virtual void AddWindowEventHandler(WindowEventHandler* handler) = 0;
     virtual void RemoveWindowEventHandler(WindowEventHandler* handler) = 0;
 
+    // Drops the cached textures, fonts, image packages, effects and sounds that nothing uses any
+    // more and gives the memory freed since to the system (after a scene change, never mid-scene:
+    // a resource loaded again costs a decode).
+    virtual void ReleaseUnusedResources() = 0;
+
     // The subsystem objects, owned by the core and valid until it is destroyed.
     virtual Keyboard* GetKeyboard() = 0;
     virtual Mouse* GetMouse() = 0;

@@ -126,6 +126,11 @@ public:
     virtual void DrawSpriteAdditionally(const Vector2DF positions[4], const Color colors[4],
                                         const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend,
                                         int32_t priority) = 0;
+    // `count` quads of one texture, blend and priority, each showing `uvs`: their corners and
+    // colours four a quad, in order. One call for many draws alike, such as a grid's frames.
+    virtual void DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count,
+                                         const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend,
+                                         int32_t priority) = 0;
     virtual void DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4],
                                                     const Vector2DF uvs[4], Material2D* material,
                                                     AlphaBlend blend, int32_t priority) = 0;

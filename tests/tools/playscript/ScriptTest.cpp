@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Script.h"
@@ -64,6 +65,31 @@ TEST(ScriptTest, TypeAndHostLinesAreCheckedWhenTheScriptIsRead)
         if (script && readable) {
             EXPECT_TRUE(script->roomService);
             EXPECT_FALSE(script->lines.back().IsCheck());
+        }
+    }
+}
+
+TEST(ScriptTest, MeasureAndMemoryLinesAreCheckedWhenTheScriptIsRead)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"10 measure idle 300\n", true},
+        {"10 measure title 300 quads\n", true},
+        {"10 measure idle\n", false},
+        {"10 measure idle many\n", false},
+        {"10 measure idle 300 pictures\n", false},
+        {"10 memory mark\n", true},
+        {"10 memory peak 220\n", true},
+        {"10 memory over-mark 20\n", true},
+        {"10 memory peak\n", false},
+        {"10 memory mark 20\n", false},
+        {"10 memory least 20\n", false},
+        {"10 memory peak lots\n", false},
+    };
+    for (const auto& [text, readable] : cases) {
+        const auto script = Script::Parse(text, "test.play");
+        EXPECT_EQ(script.has_value(), readable) << text;
+        if (script) {
+            EXPECT_TRUE(script->lines.back().IsCheck()) << text;  // looked at after the frame has run
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/core/impl/CoreImpl.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -101,6 +102,7 @@ void CoreImpl::HandleEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        NoteWindowEvent(event);
         const auto handlers = handlers_;
         const bool consumed = std::any_of(handlers.begin(), handlers.end(),
                                           [&](WindowEventHandler* handler) { return handler->OnWindowEvent(&event); });
@@ -111,6 +113,27 @@ void CoreImpl::HandleEvents()
             closing_ = true;
         }
         input_.HandleEvent(event);
+    }
+}
+
+// A window shown again, uncovered or resized may have lost its picture, which is then drawn even
+// when it did not change.
+void CoreImpl::NoteWindowEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_WINDOWEVENT) {
+        return;
+    }
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        windowStale_ = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -140,6 +163,13 @@ void CoreImpl::RemoveWindowEventHandler(WindowEventHandler* handler)
     std::erase(handlers_, handler);
 }
 
+void CoreImpl::ReleaseUnusedResources()
+{
+    graphics_.DropUnused();
+    sound_.DropUnused();
+    malloc_trim(0);
+}
+
 void CoreImpl::BeginFrame()
 {
     if (lastFrameEnd_ == std::chrono::steady_clock::time_point{}) {
@@ -149,9 +179,9 @@ void CoreImpl::BeginFrame()
     drawn_.clear();
     recorded_ = false;
     transitions_.clear();
-    if (renderer_) {
-        renderer_->BeginFrame();
-    }
+    passes_.clear();
+    passesRendered_ = false;
+    fingerprint_.Reset();
 }
 
 const std::vector<DrawRecord>& CoreImpl::GetDraws() const
@@ -199,7 +229,8 @@ void CoreImpl::DrawSceneToWindow(Scene* scene)
     const auto& frame = drawn_.emplace_back(static_cast<SceneImpl*>(scene)->Frame());
     recorded_ = false;
     if (renderer_) {
-        renderer_->DrawScene(*frame);
+        passes_.push_back({frame, nullptr, false, {}, {}});
+        fingerprint_.AddScene(*frame);
     }
 }
 
@@ -219,14 +250,45 @@ void CoreImpl::DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Tra
     }
     transitions_.push_back({previousFrame != nullptr, nextFrame != nullptr, fade->Previous().colors[0].A, fade->Next().colors[0].A});
     if (renderer_) {
-        renderer_->DrawTransition(previousFrame.get(), fade->Previous(), nextFrame.get(), fade->Next());
+        passes_.push_back({previousFrame, nextFrame, true, fade->Previous(), fade->Next()});
+        fingerprint_.AddTransition(previousFrame.get(), fade->Previous(), nextFrame.get(), fade->Next());
     }
 }
 
+// On a software driver every layer drawn costs most of a core, so a frame that would show the
+// same picture as the window holds is left out: the window keeps it, and the main loop's pacing
+// still answers input every frame.
 void CoreImpl::FinishDrawing()
 {
-    if (renderer_) {
-        renderer_->Present();
+    if (!renderer_) {
+        return;
+    }
+    const uint64_t fingerprint = fingerprint_.Value();
+    if (!passesRendered_ && !windowStale_ && !redrawUnchanged_ && !fingerprint_.TexturesChanged() &&
+        fingerprint == shownFingerprint_) {
+        return;
+    }
+    RenderPasses();
+    renderer_->Present();
+    shownFingerprint_ = fingerprint;
+    windowStale_ = false;
+    ++shownFrames_;
+}
+
+// The frame's passes into the picture, once, when it is shown or captured.
+void CoreImpl::RenderPasses()
+{
+    if (passesRendered_) {
+        return;
+    }
+    passesRendered_ = true;
+    renderer_->BeginFrame();
+    for (const Pass& pass : passes_) {
+        if (pass.transition) {
+            renderer_->DrawTransition(pass.scene.get(), pass.previousQuad, pass.next.get(), pass.nextQuad);
+        } else {
+            renderer_->DrawScene(*pass.scene);
+        }
     }
 }
 
@@ -249,7 +311,11 @@ void CoreImpl::EndFrame()
 
 std::vector<uint8_t> CoreImpl::CaptureScreen()
 {
-    return renderer_ ? renderer_->Capture() : std::vector<uint8_t>{};
+    if (!renderer_) {
+        return {};
+    }
+    RenderPasses();  // a frame left out as unchanged draws the picture the window shows
+    return renderer_->Capture();
 }
 
 }  // namespace eng::core

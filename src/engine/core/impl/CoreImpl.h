@@ -6,6 +6,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/impl/Counted.h"
+#include "engine/core/impl/FrameFingerprint.h"
 #include "engine/core/impl/GlRenderer.h"
 #include "engine/core/impl/GraphicsImpl.h"
 #include "engine/core/impl/InputDevices.h"
@@ -66,6 +67,7 @@ public:
     void* GetWindowHandle() const override { return renderer_ ? renderer_->Window() : nullptr; }
     void AddWindowEventHandler(WindowEventHandler* handler) override;
     void RemoveWindowEventHandler(WindowEventHandler* handler) override;
+    void ReleaseUnusedResources() override;
 
     Keyboard* GetKeyboard() override { return &input_; }
     Mouse* GetMouse() override { return &input_; }
@@ -93,9 +95,27 @@ public:
 
     // For benchmarks: the renderer, null when headless.
     GlRenderer* Renderer() { return renderer_.get(); }
+    // For benchmarks that compare with loops drawing every frame: a frame whose picture would not
+    // change is drawn and shown all the same.
+    void SetRedrawingUnchanged(bool redraw) { redrawUnchanged_ = redraw; }
+    // The frames shown in the window so far, that is drawn and swapped (not those left out as
+    // unchanged).
+    int64_t GetShownFrames() const { return shownFrames_; }
 
 private:
+    // What the frame asked the window to draw, kept until the frame ends: a scene, or a transition
+    // between two (either may be missing).
+    struct Pass {
+        std::shared_ptr<const SceneFrame> scene;
+        std::shared_ptr<const SceneFrame> next;
+        bool transition = false;
+        TransitionImpl::Quad previousQuad;
+        TransitionImpl::Quad nextQuad;
+    };
+
     void HandleEvents();
+    void NoteWindowEvent(const SDL_Event& event);
+    void RenderPasses();
 
     PackageFileSystem files_;
     std::vector<SoundRecord> sounds_;
@@ -112,6 +132,14 @@ private:
     mutable std::vector<DrawRecord> draws_;
     mutable bool recorded_ = false;
     std::vector<TransitionRecord> transitions_;
+    // The window is drawn only when its picture changes, or when the window system lost it.
+    std::vector<Pass> passes_;
+    bool passesRendered_ = false;
+    FrameFingerprint fingerprint_;
+    uint64_t shownFingerprint_ = 0;
+    bool windowStale_ = true;
+    bool redrawUnchanged_ = false;
+    int64_t shownFrames_ = 0;
     Ref<Scene> current_;
     ReleaseCallback releaseCallback_ = nullptr;
     bool initialized_ = false;

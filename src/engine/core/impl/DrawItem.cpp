@@ -8,6 +8,7 @@ namespace eng::core {
 void LayerFrame::Clear()
 {
     items.clear();
+    textures.clear();
     texts.clear();
     materials.clear();
     order.clear();
@@ -34,14 +35,17 @@ void LayerFrame::Append(LayerFrame& other)
 {
     const auto textBase = static_cast<uint32_t>(texts.size());
     const auto materialBase = static_cast<uint32_t>(materials.size());
-    for (auto& item : other.items) {
-        if (item.kind == DrawRecord::Kind::Text) {
-            item.detail += textBase;
-        } else if (item.kind == DrawRecord::Kind::Material) {
-            item.detail += materialBase;
+    if (textBase != 0 || materialBase != 0) {
+        for (auto& item : other.items) {
+            if (item.kind == DrawRecord::Kind::Text) {
+                item.detail += textBase;
+            } else if (item.kind == DrawRecord::Kind::Material) {
+                item.detail += materialBase;
+            }
         }
-        items.push_back(std::move(item));
     }
+    items.insert(items.end(), other.items.begin(), other.items.end());
+    std::move(other.textures.begin(), other.textures.end(), std::back_inserter(textures));
     std::move(other.texts.begin(), other.texts.end(), std::back_inserter(texts));
     std::move(other.materials.begin(), other.materials.end(), std::back_inserter(materials));
     other.Clear();

@@ -47,13 +47,14 @@ struct TextDraw {
 };
 
 // One draw of a frame, in the layer's pixels: a quad or triangle (sprites, rectangles, particles,
-// material draws) or a text. Kept small and free of strings, since a layer makes one for every
-// object every frame; texts and materials keep what else they need beside the items.
+// material draws) or a text. Kept small and plain (copied as bytes, no counts to change), since a
+// layer makes one for every object every frame; its frame keeps its texture alive, and texts and
+// materials keep what else they need beside the items.
 struct DrawItem {
     std::array<Vector2DF, 4> positions{};
     std::array<Vector2DF, 4> uvs{};
     std::array<Color, 4> colors{};
-    std::shared_ptr<TextureData> texture;
+    TextureData* texture = nullptr;  // kept alive by the frame's `textures`
     int32_t priority = 0;
     DrawRecord::Kind kind = DrawRecord::Kind::Sprite;
     AlphaBlend blend = AlphaBlend::Blend;
@@ -65,6 +66,9 @@ struct DrawItem {
 // Cleared and refilled every frame; its vectors keep their room.
 struct LayerFrame {
     std::vector<DrawItem> items;  // in the order they were asked for
+    // The textures the items show, each held at least once (a run of draws of one texture holds it
+    // once).
+    std::vector<std::shared_ptr<TextureData>> textures;
     std::vector<TextDraw> texts;
     std::vector<std::shared_ptr<const MaterialState>> materials;
     std::vector<uint32_t> order;  // indexes of the items in drawing order, once sorted
@@ -73,6 +77,14 @@ struct LayerFrame {
 
     void Clear();
     DrawItem& AddItem() { return items.emplace_back(); }
+    // The texture for an item of this frame, held by the frame.
+    TextureData* Keep(const std::shared_ptr<TextureData>& texture)
+    {
+        if (texture && (textures.empty() || textures.back() != texture)) {
+            textures.push_back(texture);
+        }
+        return texture.get();
+    }
     void AddText(DrawItem item, TextDraw text);
     void AddMaterial(DrawItem item, std::shared_ptr<const MaterialState> material);
     // Moves the draws of `other` after this frame's own, leaving `other` empty.

@@ -79,13 +79,19 @@ std::string FontFileProblem(const std::vector<uint8_t>& trueType)
 std::shared_ptr<FontData> FontData::Open(const FontDescription& description, std::vector<uint8_t> trueType,
                                          const std::string& path)
 {
+    return Open(description, std::make_shared<const std::vector<uint8_t>>(std::move(trueType)), path);
+}
+
+std::shared_ptr<FontData> FontData::Open(const FontDescription& description,
+                                         std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path)
+{
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "engine: cannot start the font renderer: %s\n", TTF_GetError());
         return nullptr;
     }
     std::shared_ptr<FontData> font(new FontData(description, std::move(trueType)));
     if (font->font_ == nullptr || (description.outline > 0 && font->outlineFont_ == nullptr)) {
-        const std::string why = FontFileProblem(font->trueType_);
+        const std::string why = FontFileProblem(*font->trueType_);
         std::fprintf(stderr, "engine: cannot open the font file %s of %s: %s\n", ToUtf8(description.fontFile).c_str(),
                      path.c_str(), why.empty() ? TTF_GetError() : why.c_str());
         return nullptr;
@@ -93,11 +99,11 @@ std::shared_ptr<FontData> FontData::Open(const FontDescription& description, std
     return font;
 }
 
-FontData::FontData(const FontDescription& description, std::vector<uint8_t> trueType)
+FontData::FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType)
     : description_(description), trueType_(std::move(trueType))
 {
     const auto open = [&] {
-        return TTF_OpenFontRW(SDL_RWFromConstMem(trueType_.data(), static_cast<int>(trueType_.size())), 1,
+        return TTF_OpenFontRW(SDL_RWFromConstMem(trueType_->data(), static_cast<int>(trueType_->size())), 1,
                               description_.size);
     };
     font_ = open();

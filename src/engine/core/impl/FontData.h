@@ -20,6 +20,9 @@ public:
     // Null (with a message on standard error) when the TrueType bytes cannot be opened.
     static std::shared_ptr<FontData> Open(const FontDescription& description, std::vector<uint8_t> trueType,
                                           const std::string& path);
+    // The same over TrueType bytes shared with other fonts of the same file (sizes, outlines).
+    static std::shared_ptr<FontData> Open(const FontDescription& description,
+                                          std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path);
     ~FontData();
     FontData(const FontData&) = delete;
     FontData& operator=(const FontData&) = delete;
@@ -47,7 +50,7 @@ private:
         std::shared_ptr<TextureData> page;
     };
 
-    FontData(const FontDescription& description, std::vector<uint8_t> trueType);
+    FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType);
     Glyph& Find(char32_t codepoint, bool render);
     void Render(char32_t codepoint, Glyph& glyph);
     bool Place(int32_t width, int32_t height, int32_t& x, int32_t& y);
@@ -58,7 +61,7 @@ private:
     void Walk(std::u16string_view text, WritingDirection direction, float lineSpacing, bool render, Visit&& visit);
 
     FontDescription description_;
-    std::vector<uint8_t> trueType_;  // TTF_Font reads from this buffer while it is open
+    std::shared_ptr<const std::vector<uint8_t>> trueType_;  // TTF_Font reads from it while it is open
     TTF_Font* font_ = nullptr;
     TTF_Font* outlineFont_ = nullptr;
     std::unordered_map<char32_t, Glyph> glyphs_;

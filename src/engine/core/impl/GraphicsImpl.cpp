@@ -54,8 +54,20 @@ void GraphicsImpl::ClearCaches()
 {
     textures_.clear();
     fonts_.clear();
+    trueTypes_.clear();
     packages_.clear();
     effects_.clear();
+}
+
+// Packages and effects go first, since they hold textures of their own.
+void GraphicsImpl::DropUnused()
+{
+    const auto unused = [](const auto& entry) { return entry.second && entry.second.use_count() == 1; };
+    std::erase_if(packages_, unused);
+    std::erase_if(effects_, unused);
+    std::erase_if(fonts_, unused);
+    std::erase_if(textures_, unused);
+    std::erase_if(trueTypes_, [](const auto& entry) { return entry.second.expired(); });
 }
 
 void GraphicsImpl::TrimFontCaches()
@@ -102,9 +114,26 @@ std::shared_ptr<FontData> GraphicsImpl::LoadFont(const std::u16string& path)
         if (!description) {
             return nullptr;
         }
-        auto trueType = files_.ReadAll(description->fontFile);
-        return trueType ? FontData::Open(*description, std::move(*trueType), ToUtf8(p)) : nullptr;
+        auto trueType = TrueTypeFile(description->fontFile);
+        return trueType ? FontData::Open(*description, std::move(trueType), ToUtf8(p)) : nullptr;
     });
+}
+
+// The game's fonts are sizes and outlines of one large TrueType file: it is read once and shared
+// while any font uses it.
+std::shared_ptr<const std::vector<uint8_t>> GraphicsImpl::TrueTypeFile(const std::u16string& path)
+{
+    auto& shared = trueTypes_[CacheKey(path)];
+    if (auto bytes = shared.lock()) {
+        return bytes;
+    }
+    auto bytes = files_.ReadAll(path);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto read = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    shared = read;
+    return read;
 }
 
 Font* GraphicsImpl::CreateFont(const std::u16string& path)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Graphics.h"
 #include "engine/core/impl/EffectImpl.h"
@@ -25,6 +26,8 @@ public:
     // Compiles shaders as they are made (set while an OpenGL renderer exists); false: not compiled.
     void SetShaderCompiler(std::function<bool(ShaderData&)> compiler) { compiler_ = std::move(compiler); }
     void ClearCaches();
+    // Drops what only the caches hold.
+    void DropUnused();
     // Between frames: lets fonts drop glyph pages they have too many of.
     void TrimFontCaches();
 
@@ -50,6 +53,7 @@ private:
     std::optional<Description> ReadDescription(const std::u16string& path, const char* what);
 
     std::shared_ptr<FontData> LoadFont(const std::u16string& path);
+    std::shared_ptr<const std::vector<uint8_t>> TrueTypeFile(const std::u16string& path);
     std::shared_ptr<const ImagePackageData> LoadImagePackage(const std::u16string& path);
     std::shared_ptr<const EffectData> LoadEffect(const std::u16string& path);
 
@@ -57,6 +61,7 @@ private:
     std::function<bool(ShaderData&)> compiler_;
     std::unordered_map<std::string, std::shared_ptr<TextureData>> textures_;
     std::unordered_map<std::string, std::shared_ptr<FontData>> fonts_;
+    std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> trueTypes_;
     std::unordered_map<std::string, std::shared_ptr<const ImagePackageData>> packages_;
     std::unordered_map<std::string, std::shared_ptr<const EffectData>> effects_;
 };

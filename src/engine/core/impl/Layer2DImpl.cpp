@@ -46,13 +46,34 @@ void Layer2DImpl::Compact()
 void Layer2DImpl::DrawSpriteAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                          Texture2D* texture, AlphaBlend blend, int32_t priority)
 {
-    DrawItem& item = Immediate();
-    item.priority = priority;
-    item.blend = blend;
-    std::copy(positions, positions + 4, item.positions.begin());
-    std::copy(colors, colors + 4, item.colors.begin());
-    std::copy(uvs, uvs + 4, item.uvs.begin());
-    item.texture = DataOf(texture);
+    // Built whole in place: the most frequent draw (a field's grid and bars are thousands a frame).
+    immediate_.items.push_back({{positions[0], positions[1], positions[2], positions[3]},
+                                {uvs[0], uvs[1], uvs[2], uvs[3]},
+                                {colors[0], colors[1], colors[2], colors[3]},
+                                immediate_.Keep(DataOf(texture)),
+                                priority,
+                                DrawRecord::Kind::Sprite,
+                                blend});
+}
+
+void Layer2DImpl::DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count,
+                                          const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend, int32_t priority)
+{
+    if (count <= 0) {
+        return;
+    }
+    TextureData* data = immediate_.Keep(DataOf(texture));
+    auto& items = immediate_.items;
+    items.reserve(items.size() + static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i, positions += 4, colors += 4) {
+        items.push_back({{positions[0], positions[1], positions[2], positions[3]},
+                         {uvs[0], uvs[1], uvs[2], uvs[3]},
+                         {colors[0], colors[1], colors[2], colors[3]},
+                         data,
+                         priority,
+                         DrawRecord::Kind::Sprite,
+                         blend});
+    }
 }
 
 void Layer2DImpl::DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4],
@@ -101,7 +122,7 @@ void Layer2DImpl::DrawRotatedRectangleAdditionally(RectF area, Color color, Vect
     item.positions = Corners({0, 0, area.Width, area.Height}, place);
     item.colors.fill(color);
     item.uvs = UvCorners(uv);
-    item.texture = DataOf(texture);
+    item.texture = immediate_.Keep(DataOf(texture));
 }
 
 void Layer2DImpl::DrawTriangleAdditionally(const Vector2DF positions[3], Color color, const Vector2DF uvs[3],
@@ -115,7 +136,7 @@ void Layer2DImpl::DrawTriangleAdditionally(const Vector2DF positions[3], Color c
     std::copy(positions, positions + 3, item.positions.begin());
     item.colors.fill(color);
     std::copy(uvs, uvs + 3, item.uvs.begin());
-    item.texture = DataOf(texture);
+    item.texture = immediate_.Keep(DataOf(texture));
 }
 
 void Layer2DImpl::Draw()

@@ -30,6 +30,8 @@ public:
 
     void DrawSpriteAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                 Texture2D* texture, AlphaBlend blend, int32_t priority) override;
+    void DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count, const Vector2DF uvs[4],
+                                 Texture2D* texture, AlphaBlend blend, int32_t priority) override;
     void DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                             Material2D* material, AlphaBlend blend, int32_t priority) override;
     void DrawTextAdditionally(Vector2DF position, Color color, Font* font, const std::u16string& text,

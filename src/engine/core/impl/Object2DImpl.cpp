@@ -39,7 +39,7 @@ void TextureObject2DImpl::AppendItems(LayerFrame& frame) const
         uv.Width = -uv.Width;
     }
     item.uvs = UvCorners(uv);
-    item.texture = texture;
+    item.texture = frame.Keep(texture);
 }
 
 void TextObject2DImpl::AppendItems(LayerFrame& frame) const
@@ -147,7 +147,7 @@ void EffectObject2DImpl::AddParticle(const Particle& particle, DrawItem& item) c
     const float width = 1.0f / effect.columns;
     const float height = 1.0f / effect.rows;
     item.uvs = UvCorners({(frame % effect.columns) * width, (frame / effect.columns) * height, width, height});
-    item.texture = data_->texture;
+    item.texture = data_->texture.get();  // held by the frame (AppendItems)
 }
 
 void EffectObject2DImpl::AppendItems(LayerFrame& frame) const
@@ -155,6 +155,7 @@ void EffectObject2DImpl::AppendItems(LayerFrame& frame) const
     if (!Visible() || !data_) {
         return;
     }
+    frame.Keep(data_->texture);
     for (const auto& play : plays_) {
         for (const auto& particle : play.particles) {
             AddParticle(particle, frame.AddItem());

@@ -42,6 +42,11 @@ public:
     // Moves plays on when no device does (headless): called once per frame.
     void AdvanceClock(float seconds);
     void ClearCache() { cache_.clear(); }
+    // Drops the sounds that only the cache holds (none playing, no source made of them).
+    void DropUnused()
+    {
+        std::erase_if(cache_, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+    }
     Mixer& GetMixer() { return mixer_; }
 
     SoundSource* CreateSoundSource(const std::u16string& path, bool decompressed) override;

@@ -1,4 +1,4 @@
-// Preloaded into a program started by bench_startup: ends it as soon as it has shown a frame, that
+// Preloaded into a program started by bench_player_machine: ends it as soon as it has shown a frame, that
 // is when SDL_GL_SwapWindow returns for the first time, or for the n-th time when KW_EXIT_AT_SWAP
 // says n.
 #include <dlfcn.h>
