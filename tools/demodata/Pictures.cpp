@@ -62,7 +62,7 @@ std::unique_ptr<TextureData> DrawBand(int width, int height, Color color)
     for (int y = top; y < bottom; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool frame = y < top + 2 || y >= bottom - 2;
-            Put(*picture, x, y, frame ? edge : color);
+            PutPixel(*picture, x, y, frame ? edge : color);
         }
     }
     return picture;
@@ -79,7 +79,7 @@ std::unique_ptr<TextureData> DrawVignette(int width, int height, Color color)
             const float u = std::fabs((static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f);
             const float v = std::fabs((static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f);
             const float t = std::clamp((std::max(u, v) - kClearShare) / (1.0f - kClearShare), 0.0f, 1.0f);
-            Put(*picture, x, y, {color.R, color.G, color.B, static_cast<uint8_t>(static_cast<float>(color.A) * t * t)});
+            PutPixel(*picture, x, y, {color.R, color.G, color.B, static_cast<uint8_t>(static_cast<float>(color.A) * t * t)});
         }
     }
     return picture;
