@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "EditScreensScene.h"
+#include "LayoutCheck.h"
 #include "TypedText.h"
 #include "app/game/GameSetup.h"
 #include "app/shell/InputMethodHandlers.h"
@@ -45,6 +46,9 @@ using eng::core::Keys;
 namespace {
 
 constexpr const char* kPackages[] = {"Data.pack", "Data01.pack"};
+// The game's picture, in whose pixels the layout check measures.
+constexpr float kScreenWidth = 960;
+constexpr float kScreenHeight = 540;
 // A wait that presses an input does so once a second.
 constexpr int64_t kWaitPressingFrames = 60;
 
@@ -658,8 +662,19 @@ std::string Player::ProblemOf(const Line& line)
         if (running_) {
             return "the game is still running";
         }
+    } else if (line.command == "layout") {
+        return LayoutProblem();
     }
     return {};
+}
+
+std::string Player::LayoutProblem() const
+{
+    std::string problem;
+    for (const auto& fault : LayoutProblems(eng::Engine::GetCore()->GetRecorder()->GetDraws(), kScreenWidth, kScreenHeight)) {
+        problem += (problem.empty() ? "" : "; ") + fault;
+    }
+    return problem;
 }
 
 std::string Player::CurrentSceneName() const

@@ -59,6 +59,7 @@ private:
     std::string FileProblem(const Line& line) const;
     std::string SaveProblem(const Line& line) const;
     std::string CountProblem(const Line& line) const;
+    std::string LayoutProblem() const;
     void TakeShot(const Line& line);
 
     Options options_;

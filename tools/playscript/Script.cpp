@@ -27,7 +27,7 @@ constexpr Command kCommands[] = {
     {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
     {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
     {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
-    {"file", 1, 256, true},         {"shot", 1, 1, true},
+    {"file", 1, 256, true},         {"shot", 1, 1, true},           {"layout", 0, 0, true, true},
 };
 
 const Command* FindCommand(const std::string& name)
