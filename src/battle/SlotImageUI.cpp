@@ -9,6 +9,7 @@ namespace Kw::Game {
 namespace {
 
 constexpr float kShrunk = 0.8f;
+constexpr float kHalfIcon = 20.0f;
 
 // The trap kind of the local player's slot; 0 for an empty slot or a slot or setup that does not exist.
 uint8_t TrapKindOfSlot(const LayerUI& hud, int32_t slot)
@@ -26,7 +27,7 @@ void SlotImageUI::SetUpOnHud(LayerUI& hud)
 {
     costFont_ = eng::LoadFont(u"Font/CostUI.aff");
     SetPosition(320.0f + 60.0f * static_cast<float>(slot_), 490.0f);
-    SetCenterPosition(20.0f, 20.0f);
+    SetCenterPosition(kHalfIcon, kHalfIcon);
     const uint8_t kind = TrapKindOfSlot(hud, slot_);
     const std::u16string& picture = TextTable::Instance().GetTrapButtonImage(kind);
     if (kind == 0 || picture.empty()) {
@@ -49,8 +50,12 @@ void SlotImageUI::UpdateOnHud(LayerUI& hud)
 
 void SlotImageUI::DrawOnHud(LayerUI&)
 {
+    // The cost sits in the icon's lower left corner, its last line on the icon's bottom edge.
     const eng::Vector2DF at = GetPosition();
-    DrawTextImmediate({at.X - 16.0f * scale_, at.Y + 10.0f * scale_}, eng::Color{}, costFont_, DecimalText(cost_),
+    const std::u16string cost = DecimalText(cost_);
+    const float height =
+        costFont_ ? static_cast<float>(costFont_->CalcTextureSize(cost, eng::core::WritingDirection::Horizontal).Y) : 0.0f;
+    DrawTextImmediate({at.X - 16.0f * scale_, at.Y + kHalfIcon * scale_ - height}, eng::Color{}, costFont_, cost,
                       eng::core::WritingDirection::Horizontal, eng::core::AlphaBlend::Blend, GetDrawingPriority());
 }
 

@@ -17,7 +17,8 @@ constexpr float kBackdropWidth = 960;
 constexpr float kBackdropHeight = 544;
 constexpr float kCentreX = 480;
 constexpr float kCentreY = 270;
-constexpr float kHintX = 780;
+// The close hint ends this far from the right edge, however long the input's wording.
+constexpr float kHintRight = 940;
 constexpr float kHintY = 490;
 
 std::u16string CloseHint()
@@ -55,10 +56,14 @@ void NewsLayer::SetUp()
 {
     AddBackdrop(*this);
     auto text = MakeCentredText(message);
+    const auto font = eng::LoadFont(kFont);
+    const std::u16string hintText = CloseHint();
+    const float hintWidth =
+        font ? static_cast<float>(font->CalcTextureSize(hintText, eng::core::WritingDirection::Horizontal).X) : 0.0f;
     auto hint = std::make_shared<eng::TextObject2D>();
-    hint->SetPosition(kHintX, kHintY);
-    hint->SetFont(eng::LoadFont(kFont));
-    hint->SetText(CloseHint());
+    hint->SetPosition(kHintRight - hintWidth, kHintY);
+    hint->SetFont(font);
+    hint->SetText(hintText);
     AddObject(text);
     AddObject(hint);
 }

@@ -5,6 +5,7 @@
 #include "data/OptionMenuText.h"
 #include "menu/MenuInput.h"
 #include "menu/MenuSound.h"
+#include "menu/NewsLayer.h"
 #include "menu/TopLayer.h"
 
 namespace Kw::Scenes {
@@ -100,9 +101,11 @@ void StepOption(int32_t row, int32_t delta, OptionSettings& settings)
     value = (value + delta + range) % range;
 }
 
+// The screen below is dimmed whole, so that none of its buttons looks usable beside the panel.
 void OptionLayer::SetUp()
 {
     LoadConfig();
+    AddBackdrop(*this);
     ReadLayouts();
     InstallSaveAndClose();
     font_ = eng::LoadFont(kFont);

@@ -156,8 +156,8 @@ void StageSelect_Layer::SetUpButtons()
 {
     const std::array<std::pair<const char16_t*, std::function<void()>>, 11> handlers{{
         {u"Return", [this] { OnReturn(); }},
-        {u"Root_F", [this] { OnRoute(u'F'); }},
-        {u"Root_T", [this] { OnRoute(u'T'); }},
+        {u"Root_F", [this] { pendingRoute_ = u'F'; }},
+        {u"Root_T", [this] { pendingRoute_ = u'T'; }},
         {u"SelectPageLeft", [this] { OnPage(-1); }},
         {u"SelectPageRight", [this] { OnPage(1); }},
         {u"SelectDiffL", [this] { OnDifficulty(0); }},
@@ -206,10 +206,11 @@ void StageSelect_Layer::MakeWidgets()
     pageText_ = AddText(large, 350, 475);
     stageTitle_ = AddText(large, 570, 40);
     descriptionPicture_ = AddSprite(600, 75);
-    AddText(large, 850, 130, texts.Get(u"Menu_Score"));
-    scoreValue_ = AddText(large, 850, 150, kUnknown);
-    AddText(large, 850, 170, texts.Get(u"Menu_Time"));
-    timeValue_ = AddText(large, 850, 190, kUnknown);
+    // Label and value pairs a line of the large font apart, beside the picture and above the text.
+    AddText(large, 850, 78, texts.Get(u"Menu_Score"));
+    scoreValue_ = AddText(large, 850, 102, kUnknown);
+    AddText(large, 850, 134, texts.Get(u"Menu_Time"));
+    timeValue_ = AddText(large, 850, 158, kUnknown);
     descriptionText_ = AddText(small, 570, 210);
     AddText(small, 590, 320, u"プレイヤー");
     heroineIcon_ = AddSprite(661, 345);
@@ -619,6 +620,12 @@ void StageSelect_Layer::UpdateAfterObjects()
         if (MenuInput::PadButton(padButton)) {
             PushButton(model_->Route() == u'F' ? u"Root_T" : u"Root_F");
         }
+    }
+    // The two route buttons share one spot, one shown at a time: the switch waits until every
+    // button has read this frame's click, or the button it shows would take the click as well and
+    // switch straight back.
+    if (const char16_t route = std::exchange(pendingRoute_, u'\0')) {
+        OnRoute(route);
     }
 }
 

@@ -23,12 +23,19 @@ namespace {
 constexpr std::array<const char16_t*, 2> kLayouts{u"UI/OnlineRoomUI.aip", u"UI/OnlineRoomUI_Ja.aip"};
 constexpr const char16_t* kLargeFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kSmallFont = u"Font/CommonSmall.aff";
+// The start countdown's seconds, large in the free middle between the panels.
+constexpr const char16_t* kCountdownFont = u"Font/Countdown.aff";
+constexpr float kCountdownCentreX = 480;
+constexpr float kCountdownCentreY = 270;
+constexpr float kReadyX = 146;
+constexpr float kReadyY = 436;
 constexpr const char16_t* kMusic = u"BGM/Menu.ogg";
 constexpr float kMusicLoopStart = 7.11f;
 constexpr const char16_t* kChatHint = u"ここに文字を入力";
 constexpr std::array<const char16_t*, 4> kDifficultyPictures{u"Diff_Easy", u"Diff_Normal", u"Diff_Hard",
                                                              u"Diff_Lunatic"};
-constexpr float kRowStep = 95;
+// A member's row: the name, then the heroine icon below it, which ends before the next name.
+constexpr float kRowStep = 100;
 constexpr float kTrapStep = 45;
 constexpr int32_t kOpenSelectPlayerPad = 4;
 constexpr int32_t kOpenSelectTrapPad = 5;
@@ -154,11 +161,14 @@ void OnlineRoom_Layer::MakeWidgets()
     chatBox_->SetSize(460, 24);
     chatBox_->SetClickToEdit(true);
     AddObject(chatBox_);
-    chatHint_ = addText(small, 460, 480);
+    // The hint stands where the typed text will, inside the box a click switches on.
+    chatHint_ = addText(small, 460, 485);
     chatHint_->SetColor(eng::MakeColor(128, 128, 128, 255));
     chatHint_->SetText(kChatHint);
-    readyText_ = addText(small, 146, 436);
+    readyText_ = addText(small, kReadyX, kReadyY);
     readyText_->SetColor(eng::MakeColor(255, 255, 255, 255));
+    readyFont_ = small;
+    countdownFont_ = eng::LoadFont(kCountdownFont);
 }
 
 bool OnlineRoom_Layer::HasSession() const { return model_->session != nullptr; }
@@ -248,7 +258,7 @@ void OnlineRoom_Layer::PushButton(const char16_t* name) const
 
 void OnlineRoom_Layer::UpdateAfterObjects()
 {
-    readyText_->SetText(model_->GetReadyText());
+    ShowReadyText();
     Show(*chatHint_, !chatBox_->IsActive());
     if (IsTopLayer(*this)) {
         if (chatBox_->IsActive()) {
@@ -258,6 +268,23 @@ void OnlineRoom_Layer::UpdateAfterObjects()
         }
     }
     chatLog_->SetText(RoomChatLog(model_->GetChatLines()));
+}
+
+// The waiting text below the buttons until the countdown runs; its seconds then stand large in
+// the middle.
+void OnlineRoom_Layer::ShowReadyText()
+{
+    const std::u16string text = model_->GetReadyText();
+    readyText_->SetText(text);
+    const auto& font = model_->counting && countdownFont_ ? countdownFont_ : readyFont_;
+    readyText_->SetFont(font);
+    if (font != countdownFont_) {
+        readyText_->SetPosition(kReadyX, kReadyY);
+        return;
+    }
+    const auto size = font->CalcTextureSize(text, eng::core::WritingDirection::Horizontal);
+    readyText_->SetPosition(kCountdownCentreX - static_cast<float>(size.X) / 2.0f,
+                            kCountdownCentreY - static_cast<float>(size.Y) / 2.0f);
 }
 
 // While the box takes text no other key or button is read, so typing never pushes a button.

@@ -70,6 +70,7 @@ private:
     void ReadLayouts();
     void SetUpButtons();
     void MakeWidgets();
+    void ShowReadyText();
     void ReadChatBox();
     void ReadShortcuts();
     void RefreshRow(size_t row);
@@ -92,6 +93,8 @@ private:
     std::shared_ptr<eng::TextObject2D> routeName_, stageName_;
     std::array<Row, kRows> rows_;
     std::shared_ptr<eng::TextObject2D> readyText_;
+    std::shared_ptr<eng::core::Font> readyFont_;
+    std::shared_ptr<eng::core::Font> countdownFont_;
     std::shared_ptr<TextBox2D> chatBox_;
     std::shared_ptr<eng::TextObject2D> chatLog_, chatHint_;
     int64_t iconLoads_ = 0;

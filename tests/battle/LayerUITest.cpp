@@ -12,6 +12,7 @@
 #include "battle/MP_UI.h"
 #include "model/client/World.h"
 #include "model/testing/StandInKinds.h"
+#include "rts/TextConversion.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -280,6 +281,45 @@ TEST_F(LayerUITest, AMissingLayoutOrElementGivesAnEmptyArea)
     EXPECT_NE(layout.Find(u"Icon").texture, nullptr);
     EXPECT_EQ(layout.Find(u"NoSuchElement").area.Height, 0);
     EXPECT_EQ(layout.Find(u"NoSuchElement").area.Height, 0);  // reported the first time only
+}
+
+// Every lesson of both input sets fits the tutorial's band (the screen's width, two lines of its
+// 64 pixels), and every skill and trap text the description panel of 400 x 100, at the fonts the
+// HUD draws them with.
+TEST_F(LayerUITest, EveryTutorialSkillAndTrapTextFitsWhereTheHudShowsIt)
+{
+    const auto band = eng::LoadFont(u"Font/ConversationUI.aff");
+    const auto small = eng::LoadFont(u"Font/CommonSmall.aff");
+    ASSERT_TRUE(band && small);
+    const auto size = [](const std::shared_ptr<eng::core::Font>& font, const std::u16string& text) {
+        return font->CalcTextureSize(text, eng::core::WritingDirection::Horizontal);
+    };
+    auto& texts = TextTable::Instance();
+    for (const auto set : {TextTable::TutorialSet::KeyboardMouse, TextTable::TutorialSet::Gamepad}) {
+        for (int32_t list = 0; list < TextTable::kTutorialLists; ++list) {
+            for (const std::u16string& lesson : texts.GetTutorialTexts(set, list)) {
+                EXPECT_FALSE(lesson.empty());
+                EXPECT_LE(size(band, lesson).X, 960) << RTS::Utf16ToUtf8String(lesson);
+                EXPECT_LE(size(band, lesson).Y, 64) << RTS::Utf16ToUtf8String(lesson);
+            }
+        }
+    }
+    const auto expectInPanel = [&](const std::u16string& name, const std::u16string& desc) {
+        EXPECT_FALSE(name.empty() || desc.empty());
+        EXPECT_LE(size(band, name).X, 400) << RTS::Utf16ToUtf8String(name);
+        EXPECT_LE(size(small, desc).X, 400) << RTS::Utf16ToUtf8String(desc);
+    };
+    for (int32_t kind = 0; kind < TextTable::kHeroineKinds; ++kind) {
+        if (texts.GetHeroineName(kind).empty()) {
+            continue;
+        }
+        for (int32_t slot = 0; slot < TextTable::kSlots; ++slot) {
+            expectInPanel(texts.GetSkillName(kind, slot), texts.GetSkillDesc(kind, slot));
+        }
+    }
+    for (int32_t kind = 1; kind < TextTable::kTrapKinds; ++kind) {
+        expectInPanel(texts.GetTrapName(kind), texts.GetTrapDesc(kind));
+    }
 }
 
 }  // namespace

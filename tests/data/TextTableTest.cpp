@@ -105,7 +105,7 @@ TEST_F(DemoTexts, AnswerByKind)
     EXPECT_EQ(texts_.GetHeroineKey(0), u"Tavel");
     EXPECT_EQ(texts_.GetHeroineKey(19), u"Ashvel");
     EXPECT_EQ(texts_.GetHeroineName(0), u"タヴェル");
-    EXPECT_EQ(texts_.GetSkillName(5, 2), u"フリンブルスペル");
+    EXPECT_EQ(texts_.GetSkillName(5, 2), u"連鎖氷結");
     EXPECT_EQ(texts_.GetTrapKey(7), u"Decoy");
     EXPECT_EQ(texts_.GetTrapButtonImage(2), u"Image/Button/AttackingFloor");
     EXPECT_EQ(texts_.GetTrapReinforceDesc(12, 1), u"リセット時間が1秒短くなる");
@@ -113,7 +113,7 @@ TEST_F(DemoTexts, AnswerByKind)
     EXPECT_EQ(texts_.GetStageName(u'F', 1), u"はじまりの草原");
     EXPECT_EQ(texts_.GetStageDescription(u'T', 1), u"妖精の物語 第1章。\n三人の妖精と力を合わせよう。");
     EXPECT_EQ(texts_.GetTutorialTexts(TutorialSet::Gamepad, 2).back(),
-              u"第3章のヒント 3：×ボタンでスペルを使います。");
+              u"L2/R2ボタンで売却を選び、R1ボタンで近くのトラップを売れる。\nSHAREボタンで次の敵を呼ぼう。");
     EXPECT_EQ(OptionMenuText::VolumeVoiceDesc(), u"ボイスの音量を変えます。");
 }
 

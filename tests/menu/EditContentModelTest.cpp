@@ -206,7 +206,7 @@ TEST_F(EditContentModelTest, TextsOfTheCurrentCandidate)
 
     const auto trap = Make(Model::TrapUpgrade);
     EXPECT_EQ(trap->CurrentName(), u"アロータワー");
-    EXPECT_EQ(trap->ReinforceDescription(1), u"効果範囲が広がる。");
+    EXPECT_EQ(trap->ReinforceDescription(1), u"得意な敵へのダメージが増える。");
     EXPECT_EQ(trap->ReinforceValue(2), 5);
     for (const auto& model : {upgrade, trap}) {
         for (const int32_t slot : {-1, 3}) {

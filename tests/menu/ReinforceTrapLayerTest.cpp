@@ -61,7 +61,7 @@ TEST_F(ReinforceTrapLayerTest, ARowIsBoughtUntilThePointsRunOut)
     EXPECT_FALSE(layer->GetIcons()[0]->GetIsDrawn());
     EXPECT_FALSE(Shows("UI/MenuButton/AttackingFloor.png"));
     EXPECT_TRUE(IsDrawn(u"バリケード"));
-    EXPECT_TRUE(IsDrawn(u"威力が上がる。"));
+    EXPECT_TRUE(IsDrawn(u"値段が5%ずつ安くなる。"));
     ExpectRows(*layer, {{{u"Lv.0", u"2"}, {u"Lv.0", u"2"}, {u"Lv.0", u"2"}}});
     const auto opening = TakePlayedPaths();
     EXPECT_NE(std::find(opening.begin(), opening.end(), "SoundEffect/GameUI/EnterMicro.wav"), opening.end());

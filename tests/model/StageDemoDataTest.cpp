@@ -111,8 +111,41 @@ TEST(StageDemoDataTest, ChapterSixBossIsTunedByTheParameterFiles)
     EXPECT_EQ(bosses, 1);
 }
 
-// Every conversation a demo stage names exists in both languages, loads, and plays to its end
-// when the player confirms every message.
+// The width and height of a generated PNG picture, from its header; zeros when it cannot be read.
+std::pair<float, float> PictureSize(const std::u16string& name)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadDemoFile(std::string(name.begin(), name.end()) + ".png", bytes) || bytes.size() < 24) {
+        return {0.0f, 0.0f};
+    }
+    const auto big = [&](size_t at) {
+        return static_cast<float>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+    };
+    return {big(16), big(20)};
+}
+
+// While a message shows, each window picture in sight lies wholly inside the 1280 x 720 script
+// space, its anchor (0-8, row by row) putting that point of the picture on its position.
+void ExpectWindowsInSight(const ConversationView& view, const std::string& script)
+{
+    if (view.text.empty()) {
+        return;
+    }
+    for (const ConversationImage& image : view.images) {
+        if (image.name.find(u"ConversationUI_Window") == std::u16string::npos || image.opacityCurrent == 0) {
+            continue;
+        }
+        const auto [width, height] = PictureSize(image.name);
+        ASSERT_GT(width, 0.0f) << script;
+        const float left = image.currentX - width * 0.5f * static_cast<float>(image.anchor % 3);
+        const float top = image.currentY - height * 0.5f * static_cast<float>(image.anchor / 3 % 3);
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + width <= 1280 && top + height <= 720)
+            << script << ": the window lies at (" << left << ", " << top << ")";
+    }
+}
+
+// Every conversation a demo stage names exists in both languages, loads, shows its window on the
+// screen while a message shows, and plays to its end when the player confirms every message.
 TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
 {
     for (const uint32_t id : {StageId(u'F', 1), StageId(u'F', 6)}) {
@@ -128,8 +161,12 @@ TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
                 Conversation conversation;
                 ASSERT_TRUE(conversation.LoadScript(bytes)) << conversation.GetLoadError();
                 int updates = 0;
+                const std::string script = DataFileNames::ConversationFile(name, language);
+                ConversationView view;
                 for (; conversation.IsWaiting() && updates < 10000; ++updates) {
                     conversation.Update(true, false);
+                    conversation.Draw(view);
+                    ExpectWindowsInSight(view, script);
                 }
                 EXPECT_FALSE(conversation.IsWaiting()) << DataFileNames::ConversationFile(name, language);
             }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -60,6 +61,11 @@ bool DrawLabel(TextureData& picture, const std::string& label)
             return false;
         }
         size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
+    }
+    if (size.X > picture.width || size.Y > picture.height) {
+        std::fprintf(stderr, "demodata: the label \"%s\" does not fit its %d x %d picture even at the smallest size\n",
+                     label.c_str(), picture.width, picture.height);
+        return false;
     }
     const int left = (picture.width - size.X) / 2, top = (picture.height - size.Y) / 2;
     std::vector<eng::core::FontData::GlyphQuad> quads;

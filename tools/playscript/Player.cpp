@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "EditScreensScene.h"
+#include "LayoutCheck.h"
 #include "TypedText.h"
 #include "app/game/GameSetup.h"
 #include "app/shell/InputMethodHandlers.h"
@@ -47,6 +48,9 @@ using eng::core::Keys;
 namespace {
 
 constexpr const char* kPackages[] = {"Data.pack", "Data01.pack"};
+// The game's picture, in whose pixels the layout check measures.
+constexpr float kScreenWidth = 960;
+constexpr float kScreenHeight = 540;
 // A wait that presses an input does so once a second.
 constexpr int64_t kWaitPressingFrames = 60;
 
@@ -701,8 +705,19 @@ std::string Player::ProblemOf(const Line& line)
         if (running_) {
             return "the game is still running";
         }
+    } else if (line.command == "layout") {
+        return LayoutProblem();
     }
     return {};
+}
+
+std::string Player::LayoutProblem() const
+{
+    std::string problem;
+    for (const auto& fault : LayoutProblems(eng::Engine::GetCore()->GetRecorder()->GetDraws(), kScreenWidth, kScreenHeight)) {
+        problem += (problem.empty() ? "" : "; ") + fault;
+    }
+    return problem;
 }
 
 std::string Player::CurrentSceneName() const
@@ -791,6 +806,28 @@ std::string Player::CountProblem(const Line& line) const
     return *counted == *wanted ? std::string() : "there are " + std::to_string(*counted);
 }
 
+namespace {
+
+// Each pixel of the half-size picture is the mean of the four it stands for, channel by channel.
+std::vector<uint8_t> Halved(const std::vector<uint8_t>& pixels, int width, int height)
+{
+    std::vector<uint8_t> half(static_cast<size_t>(width / 2) * static_cast<size_t>(height / 2) * 4);
+    for (int y = 0; y < height / 2; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int dx, int dy) {
+                    return static_cast<int>(pixels[(static_cast<size_t>(2 * y + dy) * width + 2 * x + dx) * 4 + c]);
+                };
+                half[(static_cast<size_t>(y) * (width / 2) + x) * 4 + c] =
+                    static_cast<uint8_t>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
+}  // namespace
+
 void Player::TakeShot(const Line& line)
 {
     auto pixels = eng::Engine::GetCore()->CaptureScreen();
@@ -798,7 +835,12 @@ void Player::TakeShot(const Line& line)
         std::printf("playscript: %s:%d: no window, so no picture\n", script_.path.c_str(), line.number);
         return;
     }
-    const int width = eng::core::kScreenWidth, height = eng::core::kScreenHeight;
+    int width = eng::core::kScreenWidth, height = eng::core::kScreenHeight;
+    if (options_.halfShots) {
+        pixels = Halved(pixels, width, height);
+        width /= 2;
+        height /= 2;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
                                                               SDL_PIXELFORMAT_ABGR8888);
     const fs::path path = fs::absolute(options_.shots) / line.words[0];

@@ -23,6 +23,7 @@ struct Options {
     std::filesystem::path gameDir;  // the core library and the packages
     std::filesystem::path folder;   // the game's working folder; empty: a temporary one
     std::filesystem::path shots;    // where "shot" lines write their pictures
+    bool halfShots = false;         // pictures at half size (each pixel the mean of four)
     bool window = false;            // a real window (screenshots) instead of the recording core
     bool keep = false;              // keep a temporary folder
     std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
@@ -66,6 +67,7 @@ private:
     std::string SaveProblem(const Line& line) const;
     std::string CountProblem(const Line& line) const;
     std::string MemoryProblem(const Line& line) const;
+    std::string LayoutProblem() const;
     void TakeShot(const Line& line);
 
     Options options_;

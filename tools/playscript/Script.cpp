@@ -29,7 +29,7 @@ constexpr Command kCommands[] = {
     {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
     {"picture", 1, 1, true, true},  {"no-picture", 1, 1, true, true},
     {"file", 1, 256, true},         {"shot", 1, 1, true},           {"measure", 2, 3, true},
-    {"memory", 1, 2, true},
+    {"memory", 1, 2, true},         {"layout", 0, 0, true, true},
 };
 
 const Command* FindCommand(const std::string& name)

@@ -20,7 +20,7 @@ struct DrawRecord {
     AlphaBlend blend = AlphaBlend::Blend;
     std::string texture;  // path of the texture ("" when none or made empty)
     std::u16string text;  // texts only
-    std::array<Vector2DF, 4> positions{};  // corners (texts: the position in [0]; triangles: 3)
+    std::array<Vector2DF, 4> positions{};  // corners (texts: of the box the font measures; triangles: 3)
     std::array<Color, 4> colors{};
     // Material draws: the textures bound by sampler name (texture paths) and the float pairs.
     std::vector<std::pair<std::string, std::string>> materialTextures;

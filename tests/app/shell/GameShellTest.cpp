@@ -358,18 +358,18 @@ TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
     LinkPackages();
     GameShell shell(Options(saves / "SaveData.dat"));
     ASSERT_TRUE(shell.Start());
-    // A stage that has both forms, in a folder mounted after the packages.
+    // A stage beyond the demo chapters that has both forms, in a folder mounted after the packages.
     const fs::path extra = scratch.Path() / "extra";
     fs::create_directories(extra / "Stage");
-    std::ofstream(extra / "Stage" / "StageF05.dat") << "plain";
-    std::ofstream(extra / "Stage" / "StageF05_Prop.dat") << "prop";
+    std::ofstream(extra / "Stage" / "StageF24.dat") << "plain";
+    std::ofstream(extra / "Stage" / "StageF24_Prop.dat") << "prop";
     ASSERT_TRUE(eng::Engine::GetFile()->AddRootDirectory(extra.u16string()));
 
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 5, 2)));
+    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 24, 2)));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "plain");
-    fs::remove(extra / "Stage" / "StageF05.dat");
-    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 5, 2)));
+    fs::remove(extra / "Stage" / "StageF24.dat");
+    ASSERT_TRUE(LoadStageData(bytes, StageKey::Make(u'F', 24, 2)));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "prop");
     shell.Shutdown();
 }

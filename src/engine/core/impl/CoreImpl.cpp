@@ -9,6 +9,23 @@
 
 namespace eng::core {
 
+namespace {
+
+// A text's record holds the box its font measures, placed as it is drawn, so that a check of a
+// screen's layout sees where each text ends.
+void RecordText(const TextDraw& text, DrawRecord& record)
+{
+    record.text = text.text;
+    if (!text.font) {
+        return;
+    }
+    const Vector2DI size = text.font->Measure(text.text, text.direction, text.lineSpacing);
+    record.positions =
+        Corners({0, 0, static_cast<float>(size.X), static_cast<float>(size.Y)}, text.transform);
+}
+
+}  // namespace
+
 Scene* ObjectFactoryImpl::CreateScene()
 {
     return new SceneImpl();
@@ -201,8 +218,9 @@ const std::vector<DrawRecord>& CoreImpl::GetDraws() const
                 record.priority = item.priority;
                 record.blend = item.blend;
                 record.texture = item.texture ? item.texture->path : "";
+                record.positions = item.positions;
                 if (item.kind == DrawRecord::Kind::Text) {
-                    record.text = layer.texts[item.detail].text;
+                    RecordText(layer.texts[item.detail], record);
                 }
                 if (item.kind == DrawRecord::Kind::Material) {
                     const MaterialState& material = *layer.materials[item.detail];
@@ -211,7 +229,6 @@ const std::vector<DrawRecord>& CoreImpl::GetDraws() const
                     }
                     record.materialVectors = material.vectors;
                 }
-                record.positions = item.positions;
                 record.colors = item.colors;
             }
             ++layerIndex;
