@@ -61,7 +61,7 @@ struct SceneGameServerOptions {
     // The room is this process's own loop-back: its one member is the host.
     bool offline = false;
     // Whether a stage file exists for the stage id; when empty, every stage id that fits is taken.
-    std::function<bool(int32_t stageId)> stageExists;
+    std::function<bool(int32_t stageId)> stageExists{};
 };
 
 // The authority of a hosted room: keeps the room, decides when the game starts, steps the game 60

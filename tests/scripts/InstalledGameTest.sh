@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build folder, unpacks it into a scratch root, and plays the installed
 # game from there headless: its layout, its run-time dependencies, the scripted story run with the
-# installed core and packages, and the installed executable itself started and ended with an
-# interrupt (which saves). Usage: InstalledGameTest.sh BUILD PLAYSCRIPT SCRIPT
+# installed core and packages, and the installed executable itself started and told to end
+# (which saves). Usage: InstalledGameTest.sh BUILD PLAYSCRIPT SCRIPT
 set -uo pipefail
 build=$1 playscript=$2 script=$3
 scratch=$(mktemp -d)
@@ -30,15 +30,16 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$scratch/home" XDG_
 "$playscript" --game "$root/usr/games" --shots "$scratch" "$script" || fail "the story run on the installed game failed"
 
 # The installed executable, started from elsewhere with no library path: it finds its core and
-# packages, plays until interrupted, and saves on the way out.
+# packages, plays until told to end, and saves on the way out. SIGTERM, not SIGINT: a background
+# job of a script starts with SIGINT ignored, and SDL leaves an ignored signal alone.
 cd "$scratch"
 "$root/usr/games/isodefence" 2>"$scratch/game.log" &
 game=$!
 sleep 5
 kill -0 "$game" 2>/dev/null || { cat "$scratch/game.log"; fail "the installed game ended on its own"; }
-kill -INT "$game"
+kill -TERM "$game"
 wait "$game"
 code=$?
-[ "$code" = 0 ] || { cat "$scratch/game.log"; fail "the installed game exited with $code after an interrupt"; }
+[ "$code" = 0 ] || { cat "$scratch/game.log"; fail "the installed game exited with $code when told to end"; }
 [ -f "$XDG_DATA_HOME/isodefence/SaveData.dat" ] || fail "the installed game saved nothing at exit"
 echo "ok: the package installs and plays"
