@@ -1,6 +1,6 @@
 // Plays a stage of the generated demo data headless, with players that place their traps along the
-// enemies' way, start each wave after a short preparation and skip the conversations, and prints
-// what happens: traps bought or refused, phases, waves, kills, escapes, money, life and the final
+// enemies' way, start each wave after a short preparation and skip the conversations and the boss
+// cut-ins, and prints what happens: traps bought or refused, phases, waves, kills, escapes, money, life and the final
 // rank.
 
 #include <algorithm>
@@ -153,6 +153,8 @@ CommandList Script(SWorld& world, int32_t players, int32_t preparationTicks, std
     CommandList commands;
     purchase.reset();
     if (world.gameState == kStateConversation) commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
+    // The world stands still while a boss cut-in plays; a client says when its picture has gone.
+    if (world.bossCutin) commands.emplace_back(Demo::MakeCommand<Command_C2S_FinishBossCutin>());
     if (world.gameState == kStateWave) ReportShots(world, players, commands);
     if (world.gameState != kStatePreparation) return commands;
     if (preparationTicks >= 1 && preparationTicks <= kTrapsPerPreparation) {
@@ -219,7 +221,8 @@ int main(int argc, char** argv)
                        "  difficulty  0 to 3 (default 0)\n"
                        "  players     1 to 4 (default 1)\n"
                        "The players buy three traps at the start of each preparation, one from each slot, where\n"
-                       "their kind may stand, start each wave after two seconds and skip the conversations.");
+                       "their kind may stand, start each wave after two seconds, skip the conversations and end\n"
+                       "each boss cut-in at once.");
     const auto words = args.Words(0, 4);
     const std::string data = !words.empty() && !words[0].empty() ? words[0] : KW_DEMO_DATA_DIR;
     const auto key = args.Stage(words.size() > 1 ? words[1] : "F02");
