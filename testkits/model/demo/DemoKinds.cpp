@@ -3,10 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <type_traits>
-#include <utility>
 
-#include "model/common/Generator.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game::Demo {
@@ -41,22 +38,6 @@ void HitNearest(SObject& attacker, float range, int32_t attack, uint8_t bulletKi
         hit.kind = bulletKind;
         target->Damage(true, playerNumber, attacker.fieldNumber, hit);
     }
-}
-
-template <class T, class Base, uint8_t Kind>
-Base* Make()
-{
-    T* object = new T();
-    if constexpr (std::is_same_v<T, DemoTrap>) object->SetKind(Kind);
-    else object->kind = Kind;
-    if constexpr (std::is_same_v<T, DemoEnemy>) object->cutinBoss = Kind == DemoEnemy::kCutinBossKind;
-    return object;
-}
-
-template <class T, class Base, size_t... Kinds>
-void Register(CreatorTable<Base>& table, std::index_sequence<Kinds...>)
-{
-    ((table.HasRow(Kinds) && !table.Has(Kinds) ? (void)table.SetCreator(Kinds, &Make<T, Base, Kinds>) : (void)0), ...);
 }
 
 // Placement shapes by trap kind (index); the kinds past the end are floors.
@@ -103,11 +84,6 @@ void DemoTrap::Update()
     }
     STrap::Update();
     if (age % kAttackInterval == 0) HitNearest(*this, kAttackRange, kAttack, 90, ownerPlayerNumber);
-}
-
-void RegisterDemoKinds(Generator& generator)
-{
-    Register<DemoEnemy, SEnemy>(generator.serverEnemies, std::make_index_sequence<48>{});
 }
 
 }  // namespace KwM::Game::Demo

@@ -8,8 +8,6 @@
 #include "data/FileBytes.h"
 #include "data/SaveData.h"
 #include "model/common/DataFileNames.h"
-#include "model/common/Generator.h"
-#include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
@@ -44,11 +42,7 @@ std::shared_ptr<Game::Common::StageCallback> StageFilesUnder(const std::string& 
 
 ServerGameMaker DemoServerGames()
 {
-    return MakeSWorldGameMaker([] {
-        auto generator = std::make_shared<Game::Generator>();
-        Game::Demo::RegisterDemoKinds(*generator);
-        return generator;
-    });
+    return MakeSWorldGameMaker();
 }
 
 bool PrepareDemoData(const std::string& dataDirectory)

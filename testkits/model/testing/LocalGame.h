@@ -27,8 +27,8 @@ bool StepUntil(Game& game, Condition condition, int32_t limit)
 // A server world and one client world per player over the same stage, in one process, exchanging
 // their batches as the bytes sessions would send: each step every client applies what arrived in
 // arrival order, steps, and sends its input; the server ticks with all of it, player by player,
-// and every sixth tick its state travels back to every client. Demo kinds serve the server, and
-// stand-ins the clients' heroines and enemies, where a kind has no class of its own.
+// and every sixth tick its state travels back to every client. Stand-ins serve the clients'
+// heroines and enemies where a kind has no class of its own.
 class LocalGame {
 public:
     static constexpr int32_t kMinimapSize = 128;

@@ -8,13 +8,9 @@
 #include "model/server/ServerBullet.h"
 #include "model/server/STrap.h"
 
-namespace KwM::Game {
-class Generator;
-}
-
-// Small stand-ins for the heroine, enemy and trap kinds, for headless runs, tests and benchmarks
-// until the real kinds exist: heroines and tower traps hit the nearest enemy now and then; enemies
-// are the plain enemy base, walking to their goal without shots of their own.
+// Small stand-ins of an enemy, a trap and a shot for tests and benchmarks that need one of no
+// particular kind: tower traps hit the nearest enemy now and then; the enemy is the plain enemy
+// base, walking to its goal without shots of its own.
 namespace KwM::Game::Demo {
 
 enum class TrapShape : uint8_t { kFloor, kTower, kBarricade, kSummoner };
@@ -24,8 +20,6 @@ public:
     static constexpr float kBaseHp = 30.0f;
     static constexpr float kBaseSpeed = 1.0f;
     static constexpr int32_t kReward = 10;
-    // The kind whose arrival opens a boss cut-in, until the bosses' own classes exist.
-    static constexpr uint8_t kCutinBossKind = 24;
 
     DemoEnemy();
     uint8_t GetEnemyKind() const override { return kind; }
@@ -74,9 +68,5 @@ void ApplyTrapShape(T& trap, TrapShape shape)
     trap.barricade = shape == TrapShape::kBarricade;
     trap.summoner = shape == TrapShape::kSummoner;
 }
-
-// Gives every heroine, enemy and trap kind of the server tables that has no creator yet a demo
-// class of that kind.
-void RegisterDemoKinds(Generator& generator);
 
 }  // namespace KwM::Game::Demo

@@ -14,7 +14,7 @@
 
 namespace KwM::Scenes::Testing {
 
-// The stage loaders of a generated data tree, and the server game with the demo kinds.
+// The stage loaders of a generated data tree, and the server game with the game's own kinds.
 std::shared_ptr<Game::Common::StageCallback> StageFilesUnder(const std::string& dataDirectory);
 ServerGameMaker DemoServerGames();
 // Loads the demo parameters once, opens the demo stages in the save data (so every peer can

@@ -7,8 +7,6 @@
 #include "data/ParameterTable.h"
 #include "data/StartupDataFiles.h"
 #include "model/common/DataFileNames.h"
-#include "model/common/Generator.h"
-#include "model/demo/DemoKinds.h"
 
 namespace KwM::Game::Demo {
 
@@ -84,9 +82,6 @@ StageScene::StageScene(Common::Stage& stage, const SceneSetup& setup)
         playerSetup.trapIds = player < setup.trapSlots.size() ? setup.trapSlots[player]
                                                                : std::array<uint8_t, Common::kTrapSlotCount>{1, 2, 3, 4};
     }
-    auto generator = std::make_shared<Generator>();
-    RegisterDemoKinds(*generator);
-    world->UseGenerator(generator);
     world->SeedRandom(setup.seed);
     world->offline = setup.offline;
     world->Initialize(&stage, setups.get());
