@@ -12,6 +12,25 @@ function(kw_library name)
   set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
 endfunction()
 
+# kw_test_kit(name folder [DEPS lib...]): a test-support library from every .cpp of testkits/<folder>
+# (header-only when it has none). testkits/ is its include root, so a kit's headers keep the spelling
+# of the floor they serve ("model/testing/LocalGame.h"). Tests, benchmarks, fuzz targets and tools
+# link the kits; the game never does.
+function(kw_test_kit name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/testkits/${folder}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/testkits)
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
+endfunction()
+
 # kw_tests(name [DEPS lib...]): one GoogleTest program from every .cpp of the calling folder; its
 # tests carry the program's name as their CTest label (`ctest -L model_tests`).
 function(kw_tests name)

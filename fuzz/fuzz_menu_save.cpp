@@ -18,8 +18,6 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/shell/GameShell.h"
-#include "app/shell/GameSound.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -28,6 +26,8 @@
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
+#include "shell/GameShell.h"
+#include "shell/GameSound.h"
 
 namespace {
 

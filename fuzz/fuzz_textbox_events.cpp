@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/shell/InputMethodSdl.h"
-#include "app/shell/InputMethodText.h"
+#include "shell/InputMethodSdl.h"
+#include "shell/InputMethodText.h"
 
 namespace {
 

@@ -6,9 +6,6 @@
 #include <iterator>
 #include <utility>
 
-#include "app/shell/GameSound.h"
-#include "app/shell/GamepadState.h"
-#include "app/shell/InputDirection.h"
 #include "battle/BattleExits.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleInput.h"
@@ -30,6 +27,9 @@
 #include "model/client/World.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
+#include "shell/InputDirection.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
 #include "view/Effect.h"

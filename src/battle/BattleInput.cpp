@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/shell/GamepadState.h"
 #include "engine/Engine.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game::BattleInput {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/shell/GamepadState.h"
-#include "app/shell/GameSound.h"
 #include "data/PlayerSettings.h"
 #include "engine/Engine.h"
 #include "engine/core/Graphics.h"
 #include "model/common/DataFileNames.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game {
 

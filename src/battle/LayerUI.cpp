@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/shell/GameSound.h"
 #include "battle/Battle.h"
 #include "battle/ComboUI.h"
 #include "battle/DamageLife.h"
@@ -29,6 +28,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Game {
 namespace {

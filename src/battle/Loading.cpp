@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/shell/GamepadState.h"
 #include "battle/Battle.h"
 #include "battle/BattleExits.h"
 #include "data/TextTable.h"
@@ -14,6 +13,7 @@
 #include "model/common/Stage.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game {
 

@@ -1,6 +1,6 @@
 #include "battle/MinimapAlert.h"
 
-#include "app/shell/GameSound.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Game {
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/shell/GameSound.h"
 #include "battle/Battle.h"
 #include "menu/MenuInput.h"
 #include "menu/MenuSound.h"
 #include "model/client/World.h"
 #include "model/common/ClientCommands.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Game {
 

@@ -1,7 +1,7 @@
 #include "battle/Return_UI.h"
 
-#include "app/shell/GamepadState.h"
 #include "engine/Resources.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game {
 

@@ -1,8 +1,8 @@
 #include "battle/StartWaving_UI.h"
 
-#include "app/shell/GamepadState.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game {
 namespace {

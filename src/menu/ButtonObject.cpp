@@ -1,10 +1,10 @@
 #include "menu/ButtonObject.h"
 
-#include "app/shell/GameSound.h"
-#include "app/shell/InputDirection.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "menu/TopLayer.h"
+#include "shell/GameSound.h"
+#include "shell/InputDirection.h"
 
 namespace Kw::Scenes {
 

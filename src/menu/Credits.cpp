@@ -1,10 +1,10 @@
 #include "menu/Credits.h"
 
-#include "app/shell/GameSound.h"
 #include "data/CreditsTable.h"
 #include "engine/Resources.h"
 #include "menu/MenuSound.h"
 #include "menu/Title.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Scenes {
 

@@ -1,9 +1,9 @@
 #include "menu/Logo.h"
 
-#include "app/shell/GameSound.h"
 #include "engine/Layer2D.h"
 #include "engine/TextureObject2D.h"
 #include "menu/Title.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Scenes {
 

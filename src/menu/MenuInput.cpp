@@ -1,7 +1,7 @@
 #include "menu/MenuInput.h"
 
-#include "app/shell/GamepadState.h"
 #include "engine/Engine.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Scenes::MenuInput {
 

@@ -1,7 +1,7 @@
 #include "menu/MenuSound.h"
 
-#include "app/shell/GameSound.h"
 #include "engine/Engine.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Scenes {
 

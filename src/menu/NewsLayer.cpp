@@ -1,11 +1,11 @@
 #include "menu/NewsLayer.h"
 
-#include "app/shell/GamepadState.h"
 #include "data/PlayerNotices.h"
 #include "engine/Resources.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
 #include "menu/MenuInput.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Scenes {
 

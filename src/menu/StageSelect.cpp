@@ -1,10 +1,10 @@
 #include "menu/StageSelect.h"
 
-#include "app/shell/GameSound.h"
-#include "app/shell/GamepadState.h"
 #include "data/SaveData.h"
 #include "menu/MenuSound.h"
 #include "menu/TopLayer.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Scenes {
 

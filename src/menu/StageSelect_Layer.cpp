@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/shell/GamepadState.h"
 #include "data/SaveData.h"
 #include "data/TextTable.h"
 #include "engine/Engine.h"
@@ -17,6 +16,7 @@
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
 #include "menu/TopLayer.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Scenes {
 

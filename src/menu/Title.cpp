@@ -1,7 +1,5 @@
 #include "menu/Title.h"
 
-#include "app/shell/GameSound.h"
-#include "app/shell/GamepadState.h"
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/MenuInput.h"
@@ -9,6 +7,8 @@
 #include "menu/NewsLayer.h"
 #include "menu/OptionLayer.h"
 #include "menu/TopLayer.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Scenes {
 

@@ -1,8 +1,8 @@
 #include "online/OnlineLoungeDialog.h"
 
-#include "app/shell/InputMethodText.h"
 #include "engine/Resources.h"
 #include "menu/MenuSound.h"
+#include "shell/InputMethodText.h"
 
 namespace Kw::Scenes {
 

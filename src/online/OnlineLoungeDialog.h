@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/TextBox2D.h"
 #include "engine/Layer2D.h"
 #include "menu/MenuLayout.h"
+#include "shell/TextBox2D.h"
 
 namespace Kw::Scenes {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/shell/InputMethodText.h"
 #include "menu/MenuSound.h"
 #include "online/OnlineRoomDisplay.h"
 #include "rts/TextConversion.h"
+#include "shell/InputMethodText.h"
 
 namespace Kw::Scenes {
 

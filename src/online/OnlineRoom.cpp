@@ -1,6 +1,5 @@
 #include "online/OnlineRoom.h"
 
-#include "app/shell/GameSound.h"
 #include "battle/BattleExits.h"
 #include "battle/Loading.h"
 #include "engine/Engine.h"
@@ -9,6 +8,7 @@
 #include "menu/MenuSound.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Scenes {
 

@@ -1,7 +1,7 @@
 #include "online/OnlineRoomDisplay.h"
 
-#include "app/shell/InputMethodText.h"
 #include "data/TextTable.h"
+#include "shell/InputMethodText.h"
 
 namespace Kw::Scenes {
 

@@ -4,7 +4,6 @@
 #include <functional>
 #include <utility>
 
-#include "app/shell/GameSound.h"
 #include "data/TextTable.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -15,6 +14,7 @@
 #include "online/OnlineRoomDisplay.h"
 #include "rts/TextConversion.h"
 #include "session/SceneGameClient.h"
+#include "shell/GameSound.h"
 
 namespace Kw::Scenes {
 

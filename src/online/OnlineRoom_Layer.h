@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/TextBox2D.h"
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
 #include "menu/MenuLayout.h"
 #include "session/OnlineRoomModel.h"
+#include "shell/TextBox2D.h"
 
 namespace Kw::Scenes {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/shell/GameSound.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "model/client/World.h"
+#include "shell/GameSound.h"
 #include "view/Effect.h"
 
 namespace Kw::Game {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "app/shell/GameSound.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "model/client/Trap.h"
+#include "shell/GameSound.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
 #include "view/ViewNotification.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "BattleTestSupport.h"
-#include "app/shell/GamepadState.h"
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
 #include "data/StageKey.h"
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
+#include "shell/GamepadState.h"
 #include "view/FieldProjection.h"
 
 namespace Kw::Game::test {

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/GamepadState.h"
 #include "battle/Battle.h"
 #include "battle/BattleExits.h"
 #include "battle/BattleHud.h"
@@ -22,6 +21,7 @@
 #include "model/testing/StandInKinds.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game::test {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "FieldTestSupport.h"
-#include "app/shell/GamepadState.h"
 #include "battle/LayerUI.h"
 #include "data/OptionSettings.h"
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/testing/LocalGame.h"
+#include "shell/GamepadState.h"
 
 namespace Kw::Game::test {
 

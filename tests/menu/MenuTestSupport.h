@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/GameShell.h"
-#include "app/shell/GameSound.h"
-#include "app/shell/GamepadState.h"
-#include "app/shell/ShellTestSupport.h"
 #include "data/OptionSettings.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "menu/FrontEndScenes.h"
+#include "shell/GameShell.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
+#include "shell/ShellTestSupport.h"
 
 namespace MenuTest {
 

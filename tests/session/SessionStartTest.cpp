@@ -11,7 +11,6 @@
 
 #include "data/SaveData.h"
 #include "model/common/ClientCommands.h"
-#include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
@@ -66,17 +65,13 @@ protected:
         });
     }
 
-    // The real server world with the demo kinds, on the generated stage F02; the kinds built so far
-    // read their values from the demo data, as the game's do from its packages.
+    // The real server world with the game's own kinds, on the generated stage F02; the kinds read
+    // their values from the demo data, as the game's do from its packages.
     void UseDemoServerWorldsOnF02()
     {
         ASSERT_TRUE(Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
         UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
-        SetServerGameMaker(MakeSWorldGameMaker([] {
-            auto generator = std::make_shared<Game::Generator>();
-            Game::Demo::RegisterDemoKinds(*generator);
-            return generator;
-        }));
+        SetServerGameMaker(MakeSWorldGameMaker());
     }
 
     std::atomic<int> updates{0};

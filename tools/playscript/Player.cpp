@@ -19,9 +19,6 @@
 #include "EditScreensScene.h"
 #include "LayoutCheck.h"
 #include "TypedText.h"
-#include "app/game/GameSetup.h"
-#include "app/shell/InputMethodHandlers.h"
-#include "app/shell/StartupPaths.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
 #include "battle/Loading.h"
@@ -31,6 +28,7 @@
 #include "data/StageKey.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "game/GameSetup.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/Logo.h"
@@ -39,6 +37,8 @@
 #include "model/common/StageCallback.h"
 #include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
+#include "shell/InputMethodHandlers.h"
+#include "shell/StartupPaths.h"
 
 namespace PlayScript {
 

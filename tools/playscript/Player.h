@@ -13,9 +13,9 @@
 #include "RoomServiceFile.h"
 #include "Script.h"
 #include "VirtualPad.h"
-#include "app/shell/GameShell.h"
-#include "app/shell/StartupPaths.h"
 #include "engine/FramePacer.h"
+#include "shell/GameShell.h"
+#include "shell/StartupPaths.h"
 
 namespace PlayScript {
 

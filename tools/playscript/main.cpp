@@ -5,7 +5,7 @@
 
 #include "Player.h"
 #include "ToolArguments.h"
-#include "app/shell/StartupPaths.h"
+#include "shell/StartupPaths.h"
 
 int main(int argc, char** argv)
 {

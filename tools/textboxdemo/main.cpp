@@ -13,8 +13,6 @@
 
 #include "Settings.h"
 #include "ToolArguments.h"
-#include "app/shell/InputMethodHandlers.h"
-#include "app/shell/TextBox2D.h"
 #include "engine/Engine.h"
 #include "engine/FramePacer.h"
 #include "engine/Layer2D.h"
@@ -22,6 +20,8 @@
 #include "engine/Scene.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
+#include "shell/InputMethodHandlers.h"
+#include "shell/TextBox2D.h"
 
 namespace {
 

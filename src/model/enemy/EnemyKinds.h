@@ -10,10 +10,11 @@ class Generator;
 // effects and skill bullets), both reading their values under the prefix "Enemy<Name>". A new kind:
 //   1. its classes in this folder (a family of kinds may share a file), each class with its kKind;
 //   2. one Register<...> line in EnemyKinds.cpp (the factories of both worlds then make it, and the
-//      demo and stand-in kinds stop serving its id); a kind whose summoner makes its server object
+//      stand-in kinds stop serving its id); a kind whose summoner makes its server object
 //      directly has no server row, and only its client half is registered;
 //   3. every key it reads in data/parameter/Enemies.txt (or BossEnemies.txt for the named ones);
-//   4. its tests through the kind harness (model/testing/KindHarness.h), in tests/model/enemy/.
+//   4. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
+//      tests/model/enemy/.
 namespace KwM::Enemy {
 
 // Gives both sides of the factory a creator for every enemy kind built so far.

@@ -10,9 +10,10 @@ class Generator;
 // and timed effects), both reading their values under the prefix "Player<Name>". A new kind:
 //   1. Player<Name>.h/.cpp and SPlayer<Name>.h/.cpp in this folder, each class with its kKind;
 //   2. one Register<...> line in HeroineKinds.cpp (the factories of both worlds then make it, and
-//      the demo and stand-in kinds stop serving its id);
+//      the stand-in kinds stop serving its id);
 //   3. every key it reads in data/parameter/<Name>.txt;
-//   4. its tests through the kind harness (model/testing/KindHarness.h), in tests/model/player/.
+//   4. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
+//      tests/model/player/.
 namespace KwM::Player {
 
 // Gives both sides of the factory a creator for every heroine kind built so far.

@@ -13,10 +13,10 @@ class Generator;
 // formulas' precision and keep reinforced cool times acting. A new kind:
 //   1. <Name>.h/.cpp and S<Name>.h/.cpp in this folder, each class with its kKind;
 //   2. one Register<...> line in TrapKinds.cpp (the factories of both worlds then make it, and
-//      the demo and stand-in kinds stop serving its id);
+//      the stand-in kinds stop serving its id);
 //   3. every key it reads in data/parameter/Traps.txt;
-//   4. its tests through the kind harness (model/testing/KindHarness.h: BuyTrap, SellTrap), in
-//      tests/model/trap/.
+//   4. its tests through the kind harness (testkits/model/testing/KindHarness.h: BuyTrap,
+//      SellTrap), in tests/model/trap/.
 namespace KwM::Trap {
 
 // Gives both sides of the factory a creator for every trap kind built so far, and the clients the

@@ -6,7 +6,6 @@
 
 #include "FairyHarness.h"
 #include "model/common/Generator.h"
-#include "model/demo/DemoKinds.h"
 #include "model/enemy/ArmedBullet.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/KnockBackBullet.h"
@@ -21,11 +20,10 @@ using namespace Testing;
 using KwM::Enemy::VolleyShoots;
 
 // Every enemy kind built so far is made by its own classes on both sides, which report its id,
-// and neither the demo nor the stand-in kinds serve it any more.
+// and the stand-in kinds no longer serve it.
 TEST(EnemyKindsTest, BuiltKindsReplaceTheirStandIns)
 {
     Generator generator;
-    Demo::RegisterDemoKinds(generator);
     RegisterStandInKinds(generator);
     for (const uint8_t kind : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14}) {
         const ReferencePtr<SEnemy> server = generator.serverEnemies.Create(kind);

@@ -8,7 +8,6 @@
 #include "TroopHarness.h"
 #include "model/client/ClientBullet.h"
 #include "model/common/Generator.h"
-#include "model/demo/DemoKinds.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/SEnemyZombieFairy.h"
 #include "model/testing/StandInKinds.h"
@@ -20,13 +19,12 @@ namespace {
 
 using namespace Testing;
 
-// The kinds' own classes replace the demo and stand-in kinds: both halves of the factory's kinds,
+// The kinds' own classes replace the stand-in kinds: both halves of the factory's kinds,
 // only the client half of the units that their makers build (the server table has no row for
 // them), and both halves of the summoner traps.
 TEST(TroopKindsTest, OwnClassesServeTheKinds)
 {
     Generator generator;
-    Demo::RegisterDemoKinds(generator);
     RegisterStandInKinds(generator);
     for (const uint8_t kind : {6, 7, 8, 15, 16, 17, 18, 19, 20, 46, 47}) {
         const ReferencePtr<Enemy> client = generator.clientEnemies.Create(kind);

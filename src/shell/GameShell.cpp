@@ -1,0 +1,192 @@
+#include "shell/GameShell.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "Settings.h"
+#include "data/CreditsTable.h"
+#include "data/OptionSettings.h"
+#include "data/ParameterTable.h"
+#include "data/PlayerNotices.h"
+#include "data/PlayerSettings.h"
+#include "data/SaveData.h"
+#include "data/TextTable.h"
+#include "engine/FramePacer.h"
+#include "engine/MessageBox.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "rts/TextConversion.h"
+#include "shell/GameSound.h"
+#include "shell/GamepadState.h"
+#include "shell/InputMethodHandlers.h"
+#include "shell/PlayerName.h"
+#include "shell/StageLoaders.h"
+#include "shell/StartupPaths.h"
+
+namespace {
+
+constexpr int32_t kWindowWidth = 960;
+constexpr int32_t kWindowHeight = 540;
+
+constexpr const char* kErrorCaption = "Error";
+// The window needs a display and OpenGL 3.3.
+constexpr const char* kEngineFailedText =
+    "初期化に失敗しました。画面がないか、OpenGL 3.3に対応していないかスペックが不足している可能性があります。";
+
+std::string PackageFailedText(const char* package)
+{
+    return std::string("データパッケージ「") + package + "」を開けませんでした。";
+}
+
+constexpr const char16_t* kSecondCopyText =
+    u"このゲームはほかのウィンドウでも動いていて、同じセーブデータを使っています。\nこのウィンドウでの進行状況とオプションは保存しません。";
+
+std::string DataFileFailedText(const std::string& path)
+{
+    return "データファイル「" + path + "」を読み込めませんでした。";
+}
+
+}  // namespace
+
+ShellOptions::ShellOptions()
+    : loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox)
+{
+}
+
+GameShell::GameShell(ShellOptions options) : options_(std::move(options)) {}
+
+int GameShell::Run()
+{
+    if (!Start()) {
+        return kExitStartupFailed;
+    }
+    RunMainLoop();
+    Shutdown();
+    return kExitSuccess;
+}
+
+bool GameShell::Start()
+{
+    if (!options_.folder.empty() && chdir(options_.folder.c_str()) != 0) {
+        std::perror(options_.folder.c_str());
+    }
+    const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
+    SaveData::Instance().SetPath(userFiles.save);
+    SetConfigPath(userFiles.config);
+    LockUserFolder(userFiles.save);
+    PlayerSettings::Instance().name = ChoosePlayerName(userFiles.playerName, AccountOfThisProcess());
+    if (!options_.coreLibraryPath.empty()) {
+        eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
+    }
+    // The game data loads while the graphics driver starts; a failure of the engine is told first.
+    std::optional<std::string> dataFailure;
+    const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
+                                                 [this, &dataFailure] { dataFailure = LoadGameData(); });
+    if (!started) {
+        options_.showMessage(kErrorCaption, kEngineFailedText);
+        return false;
+    }
+    if (dataFailure) {
+        return Fail(*dataFailure);
+    }
+    if (options_.makeFirstScene) {
+        eng::Engine::ChangeScene(options_.makeFirstScene(), true);
+    }
+    vrl::InputMethod::InstallWindowMessageHook(*eng::Engine::GetCore());
+    return true;
+}
+
+bool GameShell::RunFrame()
+{
+    if (!eng::Engine::ProcessEvents()) {
+        return false;
+    }
+    UpdateGamepadState();
+    eng::Engine::UpdateFrame();
+    return true;
+}
+
+void GameShell::RunMainLoop()
+{
+    eng::FramePacer pacer;
+    while (RunFrame()) {
+        pacer.WaitForNextFrame();
+    }
+}
+
+void GameShell::Shutdown()
+{
+    ReleaseBGMAtExit();
+    vrl::InputMethod::UninstallWindowMessageHook(*eng::Engine::GetCore());
+    eng::Engine::Terminate();
+    options_.shutdownSessions();
+    SaveData::Instance().Save();
+    ShowUntoldNotices();
+}
+
+// Two copies saving at once could mix their progress: the second reads the files but never
+// writes them. A folder where no lock can be made is written as usual (its saves say why they fail).
+void GameShell::LockUserFolder(const std::string& saveFile)
+{
+    folderLock_ = std::make_unique<DataFolderLock>(std::filesystem::path(saveFile).parent_path().string());
+    switch (folderLock_->GetState()) {
+    case DataFolderLock::State::Held: break;
+    case DataFolderLock::State::HeldByAnother:
+        std::fprintf(stderr, "Saves: another copy of the game uses this data folder (%s); this one saves nothing\n",
+                     folderLock_->Problem().c_str());
+        SaveData::Instance().StopSaving();
+        StopSavingConfig();
+        PlayerNotices::Tell(kSecondCopyText);
+        break;
+    case DataFolderLock::State::Unavailable:
+        std::fprintf(stderr, "Saves: %s; saving without a lock\n", folderLock_->Problem().c_str());
+        break;
+    }
+}
+
+// The window is gone: what the screen could not show any more goes to a message box.
+void GameShell::ShowUntoldNotices()
+{
+    std::u16string text;
+    while (const auto notice = PlayerNotices::TakeNext()) {
+        text += (text.empty() ? u"" : u"\n\n") + *notice;
+    }
+    if (!text.empty()) {
+        options_.showMessage(kErrorCaption, RTS::Utf16ToUtf8String(text));
+    }
+}
+
+bool GameShell::Fail(const std::string& text)
+{
+    eng::Engine::Terminate();
+    options_.showMessage(kErrorCaption, text);
+    return false;
+}
+
+std::optional<std::string> GameShell::LoadGameData()
+{
+    auto* files = eng::Engine::GetFile();
+    if (!files->AddPackage(u"Data.pack", Settings::kPackagePassword)) {
+        return PackageFailedText("Data.pack");
+    }
+    if (!files->AddPackage(u"Data01.pack")) {
+        return PackageFailedText("Data01.pack");
+    }
+    auto& save = SaveData::Instance();
+    save.Reset();
+    save.Load();
+    KwM::Game::Common::StageCallback::SetCurrent(MakeStageCallback());
+    const auto missing = LoadStartupDataFiles(options_.loadFile, ParameterTable::Instance(), TextTable::Instance(),
+                                              CreditsTable::Instance());
+    if (missing) {
+        return DataFileFailedText(*missing);
+    }
+    LoadConfig();
+    // The engine core keeps every picture it decoded, so the textures made here may go.
+    for (const auto& picture : options_.firstScenePictures) {
+        eng::LoadTexture2D(picture);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,189 @@
+#include "session/testing/HostedRoom.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "data/FileBytes.h"
+#include "data/SaveData.h"
+#include "model/common/DataFileNames.h"
+#include "model/demo/StageScene.h"
+#include "model/testing/StandInKinds.h"
+#include "session/SWorldGame.h"
+
+namespace KwM::Scenes::Testing {
+
+namespace {
+
+// Outstanding model references beyond which a run counts as leaking: a game of the demo stages
+// holds a few thousand.
+constexpr int32_t kMaxReferences = 200'000;
+constexpr size_t kMaxWaitingEvents = 100'000;
+// Frames without a game after which the host starts one.
+constexpr int kIdleFramesBeforeStart = 30;
+
+}  // namespace
+
+std::shared_ptr<Game::Common::StageCallback> StageFilesUnder(const std::string& dataDirectory)
+{
+    auto loaders = std::make_shared<Game::Common::StageCallback>();
+    loaders->loadStage = [dataDirectory](std::vector<uint8_t>& bytes, uint32_t stageId) {
+        for (const auto& name : Game::Common::DataFileNames::StageFiles(stageId)) {
+            if (auto read = ReadFileBytesReporting((std::filesystem::path(dataDirectory) / name).string())) {
+                bytes = std::move(*read);
+                return true;
+            }
+        }
+        return false;
+    };
+    return loaders;
+}
+
+ServerGameMaker DemoServerGames()
+{
+    return MakeSWorldGameMaker();
+}
+
+bool PrepareDemoData(const std::string& dataDirectory)
+{
+    static const bool loaded = Game::Demo::LoadDemoParameters(dataDirectory);
+    SaveData& save = SaveData::Instance();
+    save.SetPath((std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(::getpid()) + ".dat")).string());
+    for (const uint16_t route : {u'F', u'T'}) {
+        for (int32_t chapter = 1; chapter <= 6; ++chapter) {
+            for (int32_t difficulty = 0; difficulty <= 3; ++difficulty) {
+                save.stageRecords[MakeStageId(route, chapter, difficulty)].unlockMask = StageRecord::kAvailableMask;
+            }
+        }
+    }
+    return loaded;
+}
+
+std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings settings, const std::string& dataDirectory,
+                                                  GameWitness& witness, bool hosting)
+{
+    auto session = std::make_unique<SceneGameClient>();
+    settings.stageLoaders = StageFilesUnder(dataDirectory);
+    settings.serverGameMaker = witness.Watch(DemoServerGames());
+    session->Init(std::move(settings));
+    SceneGameClient* raw = session.get();
+    // The demo enemies have no client class: stand-ins let the mirrors show them.
+    session->gameStartHook = [raw] { Game::Testing::RegisterStandInKinds(*raw->GetWorld()->GetGenerator()); };
+    session->Connect();
+    session->Update();
+    if (hosting) {
+        session->HostRoom(u"room", HostedRoom::kFirstStage);
+    } else {
+        session->JoinRoom(u"room");
+    }
+    return session;
+}
+
+HostedRoom::HostedRoom(const std::string& dataDirectory)
+{
+    PrepareDemoData(dataDirectory);
+    room->Observe([this](int32_t sender, const std::vector<uint8_t>& bytes) {
+        if (sender == room->HostId()) witness.HostSent(bytes);
+    });
+    host = MakeSession(true, dataDirectory);
+    guest = MakeSession(false, dataDirectory);
+    for (int frame = 0; frame < 10 && !IsOpen(); ++frame) Frame();
+    // A member that entered before everyone had told what it can play moved the room to the first
+    // stage; the host chooses again, as in the room scene.
+    host->SendSelectStage(u'F', (kFirstStage >> 8) & 0xff, kFirstStage & 0xff);
+    Frames(2);
+}
+
+HostedRoom::~HostedRoom()
+{
+    guest->Close();
+    host->Close();
+    std::filesystem::remove(SaveData::Instance().Path());
+}
+
+std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting, const std::string& dataDirectory)
+{
+    SceneGameClient::Settings settings;
+    settings.clock = clock;
+    settings.makeTransport = [this] { return room->MakeClient(); };
+    settings.serverThread = false;
+    return StartDemoSession(std::move(settings), dataDirectory, witness, hosting);
+}
+
+int32_t HostedRoom::GuestId() const
+{
+    for (const RoomMember& member : guest->GetRoom().members) {
+        if (member.memberId != room->HostId()) return member.memberId;
+    }
+    return -1;
+}
+
+bool HostedRoom::IsOpen() const { return host->GetState() == kClientInRoom && guest->GetState() == kClientInRoom; }
+
+void HostedRoom::Frame()
+{
+    if (SceneGameServer* server = host->GetServer()) server->Tick();
+    host->Update();
+    guest->Update();
+    PlayAsAPlayer(*host, phases[host.get()]);
+    PlayAsAPlayer(*guest, phases[guest.get()]);
+    const bool idle = IsOpen() && host->GetServer() != nullptr && host->GetServer()->GetState() == SceneGameServer::kLobby;
+    idleFrames = idle ? idleFrames + 1 : 0;
+    if (idleFrames >= kIdleFramesBeforeStart) {
+        StartGame();
+        idleFrames = 0;
+    }
+}
+
+void HostedRoom::Frames(int count)
+{
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+void HostedRoom::StartGame() { host->SendStartGame(); }
+
+int32_t HostedRoom::Enter()
+{
+    const int32_t id = room->Enter();
+    auto heroine = MakeReference<NetworkCommand_C2S_SelectPlayer>();
+    heroine->memberId = id;
+    heroine->heroine = 0;
+    NetworkCommandList setup{heroine};
+    std::vector<uint8_t> bytes;
+    NetworkCommand::WriteList(setup, bytes);
+    room->Post(id, bytes);
+    return id;
+}
+
+void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase)
+{
+    Game::World* world = session.GetWorld();
+    if (world == nullptr || !world->IsBuilt()) return;
+    if (world->phase != lastPhase) {
+        lastPhase = world->phase;
+        if (lastPhase == Game::kStateConversation) world->SendEndConversation();
+        if (lastPhase == Game::kStatePreparation) world->SendStarting();
+    }
+    if ((lastPhase == Game::kStateCleared || lastPhase == Game::kStateFailed) && world->resultCountdown <= 0) {
+        session.ReturnToRoom();
+        lastPhase = Game::kStateNotStarted;
+    }
+}
+
+std::string HostedRoom::Trouble()
+{
+    if (host->GetState() == kClientDisconnected || host->GetServer() == nullptr) return "the host no longer hosts";
+    for (SceneGameClient* peer : {guest.get(), host.get()}) {
+        if (std::string desync = witness.Check(*peer); !desync.empty()) {
+            return (peer == host.get() ? "host: " : "guest: ") + desync;
+        }
+    }
+    if (ReferenceObject::OutstandingReferences() > kMaxReferences) {
+        return "outstanding references grew to " + std::to_string(ReferenceObject::OutstandingReferences());
+    }
+    if (room->Waiting() > kMaxWaitingEvents) return "undelivered messages grew to " + std::to_string(room->Waiting());
+    return {};
+}
+
+}  // namespace KwM::Scenes::Testing

@@ -1,0 +1,28 @@
+# Lists the symbols of each of BINARIES ("|"-separated) with NM -C and fails on any in a namespace
+# of the test kits (testkits/): the demo kinds and stage scenes, the local game and kind harness,
+# the in-process rooms, the scripted room-service connection. With -DEXPECT=every it fails instead
+# unless each namespace shows, so that a kit's renamed namespace cannot slip past the check.
+set(kits "KwM::Game::Demo::" "KwM::Game::Testing::" "KwM::Scenes::Testing::" "Cloud::Matchmaking::Testing::")
+string(REPLACE "|" ";" binaries "${BINARIES}")
+set(failed FALSE)
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND ${NM} -C ${binary} RESULT_VARIABLE result OUTPUT_VARIABLE symbols ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR symbols STREQUAL "")
+    message(FATAL_ERROR "cannot list the symbols of ${binary}: ${errors}")
+  endif()
+  foreach(kit IN LISTS kits)
+    string(FIND "${symbols}" "${kit}" at)
+    if(EXPECT STREQUAL "every" AND at LESS 0)
+      message(SEND_ERROR "${binary} holds no symbol of ${kit}")
+      set(failed TRUE)
+    elseif(NOT EXPECT STREQUAL "every" AND at GREATER_EQUAL 0)
+      string(REGEX MATCHALL "[^\n]*${kit}[^\n]*" found "${symbols}")
+      list(JOIN found "\n" found)
+      message(SEND_ERROR "${binary} holds symbols of the test kits (${kit}):\n${found}")
+      set(failed TRUE)
+    endif()
+  endforeach()
+endforeach()
+if(NOT failed)
+  message(STATUS "checked the test kits' symbols in ${binaries}")
+endif()

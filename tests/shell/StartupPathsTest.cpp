@@ -1,0 +1,72 @@
+// Where the player's save and options live: the user's data folder of the environment, made on the
+// first run, or the game's folder when there is none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "ShellTestSupport.h"
+#include "shell/StartupPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+EnvironmentLookup Environment(std::map<std::string, std::string> variables)
+{
+    return [variables = std::move(variables)](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+}
+
+TEST(StartupPathsTest, TheDataFolderFollowsXdgDataHomeThenHome)
+{
+    struct Case {
+        std::map<std::string, std::string> variables;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/p"}}, "/data/isodefence"},
+        {{{"HOME", "/home/p"}}, "/home/p/.local/share/isodefence"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/isodefence"},
+        {{{"XDG_DATA_HOME", "data"}, {"HOME", "/home/p"}}, "/home/p/.local/share/isodefence"},  // relative: ignored
+        {{{"HOME", "relative"}}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserDataFolder(Environment(c.variables)), c.folder) << c.folder;
+    }
+}
+
+TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
+{
+    ShellTest::ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "deep" / "share";
+    const UserFilePaths paths = ChooseUserFilePaths(Environment({{"XDG_DATA_HOME", data.string()}}));
+    EXPECT_EQ(paths.save, (data / "isodefence" / "SaveData.dat").string());
+    EXPECT_EQ(paths.config, (data / "isodefence" / "Config.dat").string());
+    EXPECT_EQ(paths.playerName, (data / "isodefence" / "PlayerName.txt").string());
+    ASSERT_TRUE(fs::is_directory(data / "isodefence"));
+    EXPECT_EQ(fs::status(data / "isodefence").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A second run finds it and leaves its contents.
+    std::ofstream(paths.save) << "progress";
+    EXPECT_EQ(ChooseUserFilePaths(Environment({{"XDG_DATA_HOME", data.string()}})).save, paths.save);
+    EXPECT_EQ(fs::file_size(paths.save), 8u);
+}
+
+TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGame)
+{
+    ShellTest::ScratchFolder scratch;
+    std::ofstream(scratch.Path() / "isodefence") << "a file in the way";
+    for (const auto& environment : {Environment({}), Environment({{"XDG_DATA_HOME", scratch.Path().string()}})}) {
+        const UserFilePaths paths = ChooseUserFilePaths(environment);
+        EXPECT_EQ(paths.save, "SaveData.dat");
+        EXPECT_EQ(paths.config, "Config.dat");
+    }
+}
+
+}  // namespace
