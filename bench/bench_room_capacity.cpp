@@ -8,7 +8,9 @@
 // process's CPU time less the players' threads'); rooms_per_core, how many such rooms one core
 // would hold (target at least 500); p99_ms, the 99th percentile of the time from raising an event
 // to the other player's taking it (target at most 5; it includes up to a millisecond of the
-// player's own servicing); delivered, the share of the events raised that arrived within the run.
+// player's own servicing); delivered, the share of the events raised that arrived within the run;
+// driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
+// pace).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -196,7 +198,9 @@ void RoomCapacity(benchmark::State& state)
         double serviceSeconds = ProcessCpuSeconds() - processStart;
         std::vector<double> latencies;
         int64_t raised = 0;
+        double driverSeconds = 0;
         for (const Driven& share : driven) {
+            driverSeconds += share.cpuSeconds;
             serviceSeconds -= share.cpuSeconds;
             raised += share.raised;
             latencies.insert(latencies.end(), share.latenciesMs.begin(), share.latenciesMs.end());
@@ -207,9 +211,10 @@ void RoomCapacity(benchmark::State& state)
         state.counters["cpu_per_room_pct"] = perRoom * 100;
         state.counters["rooms_per_core"] = perRoom > 0 ? 1 / perRoom : 0;
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
+        state.counters["driver_cpu_pct"] = driverSeconds / runSeconds / kDriverThreads * 100;
         state.counters["delivered"] = raised > 0 ? static_cast<double>(latencies.size()) / static_cast<double>(raised) : 0;
     }
 }
-BENCHMARK(RoomCapacity)->Arg(100)->Arg(250)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RoomCapacity)->Arg(25)->Arg(100)->Arg(250)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
