@@ -25,6 +25,7 @@
 
 #include "cloud/common/ValueObject.h"
 #include "roomserver/RoomService.h"
+#include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -32,9 +33,7 @@ namespace {
 using namespace RoomServer;
 using namespace RoomServer::Testing;
 using Cloud::Common::JString;
-using Cloud::Common::Object;
 using Cloud::Common::ValueObject;
-using Cloud::Wire::Parameters;
 using Clock = std::chrono::steady_clock;
 using Role = RoomService::Role;
 using Transport = ClientLink::Transport;
@@ -47,12 +46,7 @@ constexpr size_t kMessageBytes = 100;
 constexpr uint8_t kGameEvent = 1;
 constexpr unsigned kDriverThreads = 4;
 
-OperationRequest Request(uint8_t code, std::initializer_list<std::pair<uint8_t, Object>> entries = {})
-{
-    Parameters parameters;
-    for (const auto& [key, value] : entries) parameters.put(key, value);
-    return OperationRequest(code, parameters);
-}
+using bench::Request;
 
 double ThreadCpuSeconds()
 {
