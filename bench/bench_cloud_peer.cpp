@@ -4,10 +4,15 @@
 // unchanged, every echo checked against what was sent. Both ends run in the benchmark's thread,
 // so CPU time counts the work of both. BM_*Burst sends 64 messages at once and counts per
 // message; BM_*RoundTrip sends one and waits for its echo. Compare medians of CPU time over
-// repetitions; target: the peer within 1.2 x of ENet.
+// repetitions; target: the peer within 1.1 x of ENet. BM_BurstCpuPerEnet alternates bursts of
+// the two in one thread and times each by the thread's CPU clock, so that load on a shared machine
+// falls on both alike: cloud_us and enet_us are the medians per burst, x_enet the median of the
+// pairs' ratios.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -213,17 +218,24 @@ int wrongOf(const EnetPair& pair)
     return pair.wrong;
 }
 
+// Sends `count` messages and waits for their echoes.
+template <class Pair>
+void echoed(Pair& pair, int count)
+{
+    const int target = echoesOf(pair) + count;
+    pair.send(count);
+    while (echoesOf(pair) < target) {
+        pair.pump();
+    }
+}
+
 template <class Pair>
 void exchange(benchmark::State& state, int count)
 {
     Pair pair;
     int64_t messages = 0;
     for (auto _ : state) {
-        const int target = echoesOf(pair) + count;
-        pair.send(count);
-        while (echoesOf(pair) < target) {
-            pair.pump();
-        }
+        echoed(pair, count);
         messages += count;
     }
     if (wrongOf(pair) != 0 || echoesOf(pair) != messages) {
@@ -241,6 +253,50 @@ void BM_EnetBurst(benchmark::State& state)
 {
     exchange<EnetPair>(state, kBurst);
 }
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Thread CPU seconds of one burst.
+template <class Pair>
+double burstSeconds(Pair& pair)
+{
+    const double start = threadCpuSeconds();
+    echoed(pair, kBurst);
+    return threadCpuSeconds() - start;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_BurstCpuPerEnet(benchmark::State& state)
+{
+    constexpr int kPairsOfBursts = 201;
+    CloudPair cloud;
+    EnetPair enet;
+    std::vector<double> cloudSeconds, enetSeconds, ratios;
+    for (auto _ : state) {
+        for (int i = 0; i < kPairsOfBursts; ++i) {
+            cloudSeconds.push_back(burstSeconds(cloud));
+            enetSeconds.push_back(burstSeconds(enet));
+            ratios.push_back(cloudSeconds.back() / enetSeconds.back());
+        }
+    }
+    if (wrongOf(cloud) != 0 || wrongOf(enet) != 0) {
+        state.SkipWithError("an echo differs from the message sent");
+        return;
+    }
+    state.counters["cloud_us"] = median(cloudSeconds) * 1e6;
+    state.counters["enet_us"] = median(enetSeconds) * 1e6;
+    state.counters["x_enet"] = median(ratios);
+}
+
 void BM_CloudPeerRoundTrip(benchmark::State& state)
 {
     exchange<CloudPair>(state, 1);
@@ -256,3 +312,4 @@ BENCHMARK(BM_CloudPeerBurst);
 BENCHMARK(BM_EnetBurst);
 BENCHMARK(BM_CloudPeerRoundTrip);
 BENCHMARK(BM_EnetRoundTrip);
+BENCHMARK(BM_BurstCpuPerEnet)->Iterations(5)->Unit(benchmark::kMillisecond);

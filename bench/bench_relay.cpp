@@ -1,11 +1,12 @@
 // The native relay on 127.0.0.1, beside a plain TCP echo measured in the same run.
 //
-// RelayRoundTrip: each member sends a 64-byte message 60 times a second, as a game does, and times
-// it from Send until the relay has brought it back to that member; the other members send at the
-// same rate meanwhile. The echo half does the same over plain TCP connections to a server that
-// sends every byte straight back. Counters: the medians of both (relay_us, echo_us) and the target
-// the relay must stay within, one millisecond (the pass of a polling relay) plus three echoes
-// (target_us); within_target is 1 when it does. The reported time is the relay's median.
+// RelayRoundTrip/members/bytes: each member sends a message of the given size 60 times a second, as
+// a game does, and times it from Send until the relay has brought it back to that member, whole;
+// the other members send at the same rate meanwhile. The echo half does the same over plain TCP
+// connections to a server that sends every byte straight back, read and written in blocks as
+// large as the relay's. Each of the five iterations gives the median round trip of both; the
+// counters are the medians of those (relay_us, echo_us), their ratio (relay_per_echo) and
+// within_target, 1 when the relay takes at most three echoes. The reported time is the relay's.
 //
 // RelayFanOut: four members send bursts of 2 KB messages as fast as they can and every member
 // counts what it receives: the relay's capacity. Bursts far above a game's rate would be dropped as
@@ -39,8 +40,10 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr auto kPatience = std::chrono::seconds(5);
 constexpr auto kGamePeriod = std::chrono::microseconds(16667);
-constexpr size_t kMessageBytes = 64;
 constexpr int kSamplesPerMember = 60;
+constexpr double kTargetRatio = 3.0;
+// What the echo reads and writes at once: the relay's own receive block.
+constexpr size_t kEchoChunkBytes = 64 * 1024;
 
 double Median(std::vector<double> values)
 {
@@ -53,15 +56,6 @@ double Median(std::vector<double> values)
 
 double Microseconds(Clock::duration duration) { return std::chrono::duration<double, std::micro>(duration).count(); }
 
-// A message that names its sender's slot and its number.
-Bytes Numbered(size_t member, uint32_t number)
-{
-    Bytes message(kMessageBytes, 0x5a);
-    const uint64_t tag = (uint64_t{member} << 32) | number;
-    std::memcpy(message.data(), &tag, sizeof tag);
-    return message;
-}
-
 uint64_t TagOf(const uint8_t* message)
 {
     uint64_t tag = 0;
@@ -69,10 +63,30 @@ uint64_t TagOf(const uint8_t* message)
     return tag;
 }
 
+// A message of `size` bytes that names its sender's slot and its number, its other bytes varying
+// with the number.
+Bytes Numbered(size_t member, uint32_t number, size_t size)
+{
+    Bytes message(size, static_cast<uint8_t>(number));
+    const uint64_t tag = (uint64_t{member} << 32) | number;
+    std::memcpy(message.data(), &tag, sizeof tag);
+    return message;
+}
+
+// Whether `message` is the one Numbered made for its tag.
+bool Whole(const uint8_t* message, size_t size, size_t expectedSize)
+{
+    if (size != expectedSize || size < sizeof(uint64_t)) {
+        return false;
+    }
+    const auto number = static_cast<uint8_t>(TagOf(message));
+    return std::all_of(message + sizeof(uint64_t), message + size, [number](uint8_t byte) { return byte == number; });
+}
+
 // Sends every member's message on its own 60-a-second schedule, staggered over the period, and
 // collects the round trips that `poll` reports, until each member has its samples.
 template <class Send, class Poll>
-std::vector<double> PacedRoundTrips(size_t members, Send send, Poll poll)
+std::vector<double> PacedRoundTrips(size_t members, size_t size, Send send, Poll poll)
 {
     std::vector<double> trips;
     std::map<uint64_t, Clock::time_point> sentAt;
@@ -89,7 +103,7 @@ std::vector<double> PacedRoundTrips(size_t members, Send send, Poll poll)
             if (Clock::now() >= next[member] && numbers[member] < kSamplesPerMember) {
                 const uint64_t tag = (uint64_t{member} << 32) | numbers[member];
                 sentAt[tag] = Clock::now();
-                send(member, Numbered(member, numbers[member]++));
+                send(member, Numbered(member, numbers[member]++, size));
                 next[member] += kGamePeriod;
             }
         }
@@ -118,7 +132,7 @@ public:
             auto client = std::make_unique<Network::NativeClient>(file_.string());
             client->SetReceiveCallback([this, i](const Bytes& message, int32_t sender) {
                 ++received_[i];
-                if (sender == clients_[i]->GetOwnId() && message.size() >= sizeof(uint64_t) && onOwn_) {
+                if (sender == clients_[i]->GetOwnId() && onOwn_ && Whole(message.data(), message.size(), size_)) {
                     onOwn_(TagOf(message.data()));
                 }
             });
@@ -138,10 +152,11 @@ public:
     Network::NativeClient& Client(size_t i) { return *clients_[i]; }
     int64_t Received(size_t i) const { return received_[i]; }
 
-    std::vector<double> RoundTrips()
+    std::vector<double> RoundTrips(size_t size)
     {
+        size_ = size;
         return PacedRoundTrips(
-            clients_.size(), [&](size_t member, const Bytes& message) { Send(member, message); },
+            clients_.size(), size, [&](size_t member, const Bytes& message) { Send(member, message); },
             [&](auto report) {
                 onOwn_ = report;
                 for (const auto& client : clients_) {
@@ -178,6 +193,7 @@ private:
     std::vector<std::unique_ptr<Network::NativeClient>> clients_;
     std::vector<int64_t> received_;
     std::function<void(uint64_t)> onOwn_;
+    size_t size_ = 0;  // of the messages being timed
     bool ready_ = false;
 };
 
@@ -193,14 +209,14 @@ public:
             served->SetNonBlocking();
             served_.push_back(served);
             echoes_.emplace_back([served](std::stop_token stop) {
-                uint8_t chunk[4096];
+                Bytes chunk(kEchoChunkBytes);
                 pollfd waiting{served->Descriptor(), POLLIN, 0};
                 while (!stop.stop_requested()) {
                     if (poll(&waiting, 1, 50) <= 0) {
                         continue;
                     }
-                    const ssize_t received = served->ReceiveSome(chunk, sizeof chunk);
-                    if (received < 0 || !served->Send(chunk, static_cast<size_t>(received))) {
+                    const ssize_t received = served->ReceiveSome(chunk.data(), chunk.size());
+                    if (received < 0 || !served->Send(chunk.data(), static_cast<size_t>(received))) {
                         return;
                     }
                 }
@@ -221,20 +237,22 @@ public:
         return listening_.IsOpen() && std::ranges::all_of(clients_, [](const auto& client) { return client.IsOpen(); });
     }
 
-    std::vector<double> RoundTrips()
+    std::vector<double> RoundTrips(size_t size)
     {
         return PacedRoundTrips(
-            clients_.size(), [&](size_t member, const Bytes& message) { clients_[member].Send(message); },
+            clients_.size(), size, [&](size_t member, const Bytes& message) { clients_[member].Send(message); },
             [&](auto report) {
-                uint8_t chunk[4096];
                 for (size_t member = 0; member < clients_.size(); ++member) {
-                    const ssize_t received = clients_[member].ReceiveSome(chunk, sizeof chunk);
+                    const ssize_t received = clients_[member].ReceiveSome(chunk_.data(), chunk_.size());
                     Bytes& pending = pending_[member];
-                    pending.insert(pending.end(), chunk, chunk + std::max<ssize_t>(received, 0));
-                    while (pending.size() >= kMessageBytes) {
-                        report(TagOf(pending.data()));
-                        pending.erase(pending.begin(), pending.begin() + kMessageBytes);
+                    pending.insert(pending.end(), chunk_.begin(), chunk_.begin() + std::max<ssize_t>(received, 0));
+                    size_t start = 0;
+                    for (; pending.size() - start >= size; start += size) {
+                        if (Whole(pending.data() + start, size, size)) {
+                            report(TagOf(pending.data() + start));
+                        }
                     }
+                    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(start));
                 }
             });
     }
@@ -245,11 +263,13 @@ private:
     std::vector<std::shared_ptr<Network::NativeSocket>> served_;
     std::vector<std::jthread> echoes_;
     std::vector<Bytes> pending_;
+    Bytes chunk_ = Bytes(kEchoChunkBytes);
 };
 
 void RelayRoundTrip(benchmark::State& state)
 {
     const auto members = static_cast<size_t>(state.range(0));
+    const auto size = static_cast<size_t>(state.range(1));
     RelayMembers relay(members);
     EchoMembers echo(members);
     if (!relay.Ready() || !echo.Ready()) {
@@ -259,10 +279,10 @@ void RelayRoundTrip(benchmark::State& state)
     std::vector<double> relayMedians;
     std::vector<double> echoMedians;
     for (auto _ : state) {
-        const std::vector<double> echoTrips = echo.RoundTrips();
-        const std::vector<double> relayTrips = relay.RoundTrips();
+        const std::vector<double> echoTrips = echo.RoundTrips(size);
+        const std::vector<double> relayTrips = relay.RoundTrips(size);
         if (relayTrips.size() < members * kSamplesPerMember || echoTrips.size() < members * kSamplesPerMember) {
-            state.SkipWithError("messages did not come back");
+            state.SkipWithError("messages did not come back whole");
             return;
         }
         echoMedians.push_back(Median(echoTrips));
@@ -271,13 +291,17 @@ void RelayRoundTrip(benchmark::State& state)
     }
     const double relayUs = Median(relayMedians);
     const double echoUs = Median(echoMedians);
-    const double targetUs = 1000.0 + 3.0 * echoUs;
     state.counters["relay_us"] = relayUs;
     state.counters["echo_us"] = echoUs;
-    state.counters["target_us"] = targetUs;
-    state.counters["within_target"] = relayUs <= targetUs ? 1 : 0;
+    state.counters["relay_per_echo"] = relayUs / echoUs;
+    state.counters["within_target"] = relayUs <= kTargetRatio * echoUs ? 1 : 0;
 }
-BENCHMARK(RelayRoundTrip)->ArgName("members")->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelayRoundTrip)
+    ->ArgNames({"members", "bytes"})
+    ->ArgsProduct({{1, 4}, {64, 2048, 32768}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Four members, each sending a burst of 2 KB messages; counts the deliveries to every member.
 void RelayFanOut(benchmark::State& state)

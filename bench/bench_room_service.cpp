@@ -26,6 +26,7 @@
 #include "cloud/wire/Messages.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
+#include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -34,9 +35,7 @@ using namespace RoomServer;
 using namespace RoomServer::Testing;
 using Cloud::Common::Hashtable;
 using Cloud::Common::JString;
-using Cloud::Common::Object;
 using Cloud::Common::ValueObject;
-using Cloud::Wire::Parameters;
 using Clock = std::chrono::steady_clock;
 using Role = RoomService::Role;
 using Clients = std::vector<std::unique_ptr<RawClient>>;
@@ -49,12 +48,7 @@ constexpr int kLobbyRooms = 190;
 constexpr int kRoomOfEight = 8;
 constexpr size_t kEventBytes = 900 * 1000;
 
-OperationRequest Request(uint8_t code, std::initializer_list<std::pair<uint8_t, Object>> entries = {})
-{
-    Parameters parameters;
-    for (const auto& [key, value] : entries) parameters.put(key, value);
-    return OperationRequest(code, parameters);
-}
+using bench::Request;
 
 // A service on its own thread and the clients that meet in it.
 class Run {

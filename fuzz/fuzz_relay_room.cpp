@@ -166,12 +166,12 @@ private:
         Peer& peer = peers[id];
         peer.reader.Feed(pending.data(), count);
         room.Sent(id, count);
-        Bytes payload;
+        std::span<const uint8_t> payload;
         while (peer.reader.Next(payload)) Check(id, peer, payload);
         if (peer.reader.Broken()) Fail("a frame sent to a connection is out of range");
     }
 
-    void Check(int32_t id, Peer& peer, const Bytes& payload)
+    void Check(int32_t id, Peer& peer, std::span<const uint8_t> payload)
     {
         const auto records = ReadNativeCommands(payload.data(), payload.size());
         if (!records) Fail("a frame sent to a connection does not decode");

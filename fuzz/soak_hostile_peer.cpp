@@ -170,11 +170,11 @@ private:
             if (received <= 0) return;
             if (ownId >= 0) continue;  // what comes later is read only to be dropped
             reader.Feed(chunk, static_cast<size_t>(received));
-            for (Bytes payload; ownId < 0 && reader.Next(payload);) LearnId(payload);
+            for (std::span<const uint8_t> payload; ownId < 0 && reader.Next(payload);) LearnId(payload);
         }
     }
 
-    void LearnId(const Bytes& payload)
+    void LearnId(std::span<const uint8_t> payload)
     {
         const auto records = Network::ReadNativeCommands(payload.data(), payload.size());
         if (!records) return;

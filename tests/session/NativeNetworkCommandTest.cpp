@@ -80,11 +80,47 @@ TEST(NativeNetworkCommand, ListClaimingMoreThanItHoldsIsRejectedWhole)
     };
     for (const Bytes& bytes : malformed) {
         EXPECT_FALSE(ReadNativeCommands(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
+        EXPECT_FALSE(ReadSentMessages(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
     }
     const Bytes negativeCount{0xff, 0xff, 0xff, 0xff};
     const auto empty = ReadNativeCommands(negativeCount.data(), negativeCount.size());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+// The relay reads a member's messages as views and frames them without making records; the bytes
+// must be those the records give.
+TEST(NativeNetworkCommand, MessagesReadAsViewsAndFramedMatchTheRecords)
+{
+    const Bytes first{'a', 'b', 'c'};
+    const Bytes second(300, 'z');
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_SendBuffer>(first),
+                                 std::make_shared<NativeNetworkCommand_AddClient>(1, 2, std::vector<int32_t>{1, 2}),
+                                 std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes{}),
+                                 std::make_shared<NativeNetworkCommand_SendBuffer>(second)};
+    const Bytes payload = WriteNativeCommands(list);
+    const auto messages = ReadSentMessages(payload.data(), payload.size());
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->size(), 3u);
+    EXPECT_EQ(Bytes(messages->at(0).begin(), messages->at(0).end()), first);
+    EXPECT_TRUE(messages->at(1).empty());
+    EXPECT_EQ(Bytes(messages->at(2).begin(), messages->at(2).end()), second);
+
+    Bytes framed{0xee};  // appended behind what the buffer holds
+    AppendMessageFrame(framed, *messages);
+    Bytes expected{0xee};
+    const NativeCommandList sent{list[0], list[2], list[3]};
+    const Bytes sentFrame = MakeFrame(WriteNativeCommands(sent));
+    expected.insert(expected.end(), sentFrame.begin(), sentFrame.end());
+    EXPECT_EQ(framed, expected);
+
+    Bytes relayed;
+    AppendMessageFrame(relayed, *messages, 5);
+    const NativeCommandList passedOn{std::make_shared<NativeNetworkCommand_RelayedBuffer>(5, first),
+                                     std::make_shared<NativeNetworkCommand_RelayedBuffer>(5, Bytes{}),
+                                     std::make_shared<NativeNetworkCommand_RelayedBuffer>(5, second)};
+    EXPECT_EQ(relayed, MakeFrame(WriteNativeCommands(passedOn)));
+    EXPECT_EQ(relayed.size(), MessageFrameBytes(*messages, true));
 }
 
 TEST(FrameAssembler, FindsFramesHoweverTheStreamIsCut)
@@ -98,11 +134,11 @@ TEST(FrameAssembler, FindsFramesHoweverTheStreamIsCut)
 
     FrameAssembler assembler(16);
     std::vector<Bytes> frames;
-    Bytes payload;
+    std::span<const uint8_t> payload;
     for (uint8_t byte : stream) {
         assembler.Feed(&byte, 1);
         while (assembler.Next(payload)) {
-            frames.push_back(payload);
+            frames.emplace_back(payload.begin(), payload.end());
         }
     }
     EXPECT_EQ(frames, (std::vector<Bytes>{{1, 2, 3}, {}, {9}}));
@@ -114,7 +150,7 @@ TEST(FrameAssembler, LengthAboveTheLimitOrNegativeBreaksTheStream)
     for (const Bytes& header : {Bytes{17, 0, 0, 0}, Bytes{0xff, 0xff, 0xff, 0xff}}) {
         FrameAssembler assembler(16);
         assembler.Feed(header.data(), header.size());
-        Bytes payload;
+        std::span<const uint8_t> payload;
         EXPECT_FALSE(assembler.Next(payload));
         EXPECT_TRUE(assembler.Broken());
     }

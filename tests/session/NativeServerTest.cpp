@@ -50,7 +50,7 @@ public:
     // The next frame's payload; nothing when the relay closed the connection.
     std::optional<Bytes> ReadFrame()
     {
-        Bytes payload;
+        std::span<const uint8_t> payload;
         uint8_t chunk[4096];
         while (!assembler_.Next(payload)) {
             const ssize_t received = socket_.Receive(chunk, sizeof chunk);
@@ -59,7 +59,7 @@ public:
             }
             assembler_.Feed(chunk, static_cast<size_t>(received));
         }
-        return payload;
+        return Bytes(payload.begin(), payload.end());
     }
 
     std::optional<NativeCommandList> ReadList()
@@ -290,7 +290,7 @@ TEST(NativeClientKeepAlive, AClientThatHasNothingToSaySendsAnEmptyFrameNowAndThe
     NativeSocket accepted(::accept(listening.Descriptor(), nullptr, nullptr));
     ASSERT_TRUE(accepted.SetNonBlocking());
     FrameAssembler assembler(Settings::kMaxFrameBytes);
-    Bytes payload;
+    std::span<const uint8_t> payload;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Settings::kKeepAliveMs + 3000);
     while (!assembler.Next(payload) && std::chrono::steady_clock::now() < deadline) {
         quiet.client.Service();
@@ -299,7 +299,7 @@ TEST(NativeClientKeepAlive, AClientThatHasNothingToSaySendsAnEmptyFrameNowAndThe
         if (received > 0) assembler.Feed(chunk, static_cast<size_t>(received));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(payload, WriteNativeCommands({}));
+    EXPECT_EQ(Bytes(payload.begin(), payload.end()), WriteNativeCommands({}));
 }
 
 TEST_F(NativeRelay, FrameAboveTheLimitClosesThatConnectionOnly)

@@ -112,5 +112,33 @@ TEST(RelayRoom, ConnectionsThatCompleteNoFrameForTooLongAreGivenUp)
     EXPECT_EQ(members.room.Ids(), (std::vector<int32_t>{keptAlive, talking}));
 }
 
+// A frame a member may send grows by each message's sender when passed on: past the limit, the
+// messages go on in frames of fewer, in order, to every member.
+TEST(RelayRoom, MessagesWhoseRelayedFrameWouldExceedTheLimitGoOnInSmallerFrames)
+{
+    RelayLimits limits;
+    limits.maxFrameBytes = 100;
+    RelayRoom room(limits);
+    const int32_t sender = room.Admit(0);
+    const int32_t other = room.Admit(0);
+    room.Announce();
+    for (const int32_t id : room.Ids()) room.Sent(id, room.Pending(id).size());
+    // Three messages of 22 bytes: 94 bytes as sent, 106 as relayed.
+    const NativeCommandList sent{std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes(22, 'a')),
+                                 std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes(22, 'b')),
+                                 std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes(22, 'c'))};
+    room.Receive(sender, MakeFrame(WriteNativeCommands(sent)), 0);
+    ASSERT_TRUE(room.TakeGivenUp().empty());
+
+    const auto relayed = [&](char fill) { return std::make_shared<NativeNetworkCommand_RelayedBuffer>(sender, Bytes(22, fill)); };
+    Bytes expected = MakeFrame(WriteNativeCommands({relayed('a')}));
+    const Bytes rest = MakeFrame(WriteNativeCommands({relayed('b'), relayed('c')}));
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    for (const int32_t id : {sender, other}) {
+        const std::span<const uint8_t> pending = room.Pending(id);
+        EXPECT_EQ(Bytes(pending.begin(), pending.end()), expected) << id;
+    }
+}
+
 }  // namespace
 }  // namespace Network

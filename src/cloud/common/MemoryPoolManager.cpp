@@ -16,7 +16,7 @@ public:
     {
         for (unsigned attempts = 1;; ++attempts) {
             uint8_t expected = 0;
-            if (flag_.compare_exchange_weak(expected, 1, std::memory_order_seq_cst)) {
+            if (flag_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
                 return;
             }
             if (attempts % 64 == 0) {
@@ -24,7 +24,9 @@ public:
             }
         }
     }
-    ~Lock() { flag_.exchange(0); }
+    // A plain store: an exchange would be a second locked instruction on every block taken or
+    // given back.
+    ~Lock() { flag_.store(0, std::memory_order_release); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 

@@ -58,9 +58,9 @@ Datagram::ReadError Datagram::readHeader(uint8_t* datagram, size_t length, Datag
     return header.computedChecksum == header.checksum ? ReadError::None : ReadError::Checksum;
 }
 
-std::vector<EnetCommand> Datagram::readCommands(const uint8_t* bytes, size_t length, unsigned count, int32_t sentTime)
+void Datagram::readCommands(const uint8_t* bytes, size_t length, unsigned count, int32_t sentTime, std::vector<EnetCommand>& commands)
 {
-    std::vector<EnetCommand> commands;
+    commands.clear();
     commands.reserve(std::min<size_t>(count, length / EnetCommand::kBaseHeaderSize));
     size_t offset = 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -72,7 +72,6 @@ std::vector<EnetCommand> Datagram::readCommands(const uint8_t* bytes, size_t len
         commands.push_back(std::move(*command));
         offset += consumed;
     }
-    return commands;
 }
 
 uint32_t Datagram::checksum(const uint8_t* bytes, size_t length)

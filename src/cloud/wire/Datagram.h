@@ -47,8 +47,9 @@ public:
     // in `datagram` as the sum is taken over that form).
     static ReadError readHeader(uint8_t* datagram, size_t length, DatagramHeader& header);
 
-    // Reads up to `count` commands from `bytes`; stops at the first that is not whole.
-    static std::vector<EnetCommand> readCommands(const uint8_t* bytes, size_t length, unsigned count, int32_t sentTime);
+    // Reads up to `count` commands from `bytes` into `commands`, in place of what it held (a kept
+    // vector allocates nothing); stops at the first that is not whole.
+    static void readCommands(const uint8_t* bytes, size_t length, unsigned count, int32_t sentTime, std::vector<EnetCommand>& commands);
 
     // The reflected CRC-32 with polynomial 0xEDB88320 from all ones, not inverted at the end.
     static uint32_t checksum(const uint8_t* bytes, size_t length);

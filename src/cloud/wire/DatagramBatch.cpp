@@ -6,6 +6,16 @@
 
 namespace Cloud::Wire::Internal {
 
+DatagramBatch::DatagramBatch()
+{
+    for (unsigned i = 0; i < kSize; ++i) {
+        pieces_[i] = {buffers_[i].data(), buffers_[i].size()};
+        messages_[i].msg_hdr.msg_iov = &pieces_[i];
+        messages_[i].msg_hdr.msg_iovlen = 1;
+        messages_[i].msg_hdr.msg_name = &senders_[i];
+    }
+}
+
 uint8_t* DatagramBatch::next(int socket, size_t& length, int& error)
 {
     error = 0;
@@ -30,16 +40,11 @@ uint8_t* DatagramBatch::next(int socket, size_t& length, int& error)
 
 bool DatagramBatch::read(int socket, int& error)
 {
-    std::array<iovec, kSize> pieces{};
-    std::array<mmsghdr, kSize> messages{};
-    for (unsigned i = 0; i < kSize; ++i) {
-        pieces[i] = {buffers_[i].data(), buffers_[i].size()};
-        messages[i].msg_hdr.msg_iov = &pieces[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-        messages[i].msg_hdr.msg_name = &senders_[i];
-        messages[i].msg_hdr.msg_namelen = sizeof senders_[i];
+    // The kernel shortens the address length to the sender's address.
+    for (mmsghdr& message : messages_) {
+        message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
     }
-    const int count = ::recvmmsg(socket, messages.data(), kSize, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+    const int count = ::recvmmsg(socket, messages_.data(), kSize, MSG_DONTWAIT | MSG_TRUNC, nullptr);
     next_ = 0;
     size_ = count > 0 ? static_cast<unsigned>(count) : 0;
     drained_ = size_ < kSize;
@@ -49,7 +54,7 @@ bool DatagramBatch::read(int socket, int& error)
         return false;
     }
     for (unsigned i = 0; i < size_; ++i) {
-        lengths_[i] = messages[i].msg_len;
+        lengths_[i] = messages_[i].msg_len;
     }
     return size_ > 0;
 }

@@ -15,6 +15,11 @@ namespace Cloud::Wire::Internal {
 // above the protocol's size is skipped.
 class DatagramBatch {
 public:
+    DatagramBatch();
+    // The message headers point into the batch's own buffers.
+    DatagramBatch(const DatagramBatch&) = delete;
+    DatagramBatch& operator=(const DatagramBatch&) = delete;
+
     // The next datagram (valid until the next call) and its length; nullptr when none waits, with
     // `error` 0, or when reading failed, with the errno in `error`.
     uint8_t* next(int socket, size_t& length, int& error);
@@ -29,6 +34,9 @@ private:
     std::array<std::array<uint8_t, Datagram::kMaxSize>, kSize> buffers_{};
     std::array<unsigned, kSize> lengths_{};
     std::array<sockaddr_storage, kSize> senders_{};
+    // Made once: a read sets only what the last one changed.
+    std::array<iovec, kSize> pieces_{};
+    std::array<mmsghdr, kSize> messages_{};
     unsigned size_ = 0;
     unsigned next_ = 0;
     unsigned current_ = 0;

@@ -8,12 +8,22 @@
 
 namespace Cloud::Wire::Internal {
 
+namespace {
+
+constexpr int kReceiveBufferBytes = 4 << 20;
+
+}  // namespace
+
 EndpointSocket::EndpointSocket(uint16_t port)
 {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
         return;
     }
+    // One socket takes the datagrams of every client: room for a few hundred clients' worth of
+    // a busy moment, so that none is dropped (and sent again a round trip later) while a step
+    // runs late. The system may cap it lower.
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

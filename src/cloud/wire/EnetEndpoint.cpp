@@ -44,7 +44,8 @@ void EnetEndpoint::receive(uint8_t* datagram, size_t length)
         return;
     }
     const size_t offset = Datagram::commandsOffset(header.flags);
-    std::vector<EnetCommand> commands = Datagram::readCommands(datagram + offset, length - offset, header.commandCount, header.sentTime);
+    std::vector<EnetCommand>& commands = received_;
+    Datagram::readCommands(datagram + offset, length - offset, header.commandCount, header.sentTime, commands);
     // The first connect fixes the challenge; afterwards a datagram must carry it.
     if (!connected_) {
         const auto connect = std::find_if(commands.begin(), commands.end(),
@@ -204,10 +205,11 @@ void EnetEndpoint::flush()
         append(command);
     }
     acknowledgements_.clear();
+    const int32_t now = serverTime();
     for (EnetCommand& command : outgoing_) {
         append(command);
         if (command.isReliable()) {
-            command.sentTime = serverTime();
+            command.sentTime = now;
             sent_.push_back(std::move(command));
         }
     }

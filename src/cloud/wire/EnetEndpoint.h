@@ -75,6 +75,7 @@ private:
     CommandQueue acknowledgements_;
     CommandQueue outgoing_;
     CommandQueue sent_;
+    std::vector<EnetCommand> received_;  // the commands of the datagram being read
     std::array<uint8_t, Datagram::kMaxSize> datagram_{};
     size_t writePosition_ = Datagram::kHeaderSize;
     uint8_t commandCount_ = 0;

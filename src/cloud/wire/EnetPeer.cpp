@@ -1,6 +1,7 @@
 #include "cloud/wire/EnetPeer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cloud/common/Logger.h"
 #include "cloud/wire/BigEndian.h"
@@ -514,7 +515,7 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     if (trafficStatsEnabled()) {
         trafficStatsIncoming_.countPacket(header.commandCount);
     }
-    now_ = peerTime();
+    now_ = static_cast<int32_t>(timeOfLastReceive_ - timeBase_);
     lastServerSentTime_ = header.sentTime;
     if (header.challenge != challenge_) {
         CLOUD_LOG(logger_, Error, u"rejected incoming. mChallenge does not fit: %d", static_cast<int>(challenge_));
@@ -524,8 +525,10 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
         CLOUD_LOG(logger_, Debug, u"+++ commandCount: %d", static_cast<int>(header.commandCount));
     }
     const size_t offset = Datagram::commandsOffset(header.flags);
-    std::vector<EnetCommand> commands =
-        Datagram::readCommands(bytes + offset, static_cast<size_t>(length) - offset, header.commandCount, header.sentTime);
+    // Taken out while read: a listener that services the peer from a status report reads into a
+    // vector of its own.
+    std::vector<EnetCommand> commands = std::exchange(received_, {});
+    Datagram::readCommands(bytes + offset, static_cast<size_t>(length) - offset, header.commandCount, header.sentTime, commands);
     if (commands.size() < header.commandCount) {
         CLOUD_LOG(logger_, Debug, u"!!!countInBuf < 0: %d ()", static_cast<int>(header.commandCount - commands.size()));
     }
@@ -540,6 +543,7 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
             queueOutgoingAcknowledgement(std::move(acknowledgement));
         }
     }
+    received_ = std::move(commands);
 }
 
 bool EnetPeer::openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength)

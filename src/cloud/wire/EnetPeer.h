@@ -100,6 +100,7 @@ private:
     std::vector<EnetChannel, Common::MemoryManagement::PoolAllocator<EnetChannel>> channels_;
     CommandQueue outgoingAcknowledgements_;
     CommandQueue sentReliableCommands_;
+    std::vector<EnetCommand> received_;  // the commands of the datagram being read
     std::array<uint8_t, Datagram::kMaxSize> datagram_{};
     size_t writePosition_ = 0;
     uint8_t commandCount_ = 0;

@@ -10,9 +10,12 @@ namespace Cloud::Wire {
 class EventData : public Common::Base {
 public:
     EventData(uint8_t code, const Parameters& parameters) : code_(code), parameters_(parameters) {}
+    // Without parameters yet: a reader fills them in place.
+    explicit EventData(uint8_t code) : code_(code) {}
 
     uint8_t getCode() const { return code_; }
     const Parameters& getParameters() const { return parameters_; }
+    Parameters& getParameters() { return parameters_; }
 
     // A copy of the parameter, or null when there is none.
     Common::Object getParameterForCode(uint8_t code) const { return parameterOrNull(parameters_, code); }

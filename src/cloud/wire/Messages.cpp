@@ -26,33 +26,29 @@ bool fitsHeaderLine(const Common::JString& text)
     return std::none_of(text.cstr(), text.cstr() + text.length(), [](char16_t unit) { return unit <= u' ' || unit == 0x7F; });
 }
 
+// The parameters are read into the message where it is kept: a table of values is copied whole
+// wherever it is passed by value, and a message's may hold kilobytes.
+
 // The response fields behind the operation code: return code, debug message, parameters.
-std::optional<OperationResponse> readResponse(DeSerializerImplementation& reader)
+bool readResponse(DeSerializerImplementation& reader, std::optional<OperationResponse>& response)
 {
     uint8_t code = 0;
     int16_t returnCode = 0;
     Common::Object message;
     if (!reader.popByte(code) || !reader.popShort(returnCode) || !reader.pop(message)) {
-        return std::nullopt;
+        return false;
     }
-    OperationResponse response(code, returnCode);
+    OperationResponse& read = response.emplace(code, returnCode);
     if (message.getType() == Common::TypeCode::STRING && message.getDimensions() == 0) {
-        response.setDebugMessage(*static_cast<const Common::JString*>(message.getData()));
+        read.setDebugMessage(*static_cast<const Common::JString*>(message.getData()));
     }
-    if (!reader.popParameters(response.getParameters())) {
-        return std::nullopt;
-    }
-    return response;
+    return reader.popParameters(read.getParameters());
 }
 
-std::optional<EventData> readEvent(DeSerializerImplementation& reader)
+bool readEvent(DeSerializerImplementation& reader, std::optional<EventData>& event)
 {
     uint8_t code = 0;
-    Parameters parameters;
-    if (!reader.popByte(code) || !reader.popParameters(parameters)) {
-        return std::nullopt;
-    }
-    return EventData(code, parameters);
+    return reader.popByte(code) && reader.popParameters(event.emplace(code).getParameters());
 }
 
 }  // namespace
@@ -118,12 +114,9 @@ IncomingMessage Messages::deserializeOperation(const uint8_t* bytes, size_t leng
         bodyLength = plain.getSize();
     }
     DeSerializerImplementation reader(body, bodyLength);
-    if (response) {
-        message.response = readResponse(reader);
-    } else {
-        message.event = readEvent(reader);
-    }
-    if (!message.response && !message.event) {
+    if (response ? !readResponse(reader, message.response) : !readEvent(reader, message.event)) {
+        message.response.reset();
+        message.event.reset();
         CLOUD_LOG(logger, Error, u"failed: message body of type %d does not read", static_cast<int>(message.type));
         return message;
     }

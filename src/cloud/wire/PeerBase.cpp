@@ -61,10 +61,15 @@ int packageHeaderSize(uint8_t connectionProtocol)
     return connectionProtocol == PeerBase::kProtocolTcp ? 0 : kUdpHeaderSize;
 }
 
-// Milliseconds `call` took on `clock`.
+// Milliseconds `call` took on `clock` when `measured`, else 0: the clock is read only for the
+// statistics, since reading it twice costs more than delivering a small message.
 template <class Call>
-int timed(const Platform::TickClock& clock, Call call)
+int timed(bool measured, const Platform::TickClock& clock, Call call)
 {
+    if (!measured) {
+        call();
+        return 0;
+    }
     const uint32_t start = clock.now();
     call();
     return static_cast<int>(clock.now() - start);
@@ -425,7 +430,7 @@ bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
         initCallback();
         break;
     case IncomingMessage::Kind::Response: {
-        const int milliseconds = timed(clock_, [&] {
+        const int milliseconds = timed(trafficStatsEnabled(), clock_, [&] {
             if (message.type == MessageType::OperationResponse) {
                 peerData_.listener->onOperationResponse(*message.response);
             } else if (message.response->getOperationCode() == kKeyExchangeOperation) {
@@ -440,7 +445,7 @@ bool PeerBase::deserializeOperation(const uint8_t* bytes, size_t length)
         break;
     }
     case IncomingMessage::Kind::Event: {
-        const int milliseconds = timed(clock_, [&] { peerData_.listener->onEvent(*message.event); });
+        const int milliseconds = timed(trafficStatsEnabled(), clock_, [&] { peerData_.listener->onEvent(*message.event); });
         if (trafficStatsEnabled()) {
             trafficStatsGameLevel_.countEvent(static_cast<int>(length), message.event->getCode(), milliseconds);
         }

@@ -249,21 +249,23 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
     if (!connected_ || count < 0) {
         return false;
     }
-    auto message = std::make_shared<NativeNetworkCommand_SendBuffer>(std::vector<uint8_t>(bytes, bytes + count));
     if (mode_ == kLoopBack) {
-        Enqueue(std::move(message));
+        Enqueue(std::make_shared<NativeNetworkCommand_SendBuffer>(std::vector<uint8_t>(bytes, bytes + count)));
         return true;
     }
     if (static_cast<size_t>(count) > MaxRelayedMessageBytes(Settings::kMaxFrameBytes)) {
         return false;  // the relay would drop the connection for it
     }
-    return SendFrame({message});
+    const std::span<const uint8_t> message(bytes, static_cast<size_t>(count));
+    return SendFrame({&message, 1});
 }
 
-bool NativeClient::SendFrame(const NativeCommandList& commands)
+bool NativeClient::SendFrame(std::span<const std::span<const uint8_t>> messages)
 {
     lastSent_ = std::chrono::steady_clock::now();
-    if (!socket_.Send(MakeFrame(WriteNativeCommands(commands)))) {
+    frame_.clear();
+    AppendMessageFrame(frame_, messages);
+    if (!socket_.Send(frame_)) {
         DropConnection();
         return false;
     }

@@ -81,7 +81,8 @@ private:
     bool StartServer(uint16_t port) const;
     void Enqueue(std::shared_ptr<const NativeNetworkCommand> command);
     void Deliver(const NativeNetworkCommand& command);
-    bool SendFrame(const NativeCommandList& commands);
+    // Sends the messages as one frame, and the empty frame when there are none.
+    bool SendFrame(std::span<const std::span<const uint8_t>> messages);
     void KeepAlive();
     // The state after an attempt to enter a room.
     int32_t EnteredState() const { return connected_ ? kStateEntering : kStateConnected; }
@@ -93,6 +94,7 @@ private:
     size_t queuedBytes_ = 0;   // guarded by lock_
     std::condition_variable drained_;
     std::chrono::steady_clock::time_point lastSent_;
+    std::vector<uint8_t> frame_;  // the last frame sent; kept, so that sending allocates nothing
     NativeSocket socket_;
     std::atomic<bool> connected_{false};
     std::u16string name_;

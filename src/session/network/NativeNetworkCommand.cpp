@@ -37,6 +37,37 @@ std::shared_ptr<const NativeNetworkCommand> ReadRemoveClient(MessageReader& read
     return std::make_shared<NativeNetworkCommand_RemoveClient>(own, reader.ReadInt32());
 }
 
+// One record of the given type; nothing for a type without fields.
+std::shared_ptr<const NativeNetworkCommand> ReadRecord(MessageReader& reader, int32_t type)
+{
+    switch (type) {
+    case NativeNetworkCommand::kSendBuffer:
+        return std::make_shared<NativeNetworkCommand_SendBuffer>(reader.ReadBytes());
+    case NativeNetworkCommand::kAddClient:
+        return ReadAddClient(reader);
+    case NativeNetworkCommand::kRelayedBuffer:
+        return ReadRelayedBuffer(reader);
+    case NativeNetworkCommand::kRemoveClient:
+        return ReadRemoveClient(reader);
+    default:
+        return nullptr;
+    }
+}
+
+// The list's record count; false when the count claims more records than the bytes can hold.
+bool ReadRecordCount(MessageReader& reader, int32_t& count)
+{
+    count = reader.ReadInt32();
+    return count <= 0 || static_cast<size_t>(count) <= reader.Remaining() / 4;  // every record takes at least its type
+}
+
+void AppendInt32(std::vector<uint8_t>& out, int32_t value)
+{
+    uint8_t bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
 void WriteRecord(RTS::BinaryWriter& writer, const NativeNetworkCommand& command)
 {
     writer.WriteInt32(command.type);
@@ -67,32 +98,66 @@ std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t
 {
     MessageReader reader(bytes, size);
     NativeCommandList commands;
-    const int32_t count = reader.ReadInt32();
-    if (count > 0 && static_cast<size_t>(count) > reader.Remaining() / 4) {
-        return std::nullopt;  // every record takes at least its type
+    int32_t count = 0;
+    if (!ReadRecordCount(reader, count)) {
+        return std::nullopt;
     }
     for (int32_t i = 0; i < count && reader.Ok(); ++i) {
-        switch (reader.ReadInt32()) {
-        case NativeNetworkCommand::kSendBuffer:
-            commands.push_back(std::make_shared<NativeNetworkCommand_SendBuffer>(reader.ReadBytes()));
-            break;
-        case NativeNetworkCommand::kAddClient:
-            commands.push_back(ReadAddClient(reader));
-            break;
-        case NativeNetworkCommand::kRelayedBuffer:
-            commands.push_back(ReadRelayedBuffer(reader));
-            break;
-        case NativeNetworkCommand::kRemoveClient:
-            commands.push_back(ReadRemoveClient(reader));
-            break;
-        default:
-            break;
+        if (auto record = ReadRecord(reader, reader.ReadInt32())) {
+            commands.push_back(std::move(record));
         }
     }
     if (!reader.Ok()) {
         return std::nullopt;
     }
     return commands;
+}
+
+std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint8_t* bytes, size_t size)
+{
+    MessageReader reader(bytes, size);
+    std::vector<std::span<const uint8_t>> messages;
+    int32_t count = 0;
+    if (!ReadRecordCount(reader, count)) {
+        return std::nullopt;
+    }
+    for (int32_t i = 0; i < count && reader.Ok(); ++i) {
+        const int32_t type = reader.ReadInt32();
+        if (type == NativeNetworkCommand::kSendBuffer) {
+            messages.push_back(reader.ReadByteView());
+        } else {
+            ReadRecord(reader, type);
+        }
+    }
+    if (!reader.Ok()) {
+        return std::nullopt;
+    }
+    return messages;
+}
+
+size_t MessageFrameBytes(std::span<const std::span<const uint8_t>> messages, bool relayed)
+{
+    // The frame's length and the list's count, then per record its type, the sender when relayed,
+    // and the message's length and bytes.
+    size_t bytes = 2 * kLengthBytes;
+    for (const std::span<const uint8_t> message : messages) {
+        bytes += (relayed ? 3 : 2) * kLengthBytes + message.size();
+    }
+    return bytes;
+}
+
+void AppendMessageFrame(std::vector<uint8_t>& out, std::span<const std::span<const uint8_t>> messages, std::optional<int32_t> sender)
+{
+    AppendInt32(out, static_cast<int32_t>(MessageFrameBytes(messages, sender.has_value()) - kLengthBytes));
+    AppendInt32(out, static_cast<int32_t>(messages.size()));
+    for (const std::span<const uint8_t> message : messages) {
+        AppendInt32(out, sender ? NativeNetworkCommand::kRelayedBuffer : NativeNetworkCommand::kSendBuffer);
+        if (sender) {
+            AppendInt32(out, *sender);
+        }
+        AppendInt32(out, static_cast<int32_t>(message.size()));
+        out.insert(out.end(), message.begin(), message.end());
+    }
 }
 
 std::vector<uint8_t> WriteNativeCommands(const NativeCommandList& commands)
@@ -121,7 +186,7 @@ void FrameAssembler::Feed(const uint8_t* bytes, size_t size)
     buffer_.insert(buffer_.end(), bytes, bytes + size);
 }
 
-bool FrameAssembler::Next(std::vector<uint8_t>& payload)
+bool FrameAssembler::Next(std::span<const uint8_t>& payload)
 {
     if (broken_ || buffer_.size() - start_ < kLengthBytes) {
         return false;
@@ -136,8 +201,7 @@ bool FrameAssembler::Next(std::vector<uint8_t>& payload)
     if (buffer_.size() < end) {
         return false;
     }
-    payload.assign(buffer_.begin() + static_cast<std::ptrdiff_t>(start_ + kLengthBytes),
-                   buffer_.begin() + static_cast<std::ptrdiff_t>(end));
+    payload = std::span<const uint8_t>(buffer_).subspan(start_ + kLengthBytes, static_cast<size_t>(length));
     start_ = end;
     return true;
 }
@@ -147,7 +211,7 @@ void ReceiveNativeCommands(const NativeSocket& socket, uint32_t maxFrameBytes,
 {
     FrameAssembler assembler(maxFrameBytes);
     std::vector<uint8_t> chunk(kReceiveChunkBytes);
-    std::vector<uint8_t> payload;
+    std::span<const uint8_t> payload;
     while (!assembler.Broken()) {
         const ssize_t received = socket.Receive(chunk.data(), chunk.size());
         if (received <= 0) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The records that native clients and the native relay exchange, their byte format, and the frames
@@ -76,6 +77,18 @@ std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t
 
 std::vector<uint8_t> WriteNativeCommands(const NativeCommandList& commands);
 
+// The messages of a list a member sent (its type 0 records), as views into its bytes; records of
+// other kinds are read and passed over. Nothing when the list does not hold what it claims.
+std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint8_t* bytes, size_t size);
+
+// Appends the frame of one list of messages to `out`, without making a record of each: type 0
+// records from a member, or, with a sender, the type 2 records the relay passes on. The bytes are
+// those of MakeFrame(WriteNativeCommands(...)) of the same records.
+void AppendMessageFrame(std::vector<uint8_t>& out, std::span<const std::span<const uint8_t>> messages,
+                        std::optional<int32_t> sender = std::nullopt);
+// The length of that frame, its own length field included.
+size_t MessageFrameBytes(std::span<const std::span<const uint8_t>> messages, bool relayed);
+
 // The longest message whose relayed record still fits in one frame of the given limit: the list's
 // count, the record's type, sender and length come on top of the message.
 constexpr size_t MaxRelayedMessageBytes(uint32_t maxFrameBytes) { return maxFrameBytes - 16; }
@@ -91,8 +104,9 @@ public:
     explicit FrameAssembler(uint32_t maxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
 
     void Feed(const uint8_t* bytes, size_t size);
-    // Moves the next complete payload into `payload`; false when none is complete yet.
-    bool Next(std::vector<uint8_t>& payload);
+    // Points `payload` at the next complete payload, which stays valid until the next Feed; false
+    // when none is complete yet.
+    bool Next(std::span<const uint8_t>& payload);
     bool Broken() const { return broken_; }
     // Whether part of a frame has arrived and waits for the rest.
     bool Holding() const { return buffer_.size() > start_; }

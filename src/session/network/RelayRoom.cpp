@@ -69,20 +69,17 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
     }
     Member& member = found->second;
     member.assembler.Feed(bytes.data(), bytes.size());
-    NativeCommandList relayed;
-    std::vector<uint8_t> payload;
+    // Views into the assembler's buffer, which holds still until the next Feed.
+    std::vector<std::span<const uint8_t>> relayed;
+    std::span<const uint8_t> payload;
     const double share = BudgetShare(id);
     while (member.assembler.Next(payload)) {
         member.lastFrame = nowMicroseconds;
-        const auto commands = ReadNativeCommands(payload.data(), payload.size());
-        if (!commands) {
+        const auto messages = ReadSentMessages(payload.data(), payload.size());
+        if (!messages) {
             continue;  // a list that does not hold what it claims; the stream itself is sound
         }
-        for (const auto& command : *commands) {
-            if (command->type != NativeNetworkCommand::kSendBuffer) {
-                continue;
-            }
-            auto& message = static_cast<const NativeNetworkCommand_SendBuffer&>(*command).bytes;
+        for (const std::span<const uint8_t> message : *messages) {
             if (message.size() > MaxRelayedMessageBytes(limits_.maxFrameBytes)) {
                 GiveUp(id, "it sent a message too long to pass on");
                 return;
@@ -92,12 +89,12 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
                 GiveUp(id, "it sends faster than any game does");
                 return;
             }
-            relayed.push_back(std::make_shared<NativeNetworkCommand_RelayedBuffer>(id, message));
+            relayed.push_back(message);
         }
     }
     const bool broken = member.assembler.Broken();
     if (!relayed.empty()) {
-        QueueForAll(relayed);
+        QueueForAll(id, relayed);
     }
     if (broken && members_.contains(id)) {
         GiveUp(id, "its frame length is out of range");
@@ -115,8 +112,9 @@ void RelayRoom::Remove(int32_t id)
     if (!announced) {
         return;
     }
-    QueueForEach([id](int32_t other) {
-        return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RemoveClient>(other, id)}));
+    QueueForEach([this, id](int32_t other) {
+        frames_ = MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RemoveClient>(other, id)}));
+        return std::span<const uint8_t>(frames_);
     });
 }
 
@@ -178,21 +176,29 @@ std::vector<int32_t> RelayRoom::Ids() const
     return ids;
 }
 
-void RelayRoom::QueueForAll(const NativeCommandList& commands)
+void RelayRoom::AppendRelayedFrames(int32_t sender, std::span<const std::span<const uint8_t>> messages)
 {
-    const std::vector<uint8_t> frame = MakeFrame(WriteNativeCommands(commands));
     // What one connection sent at once goes on as one frame, unless that frame would exceed what
     // receivers accept; then it goes in halves, still in order.
-    if (frame.size() - 4 > limits_.maxFrameBytes && commands.size() > 1) {
-        const auto middle = commands.begin() + static_cast<std::ptrdiff_t>(commands.size() / 2);
-        QueueForAll(NativeCommandList(commands.begin(), middle));
-        QueueForAll(NativeCommandList(middle, commands.end()));
+    if (MessageFrameBytes(messages, true) - 4 > limits_.maxFrameBytes && messages.size() > 1) {
+        const size_t middle = messages.size() / 2;
+        AppendRelayedFrames(sender, messages.first(middle));
+        AppendRelayedFrames(sender, messages.subspan(middle));
         return;
     }
-    QueueForEach([&](int32_t) { return frame; });
+    AppendMessageFrame(frames_, messages, sender);
 }
 
-void RelayRoom::QueueForEach(const std::function<std::vector<uint8_t>(int32_t id)>& frameFor)
+void RelayRoom::QueueForAll(int32_t sender, std::span<const std::span<const uint8_t>> messages)
+{
+    // Every frame is made before any is queued: queueing may give up the sender, whose buffer
+    // holds the messages.
+    frames_.clear();
+    AppendRelayedFrames(sender, messages);
+    QueueForEach([this](int32_t) { return std::span<const uint8_t>(frames_); });
+}
+
+void RelayRoom::QueueForEach(const std::function<std::span<const uint8_t>(int32_t id)>& frameFor)
 {
     std::vector<int32_t> behind;
     for (auto& [id, member] : members_) {
@@ -206,7 +212,7 @@ void RelayRoom::QueueForEach(const std::function<std::vector<uint8_t>(int32_t id
     }
 }
 
-void RelayRoom::Queue(Member& member, const std::vector<uint8_t>& frame)
+void RelayRoom::Queue(Member& member, std::span<const uint8_t> frame)
 {
     member.pending.insert(member.pending.end(), frame.begin(), frame.end());
 }

@@ -88,18 +88,21 @@ private:
 
     // How many members' budgets the member's sending may use.
     double BudgetShare(int32_t id) const;
-    // Frames the messages (in halves while a frame would exceed the limit) and queues each frame
-    // for every connection.
-    void QueueForAll(const NativeCommandList& commands);
+    // Frames the sender's messages (in halves while a frame would exceed the limit) and queues
+    // the frames for every connection.
+    void QueueForAll(int32_t sender, std::span<const std::span<const uint8_t>> messages);
+    void AppendRelayedFrames(int32_t sender, std::span<const std::span<const uint8_t>> messages);
     // Queues a frame of its own for every connection; a connection that falls too far behind is
     // given up.
-    void QueueForEach(const std::function<std::vector<uint8_t>(int32_t id)>& frameFor);
-    void Queue(Member& member, const std::vector<uint8_t>& frame);
+    void QueueForEach(const std::function<std::span<const uint8_t>(int32_t id)>& frameFor);
+    void Queue(Member& member, std::span<const uint8_t> frame);
     void GiveUp(int32_t id, std::string reason);
 
     RelayLimits limits_;
     int32_t nextId_ = 1;
     std::map<int32_t, Member> members_;
+    // The frames being queued; kept, so that passing messages on allocates no room for them.
+    std::vector<uint8_t> frames_;
     std::vector<std::pair<int32_t, std::string>> givenUp_;
 };
 

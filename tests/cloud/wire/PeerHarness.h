@@ -102,8 +102,10 @@ struct PeerHarness {
         std::vector<Internal::EnetCommand> commands;
         for (size_t i = from; i < link.sentByClient.size(); ++i) {
             Bytes datagram = link.sentByClient[i];
-            for (Internal::EnetCommand& command : Internal::Datagram::readCommands(
-                     datagram.data() + Internal::Datagram::kHeaderSize, datagram.size() - Internal::Datagram::kHeaderSize, datagram[3], 0)) {
+            std::vector<Internal::EnetCommand> read;
+            Internal::Datagram::readCommands(datagram.data() + Internal::Datagram::kHeaderSize,
+                                             datagram.size() - Internal::Datagram::kHeaderSize, datagram[3], 0, read);
+            for (Internal::EnetCommand& command : read) {
                 commands.push_back(std::move(command));
             }
         }
