@@ -1,7 +1,8 @@
 // The battle field's drawing. BM_FieldDrawExtra: the field layer's additional drawing of a 64 x 64
 // all-floor stage with 300 hurt characters (terrain quad, 4,096 grid frames, the heroine's markers,
 // 300 bars), on the headless core, beside memcpy of the same vertex bytes (20 bytes a corner) timed
-// in the same loop; "x_memcpy" is the ratio of the two medians (target: at most 3). BM_TerrainPass:
+// in the same loop; "x_memcpy" is the ratio of the two medians (target: at most 3), and "built_us"
+// the median time of the drawing with the core layer's frame built from it. BM_TerrainPass:
 // a full-screen terrain quad of 0, 2 and 4 layers through the real OpenGL renderer (offscreen),
 // beside the same quad with a plain texture timed in the same loop; "x_plain" is the ratio of the
 // medians. Compare medians of --benchmark_repetitions=5.
@@ -138,6 +139,16 @@ void BM_FieldDrawExtra(benchmark::State& state)
         Paired(state, "x_memcpy", [&] { field->Draw(); }, [&] { field->GetCoreLayer()->EndDrawing(); copy(); }, copy);
         state.counters["quads"] = static_cast<double>(draws.size());
         field->GetCoreLayer()->EndDrawing();
+        // The same with the core layer's frame built from it, as the renderer takes it.
+        std::vector<double> built;
+        for (int i = 0; i < 201; ++i) {
+            const auto start = Clock::now();
+            field->Draw();
+            field->GetCoreLayer()->Draw();
+            built.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            field->GetCoreLayer()->EndDrawing();
+        }
+        state.counters["built_us"] = Median(built);
     }
     eng::Engine::Terminate();
 }

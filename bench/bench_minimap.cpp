@@ -9,7 +9,8 @@
 // counters compare the cycle with memcpy of the 64 KB picture (x_memcpy), with a raw
 // glTexSubImage2D of the same 128 x 128 pixels into a texture of their own, finished (x_upload),
 // and with the same steps and frames with the minimap neither updated nor drawn (x_bare_frames; the
-// difference of the two medians is minimap_us, what the HUD's minimap adds to a cycle).
+// difference of the two medians is minimap_us, what the HUD's minimap adds to a cycle). Every frame
+// is drawn, changed or not, as in a loop without the engine's leaving out of unchanged frames.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -129,6 +130,9 @@ void BM_MinimapViewCycle(benchmark::State& state)
         state.SkipWithError("no engine window");
         return;
     }
+    // Every frame drawn and shown, so that the frames without the minimap measure drawing rather
+    // than frames left out as unchanged.
+    eng::Engine::GetCore()->SetRedrawingUnchanged(true);
     {
         CrowdedMinimap crowded;
         Minimap& model = *crowded.world->minimap;

@@ -68,8 +68,8 @@ void LayerField::SetUp()
     }
     terrainLayers_ = std::move(parameter.terrainLayers);
     MakeTerrainMaterial(*stage);
-    BuildGrid(*stage);
     tileFrame_ = eng::LoadTexture2D(u"Image/TipFrame.png");
+    BuildGrid(*stage);
     markers_.Load();
 }
 

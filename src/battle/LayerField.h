@@ -54,7 +54,7 @@ protected:
     // Loads the stage's look and places its decorations.
     void SetUp() override;
     void UpdateAfterObjects() override;
-    // Terrain, grid, markers and bars, drawn anew every frame.
+    // Terrain, markers and bars, drawn anew every frame, and the kept grid.
     void DrawExtra() override;
 
 private:
@@ -71,16 +71,13 @@ private:
     void LoadDecorations(const KwM::Game::Common::Stage& stage, StageParameter& parameter) const;
     void MakeTerrainMaterial(const KwM::Game::Common::Stage& stage);
     void DrawTerrain(const KwM::Game::Common::Stage& stage);
+    // Hands the grid's frames to the layer to keep.
     void BuildGrid(const KwM::Game::Common::Stage& stage);
-    void DrawGrid();
     void DrawBars(const FieldHost& host);
     void AddFloatingNumber(const eng::Object2D& view, const std::shared_ptr<eng::Object2D>& number);
     void DrawQuad(const Quad& quad, const std::shared_ptr<eng::Texture2D>& texture, int32_t priority);
 
     std::shared_ptr<eng::Texture2D> tileFrame_;
-    // The grid's frames: four corners and four colours a frame.
-    std::vector<eng::Vector2DF> gridCorners_;
-    std::vector<eng::Color> gridColors_;
     FieldMarkers markers_;
     std::shared_ptr<eng::Material2D> terrainMaterial_;
     std::vector<StageParameter::TerrainLayer> terrainLayers_;

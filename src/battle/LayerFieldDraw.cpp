@@ -1,4 +1,4 @@
-// The field layer's drawing: everything here is an immediate draw issued anew every frame.
+// The field layer's drawing: immediate draws issued anew every frame, beside the grid the layer keeps.
 #include <algorithm>
 #include <iterator>
 
@@ -46,7 +46,7 @@ void LayerField::DrawExtra()
     }
     DrawTerrain(*stage);
     for (int32_t field = 0; world->GetField(field) != nullptr; ++field) {
-        DrawGrid();
+        DrawRetainedSpritesImmediate();  // the grid
     }
     if (const KwM::Game::Player* heroine = world->FindPlayer(host->GetLocalPlayerNumber())) {
         markers_.Draw(*this, *world, *heroine, frame_);
@@ -70,14 +70,14 @@ void LayerField::DrawTerrain(const Stage& stage)
 }
 
 // The grid never changes during a battle: its frames, one centred on every floor tile, are laid
-// out once.
+// out once and kept by the layer.
 void LayerField::BuildGrid(const Stage& stage)
 {
     const uint8_t* alphas = StageKey::Chapter(static_cast<uint32_t>(stage.stageId)) == kStrongGridChapter
                                 ? kStrongGridAlpha
                                 : kGridAlpha;
-    gridCorners_.clear();
-    gridColors_.clear();
+    std::vector<eng::Vector2DF> corners;
+    std::vector<eng::Color> colors;
     for (int32_t row = 0; row < stage.gridHeight; ++row) {
         for (int32_t column = 0; column < stage.gridWidth; ++column) {
             if (stage.GetCell(column, row).type != KwM::Game::Common::StageCell::kGround) {
@@ -87,17 +87,12 @@ void LayerField::BuildGrid(const Stage& stage)
                 Projection::Ground(column * kTileUnits + kTileUnits * 0.5f, row * kTileUnits + kTileUnits * 0.5f);
             const eng::Color color{255, 255, 255, alphas[(column + row) % 2 == 0 ? 1 : 0]};
             const Quad frame = Quad::Box({centre.X - 64.0f, centre.Y - 32.0f, 128.0f, 64.0f}, color);
-            gridCorners_.insert(gridCorners_.end(), std::begin(frame.corners), std::end(frame.corners));
-            gridColors_.insert(gridColors_.end(), std::begin(frame.colors), std::end(frame.colors));
+            corners.insert(corners.end(), std::begin(frame.corners), std::end(frame.corners));
+            colors.insert(colors.end(), std::begin(frame.colors), std::end(frame.colors));
         }
     }
-}
-
-// Thousands of frames a frame: handed over in one call.
-void LayerField::DrawGrid()
-{
-    DrawSpritesImmediate(gridCorners_.data(), gridColors_.data(), static_cast<int32_t>(gridColors_.size() / 4),
-                         kWholeTexture, tileFrame_, AlphaBlend::Blend, kGroundPriority);
+    RetainSprites(corners.data(), colors.data(), static_cast<int32_t>(colors.size() / 4), kWholeTexture, tileFrame_,
+                  AlphaBlend::Blend, kGroundPriority);
 }
 
 // A bar over every hurt character whose view shows one; a character without a maximum has none.

@@ -114,6 +114,18 @@ void Layer2D::DrawSpritesImmediate(const core::Vector2DF* positions, const core:
     GetCoreLayer()->DrawSpritesAdditionally(positions, colors, count, uvs, texture.get(), blend, priority);
 }
 
+void Layer2D::RetainSprites(const core::Vector2DF* positions, const core::Color* colors, int32_t count,
+                            const core::Vector2DF uvs[4], const std::shared_ptr<core::Texture2D>& texture,
+                            core::AlphaBlend blend, int32_t priority)
+{
+    GetCoreLayer()->RetainSprites(positions, colors, count, uvs, texture.get(), blend, priority);
+}
+
+void Layer2D::DrawRetainedSpritesImmediate()
+{
+    GetCoreLayer()->DrawRetainedSpritesAdditionally();
+}
+
 void Layer2D::DrawSpriteWithMaterialImmediate(const core::Vector2DF positions[4], const core::Color colors[4],
                                               const core::Vector2DF uvs[4],
                                               const std::shared_ptr<core::Material2D>& material,

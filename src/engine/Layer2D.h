@@ -49,6 +49,12 @@ public:
     void DrawSpritesImmediate(const core::Vector2DF* positions, const core::Color* colors, int32_t count,
                               const core::Vector2DF uvs[4], const std::shared_ptr<core::Texture2D>& texture,
                               core::AlphaBlend blend, int32_t priority);
+    // Quads alike kept by the layer (replacing those kept before), and drawn each frame they are
+    // asked for without being handed over again.
+    void RetainSprites(const core::Vector2DF* positions, const core::Color* colors, int32_t count,
+                       const core::Vector2DF uvs[4], const std::shared_ptr<core::Texture2D>& texture,
+                       core::AlphaBlend blend, int32_t priority);
+    void DrawRetainedSpritesImmediate();
     void DrawSpriteWithMaterialImmediate(const core::Vector2DF positions[4], const core::Color colors[4],
                                          const core::Vector2DF uvs[4],
                                          const std::shared_ptr<core::Material2D>& material, core::AlphaBlend blend,

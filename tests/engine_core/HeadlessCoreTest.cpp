@@ -130,6 +130,49 @@ TEST_F(HeadlessCoreTest, RecordsObjectsAndImmediateDrawsInPriorityOrder)
     }
 }
 
+// Kept quads go in where they are asked for; draws of few priorities and of many keep the order
+// asked for within a priority.
+TEST_F(HeadlessCoreTest, KeptSpritesAreDrawnWhereAskedAmongImmediateDraws)
+{
+    const Vector2DF uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const auto corners = [](float x) {
+        return std::vector<Vector2DF>{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}};
+    };
+    std::vector<Vector2DF> kept = corners(100);
+    const std::vector<Vector2DF> second = corners(101);
+    kept.insert(kept.end(), second.begin(), second.end());
+    const std::vector<Color> colors(8, Color{});
+    layer_->RetainSprites(kept.data(), colors.data(), 2, uvs, nullptr, AlphaBlend::Blend, 1);
+
+    for (const int32_t priorities : {3, 20}) {
+        // Immediate quads at x = 0, 1, ... at priorities cycling downwards from the highest; the
+        // kept ones asked for after the first.
+        for (int32_t i = 0; i < 2 * priorities; ++i) {
+            layer_->DrawSpriteAdditionally(corners(static_cast<float>(i)).data(), colors.data(), uvs, nullptr,
+                                           AlphaBlend::Blend, priorities - 1 - i % priorities);
+            if (i == 0) {
+                layer_->DrawRetainedSpritesAdditionally();
+            }
+        }
+        const auto& draws = DrawFrame();
+        ASSERT_EQ(draws.size(), static_cast<size_t>(2 * priorities + 2)) << priorities;
+        std::vector<float> order;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            if (i > 0) {
+                EXPECT_LE(draws[i - 1].priority, draws[i].priority) << priorities;
+            }
+            if (draws[i].priority == 1) {
+                order.push_back(draws[i].positions[0].X);
+            }
+        }
+        // At priority 1: the kept ones, asked for after the first immediate quad, then the two
+        // immediate ones of that priority, asked for later.
+        const float one = static_cast<float>(priorities - 2);
+        EXPECT_EQ(order, (std::vector<float>{100, 101, one, one + priorities})) << priorities;
+    }
+    EXPECT_TRUE(DrawFrame().empty());  // kept quads are drawn only in the frames that ask for them
+}
+
 TEST_F(HeadlessCoreTest, PlacesSpritesByCentreScaleAngleAndMirror)
 {
     Texture2D* red = core_->GetGraphics()->CreateTexture2D(u"Image/Red.png");

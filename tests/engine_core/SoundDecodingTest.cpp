@@ -37,6 +37,16 @@ TEST(SoundDecodingTest, ReadsPlainWavFormatsAndRefusesOthers)
     }
 }
 
+TEST(SoundDecodingTest, MonoAtTheMixersRateGoesToBothSidesUnchanged)
+{
+    const int16_t mono[] = {1000, -2000, 32767, -32768};
+    std::vector<uint8_t> data(sizeof mono);
+    std::memcpy(data.data(), mono, sizeof mono);
+    const auto pcm = DecodeSound(test::WavFile(1, 1, 44100, 16, data), "mono.wav");
+    ASSERT_NE(pcm, nullptr);
+    EXPECT_EQ(pcm->samples, (std::vector<int16_t>{1000, 1000, -2000, -2000, 32767, 32767, -32768, -32768}));
+}
+
 TEST(SoundDecodingTest, DataChunkIsClippedToTheFile)
 {
     auto wav = Wav(1, 1, 44100, 16, 441);

@@ -103,6 +103,9 @@ public:
     // more and gives the memory freed since to the system (after a scene change, never mid-scene:
     // a resource loaded again costs a decode).
     virtual void ReleaseUnusedResources() = 0;
+    // For benchmarks that compare with loops drawing every frame: a frame whose picture would not
+    // change is drawn and shown all the same.
+    virtual void SetRedrawingUnchanged(bool redraw) = 0;
 
     // The subsystem objects, owned by the core and valid until it is destroyed.
     virtual Keyboard* GetKeyboard() = 0;

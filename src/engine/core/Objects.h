@@ -131,6 +131,13 @@ public:
     virtual void DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count,
                                          const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend,
                                          int32_t priority) = 0;
+    // Keeps `count` quads, given as to DrawSpritesAdditionally, for DrawRetainedSpritesAdditionally
+    // to draw in later frames without their being handed over again (a field's grid); replaces
+    // what the layer kept before.
+    virtual void RetainSprites(const Vector2DF* positions, const Color* colors, int32_t count, const Vector2DF uvs[4],
+                               Texture2D* texture, AlphaBlend blend, int32_t priority) = 0;
+    // The quads kept by RetainSprites, drawn this frame.
+    virtual void DrawRetainedSpritesAdditionally() = 0;
     virtual void DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4],
                                                     const Vector2DF uvs[4], Material2D* material,
                                                     AlphaBlend blend, int32_t priority) = 0;

@@ -95,9 +95,7 @@ public:
 
     // For benchmarks: the renderer, null when headless.
     GlRenderer* Renderer() { return renderer_.get(); }
-    // For benchmarks that compare with loops drawing every frame: a frame whose picture would not
-    // change is drawn and shown all the same.
-    void SetRedrawingUnchanged(bool redraw) { redrawUnchanged_ = redraw; }
+    void SetRedrawingUnchanged(bool redraw) override { redrawUnchanged_ = redraw; }
     // The frames shown in the window so far, that is drawn and swapped (not those left out as
     // unchanged).
     int64_t GetShownFrames() const { return shownFrames_; }

@@ -74,6 +74,9 @@ struct LayerFrame {
     std::vector<uint32_t> order;  // indexes of the items in drawing order, once sorted
     std::vector<std::pair<RectI, RectI>> cameras;  // source, destination
     bool linearFilter = true;
+    // Immediate draws only: where the layer's kept quads are drawn among them, before the item at
+    // each index (ascending). They join the items when the frame is appended to the layer's.
+    std::vector<size_t> keptAt;
 
     void Clear();
     DrawItem& AddItem() { return items.emplace_back(); }
@@ -87,13 +90,18 @@ struct LayerFrame {
     }
     void AddText(DrawItem item, TextDraw text);
     void AddMaterial(DrawItem item, std::shared_ptr<const MaterialState> material);
-    // Moves the draws of `other` after this frame's own, leaving `other` empty.
-    void Append(LayerFrame& other);
+    // Moves the draws of `other` after this frame's own, with `kept` at each of its `keptAt`,
+    // leaving `other` empty.
+    void Append(LayerFrame& other, const std::vector<DrawItem>& kept = {});
     // Orders the draws by priority, those of equal priority as they were asked for.
     void Sort();
 
 private:
+    // Fills `order` when the items have few priorities; false when they have more.
+    bool DealByPriority();
+
     std::vector<uint64_t> keys_;
+    std::vector<int32_t> priorities_;
 };
 
 struct SceneFrame {

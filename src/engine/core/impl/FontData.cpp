@@ -14,8 +14,7 @@ namespace eng::core {
 
 namespace {
 
-constexpr int32_t kPageSide = 1024;
-constexpr size_t kMaxPages = 8;
+constexpr int32_t kPageSide = GlyphPages::kPageSide;
 
 // `source` (a white glyph) painted in `color` over `target` at (x, y).
 void PaintGlyph(SDL_Surface* source, Color color, std::vector<uint8_t>& target, int32_t targetWidth, int32_t x, int32_t y)
@@ -83,13 +82,17 @@ std::shared_ptr<FontData> FontData::Open(const FontDescription& description, std
 }
 
 std::shared_ptr<FontData> FontData::Open(const FontDescription& description,
-                                         std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path)
+                                         std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path,
+                                         std::shared_ptr<GlyphPages> pages)
 {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "engine: cannot start the font renderer: %s\n", TTF_GetError());
         return nullptr;
     }
-    std::shared_ptr<FontData> font(new FontData(description, std::move(trueType)));
+    if (!pages) {
+        pages = std::make_shared<GlyphPages>();
+    }
+    std::shared_ptr<FontData> font(new FontData(description, std::move(trueType), std::move(pages)));
     if (font->font_ == nullptr || (description.outline > 0 && font->outlineFont_ == nullptr)) {
         const std::string why = FontFileProblem(*font->trueType_);
         std::fprintf(stderr, "engine: cannot open the font file %s of %s: %s\n", ToUtf8(description.fontFile).c_str(),
@@ -99,8 +102,9 @@ std::shared_ptr<FontData> FontData::Open(const FontDescription& description,
     return font;
 }
 
-FontData::FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType)
-    : description_(description), trueType_(std::move(trueType))
+FontData::FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType,
+                   std::shared_ptr<GlyphPages> pages)
+    : description_(description), trueType_(std::move(trueType)), pages_(std::move(pages))
 {
     const auto open = [&] {
         return TTF_OpenFontRW(SDL_RWFromConstMem(trueType_->data(), static_cast<int>(trueType_->size())), 1,
@@ -147,27 +151,6 @@ FontData::Glyph& FontData::Find(char32_t codepoint, bool render)
     return glyph;
 }
 
-bool FontData::Place(int32_t width, int32_t height, int32_t& x, int32_t& y)
-{
-    if (width > kPageSide || height > kPageSide) {
-        return false;
-    }
-    if (pages_.empty() || shelfX_ + width > kPageSide) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_;
-        shelfHeight_ = 0;
-    }
-    if (pages_.empty() || shelfY_ + height > kPageSide) {
-        pages_.push_back(std::make_shared<TextureData>(kPageSide, kPageSide, "font glyphs"));
-        shelfX_ = shelfY_ = shelfHeight_ = 0;
-    }
-    x = shelfX_;
-    y = shelfY_;
-    shelfX_ += width + 1;
-    shelfHeight_ = std::max(shelfHeight_, height + 1);
-    return true;
-}
-
 void FontData::Render(char32_t codepoint, Glyph& glyph)
 {
     glyph.rendered = true;
@@ -180,9 +163,8 @@ void FontData::Render(char32_t codepoint, Glyph& glyph)
     const int32_t border = outline != nullptr ? description_.outline : 0;
     const int32_t width = outline != nullptr ? std::max(outline->w, fill->w + 2 * border) : fill->w;
     const int32_t height = outline != nullptr ? std::max(outline->h, fill->h + 2 * border) : fill->h;
-    int32_t x = 0, y = 0;
-    if (Place(width, height, x, y)) {
-        auto& page = pages_.back();
+    if (const auto spot = pages_->Place(width, height)) {
+        const auto& [page, x, y] = *spot;
         if (outline != nullptr) {
             PaintGlyph(outline, description_.outlineColor, page->pixels, kPageSide, x, y);
         }
@@ -250,13 +232,9 @@ void FontData::Layout(std::u16string_view text, WritingDirection direction, floa
     });
 }
 
-void FontData::TrimCache()
+void FontData::ForgetGlyphs()
 {
-    if (pages_.size() > kMaxPages) {
-        pages_.clear();
-        glyphs_.clear();
-        shelfX_ = shelfY_ = shelfHeight_ = 0;
-    }
+    glyphs_.clear();
 }
 
 }  // namespace eng::core

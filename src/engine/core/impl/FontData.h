@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/impl/AssetFormats.h"
+#include "engine/core/impl/GlyphPages.h"
 #include "engine/core/impl/TextureData.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -14,15 +15,18 @@ typedef struct _TTF_Font TTF_Font;
 namespace eng::core {
 
 // A font ready to draw: the TrueType file opened at the description's size, and a cache of
-// rendered glyphs (coloured as the description says) on atlas pages.
+// rendered glyphs (coloured as the description says) on glyph pages, its own or shared with other
+// fonts.
 class FontData {
 public:
     // Null (with a message on standard error) when the TrueType bytes cannot be opened.
     static std::shared_ptr<FontData> Open(const FontDescription& description, std::vector<uint8_t> trueType,
                                           const std::string& path);
-    // The same over TrueType bytes shared with other fonts of the same file (sizes, outlines).
+    // The same over TrueType bytes shared with other fonts of the same file (sizes, outlines),
+    // placing its glyphs on `pages` (none: pages of its own).
     static std::shared_ptr<FontData> Open(const FontDescription& description,
-                                          std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path);
+                                          std::shared_ptr<const std::vector<uint8_t>> trueType, const std::string& path,
+                                          std::shared_ptr<GlyphPages> pages = nullptr);
     ~FontData();
     FontData(const FontData&) = delete;
     FontData& operator=(const FontData&) = delete;
@@ -37,9 +41,9 @@ public:
     Vector2DI Measure(std::u16string_view text, WritingDirection direction, float lineSpacing);
     // The quads of `text`; glyphs not yet cached are rendered first.
     void Layout(std::u16string_view text, WritingDirection direction, float lineSpacing, std::vector<GlyphQuad>& out);
-    // Drops the pages when there are too many (call between frames, never while quads are in use).
-    void TrimCache();
-    size_t PageCount() const { return pages_.size(); }
+    // Forgets the rendered glyphs, after their pages were cleared (between frames, never while
+    // quads are in use).
+    void ForgetGlyphs();
 
 private:
     struct Glyph {
@@ -50,10 +54,10 @@ private:
         std::shared_ptr<TextureData> page;
     };
 
-    FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType);
+    FontData(const FontDescription& description, std::shared_ptr<const std::vector<uint8_t>> trueType,
+             std::shared_ptr<GlyphPages> pages);
     Glyph& Find(char32_t codepoint, bool render);
     void Render(char32_t codepoint, Glyph& glyph);
-    bool Place(int32_t width, int32_t height, int32_t& x, int32_t& y);
     int32_t LineHeight() const;
 
     // Walks the text, calling `visit(glyph, x, y)` with the pen at each character.
@@ -65,8 +69,7 @@ private:
     TTF_Font* font_ = nullptr;
     TTF_Font* outlineFont_ = nullptr;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::vector<std::shared_ptr<TextureData>> pages_;
-    int32_t shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    std::shared_ptr<GlyphPages> pages_;
 };
 
 }  // namespace eng::core

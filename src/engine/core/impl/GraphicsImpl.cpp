@@ -72,9 +72,13 @@ void GraphicsImpl::DropUnused()
 
 void GraphicsImpl::TrimFontCaches()
 {
+    if (!glyphPages_->TooMany()) {
+        return;
+    }
+    glyphPages_->Clear();
     for (auto& [key, font] : fonts_) {
         if (font) {
-            font->TrimCache();
+            font->ForgetGlyphs();
         }
     }
 }
@@ -115,7 +119,7 @@ std::shared_ptr<FontData> GraphicsImpl::LoadFont(const std::u16string& path)
             return nullptr;
         }
         auto trueType = TrueTypeFile(description->fontFile);
-        return trueType ? FontData::Open(*description, std::move(trueType), ToUtf8(p)) : nullptr;
+        return trueType ? FontData::Open(*description, std::move(trueType), ToUtf8(p), glyphPages_) : nullptr;
     });
 }
 

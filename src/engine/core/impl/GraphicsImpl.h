@@ -28,7 +28,7 @@ public:
     void ClearCaches();
     // Drops what only the caches hold.
     void DropUnused();
-    // Between frames: lets fonts drop glyph pages they have too many of.
+    // Between frames: drops the fonts' glyph pages when there are too many.
     void TrimFontCaches();
 
     Texture2D* CreateTexture2D(const std::u16string& path) override;
@@ -61,6 +61,7 @@ private:
     std::function<bool(ShaderData&)> compiler_;
     std::unordered_map<std::string, std::shared_ptr<TextureData>> textures_;
     std::unordered_map<std::string, std::shared_ptr<FontData>> fonts_;
+    std::shared_ptr<GlyphPages> glyphPages_ = std::make_shared<GlyphPages>();
     std::unordered_map<std::string, std::weak_ptr<const std::vector<uint8_t>>> trueTypes_;
     std::unordered_map<std::string, std::shared_ptr<const ImagePackageData>> packages_;
     std::unordered_map<std::string, std::shared_ptr<const EffectData>> effects_;

@@ -59,11 +59,34 @@ void Layer2DImpl::DrawSpriteAdditionally(const Vector2DF positions[4], const Col
 void Layer2DImpl::DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count,
                                           const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend, int32_t priority)
 {
+    AppendSprites(immediate_, positions, colors, count, uvs, texture, blend, priority);
+}
+
+void Layer2DImpl::RetainSprites(const Vector2DF* positions, const Color* colors, int32_t count, const Vector2DF uvs[4],
+                                Texture2D* texture, AlphaBlend blend, int32_t priority)
+{
+    retained_.Clear();
+    AppendSprites(retained_, positions, colors, count, uvs, texture, blend, priority);
+    retained_.items.shrink_to_fit();
+}
+
+// Only their place is noted: they are copied once, when the frame is built.
+void Layer2DImpl::DrawRetainedSpritesAdditionally()
+{
+    for (const auto& texture : retained_.textures) {
+        immediate_.Keep(texture);
+    }
+    immediate_.keptAt.push_back(immediate_.items.size());
+}
+
+void Layer2DImpl::AppendSprites(LayerFrame& frame, const Vector2DF* positions, const Color* colors, int32_t count,
+                                const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend, int32_t priority)
+{
     if (count <= 0) {
         return;
     }
-    TextureData* data = immediate_.Keep(DataOf(texture));
-    auto& items = immediate_.items;
+    TextureData* data = frame.Keep(DataOf(texture));
+    auto& items = frame.items;
     items.reserve(items.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i, positions += 4, colors += 4) {
         items.push_back({{positions[0], positions[1], positions[2], positions[3]},
@@ -153,7 +176,7 @@ void Layer2DImpl::Draw()
             frame_.cameras.emplace_back(source, destination);
         }
     }
-    frame_.Append(immediate_);
+    frame_.Append(immediate_, retained_.items);
     frame_.Sort();
     built_ = true;
 }

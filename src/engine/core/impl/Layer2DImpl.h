@@ -32,6 +32,9 @@ public:
                                 Texture2D* texture, AlphaBlend blend, int32_t priority) override;
     void DrawSpritesAdditionally(const Vector2DF* positions, const Color* colors, int32_t count, const Vector2DF uvs[4],
                                  Texture2D* texture, AlphaBlend blend, int32_t priority) override;
+    void RetainSprites(const Vector2DF* positions, const Color* colors, int32_t count, const Vector2DF uvs[4],
+                       Texture2D* texture, AlphaBlend blend, int32_t priority) override;
+    void DrawRetainedSpritesAdditionally() override;
     void DrawSpriteWithMaterialAdditionally(const Vector2DF positions[4], const Color colors[4], const Vector2DF uvs[4],
                                             Material2D* material, AlphaBlend blend, int32_t priority) override;
     void DrawTextAdditionally(Vector2DF position, Color color, Font* font, const std::u16string& text,
@@ -60,6 +63,8 @@ private:
     };
 
     DrawItem& Immediate() { return immediate_.AddItem(); }
+    static void AppendSprites(LayerFrame& frame, const Vector2DF* positions, const Color* colors, int32_t count,
+                              const Vector2DF uvs[4], Texture2D* texture, AlphaBlend blend, int32_t priority);
 
     void Compact();
 
@@ -67,6 +72,7 @@ private:
     std::vector<Entry> objects_;
     std::unordered_map<const Object2D*, size_t> positions_;
     LayerFrame immediate_;
+    LayerFrame retained_;  // its quads only
     LayerFrame frame_;
     bool built_ = false;  // frame_ holds this frame's drawing
     int32_t drawingPriority_ = 0;

@@ -12,6 +12,23 @@ namespace eng::core {
 
 namespace {
 
+// Appends `frames` frames of 16-bit samples of `channels` channels to our stereo ones, a mono
+// sample going to both sides.
+void AppendS16(const uint8_t* data, size_t frames, int channels, std::vector<int16_t>& samples)
+{
+    const size_t at = samples.size();
+    samples.resize(at + frames * PcmData::kChannels);
+    if (channels == PcmData::kChannels) {
+        std::memcpy(samples.data() + at, data, frames * PcmData::kChannels * sizeof(int16_t));
+        return;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        int16_t sample = 0;
+        std::memcpy(&sample, data + i * sizeof(int16_t), sizeof(int16_t));
+        samples[at + 2 * i] = samples[at + 2 * i + 1] = sample;
+    }
+}
+
 // Converts interleaved samples of any SDL format to our 16-bit stereo at the mixer's rate.
 bool Convert(SDL_AudioFormat format, int channels, int rate, const uint8_t* data, size_t bytes, PcmData& out)
 {
@@ -20,6 +37,13 @@ bool Convert(SDL_AudioFormat format, int channels, int rate, const uint8_t* data
     if (bytes == 0 || channels < 1 || channels > 2 || rate < 8000 || rate > 96000 || frameBytes == 0 ||
         bytes / frameBytes > PcmData::kMaxFrames * static_cast<size_t>(rate) / PcmData::kRate) {
         return false;
+    }
+    // 16-bit samples at the mixer's rate are copied as they are, without the converter's two
+    // copies of the whole sound (a piece of music is megabytes).
+    if (format == AUDIO_S16SYS && rate == PcmData::kRate) {
+        out.samples.reserve(bytes / frameBytes * PcmData::kChannels);
+        AppendS16(data, bytes / frameBytes, channels, out.samples);
+        return !out.samples.empty();
     }
     SDL_AudioCVT convert;
     if (SDL_BuildAudioCVT(&convert, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, PcmData::kChannels,
@@ -86,6 +110,24 @@ struct MemoryFile {
     size_t position = 0;
 };
 
+// Seeking lets the decoder tell the sound's length before decoding it.
+int SeekMemory(void* source, ogg_int64_t offset, int whence)
+{
+    auto* file = static_cast<MemoryFile*>(source);
+    const auto size = static_cast<ogg_int64_t>(file->bytes->size());
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(file->position) : size;
+    if (offset < -base || offset > size - base) {
+        return -1;
+    }
+    file->position = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long TellMemory(void* source)
+{
+    return static_cast<long>(static_cast<MemoryFile*>(source)->position);
+}
+
 size_t ReadMemory(void* target, size_t size, size_t count, void* source)
 {
     auto* file = static_cast<MemoryFile*>(source);
@@ -100,16 +142,23 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
 {
     MemoryFile file{&bytes};
     OggVorbis_File vorbis;
-    const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
     if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) {
         return false;
     }
     const vorbis_info* info = ov_info(&vorbis, -1);
     bool ok = info != nullptr && info->channels > 0 && info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000;
+    // At the mixer's rate the samples go straight into the sound, with room for all of them made
+    // at once; at any other rate they are converted once all are decoded.
+    const bool direct = ok && info->rate == PcmData::kRate;
+    if (const ogg_int64_t frames = ok ? ov_pcm_total(&vorbis, -1) : 0; direct && frames > 0) {
+        out.samples.reserve(std::min(static_cast<size_t>(frames), PcmData::kMaxFrames + 1) * PcmData::kChannels);
+    }
     std::vector<uint8_t> decoded;
     char buffer[8192];
     // Decoded bytes beyond the longest sound are refused as they arrive.
     const size_t limit = ok ? (PcmData::kMaxFrames * static_cast<size_t>(info->rate) / PcmData::kRate + 1) * 2 * info->channels : 0;
+    size_t decodedBytes = 0;
     int section = 0;
     int errors = 0;
     while (ok) {
@@ -122,10 +171,20 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
             ok = ++errors < 64;
             continue;
         }
-        decoded.insert(decoded.end(), buffer, buffer + got);
-        ok = decoded.size() <= limit && ov_info(&vorbis, -1)->channels == info->channels;
+        if (direct) {
+            AppendS16(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(got) / 2 / info->channels,
+                      info->channels, out.samples);
+        } else {
+            decoded.insert(decoded.end(), buffer, buffer + got);
+        }
+        decodedBytes += static_cast<size_t>(got);
+        ok = decodedBytes <= limit && ov_info(&vorbis, -1)->channels == info->channels;
     }
-    ok = ok && Convert(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), decoded.data(), decoded.size(), out);
+    if (!direct) {
+        ok = ok && Convert(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), decoded.data(), decoded.size(), out);
+    }
+    // Nothing left of it: no sound.
+    ok = ok && out.samples.size() >= PcmData::kChannels;
     ov_clear(&vorbis);
     return ok;
 }
