@@ -6,7 +6,10 @@
 // mean_pct, p99_pct and worst_pct, the mean, 99th percentile and worst tick as shares of the
 // budget (targets: at most 5, 25 and 50), and the same in microseconds; cpu_mean_pct, cpu_p99_pct
 // and cpu_worst_pct count the thread's own CPU time only, which time taken by other programs on a
-// shared machine does not inflate.
+// shared machine does not inflate; process_mean_pct, process_p99_pct and process_worst_pct count
+// the CPU time of the whole process, the path search workers with the tick thread (target: the
+// worst within one tick's budget). In the together row the worst tick is the one after all 300
+// enemies have been placed at once, whose first route plans it makes.
 #include <benchmark/benchmark.h>
 
 #include "ServerTickTiming.h"
