@@ -1,8 +1,9 @@
 #pragma once
 
-// The timing that the server-tick benchmarks share: each tick timed on its own, on the clock and in
-// the thread's own CPU time (which other programs on a shared machine do not inflate), the refill
-// that keeps the load full run between ticks outside the timing.
+// The timing that the server-tick benchmarks share: each tick timed on its own, on the clock, in
+// the thread's own CPU time (which other programs on a shared machine do not inflate) and in the
+// CPU time of the whole process (the tick thread with the workers it hands path searches to), the
+// refill that keeps the load full run between ticks outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,10 +15,10 @@
 // The 16,667 us of one tick at 60 Hz.
 constexpr double kTickBudgetMicroseconds = 1e6 / 60.0;
 
-inline double ThreadCpuMicroseconds()
+inline double CpuMicroseconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
@@ -38,24 +39,28 @@ inline double ReportTicks(benchmark::State& state, const std::string& prefix, st
 }
 
 // Runs the state's iterations, each one `tick()` timed and `refill()` untimed, and reports the
-// ticks' figures on the clock and (prefixed cpu_) in the thread's CPU time. Returns the mean on the
-// clock in microseconds; 0 when no tick ran.
+// ticks' figures on the clock, (prefixed cpu_) in the thread's CPU time and (prefixed process_) in
+// the process's. Returns the mean on the clock in microseconds; 0 when no tick ran.
 template <class Tick, class Refill>
 double TimeServerTicks(benchmark::State& state, Tick tick, Refill refill)
 {
     std::vector<double> ticks;
     std::vector<double> cpuTicks;
+    std::vector<double> processTicks;
     for (auto _ : state) {
-        const double cpuStart = ThreadCpuMicroseconds();
+        const double processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double cpuStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         tick();
         const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        cpuTicks.push_back(ThreadCpuMicroseconds() - cpuStart);
+        cpuTicks.push_back(CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+        processTicks.push_back(CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
         state.SetIterationTime(elapsed.count() / 1e6);
         ticks.push_back(elapsed.count());
         refill();
     }
     if (ticks.empty()) return 0.0;
     ReportTicks(state, "cpu_", cpuTicks);
+    ReportTicks(state, "process_", processTicks);
     return ReportTicks(state, "", ticks);
 }

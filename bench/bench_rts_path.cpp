@@ -1,14 +1,20 @@
 // How characters move: the grid path search on 64 x 64 layers (open, maze, unreachable goal,
 // keyed routes) beside Boost.Graph's astar_search on the same layer seen as an implicit graph with
-// the same moves and heuristic (x_boost: how many times faster the search is, medians of
-// alternating samples; target >= 3; both sides' routes must cost the same), and 300 bodies walking
-// a generated map (time per tick; target below 1 ms).
+// the same moves and heuristic, and 300 bodies walking a generated map (time per tick; target
+// below 1 ms).
+//
+// BM_FindPath times fresh searches through the call that keeps no results, over a fixed seeded
+// list of start and goal pairs that Boost searches too (x_boost: how many times faster the list is
+// searched, medians of alternating samples; target >= 3). Before timing, every pair's route must
+// cost the same on both sides and both must agree on whether the goal is reached. BM_FindPathKept
+// shows apart what the world's kept results add when a crowd asks as the game asks.
 #include <benchmark/benchmark.h>
 #include <boost/graph/astar_search.hpp>
 #include <boost/iterator/counting_iterator.hpp>
 #include <boost/iterator/iterator_facade.hpp>
 #include <boost/property_map/property_map.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -32,15 +38,19 @@ using RTS::World;
 
 constexpr int kSize = 64;
 constexpr float kCell = 32.0f;
+constexpr int kPairs = 64;
 
 struct Grid {
     RTS::WorldHandle world{new World(kCell)};
-    int start;
-    int goal;
     uint64_t key = 0;
+    // The cells the searches start from and head for; on the unreachable grid, the goals lie in
+    // the walled pocket.
+    std::vector<int> starts;
+    std::vector<int> goals;
 
     Field& field() { return *world->GetField(0); }
     void Block(int column, int row) { world->WriteFieldCell(1, column, row, 0, 0); }
+    bool Open(int cell) { return field().Key(cell) != 0; }
 };
 
 // Every cell walkable (key 1); the shape of the grid is drawn with cells of no key, which a keyed
@@ -52,8 +62,7 @@ Grid MakeGrid(const std::string& kind)
     for (int row = 0; row < kSize; ++row)
         for (int column = 0; column < kSize; ++column) grid.world->WriteFieldCell(1, column, row, 1, 0);
     grid.key = 1;
-    grid.start = 1 * kSize + 1;
-    grid.goal = 62 * kSize + 62;
+    const auto pocket = [](int cell) { return cell % kSize > 58 && cell / kSize > 58; };
     if (kind == "maze") {
         // Walls across every fourth row, open at alternate ends: one long serpentine route.
         for (int row = 3; row < kSize - 1; row += 4)
@@ -71,20 +80,34 @@ Grid MakeGrid(const std::string& kind)
                 const bool edge = row <= 1 || column >= kSize - 2;
                 grid.world->WriteFieldCell(1, column, row, edge ? 1 : 2, 0);
             }
-        grid.start = 1 * kSize + 1;
-        grid.goal = 62 * kSize + 62;
+    }
+    for (int cell = 0; cell < kSize * kSize; ++cell) {
+        if (!grid.Open(cell)) continue;
+        const bool inPocket = kind == "unreachable" && pocket(cell);
+        if (!inPocket) grid.starts.push_back(cell);
+        if (inPocket || kind != "unreachable") grid.goals.push_back(cell);
     }
     return grid;
 }
 
-PathRequest RequestFor(const Grid& grid)
+// The same seeded list of start and goal cells for both sides: a different search every time.
+std::vector<std::pair<int, int>> Pairs(const Grid& grid)
+{
+    std::mt19937 random(71);
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < kPairs; ++i)
+        pairs.emplace_back(grid.starts[random() % grid.starts.size()], grid.goals[random() % grid.goals.size()]);
+    return pairs;
+}
+
+PathRequest RequestFor(const Grid& grid, std::pair<int, int> pair)
 {
     PathRequest request;
     request.expansionLimit = kSize * kSize * 2;  // complete searches, so both do the whole work
-    request.startX = (grid.start % kSize + 0.5f) * kCell;
-    request.startY = (grid.start / kSize + 0.5f) * kCell;
-    request.goalX = (grid.goal % kSize + 0.5f) * kCell;
-    request.goalY = (grid.goal / kSize + 0.5f) * kCell;
+    request.startX = (pair.first % kSize + 0.5f) * kCell;
+    request.startY = (pair.first / kSize + 0.5f) * kCell;
+    request.goalX = (pair.second % kSize + 0.5f) * kCell;
+    request.goalY = (pair.second / kSize + 0.5f) * kCell;
     request.searcherKey = grid.key;
     return request;
 }
@@ -245,30 +268,32 @@ private:
 // them.
 struct BoostSearch {
     explicit BoostSearch(const Grid& grid)
-        : grid(grid), graph{grid.world->GetField(0), grid.key}, predecessors(kSize * kSize), distances(kSize * kSize),
+        : graph{grid.world->GetField(0), grid.key}, predecessors(kSize * kSize), distances(kSize * kSize),
           costs(kSize * kSize), colors(kSize * kSize)
     {
     }
 
     // Whether the goal was reached.
-    bool operator()()
+    bool operator()(std::pair<int, int> pair)
     {
+        start = static_cast<size_t>(pair.first);
+        const auto goal = static_cast<size_t>(pair.second);
         try {
-            boost::astar_search(graph, static_cast<size_t>(grid.start), Distance(grid.goal), StopAtGoal(grid.goal),
-                                predecessors.data(), costs.data(), distances.data(), EdgeCostMap{},
-                                boost::typed_identity_property_map<size_t>(), colors.data(), std::less<float>(),
-                                boost::closed_plus<float>(), std::numeric_limits<float>::infinity(), 0.0f);
+            boost::astar_search(graph, start, Distance(goal), StopAtGoal(goal), predecessors.data(), costs.data(),
+                                distances.data(), EdgeCostMap{}, boost::typed_identity_property_map<size_t>(),
+                                colors.data(), std::less<float>(), boost::closed_plus<float>(),
+                                std::numeric_limits<float>::infinity(), 0.0f);
         } catch (const FoundGoal&) {
             return true;
         }
         return false;
     }
 
-    // The cost of Boost's route to a cell it reached, summed in double.
+    // The cost of the last search's route to a cell it reached, summed in double.
     double RouteCost(size_t cell) const
     {
         double cost = 0.0;
-        for (size_t at = cell; at != static_cast<size_t>(grid.start); at = predecessors[at]) {
+        for (size_t at = cell; at != start; at = predecessors[at]) {
             const size_t from = predecessors[at];
             if (from == at) return -1.0;  // not reached
             cost += StepCost(graph, from, static_cast<int>(at % kSize) - static_cast<int>(from % kSize),
@@ -277,8 +302,8 @@ struct BoostSearch {
         return cost;
     }
 
-    const Grid& grid;
     GridGraph graph;
+    size_t start = 0;
     std::vector<size_t> predecessors;
     std::vector<float> distances;
     std::vector<float> costs;
@@ -290,13 +315,13 @@ int CellOf(const RTS::Waypoint& point)
     return static_cast<int>(point.y / kCell) * kSize + static_cast<int>(point.x / kCell);
 }
 
-// The cost of the search's route, summed in double along the straight runs between its
-// waypoints, and the cell it ends on; a cost of -1 when a run is not straight.
-std::pair<double, int> RouteCost(const Grid& grid, const PathResult& result)
+// The cost of the search's route from the start cell, summed in double along the straight runs
+// between its waypoints, and the cell it ends on; a cost of -1 when a run is not straight.
+std::pair<double, int> RouteCost(const Grid& grid, int start, const PathResult& result)
 {
     const GridGraph graph{grid.world->GetField(0), grid.key};
     double cost = 0.0;
-    int at = grid.start;
+    int at = start;
     for (const RTS::Waypoint& point : result.waypoints) {
         const int to = CellOf(point);
         const int dc = to % kSize - at % kSize;
@@ -309,36 +334,92 @@ std::pair<double, int> RouteCost(const Grid& grid, const PathResult& result)
     return {cost, at};
 }
 
+// Boost on the same grid must agree on every pair's reachability and on the cost of the route to
+// the cell the search ends on (the goal, or the reachable cell nearest to it). Counts the pairs
+// whose goal was found, or returns an error.
+std::pair<int, const char*> CheckAgainstBoost(Grid& grid, const std::vector<std::pair<int, int>>& pairs)
+{
+    BoostSearch boost(grid);
+    int found = 0;
+    PathResult result;
+    for (const auto& pair : pairs) {
+        grid.field().FindPath(RequestFor(grid, pair), result);
+        const bool reached = boost(pair);
+        if (reached != (result.status == RTS::kPathFound)) return {found, "the searches disagree on reachability"};
+        const auto [cost, end] = RouteCost(grid, pair.first, result);
+        const double boostCost = boost.RouteCost(static_cast<size_t>(end));
+        if (cost < 0.0 || std::abs(cost - boostCost) > 1e-6 * std::max(cost, 1.0)) return {found, "the route costs differ"};
+        found += reached;
+    }
+    return {found, nullptr};
+}
+
+// Fresh searches through the call that keeps no results, a different pair every time; an
+// iteration is one search, and a sample of x_boost the whole list on either side.
 void BM_FindPath(benchmark::State& state, const std::string& kind)
 {
     Grid grid = MakeGrid(kind);
-    const PathRequest request = RequestFor(grid);
-    PathResult result;
-    // The search itself, every time: the world would answer a repeated request from its results.
-    for (auto _ : state) {
-        grid.field().FindPath(request, result);
-        benchmark::DoNotOptimize(result.waypoints.data());
+    const std::vector<std::pair<int, int>> pairs = Pairs(grid);
+    std::vector<PathRequest> requests;
+    for (const auto& pair : pairs) requests.push_back(RequestFor(grid, pair));
+    const auto [found, error] = CheckAgainstBoost(grid, pairs);
+    if (error != nullptr) {
+        state.SkipWithError(error);
+        return;
     }
-    state.counters["status"] = result.status;
-    state.counters["waypoints"] = static_cast<double>(result.waypoints.size());
-
-    // Boost on the same grid must agree on reachability and on the cost of the route to the cell
-    // the search ends on (the goal, or the reachable cell nearest to it).
+    PathResult result;
+    size_t next = 0;
+    for (auto _ : state) {
+        grid.field().FindPath(requests[next], result);
+        benchmark::DoNotOptimize(result.waypoints.data());
+        next = next + 1 == requests.size() ? 0 : next + 1;
+    }
+    state.counters["found"] = found;
+    state.counters["pairs"] = static_cast<double>(pairs.size());
     BoostSearch boost(grid);
-    const bool found = boost();
-    const auto [cost, end] = RouteCost(grid, result);
-    const double boostCost = boost.RouteCost(static_cast<size_t>(end));
-    if (found != (result.status == RTS::kPathFound)) state.SkipWithError("the searches disagree on reachability");
-    if (cost < 0.0 || std::abs(cost - boostCost) > 1e-6 * cost) state.SkipWithError("the route costs differ");
-    state.counters["cost"] = cost;
     const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(
-        [&] { grid.field().FindPath(request, result); }, [&] { benchmark::DoNotOptimize(boost()); });
+        [&] {
+            for (const PathRequest& request : requests) grid.field().FindPath(request, result);
+        },
+        [&] {
+            for (const auto& pair : pairs) benchmark::DoNotOptimize(boost(pair));
+        });
     state.counters["x_boost"] = seconds.ratio;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, unreachable, std::string("unreachable"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, routes, std::string("routes"))->Unit(benchmark::kMicrosecond);
+
+// The searches as the game asks them: a crowd of kCrowd bodies on each start cell of the list asks
+// the world in one tick, and the layer has changed since the last tick, so each cell's search runs
+// once and the rest of its crowd gets the kept result. An iteration is one tick; x_fresh is how
+// many times faster that is than a fresh search for every request.
+constexpr int kCrowd = 4;
+
+void BM_FindPathKept(benchmark::State& state, const std::string& kind)
+{
+    Grid grid = MakeGrid(kind);
+    std::vector<PathRequest> requests;
+    for (const auto& pair : Pairs(grid))
+        for (int body = 0; body < kCrowd; ++body) requests.push_back(RequestFor(grid, pair));
+    PathResult result;
+    const auto corner = static_cast<uint32_t>(grid.field().Key(0));
+    const auto tick = [&] {
+        // A key written and written back: the layer is as it was, but its kept results are gone.
+        grid.world->WriteFieldCell(1, 0, 0, corner + 1, 0);
+        grid.world->WriteFieldCell(1, 0, 0, corner, 0);
+        for (const PathRequest& request : requests) grid.world->FindPath(0, request, result);
+    };
+    for (auto _ : state) tick();
+    state.counters["requests"] = static_cast<double>(requests.size());
+    const bench::PairedSeconds seconds = bench::MedianSecondsPerRun(tick, [&] {
+        for (const PathRequest& request : requests) grid.field().FindPath(request, result);
+    });
+    state.counters["x_fresh"] = seconds.ratio;
+}
+BENCHMARK_CAPTURE(BM_FindPathKept, open, std::string("open"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindPathKept, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);
 
 // 300 bodies walk a 64 x 64 map with scattered wall blocks to random goals, separating from each
 // other; each that arrives gets a new goal. One iteration is one tick of a game world.

@@ -6,8 +6,14 @@
 // mean_pct, p99_pct and worst_pct, the mean, 99th percentile and worst tick as shares of the
 // budget (targets: at most 5, 25 and 50), and the same in microseconds; cpu_mean_pct, cpu_p99_pct
 // and cpu_worst_pct count the thread's own CPU time only, which time taken by other programs on a
-// shared machine does not inflate.
+// shared machine does not inflate; process_mean_pct, process_p99_pct and process_worst_pct count
+// the CPU time of the whole process, the path search workers with the tick thread (target: the
+// worst within one tick's budget). In the together row the worst tick is the one after all 300
+// enemies have been placed at once, whose first route plans it makes; BM_WaveAtOnce times only
+// such ticks, each of a fresh wave.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "ServerTickTiming.h"
 #include "model/demo/CrowdedWave.h"
@@ -32,6 +38,24 @@ void BM_ServerTick(benchmark::State& state, CrowdedWave::Arrival arrival)
     });
     state.counters["enemies"] = static_cast<double>(wave.Count(KwM::Game::kObjectEnemy));
 }
+
+// Only the tick after all 300 enemies have been placed at once, in which every one plans its first
+// route: a fresh wave for every timed tick (made outside the timing), so that the figures are of
+// many such ticks rather than the one a long wave has.
+void BM_WaveAtOnce(benchmark::State& state)
+{
+    if (!KwM::Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR)) {
+        state.SkipWithError("no demo data");
+        return;
+    }
+    auto wave = std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether);
+    KwM::Game::CommandList received = wave->ClientCommands();
+    TimeServerTicks(state, [&] { wave->Tick(received); }, [&] {
+        wave = std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether);
+        received = wave->ClientCommands();
+    });
+}
+BENCHMARK(BM_WaveAtOnce)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ServerTick, together, CrowdedWave::Arrival::kTogether)
     ->UseManualTime()
     ->Iterations(3000)
