@@ -54,11 +54,19 @@ void ReadEverything(const std::string& path, const std::string& password)
 
 }  // namespace
 
-// Debian's libzip 1.7 loses a few hundred bytes inside itself on some damaged encrypted entries;
-// that is libzip's to fix, and the leak checker would otherwise stop every run on it.
+// Debian's libzip 1.7 frees none of the layers it built for an entry whose open fails (a damaged
+// encrypted entry); that is libzip's to fix, and the leak checker would otherwise stop every run on
+// it. Only that function is named, so the packages' own handles stay checked. libzip is built
+// without frame pointers: only the full unwinder reaches its exported function from the
+// allocation, and this target allocates little enough to afford it.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libzip.so\n";
+    return "leak:zip_fopen_index_encrypted\n";
+}
+
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "FieldTestSupport.h"
 #include "battle/StageDecorationFile.h"
@@ -33,11 +30,6 @@ class FieldRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa's driver leaves allocations behind that the leak checker reports; the field's own
-        // objects are leak-checked by the headless tests, which run the same code.
-        __lsan_disable();
-#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         eng::Engine::SetCoreLibraryPath(eng::test::kCoreLibrary);
@@ -53,9 +45,6 @@ protected:
     {
         scene.reset();
         eng::Engine::Terminate();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
     }
 
     static void Frame()

@@ -5,9 +5,6 @@
 
 #include <cstdlib>
 #include <utility>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "CoreTestSupport.h"
 #include "engine/core/impl/AssetFormats.h"
@@ -32,11 +29,6 @@ protected:
 
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa's driver leaves glibc's dlerror buffers behind, which the leak checker reports; our
-        // own objects are leak-checked by the headless tests, which run the same code.
-        __lsan_disable();
-#endif
         core_ = std::make_unique<test::LocalCore>(DeviceKind::Window);
         ASSERT_TRUE(core_->Ok());
         assets_.Write("Red.png", SolidPng(4, 2, {255, 0, 0, 255}));
@@ -69,9 +61,6 @@ protected:
             scene_->Release();
         }
         core_.reset();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
     }
 
     template <typename T>

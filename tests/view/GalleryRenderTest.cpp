@@ -16,9 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "ViewTestSupport.h"
 #include "battle/FieldHost.h"
@@ -112,11 +109,6 @@ class GalleryRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa's driver leaves allocations behind that the leak checker reports; the views' own
-        // objects are leak-checked by the headless tests.
-        __lsan_disable();
-#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         eng::Engine::SetCoreLibraryPath(kCoreLibrary);
@@ -140,9 +132,6 @@ protected:
         scene_.reset();
         world_->Shutdown();
         eng::Engine::Terminate();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
     }
 
     static void Frame(int count = 1)

@@ -1,8 +1,8 @@
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "AssetSources.h"
 #include "AssetSteps.h"
+#include "data/FileBytes.h"
 #include "engine/core/impl/AssetFormats.h"
 #include "rts/TextConversion.h"
 
@@ -16,13 +16,12 @@ const char16_t* const kPackedFont = u"Font/ipag.ttf";
 
 bool Copy(const Context& context, const char* from, const std::string& to)
 {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
+    const auto bytes = ReadFileBytes(from);
+    if (!bytes) {
         std::fprintf(stderr, "demodata: cannot read %s (is fonts-ipafont-gothic installed?)\n", from);
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WriteDataBytes(context, to, bytes);
+    return WriteDataBytes(context, to, *bytes);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "AssetSources.h"
+#include "data/FileBytes.h"
 #include "engine/core/impl/FontData.h"
 
 namespace DemoData {
@@ -37,12 +36,18 @@ void Blend(TextureData& picture, const TextureData& page, eng::core::RectF uv, i
     }
 }
 
+// Read once for all labels: the font is some megabytes, and every button and name has a label.
+const std::vector<uint8_t>& SystemFont()
+{
+    static const std::vector<uint8_t> bytes = ReadFileBytes(kSystemFontFile).value_or(std::vector<uint8_t>{});
+    return bytes;
+}
+
 }  // namespace
 
 bool DrawLabel(TextureData& picture, const std::string& label)
 {
-    std::ifstream in(kSystemFontFile, std::ios::binary);
-    const std::vector<uint8_t> trueType((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t>& trueType = SystemFont();
     const auto text = ToText(label);
     eng::core::FontDescription description;
     description.size = std::clamp(picture.height * 3 / 5, kSmallestLabel, kLargestLabel);

@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "AssetSteps.h"
 #include "Settings.h"
+#include "data/FileBytes.h"
 #include "engine/core/impl/PackageWriter.h"
 #include "engine/core/impl/Utf.h"
 
@@ -39,9 +38,11 @@ bool WritePackages(const Context& context)
         if (!entry.is_regular_file() || name.starts_with(".")) {
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        (IsGameData(name) ? data : assets).emplace_back(name, std::move(bytes));
+        auto bytes = ReadFileBytesReporting(entry.path().string());
+        if (!bytes) {
+            return false;
+        }
+        (IsGameData(name) ? data : assets).emplace_back(name, std::move(*bytes));
     }
     // Each package names itself, so that neither is ever empty (libzip writes no empty archive).
     data.emplace_back("PackageInfo.txt", ToBytes("Data.pack: parameter, stage and conversation files\n"));

@@ -85,6 +85,7 @@ TEST_F(BarricadeTest, MakesItsTileDearerAndTheEnemiesSearchNewPathsUntilItGoes)
     DummyEnemy& enemy = Walker(TileCentre(12), TileCentre(8));
     enemy.pathRequest = false;
     SBarricade& barricade = BuyBarricade();
+    const ReferencePtr<SBarricade> held = ReferencePtr<SBarricade>::Share(&barricade);  // read after its sale
     EXPECT_TRUE(enemy.pathRequest);
     EXPECT_EQ(game.Server().GetTileHeight(kFloorX, kFloorZ), SBarricade::kPathCost);
     EXPECT_TRUE(barricade.barricade);
@@ -145,6 +146,7 @@ TEST_F(BarricadeTest, FallsAtThePreparationAfterAWaveButOnePlacedInItLastsToTheN
 {
     SetWaves(3);
     SBarricade& first = BuyBarricade();
+    const ReferencePtr<SBarricade> heldFirst = ReferencePtr<SBarricade>::Share(&first);  // read after it falls
     game.Server().SetState(kStateWave);
     game.Server().waveIndex = 1;
     game.Server().SetState(kStatePreparation);
@@ -152,6 +154,7 @@ TEST_F(BarricadeTest, FallsAtThePreparationAfterAWaveButOnePlacedInItLastsToTheN
     EXPECT_EQ(first.GetWorld(), nullptr);
 
     SBarricade& second = BuyBarricade({}, TileCentre(10));
+    const ReferencePtr<SBarricade> heldSecond = ReferencePtr<SBarricade>::Share(&second);
     game.Step(10);
     EXPECT_NE(second.GetWorld(), nullptr);
     game.Server().SetState(kStateWave);
