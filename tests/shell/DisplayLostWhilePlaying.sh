@@ -28,15 +28,7 @@ done
 export DISPLAY=":$(cat "$scratch/display")"
 
 cd "$scratch/game"
-./game 2>errors.txt &
-game=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the game opened no window"; cat errors.txt; exit 1; }
-sleep 1  # some frames
+start_game_window
 kill "$server"
 wait "$server" 2>/dev/null || true
 server=""

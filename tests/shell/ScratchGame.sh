@@ -1,4 +1,4 @@
-# Sourced by the scripted game tests: make_scratch_game BUILD SCRATCH puts a copy of the game built
+# Sourced by the scripted game tests. make_scratch_game BUILD SCRATCH puts a copy of the game built
 # in BUILD into SCRATCH/game, beside links to its core library and packages, and points the player's
 # home and data folder into SCRATCH so that no real save is touched. A virtual X server has no
 # desktop bus: the address given instead names none, because without one libdbus (through SDL)
@@ -12,4 +12,18 @@ make_scratch_game() {
     done
     export HOME="$2" XDG_DATA_HOME="$2/data" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="unix:path=$2/no-bus"
     unset SDL_VIDEODRIVER
+}
+
+# Starts ./game of the current folder on the display, its errors into errors.txt, and waits for its
+# window and a few frames: sets game (the process) and window (the X window).
+start_game_window() {
+    ./game 2>errors.txt &
+    game=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "the game opened no window"; cat errors.txt; kill "$game"; exit 1; }
+    sleep 1  # some frames
 }

@@ -3,22 +3,15 @@
 # `xdotool windowclose` does, on a virtual X server: the game ends as on any close, with exit
 # code 0 and the save written. Usage: WindowClosedFromOutside.sh <the game's build folder>
 set -eu
+. "$(dirname "$0")/ScratchGame.sh"
 
 if [ "${1:-}" = "--inside" ]; then
     # On the virtual display: $2 is the game's folder.
     cd "$2"
-    ./game 2>errors.txt &
-    pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "the game opened no window"; cat errors.txt; kill "$pid"; exit 1; }
-    sleep 1  # some frames
+    start_game_window
     xdotool windowclose "$window"
     code=0
-    wait "$pid" || code=$?
+    wait "$game" || code=$?
     cat errors.txt
     exit "$code"
 fi
@@ -28,7 +21,6 @@ for tool in xvfb-run xdotool; do
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-. "$(dirname "$0")/ScratchGame.sh"
 make_scratch_game "$1" "$scratch"
 code=0
 xvfb-run -a "$0" --inside "$scratch/game" || code=$?
