@@ -102,6 +102,7 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
                     driven.latenciesMs.push_back(static_cast<double>(Nanoseconds(Clock::now()) - raisedAt) * 1e-6);
                 }
             }
+            players[i]->forgetTaken();
         }
         std::this_thread::sleep_for(kPass);
     }

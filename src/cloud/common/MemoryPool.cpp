@@ -30,23 +30,31 @@ void MemoryPool::grow(uint32_t count)
     auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + count * stride()));
     chunk->previous = chunks_;
     chunks_ = chunk;
-    auto* first = reinterpret_cast<char*>(chunk + 1);
-    for (uint32_t i = 0; i < count; ++i) {
-        auto* header = reinterpret_cast<Header*>(first + i * stride());
-        header->owner = this;
-        header->next = i + 1 < count ? reinterpret_cast<Header*>(first + (i + 1) * stride()) : nullptr;
+    uncut_ = reinterpret_cast<char*>(chunk + 1);
+    uncutCount_ = count;
+}
+
+MemoryPool::Header* MemoryPool::take()
+{
+    if (head_ != nullptr) {
+        Header* block = head_;
+        head_ = block->next;
+        return block;
     }
-    head_ = reinterpret_cast<Header*>(first);
+    auto* block = reinterpret_cast<Header*>(uncut_);
+    block->owner = this;
+    uncut_ += stride();
+    --uncutCount_;
+    return block;
 }
 
 void* MemoryPool::allocate()
 {
-    if (head_ == nullptr) {
+    if (empty()) {
         grow(growCount_);
     }
-    Header* block = head_;
-    head_ = block->next;
-    if (head_ == nullptr) {
+    Header* block = take();
+    if (empty()) {
         const uint32_t count = growIncrement_ != 0 ? growIncrement_ : growCount_;
         grow(count);
         growCount_ += count;
@@ -63,7 +71,7 @@ void MemoryPool::release(void* block)
 
 size_t MemoryPool::freeBlocks() const
 {
-    size_t count = 0;
+    size_t count = uncutCount_;
     for (const Header* block = head_; block != nullptr; block = block->next) {
         ++count;
     }

@@ -8,6 +8,9 @@ namespace Cloud::Common {
 // One size class of the pooled allocator: a free list of blocks of one power-of-two size, cut
 // from chunks taken from the global heap. Blocks go back to the list, never to the heap; a pool
 // returns its chunks only when it is destroyed. Not synchronised: the manager's lock guards it.
+// A chunk is cut one block at a time as blocks are asked for, not all at once when it comes: the
+// chunks double, and laying out one of a hundred megabytes would touch every page of it while
+// every other thread of the process waits on the lock.
 class MemoryPool {
 public:
     MemoryPool() = default;
@@ -44,8 +47,13 @@ private:
 
     void grow(uint32_t count);
     size_t stride() const;
+    bool empty() const { return head_ == nullptr && uncutCount_ == 0; }
+    Header* take();
 
     Header* head_ = nullptr;
+    // The rest of the newest chunk, not yet cut into blocks.
+    char* uncut_ = nullptr;
+    uint32_t uncutCount_ = 0;
     uint32_t blockSize_ = 0;
     uint32_t growCount_ = 0;
     uint32_t growIncrement_ = 0;

@@ -59,6 +59,15 @@ public:
         return take(events, eventsTaken_, [code](const EventData& e) { return e.getCode() == code; });
     }
 
+    // Lets go of what was taken, as a game lets go of an event it handled: a client kept for long
+    // otherwise holds every message it ever received.
+    void forgetTaken()
+    {
+        responses.erase(responses.begin(), responses.begin() + static_cast<std::ptrdiff_t>(responsesTaken_));
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(eventsTaken_));
+        responsesTaken_ = eventsTaken_ = 0;
+    }
+
     std::vector<OperationResponse> responses;
     std::vector<EventData> events;
 
