@@ -19,13 +19,7 @@ trap cleanup EXIT
 . "$(dirname "$0")/ScratchGame.sh"
 make_scratch_game "$1" "$scratch"
 
-Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$scratch/display")"
+start_virtual_display "$scratch"
 
 cd "$scratch/game"
 start_game_window

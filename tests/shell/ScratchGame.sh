@@ -14,6 +14,19 @@ make_scratch_game() {
     unset SDL_VIDEODRIVER
 }
 
+# Starts a virtual X server on a display number it picks itself (xvfb-run -a can hand two tests
+# started together the same number): sets server (the process) and DISPLAY. SCRATCH holds the
+# file the number comes through.
+start_virtual_display() {
+    Xvfb -displayfd 3 -nolisten tcp 3>"$1/display" 2>/dev/null &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$1/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(cat "$1/display")"
+}
+
 # Starts ./game of the current folder on the display, its errors into errors.txt, and waits for its
 # window and a few frames: sets game (the process) and window (the X window).
 start_game_window() {

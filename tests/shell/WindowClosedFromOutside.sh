@@ -3,27 +3,27 @@
 # `xdotool windowclose` does, on a virtual X server: the game ends as on any close, with exit
 # code 0 and the save written. Usage: WindowClosedFromOutside.sh <the game's build folder>
 set -eu
-. "$(dirname "$0")/ScratchGame.sh"
 
-if [ "${1:-}" = "--inside" ]; then
-    # On the virtual display: $2 is the game's folder.
-    cd "$2"
-    start_game_window
-    xdotool windowclose "$window"
-    code=0
-    wait "$game" || code=$?
-    cat errors.txt
-    exit "$code"
-fi
-
-for tool in xvfb-run xdotool; do
+for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+server=""
+cleanup() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/ScratchGame.sh"
 make_scratch_game "$1" "$scratch"
+start_virtual_display "$scratch"
+
+cd "$scratch/game"
+start_game_window
+xdotool windowclose "$window"
 code=0
-xvfb-run -a "$0" --inside "$scratch/game" || code=$?
+wait "$game" || code=$?
+cat errors.txt
 if [ "$code" -ne 0 ]; then
     echo "the game ended with exit code $code"
     exit 1
