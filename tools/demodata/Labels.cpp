@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "AssetSources.h"
 #include "data/FileBytes.h"
@@ -36,10 +37,12 @@ void Blend(TextureData& picture, const TextureData& page, eng::core::RectF uv, i
     }
 }
 
-// Read once for all labels: the font is some megabytes, and every button and name has a label.
-const std::vector<uint8_t>& SystemFont()
+// Read once and shared by every font opened for a label: the file is some megabytes, and every
+// button and name has a label.
+const std::shared_ptr<const std::vector<uint8_t>>& SystemFont()
 {
-    static const std::vector<uint8_t> bytes = ReadFileBytes(kSystemFontFile).value_or(std::vector<uint8_t>{});
+    static const auto bytes = std::make_shared<const std::vector<uint8_t>>(
+        ReadFileBytes(kSystemFontFile).value_or(std::vector<uint8_t>{}));
     return bytes;
 }
 
@@ -47,7 +50,7 @@ const std::vector<uint8_t>& SystemFont()
 
 bool DrawLabel(TextureData& picture, const std::string& label)
 {
-    const std::vector<uint8_t>& trueType = SystemFont();
+    const auto& trueType = SystemFont();
     const auto text = ToText(label);
     eng::core::FontDescription description;
     description.size = std::clamp(picture.height * 3 / 5, kSmallestLabel, kLargestLabel);
