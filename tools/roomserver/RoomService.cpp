@@ -1,5 +1,6 @@
 #include "roomserver/RoomService.h"
 
+#include <poll.h>
 #include <sys/random.h>
 
 #include <algorithm>
@@ -185,11 +186,35 @@ void RoomService::start()
         return;
     }
     thread_ = std::thread([this] {
+        auto nextStep = std::chrono::steady_clock::now();
         while (running_.load()) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (std::chrono::steady_clock::now() >= nextStep) {
+                step();
+                nextStep = std::chrono::steady_clock::now() + kStepPeriod;
+            } else {
+                relay();
+            }
+            awaitDatagrams(nextStep);
         }
     });
+}
+
+void RoomService::relay()
+{
+    name_.relay();
+    master_.relay();
+    game_.relay();
+}
+
+void RoomService::awaitDatagrams(std::chrono::steady_clock::time_point until)
+{
+    std::array<pollfd, 3> sockets{};
+    const std::array<const ServerPort*, 3> ports{&name_, &master_, &game_};
+    for (size_t i = 0; i < ports.size(); ++i) {
+        sockets[i] = {ports[i]->datagramHandle(), POLLIN, 0};
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    ::poll(sockets.data(), sockets.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
 }
 
 void RoomService::stop()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -97,6 +98,11 @@ public:
     void forget(ClientLink& link);
 
 private:
+    // Takes new datagrams on every port and relays them, between steps.
+    void relay();
+    // Until a datagram arrives on a port or the time comes.
+    void awaitDatagrams(std::chrono::steady_clock::time_point until);
+
     // The key a client agreed on and the cipher over it; the key is wiped when the client goes.
     struct SessionKey {
         SessionKey() = default;
@@ -200,6 +206,10 @@ private:
     // since it was made.
     Bytes lobbyList_;
     int lastGeneratedName_ = 0;
+    // How often a started service steps every link: what comes by TCP, resends and silences wait
+    // for the next step; datagrams are taken and relayed as soon as they arrive.
+    static constexpr std::chrono::milliseconds kStepPeriod{1};
+
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

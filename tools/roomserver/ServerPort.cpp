@@ -28,6 +28,23 @@ void ServerPort::step()
     receiveDatagrams();
     acceptConnections();
     serviceLinks();
+    // What the links' messages and closings queued for links serviced before them.
+    servicePending();
+}
+
+void ServerPort::relay()
+{
+    receiveDatagrams();
+    servicePending();
+}
+
+void ServerPort::servicePending()
+{
+    // Servicing one link may queue messages for others, which join the list.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        pending_[i]->service();
+    }
+    pending_.clear();
 }
 
 void ServerPort::receiveDatagrams()
@@ -38,7 +55,8 @@ void ServerPort::receiveDatagrams()
         auto& link = udpLinks_[keyOf(sender)];
         if (!link) {
             link = std::make_unique<UdpClientLink>(
-                clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
+                clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); },
+                [this](UdpClientLink& pending) { pending_.push_back(&pending); });
             link->setMessageHandler(onMessage_);
         }
         link->receive(datagram, length);
@@ -74,6 +92,7 @@ void ServerPort::serviceLinks()
         it->second->service();
         if (it->second->closed()) {
             onClosed_(*it->second);
+            std::erase(pending_, it->second.get());
             it = udpLinks_.erase(it);
         } else {
             ++it;

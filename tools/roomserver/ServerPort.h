@@ -33,6 +33,11 @@ public:
     std::string address(ClientLink::Transport transport) const;
     // Takes new datagrams and connections, services every link and lets go of the closed ones.
     void step();
+    // Takes new datagrams and services only the UDP links that have something to deliver or
+    // send: between steps, so a relayed message goes on as soon as it arrives.
+    void relay();
+    // The UDP socket, for waiting until a datagram arrives.
+    int datagramHandle() const { return udp_.handle(); }
     size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
     void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
 
@@ -40,6 +45,7 @@ private:
     void receiveDatagrams();
     void acceptConnections();
     void serviceLinks();
+    void servicePending();
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
@@ -51,6 +57,8 @@ private:
     // By the client's address and port.
     std::map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
     std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;
+    // The UDP links with something to deliver or send since they were last serviced.
+    std::vector<UdpClientLink*> pending_;
 };
 
 }  // namespace RoomServer

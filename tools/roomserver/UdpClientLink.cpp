@@ -2,8 +2,9 @@
 
 namespace RoomServer {
 
-UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender)
-    : clock_(clock), endpoint_(clock, std::move(sender)), lastReceived_(clock.now())
+UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender,
+                             PendingHandler onPending)
+    : clock_(clock), endpoint_(clock, std::move(sender)), lastReceived_(clock.now()), onPending_(std::move(onPending))
 {
     endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { deliver(bytes, length); });
 }
@@ -12,16 +13,30 @@ void UdpClientLink::receive(uint8_t* datagram, size_t length)
 {
     lastReceived_ = clock_.now();
     endpoint_.receive(datagram, length);
+    // What arrived wants delivering and acknowledging.
+    if (endpoint_.isConnected()) {
+        markPending();
+    }
 }
 
 void UdpClientLink::send(const uint8_t* bytes, size_t length)
 {
     endpoint_.sendReliable(0, bytes, length);
+    markPending();
 }
 
 void UdpClientLink::service()
 {
+    pending_ = false;
     endpoint_.service();
+}
+
+void UdpClientLink::markPending()
+{
+    if (!pending_ && onPending_) {
+        pending_ = true;
+        onPending_(*this);
+    }
 }
 
 bool UdpClientLink::closed() const

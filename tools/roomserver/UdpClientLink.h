@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/EnetEndpoint.h"
 #include "roomserver/ClientLink.h"
@@ -10,7 +12,10 @@ namespace RoomServer {
 // datagrams its port receives from this client's address.
 class UdpClientLink : public ClientLink {
 public:
-    UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender);
+    // Told when the link has something to send, once until it is serviced.
+    using PendingHandler = std::function<void(UdpClientLink& link)>;
+
+    UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender, PendingHandler onPending);
 
     void receive(uint8_t* datagram, size_t length);
     // Whether the datagrams so far opened a connection; a stray datagram does not.
@@ -23,9 +28,13 @@ public:
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
 
 private:
+    void markPending();
+
     const Cloud::Platform::TickClock& clock_;
     Cloud::Wire::Internal::EnetEndpoint endpoint_;
     uint32_t lastReceived_;
+    PendingHandler onPending_;
+    bool pending_ = false;
 };
 
 }  // namespace RoomServer

@@ -22,6 +22,8 @@ public:
 
     bool valid() const { return socket_ >= 0; }
     uint16_t port() const { return port_; }
+    // The descriptor, for waiting until a datagram arrives; -1 when not valid.
+    int handle() const { return socket_; }
     // The next datagram (valid until the next call) and its length; nullptr when none waits.
     // One above the protocol's size is skipped.
     uint8_t* receive(size_t& length);

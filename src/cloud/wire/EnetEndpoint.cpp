@@ -11,6 +11,7 @@ namespace {
 
 constexpr size_t kConnectChannelCountOffset = 8;
 constexpr uint8_t kMaxChannels = 254;
+constexpr int kMaxBackOffDoublings = 3;
 
 }  // namespace
 
@@ -189,7 +190,9 @@ void EnetEndpoint::resend()
 {
     const int32_t now = serverTime();
     for (auto it = sent_.begin(); it != sent_.end();) {
-        if (now - it->sentTime > resendInterval_) {
+        // Each resend of a command waits twice as long as the last: a client that is slow to
+        // acknowledge because the service is busy is not sent everything again every interval.
+        if (now - it->sentTime > resendInterval_ << std::clamp(it->sentCount - 1, 0, kMaxBackOffDoublings)) {
             ++resentCount_;
             outgoing_.push_back(std::move(*it));
             it = sent_.erase(it);
@@ -210,6 +213,7 @@ void EnetEndpoint::flush()
         append(command);
         if (command.isReliable()) {
             command.sentTime = now;
+            ++command.sentCount;
             sent_.push_back(std::move(command));
         }
     }

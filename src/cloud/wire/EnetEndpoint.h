@@ -31,7 +31,8 @@ public:
     EnetEndpoint(const Platform::TickClock& clock, Sender sender);
 
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
-    // How long a reliable command waits for its acknowledgement before it goes again.
+    // How long a reliable command waits for its acknowledgement before it first goes again; each
+    // further resend waits twice as long, up to eight times this.
     void setResendInterval(int32_t milliseconds) { resendInterval_ = milliseconds; }
 
     // From now on every datagram goes out encrypted, and encrypted ones are read.
