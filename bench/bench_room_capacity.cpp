@@ -4,21 +4,29 @@
 // seconds. The players are driven by threads of their own, each servicing its players every
 // millisecond.
 //
+// The service runs in a process of its own, as tools/roomserver does, so that its CPU time is
+// its own and the players' threads share no memory pool or cache lines with it.
+//
 // Counters: cpu_per_room_pct, the service's CPU time per room as a share of one core (the
-// process's CPU time less the players' threads'); rooms_per_core, how many such rooms one core
+// service process's CPU time); rooms_per_core, how many such rooms one core
 // would hold (target at least 500); p99_ms, the 99th percentile of the time from raising an event
 // to the other player's taking it (target at most 5; it includes up to a millisecond of the
 // player's own servicing); delivered, the share of the events raised that arrived within the run;
 // driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
 // pace).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,12 +63,21 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double ProcessCpuSeconds()
+// User and system time of another process, from its stat line.
+double ProcessCpuSeconds(pid_t process)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's name, which ends with the last ')': utime and stime are
+    // the 14th and 15th of the line.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 int64_t Nanoseconds(Clock::time_point time) { return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(); }
@@ -110,17 +127,73 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
     return driven;
 }
 
+// The service in a child process, started on its own thread; it stops when this ends.
+class ServiceProcess {
+public:
+    ServiceProcess()
+    {
+        int toParent[2];
+        int toChild[2];
+        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
+        process_ = ::fork();
+        if (process_ == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            Serve(toParent[1], toChild[0]);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        stop_ = toChild[1];
+        char addresses[128] = {};
+        const ssize_t length = ::read(toParent[0], addresses, sizeof addresses - 1);
+        ::close(toParent[0]);
+        std::istringstream(std::string(addresses, static_cast<size_t>(std::max<ssize_t>(length, 0)))) >> gameUdp_ >> nameTcp_;
+    }
+    ~ServiceProcess()
+    {
+        if (process_ <= 0) return;
+        ::close(stop_);
+        ::waitpid(process_, nullptr, 0);
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    pid_t id() const { return process_; }
+    const std::string& gameUdp() const { return gameUdp_; }
+    const std::string& nameTcp() const { return nameTcp_; }
+
+private:
+    // The child: tells its addresses, runs until the parent closes its pipe or goes.
+    [[noreturn]] static void Serve(int toParent, int fromParent)
+    {
+        {
+            RoomService service;
+            const std::string addresses = service.address(Role::Game, Transport::Udp) + " " + service.address(Role::Name, Transport::Tcp);
+            service.start();
+            if (::write(toParent, addresses.data(), addresses.size()) == static_cast<ssize_t>(addresses.size())) {
+                char byte = 0;
+                while (::read(fromParent, &byte, 1) > 0) {
+                }
+            }
+            service.stop();
+        }
+        ::_exit(0);
+    }
+
+    pid_t process_ = -1;
+    int stop_ = -1;
+    std::string gameUdp_;
+    std::string nameTcp_;
+};
+
 class Rooms {
 public:
-    Rooms() { service.start(); }
-    ~Rooms() { service.stop(); }
-
     // Two players in a room of that name; false when the service did not let them in.
     bool Open(const std::u16string& name)
     {
         for (int i = 0; i < 2; ++i) {
             auto player = makeClient(Transport::Udp);
-            player->connect(service.address(Role::Game, Transport::Udp));
+            player->connect(service.gameUdp());
             if (!runUntil(nullptr, {player.get()}, [&] { return player->connected(); }, kSetUpPatience) ||
                 !Ask(*player, Request(230, {{221, ValueObject<JString>(Secret())}})) ||
                 !Ask(*player, Request(226, {{255, ValueObject<JString>(JString(name.c_str()))}, {215, ValueObject<unsigned char>(1)}}))) {
@@ -133,8 +206,9 @@ public:
         return true;
     }
 
+    // Made before the players, so the child holds none of their sockets.
+    ServiceProcess service;
     std::vector<std::unique_ptr<RawClient>> players;
-    RoomService service;
 
 private:
     bool Ask(RawClient& client, const OperationRequest& request)
@@ -150,7 +224,7 @@ private:
     JString Secret()
     {
         auto client = makeClient(Transport::Tcp);
-        client->connect(service.address(Role::Name, Transport::Tcp));
+        client->connect(service.nameTcp());
         runUntil(nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
         const OperationRequest request =
             Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}});
@@ -184,19 +258,18 @@ void RoomCapacity(benchmark::State& state)
         std::vector<std::vector<RawClient*>> shares(kDriverThreads);
         for (size_t i = 0; i < rooms.players.size(); ++i) shares[(i / 2) % kDriverThreads].push_back(rooms.players[i].get());
         std::vector<Driven> driven(kDriverThreads);
-        const double processStart = ProcessCpuSeconds();
+        const double serviceStart = ProcessCpuSeconds(rooms.service.id());
         const auto end = Clock::now() + kRun;
         {
             std::vector<std::jthread> drivers;
             for (unsigned t = 0; t < kDriverThreads; ++t) drivers.emplace_back([&, t] { driven[t] = Drive(shares[t], end); });
         }
-        double serviceSeconds = ProcessCpuSeconds() - processStart;
+        const double serviceSeconds = ProcessCpuSeconds(rooms.service.id()) - serviceStart;
         std::vector<double> latencies;
         int64_t raised = 0;
         double driverSeconds = 0;
         for (const Driven& share : driven) {
             driverSeconds += share.cpuSeconds;
-            serviceSeconds -= share.cpuSeconds;
             raised += share.raised;
             latencies.insert(latencies.end(), share.latenciesMs.begin(), share.latenciesMs.end());
         }
