@@ -209,6 +209,7 @@ private:
     // How often a started service steps every link: what comes by TCP, resends and silences wait
     // for the next step; datagrams are taken and relayed as soon as they arrive.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
+    static constexpr std::chrono::microseconds kRelayPause{200};
 
     std::atomic<bool> running_{false};
     std::thread thread_;

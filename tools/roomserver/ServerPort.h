@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +55,7 @@ private:
     Cloud::Wire::Internal::EndpointSocket udp_;
     ServerSocket tcp_;
     // By the client's address and port.
-    std::map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
+    std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
     std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;
     // The UDP links with something to deliver or send since they were last serviced.
     std::vector<UdpClientLink*> pending_;
