@@ -62,6 +62,8 @@ void ServerPort::receiveDatagrams()
         link->receive(datagram, length);
         // Only a connect opens a link; anything else from an unknown address is dropped.
         if (!link->connected()) {
+            // A link that closed in this batch may already wait to be serviced.
+            std::erase(pending_, link.get());
             udpLinks_.erase(keyOf(sender));
         }
     }
