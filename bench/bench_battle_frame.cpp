@@ -16,7 +16,9 @@
 // <= 2), beside bare_p99_x_median; hitches, game frames over 50 ms, beside bare_hitches, the bare
 // loop's (a loaded machine's), and worst_cpu_ms, the most processor time the game's thread spent
 // on one frame (loading, decoding and uploading all happen on it; llvmpipe copies uploads there
-// too); quads and draw calls of both; overdraw, how many times over the quads cover the picture;
+// too); first_frame_ms and first_frame_cpu_ms, wall and thread time of the frame, drawn before the
+// measured ones, in which the whole crowd appears at once (the views load and decode the pictures
+// of kinds first seen there, and the renderer uploads them; target under 50 ms); quads and draw calls of both; overdraw, how many times over the quads cover the picture;
 // differing_pct, the share of pixels of one frame that differ between the two read-backs
 // (materials such as the field's terrain are drawn by the bare loop as plain textures), beside
 // lit_pct, the share of the game's pixels not black.
@@ -126,6 +128,18 @@ private:
     }
 };
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
 // The guest's battle of a hosted room with the crowd in it, on the engine the caller started.
 class CrowdedBattle {
 public:
@@ -143,8 +157,6 @@ public:
         eng::Engine::ChangeScene(battle_, true);
         bench::Frame();
         bench::Frame();
-        world_->ApplyServerCommands(crowd_.Creation());
-        bench::Frame();
     }
     ~CrowdedBattle()
     {
@@ -157,6 +169,12 @@ public:
 
     bool Ok() const { return world_ != nullptr; }
     double Views() const { return static_cast<double>(battle_->GetViewCount()); }
+    // The guest's frame in which the whole crowd appears at once.
+    void Appear()
+    {
+        world_->ApplyServerCommands(crowd_.Creation());
+        bench::Frame();
+    }
     // The host's batch for the next frame.
     CommandList NextBatch() { return crowd_.States(++frame_); }
     // The guest's frame with `batch` come in.
@@ -184,6 +202,8 @@ void BM_BattleFrame(benchmark::State& state)
         CrowdedBattle battle;
         if (!battle.Ok()) {
             state.SkipWithError("the demo game did not start");
+        } else {
+            battle.Appear();
         }
         std::vector<double> seconds;
         for (auto _ : state) {
@@ -201,18 +221,6 @@ void BM_BattleFrame(benchmark::State& state)
         }
     }
     eng::Engine::Terminate();
-}
-
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double WallMs()
-{
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
 // The window's picture as OpenGL reads it.
@@ -295,6 +303,15 @@ void BM_BusyBattleOnGl(benchmark::State& state)
         core->SetRedrawingUnchanged(true);
         recorder->SetRecordingRuns(true);
         bare::QuadLoop bare;
+        double firstMs = 0, firstCpuMs = 0;
+        if (battle.Ok()) {
+            const double start = WallMs();
+            const double cpuStart = ThreadCpuMs();
+            battle.Appear();
+            glFinish();
+            firstCpuMs = ThreadCpuMs() - cpuStart;
+            firstMs = WallMs() - start;
+        }
         std::vector<double> gameMs, gameCpuMs, bareMs;
         for (auto _ : state) {
             const CommandList batch = battle.NextBatch();
@@ -341,6 +358,8 @@ void BM_BusyBattleOnGl(benchmark::State& state)
             state.counters["differing_pct"] = differing;
             state.counters["lit_pct"] = lit;
             state.counters["views"] = battle.Views();
+            state.counters["first_frame_ms"] = firstMs;
+            state.counters["first_frame_cpu_ms"] = firstCpuMs;
         }
         recorder->SetRecordingRuns(false);
         core->SetRedrawingUnchanged(false);
