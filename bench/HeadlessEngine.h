@@ -23,21 +23,31 @@ inline void Frame()
     eng::Engine::UpdateFrame();
 }
 
-// False, with the benchmark skipped, when the core or the demo data cannot be had.
-inline bool StartHeadlessEngine(benchmark::State& state, bool waitVSync = true)
+// False, with the benchmark skipped, when the core (with its window, unless headless) or the demo
+// data cannot be had.
+inline bool StartEngine(benchmark::State& state, eng::core::DeviceKind device, bool waitVSync = true)
 {
     eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
     eng::InitOptions options;
-    options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
+    options.deviceKind = static_cast<int32_t>(device);
     if (!waitVSync) {
         options.waitVSync = 0;
     }
-    if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
-        !eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
-        state.SkipWithError("no engine or no demo data");
+    if (!eng::Engine::Initialize(u"bench", 960, 540, options)) {
+        state.SkipWithError("no engine or no window");
+        return false;
+    }
+    if (!eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
+        eng::Engine::Terminate();
+        state.SkipWithError("no demo data");
         return false;
     }
     return true;
+}
+
+inline bool StartHeadlessEngine(benchmark::State& state, bool waitVSync = true)
+{
+    return StartEngine(state, eng::core::DeviceKind::Headless, waitVSync);
 }
 
 // Lets go of the benchmark's scene, so that its objects go before the engine does.

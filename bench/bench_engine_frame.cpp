@@ -30,7 +30,7 @@
 #include "engine/Scene.h"
 #include "engine/TextureObject2D.h"
 #include "engine/core/CoreLibrary.h"
-#include "machine/BareGl.h"
+#include "machine/BareQuadLoop.h"
 
 namespace {
 
@@ -367,118 +367,40 @@ void BM_PlainVectorOnCoreFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PlainVectorOnCoreFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The peer of the engine frame on the real renderer: the same quads drawn the plainest way, with
-// one vertex upload and one glDrawArrays per texture, straight into the window.
+// The peer of the engine frame on the real renderer: the same quads from copies of the same
+// textures, drawn the plainest way with one glDrawArrays per texture, straight into the window.
 class BareGlLoop {
 public:
     explicit BareGlLoop(const std::vector<std::vector<eng::core::Vector2DF>>& cornersByTexture)
     {
-        program_ = Link();
-        glGenVertexArrays(1, &vertexArray_);
-        glGenBuffers(1, &buffer_);
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        const eng::core::RectI screen{0, 0, 960, 540};
+        std::vector<eng::core::DrawnRun> runs;
+        std::vector<eng::core::DrawnVertex> vertices;
         for (int t = 0; t < kTextures; ++t) {
             GLuint texture = 0;
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, TexturePixels(t).data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             textures_.push_back(texture);
-            first_.push_back(static_cast<GLint>(vertices_.size()));
+            runs.push_back({texture, eng::core::AlphaBlend::Blend, true, screen, screen,
+                            static_cast<int32_t>(vertices.size()), static_cast<int32_t>(cornersByTexture[t].size())});
             for (const auto& corner : cornersByTexture[t]) {
-                AddQuad(corner.X, corner.Y);
+                const float x = corner.X, y = corner.Y;
+                vertices.push_back({{x, y}, {0, 0}, {}});
+                vertices.push_back({{x + kSide, y}, {1, 0}, {}});
+                vertices.push_back({{x + kSide, y + kSide}, {1, 1}, {}});
+                vertices.push_back({{x, y + kSide}, {0, 1}, {}});
             }
-            counts_.push_back(static_cast<GLsizei>(vertices_.size()) - first_.back());
         }
+        loop_.Load(runs, vertices);
     }
-    ~BareGlLoop()
-    {
-        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-        glDeleteBuffers(1, &buffer_);
-        glDeleteVertexArrays(1, &vertexArray_);
-        glDeleteProgram(program_);
-    }
+    ~BareGlLoop() { glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data()); }
 
-    void Frame(SDL_Window* window)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 960, 540);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program_);
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                     GL_STREAM_DRAW);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, 0);
-        for (size_t t = 0; t < textures_.size(); ++t) {
-            glBindTexture(GL_TEXTURE_2D, textures_[t]);
-            glDrawArrays(GL_TRIANGLES, first_[t], counts_[t]);
-        }
-        SDL_GL_SwapWindow(window);
-    }
+    void Frame(SDL_Window* window) { loop_.Frame(window); }
 
 private:
-    struct Vertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-    };
-
-    static GLuint Link()
-    {
-        return bare::LinkProgram(R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_texCoord;
-layout(location = 2) in vec4 a_color;
-out vec2 v_texCoord;
-out vec4 v_color;
-void main()
-{
-    gl_Position = vec4(a_position.x / 480.0 - 1.0, 1.0 - a_position.y / 270.0, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-})",
-                                 R"(#version 330 core
-in vec2 v_texCoord;
-in vec4 v_color;
-uniform sampler2D u_texture;
-out vec4 fragColor;
-void main()
-{
-    fragColor = texture(u_texture, v_texCoord) * v_color;
-})");
-    }
-    void AddQuad(float x, float y)
-    {
-        const Vertex corners[4] = {{x, y, 0, 0, 255, 255, 255, 255},
-                                   {x + kSide, y, 1, 0, 255, 255, 255, 255},
-                                   {x + kSide, y + kSide, 1, 1, 255, 255, 255, 255},
-                                   {x, y + kSide, 0, 1, 255, 255, 255, 255}};
-        for (int corner : {0, 1, 2, 0, 2, 3}) {
-            vertices_.push_back(corners[corner]);
-        }
-    }
-
-    GLuint program_ = 0;
-    GLuint vertexArray_ = 0;
-    GLuint buffer_ = 0;
+    bare::QuadLoop loop_;
     std::vector<GLuint> textures_;
-    std::vector<Vertex> vertices_;
-    std::vector<GLint> first_;
-    std::vector<GLsizei> counts_;
 };
 
 double ThreadCpuMs()

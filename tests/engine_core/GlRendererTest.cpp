@@ -258,6 +258,37 @@ TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)
     EXPECT_EQ(At(190, 190).r, 0);
 }
 
+// Asked to, the renderer keeps the quads it sent the driver, with the camera they went through and
+// their texture's place on its atlas page.
+TEST_F(GlRendererTest, RecordsTheRunsItSendsTheDriverWhenAsked)
+{
+    Sprite({100, 100});
+    auto* camera = Own(factory_->CreateCameraObject2D());
+    camera->SetSrc({0, 0, 480, 270});
+    camera->SetDst({0, 0, 960, 540});
+    layer_->AddObject(camera);
+    auto* recorder = (*core_)->GetRecorder();
+    DrawFrame();
+    EXPECT_TRUE(recorder->GetDrawnRuns().empty());
+
+    recorder->SetRecordingRuns(true);
+    DrawFrame();
+    const auto& runs = recorder->GetDrawnRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(runs[0].texture, 0u);
+    EXPECT_EQ(runs[0].quads, 1);
+    EXPECT_EQ(runs[0].source.Width, 480);
+    EXPECT_EQ(runs[0].destination.Width, 960);
+    const auto& vertices = recorder->GetDrawnVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices[0].position.X, 100);
+    EXPECT_EQ(vertices[2].position.X, 140);
+    EXPECT_EQ(vertices[2].position.Y, 120);
+    const float page = GlRenderer::kAtlasPageSide;
+    EXPECT_FLOAT_EQ(vertices[2].uv.X - vertices[0].uv.X, 4 / page);
+    EXPECT_FLOAT_EQ(vertices[2].uv.Y - vertices[0].uv.Y, 2 / page);
+}
+
 // A frame that would show the picture the window holds is neither drawn nor shown again. A moved
 // sprite, new pixels in a texture, a fade's step and an uncovered window are; a left-out frame
 // captured still gives its picture.

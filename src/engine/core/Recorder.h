@@ -27,6 +27,26 @@ struct DrawRecord {
     std::vector<std::pair<std::string, Vector2DF>> materialVectors;
 };
 
+// One run of quads the renderer sent the driver in the last shown frame, as a plain loop would draw
+// them again: the driver's texture (a material's first), blend and filter, the camera they were
+// drawn through, and where their vertices lie in GetDrawnVertices (four a quad).
+struct DrawnRun {
+    uint32_t texture = 0;
+    AlphaBlend blend = AlphaBlend::Blend;
+    bool linear = true;
+    RectI source{};       // the part of the layer the camera shows, in the layer's pixels
+    RectI destination{};  // where that shows in the window's picture
+    int32_t firstVertex = 0;
+    int32_t quads = 0;
+};
+
+// A corner of a drawn quad: in the layer's pixels, and in the driver's texture (atlas place applied).
+struct DrawnVertex {
+    Vector2DF position;
+    Vector2DF uv;
+    Color color;
+};
+
 // A scene change drawn by the core in the last drawn frame.
 struct TransitionRecord {
     bool hasPrevious = false;
@@ -52,6 +72,11 @@ public:
     virtual const std::vector<TransitionRecord>& GetTransitions() const = 0;
     // The draw calls the renderer made for the last shown frame (none without a window).
     virtual int32_t GetDrawCalls() const = 0;
+    // What the renderer sent the driver for the last shown frame, kept only while asked for, since
+    // it copies every quad (nothing without a window).
+    virtual void SetRecordingRuns(bool recording) = 0;
+    virtual const std::vector<DrawnRun>& GetDrawnRuns() const = 0;
+    virtual const std::vector<DrawnVertex>& GetDrawnVertices() const = 0;
     // Every sound call since the last clear.
     virtual const std::vector<SoundRecord>& GetSounds() const = 0;
     virtual void ClearSounds() = 0;

@@ -238,6 +238,25 @@ const std::vector<DrawRecord>& CoreImpl::GetDraws() const
     return draws_;
 }
 
+void CoreImpl::SetRecordingRuns(bool recording)
+{
+    if (renderer_) {
+        renderer_->SetRecordingRuns(recording);
+    }
+}
+
+const std::vector<DrawnRun>& CoreImpl::GetDrawnRuns() const
+{
+    static const std::vector<DrawnRun> none;
+    return renderer_ ? renderer_->DrawnRuns() : none;
+}
+
+const std::vector<DrawnVertex>& CoreImpl::GetDrawnVertices() const
+{
+    static const std::vector<DrawnVertex> none;
+    return renderer_ ? renderer_->DrawnVertices() : none;
+}
+
 void CoreImpl::DrawSceneToWindow(Scene* scene)
 {
     if (scene == nullptr) {

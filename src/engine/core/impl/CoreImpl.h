@@ -83,6 +83,9 @@ public:
     const std::vector<DrawRecord>& GetDraws() const override;
     const std::vector<TransitionRecord>& GetTransitions() const override { return transitions_; }
     int32_t GetDrawCalls() const override { return renderer_ ? renderer_->DrawCallsLastFrame() : 0; }
+    void SetRecordingRuns(bool recording) override;
+    const std::vector<DrawnRun>& GetDrawnRuns() const override;
+    const std::vector<DrawnVertex>& GetDrawnVertices() const override;
     const std::vector<SoundRecord>& GetSounds() const override { return sounds_; }
     void ClearSounds() override { sounds_.clear(); }
     void SetKey(Keys key, bool down) override { input_.InjectKey(key, down); }

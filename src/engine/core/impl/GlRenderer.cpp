@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/impl/GpuNames.h"
 #include "engine/core/impl/VideoDriver.h"
@@ -398,6 +399,8 @@ GlRenderer::Source GlRenderer::Locate(TextureData& texture)
 void GlRenderer::BeginFrame()
 {
     drawCalls_ = 0;
+    drawnRuns_.clear();
+    drawnVertices_.clear();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     direct_ = width == kScreenWidth && height == kScreenHeight;
@@ -545,6 +548,9 @@ void GlRenderer::DrawPending()
         batches_.clear();
         return;
     }
+    if (recordingRuns_) {
+        RecordPending();
+    }
     glUseProgram(program_);
     const int32_t baseVertex = UploadVertices();
     int32_t mostQuads = 0;
@@ -568,6 +574,26 @@ void GlRenderer::DrawPending()
     glViewport(0, 0, kScreenWidth, kScreenHeight);
     vertices_.clear();
     batches_.clear();
+}
+
+// The queued quads as DrawPending sends them: every run through every camera.
+void GlRenderer::RecordPending()
+{
+    const auto firstVertex = static_cast<int32_t>(drawnVertices_.size());
+    for (const Vertex& vertex : vertices_) {
+        drawnVertices_.push_back({{vertex.x, vertex.y}, {vertex.u, vertex.v}, {vertex.r, vertex.g, vertex.b, vertex.a}});
+    }
+    for (const auto& [source, destination] : cameras_) {
+        for (const auto& batch : batches_) {
+            uint32_t texture = batch.texture;
+            if (batch.material != nullptr) {
+                const auto& slots = batch.material->textures;
+                texture = Upload(!slots.empty() && slots[0].texture ? *slots[0].texture : *white_);
+            }
+            drawnRuns_.push_back({texture, batch.blend, batch.linear, source, destination,
+                                  firstVertex + batch.firstQuad * 4, batch.quads});
+        }
+    }
 }
 
 void GlRenderer::DrawBatch(const Batch& batch, int32_t baseVertex)
@@ -712,10 +738,12 @@ void GlRenderer::Present()
     if (!warmedUp_) {
         warmedUp_ = true;
         const int32_t frameCalls = drawCalls_;
+        const bool recording = std::exchange(recordingRuns_, false);
         if (BuildSpriteShader()) {
             WarmUp();
         }
         drawCalls_ = frameCalls;  // none of the frame's drawing
+        recordingRuns_ = recording;
     }
 }
 

@@ -55,6 +55,10 @@ public:
     void SetBatching(bool batching) { batching_ = batching; }
     // The draw calls of the last presented frame.
     int32_t DrawCallsLastFrame() const { return drawCallsLastFrame_; }
+    // What was sent to the driver since the frame began, kept only while recording.
+    void SetRecordingRuns(bool recording) { recordingRuns_ = recording; }
+    const std::vector<DrawnRun>& DrawnRuns() const { return drawnRuns_; }
+    const std::vector<DrawnVertex>& DrawnVertices() const { return drawnVertices_; }
 
     // Atlas pages are this large; textures up to kAtlasMaxSide on both sides go on them.
     static constexpr int32_t kAtlasPageSide = 1024;
@@ -117,6 +121,7 @@ private:
     uint32_t Upload(TextureData& texture);
 
     void DrawPending();
+    void RecordPending();
     void DrawBatch(const Batch& batch, int32_t baseVertex);
     void DrawMaterial(const Batch& batch, int32_t baseVertex);
     bool Prepare(ShaderData& shader);
@@ -166,6 +171,9 @@ private:
     int32_t indexQuads_ = 0;
     int32_t drawCalls_ = 0;
     int32_t drawCallsLastFrame_ = 0;
+    bool recordingRuns_ = false;
+    std::vector<DrawnRun> drawnRuns_;
+    std::vector<DrawnVertex> drawnVertices_;
 };
 
 }  // namespace eng::core
