@@ -82,6 +82,7 @@ bool GameShell::Start()
     }
     // The game data loads while the graphics driver starts; a failure of the engine is told first.
     std::optional<std::string> dataFailure;
+    vrl::InputMethod::AskForWholeCompositions();
     const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
                                                  [this, &dataFailure] { dataFailure = LoadGameData(); });
     if (!started) {

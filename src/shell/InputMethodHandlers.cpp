@@ -60,9 +60,13 @@ bool HookedWindowEvent(const SDL_Event& event)
     return taken;
 }
 
-void InstallWindowMessageHook(eng::core::Core& core)
+void AskForWholeCompositions()
 {
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+}
+
+void InstallWindowMessageHook(eng::core::Core& core)
+{
     GetSdlTextInput().Synchronize();
     core.AddWindowEventHandler(&Hook());
 }

@@ -13,7 +13,9 @@ class Core;
 // The window-message handler list: every text box's input method, in the order the boxes were
 // made, offered each window event before the engine core handles it.
 //
-// The shell connects it once, right after the engine started and before the main loop:
+// The shell asks SDL for whole compositions before the engine starts:
+//     vrl::InputMethod::AskForWholeCompositions();
+// connects the list once, right after the engine started and before the main loop:
 //     vrl::InputMethod::InstallWindowMessageHook(*eng::Engine::GetCore());
 // and disconnects it before the engine is terminated:
 //     vrl::InputMethod::UninstallWindowMessageHook(*eng::Engine::GetCore());
@@ -33,8 +35,11 @@ void RemoveWindowMessageHandler(const InputMethod* handler);
 // methods has a use for it.
 bool HookedWindowEvent(const SDL_Event& event);
 
-// Lets SDL deliver long compositions whole (SDL_TEXTEDITING_EXT), switches SDL's text input off
-// until a text box takes text, and registers the handler list with the core.
+// Lets SDL deliver long compositions whole (SDL_TEXTEDITING_EXT). Called before the engine starts:
+// SDL's hints have no lock, and its audio thread reads them as it starts.
+void AskForWholeCompositions();
+// Switches SDL's text input off until a text box takes text, and registers the handler list with
+// the core.
 void InstallWindowMessageHook(eng::core::Core& core);
 // Unregisters the handler list and empties it (boxes still alive at shut-down are never
 // released one by one).

@@ -23,8 +23,9 @@ constexpr int kKills = 100;
 // kills land anywhere within a few saves.
 constexpr int kMaxDelayMicroseconds = 40000;
 
-// The child: starts as the game does (loading, which removes a stale temporary file) and then
-// saves a rising number of points until it is killed.
+// The child: starts as the game does (loading, which removes a stale temporary file), tells the
+// parent through the pipe that its saves begin, and then saves a rising number of points until it
+// is killed.
 int TemporaryFiles(const ScratchFolder& folder)
 {
     int count = 0;
@@ -34,12 +35,14 @@ int TemporaryFiles(const ScratchFolder& folder)
     return count;
 }
 
-[[noreturn]] void SaveUntilKilled(const std::string& path)
+[[noreturn]] void SaveUntilKilled(const std::string& path, int started)
 {
     std::freopen("/dev/null", "w", stderr);
     SaveData save;
     save.SetPath(path);
     save.Load();
+    const char byte = 1;
+    (void)::write(started, &byte, 1);
     for (;;) {
         ++save.reinforcePoints;
         save.Save();
@@ -54,11 +57,20 @@ TEST(SaveDataKill, EverySaveThatSurvivesAKillLoads)
     int32_t lastPoints = -1;
     int killedWhileWriting = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        // The delay counts from the child's first save, so that a slow start (a sanitizer's, a
+        // busy machine's) does not put every kill before it.
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SaveUntilKilled(path);
+            SaveUntilKilled(path, started[1]);
         }
+        ::close(started[1]);
+        char byte = 0;
+        const bool saving = ::read(started[0], &byte, 1) == 1;
+        ::close(started[0]);
+        ASSERT_TRUE(saving);
         usleep(static_cast<useconds_t>(random() % kMaxDelayMicroseconds));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -427,6 +427,9 @@ bool Player::Start()
         options.firstScenePictures.clear();  // the logo's, which another first scene does not show
     }
     shell_ = std::make_unique<GameShell>(std::move(options));
+    if (script_.gamepad == GamepadKind::Virtual) {
+        VirtualPad::AllowBackgroundEvents();
+    }
     if (!shell_->Start()) {
         return false;
     }

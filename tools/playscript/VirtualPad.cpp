@@ -32,11 +32,15 @@ constexpr int kAxes = SDL_CONTROLLER_AXIS_MAX;
 
 }  // namespace
 
-std::unique_ptr<VirtualPad> VirtualPad::Attach()
+void VirtualPad::AllowBackgroundEvents()
 {
     // A scripted run's window never has the input focus (SDL's offscreen driver, or Xvfb without a
     // window manager), and SDL drops the gamepad presses of a program without focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+}
+
+std::unique_ptr<VirtualPad> VirtualPad::Attach()
+{
     SDL_VirtualJoystickDesc description;
     SDL_zero(description);
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -12,6 +12,9 @@ namespace PlayScript {
 // controller subsystem, which only a core with a window starts.
 class VirtualPad {
 public:
+    // Lets the pad's presses through to a window without the input focus. Called before the
+    // engine starts: SDL's hints have no lock, and its audio thread reads them as it starts.
+    static void AllowBackgroundEvents();
     // Null, after a message, when SDL cannot attach or open the device.
     static std::unique_ptr<VirtualPad> Attach();
     ~VirtualPad();

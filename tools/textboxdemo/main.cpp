@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     const std::optional<std::string> picture = args.Value("--picture");
     args.Words(0, 0);
     if (const auto exit = args.Finish()) return *exit;
+    vrl::InputMethod::AskForWholeCompositions();
     if (!eng::Engine::Initialize(u"Text box demo", eng::core::kScreenWidth, eng::core::kScreenHeight, {})) {
         std::fprintf(stderr, "textboxdemo: the engine could not start\n");
         return EXIT_FAILURE;

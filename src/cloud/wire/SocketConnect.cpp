@@ -71,37 +71,50 @@ bool SocketConnect::startConnection(const Common::JString& address, const Common
         return false;
     }
     address_ = parseAddress(Common::UTF8String(address).cstr(), getDefaultPort());
+    resolution_ = std::make_shared<Resolution>(address_.host);
     setState(Resolving);
-    retain();
-    std::thread(resolve, this).detach();
+    std::thread(resolve, resolution_).detach();
     return true;
 }
 
-void SocketConnect::resolve(SocketConnect* connection)
+void SocketConnect::resolve(const std::shared_ptr<Resolution>& resolution)
 {
-    if (connection->getState() == Resolving) {
-        addrinfo* results = nullptr;
-        if (::getaddrinfo(connection->address_.host.c_str(), nullptr, nullptr, &results) != 0 || results == nullptr) {
-            connection->error_ = ConnectError::Setup;
-            connection->setState(Failed);
-        } else {
-            connection->ipv6_ = results->ai_family == AF_INET6;
-            std::memcpy(&connection->socketAddress_, results->ai_addr, results->ai_addrlen);
-            connection->socketAddressLength_ = results->ai_addrlen;
-            const uint16_t port = htons(connection->address_.port);
-            if (connection->ipv6_) {
-                reinterpret_cast<sockaddr_in6*>(&connection->socketAddress_)->sin6_port = port;
-            } else {
-                reinterpret_cast<sockaddr_in*>(&connection->socketAddress_)->sin_port = port;
-            }
-            // The state goes last: the owner reads the address only after it sees it.
-            connection->setState(Resolved);
-        }
-        if (results != nullptr) {
-            ::freeaddrinfo(results);
-        }
+    addrinfo* results = nullptr;
+    if (::getaddrinfo(resolution->host.c_str(), nullptr, nullptr, &results) != 0 || results == nullptr) {
+        resolution->outcome.store(Resolution::NotFound, std::memory_order_release);
+    } else {
+        resolution->ipv6 = results->ai_family == AF_INET6;
+        std::memcpy(&resolution->socketAddress, results->ai_addr, results->ai_addrlen);
+        resolution->socketAddressLength = results->ai_addrlen;
+        resolution->outcome.store(Resolution::Found, std::memory_order_release);
     }
-    connection->release();
+    if (results != nullptr) {
+        ::freeaddrinfo(results);
+    }
+}
+
+void SocketConnect::takeResolution()
+{
+    const int outcome = resolution_->outcome.load(std::memory_order_acquire);
+    if (outcome == Resolution::Pending) {
+        return;
+    }
+    if (outcome == Resolution::NotFound) {
+        error_ = ConnectError::Setup;
+        setState(Failed);
+    } else {
+        ipv6_ = resolution_->ipv6;
+        socketAddress_ = resolution_->socketAddress;
+        socketAddressLength_ = resolution_->socketAddressLength;
+        const uint16_t port = htons(address_.port);
+        if (ipv6_) {
+            reinterpret_cast<sockaddr_in6*>(&socketAddress_)->sin6_port = port;
+        } else {
+            reinterpret_cast<sockaddr_in*>(&socketAddress_)->sin_port = port;
+        }
+        setState(Resolved);
+    }
+    resolution_.reset();
 }
 
 void SocketConnect::stopConnection()
@@ -110,6 +123,7 @@ void SocketConnect::stopConnection()
         return;
     }
     setState(Closed);
+    resolution_.reset();
     if (socket_ >= 0) {
         ::close(socket_);
         socket_ = -1;
@@ -149,6 +163,9 @@ bool SocketConnect::connectStep()
 
 void SocketConnect::serviceConnection()
 {
+    if (getState() == Resolving) {
+        takeResolution();
+    }
     if (getState() == Resolved && !connectStep()) {
         setState(Failed);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cloud/wire/EnetCommand.h"
@@ -13,8 +14,8 @@
 namespace Cloud::Wire::Internal {
 
 // A connection over a non-blocking POSIX socket. The host name is resolved on a thread of its
-// own; everything else, every listener call included, happens in serviceConnection on the
-// owner's thread. The kinds add the socket type, the default port and the receive step.
+// own, which writes only to the resolution it was given; everything else, taking the resolution
+// over and every listener call included, happens in serviceConnection on the owner's thread. The kinds add the socket type, the default port and the receive step.
 class SocketConnect : public WireConnect {
 public:
     enum State { Closed = 0, Resolving = 1, Resolved = 2, Connecting = 3, Failed = 4, Connected = 5 };
@@ -67,7 +68,22 @@ protected:
     int error_ = ConnectError::None;
 
 private:
-    static void resolve(SocketConnect* connection);
+    // One look-up of a host, shared by the owner and the thread that resolves it. A connection
+    // stopped or started again meanwhile drops its share, so a late thread changes nothing of it.
+    struct Resolution {
+        enum Outcome { Pending = 0, Found = 1, NotFound = 2 };
+        explicit Resolution(std::string host) : host(std::move(host)) {}
+        const std::string host;
+        // Written by the resolving thread before it publishes the outcome.
+        sockaddr_storage socketAddress{};
+        socklen_t socketAddressLength = 0;
+        bool ipv6 = false;
+        std::atomic<int> outcome{Pending};
+    };
+
+    static void resolve(const std::shared_ptr<Resolution>& resolution);
+    // Takes over a finished look-up: Resolved with its address, or Failed.
+    void takeResolution();
     bool connectStep();
     void serviceConnected();
     void reportSend();
@@ -82,6 +98,7 @@ private:
     socklen_t socketAddressLength_ = 0;
     bool ipv6_ = false;
     Address address_;
+    std::shared_ptr<Resolution> resolution_;
 };
 
 }  // namespace Cloud::Wire::Internal

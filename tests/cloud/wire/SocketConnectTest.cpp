@@ -80,6 +80,40 @@ TEST(SocketConnect, AddressesWithoutAUsablePortFailAtTheNextService)
     }
 }
 
+// Sends the bytes and returns what the endpoint received of them (nothing when no datagram came).
+std::vector<uint8_t> SendAndReceive(EnetConnect& connect, EndpointSocket& endpoint, const std::vector<uint8_t>& message)
+{
+    EXPECT_EQ(connect.sendBuffer(message.data(), static_cast<int>(message.size())), ConnectAnswer::Done);
+    size_t length = 0;
+    uint8_t* bytes = nullptr;
+    for (int i = 0; i < 1000 && bytes == nullptr; ++i) {
+        bytes = endpoint.receive(length);
+    }
+    return bytes == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + length);
+}
+
+// The first look-up (a name, so that it takes a while) may still run when the connection starts
+// again: only the second address counts.
+TEST(SocketConnect, AConnectionStartedAgainWhileResolvingReachesTheNewAddressAlone)
+{
+    EndpointSocket first;
+    EndpointSocket second;
+    ASSERT_TRUE(first.valid() && second.valid());
+    Connection connection;
+    const std::string firstAddress = "localhost:" + std::to_string(first.port());
+    const std::string secondAddress = "127.0.0.1:" + std::to_string(second.port());
+    ASSERT_TRUE(connection.connect->startConnection(Common::JString(firstAddress.c_str()), u""));
+    connection.connect->stopConnection();
+    ASSERT_TRUE(connection.connect->startConnection(Common::JString(secondAddress.c_str()), u""));
+    connection.serviceUntilConnected();
+    ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
+
+    const std::vector<uint8_t> hello = {4, 5, 6};
+    EXPECT_EQ(SendAndReceive(*connection.connect, second, hello), hello);
+    size_t length = 0;
+    EXPECT_EQ(first.receive(length), nullptr);
+}
+
 TEST(SocketConnect, UdpExchangesDatagramsAndDropsOversizeOnes)
 {
     EndpointSocket server;
@@ -91,14 +125,7 @@ TEST(SocketConnect, UdpExchangesDatagramsAndDropsOversizeOnes)
     ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
 
     const std::vector<uint8_t> hello = {1, 2, 3};
-    EXPECT_EQ(connection.connect->sendBuffer(hello.data(), 3), ConnectAnswer::Done);
-    size_t length = 0;
-    uint8_t* bytes = nullptr;
-    for (int i = 0; i < 1000 && bytes == nullptr; ++i) {
-        bytes = server.receive(length);
-    }
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + length), hello);
+    ASSERT_EQ(SendAndReceive(*connection.connect, server, hello), hello);
 
     const std::vector<uint8_t> oversize(1201, 7);
     server.send(oversize.data(), oversize.size());
