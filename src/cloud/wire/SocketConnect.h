@@ -15,7 +15,8 @@ namespace Cloud::Wire::Internal {
 
 // A connection over a non-blocking POSIX socket. The host name is resolved on a thread of its
 // own, which writes only to the resolution it was given; everything else, taking the resolution
-// over and every listener call included, happens in serviceConnection on the owner's thread. The kinds add the socket type, the default port and the receive step.
+// over and every listener call included, happens in serviceConnection on the owner's thread.
+// The kinds add the socket type, the default port and the receive step.
 class SocketConnect : public WireConnect {
 public:
     enum State { Closed = 0, Resolving = 1, Resolved = 2, Connecting = 3, Failed = 4, Connected = 5 };
