@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattlePreload.h"
 #include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -111,6 +112,13 @@ public:
         });
         return batch;
     }
+    // What the battle of a stage sending this crowd would load while it is set up.
+    std::vector<Kw::Game::BattlePreload::ShownKind> Kinds() const
+    {
+        std::vector<Kw::Game::BattlePreload::ShownKind> kinds;
+        ForEach([&](ObjectType type, int32_t, uint8_t kind, int) { kinds.push_back({type, kind}); });
+        return kinds;
+    }
 
 private:
     template <class Visit>
@@ -155,6 +163,7 @@ public:
         }
         battle_ = std::make_shared<Kw::Game::Battle>(room_.Guest());
         eng::Engine::ChangeScene(battle_, true);
+        preload_ = Kw::Game::BattlePreload(crowd_.Kinds());
         bench::Frame();
         bench::Frame();
     }
@@ -190,6 +199,7 @@ private:
     World* world_ = nullptr;
     std::shared_ptr<Kw::Game::Battle> battle_;
     Crowd crowd_;
+    Kw::Game::BattlePreload preload_;
     int frame_ = 0;
 };
 
