@@ -17,8 +17,8 @@
 // loop's (a loaded machine's), and worst_cpu_ms, the most processor time the game's thread spent
 // on one frame (loading, decoding and uploading all happen on it; llvmpipe copies uploads there
 // too); first_frame_ms and first_frame_cpu_ms, wall and thread time of the frame, drawn before the
-// measured ones, in which the whole crowd appears at once (the views load and decode the pictures
-// of kinds first seen there, and the renderer uploads them; target under 50 ms); quads and draw calls of both; overdraw, how many times over the quads cover the picture;
+// measured ones, in which the whole crowd appears at once (the set-up loads the crowd's pictures
+// as a battle loads its stage's, so the renderer still uploads them then; target under 50 ms); quads and draw calls of both; overdraw, how many times over the quads cover the picture;
 // differing_pct, the share of pixels of one frame that differ between the two read-backs
 // (materials such as the field's terrain are drawn by the bare loop as plain textures), beside
 // lit_pct, the share of the game's pixels not black.
@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattlePreload.h"
 #include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -111,6 +112,13 @@ public:
         });
         return batch;
     }
+    // What the battle of a stage sending this crowd would load while it is set up.
+    std::vector<Kw::Game::BattlePreload::ShownKind> Kinds() const
+    {
+        std::vector<Kw::Game::BattlePreload::ShownKind> kinds;
+        ForEach([&](ObjectType type, int32_t, uint8_t kind, int) { kinds.push_back({type, kind}); });
+        return kinds;
+    }
 
 private:
     template <class Visit>
@@ -155,6 +163,7 @@ public:
         }
         battle_ = std::make_shared<Kw::Game::Battle>(room_.Guest());
         eng::Engine::ChangeScene(battle_, true);
+        preload_ = Kw::Game::BattlePreload(crowd_.Kinds());
         bench::Frame();
         bench::Frame();
     }
@@ -190,6 +199,7 @@ private:
     World* world_ = nullptr;
     std::shared_ptr<Kw::Game::Battle> battle_;
     Crowd crowd_;
+    Kw::Game::BattlePreload preload_;
     int frame_ = 0;
 };
 

@@ -143,6 +143,7 @@ void Battle::SetUp()
         InstallListeners();
         world_->gamepadPrompt = GamepadState::Instance().GetPromptKind() != GamepadState::PromptKind::KeyboardMouse;
         localPlayerNumber_ = world_->localPlayerNumber;
+        preload_ = BattlePreload(BattlePreload::KindsOf(*world_));
     } else {
         std::fprintf(stderr, "battle: the session holds no game; the field stays empty\n");
     }

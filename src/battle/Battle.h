@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "battle/BattleExits.h"
+#include "battle/BattlePreload.h"
 #include "battle/DebugCommands.h"
 #include "battle/FieldHost.h"
 #include "battle/StepClock.h"
@@ -135,6 +136,7 @@ private:
     KwM::Scenes::SceneGameClient* session_;
     KwM::ReferencePtr<KwM::Game::World> world_;
     KwM::Game::ConversationView conversation_;
+    BattlePreload preload_;
     std::shared_ptr<LayerField> field_;
     std::shared_ptr<BattleHud> hud_;
     std::shared_ptr<eng::Layer2D> pauseLayer_;

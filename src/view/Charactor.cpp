@@ -35,7 +35,26 @@ int32_t CellsAlong(int32_t pixels, float cellSize)
     return cellSize > 0.0f ? RTS::SaturatingTrunc(static_cast<float>(pixels) / cellSize) : 0;
 }
 
+// Adds the sheet and shadow that ApplyLook loads for one look.
+void AddUnitLookPictures(const UnitLook& look, PictureList& out)
+{
+    if (look.shadowKind == kShadowSmall || look.shadowKind == kShadowMiddle) {
+        out.push_back(kShadowTextures[look.shadowKind]);
+    }
+    if (!look.sheet.empty()) {
+        out.push_back(look.sheet);
+    }
+}
+
 }  // namespace
+
+void AddLookPictures(const CharactorData& data, PictureList& out)
+{
+    AddUnitLookPictures(data.normal, out);
+    if (!data.enlarged.sheet.empty()) {
+        AddUnitLookPictures(data.enlarged, out);
+    }
+}
 
 Charactor::Charactor(Model& model, const CharactorData& data)
     : model_(KwM::ReferencePtr<Model>::Share(&model)), data_(data), active_(data.normal)

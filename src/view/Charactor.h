@@ -8,6 +8,7 @@
 #include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
+#include "view/ViewTable.h"
 
 namespace KwM::Game {
 class Charactor;
@@ -46,6 +47,9 @@ struct CharactorData {
     float hpBarHeight = 0.0f;  // how far above the unit the field draws its hit-point bar
     bool hpBarShown = true;
 };
+
+// Adds the sheets and shadows that a view of the look loads, normal and enlarged.
+void AddLookPictures(const CharactorData& data, PictureList& out);
 
 // The view of a heroine or enemy: a sprite that shows the sheet cell of the unit's facing and walk,
 // its shadow and its status effects, follows the model every frame, and plays the created,

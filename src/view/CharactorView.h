@@ -14,6 +14,8 @@ template <const CharactorData& Look>
 class CharactorView : public Charactor {
 public:
     explicit CharactorView(KwM::Game::Charactor& model) : Charactor(model, Look) {}
+
+    static void AddPictures(PictureList& out) { AddLookPictures(Look, out); }
 };
 
 // The sizes of a kind of body: the side of a sheet cell, the feet's height above a cell's bottom

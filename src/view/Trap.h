@@ -11,6 +11,7 @@
 #include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
+#include "view/ViewTable.h"
 
 namespace KwM::Game {
 class Trap;
@@ -155,6 +156,13 @@ template <const TrapLook& Look>
 class TrapView : public Trap {
 public:
     explicit TrapView(KwM::Game::Trap& model) : Trap(model, Look) {}
+
+    static void AddPictures(PictureList& out)
+    {
+        if (!Look.texture.empty()) {
+            out.push_back(Look.texture);
+        }
+    }
 };
 
 }  // namespace Kw::Game

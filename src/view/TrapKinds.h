@@ -128,6 +128,8 @@ class Barricade : public Trap {
 public:
     explicit Barricade(KwM::Game::Trap& model) : Trap(model, TrapLooks::kBarricade) {}
 
+    static void AddPictures(PictureList& out) { out.push_back(TrapLooks::kBarricade.texture); }
+
     // Before the view is added.
     void SetImagePath(std::u16string_view path) { SetTexturePath(path); }
 };

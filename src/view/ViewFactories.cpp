@@ -43,6 +43,11 @@ std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
     return view;
 }
 
+void AddDunwickWallPictures(PictureList& out)
+{
+    out.push_back(kDunwickWallImage);
+}
+
 // The summoners (7 to 10) and kind 18 are not drawn.
 constexpr TrapViews kTrapViews{
     TrapViews::Of<SlowingFloor>(1),
@@ -60,7 +65,7 @@ constexpr TrapViews kTrapViews{
     TrapViews::Of<CannonTower>(17),
     TrapViews::Of<WarpFloor>(19),
     TrapViews::Of<NatureStone>(20),
-    {21, &MakeDunwickWall},
+    {21, &MakeDunwickWall, &AddDunwickWallPictures},
 };
 
 constexpr ItemViews kItemViews{
@@ -115,6 +120,16 @@ std::shared_ptr<Item> CreateItemView(KwM::Game::Item& model)
 std::shared_ptr<Effect> CreateAffecterView(uint8_t code)
 {
     return kAffecterViews.Create(code);
+}
+
+void AddPicturesOfKind(KwM::Game::ObjectType type, uint8_t kind, PictureList& out)
+{
+    switch (type) {
+        case KwM::Game::kObjectHeroine: kHeroineViews.AddPictures(kind, out); break;
+        case KwM::Game::kObjectEnemy: kEnemyViews.AddPictures(kind, out); break;
+        case KwM::Game::kObjectTrap: kTrapViews.AddPictures(kind, out); break;
+        default: break;
+    }
 }
 
 }  // namespace Kw::Game

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/common/ObjectType.h"
+#include "view/ViewTable.h"
+
 namespace KwM::Game {
 class Player;
 class Enemy;
@@ -29,5 +32,7 @@ std::shared_ptr<Trap> CreateTrapView(KwM::Game::Trap& model);
 std::shared_ptr<Item> CreateItemView(KwM::Game::Item& model);
 // The look of a visual status-effect code (the model's code byte); empty for a code without one.
 std::shared_ptr<Effect> CreateAffecterView(uint8_t code);
+// Adds the pictures that the view of a heroine, enemy or trap kind loads; nothing for other types.
+void AddPicturesOfKind(KwM::Game::ObjectType type, uint8_t kind, PictureList& out);
 
 }  // namespace Kw::Game

@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace Kw::Game {
+
+// Paths of the pictures a look shows.
+using PictureList = std::vector<std::u16string_view>;
 
 // Views made by kind: one creator (or none) for every value of a kind byte. Kinds and codes come
 // from the host's batches when online, so every byte answers with a view or with none and nothing
@@ -14,9 +19,11 @@ template <class Base, class... Args>
 class ViewTable {
 public:
     using Creator = std::shared_ptr<Base> (*)(Args...);
+    using Pictures = void (*)(PictureList&);
     struct Row {
         uint8_t kind;
         Creator create;
+        Pictures pictures = nullptr;  // adds the paths of the pictures the view loads
     };
 
     constexpr ViewTable(std::initializer_list<Row> rows) { Fill(rows); }
@@ -32,7 +39,11 @@ public:
     template <class View>
     static constexpr Row Of(uint8_t kind)
     {
-        return {kind, &MakeView<View>};
+        if constexpr (requires(PictureList& out) { View::AddPictures(out); }) {
+            return {kind, &MakeView<View>, &View::AddPictures};
+        } else {
+            return {kind, &MakeView<View>};
+        }
     }
 
     // The view of the kind, empty for a kind without one.
@@ -42,11 +53,21 @@ public:
         return create != nullptr ? create(args...) : nullptr;
     }
 
+    // Adds the paths of the pictures the kind's view loads; nothing for a kind whose view does
+    // not say them.
+    void AddPictures(uint8_t kind, PictureList& out) const
+    {
+        if (const Pictures pictures = pictures_[kind]) {
+            pictures(out);
+        }
+    }
+
 private:
     constexpr void Fill(std::initializer_list<Row> rows)
     {
         for (const Row& row : rows) {
             creators_[row.kind] = row.create;
+            pictures_[row.kind] = row.pictures;
         }
     }
 
@@ -57,6 +78,7 @@ private:
     }
 
     std::array<Creator, 256> creators_{};
+    std::array<Pictures, 256> pictures_{};
 };
 
 }  // namespace Kw::Game

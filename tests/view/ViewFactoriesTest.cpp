@@ -80,6 +80,37 @@ TEST_F(ViewFactoriesTest, TrapKindsGiveTheirViewsOrNone)
     }
 }
 
+// What the battle loads ahead for a kind holds the picture its view loads.
+TEST_F(ViewFactoriesTest, PicturesOfATrapKindHoldItsViewsPicture)
+{
+    for (int kind = 0; kind <= 255; ++kind) {
+        auto model = KwM::MakeReference<StandInTrap>();
+        model->kind = static_cast<uint8_t>(kind);
+        const auto view = CreateTrapView(*model);
+        PictureList pictures;
+        AddPicturesOfKind(KwM::Game::kObjectTrap, static_cast<uint8_t>(kind), pictures);
+        if (!view || view->GetTexturePath().empty()) {
+            EXPECT_TRUE(pictures.empty()) << kind;
+        } else {
+            EXPECT_EQ(pictures, PictureList{view->GetTexturePath()}) << kind;
+        }
+    }
+}
+
+TEST_F(ViewFactoriesTest, PicturesOfAUnitKindAreItsSheetsAndShadows)
+{
+    PictureList fairy;
+    AddPicturesOfKind(KwM::Game::kObjectEnemy, 0, fairy);
+    EXPECT_EQ(fairy, (PictureList{u"Image/Shadow/ShadowUnitSmall.png", u"Image/SmallCharactor/Fairy.png",
+                                  u"Image/Shadow/ShadowUnitMiddle.png", u"Image/SmallCharactor/Fairy_L.png"}));
+    PictureList tavel;
+    AddPicturesOfKind(KwM::Game::kObjectHeroine, 0, tavel);
+    EXPECT_EQ(tavel, (PictureList{u"Image/Shadow/ShadowUnitMiddle.png", u"Image/Heroine/Tavel.png"}));
+    PictureList shot;
+    AddPicturesOfKind(KwM::Game::kObjectBullet, 1, shot);
+    EXPECT_TRUE(shot.empty());
+}
+
 // Whole pictures stand on their own points; the sheets hang from their cells.
 TEST_F(ViewFactoriesTest, TrapPicturesHangFromTheirKindsPoints)
 {
