@@ -1,17 +1,35 @@
 #include "cloud/common/TypeCode.h"
 
+#include <array>
 #include <string_view>
 
 namespace Cloud::Common::TypeCode {
 
+namespace {
+
+// Every value read asks for its type code, so the sets are tables, not searches.
+constexpr std::array<bool, 256> setOf(std::string_view codes)
+{
+    std::array<bool, 256> members{};
+    for (const char code : codes) {
+        members[static_cast<uint8_t>(code)] = true;
+    }
+    return members;
+}
+
+constexpr std::array<bool, 256> kPrimitive = setOf("bkilfdo");
+constexpr std::array<bool, 256> kKnown = setOf("*bkilfdoshDzc");
+
+}  // namespace
+
 bool isPrimitive(uint8_t code)
 {
-    return std::string_view("bkilfdo").find(static_cast<char>(code)) != std::string_view::npos;
+    return kPrimitive[code];
 }
 
 bool isKnown(uint8_t code)
 {
-    return code != 0 && std::string_view("*bkilfdoshDzc").find(static_cast<char>(code)) != std::string_view::npos;
+    return kKnown[code];
 }
 
 const char16_t* name(uint8_t code)

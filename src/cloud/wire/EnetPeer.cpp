@@ -636,8 +636,8 @@ bool EnetPeer::execute(EnetCommand& command)
 
 void EnetPeer::executeAck(const EnetCommand& command)
 {
+    // The round trip ends when the datagram came in: now_ was read then, once for all its commands.
     timeOfLastAck_ = now_;
-    now_ = peerTime();
     // The tick clock wraps, and the echoed sent time is the peer's word: subtract as the clock counts.
     const auto roundTrip = static_cast<int32_t>(static_cast<uint32_t>(now_) - static_cast<uint32_t>(command.ackReceivedSentTime));
     const std::optional<EnetCommand> acknowledged = removeSentReliableCommand(command.ackReceivedReliableSequenceNumber, command.commandChannelID);

@@ -271,10 +271,14 @@ void PeerBase::serviceBasic()
 
 void PeerBase::deliverPingResults()
 {
+    if (!pingResults_->waiting.load(std::memory_order_acquire)) {
+        return;
+    }
     std::vector<std::pair<Common::JString, unsigned>> results;
     {
         const std::lock_guard<std::mutex> lock(pingResults_->mutex);
         results.swap(pingResults_->results);
+        pingResults_->waiting.store(false, std::memory_order_relaxed);
     }
     for (const auto& [address, milliseconds] : results) {
         peerData_.listener->onPingResponse(address, milliseconds);
@@ -304,6 +308,7 @@ bool PeerBase::pingServer(const Common::JString& address, unsigned count)
             }
             const std::lock_guard<std::mutex> lock(results->mutex);
             results->results.emplace_back(address, time);
+            results->waiting.store(true, std::memory_order_release);
         }
         pingConnection->stopConnection();
         pingConnection->release();

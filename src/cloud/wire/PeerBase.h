@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -209,6 +210,9 @@ private:
     struct PingResults {
         std::mutex mutex;
         std::vector<std::pair<Common::JString, unsigned>> results;
+        // Set with the results, under the mutex: the service looks at it without taking the
+        // mutex on every call.
+        std::atomic<bool> waiting{false};
     };
 
     void deliverPingResults();
