@@ -5,7 +5,13 @@
 // millisecond.
 //
 // The service runs in a process of its own, as tools/roomserver does, so that its CPU time is
-// its own and the players' threads share no memory pool or cache lines with it.
+// its own and the players' threads share no memory pool or cache lines with it. It is given one
+// core as a deployed server would have it: it starts a session of its own, since the kernel shares
+// CPU time between sessions (autogroups) and the benchmark's session would otherwise split one
+// share between the service and the four players' threads; and it is held to one core which the
+// players' threads keep off, so "one core" is a core and the players' work is not what is timed.
+// Other work on the machine still shares that core; the load average at the time belongs with
+// the figures.
 //
 // Counters: cpu_per_room_pct, the service's CPU time per room as a share of one core (the
 // service process's CPU time); rooms_per_core, how many such rooms one core
@@ -15,6 +21,7 @@
 // driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
 // pace).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -56,6 +63,35 @@ constexpr unsigned kDriverThreads = 4;
 
 using bench::Request;
 
+// The core the service is held to: the last one this process may run on.
+int ServiceCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
+        if (CPU_ISSET(core, &allowed)) return core;
+    }
+    return 0;
+}
+
+// Holds the calling thread to the cores this process may run on, without or with only the
+// service's core.
+void KeepToCores(bool serviceCore)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    const int service = ServiceCore();
+    if (serviceCore) {
+        CPU_ZERO(&cores);
+        CPU_SET(service, &cores);
+    } else if (CPU_COUNT(&cores) > 1) {
+        CPU_CLR(service, &cores);
+    }
+    sched_setaffinity(0, sizeof cores, &cores);
+}
+
 double ThreadCpuSeconds()
 {
     timespec now{};
@@ -92,6 +128,7 @@ struct Driven {
 // The players of some rooms, raised and read by one thread until `end`.
 Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
 {
+    KeepToCores(false);
     Driven driven;
     const double cpuStart = ThreadCpuSeconds();
     std::vector<Clock::time_point> next(players.size());
@@ -166,6 +203,8 @@ private:
     // The child: tells its addresses, runs until the parent closes its pipe or goes.
     [[noreturn]] static void Serve(int toParent, int fromParent)
     {
+        ::setsid();
+        KeepToCores(true);
         {
             RoomService service;
             const std::string addresses = service.address(Role::Game, Transport::Udp) + " " + service.address(Role::Name, Transport::Tcp);
