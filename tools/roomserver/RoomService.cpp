@@ -187,10 +187,15 @@ void RoomService::start()
     }
     thread_ = std::thread([this] {
         auto nextStep = std::chrono::steady_clock::now();
+        auto nextSweep = nextStep;
         while (running_.load()) {
-            if (std::chrono::steady_clock::now() >= nextStep) {
+            if (const auto now = std::chrono::steady_clock::now(); now >= nextSweep) {
                 step();
-                nextStep = std::chrono::steady_clock::now() + kStepPeriod;
+                nextSweep = now + kSweepPeriod;
+                nextStep = now + kStepPeriod;
+            } else if (now >= nextStep) {
+                stepStreams();
+                nextStep = now + kStepPeriod;
             } else {
                 relay();
             }
@@ -200,6 +205,13 @@ void RoomService::start()
             awaitDatagrams(nextStep);
         }
     });
+}
+
+void RoomService::stepStreams()
+{
+    name_.stepStreams();
+    master_.stepStreams();
+    game_.stepStreams();
 }
 
 void RoomService::relay()
@@ -591,12 +603,11 @@ void RoomService::raiseEvent(Context& context)
         refuse(context, ReturnCode::ReservedEventCode, u"the event code is the service's own");
         return;
     }
-    Parameters parameters;
+    EventData event(code);
     if (const Object* content = context.request.getParameters().getValue(Key::Content)) {
-        parameters.put(Key::Content, *content);
+        event.getParameters().put(Key::Content, *content);
     }
-    parameters.put(Key::Number, ValueObject<int>(context.session.number));
-    const EventData event(code, parameters);
+    event.getParameters().put(Key::Number, ValueObject<int>(context.session.number));
 
     const Object* targets = context.request.getParameters().getValue(Key::Numbers);
     const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));

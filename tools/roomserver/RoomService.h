@@ -98,6 +98,8 @@ public:
     void forget(ClientLink& link);
 
 private:
+    // A step of the TCP links, between sweeps of every UDP link.
+    void stepStreams();
     // Takes new datagrams on every port and relays them, between steps.
     void relay();
     // Until a datagram arrives on a port or the time comes.
@@ -206,9 +208,13 @@ private:
     // since it was made.
     Bytes lobbyList_;
     int lastGeneratedName_ = 0;
-    // How often a started service steps every link: what comes by TCP, resends and silences wait
-    // for the next step; datagrams are taken and relayed as soon as they arrive.
+    // How often a started service steps its links: what comes by TCP waits for the next step;
+    // datagrams are taken and relayed as soon as they arrive. The UDP links that received
+    // nothing are swept less often, for their resends and silences only: a resend waits a
+    // hundred milliseconds or more anyway, and a sweep of a thousand idle links every
+    // millisecond took a third of a core.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
+    static constexpr std::chrono::milliseconds kSweepPeriod{10};
     static constexpr std::chrono::microseconds kRelayPause{200};
 
     std::atomic<bool> running_{false};
