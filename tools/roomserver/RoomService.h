@@ -128,7 +128,9 @@ private:
     struct Session {
         bool authenticated = false;
         bool inLobby = false;
-        std::optional<std::u16string> room;
+        // The room the client is in: rooms stay where the map put them and go only when their
+        // last player left.
+        Room* room = nullptr;
         int number = 0;
         std::unique_ptr<SessionKey> key;
         std::string secret;  // the one it logged in with, if any
@@ -185,7 +187,6 @@ private:
     bool admits(Context& context, const Room* room);
     void enter(Context& context, Room& room);
     void removePlayer(Session& session);
-    Room* roomOf(const Session& session);
     Room* findRoom(const Cloud::Common::JString& name);
     std::string issueSecret();
     // Draws datagram keys for a new secret and adds them to the name server's answer.
