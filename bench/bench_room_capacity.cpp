@@ -19,7 +19,9 @@
 // to the other player's taking it (target at most 5; it includes up to a millisecond of the
 // player's own servicing); delivered, the share of the events raised that arrived within the run;
 // driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
-// pace).
+// pace); driver_gap_p99_ms, the 99th percentile of the time from one pass of a players' thread to
+// its next (about 1 ms plus the pass when the thread gets a core when it asks: what it waits
+// beyond that is in p99_ms too, and is the players' machine's, not the service's).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -121,6 +123,7 @@ int64_t Nanoseconds(Clock::time_point time) { return std::chrono::duration_cast<
 // What one driver thread saw.
 struct Driven {
     std::vector<double> latenciesMs;
+    std::vector<double> gapsMs;
     int64_t raised = 0;
     double cpuSeconds = 0;
 };
@@ -137,7 +140,7 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
         next[i] = start + kGamePeriod * static_cast<int>(i % 64) / 64;  // spread over the period
     }
     std::vector<unsigned char> content(kMessageBytes, 0x5a);
-    while (Clock::now() < end) {
+    for (auto pass = Clock::now(); pass < end;) {
         for (size_t i = 0; i < players.size(); ++i) {
             if (Clock::now() >= next[i]) {
                 const int64_t raisedAt = Nanoseconds(Clock::now());
@@ -159,6 +162,9 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
             players[i]->forgetTaken();
         }
         std::this_thread::sleep_for(kPass);
+        const auto next = Clock::now();
+        driven.gapsMs.push_back(std::chrono::duration<double, std::milli>(next - pass).count());
+        pass = next;
     }
     driven.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     return driven;
@@ -305,12 +311,14 @@ void RoomCapacity(benchmark::State& state)
         }
         const double serviceSeconds = ProcessCpuSeconds(rooms.service.id()) - serviceStart;
         std::vector<double> latencies;
+        std::vector<double> gaps;
         int64_t raised = 0;
         double driverSeconds = 0;
         for (const Driven& share : driven) {
             driverSeconds += share.cpuSeconds;
             raised += share.raised;
             latencies.insert(latencies.end(), share.latenciesMs.begin(), share.latenciesMs.end());
+            gaps.insert(gaps.end(), share.gapsMs.begin(), share.gapsMs.end());
         }
         const double runSeconds = std::chrono::duration<double>(kRun).count();
         const double perRoom = serviceSeconds / runSeconds / static_cast<double>(roomCount);
@@ -319,6 +327,7 @@ void RoomCapacity(benchmark::State& state)
         state.counters["rooms_per_core"] = perRoom > 0 ? 1 / perRoom : 0;
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
         state.counters["driver_cpu_pct"] = driverSeconds / runSeconds / kDriverThreads * 100;
+        state.counters["driver_gap_p99_ms"] = Percentile(gaps, 0.99);
         state.counters["delivered"] = raised > 0 ? static_cast<double>(latencies.size()) / static_cast<double>(raised) : 0;
     }
 }
