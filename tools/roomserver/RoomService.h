@@ -212,8 +212,8 @@ private:
     // How often a started service steps its links: what comes by TCP waits for the next step;
     // datagrams are taken and relayed as soon as they arrive. The UDP links that received
     // nothing are swept less often, for their resends and silences only: a resend waits a
-    // hundred milliseconds or more anyway, and a sweep of a thousand idle links every
-    // millisecond took a third of a core.
+    // hundred milliseconds or more anyway, and with a thousand links a sweep every millisecond
+    // was most of what an otherwise idle service did.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
     static constexpr std::chrono::milliseconds kSweepPeriod{10};
     static constexpr std::chrono::microseconds kRelayPause{200};
