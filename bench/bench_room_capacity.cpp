@@ -5,7 +5,13 @@
 // millisecond.
 //
 // The service runs in a process of its own, as tools/roomserver does, so that its CPU time is
-// its own and the players' threads share no memory pool or cache lines with it.
+// its own and the players' threads share no memory pool or cache lines with it. It is given one
+// core as a deployed server would have it: it starts a session of its own, since the kernel shares
+// CPU time between sessions (autogroups) and the benchmark's session would otherwise split one
+// share between the service and the four players' threads; and it is held to one core which the
+// players' threads keep off, so "one core" is a core and the players' work is not what is timed.
+// Other work on the machine still shares that core; the load average at the time belongs with
+// the figures.
 //
 // Counters: cpu_per_room_pct, the service's CPU time per room as a share of one core (the
 // service process's CPU time); rooms_per_core, how many such rooms one core
@@ -13,8 +19,11 @@
 // to the other player's taking it (target at most 5; it includes up to a millisecond of the
 // player's own servicing); delivered, the share of the events raised that arrived within the run;
 // driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
-// pace).
+// pace); driver_gap_p99_ms, the 99th percentile of the time from one pass of a players' thread to
+// its next (about 1 ms plus the pass when the thread gets a core when it asks: what it waits
+// beyond that is in p99_ms too, and is the players' machine's, not the service's).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -56,6 +65,35 @@ constexpr unsigned kDriverThreads = 4;
 
 using bench::Request;
 
+// The core the service is held to: the last one this process may run on.
+int ServiceCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
+        if (CPU_ISSET(core, &allowed)) return core;
+    }
+    return 0;
+}
+
+// Holds the calling thread to the cores this process may run on, without or with only the
+// service's core.
+void KeepToCores(bool serviceCore)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    const int service = ServiceCore();
+    if (serviceCore) {
+        CPU_ZERO(&cores);
+        CPU_SET(service, &cores);
+    } else if (CPU_COUNT(&cores) > 1) {
+        CPU_CLR(service, &cores);
+    }
+    sched_setaffinity(0, sizeof cores, &cores);
+}
+
 double ThreadCpuSeconds()
 {
     timespec now{};
@@ -85,6 +123,7 @@ int64_t Nanoseconds(Clock::time_point time) { return std::chrono::duration_cast<
 // What one driver thread saw.
 struct Driven {
     std::vector<double> latenciesMs;
+    std::vector<double> gapsMs;
     int64_t raised = 0;
     double cpuSeconds = 0;
 };
@@ -92,6 +131,7 @@ struct Driven {
 // The players of some rooms, raised and read by one thread until `end`.
 Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
 {
+    KeepToCores(false);
     Driven driven;
     const double cpuStart = ThreadCpuSeconds();
     std::vector<Clock::time_point> next(players.size());
@@ -100,7 +140,7 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
         next[i] = start + kGamePeriod * static_cast<int>(i % 64) / 64;  // spread over the period
     }
     std::vector<unsigned char> content(kMessageBytes, 0x5a);
-    while (Clock::now() < end) {
+    for (auto pass = Clock::now(); pass < end;) {
         for (size_t i = 0; i < players.size(); ++i) {
             if (Clock::now() >= next[i]) {
                 const int64_t raisedAt = Nanoseconds(Clock::now());
@@ -122,6 +162,9 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
             players[i]->forgetTaken();
         }
         std::this_thread::sleep_for(kPass);
+        const auto next = Clock::now();
+        driven.gapsMs.push_back(std::chrono::duration<double, std::milli>(next - pass).count());
+        pass = next;
     }
     driven.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     return driven;
@@ -166,6 +209,8 @@ private:
     // The child: tells its addresses, runs until the parent closes its pipe or goes.
     [[noreturn]] static void Serve(int toParent, int fromParent)
     {
+        ::setsid();
+        KeepToCores(true);
         {
             RoomService service;
             const std::string addresses = service.address(Role::Game, Transport::Udp) + " " + service.address(Role::Name, Transport::Tcp);
@@ -266,12 +311,14 @@ void RoomCapacity(benchmark::State& state)
         }
         const double serviceSeconds = ProcessCpuSeconds(rooms.service.id()) - serviceStart;
         std::vector<double> latencies;
+        std::vector<double> gaps;
         int64_t raised = 0;
         double driverSeconds = 0;
         for (const Driven& share : driven) {
             driverSeconds += share.cpuSeconds;
             raised += share.raised;
             latencies.insert(latencies.end(), share.latenciesMs.begin(), share.latenciesMs.end());
+            gaps.insert(gaps.end(), share.gapsMs.begin(), share.gapsMs.end());
         }
         const double runSeconds = std::chrono::duration<double>(kRun).count();
         const double perRoom = serviceSeconds / runSeconds / static_cast<double>(roomCount);
@@ -280,6 +327,7 @@ void RoomCapacity(benchmark::State& state)
         state.counters["rooms_per_core"] = perRoom > 0 ? 1 / perRoom : 0;
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
         state.counters["driver_cpu_pct"] = driverSeconds / runSeconds / kDriverThreads * 100;
+        state.counters["driver_gap_p99_ms"] = Percentile(gaps, 0.99);
         state.counters["delivered"] = raised > 0 ? static_cast<double>(latencies.size()) / static_cast<double>(raised) : 0;
     }
 }

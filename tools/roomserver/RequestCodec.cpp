@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cloud/common/DeSerializerImplementation.h"
-#include "cloud/common/Logger.h"
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/Messages.h"
@@ -43,15 +42,18 @@ std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length,
     if (type != MessageType::Operation && type != MessageType::InternalOperation) {
         return std::nullopt;
     }
+    // A plain body is read where it lies.
     SerializerImplementation plain;
+    const uint8_t* body = bytes + 2;
+    size_t bodyLength = length - 2;
     if (encrypted) {
-        if (cipher == nullptr || !cipher->decrypt(bytes + 2, length - 2, plain)) {
+        if (cipher == nullptr || !cipher->decrypt(body, bodyLength, plain)) {
             return std::nullopt;
         }
-    } else {
-        plain.pushBytes(bytes + 2, length - 2);
+        body = plain.getData();
+        bodyLength = plain.getSize();
     }
-    DeSerializerImplementation reader(plain.getData(), plain.getSize());
+    DeSerializerImplementation reader(body, bodyLength);
     uint8_t code = 0;
     Cloud::Wire::Parameters parameters;
     if (!reader.popByte(code) || !reader.popParameters(parameters)) {
@@ -76,11 +78,12 @@ Bytes RequestCodec::encodeResponse(const Cloud::Wire::OperationResponse& respons
 
 Bytes RequestCodec::encodeEvent(const Cloud::Wire::EventData& event)
 {
-    static const Cloud::Common::Logger logger;
-    SerializerImplementation out;
-    Messages::serializeOperation(Cloud::Wire::OperationRequest(event.getCode(), event.getParameters()), MessageType::Event, nullptr,
-                                 logger, out);
-    return Bytes(out.getData(), out.getData() + out.getSize());
+    SerializerImplementation body;
+    body.pushByte(event.getCode());
+    if (!body.pushParameters(event.getParameters())) {
+        return {};
+    }
+    return message(MessageType::Event, body, nullptr);
 }
 
 }  // namespace RoomServer

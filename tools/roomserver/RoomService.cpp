@@ -187,10 +187,15 @@ void RoomService::start()
     }
     thread_ = std::thread([this] {
         auto nextStep = std::chrono::steady_clock::now();
+        auto nextSweep = nextStep;
         while (running_.load()) {
-            if (std::chrono::steady_clock::now() >= nextStep) {
+            if (const auto now = std::chrono::steady_clock::now(); now >= nextSweep) {
                 step();
-                nextStep = std::chrono::steady_clock::now() + kStepPeriod;
+                nextSweep = now + kSweepPeriod;
+                nextStep = now + kStepPeriod;
+            } else if (now >= nextStep) {
+                stepStreams();
+                nextStep = now + kStepPeriod;
             } else {
                 relay();
             }
@@ -200,6 +205,13 @@ void RoomService::start()
             awaitDatagrams(nextStep);
         }
     });
+}
+
+void RoomService::stepStreams()
+{
+    name_.stepStreams();
+    master_.stepStreams();
+    game_.stepStreams();
 }
 
 void RoomService::relay()
@@ -562,7 +574,7 @@ void RoomService::enter(Context& context, Room& room)
 {
     const Hashtable properties = parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable());
     const int number = room.join(context.link, properties);
-    context.session.room = keyOf(room.name());
+    context.session.room = &room;
     context.session.number = number;
 
     OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
@@ -582,7 +594,7 @@ void RoomService::enter(Context& context, Room& room)
 
 void RoomService::raiseEvent(Context& context)
 {
-    Room* room = roomOf(context.session);
+    Room* room = context.session.room;
     if (room == nullptr) {
         return;
     }
@@ -591,12 +603,11 @@ void RoomService::raiseEvent(Context& context)
         refuse(context, ReturnCode::ReservedEventCode, u"the event code is the service's own");
         return;
     }
-    Parameters parameters;
+    EventData event(code);
     if (const Object* content = context.request.getParameters().getValue(Key::Content)) {
-        parameters.put(Key::Content, *content);
+        event.getParameters().put(Key::Content, *content);
     }
-    parameters.put(Key::Number, ValueObject<int>(context.session.number));
-    const EventData event(code, parameters);
+    event.getParameters().put(Key::Number, ValueObject<int>(context.session.number));
 
     const Object* targets = context.request.getParameters().getValue(Key::Numbers);
     const std::vector<int> listed = intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
@@ -614,7 +625,7 @@ void RoomService::raiseEvent(Context& context)
 
 void RoomService::setProperties(Context& context)
 {
-    Room* room = roomOf(context.session);
+    Room* room = context.session.room;
     const std::optional<Hashtable> changes = parameter<Hashtable>(context.request, Key::Properties);
     if (room == nullptr) {
         refuse(context, ReturnCode::NotInRoom, u"not in a room");
@@ -669,18 +680,17 @@ void RoomService::leaveRoom(Context& context)
 
 void RoomService::removePlayer(Session& session)
 {
-    Room* room = roomOf(session);
+    Room* room = session.room;
     if (room == nullptr) {
         return;
     }
     const int number = session.number;
-    const std::u16string key = *session.room;
     room->leave(number);
-    session.room.reset();
+    session.room = nullptr;
     session.number = 0;
     if (room->empty()) {
         announce(*room, true);
-        rooms_.erase(key);
+        rooms_.erase(keyOf(room->name()));
         return;
     }
     Parameters parameters;
@@ -688,15 +698,6 @@ void RoomService::removePlayer(Session& session)
     parameters.put(Key::Numbers, intArrayObject(room->numbers()));
     sendToPlayers(*room, EventData(Event::Leave, parameters), [](const Room::Player&) { return true; });
     announce(*room, false);
-}
-
-Room* RoomService::roomOf(const Session& session)
-{
-    if (!session.room) {
-        return nullptr;
-    }
-    const auto found = rooms_.find(*session.room);
-    return found != rooms_.end() ? &found->second : nullptr;
 }
 
 Room* RoomService::findRoom(const JString& name)

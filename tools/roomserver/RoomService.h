@@ -98,6 +98,8 @@ public:
     void forget(ClientLink& link);
 
 private:
+    // A step of the TCP links, between sweeps of every UDP link.
+    void stepStreams();
     // Takes new datagrams on every port and relays them, between steps.
     void relay();
     // Until a datagram arrives on a port or the time comes.
@@ -126,7 +128,9 @@ private:
     struct Session {
         bool authenticated = false;
         bool inLobby = false;
-        std::optional<std::u16string> room;
+        // The room the client is in: rooms stay where the map put them and go only when their
+        // last player left.
+        Room* room = nullptr;
         int number = 0;
         std::unique_ptr<SessionKey> key;
         std::string secret;  // the one it logged in with, if any
@@ -183,7 +187,6 @@ private:
     bool admits(Context& context, const Room* room);
     void enter(Context& context, Room& room);
     void removePlayer(Session& session);
-    Room* roomOf(const Session& session);
     Room* findRoom(const Cloud::Common::JString& name);
     std::string issueSecret();
     // Draws datagram keys for a new secret and adds them to the name server's answer.
@@ -206,9 +209,13 @@ private:
     // since it was made.
     Bytes lobbyList_;
     int lastGeneratedName_ = 0;
-    // How often a started service steps every link: what comes by TCP, resends and silences wait
-    // for the next step; datagrams are taken and relayed as soon as they arrive.
+    // How often a started service steps its links: what comes by TCP waits for the next step;
+    // datagrams are taken and relayed as soon as they arrive. The UDP links that received
+    // nothing are swept less often, for their resends and silences only: a resend waits a
+    // hundred milliseconds or more anyway, and with a thousand links a sweep every millisecond
+    // was most of what an otherwise idle service did.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
+    static constexpr std::chrono::milliseconds kSweepPeriod{10};
     static constexpr std::chrono::microseconds kRelayPause{200};
 
     std::atomic<bool> running_{false};

@@ -27,15 +27,27 @@ void ServerPort::step()
 {
     receiveDatagrams();
     acceptConnections();
-    serviceLinks();
+    serviceDatagramLinks();
+    serviceStreamLinks();
     // What the links' messages and closings queued for links serviced before them.
     servicePending();
+    outgoing_.send(udp_.handle());
+}
+
+void ServerPort::stepStreams()
+{
+    receiveDatagrams();
+    acceptConnections();
+    serviceStreamLinks();
+    servicePending();
+    outgoing_.send(udp_.handle());
 }
 
 void ServerPort::relay()
 {
     receiveDatagrams();
     servicePending();
+    outgoing_.send(udp_.handle());
 }
 
 void ServerPort::servicePending()
@@ -72,12 +84,12 @@ void ServerPort::receiveDatagrams()
 void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length)
 {
     if (!datagramFilter_) {
-        udp_.sendTo(receiver, bytes, length);
+        outgoing_.add(udp_.handle(), receiver, bytes, length);
         return;
     }
     std::vector<uint8_t> datagram(bytes, bytes + length);
     datagramFilter_(datagram);
-    udp_.sendTo(receiver, datagram.data(), datagram.size());
+    outgoing_.add(udp_.handle(), receiver, datagram.data(), datagram.size());
 }
 
 void ServerPort::acceptConnections()
@@ -88,7 +100,7 @@ void ServerPort::acceptConnections()
     }
 }
 
-void ServerPort::serviceLinks()
+void ServerPort::serviceDatagramLinks()
 {
     for (auto it = udpLinks_.begin(); it != udpLinks_.end();) {
         it->second->service();
@@ -100,6 +112,10 @@ void ServerPort::serviceLinks()
             ++it;
         }
     }
+}
+
+void ServerPort::serviceStreamLinks()
+{
     for (auto it = tcpLinks_.begin(); it != tcpLinks_.end();) {
         (*it)->service();
         if ((*it)->closed()) {

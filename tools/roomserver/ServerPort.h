@@ -12,6 +12,7 @@
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/EndpointSocket.h"
 #include "roomserver/ClientLink.h"
+#include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ServerSocket.h"
 #include "roomserver/TcpClientLink.h"
 #include "roomserver/UdpClientLink.h"
@@ -33,6 +34,9 @@ public:
     std::string address(ClientLink::Transport transport) const;
     // Takes new datagrams and connections, services every link and lets go of the closed ones.
     void step();
+    // As step, but of the UDP links only those that have something to deliver or send: the others'
+    // resends and silences wait for the next step.
+    void stepStreams();
     // Takes new datagrams and services only the UDP links that have something to deliver or
     // send: between steps, so a relayed message goes on as soon as it arrives.
     void relay();
@@ -44,7 +48,8 @@ public:
 private:
     void receiveDatagrams();
     void acceptConnections();
-    void serviceLinks();
+    void serviceDatagramLinks();
+    void serviceStreamLinks();
     void servicePending();
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
@@ -54,6 +59,8 @@ private:
     DatagramFilter datagramFilter_;
     Cloud::Wire::Internal::EndpointSocket udp_;
     ServerSocket tcp_;
+    // What the links send during a step or relay, sent at its end.
+    OutgoingDatagrams outgoing_;
     // By the client's address and port.
     std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
     std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;

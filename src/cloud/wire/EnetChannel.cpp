@@ -79,6 +79,11 @@ std::optional<EnetChannel::Delivery> EnetChannel::takeDeliverable(uint32_t unrel
 std::optional<EnetChannel::Delivery> EnetChannel::takeUnreliable(uint32_t unreliableLimit, const Common::Logger& logger)
 {
     CommandQueue& queue = incomingUnreliableCommands;
+    // Most channels of most connections carry no unreliable commands: asked first on every
+    // delivery, they answer without measuring the queue.
+    if (queue.empty()) {
+        return std::nullopt;
+    }
     if (unreliableLimit > 0 && queue.size() > unreliableLimit) {
         queue.erase(queue.begin(), queue.end() - unreliableLimit);
     }

@@ -151,6 +151,7 @@ void EnetEndpoint::sendDisconnect(uint8_t reason)
     command.commandFlags = EnetCommand::kUnsequencedFlag;
     command.reservedByte = reason;
     outgoing_.push_back(std::move(command));
+    serviceTime_ = serverTime();
     flush();
     connected_ = false;
 }
@@ -161,6 +162,12 @@ void EnetEndpoint::service()
         return;
     }
     deliver();
+    // Most connections of a busy server have nothing waiting when they are serviced: they need
+    // not read the clock.
+    if (sent_.empty() && outgoing_.empty() && acknowledgements_.empty()) {
+        return;
+    }
+    serviceTime_ = serverTime();
     resend();
     flush();
 }
@@ -188,7 +195,7 @@ void EnetEndpoint::deliver()
 
 void EnetEndpoint::resend()
 {
-    const int32_t now = serverTime();
+    const int32_t now = serviceTime_;
     for (auto it = sent_.begin(); it != sent_.end();) {
         // Each resend of a command waits twice as long as the last: a client that is slow to
         // acknowledge because the service is busy is not sent everything again every interval.
@@ -208,11 +215,10 @@ void EnetEndpoint::flush()
         append(command);
     }
     acknowledgements_.clear();
-    const int32_t now = serverTime();
     for (EnetCommand& command : outgoing_) {
         append(command);
         if (command.isReliable()) {
-            command.sentTime = now;
+            command.sentTime = serviceTime_;
             ++command.sentCount;
             sent_.push_back(std::move(command));
         }
@@ -241,7 +247,7 @@ void EnetEndpoint::sendDatagram()
     DatagramHeader header;
     header.peerID = kPeerID;
     header.commandCount = commandCount_;
-    header.sentTime = serverTime();
+    header.sentTime = serviceTime_;
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
     sender_(datagram_.data(), encryptor_ ? encryptor_->seal(datagram_.data(), writePosition_) : writePosition_);

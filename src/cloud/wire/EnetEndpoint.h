@@ -68,6 +68,8 @@ private:
     Common::Logger logger_;
     uint32_t timeBase_;
     int32_t resendInterval_ = 100;
+    // The server time of the service under way: what it resends and sends is stamped with it.
+    int32_t serviceTime_ = 0;
     bool connected_ = false;
     bool clientDisconnected_ = false;
     bool initAnswered_ = false;
