@@ -789,8 +789,12 @@ bool EnetPeer::dispatchIncomingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
     countDispatchCall();
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        std::optional<EnetChannel::Delivery> delivery = channels_[i].takeDeliverable(peerData_.unreliableCommandLimit, logger_);
+    for (EnetChannel& channel : channels_) {
+        // Most of the channels are idle; a look at their queues is cheaper than asking each.
+        if (channel.incomingReliableCommands.empty() && channel.incomingUnreliableCommands.empty()) {
+            continue;
+        }
+        std::optional<EnetChannel::Delivery> delivery = channel.takeDeliverable(peerData_.unreliableCommandLimit, logger_);
         if (!delivery) {
             continue;
         }
