@@ -18,6 +18,7 @@ namespace {
 
 // Counts travel as signed 16-bit numbers, so the reading side takes no more.
 constexpr unsigned kMaxCount = std::numeric_limits<int16_t>::max();
+constexpr size_t kFirstCapacity = 64;
 
 // The width of a number kind's payload and of its element in an array, 0 for the other kinds
 // (a bool is one byte here too).
@@ -55,7 +56,8 @@ void SerializerImplementation::reserve(size_t count)
     if (counting_ || capacity_ - size_ >= count + 1) {
         return;
     }
-    const size_t grown = capacity_ + std::bit_floor(count + 1) * 2;
+    // A message's first bytes are a few one-byte headers: room for them all at once.
+    const size_t grown = std::max(capacity_ + std::bit_floor(count + 1) * 2, kFirstCapacity);
     auto* data = static_cast<uint8_t*>(MemoryManagement::malloc(grown));
     if (size_ > 0) {
         std::memcpy(data, data_, size_);

@@ -36,7 +36,7 @@ public:
     void pushBytes(const uint8_t* bytes, size_t count);
 
     // Makes room for `count` more bytes, growing the capacity by the smallest power of two above
-    // `count` + 1 when less is free.
+    // `count` + 1 when less is free (to 64 bytes at least).
     void reserve(size_t count);
 
     const uint8_t* getData() const { return data_; }
