@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "cloud/common/CustomTypeBase.h"
 #include "cloud/common/DictionaryBase.h"
@@ -56,8 +57,9 @@ void SerializerImplementation::reserve(size_t count)
     if (counting_ || capacity_ - size_ >= count + 1) {
         return;
     }
-    // A message's first bytes are a few one-byte headers: room for them all at once.
-    const size_t grown = std::max(capacity_ + std::bit_floor(count + 1) * 2, kFirstCapacity);
+    // A message's first bytes are a few one-byte headers: room for them all at once. A large
+    // value gets just its room, since it usually ends the message, whose buffer a queue may keep.
+    const size_t grown = std::max({capacity_ * 2, size_ + count + 1, kFirstCapacity});
     auto* data = static_cast<uint8_t*>(MemoryManagement::malloc(grown));
     if (size_ > 0) {
         std::memcpy(data, data_, size_);
@@ -65,6 +67,13 @@ void SerializerImplementation::reserve(size_t count)
     MemoryManagement::free(data_);
     data_ = data;
     capacity_ = grown;
+}
+
+uint8_t* SerializerImplementation::takeData()
+{
+    size_ = 0;
+    capacity_ = 0;
+    return std::exchange(data_, nullptr);
 }
 
 void SerializerImplementation::write(const void* bytes, size_t count)

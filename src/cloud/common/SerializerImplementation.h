@@ -35,12 +35,15 @@ public:
     void pushShort(int16_t value);
     void pushBytes(const uint8_t* bytes, size_t count);
 
-    // Makes room for `count` more bytes, growing the capacity by the smallest power of two above
-    // `count` + 1 when less is free (to 64 bytes at least).
+    // Makes room for `count` more bytes and one spare, when less is free growing the capacity to
+    // twice what it was, or to what is needed when that is more (to 64 bytes at least).
     void reserve(size_t count);
 
     const uint8_t* getData() const { return data_; }
     size_t getSize() const { return size_; }
+    // Hands the written bytes over, in a block of MemoryManagement's that the taker frees, and
+    // starts empty again; none when nothing was ever written.
+    uint8_t* takeData();
 
     // The written bytes as the text of a byte array.
     JString& toString(JString& out, bool withTypes = false) const override;

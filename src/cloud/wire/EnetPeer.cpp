@@ -165,14 +165,16 @@ void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStatsCounter::Co
 
 // Sending
 
-void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel)
+void EnetPeer::send(uint8_t commandType, Payload&& message, uint8_t channel)
 {
+    const auto length = static_cast<int>(message.size());
     CLOUD_LOG(logger_, Debug, u"cType: %d payloadSize: %d", static_cast<int>(commandType), length);
     bytesOfLastSend_ = 0;
-    if (sendInFragments(bytes, length, channel)) {
+    if (sendInFragments(message.data(), length, channel)) {
         return;
     }
-    EnetCommand command = EnetCommand::make(commandType, bytes, static_cast<size_t>(std::max(length, 0)));
+    // A message that fits one command goes out in the buffer it was written into.
+    EnetCommand command = EnetCommand::make(commandType, std::move(message));
     command.commandChannelID = channel;
     bytesOfLastSend_ = command.commandLength;
     countOutgoing(command, kindOf(commandType));
@@ -460,7 +462,7 @@ void EnetPeer::fetchServerTimestamp()
     if (refuseServerTimeFetch()) {
         return;
     }
-    send(CommandType::ServerTime, nullptr, 0, peerData_.channelCount);
+    send(CommandType::ServerTime, Payload(), peerData_.channelCount);
 }
 
 void EnetPeer::onConnect(int error)

@@ -49,7 +49,7 @@ protected:
     void reset() override;
     void cleanup() override;
     void clearAllQueues() override;
-    void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
+    void send(uint8_t commandType, Payload&& message, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
 
 private:
