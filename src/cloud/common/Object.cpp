@@ -63,6 +63,8 @@ struct Leaf {
                 handler->copy(*handler->at(static_cast<const CustomTypeBase*>(source), i), *handler->at(copies, i));
             }
             return copies;
+        } else if constexpr (std::is_trivially_copyable_v<T>) {
+            return MemoryManagement::copyArray(static_cast<const T*>(source), static_cast<size_t>(count));
         } else {
             T* copies = MemoryManagement::allocateArray<T>(static_cast<size_t>(count));
             std::copy_n(static_cast<const T*>(source), count, copies);

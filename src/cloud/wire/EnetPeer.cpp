@@ -301,15 +301,10 @@ bool EnetPeer::sendOutgoingCommands()
         return false;
     }
     size_t left = outgoingAcknowledgements_.size();
-    // The system channel first, then the user channels in order.
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        EnetChannel& channel = channels_[(i + channels_.size() - 1) % channels_.size()];
-        for (CommandQueue* queue : {&channel.outgoingReliableCommands, &channel.outgoingUnreliableCommands}) {
-            if (!queue->empty()) {
-                left += serializeToBuffer(*queue);
-                CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
-            }
-        }
+    // The system channel (the last) first, then the user channels in order.
+    if (!channels_.empty()) {
+        left += serializeChannel(channels_.back());
+        std::for_each(channels_.begin(), channels_.end() - 1, [this, &left](EnetChannel& channel) { left += serializeChannel(channel); });
     }
     queuePingIfIdle();
     finishDatagram();
@@ -368,6 +363,18 @@ void EnetPeer::dropConnection()
     state_ = PeerState::Dropped;
     reportStatus(StatusCode::TimeoutDisconnect);
     disconnect();
+}
+
+size_t EnetPeer::serializeChannel(EnetChannel& channel)
+{
+    size_t left = 0;
+    for (CommandQueue* queue : {&channel.outgoingReliableCommands, &channel.outgoingUnreliableCommands}) {
+        if (!queue->empty()) {
+            left += serializeToBuffer(*queue);
+            CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
+        }
+    }
+    return left;
 }
 
 size_t EnetPeer::serializeToBuffer(CommandQueue& queue)

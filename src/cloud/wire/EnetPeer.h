@@ -73,6 +73,8 @@ private:
     // False when a reliable command ran out of time or sends, which ends the connection.
     bool checkTimeouts();
     void resendFirstExpired();
+    // Writes what fits of the channel's outgoing commands; the number of those left.
+    size_t serializeChannel(EnetChannel& channel);
     size_t serializeToBuffer(CommandQueue& queue);
     void queuePingIfIdle();
     void finishDatagram();
