@@ -368,11 +368,11 @@ void EnetPeer::dropConnection()
 size_t EnetPeer::serializeChannel(EnetChannel& channel)
 {
     size_t left = 0;
-    for (CommandQueue* queue : {&channel.outgoingReliableCommands, &channel.outgoingUnreliableCommands}) {
-        if (!queue->empty()) {
-            left += serializeToBuffer(*queue);
-            CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
-        }
+    if (!channel.outgoingReliableCommands.empty()) {
+        left += serializeToBuffer(channel.outgoingReliableCommands);
+    }
+    if (!channel.outgoingUnreliableCommands.empty()) {
+        left += serializeToBuffer(channel.outgoingUnreliableCommands);
     }
     return left;
 }
@@ -411,6 +411,7 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
         queueSentReliableCommand(std::move(command));
     }
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(written));
+    CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
     return queue.size();
 }
 
