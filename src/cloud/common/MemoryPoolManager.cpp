@@ -82,12 +82,6 @@ MemoryPoolManager::MemoryPoolManager(bool threadLists) : threadLists_(threadList
     }
 }
 
-MemoryPoolManager& MemoryPoolManager::instance()
-{
-    static MemoryPoolManager* const manager = new MemoryPoolManager(true);
-    return *manager;
-}
-
 void* MemoryPoolManager::allocate(size_t bytes)
 {
     if (bytes == 0) {

@@ -27,7 +27,11 @@ public:
     // The process's manager. It is never destroyed: threads that outlive main and the static
     // objects destroyed after it may still release blocks, so its chunks go back only with the
     // process.
-    static MemoryPoolManager& instance();
+    static MemoryPoolManager& instance()
+    {
+        static MemoryPoolManager* const manager = new MemoryPoolManager(true);
+        return *manager;
+    }
 
     // A block of the smallest class that holds `bytes`, from the pools under the lock; none for 0
     // bytes.

@@ -103,7 +103,11 @@ std::vector<EnetCommand> EnetCommand::fragments(const uint8_t* bytes, size_t len
 
 EnetCommand EnetCommand::acknowledgement(const EnetCommand& received)
 {
-    EnetCommand command = make(CommandType::Ack);
+    // Made field by field: every received reliable command is answered, and an acknowledgement
+    // has no payload to go through make with.
+    EnetCommand command;
+    command.commandType = CommandType::Ack;
+    command.commandLength = kAckLength;
     command.commandChannelID = received.commandChannelID;
     command.ackReceivedReliableSequenceNumber = received.reliableSequenceNumber;
     command.ackReceivedSentTime = received.sentTime;
