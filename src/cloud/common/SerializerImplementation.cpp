@@ -52,11 +52,8 @@ SerializerImplementation::~SerializerImplementation()
     MemoryManagement::free(data_);
 }
 
-void SerializerImplementation::reserve(size_t count)
+void SerializerImplementation::grow(size_t count)
 {
-    if (counting_ || capacity_ - size_ >= count + 1) {
-        return;
-    }
     // A message's first bytes are a few one-byte headers: room for them all at once. A large
     // value gets just its room, since it usually ends the message, whose buffer a queue may keep.
     const size_t grown = std::max({capacity_ * 2, size_ + count + 1, kFirstCapacity});
@@ -76,15 +73,6 @@ uint8_t* SerializerImplementation::takeData()
     return std::exchange(data_, nullptr);
 }
 
-void SerializerImplementation::write(const void* bytes, size_t count)
-{
-    if (!counting_) {
-        reserve(count);
-        std::memcpy(data_ + size_, bytes, count);
-    }
-    size_ += count;
-}
-
 template <typename T>
 void SerializerImplementation::writeNumber(T value)
 {
@@ -96,11 +84,6 @@ void SerializerImplementation::writeNumber(T value)
         }
     }
     write(bytes, sizeof(T));
-}
-
-void SerializerImplementation::pushByte(uint8_t value)
-{
-    write(&value, 1);
 }
 
 void SerializerImplementation::pushShort(int16_t value)
