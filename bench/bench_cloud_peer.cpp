@@ -99,10 +99,12 @@ public:
         : endpoint_(Platform::TickClock::system(), [this](const uint8_t* bytes, size_t length) { socket_.send(bytes, length); }),
           peerData_(&counter), peer_(peerData_, logger_)
     {
+        // The echo is written into one kept buffer, so the server end allocates nothing for it, as
+        // ENet's server end, which sends the received packet back, does not.
         endpoint_.setMessageHandler([this](uint8_t channel, const uint8_t* bytes, size_t length) {
-            std::vector<uint8_t> event(bytes, bytes + length);
-            event[1] = Wire::Internal::MessageType::Event;
-            endpoint_.sendReliable(channel, event.data(), event.size());
+            echo_.assign(bytes, bytes + length);
+            echo_[1] = Wire::Internal::MessageType::Event;
+            endpoint_.sendReliable(channel, echo_.data(), echo_.size());
         });
         const std::string address = "127.0.0.1:" + std::to_string(socket_.port());
         peer_.connect(Common::JString(address.c_str()), u"bench");
@@ -132,6 +134,7 @@ public:
 
 private:
     Wire::Internal::EndpointSocket socket_;
+    std::vector<uint8_t> echo_;
     Wire::Internal::EnetEndpoint endpoint_;
     Common::Logger logger_;
     Wire::PeerData peerData_;

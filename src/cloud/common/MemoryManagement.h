@@ -41,18 +41,29 @@ uint32_t arrayCount(const T* elements)
     return count;
 }
 
-// A counted array of `count` value-initialised elements (numbers zero, objects default-made).
+namespace Detail {
+
+// Room for a counted array of `count` elements, its count written, the elements not yet made.
 template <typename T>
-T* allocateArray(size_t count)
+T* allocateCounted(size_t count)
 {
     static_assert(alignof(T) <= 8, "blocks are aligned to 8 bytes");
     if (count > (UINT32_MAX - 16) / sizeof(T)) {
         throw std::bad_alloc();
     }
-    char* block = static_cast<char*>(malloc(count * sizeof(T) + Detail::countSlot<T>));
+    char* block = static_cast<char*>(malloc(count * sizeof(T) + countSlot<T>));
     const auto stored = static_cast<uint32_t>(count);
-    std::memcpy(block + Detail::countSlot<T> - sizeof stored, &stored, sizeof stored);
-    T* elements = reinterpret_cast<T*>(block + Detail::countSlot<T>);
+    std::memcpy(block + countSlot<T> - sizeof stored, &stored, sizeof stored);
+    return reinterpret_cast<T*>(block + countSlot<T>);
+}
+
+}  // namespace Detail
+
+// A counted array of `count` value-initialised elements (numbers zero, objects default-made).
+template <typename T>
+T* allocateArray(size_t count)
+{
+    T* elements = Detail::allocateCounted<T>(count);
     size_t made = 0;
     try {
         for (; made < count; ++made) {
@@ -62,8 +73,21 @@ T* allocateArray(size_t count)
         while (made > 0) {
             elements[--made].~T();
         }
-        free(block);
+        free(Detail::blockOf(elements));
         throw;
+    }
+    return elements;
+}
+
+// A counted array holding a copy of the `count` elements at `source`, written once, not first
+// zeroed: for elements that copy as their bytes.
+template <typename T>
+    requires std::is_trivially_copyable_v<T>
+T* copyArray(const T* source, size_t count)
+{
+    T* elements = Detail::allocateCounted<T>(count);
+    if (count > 0) {
+        std::memcpy(elements, source, count * sizeof(T));
     }
     return elements;
 }

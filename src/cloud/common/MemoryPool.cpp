@@ -64,7 +64,7 @@ void* MemoryPool::allocate()
 
 void MemoryPool::release(void* block)
 {
-    auto* header = reinterpret_cast<Header*>(static_cast<char*>(block) - kPayloadOffset);
+    Header* header = headerOf(block);
     header->next = header->owner->head_;
     header->owner->head_ = header;
 }

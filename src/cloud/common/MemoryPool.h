@@ -25,6 +25,15 @@ public:
     // Gives a block back to the pool that made it.
     static void release(void* block);
 
+    // A list of free blocks kept outside the pools (by a thread, for one class) is linked through
+    // the same word of the block's header that links a pool's own list.
+    static void* nextOf(const void* block)
+    {
+        Header* next = headerOf(block)->next;
+        return next != nullptr ? reinterpret_cast<char*>(next) + kPayloadOffset : nullptr;
+    }
+    static void link(void* block, void* next) { headerOf(block)->next = next != nullptr ? headerOf(next) : nullptr; }
+
     uint32_t blockSize() const { return blockSize_; }
     uint32_t growCount() const { return growCount_; }
     // Walks the lists: for tests, while no other thread allocates.
@@ -45,6 +54,10 @@ private:
         Chunk* previous;
     };
 
+    static Header* headerOf(const void* block)
+    {
+        return reinterpret_cast<Header*>(static_cast<char*>(const_cast<void*>(block)) - kPayloadOffset);
+    }
     void grow(uint32_t count);
     size_t stride() const;
     bool empty() const { return head_ == nullptr && uncutCount_ == 0; }

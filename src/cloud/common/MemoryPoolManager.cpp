@@ -1,5 +1,6 @@
 #include "cloud/common/MemoryPoolManager.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -34,24 +35,51 @@ private:
     std::atomic<uint8_t>& flag_;
 };
 
-MemoryPoolManager::MemoryPoolManager()
+// A thread's free raw blocks of the process's manager, one list a pooled class. Plain data, so the
+// thread reaches it without a guard; the first use makes a ThreadEnd, whose destruction at the
+// thread's end gives the blocks back and sends the thread's later frees to the lock.
+struct MemoryPoolManager::ThreadBlocks {
+    enum class State : uint8_t { Unused, Open, Ended };
+
+    void* heads[kRawClasses];
+    uint16_t counts[kRawClasses];
+    State state;
+};
+
+struct MemoryPoolManager::ThreadEnd {
+    ThreadEnd() = default;
+    ThreadEnd(const ThreadEnd&) = delete;
+    ThreadEnd& operator=(const ThreadEnd&) = delete;
+    ~ThreadEnd()
+    {
+        ThreadBlocks& lists = threadBlocks_;
+        for (unsigned c = 0; c < kRawClasses; ++c) {
+            instance().spill(lists, c, 0);
+        }
+        lists.state = ThreadBlocks::State::Ended;
+    }
+};
+
+thread_local MemoryPoolManager::ThreadBlocks MemoryPoolManager::threadBlocks_{};
+
+namespace {
+
+// The most blocks a thread keeps of a class: 128 KB of them, at least 4 and at most 128. A list
+// that reaches it gives half back; an empty one takes half of it.
+unsigned threadLimit(unsigned classIndex)
+{
+    return std::clamp((128u * 1024u) >> classIndex, 4u, 128u);
+}
+
+}  // namespace
+
+MemoryPoolManager::MemoryPoolManager(bool threadLists) : threadLists_(threadLists)
 {
     // Below 1024 bytes a class's first chunk holds 1024 bytes of payload; larger classes grow by
     // one block.
     for (unsigned c = 0; c < kClasses; ++c) {
         pools_[c].configure(1u << c, c < 10 ? 1024u >> c : 1u);
     }
-}
-
-MemoryPoolManager& MemoryPoolManager::instance()
-{
-    static MemoryPoolManager* const manager = new MemoryPoolManager;
-    return *manager;
-}
-
-unsigned MemoryPoolManager::classOf(size_t bytes)
-{
-    return static_cast<unsigned>(std::bit_width(bytes - 1));
 }
 
 void* MemoryPoolManager::allocate(size_t bytes)
@@ -94,11 +122,77 @@ void* writeHeader(void* header, size_t size)
 
 }  // namespace
 
-uint32_t MemoryPoolManager::blockSize(const void* address)
+inline MemoryPoolManager::ThreadBlocks* MemoryPoolManager::threadBlocks()
 {
-    uint32_t size;
-    std::memcpy(&size, static_cast<const char*>(address) - kHeaderSize, sizeof size);
-    return size;
+    ThreadBlocks& lists = threadBlocks_;
+    return lists.state == ThreadBlocks::State::Open ? &lists : openThreadBlocks();
+}
+
+MemoryPoolManager::ThreadBlocks* MemoryPoolManager::openThreadBlocks()
+{
+    ThreadBlocks& lists = threadBlocks_;
+    if (lists.state == ThreadBlocks::State::Ended) {
+        return nullptr;
+    }
+    static thread_local ThreadEnd end;
+    lists.state = ThreadBlocks::State::Open;
+    return &lists;
+}
+
+void MemoryPoolManager::refill(ThreadBlocks& lists, unsigned classIndex)
+{
+    Lock lock(locked_);
+    for (unsigned i = threadLimit(classIndex) / 2; i > 0; --i) {
+        void* block = pools_[classIndex].allocate();
+        MemoryPool::link(block, lists.heads[classIndex]);
+        lists.heads[classIndex] = block;
+    }
+    lists.counts[classIndex] = static_cast<uint16_t>(threadLimit(classIndex) / 2);
+}
+
+void MemoryPoolManager::spill(ThreadBlocks& lists, unsigned classIndex, unsigned keep)
+{
+    if (lists.counts[classIndex] <= keep) {
+        return;
+    }
+    Lock lock(locked_);
+    while (lists.counts[classIndex] > keep) {
+        void* block = lists.heads[classIndex];
+        lists.heads[classIndex] = MemoryPool::nextOf(block);
+        --lists.counts[classIndex];
+        MemoryPool::release(block);
+    }
+}
+
+void* MemoryPoolManager::takeRaw(unsigned classIndex)
+{
+    ThreadBlocks* lists = threadLists_ ? threadBlocks() : nullptr;
+    if (lists == nullptr) {
+        Lock lock(locked_);
+        return pools_[classIndex].allocate();
+    }
+    if (lists->counts[classIndex] == 0) {
+        refill(*lists, classIndex);
+    }
+    void* block = lists->heads[classIndex];
+    lists->heads[classIndex] = MemoryPool::nextOf(block);
+    --lists->counts[classIndex];
+    return block;
+}
+
+void MemoryPoolManager::giveRaw(unsigned classIndex, void* block)
+{
+    ThreadBlocks* lists = threadLists_ ? threadBlocks() : nullptr;
+    if (lists == nullptr) {
+        Lock lock(locked_);
+        MemoryPool::release(block);
+        return;
+    }
+    MemoryPool::link(block, lists->heads[classIndex]);
+    lists->heads[classIndex] = block;
+    if (++lists->counts[classIndex] >= threadLimit(classIndex)) {
+        spill(*lists, classIndex, threadLimit(classIndex) / 2);
+    }
 }
 
 void* MemoryPoolManager::malloc(size_t size)
@@ -107,7 +201,7 @@ void* MemoryPoolManager::malloc(size_t size)
     if (size + kHeaderSize > kLargestPooled) {
         return heapMalloc(size);
     }
-    return writeHeader(allocate(size + kHeaderSize), size);
+    return writeHeader(takeRaw(classOf(size + kHeaderSize)), size);
 }
 
 void MemoryPoolManager::free(void* address)
@@ -115,10 +209,11 @@ void MemoryPoolManager::free(void* address)
     if (address == nullptr) {
         return;
     }
-    if (blockSize(address) + kHeaderSize > kLargestPooled) {
+    const size_t raw = blockSize(address) + kHeaderSize;
+    if (raw > kLargestPooled) {
         heapFree(address);
     } else {
-        release(static_cast<char*>(address) - kHeaderSize);
+        giveRaw(classOf(raw), static_cast<char*>(address) - kHeaderSize);
     }
 }
 

@@ -63,6 +63,8 @@ struct Leaf {
                 handler->copy(*handler->at(static_cast<const CustomTypeBase*>(source), i), *handler->at(copies, i));
             }
             return copies;
+        } else if constexpr (std::is_trivially_copyable_v<T>) {
+            return MemoryManagement::copyArray(static_cast<const T*>(source), static_cast<size_t>(count));
         } else {
             T* copies = MemoryManagement::allocateArray<T>(static_cast<size_t>(count));
             std::copy_n(static_cast<const T*>(source), count, copies);
@@ -161,16 +163,18 @@ bool sizesFit(uint8_t type, unsigned dimensions, const int* sizes)
 
 Object::Object() = default;
 
+// A new value is built in place: setData's detour through a temporary only keeps an old value
+// whole until the new one is ready, and a one-dimensional build allocates nothing it could leak.
 Object::Object(const void* data, uint8_t type, uint8_t customType, bool makeCopy)
 {
     const int sizes[] = {1};
-    setData(data, type, customType, 0, sizes, makeCopy);
+    build(data, type, customType, 0, sizes, makeCopy);
 }
 
 Object::Object(const void* data, uint8_t type, uint8_t customType, int elementCount, bool makeCopy)
 {
     const int sizes[] = {elementCount};
-    setData(data, type, customType, 1, sizes, makeCopy);
+    build(data, type, customType, 1, sizes, makeCopy);
 }
 
 Object::Object(const Object& other) : Base(other)

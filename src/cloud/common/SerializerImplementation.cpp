@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "cloud/common/CustomTypeBase.h"
 #include "cloud/common/DictionaryBase.h"
@@ -18,6 +19,7 @@ namespace {
 
 // Counts travel as signed 16-bit numbers, so the reading side takes no more.
 constexpr unsigned kMaxCount = std::numeric_limits<int16_t>::max();
+constexpr size_t kFirstCapacity = 64;
 
 // The width of a number kind's payload and of its element in an array, 0 for the other kinds
 // (a bool is one byte here too).
@@ -50,12 +52,11 @@ SerializerImplementation::~SerializerImplementation()
     MemoryManagement::free(data_);
 }
 
-void SerializerImplementation::reserve(size_t count)
+void SerializerImplementation::grow(size_t count)
 {
-    if (counting_ || capacity_ - size_ >= count + 1) {
-        return;
-    }
-    const size_t grown = capacity_ + std::bit_floor(count + 1) * 2;
+    // A message's first bytes are a few one-byte headers: room for them all at once. A large
+    // value gets just its room, since it usually ends the message, whose buffer a queue may keep.
+    const size_t grown = std::max({capacity_ * 2, size_ + count + 1, kFirstCapacity});
     auto* data = static_cast<uint8_t*>(MemoryManagement::malloc(grown));
     if (size_ > 0) {
         std::memcpy(data, data_, size_);
@@ -65,13 +66,11 @@ void SerializerImplementation::reserve(size_t count)
     capacity_ = grown;
 }
 
-void SerializerImplementation::write(const void* bytes, size_t count)
+uint8_t* SerializerImplementation::takeData()
 {
-    if (!counting_) {
-        reserve(count);
-        std::memcpy(data_ + size_, bytes, count);
-    }
-    size_ += count;
+    size_ = 0;
+    capacity_ = 0;
+    return std::exchange(data_, nullptr);
 }
 
 template <typename T>
@@ -85,11 +84,6 @@ void SerializerImplementation::writeNumber(T value)
         }
     }
     write(bytes, sizeof(T));
-}
-
-void SerializerImplementation::pushByte(uint8_t value)
-{
-    write(&value, 1);
 }
 
 void SerializerImplementation::pushShort(int16_t value)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cloud/common/ToString.h"
 
@@ -31,16 +32,24 @@ public:
 
     // A parameter table: the 16-bit count, then each entry as its byte key and a typed value.
     bool pushParameters(const DictionaryBase& parameters);
-    void pushByte(uint8_t value);
+    void pushByte(uint8_t value) { write(&value, 1); }
     void pushShort(int16_t value);
     void pushBytes(const uint8_t* bytes, size_t count);
 
-    // Makes room for `count` more bytes, growing the capacity by the smallest power of two above
-    // `count` + 1 when less is free.
-    void reserve(size_t count);
+    // Makes room for `count` more bytes and one spare, when less is free growing the capacity to
+    // twice what it was, or to what is needed when that is more (to 64 bytes at least).
+    void reserve(size_t count)
+    {
+        if (!counting_ && capacity_ - size_ < count + 1) {
+            grow(count);
+        }
+    }
 
     const uint8_t* getData() const { return data_; }
     size_t getSize() const { return size_; }
+    // Hands the written bytes over, in a block of MemoryManagement's that the taker frees, and
+    // starts empty again; none when nothing was ever written.
+    uint8_t* takeData();
 
     // The written bytes as the text of a byte array.
     JString& toString(JString& out, bool withTypes = false) const override;
@@ -50,7 +59,16 @@ private:
     // Counts instead of writing; sizeOf runs the writer in this mode so the two cannot disagree.
     explicit SerializerImplementation(bool counting) : counting_(counting) {}
 
-    void write(const void* bytes, size_t count);
+    // Inline, as every byte and number of a message comes through here.
+    void write(const void* bytes, size_t count)
+    {
+        if (!counting_) {
+            reserve(count);
+            std::memcpy(data_ + size_, bytes, count);
+        }
+        size_ += count;
+    }
+    void grow(size_t count);
     template <typename T>
     void writeNumber(T value);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace Cloud::Common {
 
@@ -20,9 +22,32 @@ inline constexpr uint8_t DICTIONARY = 'D';
 inline constexpr uint8_t OBJECT = 'z';
 inline constexpr uint8_t CUSTOM = 'c';
 
+namespace Detail {
+
+// Every value read asks for its type code, so the sets are tables, not searches, and inline.
+constexpr std::array<bool, 256> setOf(std::string_view codes)
+{
+    std::array<bool, 256> members{};
+    for (const char code : codes) {
+        members[static_cast<uint8_t>(code)] = true;
+    }
+    return members;
+}
+
+inline constexpr std::array<bool, 256> kPrimitive = setOf("bkilfdo");
+inline constexpr std::array<bool, 256> kKnown = setOf("*bkilfdoshDzc");
+
+}  // namespace Detail
+
 // A kind held inline when single: 'b', 'k', 'i', 'l', 'f', 'd' and 'o'.
-bool isPrimitive(uint8_t code);
-bool isKnown(uint8_t code);
+inline bool isPrimitive(uint8_t code)
+{
+    return Detail::kPrimitive[code];
+}
+inline bool isKnown(uint8_t code)
+{
+    return Detail::kKnown[code];
+}
 
 // The name of a kind in type texts: "NULL", "uchar", "short", "int", "longlong", "float",
 // "double", "bool", "JString", "Hashtable", "Dictionary", "Object", "CustomType", or

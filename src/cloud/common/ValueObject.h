@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <utility>
 
 #include "cloud/common/JVector.h"
 #include "cloud/common/Logger.h"
@@ -83,6 +84,10 @@ public:
             Object::assign(other);
         }
     }
+
+    // Takes `other`'s value, without a copy, when it has this kind and dimensions; null
+    // otherwise. A parameter read by value (getParameterForCode) lands here.
+    TypedObject(Object&& other) : Object(holds(other) ? std::move(other) : Object()) {}
 
     TypedObject(const TypedObject& other) = default;
     TypedObject& operator=(const TypedObject& other) = default;

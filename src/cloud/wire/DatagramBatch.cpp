@@ -6,13 +6,13 @@
 
 namespace Cloud::Wire::Internal {
 
-DatagramBatch::DatagramBatch()
+DatagramBatch::DatagramBatch(bool keepSenders) : keepSenders_(keepSenders)
 {
     for (unsigned i = 0; i < kSize; ++i) {
         pieces_[i] = {buffers_[i].data(), buffers_[i].size()};
         messages_[i].msg_hdr.msg_iov = &pieces_[i];
         messages_[i].msg_hdr.msg_iovlen = 1;
-        messages_[i].msg_hdr.msg_name = &senders_[i];
+        messages_[i].msg_hdr.msg_name = keepSenders ? &senders_[i] : nullptr;
     }
 }
 
@@ -41,8 +41,10 @@ uint8_t* DatagramBatch::next(int socket, size_t& length, int& error)
 bool DatagramBatch::read(int socket, int& error)
 {
     // The kernel shortens the address length to the sender's address.
-    for (mmsghdr& message : messages_) {
-        message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+    if (keepSenders_) {
+        for (mmsghdr& message : messages_) {
+            message.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+        }
     }
     const int count = ::recvmmsg(socket, messages_.data(), kSize, MSG_DONTWAIT | MSG_TRUNC, nullptr);
     next_ = 0;

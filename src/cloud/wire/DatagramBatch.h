@@ -15,7 +15,9 @@ namespace Cloud::Wire::Internal {
 // above the protocol's size is skipped.
 class DatagramBatch {
 public:
-    DatagramBatch();
+    // A batch for a connected socket, whose datagrams all come from its one peer, can leave the
+    // senders out: the kernel then copies no address, and a read resets no address lengths.
+    explicit DatagramBatch(bool keepSenders = true);
     // The message headers point into the batch's own buffers.
     DatagramBatch(const DatagramBatch&) = delete;
     DatagramBatch& operator=(const DatagramBatch&) = delete;
@@ -23,7 +25,7 @@ public:
     // The next datagram (valid until the next call) and its length; nullptr when none waits, with
     // `error` 0, or when reading failed, with the errno in `error`.
     uint8_t* next(int socket, size_t& length, int& error);
-    // Who sent the datagram `next` gave last.
+    // Who sent the datagram `next` gave last, in a batch that keeps senders.
     const sockaddr_storage& sender() const { return senders_[current_]; }
 
 private:
@@ -42,6 +44,7 @@ private:
     unsigned current_ = 0;
     // The last batch was not full: the socket had nothing more at that moment.
     bool drained_ = false;
+    bool keepSenders_;
 };
 
 }  // namespace Cloud::Wire::Internal

@@ -1,6 +1,7 @@
 #include "cloud/wire/EnetCommand.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cloud/wire/BigEndian.h"
 
@@ -16,13 +17,18 @@ constexpr uint16_t kMaxDatagramSize = 1200;
 
 EnetCommand EnetCommand::make(uint8_t type, const uint8_t* bytes, size_t length)
 {
+    return make(type, length > 0 && type != CommandType::Connect ? Payload(bytes, length) : Payload());
+}
+
+EnetCommand EnetCommand::make(uint8_t type, Payload&& payload)
+{
     EnetCommand command;
     command.commandType = type;
     command.commandFlags = kReliableFlag;
     command.commandChannelID = kSystemChannel;
     command.commandLength = kBaseHeaderSize;
-    if (length > 0 && type != CommandType::Connect) {
-        command.payload.assign(bytes, bytes + length);
+    if (type != CommandType::Connect) {
+        command.payload = std::move(payload);
     }
     const auto payloadLength = static_cast<int32_t>(command.payload.size());
     switch (type) {
@@ -97,7 +103,11 @@ std::vector<EnetCommand> EnetCommand::fragments(const uint8_t* bytes, size_t len
 
 EnetCommand EnetCommand::acknowledgement(const EnetCommand& received)
 {
-    EnetCommand command = make(CommandType::Ack);
+    // Made field by field: every received reliable command is answered, and an acknowledgement
+    // has no payload to go through make with.
+    EnetCommand command;
+    command.commandType = CommandType::Ack;
+    command.commandLength = kAckLength;
     command.commandChannelID = received.commandChannelID;
     command.ackReceivedReliableSequenceNumber = received.reliableSequenceNumber;
     command.ackReceivedSentTime = received.sentTime;

@@ -64,6 +64,8 @@ struct EnetCommand {
     // A command to send, with its type's flags, channel and length; messages go on channel 0
     // until the caller gives them theirs.
     static EnetCommand make(uint8_t type, const uint8_t* bytes = nullptr, size_t length = 0);
+    // The same, carrying `payload` itself.
+    static EnetCommand make(uint8_t type, Payload&& payload);
     // The 32-byte connect command announcing the datagram size and the channel count.
     static EnetCommand connect(uint8_t channelCount);
     // Sequenced while connected; otherwise unsequenced, with reason 2 when the connection dropped.

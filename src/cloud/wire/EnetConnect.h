@@ -20,7 +20,8 @@ protected:
     Received receive() override;
 
 private:
-    DatagramBatch batch_;
+    // The socket is connected: every datagram it takes is the server's.
+    DatagramBatch batch_{false};
 };
 
 }  // namespace Cloud::Wire::Internal

@@ -165,14 +165,16 @@ void EnetPeer::countOutgoing(const EnetCommand& command, TrafficStatsCounter::Co
 
 // Sending
 
-void EnetPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel)
+void EnetPeer::send(uint8_t commandType, Payload&& message, uint8_t channel)
 {
+    const auto length = static_cast<int>(message.size());
     CLOUD_LOG(logger_, Debug, u"cType: %d payloadSize: %d", static_cast<int>(commandType), length);
     bytesOfLastSend_ = 0;
-    if (sendInFragments(bytes, length, channel)) {
+    if (sendInFragments(message.data(), length, channel)) {
         return;
     }
-    EnetCommand command = EnetCommand::make(commandType, bytes, static_cast<size_t>(std::max(length, 0)));
+    // A message that fits one command goes out in the buffer it was written into.
+    EnetCommand command = EnetCommand::make(commandType, std::move(message));
     command.commandChannelID = channel;
     bytesOfLastSend_ = command.commandLength;
     countOutgoing(command, kindOf(commandType));
@@ -299,15 +301,10 @@ bool EnetPeer::sendOutgoingCommands()
         return false;
     }
     size_t left = outgoingAcknowledgements_.size();
-    // The system channel first, then the user channels in order.
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        EnetChannel& channel = channels_[(i + channels_.size() - 1) % channels_.size()];
-        for (CommandQueue* queue : {&channel.outgoingReliableCommands, &channel.outgoingUnreliableCommands}) {
-            if (!queue->empty()) {
-                left += serializeToBuffer(*queue);
-                CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
-            }
-        }
+    // The system channel (the last) first, then the user channels in order.
+    if (!channels_.empty()) {
+        left += serializeChannel(channels_.back());
+        std::for_each(channels_.begin(), channels_.end() - 1, [this, &left](EnetChannel& channel) { left += serializeChannel(channel); });
     }
     queuePingIfIdle();
     finishDatagram();
@@ -368,6 +365,18 @@ void EnetPeer::dropConnection()
     disconnect();
 }
 
+size_t EnetPeer::serializeChannel(EnetChannel& channel)
+{
+    size_t left = 0;
+    if (!channel.outgoingReliableCommands.empty()) {
+        left += serializeToBuffer(channel.outgoingReliableCommands);
+    }
+    if (!channel.outgoingUnreliableCommands.empty()) {
+        left += serializeToBuffer(channel.outgoingUnreliableCommands);
+    }
+    return left;
+}
+
 size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
 {
     CLOUD_LOG(logger_, Debug, u"");
@@ -402,6 +411,7 @@ size_t EnetPeer::serializeToBuffer(CommandQueue& queue)
         queueSentReliableCommand(std::move(command));
     }
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(written));
+    CLOUD_LOG(logger_, Debug, u"written/used bytes: %d", static_cast<int>(writePosition_));
     return queue.size();
 }
 
@@ -460,7 +470,7 @@ void EnetPeer::fetchServerTimestamp()
     if (refuseServerTimeFetch()) {
         return;
     }
-    send(CommandType::ServerTime, nullptr, 0, peerData_.channelCount);
+    send(CommandType::ServerTime, Payload(), peerData_.channelCount);
 }
 
 void EnetPeer::onConnect(int error)
@@ -789,8 +799,12 @@ bool EnetPeer::dispatchIncomingCommands()
 {
     CLOUD_LOG(logger_, Debug, u"");
     countDispatchCall();
-    for (size_t i = 0; i < channels_.size(); ++i) {
-        std::optional<EnetChannel::Delivery> delivery = channels_[i].takeDeliverable(peerData_.unreliableCommandLimit, logger_);
+    for (EnetChannel& channel : channels_) {
+        // Most of the channels are idle; a look at their queues is cheaper than asking each.
+        if (channel.incomingReliableCommands.empty() && channel.incomingUnreliableCommands.empty()) {
+            continue;
+        }
+        std::optional<EnetChannel::Delivery> delivery = channel.takeDeliverable(peerData_.unreliableCommandLimit, logger_);
         if (!delivery) {
             continue;
         }

@@ -49,7 +49,7 @@ protected:
     void reset() override;
     void cleanup() override;
     void clearAllQueues() override;
-    void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
+    void send(uint8_t commandType, Payload&& message, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
 
 private:
@@ -73,6 +73,8 @@ private:
     // False when a reliable command ran out of time or sends, which ends the connection.
     bool checkTimeouts();
     void resendFirstExpired();
+    // Writes what fits of the channel's outgoing commands; the number of those left.
+    size_t serializeChannel(EnetChannel& channel);
     size_t serializeToBuffer(CommandQueue& queue);
     void queuePingIfIdle();
     void finishDatagram();

@@ -57,19 +57,17 @@ bool Messages::serializeOperation(const OperationRequest& request, uint8_t messa
                                   const Common::Logger& logger, SerializerImplementation& out)
 {
     CLOUD_LOG(logger, Debug, u"");
-    SerializerImplementation body;
+    out.pushByte(kMagic);
+    out.pushByte(static_cast<uint8_t>(cipher != nullptr ? messageType | kEncryptedBit : messageType));
+    // A plain body is written in place; only an encrypted one needs a buffer of its own.
+    SerializerImplementation encrypted;
+    SerializerImplementation& body = cipher != nullptr ? encrypted : out;
     body.pushByte(request.getOperationCode());
     if (!body.pushParameters(request.getParameters())) {
         CLOUD_LOG(logger, Error, u"failed due to a data type, not supported by protocol");
         return false;
     }
-    out.pushByte(kMagic);
-    out.pushByte(static_cast<uint8_t>(cipher != nullptr ? messageType | kEncryptedBit : messageType));
-    if (cipher != nullptr) {
-        return cipher->encrypt(body.getData(), body.getSize(), out);
-    }
-    out.pushBytes(body.getData(), body.getSize());
-    return true;
+    return cipher == nullptr || cipher->encrypt(body.getData(), body.getSize(), out);
 }
 
 IncomingMessage Messages::deserializeOperation(const uint8_t* bytes, size_t length, const PayloadCipher* cipher,

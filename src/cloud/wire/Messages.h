@@ -58,7 +58,7 @@ public:
     static constexpr uint8_t kEncryptedBit = 0x80;
 
     // Header and body of a request into `out`; with a cipher the body is encrypted. False when a
-    // parameter cannot be written (nothing is sent then).
+    // parameter cannot be written: nothing is sent then, and `out` holds an unfinished message.
     static bool serializeOperation(const OperationRequest& request, uint8_t messageType, const PayloadCipher* cipher,
                                    const Common::Logger& logger, Common::Helpers::SerializerImplementation& out);
 

@@ -24,6 +24,15 @@ public:
     }
     ~Payload() { clear(); }
 
+    // Takes `block` (from MemoryManagement, possibly with room beyond them) holding `length` bytes.
+    static Payload adopt(uint8_t* block, size_t length)
+    {
+        Payload adopted;
+        adopted.data_ = block;
+        adopted.size_ = block != nullptr ? length : 0;
+        return adopted;
+    }
+
     void assign(const uint8_t* first, const uint8_t* last)
     {
         resize(static_cast<size_t>(last - first));

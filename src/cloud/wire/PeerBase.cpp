@@ -337,8 +337,8 @@ bool PeerBase::opCustom(const OperationRequest& request, bool reliable, uint8_t 
         message.getSize() == 0) {
         return false;
     }
-    send(reliable ? CommandType::SendReliable : CommandType::SendUnreliable, message.getData(), static_cast<int>(message.getSize()),
-         channel);
+    const size_t length = message.getSize();
+    send(reliable ? CommandType::SendReliable : CommandType::SendUnreliable, Payload::adopt(message.takeData(), length), channel);
     return true;
 }
 

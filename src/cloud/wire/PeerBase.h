@@ -151,7 +151,8 @@ protected:
     virtual void reset();
     virtual void cleanup();
     virtual void clearAllQueues() = 0;
-    virtual void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) = 0;
+    // Queues one message, handed over whole so that a transport can keep its bytes as they are.
+    virtual void send(uint8_t commandType, Payload&& message, uint8_t channel) = 0;
     // Makes the connection of this transport's kind for `listener` (the core, or a region ping).
     virtual WireConnect* createConnection(WireConnectListener& listener) = 0;
     // The bytes one region ping sends: the same for both transports.

@@ -57,14 +57,14 @@ void TPeer::queueFrame(const uint8_t* message, size_t length)
     }
 }
 
-void TPeer::send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t)
+void TPeer::send(uint8_t commandType, Payload&& message, uint8_t)
 {
-    CLOUD_LOG(logger_, Debug, u"cType: %d payloadSize: %d", static_cast<int>(commandType), length);
+    CLOUD_LOG(logger_, Debug, u"cType: %d payloadSize: %d", static_cast<int>(commandType), static_cast<int>(message.size()));
     bytesOfLastSend_ = 0;
-    if (length <= 0) {
+    if (message.empty()) {
         return;
     }
-    queueFrame(bytes, static_cast<size_t>(length));
+    queueFrame(message.data(), message.size());
     bytesOfLastSend_ = static_cast<int32_t>(outgoingFrames_.back().size());
     if (trafficStatsEnabled()) {
         trafficStatsOutgoing_.countCommand(TrafficStatsCounter::CommandKind::Reliable, bytesOfLastSend_);

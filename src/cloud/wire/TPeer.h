@@ -42,7 +42,7 @@ public:
 protected:
     void initCallback() override;
     void clearAllQueues() override;
-    void send(uint8_t commandType, const uint8_t* bytes, int length, uint8_t channel) override;
+    void send(uint8_t commandType, Payload&& message, uint8_t channel) override;
     WireConnect* createConnection(WireConnectListener& listener) override;
     void readPingResponse(const OperationResponse& response) override;
 

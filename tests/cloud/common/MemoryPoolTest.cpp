@@ -141,5 +141,39 @@ TEST(MemoryPoolTest, ThreadsNeverShareABlock)
     EXPECT_EQ(overwritten, std::vector<int>(kThreads, 0));
 }
 
+TEST(MemoryPoolTest, BlocksFreedOnAnotherThreadServeItAndGoBackWhenItEnds)
+{
+    // One thread takes the process's blocks, another gives them back into its own lists; the
+    // second one's lists must be empty again once it ends, so the same exchange again finds every
+    // block it needs in the pool and the pool does not grow.
+    constexpr size_t kSize = 5000;  // the 8 KB class, which nothing else here uses
+    const MemoryPool& pool = MemoryPoolManager::instance().pool(MemoryPoolManager::classOf(kSize + MemoryPoolManager::kHeaderSize));
+    const auto exchange = [] {
+        std::vector<unsigned char*> blocks(40);
+        std::thread taker([&blocks] {
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                blocks[i] = static_cast<unsigned char*>(MemoryManagement::malloc(kSize));
+                std::memset(blocks[i], static_cast<int>(i), kSize);
+            }
+        });
+        taker.join();
+        int overwritten = 0;
+        std::thread giver([&blocks, &overwritten] {
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                overwritten += blocks[i][0] != static_cast<unsigned char>(i) || blocks[i][kSize - 1] != static_cast<unsigned char>(i);
+                MemoryManagement::free(blocks[i]);
+            }
+        });
+        giver.join();
+        return overwritten;
+    };
+    EXPECT_EQ(exchange(), 0);
+    const size_t free = pool.freeBlocks();
+    const size_t chunks = pool.chunkCount();
+    EXPECT_EQ(exchange(), 0);
+    EXPECT_EQ(pool.freeBlocks(), free);
+    EXPECT_EQ(pool.chunkCount(), chunks);
+}
+
 }  // namespace
 }  // namespace Cloud::Common

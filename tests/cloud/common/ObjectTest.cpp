@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "cloud/common/LogCapture.h"
@@ -94,6 +95,15 @@ TEST(ObjectTest, TypedWrappersTakeOnlyTheirKind)
     EXPECT_EQ(array.getDataAddress()[2], 3);
     EXPECT_EQ(array.getDataCopy().getSize(), 3u);
     EXPECT_EQ(ValueObject<Hashtable>(Object(ValueObject<int>(1))).getDataCopy().getSize(), 0u);
+
+    // A value handed over whole is taken without a copy when it has the kind, else left alone.
+    Object held(ValueObject<const unsigned char*>(bytes, 3));
+    const void* payload = held.getData();
+    EXPECT_EQ(ValueObject<int>(std::move(held)).getType(), TypeCode::NIL);
+    ASSERT_EQ(held.getData(), payload);
+    const ValueObject<const unsigned char*> taken(std::move(held));
+    EXPECT_EQ(taken.getDataAddress(), payload);
+    EXPECT_EQ(held.getType(), TypeCode::NIL);
 }
 
 TEST(ObjectTest, ArrayWrappersRefuseMoreElementsThanA16BitCount)

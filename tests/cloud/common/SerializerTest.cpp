@@ -14,6 +14,7 @@
 #include "cloud/common/Dictionary.h"
 #include "cloud/common/Hashtable.h"
 #include "cloud/common/LogCapture.h"
+#include "cloud/common/MemoryManagement.h"
 #include "cloud/common/ValueObject.h"
 
 namespace Cloud::Common {
@@ -415,6 +416,24 @@ TEST(SerializerTest, CustomValuesGoThroughTheirHandlerOrAreSkipped)
 }
 
 // Random values of every kind read back equal to what was written.
+TEST(SerializerTest, TakenBytesLeaveTheWriterEmptyAndReadyForMore)
+{
+    SerializerImplementation out;
+    EXPECT_EQ(out.takeData(), nullptr);
+    const std::vector<uint8_t> large(3000, 7);
+    out.pushByte(1);
+    out.pushBytes(large.data(), large.size());
+    uint8_t* taken = out.takeData();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken[0], 1);
+    EXPECT_EQ(std::memcmp(taken + 1, large.data(), large.size()), 0);
+    EXPECT_EQ(out.getSize(), 0u);
+    EXPECT_EQ(out.getData(), nullptr);
+    out.pushShort(0x0102);
+    EXPECT_EQ(Bytes(out.getData(), out.getData() + out.getSize()), (Bytes{1, 2}));
+    MemoryManagement::free(taken);
+}
+
 TEST(SerializerTest, RandomValuesSurviveARoundTrip)
 {
     std::mt19937 random(51);
