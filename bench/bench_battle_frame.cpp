@@ -28,6 +28,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -377,6 +378,9 @@ void BM_BusyBattleOnGl(benchmark::State& state)
         core->SetRedrawingUnchanged(false);
     }
     eng::Engine::Terminate();
+    // The next repetition's first frame finds the memory given back, as a player's next battle
+    // does after the game releases what the last one used, not the pages this one left mapped.
+    malloc_trim(0);
 }
 
 }  // namespace
