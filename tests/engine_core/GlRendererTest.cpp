@@ -282,6 +282,26 @@ TEST_F(GlRendererTest, APreparedLargePictureIsDrawnFromItsEarlyUploadAndFreedWit
     EXPECT_FALSE(glIsTexture(uploaded));
 }
 
+// Preparing a large picture already shown, whose pixels changed since, leaves their upload to the
+// next frame, which therefore is shown again rather than left out as unchanged.
+TEST_F(GlRendererTest, PreparingAShownPictureLeavesItsNewPixelsToTheNextFrame)
+{
+    const int32_t wide = GlRenderer::kAtlasMaxSide + 1;
+    Texture2D* large = Picture(wide, 2, std::vector<Color>(wide * 2, Color{255, 0, 0, 255}));
+    Sprite(large, {100, 100}, 1);
+    DrawFrame(nullptr, false);
+    const int64_t shown = (*core_)->GetShownFrames();
+    LockedRect locked;
+    ASSERT_TRUE(large->Lock(locked));
+    for (int32_t i = 0; i < wide * 2; ++i) {
+        locked.Pixels[4 * i + 1] = 255;  // red becomes yellow
+    }
+    large->Unlock();
+    (*core_)->GetGraphics()->PrepareTexture2D(large);
+    DrawFrame(nullptr, false);
+    EXPECT_EQ((*core_)->GetShownFrames(), shown + 1);
+}
+
 TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)
 {
     Sprite({100, 100});

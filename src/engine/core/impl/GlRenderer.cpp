@@ -375,9 +375,12 @@ bool GlRenderer::FitsAtlas(const TextureData& texture)
     return texture.width > 0 && texture.height > 0 && texture.width <= kAtlasMaxSide && texture.height <= kAtlasMaxSide;
 }
 
+// Only a first upload: new pixels of a texture already shown are left for the frame that draws
+// them, which tells from the pending upload that the picture changed.
 void GlRenderer::Prepare(TextureData& texture)
 {
-    if (!FitsAtlas(texture)) {
+    const bool uploaded = texture.glContext == generation_ && texture.glName != 0;
+    if (!FitsAtlas(texture) && !uploaded) {
         Upload(texture);
     }
 }
