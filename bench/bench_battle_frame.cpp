@@ -17,8 +17,10 @@
 // loop's (a loaded machine's), and worst_cpu_ms, the most processor time the game's thread spent
 // on one frame (loading, decoding and uploading all happen on it; llvmpipe copies uploads there
 // too); first_frame_ms and first_frame_cpu_ms, wall and thread time of the frame, drawn before the
-// measured ones, in which the whole crowd appears at once (the set-up loads the crowd's pictures
-// as a battle loads its stage's, so the renderer still uploads them then; target under 50 ms); quads and draw calls of both; overdraw, how many times over the quads cover the picture;
+// measured ones, in which the whole crowd appears at once (the set-up loads the crowd's pictures,
+// and uploads those too large for the atlas, as a battle does for its stage's; the frame still
+// places the small ones on the atlas and makes the objects and their views; target under 50 ms);
+// quads and draw calls of both; overdraw, how many times over the quads cover the picture;
 // differing_pct, the share of pixels of one frame that differ between the two read-backs
 // (materials such as the field's terrain are drawn by the bare loop as plain textures), beside
 // lit_pct, the share of the game's pixels not black.
@@ -26,6 +28,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -375,6 +378,9 @@ void BM_BusyBattleOnGl(benchmark::State& state)
         core->SetRedrawingUnchanged(false);
     }
     eng::Engine::Terminate();
+    // The next repetition's first frame finds the memory given back, as a player's next battle
+    // does after the game releases what the last one used, not the pages this one left mapped.
+    malloc_trim(0);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ BattlePreload::BattlePreload(const std::vector<ShownKind>& kinds)
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     for (const std::u16string_view path : paths) {
         if (auto picture = eng::LoadTexture2D(std::u16string(path))) {
+            eng::PrepareTexture2D(picture);
             pictures_.push_back(std::move(picture));
         }
     }

@@ -14,9 +14,9 @@ class World;
 namespace Kw::Game {
 
 // The pictures of every look a battle can show, loaded while the battle is set up so that the
-// frame in which a kind first appears finds them decoded, not only the first of its kind. They
-// are held as long as the battle lives, so that the engine's release of unused resources between
-// scenes keeps them.
+// frame in which a kind first appears finds them decoded and, when too large for the renderer's
+// atlas, already uploaded, not only the first of its kind. They are held as long as the battle
+// lives, so that the engine's release of unused resources between scenes keeps them.
 class BattlePreload {
 public:
     struct ShownKind {

@@ -37,6 +37,13 @@ std::shared_ptr<Texture2D> CreateEmptyTextureShared(int32_t width, int32_t heigh
     });
 }
 
+void PrepareTexture2D(const std::shared_ptr<Texture2D>& texture)
+{
+    if (core::Graphics* graphics = Engine::GetGraphics()) {
+        graphics->PrepareTexture2D(texture.get());
+    }
+}
+
 std::shared_ptr<Font> LoadFont(const std::u16string& path)
 {
     return Load(Engine::GetGraphics(), [&](core::Graphics& graphics) { return graphics.CreateFont(path); });

@@ -27,6 +27,8 @@ std::shared_ptr<Texture2D> LoadTexture2D(const std::u16string& path);
 // The same picture, kept for reading its pixels (density masks).
 std::shared_ptr<Texture2D> LoadTexture2DAsRawData(const std::u16string& path);
 std::shared_ptr<Texture2D> CreateEmptyTextureShared(int32_t width, int32_t height);
+// Uploads the picture now rather than in the frame that first draws it (see Graphics::PrepareTexture2D).
+void PrepareTexture2D(const std::shared_ptr<Texture2D>& texture);
 std::shared_ptr<Font> LoadFont(const std::u16string& path);
 std::shared_ptr<ImagePackage> LoadImagePackage(const std::u16string& path);
 // The texture of one element of a package, with a reference of its own; empty without a picture.

@@ -1,6 +1,7 @@
 // Draws through the real OpenGL renderer and reads the picture back. Runs without a display on
 // SDL's offscreen driver (Mesa llvmpipe), or under Xvfb when SDL_VIDEODRIVER is set to x11.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/impl/AssetFormats.h"
+#include "engine/core/impl/Texture2DImpl.h"
 
 namespace eng::core {
 namespace {
@@ -237,6 +239,67 @@ TEST_F(GlRendererTest, MoreSmallTexturesThanTheAtlasHoldsStillDraw)
         SCOPED_TRACE(i);
         EXPECT_EQ(At(i % 30 * 30 + 10, i / 30 * 30 + 10).r, i % 200 + 50);
     }
+}
+
+// A picture too large for the atlas, prepared ahead, is drawn from what was uploaded then, and its
+// texture leaves the driver with the picture's last reference. Small ones wait for their first draw,
+// which places them on an atlas page.
+TEST_F(GlRendererTest, APreparedLargePictureIsDrawnFromItsEarlyUploadAndFreedWithIt)
+{
+    Graphics* graphics = (*core_)->GetGraphics();
+    const int32_t wide = GlRenderer::kAtlasMaxSide + 1;
+    Texture2D* large = graphics->CreateEmptyTexture2D(wide, 2, TextureFormat::R8G8B8A8);
+    LockedRect locked;
+    ASSERT_TRUE(large->Lock(locked));
+    for (int32_t i = 0; i < wide * 2; ++i) {
+        const uint8_t red[4] = {255, 0, 0, 255};
+        std::copy_n(red, 4, locked.Pixels + 4 * i);
+    }
+    large->Unlock();
+    Texture2D* small = Picture(2, 2, std::vector<Color>(4, Color{0, 255, 0, 255}));
+    graphics->PrepareTexture2D(large);
+    graphics->PrepareTexture2D(small);
+    const uint32_t uploaded = DataOf(large)->glName;
+    ASSERT_NE(uploaded, 0u);
+    EXPECT_FALSE(DataOf(large)->dirty);
+    EXPECT_EQ(DataOf(small)->glName, 0u);
+    EXPECT_EQ(DataOf(small)->atlasFilling, 0u);
+
+    TextureObject2D* sprite = Sprite(large, {100, 100}, 1);
+    auto* recorder = (*core_)->GetRecorder();
+    recorder->SetRecordingRuns(true);
+    DrawFrame();
+    ASSERT_EQ(recorder->GetDrawnRuns().size(), 1u);
+    EXPECT_EQ(recorder->GetDrawnRuns()[0].texture, uploaded);
+    EXPECT_EQ(DataOf(large)->glName, uploaded);
+    EXPECT_EQ(At(300, 100).r, 255);
+
+    ASSERT_TRUE(glIsTexture(uploaded));
+    sprite->SetTexture(nullptr);
+    large->Release();
+    DrawFrame();
+    DrawFrame();  // the layer keeps its last frame's drawing to fill anew
+    EXPECT_FALSE(glIsTexture(uploaded));
+}
+
+// Preparing a large picture already shown, whose pixels changed since, leaves their upload to the
+// next frame, which therefore is shown again rather than left out as unchanged.
+TEST_F(GlRendererTest, PreparingAShownPictureLeavesItsNewPixelsToTheNextFrame)
+{
+    const int32_t wide = GlRenderer::kAtlasMaxSide + 1;
+    Texture2D* large = Picture(wide, 2, std::vector<Color>(wide * 2, Color{255, 0, 0, 255}));
+    Sprite(large, {100, 100}, 1);
+    DrawFrame(nullptr, false);
+    const int64_t shown = (*core_)->GetShownFrames();
+    LockedRect locked;
+    ASSERT_TRUE(large->Lock(locked));
+    for (int32_t i = 0; i < wide * 2; ++i) {
+        locked.Pixels[4 * i + 1] = 255;  // red becomes yellow
+    }
+    large->Unlock();
+    (*core_)->GetGraphics()->PrepareTexture2D(large);
+    DrawFrame(nullptr, false);
+    EXPECT_EQ((*core_)->GetShownFrames(), shown + 1);
 }
 
 TEST_F(GlRendererTest, FadesTheSceneAndShowsLayersThroughCameras)

@@ -102,6 +102,10 @@ public:
     // textures and float pairs come from its uniforms (Material2D). Null when it does not compile.
     virtual Shader2D* CreateShader2D(const std::u16string& source) = 0;
     virtual Material2D* CreateMaterial2D(Shader2D* shader) = 0;
+    // Sends a picture too large for the renderer's shared atlas pages to the graphics device now,
+    // so that the frame that first shows it does not wait for the upload. Smaller pictures are
+    // placed when drawn, which costs little; nothing is sent without a window.
+    virtual void PrepareTexture2D(Texture2D* texture) = 0;
     // Always OpenGL: the game gives its GLSL shader sources.
     virtual GraphicsDeviceType GetGraphicsDeviceType() const = 0;
 

@@ -82,6 +82,7 @@ bool CoreImpl::Initialize(const std::u16string& title, int32_t width, int32_t he
             return false;
         }
         graphics_.SetShaderCompiler([this](ShaderData& shader) { return renderer_->Compile(shader); });
+        graphics_.SetTexturePreparer([this](TextureData& texture) { renderer_->Prepare(texture); });
         input_.SetMappings([this](Vector2DF p) { return renderer_->WindowToPicture(p); },
                            [this](Vector2DF p) { return renderer_->PictureToWindow(p); },
                            [this](Vector2DF p) {
@@ -108,6 +109,7 @@ void CoreImpl::Terminate()
     GetDraws();  // the records outlive the frames, which hold textures and fonts
     drawn_.clear();
     graphics_.SetShaderCompiler(nullptr);
+    graphics_.SetTexturePreparer(nullptr);
     graphics_.ClearCaches();
     files_.ClearMounts();
     input_.CloseGamepad();

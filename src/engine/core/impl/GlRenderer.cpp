@@ -370,9 +370,24 @@ GlRenderer::Source GlRenderer::WholeTexture(uint32_t name, int32_t width, int32_
     return {name, 0, 0, 1, 1, {halfU, halfV, 1 - halfU, 1 - halfV}};
 }
 
+bool GlRenderer::FitsAtlas(const TextureData& texture)
+{
+    return texture.width > 0 && texture.height > 0 && texture.width <= kAtlasMaxSide && texture.height <= kAtlasMaxSide;
+}
+
+// Only a first upload: new pixels of a texture already shown are left for the frame that draws
+// them, which tells from the pending upload that the picture changed.
+void GlRenderer::Prepare(TextureData& texture)
+{
+    const bool uploaded = texture.glContext == generation_ && texture.glName != 0;
+    if (!FitsAtlas(texture) && !uploaded) {
+        Upload(texture);
+    }
+}
+
 GlRenderer::Source GlRenderer::Locate(TextureData& texture)
 {
-    if (texture.width > kAtlasMaxSide || texture.height > kAtlasMaxSide || texture.width <= 0 || texture.height <= 0) {
+    if (!FitsAtlas(texture)) {
         return WholeTexture(Upload(texture), std::max(1, texture.width), std::max(1, texture.height));
     }
     if (!PlaceInAtlas(texture)) {

@@ -40,6 +40,8 @@ public:
     // The driver could not build the sprite shader: nothing can be drawn.
     bool Broken() const { return shaderFailed_; }
     bool Compile(ShaderData& shader);
+    // Uploads a texture too large for the atlas now instead of in the frame that first draws it.
+    void Prepare(TextureData& texture);
 
     void BeginFrame();  // the picture starts black
     void DrawScene(const SceneFrame& frame);
@@ -115,6 +117,7 @@ private:
     int32_t QueuedQuads() const { return static_cast<int32_t>(vertices_.size() / 4); }
     void CompositeTarget(const Target& source, const TransitionImpl::Quad& quad);
 
+    static bool FitsAtlas(const TextureData& texture);
     Source Locate(TextureData& texture);
     Source WholeTexture(uint32_t name, int32_t width, int32_t height) const;
     bool PlaceInAtlas(TextureData& texture);

@@ -97,6 +97,13 @@ Texture2D* GraphicsImpl::CreateTexture2D(const std::u16string& path)
     return data ? new Texture2DImpl(std::move(data)) : nullptr;
 }
 
+void GraphicsImpl::PrepareTexture2D(Texture2D* texture)
+{
+    if (preparer_ && texture != nullptr) {
+        preparer_(*DataOf(texture));
+    }
+}
+
 Texture2D* GraphicsImpl::CreateTexture2DAsRawData(const std::u16string& path)
 {
     return CreateTexture2D(path);

@@ -25,6 +25,8 @@ public:
 
     // Compiles shaders as they are made (set while an OpenGL renderer exists); false: not compiled.
     void SetShaderCompiler(std::function<bool(ShaderData&)> compiler) { compiler_ = std::move(compiler); }
+    // Uploads textures ahead of their first draw (set while an OpenGL renderer exists).
+    void SetTexturePreparer(std::function<void(TextureData&)> preparer) { preparer_ = std::move(preparer); }
     void ClearCaches();
     // Drops what only the caches hold.
     void DropUnused();
@@ -39,6 +41,7 @@ public:
     Effect* CreateEffect(const std::u16string& path) override;
     Shader2D* CreateShader2D(const std::u16string& source) override;
     Material2D* CreateMaterial2D(Shader2D* shader) override;
+    void PrepareTexture2D(Texture2D* texture) override;
     GraphicsDeviceType GetGraphicsDeviceType() const override { return GraphicsDeviceType::OpenGL; }
 
     std::shared_ptr<TextureData> LoadTextureData(const std::u16string& path);
@@ -59,6 +62,7 @@ private:
 
     PackageFileSystem& files_;
     std::function<bool(ShaderData&)> compiler_;
+    std::function<void(TextureData&)> preparer_;
     std::unordered_map<std::string, std::shared_ptr<TextureData>> textures_;
     std::unordered_map<std::string, std::shared_ptr<FontData>> fonts_;
     std::shared_ptr<GlyphPages> glyphPages_ = std::make_shared<GlyphPages>();
