@@ -113,6 +113,7 @@ bool EnetEndpoint::execute(EnetCommand& command)
             command.commandType = CommandType::SendReliable;
             command.payload.clear();
         }
+        filed_ = true;
         if (!command.isReliable()) {
             channel->fileUnreliable(std::move(command));
             return true;
@@ -174,6 +175,12 @@ void EnetEndpoint::service()
 
 void EnetEndpoint::deliver()
 {
+    // A delivery takes all that can go, and only a newly filed command can make more deliverable:
+    // the sweep of a busy server's quiet connections need not ask their channels.
+    if (!filed_) {
+        return;
+    }
+    filed_ = false;
     for (EnetChannel& channel : channels_) {
         while (std::optional<EnetChannel::Delivery> delivery = channel.takeDeliverable(0, logger_)) {
             if (delivery->payload.empty()) {

@@ -73,6 +73,8 @@ private:
     bool connected_ = false;
     bool clientDisconnected_ = false;
     bool initAnswered_ = false;
+    // A command was filed into a channel since the last delivery.
+    bool filed_ = false;
     uint32_t challenge_ = 0;
     std::vector<EnetChannel> channels_;
     CommandQueue acknowledgements_;
