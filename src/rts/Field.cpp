@@ -21,9 +21,6 @@ constexpr uint32_t kBesideMask[8] = {1u << 0 | 1u << 1 | 1u << 3, 1u << 1, 1u <<
 // A layer keeps the results of up to this many recent requests, and of as many before them.
 constexpr size_t kMaxResults = 512;
 
-// Fewer searches than this are left to run one after another when they are asked.
-constexpr size_t kMinPreparedSearches = 32;
-
 bool SameRoute(uint32_t a, uint32_t b)
 {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -219,10 +216,10 @@ const PathResult* Field::KeptResult(const SearchInput& search)
     return found != m_results.end() ? &found->second : nullptr;
 }
 
-void Field::Keep(const SearchInput& search, const PathResult& result)
+void Field::Keep(const SearchInput& search, PathResult result)
 {
     if (m_results.size() >= kMaxResults) m_olderResults = std::exchange(m_results, {});
-    m_results.emplace(search, result);
+    m_results.emplace(search, std::move(result));
 }
 
 void Field::FindPathReusing(const PathRequest& request, PathResult& result)
@@ -238,20 +235,14 @@ void Field::FindPathReusing(const PathRequest& request, PathResult& result)
     Keep(search, result);
 }
 
-void Field::PrepareResults(const std::vector<PathRequest>& requests, PathSearchPool& pool)
+void Field::CollectMissing(const std::vector<PathRequest>& requests, std::vector<PathSearchPool::Job>& jobs)
 {
     ForgetChangedResults();
-    std::vector<SearchInput> missing;
     std::unordered_set<SearchInput, SearchInputHash> seen;
     for (const PathRequest& request : requests) {
         const SearchInput search = SearchOf(request);
-        if (KeptResult(search) == nullptr && seen.insert(search).second) missing.push_back(search);
+        if (KeptResult(search) == nullptr && seen.insert(search).second) jobs.push_back({this, search});
     }
-    // A few searches are not worth waking the pool for: the requests search as usual.
-    if (missing.size() < kMinPreparedSearches) return;
-    std::vector<PathResult> results;
-    pool.RunAll(*this, m_search, missing, results);
-    for (size_t i = 0; i < missing.size(); ++i) Keep(missing[i], results[i]);
 }
 
 }  // namespace RTS

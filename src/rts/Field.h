@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rts/PathRequest.h"
@@ -57,9 +58,12 @@ public:
     // limit. A crowd that re-plans together from shared cells searches once per cell.
     void FindPathReusing(const PathRequest& request, PathResult& result);
 
-    // Runs the searches of the requests that FindPathReusing has no result for yet side by side on
-    // the pool, and keeps their results for it. What FindPathReusing gives stays the same.
-    void PrepareResults(const std::vector<PathRequest>& requests, PathSearchPool& pool);
+    // Adds to jobs the searches of the requests that FindPathReusing has no result for yet, each
+    // once, so that the pool may run them ahead; their results come back through KeepPrepared.
+    void CollectMissing(const std::vector<PathRequest>& requests, std::vector<PathSearchPool::Job>& jobs);
+    // Keeps the result of a search collected while the layer has not changed since, for
+    // FindPathReusing. What it gives stays the same as if it had searched itself.
+    void KeepPrepared(const SearchInput& search, PathResult result) { Keep(search, std::move(result)); }
 
     // The waypoints and status of the last search that ran.
     const std::vector<Waypoint>& Waypoints() const { return m_search.Waypoints(); }
@@ -82,7 +86,7 @@ private:
     void ForgetChangedResults();
     // The kept result of the search, or nullptr.
     const PathResult* KeptResult(const SearchInput& search);
-    void Keep(const SearchInput& search, const PathResult& result);
+    void Keep(const SearchInput& search, PathResult result);
     Waypoint Centre(int32_t index) const;
     int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
     void SetSearchFlag(int32_t index, uint8_t flag, bool set);

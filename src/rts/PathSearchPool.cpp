@@ -22,31 +22,29 @@ PathSearch& PathSearchPool::Worker::For(const Field& field)
     return *searches.back().second;
 }
 
-void PathSearchPool::RunAll(const Field& field, PathSearch& own, const std::vector<SearchInput>& inputs,
-                            std::vector<PathResult>& results)
+void PathSearchPool::RunAll(const std::vector<Job>& jobs, std::vector<PathResult>& results)
 {
-    results.resize(inputs.size());
+    results.resize(jobs.size());
+    if (jobs.empty()) return;
     if (m_threads.empty()) {
-        m_workers.resize(kWorkers);
-        for (Worker& worker : m_workers) m_threads.emplace_back([this, &worker] { Work(worker); });
+        // The last worker's search states are the calling thread's.
+        m_workers.resize(kWorkers + 1);
+        for (int32_t i = 0; i < kWorkers; ++i) m_threads.emplace_back([this, i] { Work(m_workers[i]); });
     }
-    uint64_t batch;
     {
         const std::lock_guard lock(m_mutex);
-        m_field = &field;
-        m_inputs = &inputs;
+        m_jobs = &jobs;
         m_results = &results;
         m_next = 0;
         m_finished = 0;
-        batch = ++m_batch;
+        ++m_batch;
     }
     m_start.notify_all();
-    RunShare(own, batch);
+    RunShare(m_workers.back());
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_finished == inputs.size(); });
-    // Ends the batch for the workers that have not looked at it yet.
-    ++m_batch;
-    m_inputs = nullptr;
+    m_done.wait(lock, [&] { return m_finished == jobs.size(); });
+    // Workers that wake only now find no batch and go back to sleep.
+    m_jobs = nullptr;
     m_results = nullptr;
 }
 
@@ -54,39 +52,27 @@ void PathSearchPool::Work(Worker& worker)
 {
     uint64_t seen = 0;
     for (;;) {
-        const Field* field;
         {
             std::unique_lock lock(m_mutex);
             m_start.wait(lock, [&] { return m_stopping || m_batch != seen; });
             if (m_stopping) return;
             seen = m_batch;
-            if (m_inputs == nullptr) continue;  // a batch already over
-            field = m_field;
         }
-        RunShare(worker.For(*field), seen);
+        RunShare(worker);
     }
 }
 
-void PathSearchPool::RunShare(PathSearch& search, uint64_t batch)
+void PathSearchPool::RunShare(Worker& worker)
 {
-    for (;;) {
-        size_t index;
-        const SearchInput* input;
-        PathResult* result;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_batch != batch || m_next >= m_inputs->size()) return;
-            index = m_next++;
-            input = &(*m_inputs)[index];
-            result = &(*m_results)[index];
-        }
-        search.Run(*input, *result);
-        bool last;
-        {
-            const std::lock_guard lock(m_mutex);
-            last = ++m_finished == m_inputs->size();
-        }
-        if (last) m_done.notify_one();
+    std::unique_lock lock(m_mutex);
+    while (m_jobs != nullptr && m_next < m_jobs->size()) {
+        const Job& job = (*m_jobs)[m_next];
+        PathResult& result = (*m_results)[m_next];
+        ++m_next;
+        lock.unlock();
+        worker.For(*job.field).Run(job.input, result);
+        lock.lock();
+        if (++m_finished == m_jobs->size()) m_done.notify_one();
     }
 }
 

@@ -12,21 +12,27 @@
 
 namespace RTS {
 
-// A few threads that run a batch of searches on one layer side by side with the calling thread,
-// each with search states of its own, and sleep between batches. Started with the first batch.
+// A few threads that run a batch of searches side by side with the calling thread, on one layer or
+// several, each with search states of its own, and sleep between batches. Started with the first
+// batch.
 class PathSearchPool {
 public:
-    static constexpr int32_t kWorkers = 3;
+    static constexpr int32_t kWorkers = 4;
+
+    // One search of a batch, on a layer that must not change while the batch runs (the pool only
+    // reads it; the layer keeps the result).
+    struct Job {
+        Field* field;
+        SearchInput input;
+    };
 
     PathSearchPool() = default;
     PathSearchPool(const PathSearchPool&) = delete;
     PathSearchPool& operator=(const PathSearchPool&) = delete;
     ~PathSearchPool();
 
-    // results[i] receives the search of inputs[i] on the layer, which must not change meanwhile;
-    // own is the calling thread's search state on that layer.
-    void RunAll(const Field& field, PathSearch& own, const std::vector<SearchInput>& inputs,
-                std::vector<PathResult>& results);
+    // results[i] receives the search of jobs[i].
+    void RunAll(const std::vector<Job>& jobs, std::vector<PathResult>& results);
 
 private:
     // A worker's search states, one per layer it has searched.
@@ -36,8 +42,8 @@ private:
     };
 
     void Work(Worker& worker);
-    // Takes the searches of the batch one at a time until none is left or the batch is over.
-    void RunShare(PathSearch& search, uint64_t batch);
+    // Takes the searches of the batch one at a time until none is left.
+    void RunShare(Worker& worker);
 
     std::mutex m_mutex;
     std::condition_variable m_start;
@@ -45,11 +51,9 @@ private:
     std::vector<std::thread> m_threads;
     std::vector<Worker> m_workers;
     bool m_stopping = false;
-    // The batch being run, all under m_mutex. The caller waits only for the searches taken, not
-    // for workers that wake late: those find the batch over and go back to sleep.
+    // The batch being run, all under m_mutex; m_jobs is nullptr between batches.
     uint64_t m_batch = 0;
-    const Field* m_field = nullptr;
-    const std::vector<SearchInput>* m_inputs = nullptr;
+    const std::vector<Job>* m_jobs = nullptr;
     std::vector<PathResult>* m_results = nullptr;
     size_t m_next = 0;
     size_t m_finished = 0;

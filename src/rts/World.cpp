@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "rts/Assert.h"
 #include "rts/CellMath.h"
 #include "rts/RTSObject.h"
 
 namespace RTS {
+
+namespace {
+
+// Fewer searches than this are left to run one after another when they are asked.
+constexpr size_t kMinPreparedSearches = 32;
+
+}  // namespace
 
 World::World(float cellSize) : m_cellSize(cellSize), m_collisionWorld(kWidth * cellSize) {}
 
@@ -58,11 +66,17 @@ void World::FindPath(int32_t fieldIndex, const PathRequest& request, PathResult&
     field->FindPathReusing(request, result);
 }
 
-void World::PreparePaths(int32_t fieldIndex, const std::vector<PathRequest>& requests)
+void World::PreparePaths(std::span<const std::vector<PathRequest>> byLayer)
 {
-    Field* field = GetField(fieldIndex);
-    if (field == nullptr || requests.empty()) return;
-    field->PrepareResults(requests, m_searchPool);
+    std::vector<PathSearchPool::Job> jobs;
+    for (size_t layer = 0; layer < byLayer.size(); ++layer) {
+        Field* field = GetField(static_cast<int32_t>(layer));
+        if (field != nullptr) field->CollectMissing(byLayer[layer], jobs);
+    }
+    if (jobs.size() < kMinPreparedSearches) return;
+    std::vector<PathResult> results;
+    m_searchPool.RunAll(jobs, results);
+    for (size_t i = 0; i < jobs.size(); ++i) jobs[i].field->KeepPrepared(jobs[i].input, std::move(results[i]));
 }
 
 void World::GatherCollisions()

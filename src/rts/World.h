@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "rts/CollisionWorld.h"
@@ -57,10 +58,11 @@ public:
     // waypoints).
     void FindPath(int32_t fieldIndex, const PathRequest& request, PathResult& result);
 
-    // Runs the searches of the requests on the layer side by side ahead of the FindPath calls that
-    // will ask them while the layer stays as it is (PathSearchPool, Field::PrepareResults). A
-    // request that is never asked costs only its time; what FindPath gives stays the same.
-    void PreparePaths(int32_t fieldIndex, const std::vector<PathRequest>& requests);
+    // Runs the searches of the requests, byLayer[i] on layer i, side by side on the pool ahead of
+    // the FindPath calls that will ask them while the layers stay as they are (Field::
+    // CollectMissing). A request that is never asked costs only its time; what FindPath gives
+    // stays the same. A few searches are not worth waking the pool for: they run when asked.
+    void PreparePaths(std::span<const std::vector<PathRequest>> byLayer);
 
     // Applies the pending registrations, then re-files the moved shapes. Once per tick, before
     // the objects move.

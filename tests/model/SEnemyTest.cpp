@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ServerWorldFixtures.h"
 #include "model/common/ServerCommands.h"
@@ -78,6 +80,35 @@ TEST_F(SEnemyTest, WalksTheCorridorToTheGoal)
     EXPECT_GT(ticks, 100);
     EXPECT_EQ(enemy->GetActionState(), 1);
     EXPECT_GT(enemy->facingX, 0.99f);
+}
+
+// The walk a new enemy's update searches is guessed on the layer its way check picks: layer 0 when
+// the corridor is open there, layer 1 when a closed cell leaves no way on layer 0.
+TEST_F(SEnemyTest, GuessesTheWalkOnTheLayerItsWayCheckPicks)
+{
+    for (const bool closed : {false, true}) {
+        WorldHolder other{*stage, *parameter};
+        if (closed) other.field().GetRTSWorld().WriteFieldCell(0b01, 5, 1, 0, 0);
+        auto enemy = MakeReference<SkillEnemy>();
+        enemy->hp = enemy->maxHp = 100.0f;
+        enemy->SetPosition(Centre(1), 0.0f, Centre(1));
+        ASSERT_TRUE(other.world->AddObject(enemy.get(), 0));
+        enemy->routeIndex = 0;
+        other.field().GetRTSWorld().Update();
+
+        std::array<std::vector<RTS::PathRequest>, SEnemy::kPathLayers> byLayer;
+        enemy->GuessWayCheck(byLayer[0]);
+        ASSERT_EQ(byLayer[0].size(), 1u) << closed;
+        byLayer[0].clear();
+        enemy->GuessWalk(byLayer);
+        const size_t layer = closed ? 1 : 0;
+        ASSERT_EQ(byLayer[layer].size(), 1u) << closed;
+        EXPECT_TRUE(byLayer[1 - layer].empty()) << closed;
+
+        enemy->Update();
+        EXPECT_EQ(enemy->HasPath(), !closed);
+        EXPECT_EQ(enemy->GetBody()->GetFieldIndex(), static_cast<int32_t>(layer));
+    }
 }
 
 TEST_F(SEnemyTest, AttacksAHeroineInReachAfterTheDelayAndCoolsDown)

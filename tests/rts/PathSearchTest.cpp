@@ -252,8 +252,9 @@ TEST(PathSearch, MissingLayerRunsNoSearch)
 
 namespace {
 
-// Searches run side by side ahead of time give what the same requests get one after another:
-// many starts, keyed and unkeyed searchers, ring and point goals, on a map with walls.
+// Searches run side by side ahead of time, on two layers in one batch, give what the same requests
+// get one after another: many starts, keyed and unkeyed searchers, ring and point goals, on a map
+// with walls, and a second layer where keyed searchers find the top row closed.
 TEST(PathSearch, PreparedSearchesGiveTheSameResults)
 {
     AsciiMap map({
@@ -263,24 +264,29 @@ TEST(PathSearch, PreparedSearchesGiveTheSameResults)
         ".#.####.###.#.##",
         ".#......#...#..G",
     });
-    std::vector<PathRequest> requests;
+    for (int column = 7; column < 16; ++column) map.world->WriteFieldCell(0b010, column, 0, 0, 0);
+    std::vector<PathRequest> byLayer[2];
     for (int column = 0; column < 16; ++column)
         for (int row = 0; row < 5; ++row)
-            for (const uint64_t key : {uint64_t{0}, uint64_t{0x010000}})
-                requests.push_back({1000, Centre(column, row).x, Centre(column, row).y, key, map['G'].x, map['G'].y,
-                                    0.0f, column % 2 == 0 ? 0.0f : 48.0f});
-    std::vector<PathResult> alone;
-    for (const PathRequest& request : requests) {
-        PathResult result;
-        map.world->GetField(0)->FindPath(request, result);
-        alone.push_back(result);
+            for (const uint64_t key : {uint64_t{0}, uint64_t{1}})
+                byLayer[(column + row) % 2].push_back({1000, Centre(column, row).x, Centre(column, row).y, key,
+                                                       map['G'].x, map['G'].y, 0.0f, column % 2 == 0 ? 0.0f : 48.0f});
+    std::vector<PathResult> alone[2];
+    for (int layer = 0; layer < 2; ++layer) {
+        for (const PathRequest& request : byLayer[layer]) {
+            PathResult result;
+            map.world->GetField(layer)->FindPath(request, result);
+            alone[layer].push_back(result);
+        }
     }
-    map.world->PreparePaths(0, requests);
-    for (size_t i = 0; i < requests.size(); ++i) {
-        PathResult result;
-        map.world->FindPath(0, requests[i], result);
-        EXPECT_EQ(result.status, alone[i].status) << i;
-        EXPECT_EQ(result.waypoints, alone[i].waypoints) << i;
+    map.world->PreparePaths(byLayer);
+    for (int layer = 0; layer < 2; ++layer) {
+        for (size_t i = 0; i < byLayer[layer].size(); ++i) {
+            PathResult result;
+            map.world->FindPath(layer, byLayer[layer][i], result);
+            EXPECT_EQ(result.status, alone[layer][i].status) << layer << " " << i;
+            EXPECT_EQ(result.waypoints, alone[layer][i].waypoints) << layer << " " << i;
+        }
     }
 }
 

@@ -209,13 +209,8 @@ void SEnemy::SearchPath()
     SWorld& world = *GetWorld();
     if (homeSide && !flying && !passesTraps) {
         hasPath = false;
-        if (routeIndex >= 0 && routeIndex < static_cast<int32_t>(world.GetGoalCount())) {
-            const Common::StagePoint goal = world.GetGoal(routeIndex);
-            const RTS::PathRequest request = WayCheckRequest(goal);
-            RTS::PathResult result;
-            world.GetField(fieldNumber)->GetRTSWorld().FindPath(0, request, result);
-            hasPath = result.status == RTS::kPathFound;
-        }
+        if (routeIndex >= 0 && routeIndex < static_cast<int32_t>(world.GetGoalCount()))
+            hasPath = FindsWay(world.GetGoal(routeIndex));
         if (tracePathSearch) std::fputs(hasPath ? "HasPath\n" : "Has not Path\n", stdout);
     } else {
         hasPath = true;
@@ -223,6 +218,13 @@ void SEnemy::SearchPath()
     StopBody();
     SetState(kWalking);
     pathRequest = false;
+}
+
+bool SEnemy::FindsWay(const Common::StagePoint& goal) const
+{
+    RTS::PathResult result;
+    GetWorld()->GetField(fieldNumber)->GetRTSWorld().FindPath(0, WayCheckRequest(goal), result);
+    return result.status == RTS::kPathFound;
 }
 
 // Whether the goal can be reached at all from where the enemy stands, on the ground layer.
@@ -240,27 +242,42 @@ RTS::PathRequest SEnemy::WayCheckRequest(const Common::StagePoint& goal) const
     return request;
 }
 
-void SEnemy::GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const
+bool SEnemy::ChecksWayNow() const
 {
-    if (body == nullptr) return;
+    return pathRequest && pathSearchDelay <= 1 && homeSide && !flying && !passesTraps;
+}
+
+std::optional<Common::StagePoint> SEnemy::RouteGoal() const
+{
     const SWorld& world = *GetWorld();
-    if (routeIndex < 0 || routeIndex >= static_cast<int32_t>(world.GetGoalCount())) return;
-    const Common::StagePoint goal = world.GetGoal(routeIndex);
+    if (body == nullptr || routeIndex < 0 || routeIndex >= static_cast<int32_t>(world.GetGoalCount())) return std::nullopt;
+    return world.GetGoal(routeIndex);
+}
+
+void SEnemy::GuessWayCheck(std::vector<RTS::PathRequest>& checks) const
+{
+    const std::optional<Common::StagePoint> goal = RouteGoal();
+    if (goal && ChecksWayNow()) checks.push_back(WayCheckRequest(*goal));
+}
+
+void SEnemy::GuessWalk(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const
+{
+    const std::optional<Common::StagePoint> goal = RouteGoal();
+    if (!goal) return;
     const bool searchesNow = pathRequest && pathSearchDelay <= 1;
-    const bool checksWay = searchesNow && homeSide && !flying && !passesTraps;
-    if (checksWay) byLayer[0].push_back(WayCheckRequest(goal));
     // A new walk, or a walk that heads for the goal again this tick.
     const bool walksAgain = state == kWalking && (repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == 0);
     if (!(searchesNow || walksAgain) || !hostileSeen) return;
-    const int32_t layer = checksWay ? 0 : body->GetFieldIndex();
+    // The way check picks the layer the body walks on (ResetTickValues).
+    const int32_t layer = !ChecksWayNow() ? body->GetFieldIndex() : FindsWay(*goal) ? 0 : 1;
     if (layer < 0 || layer >= kPathLayers) return;
     const RTS::World& rts = body->GetWorld();
     RTS::PathRequest& walk = byLayer[layer].emplace_back();
     walk.startX = body->GetX();
     walk.startY = body->GetY();
     walk.searcherKey = body->routeKey;
-    walk.goalX = RTS::ClampedCoordinate(goal.x, rts.MinCoordinate(), rts.MaxCoordinate());
-    walk.goalY = RTS::ClampedCoordinate(goal.y, rts.MinCoordinate(), rts.MaxCoordinate());
+    walk.goalX = RTS::ClampedCoordinate(goal->x, rts.MinCoordinate(), rts.MaxCoordinate());
+    walk.goalY = RTS::ClampedCoordinate(goal->y, rts.MinCoordinate(), rts.MaxCoordinate());
 }
 
 void SEnemy::ApplySideChanges()

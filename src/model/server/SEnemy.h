@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -63,9 +64,12 @@ public:
 
     // The layers an enemy's body searches on: 0, and 1 when barricades leave it no way.
     static constexpr int32_t kPathLayers = 2;
-    // Adds the path searches the next update is likely to ask for, by layer: the check for a way
-    // to the goal and the walk there. A guess only: what the update asks is searched as usual.
-    void GuessPathRequests(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const;
+    // The path searches the next update is likely to ask for; a guess only: what the update asks
+    // is searched as usual. First the check for a way to the goal (on layer 0), then the walk
+    // there, on the layer the check picks: the check's result is asked for (and searched if it
+    // has not been), so the checks are best prepared before the walks are guessed.
+    void GuessWayCheck(std::vector<RTS::PathRequest>& checks) const;
+    void GuessWalk(std::array<std::vector<RTS::PathRequest>, kPathLayers>& byLayer) const;
     // Turns the enemy to the other side for this tick, when it can be turned; the tick it changes
     // sides tells the clients (achievement 17).
     void ToggleBetray();
@@ -137,6 +141,12 @@ protected:
 private:
     void SearchPath();
     RTS::PathRequest WayCheckRequest(const Common::StagePoint& goal) const;
+    // Whether the way check finds the goal from where the enemy stands.
+    bool FindsWay(const Common::StagePoint& goal) const;
+    // Whether the next update checks for a way to the goal.
+    bool ChecksWayNow() const;
+    // The goal of the enemy's route; none when it has no route (or no body).
+    std::optional<Common::StagePoint> RouteGoal() const;
     void ApplySideChanges();
     void ResetTickValues();
     void Walk();

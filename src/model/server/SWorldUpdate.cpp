@@ -79,11 +79,15 @@ void SWorld::Update(const CommandList& received)
 
 void SWorld::PreparePathSearches(Field& field)
 {
+    // The way checks first: an enemy that checks the way walks on the layer its check picks.
     std::array<std::vector<RTS::PathRequest>, SEnemy::kPathLayers> byLayer;
     for (const ReferencePtr<SObject>& object : field.Group(kObjectEnemy))
-        if (object) static_cast<const SEnemy&>(*object).GuessPathRequests(byLayer);
-    for (int32_t layer = 0; layer < SEnemy::kPathLayers; ++layer)
-        field.GetRTSWorld().PreparePaths(layer, byLayer[layer]);
+        if (object) static_cast<const SEnemy&>(*object).GuessWayCheck(byLayer[0]);
+    field.GetRTSWorld().PreparePaths(byLayer);
+    byLayer[0].clear();
+    for (const ReferencePtr<SObject>& object : field.Group(kObjectEnemy))
+        if (object) static_cast<const SEnemy&>(*object).GuessWalk(byLayer);
+    field.GetRTSWorld().PreparePaths(byLayer);
 }
 
 void SWorld::HandleCommand(Command& command)
