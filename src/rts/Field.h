@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "rts/PathRequest.h"
@@ -61,9 +60,9 @@ public:
     // Adds to jobs the searches of the requests that FindPathReusing has no result for yet, each
     // once, so that the pool may run them ahead; their results come back through KeepPrepared.
     void CollectMissing(const std::vector<PathRequest>& requests, std::vector<PathSearchPool::Job>& jobs);
-    // Keeps the result of a search collected while the layer has not changed since, for
-    // FindPathReusing. What it gives stays the same as if it had searched itself.
-    void KeepPrepared(const SearchInput& search, PathResult result) { Keep(search, std::move(result)); }
+    // Keeps the result of a search for FindPathReusing: its own, or one collected while the layer
+    // has not changed since, which gives the same as if it had searched itself.
+    void Keep(const SearchInput& search, PathResult result);
 
     // The waypoints and status of the last search that ran.
     const std::vector<Waypoint>& Waypoints() const { return m_search.Waypoints(); }
@@ -86,7 +85,6 @@ private:
     void ForgetChangedResults();
     // The kept result of the search, or nullptr.
     const PathResult* KeptResult(const SearchInput& search);
-    void Keep(const SearchInput& search, PathResult result);
     Waypoint Centre(int32_t index) const;
     int32_t Padded(int32_t column, int32_t row) const { return (row + 1) * m_paddedWidth + column + 1; }
     void SetSearchFlag(int32_t index, uint8_t flag, bool set);

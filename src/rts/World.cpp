@@ -76,7 +76,7 @@ void World::PreparePaths(std::span<const std::vector<PathRequest>> byLayer)
     if (jobs.size() < kMinPreparedSearches) return;
     std::vector<PathResult> results;
     m_searchPool.RunAll(jobs, results);
-    for (size_t i = 0; i < jobs.size(); ++i) jobs[i].field->KeepPrepared(jobs[i].input, std::move(results[i]));
+    for (size_t i = 0; i < jobs.size(); ++i) jobs[i].field->Keep(jobs[i].input, std::move(results[i]));
 }
 
 void World::GatherCollisions()
