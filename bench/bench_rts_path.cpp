@@ -385,6 +385,8 @@ void BM_FindPath(benchmark::State& state, const std::string& kind)
             for (const auto& pair : pairs) benchmark::DoNotOptimize(boost(pair));
         });
     state.counters["x_boost"] = seconds.ratio;
+    state.counters["list_us"] = seconds.first * 1e6;
+    state.counters["boost_list_us"] = seconds.second * 1e6;
 }
 BENCHMARK_CAPTURE(BM_FindPath, open, std::string("open"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, maze, std::string("maze"))->Unit(benchmark::kMicrosecond);
