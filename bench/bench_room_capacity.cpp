@@ -161,7 +161,8 @@ Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
             }
             players[i]->forgetTaken();
         }
-        std::this_thread::sleep_for(kPass);
+        // Passes start a millisecond apart; one that ran over its millisecond is followed at once.
+        std::this_thread::sleep_until(pass + kPass);
         const auto next = Clock::now();
         driven.gapsMs.push_back(std::chrono::duration<double, std::milli>(next - pass).count());
         pass = next;

@@ -187,14 +187,11 @@ void RoomService::start()
     }
     thread_ = std::thread([this] {
         auto nextStep = std::chrono::steady_clock::now();
-        auto nextSweep = nextStep;
+        size_t part = 0;
         while (running_.load()) {
-            if (const auto now = std::chrono::steady_clock::now(); now >= nextSweep) {
-                step();
-                nextSweep = now + kSweepPeriod;
-                nextStep = now + kStepPeriod;
-            } else if (now >= nextStep) {
-                stepStreams();
+            if (const auto now = std::chrono::steady_clock::now(); now >= nextStep) {
+                step(part);
+                part = (part + 1) % kSweepParts;
                 nextStep = now + kStepPeriod;
             } else {
                 relay();
@@ -207,11 +204,11 @@ void RoomService::start()
     });
 }
 
-void RoomService::stepStreams()
+void RoomService::step(size_t part)
 {
-    name_.stepStreams();
-    master_.stepStreams();
-    game_.stepStreams();
+    name_.step(part, kSweepParts);
+    master_.step(part, kSweepParts);
+    game_.step(part, kSweepParts);
 }
 
 void RoomService::relay()

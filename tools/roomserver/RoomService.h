@@ -98,8 +98,8 @@ public:
     void forget(ClientLink& link);
 
 private:
-    // A step of the TCP links, between sweeps of every UDP link.
-    void stepStreams();
+    // A step of every port that sweeps one part of the UDP links that have nothing waiting.
+    void step(size_t part);
     // Takes new datagrams on every port and relays them, between steps.
     void relay();
     // Until a datagram arrives on a port or the time comes.
@@ -213,9 +213,11 @@ private:
     // datagrams are taken and relayed as soon as they arrive. The UDP links that received
     // nothing are swept less often, for their resends and silences only: a resend waits a
     // hundred milliseconds or more anyway, and with a thousand links a sweep every millisecond
-    // was most of what an otherwise idle service did.
+    // was most of what an otherwise idle service did. Each step sweeps one part of them, so that
+    // no step holds up the datagrams arriving meanwhile for a whole sweep.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
     static constexpr std::chrono::milliseconds kSweepPeriod{10};
+    static constexpr size_t kSweepParts = kSweepPeriod / kStepPeriod;
     static constexpr std::chrono::microseconds kRelayPause{200};
 
     std::atomic<bool> running_{false};

@@ -23,22 +23,14 @@ std::string ServerPort::address(ClientLink::Transport transport) const
     return "127.0.0.1:" + std::to_string(transport == ClientLink::Transport::Udp ? udp_.port() : tcp_.port());
 }
 
-void ServerPort::step()
+void ServerPort::step(size_t part, size_t parts)
 {
-    receiveDatagrams();
+    // What arrived is relayed before the sweep, so that it does not wait behind a thousand links.
+    relay();
     acceptConnections();
-    serviceDatagramLinks();
+    serviceDatagramLinks(part, parts);
     serviceStreamLinks();
     // What the links' messages and closings queued for links serviced before them.
-    servicePending();
-    outgoing_.send(udp_.handle());
-}
-
-void ServerPort::stepStreams()
-{
-    receiveDatagrams();
-    acceptConnections();
-    serviceStreamLinks();
     servicePending();
     outgoing_.send(udp_.handle());
 }
@@ -100,18 +92,25 @@ void ServerPort::acceptConnections()
     }
 }
 
-void ServerPort::serviceDatagramLinks()
+void ServerPort::serviceDatagramLinks(size_t part, size_t parts)
 {
-    for (auto it = udpLinks_.begin(); it != udpLinks_.end();) {
-        it->second->service();
-        if (it->second->closed()) {
-            onClosed_(*it->second);
-            std::erase(pending_, it->second.get());
-            it = udpLinks_.erase(it);
-        } else {
-            ++it;
+    // A part is a run of the map's buckets; a link moves between parts only when the map grows.
+    const size_t buckets = udpLinks_.bucket_count();
+    for (size_t bucket = buckets * part / parts; bucket < buckets * (part + 1) / parts; ++bucket) {
+        for (auto it = udpLinks_.begin(bucket); it != udpLinks_.end(bucket); ++it) {
+            it->second->service();
+            if (it->second->closed()) {
+                closing_.push_back(it->first);
+            }
         }
     }
+    for (const uint64_t key : closing_) {
+        const auto it = udpLinks_.find(key);
+        onClosed_(*it->second);
+        std::erase(pending_, it->second.get());
+        udpLinks_.erase(it);
+    }
+    closing_.clear();
 }
 
 void ServerPort::serviceStreamLinks()

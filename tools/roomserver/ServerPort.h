@@ -33,10 +33,10 @@ public:
     // "127.0.0.1:port" of the given transport, as a client connects to it.
     std::string address(ClientLink::Transport transport) const;
     // Takes new datagrams and connections, services every link and lets go of the closed ones.
-    void step();
-    // As step, but of the UDP links only those that have something to deliver or send: the others'
-    // resends and silences wait for the next step.
-    void stepStreams();
+    void step() { step(0, 1); }
+    // As step, but of the UDP links that have nothing to deliver or send only one part of
+    // `parts`: over `parts` calls, one for each part, every link is serviced.
+    void step(size_t part, size_t parts);
     // Takes new datagrams and services only the UDP links that have something to deliver or
     // send: between steps, so a relayed message goes on as soon as it arrives.
     void relay();
@@ -48,7 +48,7 @@ public:
 private:
     void receiveDatagrams();
     void acceptConnections();
-    void serviceDatagramLinks();
+    void serviceDatagramLinks(size_t part, size_t parts);
     void serviceStreamLinks();
     void servicePending();
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
@@ -66,6 +66,8 @@ private:
     std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;
     // The UDP links with something to deliver or send since they were last serviced.
     std::vector<UdpClientLink*> pending_;
+    // The UDP links a sweep found closed, let go of after it.
+    std::vector<uint64_t> closing_;
 };
 
 }  // namespace RoomServer
