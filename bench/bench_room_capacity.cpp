@@ -21,7 +21,10 @@
 // driver_cpu_pct, how busy the players' threads were (near 100, they and not the service set the
 // pace); driver_gap_p99_ms, the 99th percentile of the time from one pass of a players' thread to
 // its next (about 1 ms plus the pass when the thread gets a core when it asks: what it waits
-// beyond that is in p99_ms too, and is the players' machine's, not the service's).
+// beyond that is in p99_ms too, and is the players' machine's, not the service's);
+// service_waited_ms, how long in all the service was ready to run but waited for its core while
+// other work on the machine had it (a few such waits of milliseconds each are enough to put
+// every event of those moments, and so p99_ms, above 5).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -116,6 +120,22 @@ double ProcessCpuSeconds(pid_t process)
         if (i >= 14) ticks += std::stod(field);
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// How long the threads of another process waited, ready to run, for a core to run on: the
+// second figure of each thread's schedstat line, in nanoseconds.
+double ProcessWaitSeconds(pid_t process)
+{
+    const std::filesystem::path tasks = "/proc/" + std::to_string(process) + "/task";
+    std::error_code error;
+    double waited = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        uint64_t ran = 0;
+        uint64_t waiting = 0;
+        if (stat >> ran >> waiting) waited += static_cast<double>(waiting) * 1e-9;
+    }
+    return waited;
 }
 
 int64_t Nanoseconds(Clock::time_point time) { return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(); }
@@ -305,12 +325,14 @@ void RoomCapacity(benchmark::State& state)
         for (size_t i = 0; i < rooms.players.size(); ++i) shares[(i / 2) % kDriverThreads].push_back(rooms.players[i].get());
         std::vector<Driven> driven(kDriverThreads);
         const double serviceStart = ProcessCpuSeconds(rooms.service.id());
+        const double waitStart = ProcessWaitSeconds(rooms.service.id());
         const auto end = Clock::now() + kRun;
         {
             std::vector<std::jthread> drivers;
             for (unsigned t = 0; t < kDriverThreads; ++t) drivers.emplace_back([&, t] { driven[t] = Drive(shares[t], end); });
         }
         const double serviceSeconds = ProcessCpuSeconds(rooms.service.id()) - serviceStart;
+        const double waitSeconds = ProcessWaitSeconds(rooms.service.id()) - waitStart;
         std::vector<double> latencies;
         std::vector<double> gaps;
         int64_t raised = 0;
@@ -327,6 +349,7 @@ void RoomCapacity(benchmark::State& state)
         state.counters["cpu_per_room_pct"] = perRoom * 100;
         state.counters["rooms_per_core"] = perRoom > 0 ? 1 / perRoom : 0;
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
+        state.counters["service_waited_ms"] = waitSeconds * 1e3;
         state.counters["driver_cpu_pct"] = driverSeconds / runSeconds / kDriverThreads * 100;
         state.counters["driver_gap_p99_ms"] = Percentile(gaps, 0.99);
         state.counters["delivered"] = raised > 0 ? static_cast<double>(latencies.size()) / static_cast<double>(raised) : 0;
