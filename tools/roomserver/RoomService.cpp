@@ -196,8 +196,6 @@ void RoomService::start()
             } else {
                 relay();
             }
-            // A short pause lets the datagrams of a busy moment gather, to be taken a batch per
-            // wake rather than a wake per datagram.
             std::this_thread::sleep_for(kRelayPause);
             awaitDatagrams(nextStep);
         }

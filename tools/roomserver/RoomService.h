@@ -218,7 +218,11 @@ private:
     static constexpr std::chrono::milliseconds kStepPeriod{1};
     static constexpr std::chrono::milliseconds kSweepPeriod{10};
     static constexpr size_t kSweepParts = kSweepPeriod / kStepPeriod;
-    static constexpr std::chrono::microseconds kRelayPause{200};
+    // Between wakes the service pauses, so that a busy moment's datagrams are taken a batch per
+    // wake. The pause is kept short: on a virtual machine a core left idle for a fifth of a
+    // millisecond or more can take milliseconds to run again, which put the relay's slowest
+    // percent at 500 rooms past 5 ms; a twentieth costs a few percent more CPU.
+    static constexpr std::chrono::microseconds kRelayPause{50};
 
     std::atomic<bool> running_{false};
     std::thread thread_;
