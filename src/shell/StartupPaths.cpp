@@ -16,10 +16,10 @@ constexpr const char* kSaveFileName = "SaveData.dat";
 
 // A later run that finds its data folder again does not see what this one saves beside the game:
 // the player must hear where the progress went, with both folders named whole.
-constexpr const char16_t* kNoFolderText = u"セーブデータの保存先が分からないため（HOME が設定されていないか、絶対パスではありません）、\n";
-constexpr const char16_t* kFolderFailedText = u"セーブデータの保存先「#」を作れないため、\n";
+constexpr const char16_t* kNoFolderText = u"セーブデータの保存先が分かりません（HOME を使えません）。\n";
+constexpr const char16_t* kFolderFailedText = u"セーブデータの保存先「#」を作れません。\n";
 constexpr const char16_t* kKeptBesideTheGameText =
-    u"セーブデータとオプションはゲームのフォルダー「#」に保存します。\n"
+    u"セーブデータとオプションは、ゲームのフォルダー\n「#」に保存します。\n"
     u"保存先を作れるようになると、ここでの進行状況は引き継がれません。";
 
 std::u16string WithFolder(const char16_t* text, const std::string& folder)

@@ -86,9 +86,9 @@ TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGameAndThePlayer
         const auto notice = PlayerNotices::TakeNext();
         ASSERT_TRUE(notice) << c.wanted;
         const std::string text = RTS::Utf16ToUtf8String(*notice);
-        EXPECT_NE(text.find("「" + used + "」に保存します"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n「" + used + "」に保存します"), std::string::npos) << text;
         if (!c.wanted.empty()) {
-            EXPECT_NE(text.find("「" + c.wanted + "」を作れない"), std::string::npos) << text;
+            EXPECT_NE(text.find("「" + c.wanted + "」を作れません"), std::string::npos) << text;
         }
         EXPECT_FALSE(PlayerNotices::TakeNext()) << "told once";
     }
