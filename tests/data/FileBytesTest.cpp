@@ -129,12 +129,7 @@ TEST(FileBytes, TwoProcessesReplacingOneFileLeaveOneWholeFileEachTime)
 TEST(FileBytes, OnlyTemporariesOfEndedProcessesAreRemoved)
 {
     ScratchFolder folder;
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) {
-        _exit(0);
-    }
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedProcess();
     const std::string endedName = "SaveData.dat.tmp-" + std::to_string(ended) + "-a1b2c3";
     const std::string liveName = "SaveData.dat.tmp-" + std::to_string(getpid()) + "-d4e5f6";
     const std::string endedFolder = "SaveData.dat.tmp-" + std::to_string(ended) + "-folder";
@@ -162,12 +157,7 @@ TEST(FileBytes, OnlyTemporariesOfEndedProcessesAreRemoved)
 TEST(DataFolderLock, OnlyItsHolderRemovesStaleTemporaries)
 {
     ScratchFolder folder;
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) {
-        _exit(0);
-    }
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedProcess();
     const std::string name = "SaveData.dat.tmp-" + std::to_string(ended) + "-a1b2c3";
     std::ofstream(folder.File(name)) << "being written";
     {

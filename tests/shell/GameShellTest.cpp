@@ -2,9 +2,6 @@
 // closing and shut-down, and the failures that stop start-up.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "data/GameDataFiles.h"
 #include "data/DataFolderLock.h"
 #include "data/FileBytes.h"
 #include "data/OptionSettings.h"
@@ -35,17 +33,6 @@ using KwM::Game::Common::StageCallback;
 std::vector<uint8_t> DemoFile(const std::string& relative)
 {
     return ReadFileBytes((fs::path(KW_DEMO_DATA_DIR) / relative).string()).value_or(std::vector<uint8_t>{});
-}
-
-// The id of a process that has ended, which names no process now.
-pid_t EndedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 // What happened during a run, in order.
@@ -236,7 +223,7 @@ TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
     ASSERT_EQ(firstCopy.GetState(), DataFolderLock::State::Held);
     // The first copy's temporary file, named by a process id that names nothing here, as when
     // the first copy runs in a sandbox of its own: only the lock's holder may judge it stale.
-    const fs::path firstCopysSave = saves / ("SaveData.dat.tmp-" + std::to_string(EndedProcess()) + "-a1b2c3");
+    const fs::path firstCopysSave = saves / ("SaveData.dat.tmp-" + std::to_string(GameDataTest::EndedProcess()) + "-a1b2c3");
     std::ofstream(firstCopysSave) << "being written";
 
     GameShell shell(Options(saveFile));
@@ -266,7 +253,7 @@ TEST_F(GameShellTest, OnlyTheLocksHolderRemovesStaleTemporariesAndNoLockIsTold)
     LinkPackages();
     fs::create_directories(saves);
     const fs::path saveFile = saves / "SaveData.dat";
-    const std::string ended = std::to_string(EndedProcess());
+    const std::string ended = std::to_string(GameDataTest::EndedProcess());
     const fs::path staleSave = saves / ("SaveData.dat.tmp-" + ended + "-a1b2c3");
     const fs::path staleConfig = saves / (std::string(kConfigFileName) + ".tmp-" + ended + "-d4e5f6");
     for (const auto& path : {staleSave, staleConfig}) {

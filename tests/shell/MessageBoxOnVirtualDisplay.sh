@@ -6,20 +6,12 @@
 # Usage: MessageBoxOnVirtualDisplay.sh <the game's build folder> <engine_tests> <folder for the pictures>
 set -eu
 
-for tool in Xvfb xdotool import compare; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-scratch=$(mktemp -d)
-server=""
-cleanup() {
-    [ -z "$server" ] || kill "$server" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/ScratchGame.sh"
+require_tools Xvfb xdotool import compare
+use_scratch
 expected="$(dirname "$2")/message_box_damaged_package.bmp"
 "$2" --gtest_filter='MessageBoxTest.DrawsEveryCharacter*' >"$scratch/drawn.txt" 2>&1 || { cat "$scratch/drawn.txt"; exit 1; }
 [ -f "$expected" ] || { echo "the game's font is not installed: skipped"; exit 77; }
-. "$(dirname "$0")/ScratchGame.sh"
 make_scratch_game "$1" "$scratch"
 rm "$scratch/game/Data.pack"
 echo "damaged" >"$scratch/game/Data.pack"
@@ -29,12 +21,7 @@ cd "$scratch/game"
 ./game 2>errors.txt &
 game=$!
 # The game's own window opens first and goes when the package fails; the box is captioned "Error".
-window=""
-for _ in $(seq 150); do
-    window=$(xdotool search --name '^Error$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no message box opened"; cat errors.txt; kill "$game"; exit 1; }
+wait_for_window --name '^Error$' || { echo "no message box opened"; cat errors.txt; exit 1; }
 sleep 1
 shot="$3/message_box_on_virtual_display.png"
 import -window "$window" "$shot"
@@ -42,6 +29,7 @@ differing=$(compare -metric AE "$expected" "$shot" null: 2>&1) || true
 xdotool key --window "$window" Return
 code=0
 wait "$game" || code=$?
+game=""
 if [ "$differing" != "0" ]; then
     echo "the box differs from the game's drawing in $differing pixels: see $shot"
     cat errors.txt
