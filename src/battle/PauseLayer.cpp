@@ -15,6 +15,7 @@ void PauseLayer::SetUp()
 {
     layout_.Read(kLayout, *this);
     layout_.AddButtons(*this);
+    layout_.TellIfUnread(*this, [this] { OnReturnGame(); });
     const auto cursorSound = Scenes::LoadMenuSound(Scenes::kCursorInSound);
     const std::pair<const char16_t*, void (PauseLayer::*)()> kButtons[] = {
         {kReturnGame, &PauseLayer::OnReturnGame}, {kReturnSelect, &PauseLayer::OnReturnSelect}};

@@ -147,6 +147,12 @@ bool IsStaleTemporaryName(const std::string& name, const std::string& base)
 
 }  // namespace
 
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 FileContent ReadFile(const std::string& path)
 {
     FileContent content;
@@ -157,6 +163,12 @@ FileContent ReadFile(const std::string& path)
         if (error != ENOENT && error != ENOTDIR) {
             content.status = FileContent::Status::Unreadable;
             content.problem = ErrorText(error);
+        } else if (IsSymbolicLink(path)) {
+            // A link whose file is away (a drive not mounted) is not a file never written.
+            std::error_code ignored;
+            content.status = FileContent::Status::Unreadable;
+            content.problem = "it is a link to \"" + std::filesystem::read_symlink(path, ignored).string() +
+                              "\", which is not there";
         }
         return content;
     }

@@ -20,8 +20,12 @@ struct FileContent {
     std::string problem;         // why it is unreadable: a folder of that name, a read error, ...
 };
 
-// Never waits: a FIFO or a device of that name is unreadable, not a file to wait on.
+// Never waits: a FIFO or a device of that name is unreadable, not a file to wait on. A link to a
+// file that is not there is unreadable too, not missing.
 FileContent ReadFile(const std::string& path);
+
+// Whether `path` itself is a symbolic link.
+bool IsSymbolicLink(const std::string& path);
 
 // The whole content of a file, or nothing when it is missing or cannot be read.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
@@ -37,7 +41,8 @@ bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
 
 // Removes the temporary files that runs killed while replacing `path` left behind: those of
 // processes that no longer run, and the older "path.tmp". Folders of such names stay. The names
-// removed.
+// removed. The game calls it only while it holds the folder's lock (DataFolderLock), since a copy
+// in another process namespace writes under process ids that name nothing here.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& path);
 
 // Renames a damaged or unreadable file (or folder) to `path` + ".bad", or to the first free

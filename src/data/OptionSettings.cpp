@@ -67,9 +67,6 @@ ConfigFile& TheConfigFile()
 
 bool LoadConfig(OptionSettings& settings, const std::string& path)
 {
-    for (const auto& removed : RemoveStaleTemporaries(path)) {
-        std::fprintf(stderr, "Options: removed \"%s\", left by a save that was cut off\n", removed.c_str());
-    }
     const auto file = ReadFile(path);
     if (file.status == FileContent::Status::Missing) {
         return false;

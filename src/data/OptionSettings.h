@@ -32,7 +32,7 @@ inline constexpr const char* kConfigFileName = "Config.dat";
 bool ReadConfig(std::span<const uint8_t> bytes, OptionSettings& settings);
 void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings);
 
-// Removes the temporary files of saves that were cut off, then reads the file. A missing file
+// Reads the file. A missing file
 // keeps the settings; a damaged or unreadable one keeps them too, is reported on standard error
 // and is moved aside to `path` + ".bad", which the player is told (PlayerNotices).
 bool LoadConfig(OptionSettings& settings, const std::string& path);

@@ -265,9 +265,6 @@ SaveData::LoadResult SaveData::Load()
         }
         return Read(bytes) ? LoadResult::Loaded : LoadResult::Rejected;
     }
-    for (const auto& removed : RemoveStaleTemporaries(path_)) {
-        std::fprintf(stderr, "SaveData: removed \"%s\", left by a save that was cut off\n", removed.c_str());
-    }
     const auto file = ReadFile(path_);
     switch (file.status) {
     case FileContent::Status::Missing: return LoadResult::Missing;
@@ -290,11 +287,12 @@ SaveData::LoadResult SaveData::Load()
     return LoadResult::Rejected;
 }
 
-// Moved aside, the file is safe from the next save; where it cannot be moved, saving stops.
+// Moved aside, the file is safe from the next save; where it cannot be moved, saving stops. A link
+// stays where the player put it (its file may be on a drive that is away), so saving stops too.
 void SaveData::KeepDamagedFile(const std::u16string& what)
 {
-    std::string problem;
-    if (const auto aside = MoveAside(path_, problem)) {
+    std::string problem = "it is a link, kept where it is";
+    if (const auto aside = IsSymbolicLink(path_) ? std::nullopt : MoveAside(path_, problem)) {
         std::fprintf(stderr, "SaveData: the damaged file is kept as \"%s\"\n", aside->c_str());
         PlayerNotices::Tell(what + PlayerNotices::WithFileName(kKeptAsideText, *aside));
         return;

@@ -58,6 +58,7 @@ void EditLayer::ReadLayouts(std::initializer_list<const char16_t*> required)
             [this](const LayoutPicture& picture) { AddPanelAfter(picture); });
     }
     layout_.AddButtons(*this);
+    layout_.TellIfUnread(*this, [this] { OnReturn(); });
     if (!anchored_) {
         ReportMissing(screen_.anchor);
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/Scene.h"
+#include "menu/NewsLayer.h"
 #include "rts/TextConversion.h"
 
 namespace Kw::Scenes {
@@ -12,6 +14,9 @@ constexpr int32_t kPictureKind = 0;
 constexpr int32_t kButtonFaceKind = 1;
 constexpr int32_t kNormalFace = 1;
 constexpr int32_t kSelectedFace = 3;
+
+constexpr const char16_t* kUnreadText =
+    u"画面のデータ「#」を読み込めませんでした。\nデータパッケージが壊れている可能性があります。";
 
 template <typename Map>
 typename Map::mapped_type Find(const Map& map, const std::u16string& name)
@@ -28,6 +33,9 @@ bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const Pic
     const auto package = eng::LoadImagePackage(path);
     if (!package) {
         std::fprintf(stderr, "Menu: cannot read the layout \"%s\"\n", RTS::Utf16ToUtf8String(path).c_str());
+        if (unread_.empty()) {
+            unread_ = path;
+        }
         return false;
     }
     for (int32_t index = 0; index < package->GetImageCount(); ++index) {
@@ -61,6 +69,24 @@ bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const Pic
             button->SetPosition(static_cast<float>(area.X), static_cast<float>(area.Y));
         }
     }
+    return true;
+}
+
+bool MenuLayout::TellIfUnread(eng::Layer2D& layer, std::function<void()> leave) const
+{
+    const auto scene = layer.GetScene();
+    if (unread_.empty() || !scene) {
+        return !unread_.empty();
+    }
+    auto message = ShowMessageLayer();
+    message->message = RTS::ReplaceAll(kUnreadText, u"#", unread_);
+    // Leaving is the player's answer to the message, not what a scene going away with it asks for.
+    message->onClose = [message = std::weak_ptr(message), leave = std::move(leave)] {
+        if (const auto closed = message.lock(); closed && closed->ClosedByPlayer()) {
+            leave();
+        }
+    };
+    scene->AddLayer(message);
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     std::u16string message;
     std::function<void()> onClose;
 
+    // Whether the player closed it, rather than the scene going away with it.
+    bool ClosedByPlayer() const { return closing_; }
+
 protected:
     void SetUp() override;
     void UpdateAfterObjects() override;

@@ -142,6 +142,7 @@ void OptionLayer::ReadLayouts()
         layout_.Read(path, *this, takeSelecter);
     }
     layout_.AddButtons(*this);
+    layout_.TellIfUnread(*this, [this] { OnClose(); });
     if (!hasSelecter || !layout_.Button(kSave) || !layout_.Button(kClose)) {
         std::fprintf(stderr, "Options: the layout lacks%s%s%s\n", hasSelecter ? "" : " \"Selecter\"",
                      layout_.Button(kSave) ? "" : " \"Option_Save\"", layout_.Button(kClose) ? "" : " \"Option_Close\"");

@@ -142,6 +142,7 @@ void StageSelect_Layer::ReadLayouts()
         button->cursorSound = cursorSound;
     }
     layout_.AddButtons(*this);
+    layout_.TellIfUnread(*this, [this] { OnReturn(); });
     routeBaseF_ = layout_.Picture(u"Base_Frimble");
     routeBaseT_ = layout_.Picture(u"Base_Tressily");
     for (size_t i = 0; i < kDifficultyPictures.size(); ++i) {

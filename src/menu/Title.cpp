@@ -84,6 +84,8 @@ void Title::ReadLayout()
     layout_.Read(kLayout, *layer_,
                  [gamepadSeen](const LayoutPicture& picture) { return picture.name != kInputDescription || gamepadSeen; });
     layout_.AddButtons(*layer_);
+    // Nothing on the title leads anywhere without its buttons.
+    layout_.TellIfUnread(*layer_, [] { eng::Engine::RequestClose(); });
     if (const auto background = layout_.Picture(kBackground)) {
         background->SetDrawingPriority(kBackgroundPriority);
     }

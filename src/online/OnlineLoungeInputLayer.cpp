@@ -7,7 +7,7 @@ namespace Kw::Scenes {
 
 void OnlineLoungeInputLayer::SetUp()
 {
-    ReadLoungeLayout(layout_, u"UI/OnlineLounge_InputUI.aip", *this);
+    ReadLoungeLayout(layout_, u"UI/OnlineLounge_InputUI.aip", *this, [this] { Close(kCancelSound); });
     passwordBox_ = AddTextBox(400, 204, u"", true);
     SetUpLoungeButton(layout_, u"Connect", [this] { OnConnect(); });
     SetUpLoungeButton(layout_, u"Cancel", [this] { Close(kCancelSound); });

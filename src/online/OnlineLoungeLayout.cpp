@@ -20,12 +20,13 @@ std::u16string JapaneseTwin(const std::u16string& path)
 
 }  // namespace
 
-void ReadLoungeLayout(MenuLayout& layout, const std::u16string& path, eng::Layer2D& layer,
+void ReadLoungeLayout(MenuLayout& layout, const std::u16string& path, eng::Layer2D& layer, std::function<void()> leave,
                       const MenuLayout::PictureFilter& filter)
 {
     layout.Read(path, layer, filter);
     layout.Read(JapaneseTwin(path), layer, filter);
     layout.AddButtons(layer);
+    layout.TellIfUnread(layer, std::move(leave));
 }
 
 std::shared_ptr<ButtonObject> SetUpLoungeButton(const MenuLayout& layout, const std::u16string& name,

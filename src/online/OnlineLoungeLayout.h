@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,9 @@
 namespace Kw::Scenes {
 
 // The lounge's screens read their layout file and its Japanese twin (the same name with "_Ja"
-// before the extension), always both and the base first, then add the buttons of both.
-void ReadLoungeLayout(MenuLayout& layout, const std::u16string& path, eng::Layer2D& layer,
+// before the extension), always both and the base first, then add the buttons of both. When one
+// cannot be read the player is told so, and `leave` runs once the message is closed.
+void ReadLoungeLayout(MenuLayout& layout, const std::u16string& path, eng::Layer2D& layer, std::function<void()> leave,
                       const MenuLayout::PictureFilter& filter = {});
 
 // The button of that name with its push callback and the menus' cursor sound. A layout without it

@@ -22,7 +22,7 @@ std::u16string CreatedRoomName(std::u16string typed)
 
 void OnlineLoungeRoomLayer::SetUp()
 {
-    ReadLoungeLayout(layout_, kLayout, *this);
+    ReadLoungeLayout(layout_, kLayout, *this, [this] { OnCancel(); });
     const auto& save = SaveData::Instance();
     nameBox_ = AddTextBox(392, 156, save.roomName, false);
     passwordBox_ = AddTextBox(400, 204, save.roomPassword, true);

@@ -50,7 +50,7 @@ void OnlineLounge_Layer::SetUp()
     eng::Vector2DF background{};
     eng::Vector2DF hover{};
     // The row pictures become the rows' looks, not sprites of their own.
-    ReadLoungeLayout(layout_, kLayout, *this, [&](const LayoutPicture& picture) {
+    ReadLoungeLayout(layout_, kLayout, *this, [this] { OnReturn(); }, [&](const LayoutPicture& picture) {
         const eng::Vector2DF corner{static_cast<float>(picture.area.X), static_cast<float>(picture.area.Y)};
         if (picture.name == u"RoomBackground") {
             rowTexture_ = picture.texture;

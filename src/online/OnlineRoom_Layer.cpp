@@ -91,6 +91,7 @@ void OnlineRoom_Layer::ReadLayouts()
         layout_.Read(path, *this);
     }
     layout_.AddButtons(*this);
+    layout_.TellIfUnread(*this, [this] { OnReturn(); });
     for (size_t i = 0; i < kDifficultyPictures.size(); ++i) {
         difficultyPictures_[i] = layout_.Picture(kDifficultyPictures[i]);
     }

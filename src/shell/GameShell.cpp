@@ -42,6 +42,9 @@ std::string PackageFailedText(const char* package)
 
 constexpr const char16_t* kSecondCopyText =
     u"このゲームはほかのウィンドウでも動いていて、同じセーブデータを使っています。\nこのウィンドウでの進行状況とオプションは保存しません。";
+constexpr const char16_t* kNoLockText = u"セーブデータのフォルダーに「#」を作れません。\n"
+                                        u"ほかのウィンドウでもこのゲームを動かすと、\n"
+                                        u"進行状況がもう一方のもので上書きされることがあります。";
 
 std::string DataFileFailedText(const std::string& path)
 {
@@ -128,12 +131,20 @@ void GameShell::Shutdown()
 }
 
 // Two copies saving at once could mix their progress: the second reads the files but never
-// writes them. A folder where no lock can be made is written as usual (its saves say why they fail).
+// writes them. A folder where no lock can be made is written as usual (its saves say why they
+// fail), and the player hears that another copy could overwrite this one's progress.
 void GameShell::LockUserFolder(const std::string& saveFile)
 {
-    folderLock_ = std::make_unique<DataFolderLock>(std::filesystem::path(saveFile).parent_path().string());
+    const std::filesystem::path save(saveFile);
+    folderLock_ = std::make_unique<DataFolderLock>(save.parent_path().string());
     switch (folderLock_->GetState()) {
-    case DataFolderLock::State::Held: break;
+    case DataFolderLock::State::Held:
+        for (const std::string& name : {save.filename().string(), std::string(kConfigFileName)}) {
+            for (const auto& removed : folderLock_->RemoveStaleTemporaries(name)) {
+                std::fprintf(stderr, "Saves: removed \"%s\", left by a save that was cut off\n", removed.c_str());
+            }
+        }
+        break;
     case DataFolderLock::State::HeldByAnother:
         std::fprintf(stderr, "Saves: another copy of the game uses this data folder (%s); this one saves nothing\n",
                      folderLock_->Problem().c_str());
@@ -143,6 +154,10 @@ void GameShell::LockUserFolder(const std::string& saveFile)
         break;
     case DataFolderLock::State::Unavailable:
         std::fprintf(stderr, "Saves: %s; saving without a lock\n", folderLock_->Problem().c_str());
+        // In a folder nobody may write, the saves fail and say so themselves.
+        if (access(save.parent_path().empty() ? "." : save.parent_path().c_str(), W_OK) == 0) {
+            PlayerNotices::Tell(PlayerNotices::WithFileName(kNoLockText, DataFolderLock::kLockFileName));
+        }
         break;
     }
 }

@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,52 @@ std::string FirstLine(const std::vector<uint8_t>& bytes)
     return std::string(text.substr(0, text.find_first_of("\r\n")));
 }
 
+// Whether the bytes are well-formed UTF-8 holding no zero byte: anything else is no text a player wrote.
+bool IsUtf8Text(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead == 0              ? 0
+                              : lead < 0x80          ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                              : (lead & 0xF8) == 0xF0 ? 4
+                                                      : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The name the file gives; nothing, with the reason on standard error, when the file is there but
+// gives none (a player who wrote it wonders why rooms show another name).
+std::optional<std::u16string> NameFromFile(const std::string& nameFile)
+{
+    const auto file = ReadFile(nameFile);
+    if (file.status == FileContent::Status::Missing) {
+        return std::nullopt;
+    }
+    std::string problem = file.problem;
+    std::u16string name;
+    if (file.status == FileContent::Status::Read) {
+        const std::string line = FirstLine(file.bytes);
+        name = IsUtf8Text(line) ? UsableName(line) : std::u16string();
+        problem = !IsUtf8Text(line) ? "its first line is not UTF-8 text" : name.empty() ? "its first line holds no name" : "";
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "Player name: \"%s\" is not used: %s\n", nameFile.c_str(), problem.c_str());
+        return std::nullopt;
+    }
+    return name;
+}
+
 }  // namespace
 
 AccountNames AccountOfThisProcess()
@@ -47,10 +95,8 @@ AccountNames AccountOfThisProcess()
 
 std::u16string ChoosePlayerName(const std::string& nameFile, const AccountNames& account)
 {
-    if (const auto bytes = ReadFileBytes(nameFile)) {
-        if (auto name = UsableName(FirstLine(*bytes)); !name.empty()) {
-            return name;
-        }
+    if (auto name = NameFromFile(nameFile)) {
+        return std::move(*name);
     }
     for (const std::string* source : {&account.fullName, &account.userName}) {
         if (auto name = UsableName(*source); !name.empty()) {

@@ -5,12 +5,36 @@
 #include <filesystem>
 
 #include "data/OptionSettings.h"
+#include "data/PlayerNotices.h"
+#include "rts/TextConversion.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kSaveFileName = "SaveData.dat";
+
+// A later run that finds its data folder again does not see what this one saves beside the game:
+// the player must hear where the progress went, with both folders named whole.
+constexpr const char16_t* kNoFolderText = u"セーブデータの保存先が分かりません（HOME を使えません）。\n";
+constexpr const char16_t* kFolderFailedText = u"セーブデータの保存先「#」を作れません。\n";
+constexpr const char16_t* kKeptBesideTheGameText =
+    u"セーブデータとオプションは、ゲームのフォルダー\n「#」に保存します。\n"
+    u"保存先を作れるようになると、ここでの進行状況は引き継がれません。";
+
+std::u16string WithFolder(const char16_t* text, const std::string& folder)
+{
+    return RTS::ReplaceAll(text, u"#", RTS::AStringFromCString(folder.c_str()));
+}
+
+// Tells the player that the files stay in the working directory, the game's folder.
+void TellFilesStayBesideTheGame(const fs::path& wanted)
+{
+    std::error_code error;
+    const std::string used = fs::current_path(error).string();
+    PlayerNotices::Tell((wanted.empty() ? kNoFolderText : WithFolder(kFolderFailedText, wanted.string())) +
+                        WithFolder(kKeptBesideTheGameText, used));
+}
 
 // The variable's value when it names an absolute folder.
 std::string AbsoluteFolder(const EnvironmentLookup& lookup, const char* name)
@@ -88,6 +112,7 @@ UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
         std::fprintf(stderr, "Saves: neither XDG_DATA_HOME nor HOME names a folder; keeping the save and options beside the game\n");
     }
     if (folder.empty() || !MakeFolder(folder)) {
+        TellFilesStayBesideTheGame(folder);
         return {kSaveFileName, kConfigFileName, kPlayerNameFileName};
     }
     return UserFilesIn(folder.string());

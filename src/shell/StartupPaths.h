@@ -47,5 +47,6 @@ UserFilePaths UserFilesIn(const std::string& folder);
 // The save, option and name files in the user's data folder, which is made (readable by the user alone)
 // on the first run, so that cleaning or replacing the game's folder never takes a player's progress.
 // When that folder cannot be found or made, the reason goes to standard error and the files stay
-// in the working directory, the game's folder.
+// in the working directory, the game's folder; the player is told so (PlayerNotices), with both
+// folders named.
 UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup = [](const char* name) { return std::getenv(name); });

@@ -129,12 +129,7 @@ TEST(FileBytes, TwoProcessesReplacingOneFileLeaveOneWholeFileEachTime)
 TEST(FileBytes, OnlyTemporariesOfEndedProcessesAreRemoved)
 {
     ScratchFolder folder;
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) {
-        _exit(0);
-    }
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedProcess();
     const std::string endedName = "SaveData.dat.tmp-" + std::to_string(ended) + "-a1b2c3";
     const std::string liveName = "SaveData.dat.tmp-" + std::to_string(getpid()) + "-d4e5f6";
     const std::string endedFolder = "SaveData.dat.tmp-" + std::to_string(ended) + "-folder";
@@ -155,6 +150,26 @@ TEST(FileBytes, OnlyTemporariesOfEndedProcessesAreRemoved)
     std::string problem;
     EXPECT_TRUE(ReplaceFile(folder.File("SaveData.dat"), std::vector<uint8_t>{7}, problem)) << problem;
     EXPECT_EQ(ReadFileBytes(folder.File("SaveData.dat")), std::vector<uint8_t>{7});
+}
+
+// A copy in another process namespace writes under process ids that name nothing here: only the
+// holder of the folder's lock, beside which no other copy writes, removes temporary files.
+TEST(DataFolderLock, OnlyItsHolderRemovesStaleTemporaries)
+{
+    ScratchFolder folder;
+    const pid_t ended = EndedProcess();
+    const std::string name = "SaveData.dat.tmp-" + std::to_string(ended) + "-a1b2c3";
+    std::ofstream(folder.File(name)) << "being written";
+    {
+        const DataFolderLock holder(folder.Path().string());
+        const DataFolderLock second(folder.Path().string());
+        EXPECT_TRUE(second.RemoveStaleTemporaries("SaveData.dat").empty());
+        EXPECT_TRUE(folder.Exists(name));
+    }
+    const DataFolderLock nowhere(folder.File("missing"));
+    EXPECT_TRUE(nowhere.RemoveStaleTemporaries("SaveData.dat").empty());
+    const DataFolderLock holder(folder.Path().string());
+    EXPECT_EQ(holder.RemoveStaleTemporaries("SaveData.dat"), std::vector<std::string>{folder.File(name)});
 }
 
 TEST(DataFolderLock, ASecondCopyIsRefusedUntilTheFirstEnds)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,6 +31,19 @@ inline std::vector<uint8_t> DemoFile(const std::string& relative)
 inline DataFileLoader DemoLoader()
 {
     return [](const std::string& path) { return ReadFileBytes(DemoPath(path).string()); };
+}
+
+// The id of a process that has ended, which names no process now: what a run killed while saving
+// left in the names of its temporary files, or a copy in another process namespace writes under.
+inline pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    EXPECT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    return child;
 }
 
 inline std::vector<uint8_t> ParameterBytes(const std::vector<ParameterFile::Entry>& entries)

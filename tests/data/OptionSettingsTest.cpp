@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GameDataFiles.h"
+#include "data/DataFolderLock.h"
 #include "data/OptionSettings.h"
 
 using namespace GameDataTest;
@@ -72,7 +73,7 @@ TEST(OptionSettings, MissingFileKeepsTheSettings)
     EXPECT_EQ(settings, Settings(1, 2, 3, 4, 0));
 }
 
-// Like the save: a stale temporary file goes, an unreadable file is moved aside without throwing
+// Like the save: a stale temporary file goes under the lock, an unreadable file is moved aside without throwing
 // and the options can then be saved.
 TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
 {
@@ -81,10 +82,11 @@ TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
     const auto path = folder.File("Config.dat");
     ASSERT_TRUE(SaveConfig(Settings(1, 4, 6, 8, 0), path));
     std::ofstream(path + ".tmp") << "cut off";
+    const DataFolderLock lock(folder.Path().string());
+    EXPECT_EQ(lock.RemoveStaleTemporaries("Config.dat"), std::vector<std::string>{path + ".tmp"});
     OptionSettings settings;
     EXPECT_TRUE(LoadConfig(settings, path));
     EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
-    EXPECT_FALSE(folder.Exists("Config.dat.tmp"));
 
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/inside");

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "GameDataFiles.h"
+#include "data/DataFolderLock.h"
 #include "data/SaveData.h"
 
 using namespace GameDataTest;
@@ -23,7 +24,8 @@ constexpr int kKills = 100;
 // kills land anywhere within a few saves.
 constexpr int kMaxDelayMicroseconds = 40000;
 
-// The child: starts as the game does (loading, which removes a stale temporary file), tells the
+// The child: starts as the game does (taking the folder's lock, which lets it remove a stale
+// temporary file, and loading), tells the
 // parent through the pipe that its saves begin, and then saves a rising number of points until it
 // is killed.
 int TemporaryFiles(const ScratchFolder& folder)
@@ -38,6 +40,8 @@ int TemporaryFiles(const ScratchFolder& folder)
 [[noreturn]] void SaveUntilKilled(const std::string& path, int started)
 {
     std::freopen("/dev/null", "w", stderr);
+    const DataFolderLock lock(std::filesystem::path(path).parent_path().string());
+    lock.RemoveStaleTemporaries("SaveData.dat");
     SaveData save;
     save.SetPath(path);
     save.Load();
@@ -91,6 +95,8 @@ TEST(SaveDataKill, EverySaveThatSurvivesAKillLoads)
     std::printf("%d kills, %d of them while a save was being written; %d saves in all\n", kKills, killedWhileWriting,
                 lastPoints);
 
+    const DataFolderLock lock(folder.Path().string());
+    lock.RemoveStaleTemporaries("SaveData.dat");
     SaveData next;
     next.SetPath(path);
     EXPECT_EQ(next.Load(), SaveData::LoadResult::Loaded);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "GameDataFiles.h"
+#include "data/DataFolderLock.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 
@@ -279,6 +280,30 @@ TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
     EXPECT_NE(notices[2].find(u"「mem」を残しておくため、このゲームの進行状況は保存しません"), std::u16string::npos);
 }
 
+// A save file that is a link leading nowhere (its drive away) is no new game's missing file: the
+// player is told, and the link stays where it is, untouched by any save of this run.
+TEST(SaveData, ALinkThatLeadsNowhereIsKeptAndNothingIsSaved)
+{
+    TakeNotices();
+    ScratchFolder folder;
+    const auto path = folder.File("SaveData.dat");
+    const auto target = folder.File("away/SaveData.dat");
+    std::filesystem::create_symlink(target, path);
+
+    SaveData save;
+    save.SetPath(path);
+    EXPECT_EQ(save.Load(), SaveData::LoadResult::Rejected);
+    EXPECT_FALSE(save.IsSaving());
+    EXPECT_FALSE(save.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(std::filesystem::read_symlink(path), target);
+    EXPECT_FALSE(folder.Exists("SaveData.dat.bad"));
+    const auto notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"セーブデータを読み込めなかった"), std::u16string::npos);
+    EXPECT_NE(notices[0].find(u"「SaveData.dat」を残しておくため、このゲームの進行状況は保存しません"), std::u16string::npos);
+}
+
 TEST(SaveData, MissingFileKeepsTheRecord)
 {
     ScratchFolder folder;
@@ -312,7 +337,8 @@ TEST(SaveData, InterruptedSaveLeavesTheOldSaveLoadable)
     loaded.SetPath(path);
     EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(loaded.reinforcePoints, 7);
-    EXPECT_FALSE(folder.Exists("SaveData.dat.tmp"));
+    const DataFolderLock lock(folder.Path().string());
+    EXPECT_EQ(lock.RemoveStaleTemporaries("SaveData.dat"), std::vector<std::string>{path + ".tmp"});
 
     ASSERT_TRUE(save.Save());
     EXPECT_EQ(loaded.Load(), SaveData::LoadResult::Loaded);

@@ -4,19 +4,9 @@
 # Usage: DisplayLostWhilePlaying.sh <the game's build folder>
 set -eu
 
-for tool in Xvfb xdotool timeout; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-scratch=$(mktemp -d)
-server=""
-game=""
-cleanup() {
-    [ -z "$game" ] || kill -9 "$game" 2>/dev/null || true
-    [ -z "$server" ] || kill "$server" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/ScratchGame.sh"
+require_tools Xvfb xdotool timeout
+use_scratch
 make_scratch_game "$1" "$scratch"
 
 start_virtual_display "$scratch"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "data/GameDataFiles.h"
 #include "data/DataFolderLock.h"
 #include "data/FileBytes.h"
 #include "data/OptionSettings.h"
@@ -220,6 +221,10 @@ TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
     ASSERT_TRUE(earlier.Save());
     const DataFolderLock firstCopy(saves.string());
     ASSERT_EQ(firstCopy.GetState(), DataFolderLock::State::Held);
+    // The first copy's temporary file, named by a process id that names nothing here, as when
+    // the first copy runs in a sandbox of its own: only the lock's holder may judge it stale.
+    const fs::path firstCopysSave = saves / ("SaveData.dat.tmp-" + std::to_string(GameDataTest::EndedProcess()) + "-a1b2c3");
+    std::ofstream(firstCopysSave) << "being written";
 
     GameShell shell(Options(saveFile));
     ASSERT_TRUE(shell.Start());
@@ -236,8 +241,49 @@ TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
     ASSERT_EQ(written.Load(), SaveData::LoadResult::Loaded);
     EXPECT_EQ(written.reinforcePoints, 5);
     EXPECT_FALSE(fs::exists(saves / kConfigFileName));
+    EXPECT_TRUE(fs::exists(firstCopysSave));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find("このウィンドウでの進行状況とオプションは保存しません"), std::string::npos) << log.messages[0];
+}
+
+// The copy that holds the lock removes what saves cut off by a kill left; where no lock can be
+// made it saves as usual and the player hears that another copy could overwrite the progress.
+TEST_F(GameShellTest, OnlyTheLocksHolderRemovesStaleTemporariesAndNoLockIsTold)
+{
+    LinkPackages();
+    fs::create_directories(saves);
+    const fs::path saveFile = saves / "SaveData.dat";
+    const std::string ended = std::to_string(GameDataTest::EndedProcess());
+    const fs::path staleSave = saves / ("SaveData.dat.tmp-" + ended + "-a1b2c3");
+    const fs::path staleConfig = saves / (std::string(kConfigFileName) + ".tmp-" + ended + "-d4e5f6");
+    for (const auto& path : {staleSave, staleConfig}) {
+        std::ofstream(path) << "cut off";
+    }
+    {
+        GameShell shell(Options(saveFile));
+        ASSERT_TRUE(shell.Start());
+        EXPECT_FALSE(fs::exists(staleSave));
+        EXPECT_FALSE(fs::exists(staleConfig));
+        eng::Engine::RequestClose();
+        shell.RunMainLoop();
+        shell.Shutdown();
+        EXPECT_TRUE(log.messages.empty());
+    }
+
+    fs::remove(saves / DataFolderLock::kLockFileName);
+    fs::create_directories(saves / DataFolderLock::kLockFileName);
+    std::ofstream(staleSave) << "cut off";
+    GameShell shell(Options(saveFile));
+    ASSERT_TRUE(shell.Start());
+    EXPECT_TRUE(fs::exists(staleSave)) << "no lock, no judging";
+    SaveData::Instance().reinforcePoints = 9;
+    EXPECT_TRUE(SaveData::Instance().Save());
+    eng::Engine::RequestClose();
+    shell.RunMainLoop();
+    shell.Shutdown();
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find("進行状況がもう一方のもので上書きされることがあります"), std::string::npos)
+        << log.messages[0];
 }
 
 // The headless core waits for no display: the main loop alone keeps the game to 60 frames a second.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ShellTestSupport.h"
 #include "shell/PlayerName.h"
@@ -35,6 +39,44 @@ TEST(PlayerNameTest, TheFirstUsableSourceNamesThePlayer)
         }
         EXPECT_EQ(ChoosePlayerName(file, c.account), c.name) << c.what;
     }
+}
+
+// A name file that is there but gives no name is passed over with the reason on standard error,
+// and a FIFO never holds up the start.
+TEST(PlayerNameTest, ANameFileThatGivesNoNameIsPassedOverSayingWhy)
+{
+    namespace fs = std::filesystem;
+    ShellTest::ScratchFolder scratch;
+    const fs::path file = scratch.Path() / "PlayerName.txt";
+    struct Case {
+        const char* why;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"is a folder", [&] { fs::create_directory(file); }},
+        {"is not a plain file", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"far more than the game ever writes",
+         [&] {
+             std::ofstream(file) << "ゆきみ\n";
+             fs::resize_file(file, 100u << 20);
+         }},
+        {"not UTF-8 text", [&] { std::ofstream(file, std::ios::binary) << "\x89PNG\r\n"; }},
+        {"not UTF-8 text", [&] { std::ofstream(file, std::ios::binary) << std::string("yuki\0mi\n", 8); }},
+        {"holds no name", [&] { std::ofstream(file) << "  \nゆきみ\n"; }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(file);
+        c.make();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ChoosePlayerName(file.string(), {"", "yuki"}), u"yuki") << c.why;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("PlayerName.txt"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
+    fs::remove_all(file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ChoosePlayerName(file.string(), {"", "yuki"}), u"yuki");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is no problem";
 }
 
 }  // namespace

@@ -1,9 +1,30 @@
-# Sourced by the scripted game tests. make_scratch_game BUILD SCRATCH puts a copy of the game built
+# Sourced by the scripted game tests. require_tools TOOL... skips the test (exit code 77) without
+# one of them. use_scratch makes the scratch folder (scratch), removed at exit together with the
+# virtual X server and the game when they still run. make_scratch_game BUILD SCRATCH puts a copy of the game built
 # in BUILD into SCRATCH/game, beside links to its core library and packages, and points the player's
 # home and data folder into SCRATCH so that no real save is touched. A virtual X server has no
 # desktop bus: the address given instead names none, because without one libdbus (through SDL)
 # tries to start a bus over X11, and on that failure loses the buffer it read, which a sanitizer
 # build's leak check would report as the game's.
+require_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+    done
+}
+
+use_scratch() {
+    scratch=$(mktemp -d)
+    server=""
+    game=""
+    trap remove_scratch EXIT
+}
+
+remove_scratch() {
+    [ -z "$game" ] || kill -9 "$game" 2>/dev/null || true
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+
 make_scratch_game() {
     mkdir "$2/game"
     cp "$1/game" "$2/game/"  # it finds its folder through /proc/self/exe, which sees through links
@@ -32,11 +53,17 @@ start_virtual_display() {
 start_game_window() {
     ./game 2>errors.txt &
     game=$!
+    wait_for_window --pid "$game" || { echo "the game opened no window"; cat errors.txt; exit 1; }
+    sleep 1  # some frames
+}
+
+# Waits up to ten seconds for a window that `xdotool search ARGUMENTS` finds: sets window, and
+# fails when none came.
+wait_for_window() {
     window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --pid "$game" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        window=$(xdotool search "$@" 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "the game opened no window"; cat errors.txt; kill "$game"; exit 1; }
-    sleep 1  # some frames
+    return 1
 }

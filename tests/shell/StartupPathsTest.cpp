@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "data/PlayerNotices.h"
+#include "rts/TextConversion.h"
 #include "shell/StartupPaths.h"
 
 namespace {
@@ -58,14 +60,37 @@ TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
     EXPECT_EQ(fs::file_size(paths.save), 8u);
 }
 
-TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGame)
+// A later run that finds its folder would not show what was saved beside the game: the player is
+// told where the files went, once, naming the folder wanted and the one used.
+TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGameAndThePlayerIsTold)
 {
     ShellTest::ScratchFolder scratch;
     std::ofstream(scratch.Path() / "isodefence") << "a file in the way";
-    for (const auto& environment : {Environment({}), Environment({{"XDG_DATA_HOME", scratch.Path().string()}})}) {
-        const UserFilePaths paths = ChooseUserFilePaths(environment);
+    fs::current_path(scratch.Path());
+    const std::string used = fs::current_path().string();
+    while (PlayerNotices::TakeNext()) {
+    }
+    struct Case {
+        EnvironmentLookup environment;
+        std::string wanted;
+    };
+    const Case cases[] = {
+        {Environment({}), ""},
+        {Environment({{"HOME", "relative"}}), ""},
+        {Environment({{"XDG_DATA_HOME", scratch.Path().string()}}), (scratch.Path() / "isodefence").string()},
+    };
+    for (const auto& c : cases) {
+        const UserFilePaths paths = ChooseUserFilePaths(c.environment);
         EXPECT_EQ(paths.save, "SaveData.dat");
         EXPECT_EQ(paths.config, "Config.dat");
+        const auto notice = PlayerNotices::TakeNext();
+        ASSERT_TRUE(notice) << c.wanted;
+        const std::string text = RTS::Utf16ToUtf8String(*notice);
+        EXPECT_NE(text.find("\n「" + used + "」に保存します"), std::string::npos) << text;
+        if (!c.wanted.empty()) {
+            EXPECT_NE(text.find("「" + c.wanted + "」を作れません"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(PlayerNotices::TakeNext()) << "told once";
     }
 }
 

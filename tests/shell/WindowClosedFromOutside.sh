@@ -4,17 +4,9 @@
 # code 0 and the save written. Usage: WindowClosedFromOutside.sh <the game's build folder>
 set -eu
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-scratch=$(mktemp -d)
-server=""
-cleanup() {
-    [ -z "$server" ] || kill "$server" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/ScratchGame.sh"
+require_tools Xvfb xdotool
+use_scratch
 make_scratch_game "$1" "$scratch"
 start_virtual_display "$scratch"
 
@@ -23,6 +15,7 @@ start_game_window
 xdotool windowclose "$window"
 code=0
 wait "$game" || code=$?
+game=""
 cat errors.txt
 if [ "$code" -ne 0 ]; then
     echo "the game ended with exit code $code"

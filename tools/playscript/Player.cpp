@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "EditScreensScene.h"
+#include "Settings.h"
 #include "LayoutCheck.h"
 #include "TypedText.h"
 #include "battle/Battle.h"
@@ -27,6 +29,7 @@
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "game/GameSetup.h"
 #include "menu/Credits.h"
@@ -119,6 +122,26 @@ void DamageStageFiles()
         return true;
     };
     StageCallback::SetCurrent(std::move(damaged));
+}
+
+// Mounts a folder holding the first half of each named file before the packages, so that the game
+// reads the cut copies in their place. False, saying why, when a file cannot be copied.
+bool DamageLayoutFiles(const std::vector<std::string>& paths, const fs::path& folder)
+{
+    auto* files = eng::Engine::GetFile();
+    for (const auto& path : paths) {
+        const auto whole = eng::LoadStaticFile(eng::AStringFromAnsi(path.c_str()));
+        std::error_code error;
+        fs::create_directories((folder / path).parent_path(), error);
+        std::ofstream cut(folder / path, std::ios::binary);
+        if (!whole || !cut.write(reinterpret_cast<const char*>(whole->GetData()), whole->GetSize() / 2)) {
+            std::fprintf(stderr, "playscript: cannot cut \"%s\" short\n", path.c_str());
+            return false;
+        }
+    }
+    files->ClearMounts();
+    return files->AddRootDirectory(eng::AStringFromAnsi(folder.c_str())) &&
+           files->AddPackage(u"Data.pack", Settings::kPackagePassword) && files->AddPackage(u"Data01.pack");
 }
 
 // The maker of the script's first scene; nothing for an unknown scene or wrong arguments.
@@ -436,6 +459,9 @@ bool Player::Start()
     running_ = true;
     if (script_.damagedStages) {
         DamageStageFiles();
+    }
+    if (!script_.damagedLayouts.empty() && !DamageLayoutFiles(script_.damagedLayouts, folder_ / "damaged")) {
+        return false;
     }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);

@@ -104,6 +104,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.damagedStages = true;
         return true;
     }
+    if (words.size() == 3 && words[0] == "layout" && words[1] == "damaged" && !words[2].empty()) {
+        script.damagedLayouts.push_back(words[2]);
+        return true;
+    }
     if (words.size() == 2 && words[0] == "folder" && words[1] == "read-only") {
         script.readOnlyFolder = true;
         return true;
@@ -216,7 +220,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         const auto frame = ParseFrame((*words)[0]);
         if (!frame) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
-                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"gamepad\" or \"roomservice\" line before the first frame");
+                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"layout damaged\", \"gamepad\" or \"roomservice\" line before the first frame");
             }
             continue;
         }

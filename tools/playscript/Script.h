@@ -38,6 +38,8 @@ struct Script {
     bool realTime = false;
     // Every stage file reaches the game cut short, as from a damaged package.
     bool damagedStages = false;
+    // Menu layout files ("UI/TitleUI.aip") that reach the game cut short, as from a damaged package.
+    std::vector<std::string> damagedLayouts;
     // The game's folder, where it keeps the save and the options, is read-only for the run.
     bool readOnlyFolder = false;
     // A room service on 127.0.0.1 for the run, which the game is pointed at, with a headless peer

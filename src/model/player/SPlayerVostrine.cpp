@@ -52,6 +52,8 @@ void SPlayerVostrineBulletSub1::OnHit(Game::SCharactor& character)
 void SPlayerVostrineBulletSub1::Update()
 {
     if (latched_) {
+        // The drain carries the latch's own bullet kind: a defeat scores by how many kinds hurt the
+        // enemy, and the drain is Vostrine's skill, never to merge with another heroine's.
         latched_->Damage(true, attacker, fieldNumber, Hit(Game::TruncateToInt32(drainPerTick_), kKind));
         // A heroine who has fallen is not brought back by the drain.
         if (heroine_ && heroine_->hp > 0.0f) heroine_->hp += drainPerTick_ * kHealShare;

@@ -25,7 +25,9 @@ public:
     int32_t PairNumber() const { return kindValues[0]; }
 
 private:
-    // The heroines on the floor's tile; the list holds until the next call.
+    // The heroines on the floor's tile; the list holds until the next call. Only heroines: the
+    // server moves no carried character itself, her own client does, so another unit of the
+    // players' side (a turned enemy, a summon) would jump on the clients' screens alone.
     const std::vector<Game::SCharactor*>& Heroines();
     const SWarpFloor* FindPartner() const;
     // Sends the heroine to the first free point of the rings around the partner; she stays when
