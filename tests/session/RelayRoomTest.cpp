@@ -113,7 +113,7 @@ TEST(RelayRoom, ConnectionsThatCompleteNoFrameForTooLongAreGivenUp)
     EXPECT_EQ(members.room.Ids(), (std::vector<int32_t>{keptAlive, talking}));
 }
 
-// Fifteen connections that only keep themselves alive would hold every place of the relay, and
+// Connections that only keep themselves alive would hold every place of the relay for good, and
 // a room would wait for their setups: a connection's empty frames keep it only once it has passed
 // on a message. A member that has spoken may then wait quietly, as a guest waits for the start.
 TEST(RelayRoom, EmptyFramesHoldAPlaceOnlyForAMemberThatHasPassedOnAMessage)
