@@ -60,6 +60,12 @@ inline constexpr double kRelayByteBurst = 2.0 * kMaxFrameBytes;
 inline constexpr int kRelaySilenceMs = 20000;
 inline constexpr int kKeepAliveMs = 5000;
 
+// A relay gives up a connection that has passed on no message this long after it came, whatever
+// empty frames it sends: a member says who it is and what it plays as soon as it enters, so one
+// that only keeps its connection alive holds a place without playing. As long as a host waits for
+// members' setups.
+inline constexpr int kRelayFirstMessageMs = 10000;
+
 // Most bytes of received messages a client keeps until its session takes them; its receiving
 // waits beyond them, so that a flood holds the sender's relay queue instead of this memory.
 inline constexpr size_t kMaxReceiveQueueBytes = 2 * kMaxFrameBytes;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "data/SaveData.h"
 #include "session/SessionSlots.h"
@@ -60,6 +61,7 @@ void SceneGameClient::Update()
 {
     if (!transport) return;
     transport->Service();
+    TakeOwnMessages();
     const int32_t transportState = transport->GetState();
     switch (state) {
     case kClientConnecting:
@@ -133,6 +135,8 @@ void SceneGameClient::SendBytes(const std::vector<uint8_t>& bytes)
 {
     if (!transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()))) {
         std::fprintf(stderr, "Session: a message of %zu bytes could not be sent\n", bytes.size());
+    } else if (server) {
+        sentToSelf.push_back(bytes);
     }
 }
 
@@ -220,6 +224,7 @@ void SceneGameClient::Close()
     stage = nullptr;
     serverBatches.clear();
     outgoing.clear();
+    sentToSelf.clear();
 }
 
 void SceneGameClient::DisconnectAndWait()
@@ -293,11 +298,25 @@ void SceneGameClient::SendStartGame() { Queue(MakeReference<NetworkCommand_C2S_S
 
 void SceneGameClient::OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId)
 {
+    // The host has taken its own messages already (TakeOwnMessages).
+    if (server && senderId != Network::kUnknownSender && senderId == OwnId()) return;
     NetworkCommandList commands;
     if (!NetworkCommand::ReadList(bytes, commands)) return;
     if (server) server->HandleClientCommands(commands, senderId);
     // The server's commands count only from the host: a member's message can hold them too.
     if (senderId != Network::kUnknownSender && senderId == transport->GetHostId()) HandleServerCommands(commands);
+}
+
+void SceneGameClient::TakeOwnMessages()
+{
+    // Sent in the last update, so they come as an echo would come at the soonest; what the
+    // transport refused is not taken, as no other peer gets it either.
+    for (const std::vector<uint8_t>& bytes : std::exchange(sentToSelf, {})) {
+        NetworkCommandList commands;
+        if (!server || !NetworkCommand::ReadList(bytes, commands)) continue;
+        server->HandleClientCommands(commands, OwnId());
+        HandleServerCommands(commands);
+    }
 }
 
 void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
@@ -427,6 +446,7 @@ void SceneGameClient::OnMemberLeft(int32_t memberId)
 
 void SceneGameClient::StopServer()
 {
+    sentToSelf.clear();
     if (!server) return;
     server->Stop();
     server.reset();

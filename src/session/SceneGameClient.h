@@ -101,6 +101,8 @@ public:
 
 private:
     void OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId);
+    // The host's own messages of the last update, to its server and to itself.
+    void TakeOwnMessages();
     void OnMemberJoined(int32_t memberId);
     void OnMemberLeft(int32_t memberId);
     void HandleServerCommands(const NetworkCommandList& commands);
@@ -127,6 +129,10 @@ private:
     std::unique_ptr<SceneGameServer> server;
     std::deque<Game::CommandList> serverBatches;
     NetworkCommandList outgoing;
+    // What the host sent in its last update. The room echoes every message to its sender too, but
+    // a host takes its own from here: its echo shares one ordered channel with every member's
+    // messages, and a member's huge or many messages would hold up the host's own game behind them.
+    std::vector<std::vector<uint8_t>> sentToSelf;
     ClientStateType state = kClientDisconnected;
     ReferencePtr<Game::World> world;
     ReferencePtr<Game::Common::Stage> stage;

@@ -139,7 +139,7 @@ void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
     // A member is in the room once, however often its arrival is announced.
-    if (FindMember(memberId) != nullptr || FindWaiting(memberId) != nullptr) {
+    if (FindMember(memberId) != nullptr || FindOutside(waiting, memberId) != nullptr || FindOutside(setAside, memberId) != nullptr) {
         std::fprintf(stderr, "Server: member %d is already in the room\n", memberId);
         return;
     }
@@ -166,7 +166,9 @@ void SceneGameServer::AddMember(int32_t memberId)
 void SceneGameServer::RemoveMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
-    std::erase_if(waiting, [memberId](const WaitingMember& waiter) { return waiter.member.memberId == memberId; });
+    for (auto* outside : {&waiting, &setAside}) {
+        std::erase_if(*outside, [memberId](const WaitingMember& waiter) { return waiter.member.memberId == memberId; });
+    }
     allowances.erase(memberId);
     if (state != kLobby) {
         // Nobody is renumbered while a game runs: the member leaves the room when it is over.
@@ -208,7 +210,9 @@ bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands, int
 void SceneGameServer::ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId)
 {
     RoomMember* member = FindMember(senderId);
-    WaitingMember* waiter = member == nullptr ? FindWaiting(senderId) : nullptr;
+    WaitingMember* aside = member == nullptr ? FindOutside(setAside, senderId) : nullptr;
+    // Members outside the room are heard only on their setups.
+    WaitingMember* waiter = member != nullptr ? nullptr : aside != nullptr ? aside : FindOutside(waiting, senderId);
     if ((member == nullptr && waiter == nullptr) || departed.contains(senderId) || !SpendMessage(senderId)) return;
     bool changed = false;
     for (const auto& command : commands) {
@@ -221,7 +225,22 @@ void SceneGameServer::ApplyClientCommands(const NetworkCommandList& commands, in
             ApplyCommand(*command, senderId, changed);
         }
     }
+    if (aside != nullptr) ReturnFromAside(*aside);
     if (changed) QueueSnapshot();
+}
+
+void SceneGameServer::ReturnFromAside(WaitingMember& aside)
+{
+    if (state != kLobby || !IsCreatableHeroine(aside.setup.heroine) ||
+        room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
+        return;
+    }
+    room.members.push_back(std::move(aside.member));
+    room.parameter->setups.push_back(aside.setup);
+    setAside.erase(setAside.begin() + (&aside - setAside.data()));
+    allReady = false;
+    ResetCountdown();
+    QueueSnapshot();
 }
 
 bool SceneGameServer::SpendMessage(int32_t memberId)
@@ -479,17 +498,25 @@ void SceneGameServer::StepLobby()
 
 void SceneGameServer::GiveUpWaitingForSetups()
 {
-    // A member that never chooses would hold the start for good; the players learn who it is.
+    // A member that never chooses would hold every start: the players learn who it is, and it
+    // leaves the room until it chooses, so that the next start does not wait for it again.
     std::u16string missing;
-    for (size_t i = 0; i < room.members.size(); ++i) {
-        if (IsCreatableHeroine(room.parameter->setups[i].heroine)) continue;
-        const RoomMember& member = room.members[i];
+    for (size_t i = 0; i < room.members.size();) {
+        if (IsCreatableHeroine(room.parameter->setups[i].heroine)) {
+            ++i;
+            continue;
+        }
+        RoomMember& member = room.members[i];
         if (!missing.empty()) missing += u", ";
         missing += member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str()) : member.name;
+        member.ready = false;
+        setAside.push_back({std::move(member), room.parameter->setups[i]});
+        room.members.erase(room.members.begin() + static_cast<std::ptrdiff_t>(i));
+        room.parameter->setups.erase(room.parameter->setups.begin() + static_cast<std::ptrdiff_t>(i));
     }
     lastError = "a member sent no setup";
     std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-    QueueMessage(u"The game could not start: no heroine chosen by " + missing + u".");
+    QueueMessage(u"The game could not start: no heroine chosen by " + missing + u". They are back in the room once they choose one.");
     startRequested = false;
     allReady = false;
     setupWaitTicks = 0;
@@ -647,10 +674,10 @@ Game::Common::PlayerSetup* SceneGameServer::FindSetup(int32_t memberId)
     return member == nullptr ? nullptr : &room.parameter->setups[static_cast<size_t>(member - room.members.data())];
 }
 
-SceneGameServer::WaitingMember* SceneGameServer::FindWaiting(int32_t memberId)
+SceneGameServer::WaitingMember* SceneGameServer::FindOutside(std::vector<WaitingMember>& outside, int32_t memberId)
 {
-    const auto found = std::ranges::find(waiting, memberId, [](const WaitingMember& waiter) { return waiter.member.memberId; });
-    return found == waiting.end() ? nullptr : &*found;
+    const auto found = std::ranges::find(outside, memberId, [](const WaitingMember& waiter) { return waiter.member.memberId; });
+    return found == outside.end() ? nullptr : &*found;
 }
 
 void SceneGameServer::ClearQueues()

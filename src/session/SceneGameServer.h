@@ -73,7 +73,8 @@ struct SceneGameServerOptions {
 // while it is in the room, its choices are kept within their ranges, its game commands act only for
 // its own player, and what one member may send is bounded. A game is played with the stage and the
 // setups that were announced with its start; members who join meanwhile wait for the next game in
-// the lobby, and members who leave keep their place until the game has ended.
+// the lobby, and members who leave keep their place until the game has ended. A member for whose
+// setup a start has waited in vain leaves the room until it sends one that can be played.
 class SceneGameServer {
 public:
     enum State : int32_t { kLobby = 0, kBuilding = 1, kRunning = 2, kEnding = 3 };
@@ -125,7 +126,8 @@ public:
     OnlineRoomModel GetRoom() const;
 
 private:
-    // A member that joined while a game ran, with the setup it has sent meanwhile.
+    // A member outside the room (it joined while a game ran, or was set aside), with the setup it
+    // has sent meanwhile.
     struct WaitingMember {
         RoomMember member;
         Game::Common::PlayerSetup setup;
@@ -164,7 +166,9 @@ private:
     void GiveUpWaitingForSetups();
     RoomMember* FindMember(int32_t memberId);
     Game::Common::PlayerSetup* FindSetup(int32_t memberId);
-    WaitingMember* FindWaiting(int32_t memberId);
+    static WaitingMember* FindOutside(std::vector<WaitingMember>& outside, int32_t memberId);
+    // A member set aside whose setup can now be played enters the room again, when it has room.
+    void ReturnFromAside(WaitingMember& aside);
     bool SpendMessage(int32_t memberId);
     void ApplyCommand(NetworkCommand& command, int32_t senderId, bool& changed);
     void ApplySetupCommand(const NetworkCommand& command, RoomMember& member, Game::Common::PlayerSetup& setup);
@@ -202,6 +206,9 @@ private:
     int32_t buildingTicks = 0;
     int32_t setupWaitTicks = 0;  // lobby ticks a requested start has waited for setups
     std::vector<WaitingMember> waiting;
+    // Members who let a start wait for their setups in vain: they are out of the room, so that they
+    // cannot hold every start, until they send a setup the game can be played with.
+    std::vector<WaitingMember> setAside;
     std::set<int32_t> departed;
     std::map<int32_t, Allowance> allowances;
     std::map<int32_t, bool> knownStages;

@@ -1,6 +1,7 @@
 // Two online sessions over the online transport meet on the local room service (started inside
 // the test on 127.0.0.1): one hosts a room with a password, the other finds it in the room list and
-// joins it with the password, both ready up, the countdown runs and both play the game.
+// joins it with the password, both ready up, the countdown runs and both play the game, also while
+// the guest floods the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,10 +96,11 @@ public:
     uint8_t guestPhase = 0;
 };
 
-TEST(CloudClientSessionTest, TwoOnlineSessionsMeetInAPasswordRoomAndPlay)
+// Both sessions connect, the host opens a room with a password, the guest finds it in the room
+// list and joins with the password, both ready up and the countdown starts their game.
+void MeetAndStartAGame(OnlineSessions& peers)
 {
     ASSERT_TRUE(Testing::PrepareDemoData(KW_DEMO_DATA_DIR));
-    OnlineSessions peers;
     ASSERT_TRUE(peers.service.valid());
     peers.host = peers.MakeSession(peers.hostTransport);
     peers.guest = peers.MakeSession(peers.guestTransport);
@@ -142,6 +144,14 @@ TEST(CloudClientSessionTest, TwoOnlineSessionsMeetInAPasswordRoomAndPlay)
         return host.GetState() == kClientInGame && guest.GetState() == kClientInGame && guest.AppliedServerBatches() > 0 &&
                host.AppliedServerBatches() > 0;
     }));
+}
+
+TEST(CloudClientSessionTest, TwoOnlineSessionsMeetInAPasswordRoomAndPlay)
+{
+    OnlineSessions peers;
+    ASSERT_NO_FATAL_FAILURE(MeetAndStartAGame(peers));
+    SceneGameClient& host = *peers.host;
+    SceneGameClient& guest = *peers.guest;
     EXPECT_EQ(host.GetWorld()->GetStage()->stageId, HostedRoom::kFirstStage);
     EXPECT_EQ(guest.GetWorld()->GetStage()->stageId, HostedRoom::kFirstStage);
     // Both step the stage on the server's batches.
@@ -153,6 +163,42 @@ TEST(CloudClientSessionTest, TwoOnlineSessionsMeetInAPasswordRoomAndPlay)
     EXPECT_EQ(host.GetState(), kClientInGame);
     EXPECT_EQ(guest.GetState(), kClientInGame);
     EXPECT_EQ(peers.witness.Builds(), 1u);
+}
+
+// A guest raises chat lines of 300,000 units, two a second for twelve seconds, within what the room
+// service takes, while both play at sixty frames a second. The host's game goes on: its world
+// applies every batch its server makes, during the burst and after it.
+TEST(CloudClientSessionTest, AGuestsHugeMessagesDoNotHoldUpTheHostsGame)
+{
+    OnlineSessions peers;
+    ASSERT_NO_FATAL_FAILURE(MeetAndStartAGame(peers));
+    SceneGameClient& host = *peers.host;
+    auto line = MakeReference<NetworkCommand_C2S_Message>();
+    line->text = std::u16string(300000, u'x');
+    std::vector<uint8_t> message;
+    NetworkCommand::WriteList({line}, message);
+
+    constexpr int kFramesPerSecond = 60;
+    constexpr int kAttackSeconds = 12;
+    constexpr int kWatchedSeconds = kAttackSeconds + 8;
+    const int64_t appliedBefore = host.AppliedServerBatches();
+    auto due = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= kWatchedSeconds * kFramesPerSecond; ++frame) {
+        if (frame % kFramesPerSecond == 1 && frame < kAttackSeconds * kFramesPerSecond) {
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(peers.guestTransport->Send(message.data(), static_cast<int32_t>(message.size())));
+        }
+        // Its own client would send a frame's part of the burst in one datagram; a client of its
+        // own does not wait for the frames.
+        for (int i = 0; i < 24; ++i) peers.guestTransport->Service();
+        due += std::chrono::microseconds(1'000'000 / kFramesPerSecond);
+        std::this_thread::sleep_until(due);
+        peers.Frame();
+        ASSERT_EQ(host.GetState(), kClientInGame) << "frame " << frame;
+        // The server ticks once a frame and sends a batch every sixth tick; the host's own batch
+        // comes back to it a frame later.
+        const int64_t made = frame / SceneGameServer::kBatchInterval;
+        ASSERT_GE(host.AppliedServerBatches() - appliedBefore, made - 2) << "frame " << frame;
+    }
 }
 
 }  // namespace

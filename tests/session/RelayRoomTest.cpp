@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Settings.h"
 #include "session/network/RelayRoom.h"
 
 namespace Network {
@@ -110,6 +111,43 @@ TEST(RelayRoom, ConnectionsThatCompleteNoFrameForTooLongAreGivenUp)
     EXPECT_EQ(givenUp, (std::vector<std::pair<int32_t, std::string>>{{silent, "it sent nothing for too long"},
                                                                       {trickling, "it left a frame unfinished for too long"}}));
     EXPECT_EQ(members.room.Ids(), (std::vector<int32_t>{keptAlive, talking}));
+}
+
+// Connections that only keep themselves alive would hold every place of the relay for good, and
+// a room would wait for their setups: a connection's empty frames keep it only once it has passed
+// on a message. A member that has spoken may then wait quietly, as a guest waits for the start.
+TEST(RelayRoom, EmptyFramesHoldAPlaceOnlyForAMemberThatHasPassedOnAMessage)
+{
+    RelayRoom room;
+    int64_t now = 0;
+    const auto drain = [&] {
+        for (const int32_t id : room.Ids()) room.Sent(id, room.Pending(id).size());
+    };
+    const int32_t host = room.Admit(now);
+    const int32_t guest = room.Admit(now);
+    std::vector<int32_t> squatters;
+    while (room.Count() < Settings::kMaxRelayConnections) squatters.push_back(room.Admit(now));
+    room.Announce();
+    room.Receive(guest, MessageFrame(30), now);
+    const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
+    int32_t newcomer = -1;
+    for (; now <= 3 * Settings::kRelayFirstMessageMs * 1000 && newcomer < 0; now += kSecond) {
+        room.Receive(host, MessageFrame(10), now);
+        for (const int32_t id : squatters) room.Receive(id, keepAlive, now);
+        room.Receive(guest, keepAlive, now);
+        room.Expire(now);
+        drain();
+        newcomer = room.Admit(now);
+    }
+    EXPECT_GT(newcomer, 0) << "no place came free";
+    EXPECT_LE(now, (Settings::kRelayFirstMessageMs + 2000) * 1000);
+    std::vector<int32_t> givenUp;
+    for (const auto& [id, reason] : room.TakeGivenUp()) {
+        EXPECT_EQ(reason, "it passed on no message since it came");
+        givenUp.push_back(id);
+    }
+    EXPECT_EQ(givenUp, squatters);
+    EXPECT_EQ(room.Ids(), (std::vector<int32_t>{host, guest, newcomer}));
 }
 
 // A frame a member may send grows by each message's sender when passed on: past the limit, the

@@ -252,7 +252,7 @@ TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTh
     for (const auto& command : Take()) {
         if (const auto* message = NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())) said = message->text;
     }
-    EXPECT_EQ(said, u"The game could not start: no heroine chosen by player 2, Mia.");
+    EXPECT_EQ(said, u"The game could not start: no heroine chosen by player 2, Mia. They are back in the room once they choose one.");
 
     // The start request is over: a later setup alone starts nothing, a new request does.
     for (const int32_t member : {2, 3}) {
@@ -263,6 +263,41 @@ TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTh
     EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
     server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+}
+
+// A member that readies without ever choosing a heroine would hold every start of its room: once a
+// start has waited for it in vain it leaves the room, and comes back when it chooses.
+TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChooses)
+{
+    const auto ready = [&](int32_t member) {
+        server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([&](auto& c) { c.memberId = member, c.ready = 1; }), member);
+    };
+    const auto memberIds = [&] {
+        std::vector<int32_t> ids;
+        for (const RoomMember& member : server.GetRoom().members) ids.push_back(member.memberId);
+        return ids;
+    };
+    const int waitTicks = Settings::kSetupWaitMs * 1000 / SceneGameServer::kTickMicroseconds;
+    Join(kHost, 0);
+    for (const int32_t member : {2, 3}) server.AddMember(member);
+    for (const int32_t member : {kHost, 2, 3}) ready(member);
+    for (int tick = 0; tick < SceneGameServer::kStartCountdown + waitTicks; ++tick) server.Tick();
+    ASSERT_EQ(server.GetState(), SceneGameServer::kLobby);
+    EXPECT_EQ(memberIds(), (std::vector<int32_t>{kHost}));
+
+    // Outside, readiness and a second arrival change nothing; a heroine brings a member back.
+    ready(2);
+    server.AddMember(2);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 3, c.heroine = 5; }), 3);
+    const OnlineRoomModel room = server.GetRoom();
+    EXPECT_EQ(memberIds(), (std::vector<int32_t>{kHost, 3}));
+    EXPECT_FALSE(room.members.back().ready);
+    EXPECT_EQ(room.parameter->setups.back().heroine, 5);
+
+    // The next start does not wait for the member still outside.
+    for (const int32_t member : {kHost, 3}) ready(member);
+    for (int tick = 0; tick <= SceneGameServer::kStartCountdown; ++tick) server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
 }
 

@@ -16,7 +16,10 @@ namespace Cloud::Wire::Internal {
 
 namespace {
 
-constexpr int kReceiveBufferSize = 65536;
+// The socket is read once a frame, and the room service passes on a member's large message as one
+// burst of fragments: a smaller buffer loses most of them, and the channel then waits for each to
+// be sent again while every later message waits behind it. The system may cap it lower.
+constexpr int kReceiveBufferSize = 4 << 20;
 
 bool wouldBlock(int error)
 {

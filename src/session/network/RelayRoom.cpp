@@ -27,7 +27,8 @@ RelayRoom::Member::Member(const RelayLimits& limits, int64_t now)
     : assembler(limits.maxFrameBytes),
       messages{limits.messagesPerSecond, limits.messageBurst, limits.messageBurst, now},
       bytes{limits.bytesPerSecond, limits.byteBurst, limits.byteBurst, now},
-      lastFrame(now)
+      lastFrame(now),
+      admitted(now)
 {
 }
 
@@ -90,6 +91,7 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
                 return;
             }
             relayed.push_back(message);
+            member.spoke = true;
         }
     }
     const bool broken = member.assembler.Broken();
@@ -122,7 +124,9 @@ void RelayRoom::Expire(int64_t nowMicroseconds)
 {
     std::vector<std::pair<int32_t, const char*>> silent;
     for (const auto& [id, member] : members_) {
-        if (nowMicroseconds - member.lastFrame > limits_.silenceMicroseconds) {
+        if (!member.spoke && nowMicroseconds - member.admitted > limits_.firstMessageMicroseconds) {
+            silent.emplace_back(id, "it passed on no message since it came");
+        } else if (nowMicroseconds - member.lastFrame > limits_.silenceMicroseconds) {
             silent.emplace_back(id, member.assembler.Holding() ? "it left a frame unfinished for too long"
                                                                : "it sent nothing for too long");
         }

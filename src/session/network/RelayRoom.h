@@ -23,6 +23,7 @@ struct RelayLimits {
     double bytesPerSecond = Settings::kRelayBytesPerSecond;
     double byteBurst = Settings::kRelayByteBurst;
     int64_t silenceMicroseconds = int64_t{Settings::kRelaySilenceMs} * 1000;
+    int64_t firstMessageMicroseconds = int64_t{Settings::kRelayFirstMessageMs} * 1000;
 };
 
 // The relay's bookkeeping, without its sockets: it numbers the connections 1, 2, 3, ... (never
@@ -32,7 +33,10 @@ struct RelayLimits {
 // messages: records of any other kind (a join record, a relayed message naming someone else) are
 // dropped, so no member can speak for the relay or for another member. A connection that breaks
 // the frame format, sends faster than any game does, does not take what is sent to it, or
-// completes no frame for too long (silent, or trickling out a frame) is given up. The oldest
+// completes no frame for too long (silent, or trickling out a frame) is given up. Empty frames
+// keep a connection only once it has passed on a message: one that has sent none within the first
+// message time of its arrival is given up however many it sends, so connections that only keep
+// themselves alive can hold neither the relay's places nor a room waiting for their setups. The oldest
 // member hosts the room: what it sends carries what it passes on for the others, so its budget is
 // one member's for each member. Used by one thread.
 class RelayRoom {
@@ -48,7 +52,8 @@ public:
     void Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowMicroseconds);
     // The connection is gone (the peer closed, or its socket failed); the others are told.
     void Remove(int32_t id);
-    // Gives up the connections that have completed no frame for too long.
+    // Gives up the connections that have completed no frame for too long, and those that have
+    // passed on no message since they came for too long.
     void Expire(int64_t nowMicroseconds);
 
     // The bytes waiting to be sent to the connection, and how many of them went out.
@@ -83,7 +88,9 @@ private:
         std::vector<uint8_t> pending;
         size_t sent = 0;  // bytes of pending already sent
         int64_t lastFrame;  // when its last frame completed, or when it was admitted
+        int64_t admitted;
         bool announced = false;
+        bool spoke = false;  // it has passed on a message
     };
 
     // How many members' budgets the member's sending may use.
