@@ -179,32 +179,54 @@ uint8_t StageSelectModel::StageHeroine(int32_t chapter) const
     return QueryStageRecord(route_, chapter, heroine) ? heroine : SaveData::Instance().selectedHeroine;
 }
 
+const StageRecord* StageSelectModel::ChapterRecord(int32_t chapter) const
+{
+    return FindStageData(MakeStageKey(route_, chapter, static_cast<int8_t>(difficulty_)));
+}
+
 // Each row reads the bests of the heroine that plays its own chapter, so that the rows below and
 // above the cursor do not show the selected stage's heroine.
-template <typename Field>
-int32_t StageSelectModel::HeroineBest(int32_t chapter, Field field, int32_t none) const
+const HeroineBest* StageSelectModel::OwnBest(const StageRecord& record, int32_t chapter) const
 {
-    const StageRecord* record = FindStageData(MakeStageKey(route_, chapter, static_cast<int8_t>(difficulty_)));
-    if (record == nullptr) {
-        return none;
-    }
-    const auto found = record->heroineBests.find(StageHeroine(chapter));
-    return found == record->heroineBests.end() ? none : found->second.*field;
+    const auto found = record.heroineBests.find(StageHeroine(chapter));
+    return found == record.heroineBests.end() ? nullptr : &found->second;
 }
 
 int32_t StageSelectModel::GetHeroineRank(int32_t chapter) const
 {
-    return HeroineBest(chapter, &::HeroineBest::bestRank, 0);
+    const StageRecord* record = ChapterRecord(chapter);
+    const HeroineBest* own = record ? OwnBest(*record, chapter) : nullptr;
+    return own ? own->bestRank : 0;
+}
+
+// A heroine who has not won the chapter shows the stage's bests: the win of a stage's first play,
+// which the stage may give to another heroine, stays in sight although the player's own heroine
+// plays it next. The stars tell whose bests they are.
+template <typename Read>
+int32_t StageSelectModel::ShownBest(int32_t chapter, Read read, int32_t none) const
+{
+    const StageRecord* record = ChapterRecord(chapter);
+    if (record == nullptr) {
+        return none;
+    }
+    const HeroineBest* own = OwnBest(*record, chapter);
+    return own ? read(*own) : read(*record);
 }
 
 int32_t StageSelectModel::GetHeroineScore(int32_t chapter) const
 {
-    return HeroineBest(chapter, &::HeroineBest::bestScore, 0);
+    return ShownBest(chapter, [](const auto& best) { return best.bestScore; }, 0);
 }
 
 int32_t StageSelectModel::GetHeroineTime(int32_t chapter) const
 {
-    return HeroineBest(chapter, &::HeroineBest::bestTicks, kNoHeroineTime);
+    return ShownBest(chapter, [](const auto& best) { return best.bestTicks; }, kNoHeroineTime);
+}
+
+bool StageSelectModel::IsEditScreenOpen(EditScreen screen) const
+{
+    constexpr int32_t kFirstOpeningChapter = 5;
+    return IsOpen(u'F', kFirstOpeningChapter + screen - kReinforceTrap, kEasy);
 }
 
 const StageRecord* StageSelectModel::FindStageData(int32_t key) const

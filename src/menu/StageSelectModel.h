@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+struct HeroineBest;
 struct StageRecord;
 
 namespace KwM::Scenes {
@@ -18,6 +19,13 @@ public:
     static constexpr int32_t kNoHeroineTime = 107374182;
     // The heroine id that stands for no particular heroine.
     static constexpr uint8_t kAnyHeroine = 128;
+    // The four edit screens, numbered as the menu notices that announce them.
+    enum EditScreen : int32_t {
+        kReinforceTrap = 1,
+        kSelectTrap = 2,
+        kSelectCharacter = 3,
+        kReinforceCharacter = 4,
+    };
 
     StageSelectModel();
     virtual ~StageSelectModel() = default;
@@ -44,8 +52,10 @@ public:
     bool QueryStageRecord(uint16_t route, int32_t chapter, uint8_t& heroine) const;
     // The heroine that plays the chapter: the forced one, else the save's current heroine.
     uint8_t StageHeroine(int32_t chapter) const;
-    // The chapter's best rank, score and time (frames) reached with the heroine that plays it.
+    // The chapter's best rank reached with the heroine that plays it.
     int32_t GetHeroineRank(int32_t chapter) const;
+    // The chapter's best score and time (frames) reached with the heroine that plays it; those of
+    // the stage when she has not won it.
     int32_t GetHeroineScore(int32_t chapter) const;
     int32_t GetHeroineTime(int32_t chapter) const;
     const StageRecord* FindStageData(int32_t key) const;
@@ -53,6 +63,10 @@ public:
     std::u16string GetCharacterRewardText(uint8_t heroine) const;
     std::u16string GetTrapRewardText(uint8_t trap) const;
     std::u16string GetMenuText(int32_t kind) const;
+
+    // An edit screen opens with a chapter of route 'F' at easy, the one that the win announcing it
+    // opens.
+    bool IsEditScreenOpen(EditScreen screen) const;
 
     bool IsOpen(uint16_t route, int32_t chapter, int32_t difficulty) const;
     // The chapter at the current route and difficulty.
@@ -68,8 +82,10 @@ public:
     bool HardAllowed() const { return hardAllowed_; }
 
 private:
-    template <typename Field>
-    int32_t HeroineBest(int32_t chapter, Field field, int32_t none) const;
+    const StageRecord* ChapterRecord(int32_t chapter) const;
+    const HeroineBest* OwnBest(const StageRecord& record, int32_t chapter) const;
+    template <typename Read>
+    int32_t ShownBest(int32_t chapter, Read read, int32_t none) const;
     bool IsCleared(uint16_t route, int32_t chapter, int32_t difficulty) const;
     bool ClearedAtAnyDifficulty(uint16_t route, int32_t chapter) const;
     void Changed() const;

@@ -43,18 +43,19 @@ constexpr const char16_t* kStartFailedText = u"ステージを開始できませ
 constexpr std::array<const char16_t*, 4> kDifficultyPictures{u"Diff_Easy", u"Diff_Normal", u"Diff_Hard",
                                                              u"Diff_Lunatic"};
 
-// The edit buttons in the order they are locked, with the stage of route 'F' at easy that opens
-// each, and the picture naming its gamepad button.
+// The edit buttons in the order they are locked, with the screen each opens and the picture naming
+// its gamepad button.
+using EditScreen = KwM::Scenes::StageSelectModel::EditScreen;
 struct EditButton {
     const char16_t* name;
-    int32_t openingChapter;
+    EditScreen screen;
     const char16_t* hotKey;
 };
 constexpr std::array<EditButton, 4> kEditButtons{{
-    {u"SelectChara", 7, u"HotKey_SelectChara"},
-    {u"SelectTrap", 6, u"HotKey_SelectTrap"},
-    {u"ReinforceChara", 8, u"HotKey_ReinChara"},
-    {u"ReinforceTrap", 5, u"HotKey_ReinTrap"},
+    {u"SelectChara", EditScreen::kSelectCharacter, u"HotKey_SelectChara"},
+    {u"SelectTrap", EditScreen::kSelectTrap, u"HotKey_SelectTrap"},
+    {u"ReinforceChara", EditScreen::kReinforceCharacter, u"HotKey_ReinChara"},
+    {u"ReinforceTrap", EditScreen::kReinforceTrap, u"HotKey_ReinTrap"},
 }};
 
 // The gamepad buttons that push a screen button.
@@ -224,7 +225,7 @@ void StageSelect_Layer::MakeWidgets()
     }
 }
 
-// Each edit button waits for its stage to open; the hot-key pictures name gamepad buttons and so
+// Each edit button waits for its screen to open; the hot-key pictures name gamepad buttons and so
 // show only when the prompts are the gamepad's.
 void StageSelect_Layer::LockEditButtons()
 {
@@ -232,7 +233,7 @@ void StageSelect_Layer::LockEditButtons()
     for (const auto& edit : kEditButtons) {
         const auto hotKey = layout_.Picture(edit.hotKey);
         const auto button = layout_.Button(edit.name);
-        const bool locked = !model_->IsOpen(u'F', edit.openingChapter, 0);
+        const bool locked = !model_->IsEditScreenOpen(edit.screen);
         if (locked && button) {
             button->enabled = false;
             Show(*button, false);

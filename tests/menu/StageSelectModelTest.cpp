@@ -1,12 +1,15 @@
 // The story stage select's model: stage keys, difficulties, open chapters, forced heroines, the
 // bests a row shows and the notice texts.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
 #include "data/StageKey.h"
+#include "data/StageResult.h"
 #include "data/TextTable.h"
 #include "menu/StageSelectModel.h"
 #include "model/common/DataFileNames.h"
@@ -201,6 +204,157 @@ TEST_F(StageSelectModelTest, ARowReadsTheBestsOfItsOwnHeroine)
     EXPECT_EQ(model.GetHeroineRank(3), 0);
     EXPECT_EQ(model.GetHeroineScore(3), 0);
     EXPECT_EQ(model.GetHeroineTime(3), StageSelectModel::kNoHeroineTime);
+}
+
+// The first play of F01 is Tavel's; once it is won the stage is the player's own heroine's, who
+// has no bests there yet: the panel keeps the score and time just made, the stars tell whose.
+TEST_F(StageSelectModelTest, AfterAWinWithTheFixedHeroineTheBestsJustMadeStayInSight)
+{
+    auto& save = SaveData::Instance();
+    StageSelectModel model;
+    model.SetRoute(u'F');
+    ASSERT_EQ(model.StageHeroine(1), 0);
+    ASSERT_NE(save.selectedHeroine, 0);
+    KwM::Game::Common::StageResult result;
+    result.cleared = true;
+    result.stageKey = static_cast<int32_t>(StageKey::Make(u'F', 1, 1));
+    result.score = 1234;
+    result.rank = 3;
+    result.elapsedTicks = 6000;
+    result.heroineKind = 0;
+    save.CheckAchievements(result);
+    model.selectedChapter = 1;
+    EXPECT_EQ(model.StageHeroine(1), save.selectedHeroine);
+    EXPECT_EQ(model.GetHeroineScore(1), 1234);
+    EXPECT_EQ(model.GetHeroineTime(1), 6000);
+    EXPECT_EQ(model.GetHeroineRank(1), 0);
+    // Once the player's heroine has won it, hers are shown, even when lower.
+    result.heroineKind = save.selectedHeroine;
+    result.score = 900;
+    result.elapsedTicks = 7000;
+    save.CheckAchievements(result);
+    EXPECT_EQ(model.GetHeroineScore(1), 900);
+    EXPECT_EQ(model.GetHeroineTime(1), 7000);
+    EXPECT_EQ(model.GetHeroineRank(1), 3);
+}
+
+// A player wins the demo campaign's chapters in the order the stage select lists them, as the
+// battle reports each win to the save data. After every win the notices given so far and what the
+// stage select offers agree: each edit screen's notice and its button, the route notice and route
+// T at the difficulty played, the hard notice and the hard difficulty.
+class CampaignPathTest : public StageSelectModelTest {
+protected:
+    struct Chapter {
+        char16_t route;
+        int32_t chapter;
+    };
+    // Route T's three chapters are played as soon as F06 opens them.
+    static std::vector<Chapter> CampaignOrder()
+    {
+        std::vector<Chapter> order;
+        for (int32_t chapter = 1; chapter <= 23; ++chapter) {
+            order.push_back({u'F', chapter});
+            if (chapter == 6) {
+                order.insert(order.end(), {{u'T', 1}, {u'T', 2}, {u'T', 3}});
+            }
+        }
+        return order;
+    }
+
+    void Play(int32_t difficulty, size_t chapters = 26)
+    {
+        const auto order = CampaignOrder();
+        for (size_t i = 0; i < chapters && i < order.size(); ++i) {
+            const auto [route, chapter] = order[i];
+            StageSelectModel model;
+            SaveData::Instance().selectedDifficulty = difficulty;
+            model.SetRoute(route);
+            model.LoadSavedDifficulty();
+            ASSERT_GE(model.CountStages(), chapter)
+                << "not listed: " << static_cast<char>(route) << chapter << " at " << difficulty;
+            Win(route, chapter, difficulty, model.StageHeroine(chapter));
+            ExpectNoticesAgree(difficulty);
+            if (HasFatalFailure() || HasNonfatalFailure()) {
+                FAIL() << "after " << static_cast<char>(route) << chapter << " at " << difficulty;
+            }
+        }
+    }
+
+    static void Win(char16_t route, int32_t chapter, int32_t difficulty, uint8_t heroine)
+    {
+        const auto stage = LoadDemoStage(StageKey::Make(route, chapter, 0));
+        ASSERT_TRUE(stage) << static_cast<char>(route) << chapter;
+        KwM::Game::Common::StageResult result;
+        result.cleared = true;
+        result.stageKey = static_cast<int32_t>(StageKey::Make(route, chapter, difficulty));
+        result.score = 1000;
+        result.rank = 3;
+        result.elapsedTicks = 6000;
+        result.heroineKind = heroine;
+        for (const auto& lists : {stage->heroineUnlocks1, stage->heroineUnlocks2}) {
+            result.unlockedHeroines.insert(lists.begin(), lists.end());
+        }
+        for (const auto& lists : {stage->trapUnlocks1, stage->trapUnlocks2}) {
+            result.unlockedTraps.insert(lists.begin(), lists.end());
+        }
+        for (const auto& followUp : stage->followUps) {
+            if (followUp.difficulty == difficulty) {
+                result.unlockedStages.push_back({followUp.stageKey, followUp.value});
+            }
+        }
+        SaveData::Instance().CheckAchievements(result);
+    }
+
+    static bool Noticed(int32_t kind)
+    {
+        const auto& notices = SaveData::Instance().messageNotices;
+        return std::find(notices.begin(), notices.end(), kind) != notices.end();
+    }
+
+    static void ExpectNoticesAgree(int32_t difficulty)
+    {
+        StageSelectModel model;
+        model.SetRoute(u'F');
+        for (const auto screen : {StageSelectModel::kReinforceTrap, StageSelectModel::kSelectTrap,
+                                  StageSelectModel::kSelectCharacter, StageSelectModel::kReinforceCharacter}) {
+            EXPECT_EQ(model.IsEditScreenOpen(screen), Noticed(screen)) << "edit screen " << screen;
+        }
+        EXPECT_EQ(model.IsOpen(u'T', 1, difficulty), Noticed(kRouteTNotice)) << "route T";
+        EXPECT_EQ(model.HardAllowed(), Noticed(kHardNotice)) << "hard";
+    }
+
+    static constexpr int32_t kHardNotice = 6;
+    static constexpr int32_t kRouteTNotice = 7;
+};
+
+TEST_F(CampaignPathTest, NormalOpensEveryEditScreenItAnnounces)
+{
+    Play(1);
+    StageSelectModel model;
+    for (const auto screen : {StageSelectModel::kReinforceTrap, StageSelectModel::kSelectTrap,
+                              StageSelectModel::kSelectCharacter, StageSelectModel::kReinforceCharacter}) {
+        EXPECT_TRUE(model.IsEditScreenOpen(screen)) << screen;
+    }
+}
+
+// Easy is offered after a first loss; a player who then plays easy gets the screens as on normal.
+TEST_F(CampaignPathTest, EasyAfterALossOpensTheSameScreens)
+{
+    KwM::Game::Common::StageResult lost;
+    lost.stageKey = static_cast<int32_t>(StageKey::Make(u'F', 1, 1));
+    SaveData::Instance().CheckAchievements(lost);
+    Play(0, 10);
+    EXPECT_TRUE(StageSelectModel().IsEditScreenOpen(StageSelectModel::kReinforceCharacter));
+}
+
+// Each chapter won on normal can be played again on hard, on both routes, in the same order.
+TEST_F(CampaignPathTest, HardFollowsTheChaptersWonOnNormal)
+{
+    Play(1);
+    Play(2);
+    StageSelectModel model;
+    model.SetRoute(u'T');
+    EXPECT_TRUE(model.HardAllowed());
 }
 
 TEST_F(StageSelectModelTest, NoticeTextsNameTheRewardAndTheDevice)

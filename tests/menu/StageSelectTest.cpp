@@ -335,6 +335,22 @@ TEST_F(StageSelectTest, EditButtonsOpenTheirScreensOnceUnlockedAndRefreshTheLoad
     EXPECT_EQ(scene->GetLayers().back(), scene->GetLayer());
 }
 
+// Each edit button opens with one chapter of route F at easy, whatever the difficulty played.
+TEST_F(StageSelectTest, EachEditButtonOpensWithItsChapterAtEasy)
+{
+    const std::pair<int32_t, const char16_t*> openers[] = {
+        {5, u"ReinforceTrap"}, {6, u"SelectTrap"}, {7, u"SelectChara"}, {8, u"ReinforceChara"}};
+    for (const auto& [chapter, opened] : openers) {
+        Save().stageRecords.clear();
+        OpenChapters(1);
+        Open(u'F', chapter, 0);
+        Enter();
+        for (const auto& [unused, button] : openers) {
+            EXPECT_EQ(Shown(button), button == opened) << chapter << " " << RTS::Utf16ToUtf8String(button);
+        }
+    }
+}
+
 TEST_F(StageSelectTest, StartingAStageSavesTheChoiceAndChangesToTheStartersScene)
 {
     OpenChapters(3);
