@@ -2,17 +2,16 @@
 // that opens it, with or without datagram keys. With keys a record is sealed as the client would
 // seal it unless it says to stay plain or to have a byte changed after sealing; only sealed,
 // unchanged datagrams may deliver anything, and what the endpoint sends stays within a datagram.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "cloud/platform/TickClock.h"
-#include "cloud/wire/BigEndian.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/DatagramEncryptor.h"
 #include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/EnetEndpoint.h"
+#include "DatagramRecords.h"
 
 using namespace Cloud::Wire::Internal;
 
@@ -62,18 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (keyed) {
         endpoint.setDatagramEncryptor(makeEncryptor());
     }
-    // Records: a 16-bit length, a control byte, then the datagram. Control bit 0 keeps the
-    // datagram's own challenge, bit 1 leaves it plain, bit 2 changes a byte after sealing; the
-    // rest advances the clock.
-    size_t at = 1;
-    while (at + 3 <= size) {
-        const size_t length = std::min<size_t>(BigEndian::read16(data + at), size - at - 3);
-        const uint8_t control = data[at + 2];
-        std::vector<uint8_t> datagram(data + at + 3, data + at + 3 + length);
-        at += 3 + length;
-        if ((control & 1) == 0 && datagram.size() >= Datagram::kHeaderSize) {
-            BigEndian::write32(datagram.data() + 8, kChallenge);
-        }
+    // Control bit 1 leaves a datagram plain, bit 2 changes a byte after sealing; the bits above
+    // advance the clock.
+    DatagramRecords records(data + 1, size - 1);
+    uint8_t control = 0;
+    std::vector<uint8_t> datagram;
+    while (records.next(kChallenge, control, datagram)) {
+        const size_t length = datagram.size();
         bool sealed = false;
         if (keyed && (control & 2) == 0 && datagram.size() >= Datagram::kHeaderSize &&
             DatagramEncryptor::sealedSize(datagram.size()) <= Datagram::kMaxSize) {

@@ -75,7 +75,8 @@ bool EnetEndpoint::receive(uint8_t* datagram, size_t length)
 
 bool EnetEndpoint::open(const uint8_t* datagram, size_t length, uint8_t* plain, size_t& plainLength)
 {
-    if (length > 2 && datagram[2] == Datagram::kEncrypted && encryptor_->open(datagram, length, plain, plainLength) == DatagramEncryptor::OpenError::None) {
+    if (length > 2 && datagram[2] == Datagram::kEncrypted &&
+        encryptor_->open(datagram, length, plain, plainLength) == DatagramEncryptor::OpenError::None) {
         ++encryptedCounts_.received;
         return true;
     }

@@ -218,7 +218,8 @@ TEST(DatagramEncryption, PlainDatagramsOnAnEncryptedConnectionAreDroppedAndCount
     int forged = 0;
     // The next messages the service will send, whatever their numbers, and a disconnect.
     for (int32_t sequence = 1; sequence <= 10; ++sequence) {
-        Internal::EnetCommand message = Internal::EnetCommand::make(Internal::CommandType::SendReliable, service.lastEcho.data(), service.lastEcho.size());
+        Internal::EnetCommand message =
+            Internal::EnetCommand::make(Internal::CommandType::SendReliable, service.lastEcho.data(), service.lastEcho.size());
         message.commandChannelID = 0;
         message.reliableSequenceNumber = sequence;
         Bytes datagram = plainDatagram(message);

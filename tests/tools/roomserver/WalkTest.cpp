@@ -374,7 +374,8 @@ TEST_P(Walk, ALoginTakesThePlaceOfALinkThatWentSilent)
 
     Hashtable properties;
     properties.put(static_cast<unsigned char>(255), JString(u"Ana"));
-    const OperationResponse rejoined = ask(*anaAgain, request(226, {{255, ValueObject<JString>(u"duo")}, {249, ValueObject<Hashtable>(properties)}}));
+    const OperationResponse rejoined =
+        ask(*anaAgain, request(226, {{255, ValueObject<JString>(u"duo")}, {249, ValueObject<Hashtable>(properties)}}));
     ASSERT_EQ(rejoined.getReturnCode(), 0);
     EXPECT_EQ(numbers(rejoined.getParameterForCode(252)).size(), 2u);
 }
