@@ -7,6 +7,20 @@
 
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
+
+// A plain datagram of one command with the connection's challenge.
+inline std::vector<uint8_t> datagramOf(const Cloud::Wire::Internal::EnetCommand& command, uint32_t challenge)
+{
+    using Cloud::Wire::Internal::Datagram;
+    std::vector<uint8_t> datagram(Datagram::kHeaderSize + command.serializedSize());
+    command.serialize(datagram.data() + Datagram::kHeaderSize);
+    Cloud::Wire::Internal::DatagramHeader header;
+    header.commandCount = 1;
+    header.challenge = challenge;
+    Datagram::finish(datagram.data(), datagram.size(), header);
+    return datagram;
+}
 
 // The datagrams a fuzz target feeds to one end of a reliable-UDP connection: records of a 16-bit
 // length, a control byte and that many bytes of datagram (fewer at the end of the input). Bit 0

@@ -70,14 +70,9 @@ protected:
 // Answers the peer's connect so that it is connected.
 void verify(Peer& peer)
 {
-    std::vector<uint8_t> datagram(Datagram::kHeaderSize + EnetCommand::kConnectLength, 0);
     EnetCommand command = EnetCommand::make(CommandType::VerifyConnect);
     command.payload.assign(EnetCommand::kConnectLength - EnetCommand::kBaseHeaderSize, 0);
-    command.serialize(datagram.data() + Datagram::kHeaderSize);
-    DatagramHeader header;
-    header.commandCount = 1;
-    header.challenge = peer.getChallenge();
-    Datagram::finish(datagram.data(), datagram.size(), header);
+    std::vector<uint8_t> datagram = datagramOf(command, peer.getChallenge());
     peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
 }
 

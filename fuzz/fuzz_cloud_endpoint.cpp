@@ -26,19 +26,6 @@ DatagramEncryptor makeEncryptor()
     return *DatagramEncryptor::create(kSecret, sizeof kSecret, kHmacSecret, sizeof kHmacSecret);
 }
 
-std::vector<uint8_t> connectDatagram()
-{
-    EnetCommand connect = EnetCommand::connect(20);
-    connect.reliableSequenceNumber = 1;
-    std::vector<uint8_t> datagram(Datagram::kHeaderSize + connect.serializedSize());
-    connect.serialize(datagram.data() + Datagram::kHeaderSize);
-    DatagramHeader header;
-    header.commandCount = 1;
-    header.challenge = kChallenge;
-    Datagram::finish(datagram.data(), datagram.size(), header);
-    return datagram;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -54,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     size_t delivered = 0;
     endpoint.setMessageHandler([&delivered](uint8_t, const uint8_t*, size_t) { ++delivered; });
-    std::vector<uint8_t> connect = connectDatagram();
+    EnetCommand connectCommand = EnetCommand::connect(20);
+    connectCommand.reliableSequenceNumber = 1;
+    std::vector<uint8_t> connect = datagramOf(connectCommand, kChallenge);
     endpoint.receive(connect.data(), connect.size());
     const bool keyed = (data[0] & 1) != 0;
     DatagramEncryptor client = makeEncryptor();
