@@ -5,6 +5,9 @@
 //
 // BM_MergeRoomProperties: a receiver caching a room's table of N text-keyed properties, as it
 // arrives and then as an update of every key; its time should grow with N, not with N squared.
+//
+// BM_BuildTableKeyByKey: a table of N entries built one entry at a time by a caller that does not
+// know N beforehand; its time should grow with N, not with N squared.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -97,6 +100,21 @@ void BM_MergeRoomProperties(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+void BM_BuildTableKeyByKey(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Cloud::Common::Hashtable table;
+        for (int i = 0; i < count; ++i) {
+            table.putNew(Cloud::Common::KeyObject<int>(i), Cloud::Common::ValueObject<int>(count - i));
+        }
+        if (table.getSize() != static_cast<unsigned>(count) || table.getValueAt(0) != Cloud::Common::ValueObject<int>(count)) {
+            state.SkipWithError("the table was not built");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     for (const int64_t bytes : {64, 1024, 8192, 32768}) {
@@ -108,5 +126,6 @@ BENCHMARK(BM_Memcpy)->Apply(Sizes);
 BENCHMARK(BM_CloudEncode)->Apply(Sizes);
 BENCHMARK(BM_CloudDecode)->Apply(Sizes);
 BENCHMARK(BM_MergeRoomProperties)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTableKeyByKey)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireConnectListener.h"
+#include "DatagramRecords.h"
 #include "QuietWireListener.h"
 
 using namespace Cloud::Wire;
@@ -69,14 +70,9 @@ protected:
 // Answers the peer's connect so that it is connected.
 void verify(Peer& peer)
 {
-    std::vector<uint8_t> datagram(Datagram::kHeaderSize + EnetCommand::kConnectLength, 0);
     EnetCommand command = EnetCommand::make(CommandType::VerifyConnect);
     command.payload.assign(EnetCommand::kConnectLength - EnetCommand::kBaseHeaderSize, 0);
-    command.serialize(datagram.data() + Datagram::kHeaderSize);
-    DatagramHeader header;
-    header.commandCount = 1;
-    header.challenge = peer.getChallenge();
-    Datagram::finish(datagram.data(), datagram.size(), header);
+    std::vector<uint8_t> datagram = datagramOf(command, peer.getChallenge());
     peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
 }
 
@@ -124,17 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 1) != 0) {
         verify(peer);
     }
-    // Records: a 16-bit length, a byte of which bit 0 keeps the datagram's own challenge and the
-    // rest advances the clock, then the datagram.
-    size_t at = 1;
-    while (at + 3 <= size) {
-        const size_t length = std::min<size_t>(BigEndian::read16(data + at), size - at - 3);
-        const uint8_t control = data[at + 2];
-        std::vector<uint8_t> datagram(data + at + 3, data + at + 3 + length);
-        at += 3 + length;
-        if ((control & 1) == 0 && datagram.size() >= Datagram::kHeaderSize) {
-            BigEndian::write32(datagram.data() + 8, peer.getChallenge());
-        }
+    // The control byte's bits above the first advance the clock.
+    DatagramRecords records(data + 1, size - 1);
+    uint8_t control = 0;
+    std::vector<uint8_t> datagram;
+    while (records.next(peer.getChallenge(), control, datagram)) {
+        const size_t length = datagram.size();
         if (encrypted && rawBodies) {
             datagram = underValidMac(datagram, peer.getChallenge());
         } else if (encrypted && datagram.size() >= Datagram::kHeaderSize &&

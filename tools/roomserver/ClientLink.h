@@ -28,6 +28,10 @@ public:
     // Encrypts and authenticates every datagram from now on with the keys the client was given;
     // false where the transport has no datagrams or the keys make no encryptor.
     virtual bool encryptDatagrams(std::span<const uint8_t>, std::span<const uint8_t>) { return false; }
+    // Milliseconds since the client was last heard from.
+    virtual uint32_t silence() const = 0;
+    // Ends the link from the service's side: it is closed from now on.
+    virtual void giveUp() = 0;
 
     template <class Message>
     void send(const Message& message)

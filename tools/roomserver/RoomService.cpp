@@ -80,6 +80,10 @@ constexpr uint8_t kFirstServiceEventCode = 200;
 constexpr size_t kSecretBytes = 16;
 // The encryption mode of an authentication answer that hands out datagram keys.
 constexpr uint8_t kEncryptionModeDatagram = 10;
+// A client that is still there is heard from at least every two seconds (its keep-alive, resent
+// when lost); a link silent for this long has lost its client, who may log in again in its place
+// before the link times out.
+constexpr uint32_t kGoneSilent = 5000;
 
 // A copy of the parameter when it is there with the kind T.
 template <typename T>
@@ -171,6 +175,14 @@ std::string RoomService::address(Role role, ClientLink::Transport transport) con
 size_t RoomService::linkCount() const
 {
     return name_.linkCount() + master_.linkCount() + game_.linkCount();
+}
+
+Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts RoomService::encryptedCounts() const
+{
+    Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts counts = name_.encryptedCounts();
+    counts += master_.encryptedCounts();
+    counts += game_.encryptedCounts();
+    return counts;
 }
 
 void RoomService::step()
@@ -364,10 +376,15 @@ void RoomService::authenticate(Context& context)
             return;
         }
         // The secret stands for the player it was issued to: while that player plays in a room,
-        // nobody else logs in to the game server with it.
-        if (context.role == Role::Game && secretInRoomElsewhere(context.link, presented)) {
-            refuse(context, ReturnCode::InvalidSecret, u"the secret belongs to a player in a room");
-            return;
+        // nobody else logs in to the game server with it. A player whose link went silent comes
+        // back through a new one, which takes the old one's place.
+        if (ClientLink* holder = context.role == Role::Game ? roomLinkWithSecret(context.link, presented) : nullptr) {
+            if (holder->silence() < kGoneSilent) {
+                refuse(context, ReturnCode::InvalidSecret, u"the secret belongs to a player in a room");
+                return;
+            }
+            forget(*holder);
+            holder->giveUp();
         }
         context.session.secret = presented;
         encryptWithKeysOf(context, *secret);
@@ -445,11 +462,12 @@ void RoomService::encryptWithKeysOf(Context& context, const JString& secret)
     }
 }
 
-bool RoomService::secretInRoomElsewhere(const ClientLink& link, const std::string& secret) const
+ClientLink* RoomService::roomLinkWithSecret(const ClientLink& link, const std::string& secret) const
 {
-    return std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+    const auto found = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
         return entry.first != &link && entry.second.room && entry.second.secret == secret;
     });
+    return found != sessions_.end() ? found->first : nullptr;
 }
 
 void RoomService::joinLobby(Context& context)

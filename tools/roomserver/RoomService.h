@@ -91,6 +91,8 @@ public:
 
     size_t roomCount() const { return rooms_.size(); }
     size_t linkCount() const;
+    // The encrypted datagrams of every server's UDP links. Not while started.
+    Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts encryptedCounts() const;
 
     // A message from a client of one of the servers; the ports hand each on whole.
     void handle(Role role, ClientLink& link, const uint8_t* bytes, size_t length);
@@ -162,8 +164,8 @@ private:
     void refuse(Context& context, int16_t returnCode, const char16_t* message);
     // Whether the client's request budget holds one more request.
     bool spendRequest(Session& session);
-    // Whether another connection that logged in with the secret is in a room.
-    bool secretInRoomElsewhere(const ClientLink& link, const std::string& secret) const;
+    // Another connection that logged in with the secret and is in a room, if any.
+    ClientLink* roomLinkWithSecret(const ClientLink& link, const std::string& secret) const;
     // Whether a client may keep a table of that size; answers the refusal when not.
     bool withinPropertyLimit(Context& context, const Cloud::Common::Hashtable& table);
     // The event goes to every player of the room that `receives`, encoded once for all of them.

@@ -106,11 +106,21 @@ void ServerPort::serviceDatagramLinks(size_t part, size_t parts)
     }
     for (const uint64_t key : closing_) {
         const auto it = udpLinks_.find(key);
+        closedCounts_ += it->second->encryptedCounts();
         onClosed_(*it->second);
         std::erase(pending_, it->second.get());
         udpLinks_.erase(it);
     }
     closing_.clear();
+}
+
+Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts() const
+{
+    Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts counts = closedCounts_;
+    for (const auto& entry : udpLinks_) {
+        counts += entry.second->encryptedCounts();
+    }
+    return counts;
 }
 
 void ServerPort::serviceStreamLinks()

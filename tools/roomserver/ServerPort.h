@@ -44,6 +44,8 @@ public:
     int datagramHandle() const { return udp_.handle(); }
     size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
     void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
+    // The encrypted datagrams of its UDP links, those let go of included.
+    Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts encryptedCounts() const;
 
 private:
     void receiveDatagrams();
@@ -68,6 +70,7 @@ private:
     std::vector<UdpClientLink*> pending_;
     // The UDP links a sweep found closed, let go of after it.
     std::vector<uint64_t> closing_;
+    Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts closedCounts_;
 };
 
 }  // namespace RoomServer

@@ -32,6 +32,8 @@ public:
     void send(const uint8_t* bytes, size_t length) override;
     void service() override;
     bool closed() const override;
+    uint32_t silence() const override { return clock_.now() - lastUnit_; }
+    void giveUp() override { broken_ = true; }
 
     static constexpr uint8_t kPingMark = 0xF0;
     static constexpr size_t kPingSize = 5;

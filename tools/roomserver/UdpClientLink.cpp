@@ -11,12 +11,14 @@ UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wir
 
 void UdpClientLink::receive(uint8_t* datagram, size_t length)
 {
-    lastReceived_ = clock_.now();
-    endpoint_.receive(datagram, length);
-    // What arrived wants delivering and acknowledging.
-    if (endpoint_.isConnected()) {
-        markPending();
+    // Only what the connection takes is a sign of life: datagrams anyone could send in the clear
+    // to an encrypted link keep nothing open.
+    if (!endpoint_.receive(datagram, length)) {
+        return;
     }
+    lastReceived_ = clock_.now();
+    // What arrived wants delivering and acknowledging.
+    markPending();
 }
 
 void UdpClientLink::send(const uint8_t* bytes, size_t length)
@@ -42,6 +44,16 @@ void UdpClientLink::markPending()
 bool UdpClientLink::closed() const
 {
     return endpoint_.clientDisconnected() || !endpoint_.isConnected() || clock_.now() - lastReceived_ > kSilenceLimit;
+}
+
+uint32_t UdpClientLink::silence() const
+{
+    return clock_.now() - lastReceived_;
+}
+
+void UdpClientLink::giveUp()
+{
+    endpoint_.sendDisconnect(kReasonReplaced);
 }
 
 bool UdpClientLink::encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret)

@@ -26,8 +26,15 @@ public:
     void service() override;
     bool closed() const override;
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
+    uint32_t silence() const override;
+    // Tells the client it was disconnected by the service; the link is closed from now on.
+    void giveUp() override;
+    const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const { return endpoint_.encryptedCounts(); }
 
 private:
+    // The disconnect reason a client reports as the server's own decision.
+    static constexpr uint8_t kReasonReplaced = 1;
+
     void markPending();
 
     const Cloud::Platform::TickClock& clock_;

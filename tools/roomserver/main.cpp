@@ -1,5 +1,6 @@
 // The local room service on its own: `roomserver [--datagram-encryption]`. It prints the name
-// server's addresses and serves until it is interrupted.
+// server's addresses and serves until it is interrupted; with datagram encryption it then prints
+// how many encrypted datagrams went each way and how many were dropped for not authenticating.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,5 +48,11 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     service.stop();
+    if (datagramEncryption) {
+        // What shows that the links were in fact encrypted, for whoever ran the service to check.
+        const auto counts = service.encryptedCounts();
+        std::printf("encrypted datagrams sent %llu received %llu dropped %llu\n", static_cast<unsigned long long>(counts.sent),
+                    static_cast<unsigned long long>(counts.received), static_cast<unsigned long long>(counts.dropped));
+    }
     return 0;
 }

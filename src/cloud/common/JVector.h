@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -12,7 +13,7 @@
 namespace Cloud::Common {
 
 // The client library's growable array: one block of `capacity` elements from the pooled
-// allocator, of which the first `size` are constructed; a full vector grows by a fixed
+// allocator, of which the first `size` are constructed; a full vector doubles, by at least its
 // increment. An index outside the elements is reported through the common logger and touches
 // nothing: reads give a default element, writes do nothing.
 template <typename T>
@@ -133,8 +134,11 @@ public:
 private:
     void grow()
     {
-        // An increment of 0 would never make room.
-        reserve(capacity_ + std::max(increment_, 1u));
+        // Doubling keeps a vector built one element at a time linear: a fixed step moved every
+        // element again every few appends. The increment is the least it grows by (an empty
+        // vector doubles to nothing), and 0 would never make room.
+        const unsigned step = std::max({capacity_, increment_, 1u});
+        reserve(capacity_ <= std::numeric_limits<unsigned>::max() - step ? capacity_ + step : std::numeric_limits<unsigned>::max());
     }
 
     void reserve(unsigned count)

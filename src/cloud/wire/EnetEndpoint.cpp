@@ -31,18 +31,23 @@ EnetChannel* EnetEndpoint::channelFor(uint8_t channelID)
     return channelID < channels_.size() ? &channels_[channelID] : nullptr;
 }
 
-void EnetEndpoint::receive(uint8_t* datagram, size_t length)
+bool EnetEndpoint::receive(uint8_t* datagram, size_t length)
 {
+    if (length > Datagram::kMaxSize) {
+        return false;
+    }
     std::array<uint8_t, Datagram::kMaxSize> plain;
-    if (length <= Datagram::kMaxSize && length > 2 && datagram[2] == Datagram::kEncrypted) {
-        if (!encryptor_ || encryptor_->open(datagram, length, plain.data(), length) != DatagramEncryptor::OpenError::None) {
-            return;
+    if (encryptor_) {
+        if (!open(datagram, length, plain.data(), length)) {
+            return false;
         }
         datagram = plain.data();
+    } else if (length > 2 && datagram[2] == Datagram::kEncrypted) {
+        return false;
     }
     DatagramHeader header;
-    if (length > Datagram::kMaxSize || Datagram::readHeader(datagram, length, header) != Datagram::ReadError::None) {
-        return;
+    if (Datagram::readHeader(datagram, length, header) != Datagram::ReadError::None) {
+        return false;
     }
     const size_t offset = Datagram::commandsOffset(header.flags);
     std::vector<EnetCommand>& commands = received_;
@@ -52,12 +57,12 @@ void EnetEndpoint::receive(uint8_t* datagram, size_t length)
         const auto connect = std::find_if(commands.begin(), commands.end(),
                                           [](const EnetCommand& command) { return command.commandType == CommandType::Connect; });
         if (connect == commands.end()) {
-            return;
+            return false;
         }
         challenge_ = header.challenge;
         accept(*connect);
     } else if (header.challenge != challenge_) {
-        return;
+        return false;
     }
     for (EnetCommand& command : commands) {
         EnetCommand acknowledgement = EnetCommand::acknowledgement(command);
@@ -65,6 +70,18 @@ void EnetEndpoint::receive(uint8_t* datagram, size_t length)
             acknowledgements_.push_back(std::move(acknowledgement));
         }
     }
+    return true;
+}
+
+bool EnetEndpoint::open(const uint8_t* datagram, size_t length, uint8_t* plain, size_t& plainLength)
+{
+    if (length > 2 && datagram[2] == Datagram::kEncrypted &&
+        encryptor_->open(datagram, length, plain, plainLength) == DatagramEncryptor::OpenError::None) {
+        ++encryptedCounts_.received;
+        return true;
+    }
+    ++encryptedCounts_.dropped;
+    return false;
 }
 
 void EnetEndpoint::accept(const EnetCommand& connect)
@@ -257,7 +274,12 @@ void EnetEndpoint::sendDatagram()
     header.sentTime = serviceTime_;
     header.challenge = challenge_;
     Datagram::finish(datagram_.data(), writePosition_, header);
-    sender_(datagram_.data(), encryptor_ ? encryptor_->seal(datagram_.data(), writePosition_) : writePosition_);
+    if (encryptor_) {
+        ++encryptedCounts_.sent;
+        sender_(datagram_.data(), encryptor_->seal(datagram_.data(), writePosition_));
+    } else {
+        sender_(datagram_.data(), writePosition_);
+    }
     writePosition_ = Datagram::kHeaderSize;
     commandCount_ = 0;
 }

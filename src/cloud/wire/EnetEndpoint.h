@@ -28,6 +28,22 @@ public:
     static constexpr size_t kFragmentSize = 1151;
     static constexpr uint16_t kPeerID = 1;
 
+    // The encrypted datagrams that went each way, and those dropped after the keys were installed
+    // because they were not encrypted or did not authenticate.
+    struct EncryptedCounts {
+        uint64_t sent = 0;
+        uint64_t received = 0;
+        uint64_t dropped = 0;
+
+        EncryptedCounts& operator+=(const EncryptedCounts& other)
+        {
+            sent += other.sent;
+            received += other.received;
+            dropped += other.dropped;
+            return *this;
+        }
+    };
+
     EnetEndpoint(const Platform::TickClock& clock, Sender sender);
 
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
@@ -35,10 +51,14 @@ public:
     // further resend waits twice as long, up to eight times this.
     void setResendInterval(int32_t milliseconds) { resendInterval_ = milliseconds; }
 
-    // From now on every datagram goes out encrypted, and encrypted ones are read.
+    // From now on every datagram goes out encrypted, and only encrypted ones that authenticate
+    // are read: with the peer id and challenge, which travel in the clear, anyone could otherwise
+    // speak for the client in plain datagrams.
     void setDatagramEncryptor(DatagramEncryptor&& encryptor) { encryptor_.emplace(std::move(encryptor)); }
 
-    void receive(uint8_t* datagram, size_t length);
+    // Whether the datagram was taken: it belongs to this connection (or opens it) and passed
+    // every check; what is not taken changes nothing.
+    bool receive(uint8_t* datagram, size_t length);
     // Queues a message for the client; on the system channel by 255.
     void sendReliable(uint8_t channel, const uint8_t* bytes, size_t length);
     // Ends the connection from this side with a reason the client reports.
@@ -50,10 +70,13 @@ public:
     bool clientDisconnected() const { return clientDisconnected_; }
     uint32_t getChallenge() const { return challenge_; }
     int getResentCount() const { return resentCount_; }
+    const EncryptedCounts& encryptedCounts() const { return encryptedCounts_; }
     int32_t serverTime() const { return static_cast<int32_t>(clock_.now() - timeBase_); }
 
 private:
     EnetChannel* channelFor(uint8_t channelID);
+    // The plain form of an encrypted datagram in `plain`; false (and counted) for anything else.
+    bool open(const uint8_t* datagram, size_t length, uint8_t* plain, size_t& plainLength);
     bool execute(EnetCommand& command);
     void accept(const EnetCommand& connect);
     void deliver();
@@ -86,6 +109,7 @@ private:
     uint8_t commandCount_ = 0;
     int resentCount_ = 0;
     std::optional<DatagramEncryptor> encryptor_;
+    EncryptedCounts encryptedCounts_;
 };
 
 }  // namespace Cloud::Wire::Internal

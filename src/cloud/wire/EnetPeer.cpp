@@ -508,6 +508,12 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
         }
         bytes = plain.data();
         length = static_cast<int>(plainLength);
+    } else if (datagramEncryptionOn_) {
+        // The service encrypts this connection: a plain datagram, which anyone who saw the peer id
+        // and challenge could write, is not from it.
+        ++datagramsDropped_;
+        CLOUD_LOG(logger_, Warning, u"Ignored a package that is not encrypted on an encrypted connection.");
+        return;
     }
     DatagramHeader header;
     const Datagram::ReadError check = Datagram::readHeader(bytes, static_cast<size_t>(length), header);

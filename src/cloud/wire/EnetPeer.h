@@ -40,7 +40,8 @@ public:
     void onReceiveData(uint8_t* bytes, int length, int error) override;
 
     int getResentCount() const { return resentCount_; }
-    // Set by the first valid encrypted datagram received, cleared by a reset.
+    // Set by the first valid encrypted datagram received, cleared by a reset. While it is set,
+    // only encrypted datagrams that authenticate are read.
     bool isDatagramEncryptionOn() const { return datagramEncryptionOn_; }
     const CommandQueue& getSentReliableCommands() const { return sentReliableCommands_; }
     const CommandQueue& getOutgoingAcknowledgements() const { return outgoingAcknowledgements_; }

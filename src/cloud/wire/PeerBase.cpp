@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 #include "cloud/common/Logger.h"
@@ -348,9 +349,12 @@ void PeerBase::updateRoundTripTimeAndVariance(int32_t roundTripTime)
     if (roundTripTime < 0) {
         return;
     }
-    roundTripTimeVariance_ = static_cast<int32_t>(int64_t{roundTripTimeVariance_} * 3 / 4);  // forged times reach 2^31
-    roundTripTime_ += (roundTripTime - roundTripTime_) / 8;
-    roundTripTimeVariance_ += std::abs(roundTripTime - roundTripTime_) / 4;
+    // Forged answers make both samples and the figure they update reach 2^31 either way: the sums
+    // are taken wide, and the average stays between two 32-bit values.
+    const int64_t average = roundTripTime_ + (int64_t{roundTripTime} - roundTripTime_) / 8;
+    const int64_t variance = int64_t{roundTripTimeVariance_} * 3 / 4 + std::abs(roundTripTime - average) / 4;
+    roundTripTime_ = static_cast<int32_t>(average);
+    roundTripTimeVariance_ = static_cast<int32_t>(std::min<int64_t>(variance, std::numeric_limits<int32_t>::max()));
 }
 
 bool PeerBase::exchangeKeys()

@@ -72,7 +72,7 @@ TEST(HashtableTest, PuttingAWholeTableEqualsPuttingItsEntriesOneByOne)
     }
 }
 
-TEST(HashtableTest, GrowsByTenEntriesAtATime)
+TEST(HashtableTest, DoublesWhenFull)
 {
     Hashtable table;
     for (int key = 0; key < 40; ++key) {
@@ -80,7 +80,7 @@ TEST(HashtableTest, GrowsByTenEntriesAtATime)
     }
     EXPECT_EQ(table.getKeys().getCapacity(), 40u);
     table.put(40, 40);
-    EXPECT_EQ(table.getKeys().getCapacity(), 50u);
+    EXPECT_EQ(table.getKeys().getCapacity(), 80u);
     EXPECT_EQ(table.getSize(), 41u);
 }
 
@@ -161,20 +161,21 @@ TEST(JVectorTest, CopyAssignmentKeepsAnEmptyBlockThatIsLargeEnough)
     }
 }
 
-TEST(JVectorTest, GrowsByItsIncrementAndSearchesByEquality)
+TEST(JVectorTest, GrowsByAtLeastItsIncrementAndSearchesByEquality)
 {
     JVector<JString> names(1, 2);
     for (const char16_t* name : {u"a", u"b", u"c", u"d"}) {
         names.addElement(name);
     }
-    EXPECT_EQ(names.getCapacity(), 5u);
+    // 1, then 1 + the increment, then doubled.
+    EXPECT_EQ(names.getCapacity(), 6u);
     EXPECT_EQ(names.indexOf(u"c"), 2);
     EXPECT_FALSE(names.contains(u"e"));
     names.setElementAt(u"z", 0);
     EXPECT_EQ(names[0], JString(u"z"));
     names.removeAllElements();
     EXPECT_EQ(names.getSize(), 0u);
-    EXPECT_EQ(names.getCapacity(), 5u);
+    EXPECT_EQ(names.getCapacity(), 6u);
 
     JVector<int> never(0u, 0u);
     never.addElement(1);
@@ -186,6 +187,25 @@ TEST(JVectorTest, GrowsByItsIncrementAndSearchesByEquality)
     full.addElement(u"first");
     full.addElement(full[0]);
     EXPECT_EQ(full[1], JString(u"first"));
+}
+
+// A vector built one element at a time moves its elements a bounded number of times each, however
+// small its increment: a fixed step made a table of n keys cost n * n / step moves.
+TEST(JVectorTest, BuildingElementByElementGrowsOnlyLogarithmicallyOften)
+{
+    constexpr unsigned kCount = 100000;
+    JVector<unsigned> numbers;
+    unsigned growths = 0;
+    for (unsigned i = 0; i < kCount; ++i) {
+        const unsigned capacity = numbers.getCapacity();
+        numbers.addElement(i);
+        growths += numbers.getCapacity() != capacity ? 1 : 0;
+    }
+    EXPECT_LE(growths, 12u);
+    EXPECT_LT(numbers.getCapacity(), 2 * kCount);
+    ASSERT_EQ(numbers.getSize(), kCount);
+    EXPECT_EQ(numbers[0], 0u);
+    EXPECT_EQ(numbers[kCount - 1], kCount - 1);
 }
 
 TEST(JVectorTest, AnIndexOutsideIsReportedAndTouchesNothing)

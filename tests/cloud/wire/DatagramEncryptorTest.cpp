@@ -110,13 +110,37 @@ TEST(DatagramEncryptor, RefusesSecretsThatMakeNoKey)
     EXPECT_FALSE(DatagramEncryptor::create(kSecret.data(), kSecret.size(), nullptr, 0));
 }
 
+// Echoes the peer's messages as events; as the service does, it installs the keys when it answers
+// the message that brought them, so that its answer is the first encrypted datagram.
+struct KeyedEcho {
+    explicit KeyedEcho(PeerHarness& harness)
+    {
+        harness.endpoint.setMessageHandler([this, &harness](uint8_t channel, const uint8_t* bytes, size_t length) {
+            if (keysWithNextMessage) {
+                keysWithNextMessage = false;
+                harness.endpoint.setDatagramEncryptor(makeEncryptor());
+            }
+            lastEcho = echoAsEvent(bytes, length);
+            harness.endpoint.sendReliable(channel, lastEcho.data(), lastEcho.size());
+        });
+    }
+
+    bool keysWithNextMessage = false;
+    Bytes lastEcho;
+};
+
+bool awaitEvents(PeerHarness& harness, size_t count)
+{
+    for (int i = 0; i < 500 && harness.listener.events.size() < count; ++i) {
+        harness.step();
+    }
+    return harness.listener.events.size() == count;
+}
+
 TEST(DatagramEncryption, PeerSwitchesToEncryptedSendingOnceTheServiceDoes)
 {
     PeerHarness harness;
-    harness.endpoint.setMessageHandler([&harness](uint8_t channel, const uint8_t* bytes, size_t length) {
-        const Bytes event = echoAsEvent(bytes, length);
-        harness.endpoint.sendReliable(channel, event.data(), event.size());
-    });
+    KeyedEcho service(harness);
     ASSERT_TRUE(harness.connect());
     ASSERT_FALSE(harness.peer.initUdpEncryption(Common::JVector<uint8_t>(kSecret.data(), 20),
                                                  Common::JVector<uint8_t>(kHmacSecret.data(), 32)));
@@ -134,7 +158,7 @@ TEST(DatagramEncryption, PeerSwitchesToEncryptedSendingOnceTheServiceDoes)
     EXPECT_EQ(harness.link.sentByClient[from][2], Datagram::kPlain);
     EXPECT_FALSE(harness.peer.isDatagramEncryptionOn());
 
-    harness.endpoint.setDatagramEncryptor(makeEncryptor());
+    service.keysWithNextMessage = true;
     from = harness.link.sentByClient.size();
     // Large enough for fragments of the encrypted size, each in a datagram of at most 1200 bytes.
     ASSERT_TRUE(harness.peer.opCustom(numberedRequest(2, 6000), true, 0, false));
@@ -162,6 +186,68 @@ TEST(DatagramEncryption, PeerSwitchesToEncryptedSendingOnceTheServiceDoes)
     harness.peer.onReceiveData(forged.data(), static_cast<int>(forged.size()), 0);
     EXPECT_EQ(harness.peer.getDatagramsDropped(), dropped + 1);
     EXPECT_TRUE(harness.listener.logged("wrong HMAC"));
+}
+
+// The peer id and the challenge travel in the clear: once the service encrypts, a plain datagram
+// that carries them is anyone's, and neither its messages nor its disconnect are the service's.
+TEST(DatagramEncryption, PlainDatagramsOnAnEncryptedConnectionAreDroppedAndCounted)
+{
+    PeerHarness harness;
+    KeyedEcho service(harness);
+    ASSERT_TRUE(harness.connect());
+    ASSERT_TRUE(harness.peer.initUdpEncryption(Common::JVector<uint8_t>(kSecret.data(), 32),
+                                                Common::JVector<uint8_t>(kHmacSecret.data(), 32)));
+    service.keysWithNextMessage = true;
+    ASSERT_TRUE(harness.peer.opCustom(numberedRequest(1, 50), true, 0, false));
+    ASSERT_TRUE(awaitEvents(harness, 1));
+    ASSERT_TRUE(harness.peer.isDatagramEncryptionOn());
+
+    const auto plainDatagram = [&harness](const Internal::EnetCommand& command, uint8_t flags = Datagram::kPlain) {
+        Bytes datagram(Datagram::commandsOffset(flags) + command.serializedSize());
+        command.serialize(datagram.data() + Datagram::commandsOffset(flags));
+        Internal::DatagramHeader header;
+        header.flags = flags;
+        header.peerID = static_cast<uint16_t>(harness.peer.getPeerID());
+        header.commandCount = 1;
+        header.sentTime = harness.endpoint.serverTime();
+        header.challenge = harness.peer.getChallenge();
+        Datagram::finish(datagram.data(), datagram.size(), header);
+        return datagram;
+    };
+    const int dropped = harness.peer.getDatagramsDropped();
+    int forged = 0;
+    // The next messages the service will send, whatever their numbers, and a disconnect.
+    for (int32_t sequence = 1; sequence <= 10; ++sequence) {
+        Internal::EnetCommand message =
+            Internal::EnetCommand::make(Internal::CommandType::SendReliable, service.lastEcho.data(), service.lastEcho.size());
+        message.commandChannelID = 0;
+        message.reliableSequenceNumber = sequence;
+        Bytes datagram = plainDatagram(message);
+        harness.peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+        ++forged;
+    }
+    Internal::EnetCommand disconnect = Internal::EnetCommand::make(Internal::CommandType::Disconnect);
+    disconnect.reservedByte = 1;
+    Bytes datagram = plainDatagram(disconnect);
+    harness.peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+    ++forged;
+    datagram = plainDatagram(disconnect, Datagram::kChecksummed);
+    harness.peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+    ++forged;
+
+    EXPECT_EQ(harness.peer.getDatagramsDropped(), dropped + forged);
+    EXPECT_TRUE(harness.listener.logged("not encrypted"));
+    EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Connected);
+    EXPECT_TRUE(harness.peer.getOutgoingAcknowledgements().empty());
+    for (int i = 0; i < 50; ++i) {
+        harness.step();
+    }
+    EXPECT_EQ(harness.listener.events.size(), 1u);
+
+    // The service's own next message keeps its number and arrives.
+    ASSERT_TRUE(harness.peer.opCustom(numberedRequest(2, 50), true, 0, false));
+    ASSERT_TRUE(awaitEvents(harness, 2));
+    EXPECT_EQ(numberOf(harness.listener.events[1]), 2);
 }
 
 }  // namespace

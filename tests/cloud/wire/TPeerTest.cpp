@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "cloud/wire/LoopbackListener.h"
 #include "cloud/wire/Messaging.h"
 #include "cloud/wire/PeerHarness.h"
+#include "cloud/wire/TConnect.h"
 
 namespace Cloud::Wire::Testing {
 
@@ -190,6 +192,39 @@ TEST(TPeer, PingsWhileTheServiceIsSilentAndDropsTheConnectionAfterTheTimeOut)
     EXPECT_EQ(harness.listener.statuses.back(), Internal::StatusCode::Disconnect);
     EXPECT_NE(std::find(harness.listener.statuses.begin(), harness.listener.statuses.end(), Internal::StatusCode::TimeoutDisconnect),
               harness.listener.statuses.end());
+}
+
+// The first answer fixes the round-trip time whatever it says, the later ones are averaged in:
+// forged ticks half the 32-bit range away either way must not overflow the average.
+TEST(TPeer, ForgedPingAnswersKeepTheRoundTripFiguresInRange)
+{
+    Platform::ManualTickClock clock(5000);
+    RecordingListener listener;
+    PeerData peerData(&listener);
+    const Common::Logger logger;
+    TPeer peer(peerData, logger, clock);
+    const auto answer = [&peer](uint32_t clientTick) {
+        Bytes ping{Internal::TConnect::kPingAnswerMark, 0, 0, 0, 0};
+        ping.resize(Internal::TConnect::kPingAnswerSize);
+        Internal::BigEndian::write32(ping.data() + 5, clientTick);
+        peer.onReceiveData(ping.data(), static_cast<int>(ping.size()), 0);
+    };
+    constexpr int32_t kLowest = std::numeric_limits<int32_t>::min() + 10;
+    constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+    answer(clock.now() - static_cast<uint32_t>(kLowest));
+    ASSERT_EQ(peer.getRoundTripTime(), kLowest);
+
+    answer(clock.now() - static_cast<uint32_t>(kHighest));
+    const int64_t average = kLowest + (int64_t{kHighest} - kLowest) / 8;
+    EXPECT_EQ(peer.getRoundTripTime(), average);
+    EXPECT_EQ(peer.getRoundTripTimeVariance(), (kHighest - average) / 4);
+    for (int i = 0; i < 200; ++i) {
+        const int32_t before = peer.getRoundTripTime();
+        answer(clock.now() - static_cast<uint32_t>(kHighest));
+        EXPECT_GE(peer.getRoundTripTime(), before);
+        EXPECT_GE(peer.getRoundTripTimeVariance(), 0);
+    }
+    EXPECT_GT(peer.getRoundTripTime(), kHighest - 100);
 }
 
 TEST(TPeer, AConnectionThatNeverAnswersItsInitTimesOut)

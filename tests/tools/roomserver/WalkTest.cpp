@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "cloud/common/UTF8String.h"
@@ -38,6 +39,16 @@ OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, 
     }
     return OperationRequest(code, parameters);
 }
+
+// The process's clock, which a test moves ahead to let time pass for the service at once.
+class AheadClock : public Cloud::Platform::TickClock {
+public:
+    uint32_t now() const override { return Cloud::Platform::TickClock::system().now() + ahead_.load(); }
+    void moveAhead(uint32_t milliseconds) { ahead_ += milliseconds; }
+
+private:
+    std::atomic<uint32_t> ahead_{0};
+};
 
 // The walk of one client through the service, step by step, over one transport.
 class Walk : public ::testing::TestWithParam<ClientLink::Transport> {
@@ -147,7 +158,8 @@ protected:
         return value != nullptr && ValueObject<bool>(*value).getDataCopy();
     }
 
-    RoomService service;
+    AheadClock clock;
+    RoomService service{clock};
 };
 
 TEST_P(Walk, OneClientFromTheNameServerThroughARoomAndBackToTheMaster)
@@ -336,6 +348,36 @@ TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
     EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(anaSecret.c_str()))}})).getReturnCode(),
               ReturnCode::InvalidSecret);
     EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(thiefSecret.c_str()))}})).getReturnCode(), 0);
+}
+
+// A player whose link died comes back through a new one with the secret it holds: once the old
+// link has gone silent the new login takes its place, and the old player leaves the room.
+TEST_P(Walk, ALoginTakesThePlaceOfALinkThatWentSilent)
+{
+    const std::unique_ptr<RawClient> ana = newClient();
+    const std::unique_ptr<RawClient> ben = newClient();
+    const std::string anaSecret = authenticateOnNameServer(*ana);
+    const std::string benSecret = authenticateOnNameServer(*ben);
+    enterLobby(*ana, anaSecret);
+    enterLobby(*ben, benSecret);
+    ASSERT_EQ(enterRoom(*ana, 227, anaSecret, u"duo", u"Ana").getReturnCode(), 0);
+    ASSERT_EQ(enterRoom(*ben, 226, benSecret, u"duo", u"Ben").getReturnCode(), 0);
+
+    // Ana's old link says nothing more from here on.
+    const std::unique_ptr<RawClient> anaAgain = newClient();
+    const OperationRequest login = request(230, {{221, ValueObject<JString>(JString(anaSecret.c_str()))}});
+    connect(*anaAgain, Role::Game);
+    EXPECT_EQ(ask(*anaAgain, login).getReturnCode(), ReturnCode::InvalidSecret) << "the old link may still be alive";
+    clock.moveAhead(5000);
+    ASSERT_EQ(ask(*anaAgain, login).getReturnCode(), 0);
+    EXPECT_EQ(ValueObject<int>(awaitEvent(*ben, 254, {anaAgain.get()}).getParameterForCode(254)).getDataCopy(), 1);
+
+    Hashtable properties;
+    properties.put(static_cast<unsigned char>(255), JString(u"Ana"));
+    const OperationResponse rejoined =
+        ask(*anaAgain, request(226, {{255, ValueObject<JString>(u"duo")}, {249, ValueObject<Hashtable>(properties)}}));
+    ASSERT_EQ(rejoined.getReturnCode(), 0);
+    EXPECT_EQ(numbers(rejoined.getParameterForCode(252)).size(), 2u);
 }
 
 TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)

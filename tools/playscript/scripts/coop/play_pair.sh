@@ -9,14 +9,15 @@
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
 #        --window --shots DIR
 # COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
-# passed to the room service (--datagram-encryption plays the pair over encrypted datagrams).
+# passed to the room service (--datagram-encryption plays the pair over encrypted datagrams, and
+# fails the run unless the service sent and received encrypted datagrams).
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -74,4 +75,21 @@ for side in host guest; do
     echo "play_pair: $side exited with $code"
     [ "$code" -gt "$worst" ] && worst=$code
 done
+
+# Over encrypted datagrams the service says at its end how many went each way: a pair that
+# played in the clear would show none.
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+server=
+case " ${COOP_ROOMSERVER_OPTIONS:-} " in
+*" --datagram-encryption "*)
+    counts=$(sed -n 's/^encrypted datagrams //p' "$work/server.out")
+    echo "play_pair: encrypted datagrams ${counts:-not reported}"
+    read -r _ sent _ received _ dropped <<<"$counts"
+    if [ "${sent:-0}" -eq 0 ] || [ "${received:-0}" -eq 0 ]; then
+        echo "play_pair: the pair's datagrams were not encrypted" >&2
+        [ "$worst" -gt 0 ] || worst=1
+    fi
+    ;;
+esac
 exit "$worst"

@@ -1,0 +1,79 @@
+// Datagrams from a client into the service's end of a reliable-UDP connection, after a connect
+// that opens it, with or without datagram keys. With keys a record is sealed as the client would
+// seal it unless it says to stay plain or to have a byte changed after sealing; only sealed,
+// unchanged datagrams may deliver anything, and what the endpoint sends stays within a datagram.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "cloud/platform/TickClock.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/DatagramEncryptor.h"
+#include "cloud/wire/EnetCommand.h"
+#include "cloud/wire/EnetEndpoint.h"
+#include "DatagramRecords.h"
+
+using namespace Cloud::Wire::Internal;
+
+namespace {
+
+constexpr uint32_t kChallenge = 0x0C0FFEE;
+const uint8_t kSecret[32] = {7, 8, 9};
+const uint8_t kHmacSecret[32] = {10, 11, 12};
+
+DatagramEncryptor makeEncryptor()
+{
+    return *DatagramEncryptor::create(kSecret, sizeof kSecret, kHmacSecret, sizeof kHmacSecret);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) {
+        return 0;
+    }
+    Cloud::Platform::ManualTickClock clock(5000);
+    EnetEndpoint endpoint(clock, [](const uint8_t*, size_t length) {
+        if (length > Datagram::kMaxSize) {
+            std::abort();
+        }
+    });
+    size_t delivered = 0;
+    endpoint.setMessageHandler([&delivered](uint8_t, const uint8_t*, size_t) { ++delivered; });
+    EnetCommand connectCommand = EnetCommand::connect(20);
+    connectCommand.reliableSequenceNumber = 1;
+    std::vector<uint8_t> connect = datagramOf(connectCommand, kChallenge);
+    endpoint.receive(connect.data(), connect.size());
+    const bool keyed = (data[0] & 1) != 0;
+    DatagramEncryptor client = makeEncryptor();
+    if (keyed) {
+        endpoint.setDatagramEncryptor(makeEncryptor());
+    }
+    // Control bit 1 leaves a datagram plain, bit 2 changes a byte after sealing; the bits above
+    // advance the clock.
+    DatagramRecords records(data + 1, size - 1);
+    uint8_t control = 0;
+    std::vector<uint8_t> datagram;
+    while (records.next(kChallenge, control, datagram)) {
+        const size_t length = datagram.size();
+        bool sealed = false;
+        if (keyed && (control & 2) == 0 && datagram.size() >= Datagram::kHeaderSize &&
+            DatagramEncryptor::sealedSize(datagram.size()) <= Datagram::kMaxSize) {
+            datagram.resize(Datagram::kMaxSize);
+            datagram.resize(client.seal(datagram.data(), length));
+            sealed = (control & 4) == 0;
+            if (!sealed) {
+                datagram[control % datagram.size()] ^= 0x20;
+            }
+        }
+        clock.advance(control >> 3);
+        const size_t before = delivered;
+        endpoint.receive(datagram.data(), datagram.size());
+        endpoint.service();
+        if (keyed && !sealed && delivered != before) {
+            std::abort();
+        }
+    }
+    return 0;
+}
