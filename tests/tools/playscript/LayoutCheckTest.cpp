@@ -38,15 +38,32 @@ DrawRecord Text(const char16_t* text, float x, float y, float w, float h, int32_
     return draw;
 }
 
+// A frame and the one fault it has, or none.
+struct Case {
+    const char* what;
+    std::vector<DrawRecord> draws;
+    const char* fault;  // nullptr: none
+};
+
+template <size_t N>
+void ExpectFaults(const Case (&cases)[N], const PictureLabels& labels = {})
+{
+    for (const Case& c : cases) {
+        const auto problems = LayoutProblems(c.draws, 960, 540, labels);
+        if (c.fault == nullptr) {
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << c.what;
+        EXPECT_NE(problems[0].find(c.fault), std::string::npos) << c.what << ": " << problems[0];
+    }
+}
+
 TEST(LayoutCheckTest, EachFaultIsNamedAndACleanFrameHasNone)
 {
     const DrawRecord backdrop = Panel(0, 0, 960, 540);
     const DrawRecord panel = Panel(100, 100, 200, 50);
-    const struct {
-        const char* what;
-        std::vector<DrawRecord> draws;
-        const char* fault;  // nullptr: none
-    } cases[] = {
+    const Case cases[] = {
         {"clean", {backdrop, panel, Text(u"名前", 110, 110, 44, 22), Text(u"説明", 110, 200, 44, 22)}, nullptr},
         {"a text drawn twice", {panel, Text(u"影", 110, 110, 22, 22), Text(u"影", 110, 110, 22, 22)}, nullptr},
         {"an invisible text", {panel, Text(u"名前", 110, 110, 44, 22), [] {
@@ -86,15 +103,7 @@ TEST(LayoutCheckTest, EachFaultIsNamedAndACleanFrameHasNone)
          }(), nullptr},
         {"texts of two layers", {Text(u"5", 118, 206, 11, 18), Text(u"WASD：移動", 10, 200, 100, 18, 1)}, nullptr},
     };
-    for (const auto& c : cases) {
-        const auto problems = LayoutProblems(c.draws, 960, 540);
-        if (c.fault == nullptr) {
-            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
-            continue;
-        }
-        ASSERT_EQ(problems.size(), 1u) << c.what;
-        EXPECT_NE(problems[0].find(c.fault), std::string::npos) << c.what << ": " << problems[0];
-    }
+    ExpectFaults(cases);
 }
 
 // The words of a picture drawn whole land where the picture is drawn, at its scale; a picture shown
@@ -113,11 +122,7 @@ TEST(LayoutCheckTest, WordsWrittenInPicturesCountAsTexts)
     portrait.texture = "Conversation/Chara/Tavel_Normal.png";
     DrawRecord cell = Quad(DrawRecord::Kind::Sprite, 100, 100, 40, 80);
     cell.texture = "Image/Button/Bomb.png";
-    const struct {
-        const char* what;
-        std::vector<DrawRecord> draws;
-        const char* fault;  // nullptr: none
-    } cases[] = {
+    const Case cases[] = {
         {"a cost beside the name", {button(300, 470, 40), Text(u"300", 304, 512, 33, 16)}, nullptr},
         {"a cost over the name", {button(300, 470, 40), Text(u"300", 304, 490, 33, 16)},
          "\"T8\" at (312, 480)-(328, 500) (written in Image/Button/Bomb.png) and \"300\""},
@@ -127,15 +132,7 @@ TEST(LayoutCheckTest, WordsWrittenInPicturesCountAsTexts)
         {"the names of neighbouring buttons", {button(300, 470, 40), button(320, 470, 40)}, nullptr},
         {"a text running into a name", {button(300, 470, 40), Text(u"300", 270, 480, 38, 20)}, "run into each other"},
     };
-    for (const auto& c : cases) {
-        const auto problems = LayoutProblems(c.draws, 960, 540, labels);
-        if (c.fault == nullptr) {
-            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
-            continue;
-        }
-        ASSERT_EQ(problems.size(), 1u) << c.what;
-        EXPECT_NE(problems[0].find(c.fault), std::string::npos) << c.what << ": " << problems[0];
-    }
+    ExpectFaults(cases, labels);
 }
 
 // The generator's lists are read by picture; a line without its four fields is left out.
