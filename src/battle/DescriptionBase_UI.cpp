@@ -14,7 +14,7 @@ void DescriptionBase_UI::SetUpOnHud(LayerUI&)
 void DescriptionBase_UI::UpdateOnHud(LayerUI& hud)
 {
     const KwM::Game::Player* heroine = hud.LocalHeroine();
-    SetIsDrawn(heroine != nullptr &&
+    SetIsDrawn(heroine != nullptr && !hud.IsStageOver() &&
                (heroine->menuSlot != KwM::Game::Player::kMenuAttack || heroine->selectedSkill != -1));
 }
 

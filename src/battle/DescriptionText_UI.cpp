@@ -9,7 +9,7 @@ namespace Kw::Game {
 HudDescription DescribeSelection(const LayerUI& hud)
 {
     const KwM::Game::Player* heroine = hud.LocalHeroine();
-    if (heroine == nullptr) {
+    if (heroine == nullptr || hud.IsStageOver()) {
         return {};
     }
     TextTable& table = TextTable::Instance();

@@ -40,6 +40,8 @@ constexpr int32_t kAttackWidgets = 3;
 constexpr int32_t kTrapSlots = 4;
 constexpr int32_t kMarkerPeriod = 60;
 constexpr int32_t kTutorialPriority = 10;
+// Under every widget: a marker frames what it points at and never hides its numbers and bars.
+constexpr int32_t kMarkerPriority = -1;
 // The world's phase from which the stage is over (cleared, failed, then left).
 constexpr uint8_t kFirstResultPhase = 4;
 
@@ -184,6 +186,12 @@ void LayerUI::ShowLifeDamage()
     AddObject(std::make_shared<DamageLife>());
 }
 
+bool LayerUI::IsStageOver() const
+{
+    const KwM::Game::World* world = GetWorld();
+    return world != nullptr && world->phase >= kFirstResultPhase;
+}
+
 void LayerUI::ClearTutorialMarkers()
 {
     markers_.clear();
@@ -256,8 +264,7 @@ void LayerUI::UpdateAfterObjects()
 // over it.
 void LayerUI::DrawExtra()
 {
-    const KwM::Game::World* world = GetWorld();
-    const bool teaching = world == nullptr || world->phase < kFirstResultPhase;
+    const bool teaching = !IsStageOver();
     DrawKeyHelp();
     if (teaching) {
         DrawTutorialMarkers();
@@ -289,7 +296,7 @@ void LayerUI::DrawTutorialMarkers()
         const float half = pulse.size * marker.size;
         DrawRectangleImmediate({static_cast<float>(marker.x) - half, static_cast<float>(marker.y) - half, 2.0f * half,
                                 2.0f * half},
-                               color, {0, 0, 1, 1}, tutorialMarker_, AlphaBlend::Blend, 0);
+                               color, {0, 0, 1, 1}, tutorialMarker_, AlphaBlend::Blend, kMarkerPriority);
     }
 }
 

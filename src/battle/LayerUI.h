@@ -62,6 +62,8 @@ public:
     // The live heroine of the player, absent while she is out of the field.
     KwM::Game::Player* FindHeroine(int32_t playerNumber) const;
     KwM::Game::Player* LocalHeroine() const { return FindHeroine(GetLocalPlayerNumber()); }
+    // From the cleared or failed phase on: the result is shown and nothing is chosen any more.
+    bool IsStageOver() const;
     // The local player's setup (trap kinds of the slots), absent when the room has none for it.
     const KwM::Game::Common::PlayerSetup* LocalSetup() const;
     // The local player's power-up level of an attack (0 normal, 1 and 2 skills, 3 spell); 0 when the

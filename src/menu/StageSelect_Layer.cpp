@@ -216,7 +216,8 @@ void StageSelect_Layer::MakeWidgets()
     descriptionText_ = AddText(small, 570, 210);
     AddText(small, 590, 320, u"プレイヤー");
     heroineIcon_ = AddSprite(661, 345);
-    fixedMark_ = AddText(small, 661, 345, u"固定");
+    // The mark stands just inside the icon's corner, clear of its frame.
+    fixedMark_ = AddText(small, 664, 347, u"固定");
     fixedMark_->SetColor(eng::MakeColor(255, 200, 200, 255));
     Show(*fixedMark_, false);
     AddText(small, 590, 420, u"トラップ");

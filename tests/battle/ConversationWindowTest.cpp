@@ -149,7 +149,7 @@ TEST_F(ConversationPlayTest, AdvanceFastAndSkip)
     Click();
     EXPECT_EQ(Plays(kPing), 1);
     EXPECT_EQ(Plays("SoundEffect/Conversation/Door.ogg"), 1);
-    ASSERT_TRUE(RunUntil([&] { return game->GetConversationView().speaker == u"クェンビー"; }));
+    ASSERT_TRUE(RunUntil([&] { return game->GetConversationView().speaker == u"クエンビー"; }));
 
     Recorder()->ClearSounds();
     Recorder()->SetKey(Keys::LeftControl, true);

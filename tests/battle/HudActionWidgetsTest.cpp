@@ -86,8 +86,9 @@ TEST_F(HudActionWidgetsTest, TheSpellGaugeUncoversThePictureFromBelow)
         Frame();
         const auto cover = DrawsOf(kSpellGauge);
         ASSERT_EQ(cover.size(), 1u);
-        EXPECT_FLOAT_EQ(Height(cover[0]), 84.0f * covered) << gauge;
-        EXPECT_EQ(cover[0].positions[0].Y, 446.0f);
+        // The demo layout's gauge: 102 pixels high from y 428, over the picture and a band above it.
+        EXPECT_FLOAT_EQ(Height(cover[0]), 102.0f * covered) << gauge;
+        EXPECT_EQ(cover[0].positions[0].Y, 428.0f);
     }
     EXPECT_EQ(DrawsOf("Image/BattleLastWord/BattleLastWord_Tavel.png").size(), 1u);
     EXPECT_EQ(TextDraws(u"Level").size(), 1u);
@@ -155,6 +156,16 @@ TEST_F(HudActionWidgetsTest, ThePanelDescribesTheSaleATrapOrAnArmedSkill)
     EXPECT_TRUE(TextDraws(u"売却").empty());
     EXPECT_FALSE(Widget<DescriptionBase_UI>()->GetIsDrawn());
     heroine.excludedFromInput = false;
+
+    // Once the stage is over nothing is chosen any more, and the result's score takes the place.
+    heroine.menuSlot = 0;
+    heroine.selectedSkill = 1;
+    for (const uint8_t over : {4, 5}) {
+        world.phase = over;
+        Frame();
+        EXPECT_TRUE(TextDraws(table.GetSkillName(0, 0)).empty()) << int{over};
+        EXPECT_FALSE(Widget<DescriptionBase_UI>()->GetIsDrawn()) << int{over};
+    }
 }
 
 // The battle-menu text: the action's prompt in white when it can be done, else in red why not.

@@ -1,6 +1,7 @@
 // The HUD layer and its status widgets over a local game's client world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "HudTestSupport.h"
@@ -225,6 +226,26 @@ TEST_F(LayerUITest, MarkersPulseInStepWhenAddedAtDifferentTimes)
     hud->ClearTutorialMarkers();
     Frame();
     EXPECT_TRUE(DrawsOf("UI/Battle/UIMarker.png").empty());
+}
+
+// A marker frames the widget it points at from below, so its money, bars and counters stay readable.
+TEST_F(LayerUITest, MarkersLieUnderTheWidgetsTheyPointAt)
+{
+    HudGame game;
+    ShowHud(game.World());
+    hud->AddTutorialMarker(920, 450, 120.0f);
+    Frame();
+    const auto& draws = Draws();
+    const auto marker = std::find_if(draws.begin(), draws.end(),
+                                     [](const DrawRecord& draw) { return draw.texture == "UI/Battle/UIMarker.png"; });
+    ASSERT_NE(marker, draws.end());
+    const auto money = std::find_if(draws.begin(), draws.end(),
+                                    [](const DrawRecord& draw) { return draw.texture == "UI/BattleUI.aip:Money"; });
+    ASSERT_NE(money, draws.end());
+    EXPECT_LT(marker - draws.begin(), money - draws.begin());
+    for (auto draw = draws.begin(); draw != marker; ++draw) {
+        EXPECT_NE(draw->layer, marker->layer) << "drawn under the marker: " << draw->texture;
+    }
 }
 
 TEST_F(LayerUITest, KeyHelpFollowsThePromptKindAndTheManualFlag)

@@ -5,6 +5,7 @@
 #include "data/OptionMenuText.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
+#include "rts/TextConversion.h"
 
 using namespace GameDataTest;
 using TutorialSet = TextTable::TutorialSet;
@@ -179,6 +180,33 @@ TEST_F(DemoTexts, HaveEveryMenuKey)
                              OptionMenuText::VolumeSEDesc(), OptionMenuText::VolumeVoice(),
                              OptionMenuText::VolumeVoiceDesc()}) {
         EXPECT_FALSE(text.empty());
+    }
+}
+
+// The skill on Shift has one name, the battle's key help's: its prompt, the lessons and the loading
+// hints call it so, the Q and E skills spells, and nothing "スキル".
+TEST_F(DemoTexts, NameTheShiftSkillAsTheKeyHelpDoes)
+{
+    const std::u16string lastWord = u"ラストワード";
+    EXPECT_NE(texts_.Get(u"Menu_Battle_LastSpell").find(lastWord), std::u16string::npos);
+    std::vector<std::u16string> spoken;
+    for (const auto& [route, chapters] : {std::pair{u'F', 23}, {u'T', 3}}) {
+        for (int32_t chapter = 1; chapter <= chapters; ++chapter) {
+            spoken.push_back(texts_.GetStageHint(route, chapter));
+        }
+    }
+    for (const auto set : {TutorialSet::KeyboardMouse, TutorialSet::Gamepad}) {
+        for (int32_t list = 0; list < TextTable::kTutorialLists; ++list) {
+            const auto& lessons = texts_.GetTutorialTexts(set, list);
+            spoken.insert(spoken.end(), lessons.begin(), lessons.end());
+        }
+    }
+    for (const auto& text : spoken) {
+        EXPECT_EQ(text.find(u"スキル"), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
+        // The gauge fills for the skill on Shift.
+        if (text.find(u"ゲージがたまったら") != std::u16string::npos) {
+            EXPECT_NE(text.find(lastWord), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
+        }
     }
 }
 

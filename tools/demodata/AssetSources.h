@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,25 @@ std::unique_ptr<eng::core::TextureData> DrawPlaceholder(int width, int height, e
 inline constexpr const char* kSystemFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // Writes a label (UTF-8) across the middle of a placeholder picture, white with a dark outline,
-// so that buttons and screens can be told apart on screen. False when the font cannot be opened.
-bool DrawLabel(eng::core::TextureData& picture, const std::string& label);
+// so that buttons and screens can be told apart on screen; `upper` keeps it to the upper three
+// fifths, clear of a number the game prints over the lower part. Gives where the label lies in
+// the picture; nothing when the font cannot be opened or the label does not fit.
+std::optional<eng::core::RectI> DrawLabel(eng::core::TextureData& picture, const std::string& label, bool upper = false);
+
+// Where the labels lie in their pictures, for the scripted player's layout check, which measures
+// texts but cannot read a picture: one line a label, "picture<TAB>width height<TAB>x y width
+// height<TAB>label", where the picture is a texture path or a layout package's "path:element".
+inline constexpr const char* kLabelFolder = "Fixtures/Labels";
+class LabelList {
+public:
+    void Add(const std::string& picture, const eng::core::TextureData& pixels, const eng::core::RectI& box,
+             const std::string& label);
+    // Writes the list to `name` in kLabelFolder of the output tree.
+    bool Write(const Context& context, const std::string& name) const;
+
+private:
+    std::string lines_;
+};
 
 // Writes raw bytes to `relativePath` under the output tree.
 bool WriteDataBytes(const Context& context, const std::string& relativePath, const std::vector<uint8_t>& bytes);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "AssetSources.h"
 #include "data/FileBytes.h"
@@ -48,16 +49,18 @@ const std::shared_ptr<const std::vector<uint8_t>>& SystemFont()
 
 }  // namespace
 
-bool DrawLabel(TextureData& picture, const std::string& label)
+std::optional<eng::core::RectI> DrawLabel(TextureData& picture, const std::string& label, bool upper)
 {
+    // The upper three fifths, clear of what the game prints over the lower part.
+    const int areaHeight = upper ? picture.height * 3 / 5 : picture.height;
     const auto& trueType = SystemFont();
     const auto text = ToText(label);
     eng::core::FontDescription description;
-    description.size = std::clamp(picture.height * 3 / 5, kSmallestLabel, kLargestLabel);
+    description.size = std::clamp(areaHeight * 3 / 5, kSmallestLabel, kLargestLabel);
     description.outline = 1;
     auto font = eng::core::FontData::Open(description, trueType, kSystemFontFile);
     if (!font) {
-        return false;
+        return std::nullopt;
     }
     auto size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
     // A long label is drawn smaller rather than cut off at the picture's sides.
@@ -66,16 +69,16 @@ bool DrawLabel(TextureData& picture, const std::string& label)
         description.size = std::max(kSmallestLabel, description.size * room / size.X);
         font = eng::core::FontData::Open(description, trueType, kSystemFontFile);
         if (!font) {
-            return false;
+            return std::nullopt;
         }
         size = font->Measure(text, eng::core::WritingDirection::Horizontal, 0);
     }
-    if (size.X > picture.width || size.Y > picture.height) {
+    if (size.X > picture.width || size.Y > areaHeight) {
         std::fprintf(stderr, "demodata: the label \"%s\" does not fit its %d x %d picture even at the smallest size\n",
                      label.c_str(), picture.width, picture.height);
-        return false;
+        return std::nullopt;
     }
-    const int left = (picture.width - size.X) / 2, top = (picture.height - size.Y) / 2;
+    const int left = (picture.width - size.X) / 2, top = (areaHeight - size.Y) / 2;
     std::vector<eng::core::FontData::GlyphQuad> quads;
     font->Layout(text, eng::core::WritingDirection::Horizontal, 0, quads);
     for (const auto& quad : quads) {
@@ -83,7 +86,20 @@ bool DrawLabel(TextureData& picture, const std::string& label)
             Blend(picture, *quad.page, quad.uv, left + static_cast<int>(quad.area.X), top + static_cast<int>(quad.area.Y));
         }
     }
-    return true;
+    return eng::core::RectI{left, top, size.X, size.Y};
+}
+
+void LabelList::Add(const std::string& picture, const TextureData& pixels, const eng::core::RectI& box, const std::string& label)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "\t%d %d\t%d %d %d %d\t", pixels.width, pixels.height, box.X, box.Y, box.Width,
+                  box.Height);
+    lines_ += picture + line + label + "\n";
+}
+
+bool LabelList::Write(const Context& context, const std::string& name) const
+{
+    return WriteDataBytes(context, std::string(kLabelFolder) + "/" + name, {lines_.begin(), lines_.end()});
 }
 
 }  // namespace DemoData

@@ -73,6 +73,7 @@ bool WriteLayouts(const Context& context)
 {
     std::map<std::string, eng::core::ImagePackageDescription> packages;
     std::vector<Placed> placed;
+    LabelList labels;
     for (const auto& record : SourceRecords(context.sources / "engine/layouts.txt")) {
         RecordReader fields(record, "layouts.txt");
         eng::core::ImageElement element;
@@ -86,14 +87,18 @@ bool WriteLayouts(const Context& context)
             return false;
         }
         const auto picture = DrawPlaceholder(element.area.Width, element.area.Height, color);
-        if (fields.Has(13) && !DrawLabel(*picture, fields.Text(12))) {
-            return false;
+        if (fields.Has(13)) {
+            const auto box = DrawLabel(*picture, fields.Text(12));
+            if (!box) {
+                return false;
+            }
+            labels.Add(record[0] + ":" + (record[1] == "-" ? "" : record[1]), *picture, *box, fields.Text(12));
         }
         placed.push_back({ScreenOf(record[0]), record[1], element.area, fields.Has(13)});
         element.picture = eng::core::EncodePng(*picture);
         packages[record[0]].elements.push_back(std::move(element));
     }
-    if (!LabelsStayClear(placed)) {
+    if (!LabelsStayClear(placed) || !labels.Write(context, "Layouts.txt")) {
         return false;
     }
     for (const auto& [path, package] : packages) {

@@ -141,12 +141,14 @@ bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t
 
 bool WritePictures(const Context& context)
 {
+    LabelList labels;
     for (const auto& record : SourceRecords(context.sources / "engine/pictures.txt")) {
         RecordReader fields(record, "pictures.txt");
         const int width = fields.Int(1), height = fields.Int(2);
         const Color color = fields.Color(3);
         const std::string shape = fields.Has(8) ? fields.Text(7) : "";
-        const bool shaped = shape == "band" || shape == "vignette";
+        const bool upper = shape == "upper";
+        const bool shaped = shape == "band" || shape == "vignette" || upper;
         // A sheet's two cell sizes come before the label, so an odd field count ends with a label.
         const bool sheet = !shaped && fields.Has(9);
         const int cellWidth = sheet ? fields.Int(7) : 0;
@@ -158,14 +160,18 @@ bool WritePictures(const Context& context)
                              : shape == "vignette" ? DrawVignette(width, height, color)
                                                    : DrawPlaceholder(width, height, color, cellWidth, cellHeight);
         const bool labelled = shaped ? fields.Has(9) : record.size() % 2 == 0;
-        if (labelled && !DrawLabel(*picture, record.back())) {
-            return false;
+        if (labelled) {
+            const auto box = DrawLabel(*picture, record.back(), upper);
+            if (!box) {
+                return false;
+            }
+            labels.Add(record[0], *picture, *box, record.back());
         }
         if (!WriteDataBytes(context, record[0], eng::core::EncodePng(*picture))) {
             return false;
         }
     }
-    return true;
+    return labels.Write(context, "Pictures.txt");
 }
 
 }  // namespace DemoData

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "rts/TextConversion.h"
 
@@ -15,20 +19,41 @@ using eng::core::DrawRecord;
 constexpr float kSlack = 0.5f;
 // Glyph boxes of neighbouring lines may touch; an overlap must be larger than this both ways.
 constexpr float kOverlapSlack = 1.0f;
+// A text closer than this to a side of its panel reads as sitting on the panel's border. (Above
+// and below, the font's box has room of its own beyond the glyphs.)
+constexpr float kSideMargin = 1.5f;
+// Two texts of one line closer than this share of the line's height read as one run of words.
+constexpr float kWordGapShare = 0.5f;
+// A picture may be drawn whole at another size; a different shape means a part of it is shown.
+constexpr float kShapeTolerance = 0.02f;
 
 struct Box {
     float left, top, right, bottom;
 
+    float Width() const { return right - left; }
+    float Height() const { return bottom - top; }
     bool Contains(const Box& inner) const
     {
         return inner.left >= left - kSlack && inner.top >= top - kSlack && inner.right <= right + kSlack &&
                inner.bottom <= bottom + kSlack;
+    }
+    bool ClearOfSides(const Box& inner) const
+    {
+        return inner.left >= left + kSideMargin - kSlack && inner.right <= right - kSideMargin + kSlack;
     }
     bool HasPoint(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
     bool Overlaps(const Box& other) const
     {
         return std::min(right, other.right) - std::max(left, other.left) > kOverlapSlack &&
                std::min(bottom, other.bottom) - std::max(top, other.top) > kOverlapSlack;
+    }
+    // On one line (sharing more than half the lower box's height) with less than a word's gap between.
+    bool RunsInto(const Box& other) const
+    {
+        const float line = std::min(Height(), other.Height());
+        const float shared = std::min(bottom, other.bottom) - std::max(top, other.top);
+        const float gap = std::max(left, other.left) - std::min(right, other.right);
+        return shared > line / 2 && gap < line * kWordGapShare;
     }
     bool operator==(const Box&) const = default;
 };
@@ -45,27 +70,89 @@ Box BoxOf(const DrawRecord& draw)
     return box;
 }
 
+std::string Place(const Box& box)
+{
+    char place[96];
+    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", box.left, box.top, box.right, box.bottom);
+    return place;
+}
+
 bool Visible(const DrawRecord& draw)
 {
     return std::any_of(draw.colors.begin(), draw.colors.end(), [](const auto& color) { return color.A != 0; });
 }
 
-bool IsShownText(const DrawRecord& draw)
+bool IsShownPicture(const DrawRecord& draw)
 {
-    return draw.kind == DrawRecord::Kind::Text && !draw.text.empty() && Visible(draw) && BoxOf(draw).right > BoxOf(draw).left;
+    return draw.kind == DrawRecord::Kind::Sprite && Visible(draw);
 }
 
-std::string Describe(const DrawRecord& draw)
+// A text as the player reads it: drawn by a font, or written into a picture.
+struct Shown {
+    size_t draw;  // the text's draw, or the picture's that carries it
+    Box box;
+    std::u16string text;
+    bool written;  // into a picture
+
+    std::string Describe(const std::vector<DrawRecord>& draws) const
+    {
+        return "\"" + RTS::Utf16ToUtf8String(text) + "\" at " + Place(box) +
+               (written ? " (written in " + draws[draw].texture + ")" : "");
+    }
+};
+
+// The label of a picture drawn whole, where it lands on the screen; none for a part of a picture.
+std::optional<Box> LabelOnScreen(const DrawRecord& draw, const PictureLabel& label)
 {
-    const Box box = BoxOf(draw);
-    char place[96];
-    std::snprintf(place, sizeof place, " at (%.0f, %.0f)-(%.0f, %.0f)", box.left, box.top, box.right, box.bottom);
-    return "\"" + RTS::Utf16ToUtf8String(draw.text) + "\"" + place;
+    const Box quad = BoxOf(draw);
+    if (label.pictureWidth <= 0 || label.pictureHeight <= 0) {
+        return std::nullopt;
+    }
+    const float sx = quad.Width() / label.pictureWidth, sy = quad.Height() / label.pictureHeight;
+    if (!(sx > 0 && sy > 0) || std::abs(sx - sy) > kShapeTolerance * std::max(sx, sy)) {
+        return std::nullopt;
+    }
+    return Box{quad.left + label.left * sx, quad.top + label.top * sy, quad.left + (label.left + label.width) * sx,
+               quad.top + (label.top + label.height) * sy};
+}
+
+// Covered whole by a picture laid over it on purpose: of a layer above (a dialog over its screen)
+// or of a higher priority on its layer (a conversation's window over the HUD).
+bool HiddenByOverlay(const std::vector<DrawRecord>& draws, size_t index, const Box& box)
+{
+    const DrawRecord& under = draws[index];
+    for (size_t j = index + 1; j < draws.size(); ++j) {
+        const DrawRecord& over = draws[j];
+        if ((over.layer > under.layer || over.priority > under.priority) && IsShownPicture(over) && BoxOf(over).Contains(box)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Shown> ShownTexts(const std::vector<DrawRecord>& draws, const PictureLabels& labels)
+{
+    std::vector<Shown> shown;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const DrawRecord& draw = draws[i];
+        if (draw.kind == DrawRecord::Kind::Text && !draw.text.empty() && Visible(draw) &&
+            BoxOf(draw).right > BoxOf(draw).left) {
+            shown.push_back({i, BoxOf(draw), draw.text, false});
+        } else if (IsShownPicture(draw)) {
+            if (const auto label = labels.find(draw.texture); label != labels.end()) {
+                if (const auto box = LabelOnScreen(draw, label->second)) {
+                    shown.push_back({i, *box, label->second.text, true});
+                }
+            }
+        }
+    }
+    std::erase_if(shown, [&draws](const Shown& text) { return HiddenByOverlay(draws, text.draw, text.box); });
+    return shown;
 }
 
 // The picture a text starts on: the last visible quad of its layer drawn before it under the top
 // left of its first character; none when it starts on the bare screen.
-const DrawRecord* PanelOf(const std::vector<DrawRecord>& draws, size_t textIndex)
+std::optional<size_t> PanelOf(const std::vector<DrawRecord>& draws, size_t textIndex)
 {
     const Box text = BoxOf(draws[textIndex]);
     for (size_t i = textIndex; i-- > 0;) {
@@ -73,41 +160,128 @@ const DrawRecord* PanelOf(const std::vector<DrawRecord>& draws, size_t textIndex
         if (draw.layer != draws[textIndex].layer) {
             break;
         }
-        if (draw.kind == DrawRecord::Kind::Sprite && Visible(draw) && BoxOf(draw).HasPoint(text.left + 1, text.top + 1)) {
-            return &draw;
+        if (IsShownPicture(draw) && BoxOf(draw).HasPoint(text.left + 1, text.top + 1)) {
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+std::string PanelProblem(const std::vector<DrawRecord>& draws, const Shown& text)
+{
+    const auto panelIndex = text.written ? std::nullopt : PanelOf(draws, text.draw);
+    if (!panelIndex) {
+        return {};
+    }
+    const DrawRecord& panel = draws[*panelIndex];
+    const Box frame = BoxOf(panel);
+    const std::string named = " its panel " + panel.texture + " " + Place(frame);
+    if (!frame.Contains(text.box)) {
+        return text.Describe(draws) + " runs out of" + named;
+    }
+    if (!frame.ClearOfSides(text.box)) {
+        return text.Describe(draws) + " touches the border of" + named;
+    }
+    // A picture laid on the panel after it, which the text starts beside and runs onto.
+    for (size_t i = *panelIndex + 1; i < text.draw; ++i) {
+        const Box over = BoxOf(draws[i]);
+        if (IsShownPicture(draws[i]) && over.Overlaps(text.box) && !over.Contains(text.box)) {
+            return text.Describe(draws) + " runs onto " + draws[i].texture + " " + Place(over) + ", laid over" + named;
+        }
+    }
+    return {};
+}
+
+// The first picture of the text's layer drawn after it over it at the same priority (pictures over
+// pictures and their words are the layouts' business: a gauge may cover its picture). A higher
+// priority lays a picture over the layer on purpose (a conversation over the HUD); so do the
+// overlays as wide as the screen.
+std::string CoverProblem(const std::vector<DrawRecord>& draws, const Shown& text, float width)
+{
+    const DrawRecord& under = draws[text.draw];
+    for (size_t j = text.draw + 1; j < draws.size(); ++j) {
+        const DrawRecord& draw = draws[j];
+        if (draw.layer != under.layer || draw.priority > under.priority) {
+            break;
+        }
+        const Box box = BoxOf(draw);
+        if (IsShownPicture(draw) && box.Width() < width - kSlack && box.Overlaps(text.box)) {
+            return "the picture " + (draw.texture.empty() ? std::string("(plain)") : draw.texture) + " at " + Place(box) +
+                   " is drawn over " + text.Describe(draws);
+        }
+    }
+    return {};
+}
+
+// Texts of one layer only: those of a layer below move under it (a damage number under the HUD).
+std::string PairProblem(const std::vector<DrawRecord>& draws, const Shown& a, const Shown& b)
+{
+    if (draws[a.draw].layer != draws[b.draw].layer) {
+        return {};
+    }
+    // A text drawn twice in one place (a shadow, an outline) is one text.
+    if (a.text == b.text && a.box == b.box) {
+        return {};
+    }
+    if (a.box.Overlaps(b.box)) {
+        return a.Describe(draws) + " and " + b.Describe(draws) + " overlap";
+    }
+    // Words written in two pictures each keep to their own picture's frame.
+    if (!(a.written && b.written) && a.box.RunsInto(b.box)) {
+        return a.Describe(draws) + " and " + b.Describe(draws) + " run into each other";
+    }
+    return {};
 }
 
 }  // namespace
 
-std::vector<std::string> LayoutProblems(const std::vector<DrawRecord>& draws, float width, float height)
+PictureLabels ReadPictureLabels(const std::filesystem::path& folder)
+{
+    PictureLabels labels;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string picture, size, box, text;
+            if (!std::getline(fields, picture, '\t') || !std::getline(fields, size, '\t') || !std::getline(fields, box, '\t') ||
+                !std::getline(fields, text)) {
+                continue;
+            }
+            PictureLabel label;
+            std::istringstream sizes(size), place(box);
+            if (sizes >> label.pictureWidth >> label.pictureHeight && place >> label.left >> label.top >> label.width >> label.height) {
+                label.text = RTS::AStringFromCString(text.c_str());
+                labels[picture] = std::move(label);
+            }
+        }
+    }
+    return labels;
+}
+
+std::vector<std::string> LayoutProblems(const std::vector<DrawRecord>& draws, float width, float height,
+                                        const PictureLabels& labels)
 {
     std::vector<std::string> problems;
+    const auto add = [&problems](std::string problem) {
+        if (!problem.empty()) {
+            problems.push_back(std::move(problem));
+        }
+    };
     const Box screen{0, 0, width, height};
-    for (size_t i = 0; i < draws.size(); ++i) {
-        if (!IsShownText(draws[i])) {
-            continue;
+    const std::vector<Shown> texts = ShownTexts(draws, labels);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (!screen.Contains(texts[i].box)) {
+            add(texts[i].Describe(draws) + " is cut by the screen's edge");
+        } else {
+            add(PanelProblem(draws, texts[i]));
         }
-        const Box box = BoxOf(draws[i]);
-        if (!screen.Contains(box)) {
-            problems.push_back(Describe(draws[i]) + " is cut by the screen's edge");
-        } else if (const DrawRecord* panel = PanelOf(draws, i); panel != nullptr && !BoxOf(*panel).Contains(box)) {
-            const Box frame = BoxOf(*panel);
-            char place[96];
-            std::snprintf(place, sizeof place, " (%.0f, %.0f)-(%.0f, %.0f)", frame.left, frame.top, frame.right, frame.bottom);
-            problems.push_back(Describe(draws[i]) + " runs out of its panel " + panel->texture + place);
+        if (!texts[i].written) {
+            add(CoverProblem(draws, texts[i], width));
         }
-        for (size_t j = i + 1; j < draws.size(); ++j) {
-            if (!IsShownText(draws[j]) || !box.Overlaps(BoxOf(draws[j]))) {
-                continue;
-            }
-            // A text drawn twice in one place (a shadow, an outline) is one text.
-            if (draws[j].text == draws[i].text && BoxOf(draws[j]) == box) {
-                continue;
-            }
-            problems.push_back(Describe(draws[i]) + " and " + Describe(draws[j]) + " overlap");
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            add(PairProblem(draws, texts[i], texts[j]));
         }
     }
     return problems;

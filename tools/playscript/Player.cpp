@@ -308,7 +308,10 @@ std::optional<int32_t> CountInBattle(const std::string& what)
 }  // namespace
 
 Player::Player(Options options, Script script)
-    : options_(std::move(options)), gameFiles_(LocateGameFiles(options_.gameDir.string())), script_(std::move(script))
+    : options_(std::move(options)),
+      gameFiles_(LocateGameFiles(options_.gameDir.string())),
+      script_(std::move(script)),
+      labels_(ReadPictureLabels(std::filesystem::path(KW_DEMO_DATA_DIR) / "Fixtures" / "Labels"))
 {
 }
 
@@ -742,8 +745,14 @@ std::string Player::ProblemOf(const Line& line)
 
 std::string Player::LayoutProblem() const
 {
+    auto draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
+    // The battle's field, its first layer, is drawn through the camera: its texts (damage numbers,
+    // rewards) stand in the field's pixels, not the screen's, and move with the fight.
+    if (dynamic_cast<Kw::Game::Battle*>(eng::Engine::GetCurrentScene().get()) != nullptr) {
+        std::erase_if(draws, [](const eng::core::DrawRecord& draw) { return draw.layer == 0; });
+    }
     std::string problem;
-    for (const auto& fault : LayoutProblems(eng::Engine::GetCore()->GetRecorder()->GetDraws(), kScreenWidth, kScreenHeight)) {
+    for (const auto& fault : LayoutProblems(draws, kScreenWidth, kScreenHeight, labels_)) {
         problem += (problem.empty() ? "" : "; ") + fault;
     }
     return problem;

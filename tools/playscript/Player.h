@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrameMeter.h"
+#include "LayoutCheck.h"
 #include "LocalRooms.h"
 #include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
@@ -93,6 +94,7 @@ private:
     std::vector<std::string> letGoThisFrame_;
     std::vector<std::string> sounds_;
     size_t soundCursor_ = 0;
+    PictureLabels labels_;  // the words of the generated pictures, for the layout check
     int checks_ = 0;
     int failures_ = 0;
 };
