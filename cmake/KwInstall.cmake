@@ -12,6 +12,12 @@ file(RELATIVE_PATH KW_INSTALLED_LIBRARY_FROM_BIN /${KW_INSTALL_BIN_DIR} /${KW_IN
 # Called once the targets exist.
 function(kw_install_game)
   install(PROGRAMS $<TARGET_FILE:game> DESTINATION ${KW_INSTALL_BIN_DIR} RENAME ${KW_GAME_NAME})
+  # A stripping install (cpack, `cmake --install --strip`) strips the targets it installs, but the
+  # executable goes in as a renamed file, so it is stripped here the way a target would be.
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KW_INSTALL_BIN_DIR}/${KW_GAME_NAME}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
   install(TARGETS Engine_core LIBRARY DESTINATION ${KW_INSTALL_LIBRARY_DIR})
   install(FILES ${KW_GAME_DIR}/Data.pack ${KW_GAME_DIR}/Data01.pack DESTINATION ${KW_INSTALL_DATA_DIR})
   install(FILES ${KW_GAME_DIR}/${KW_GAME_NAME}.png DESTINATION share/icons/hicolor/128x128/apps)
@@ -34,4 +40,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the OpenGL dispatch and Mesa's drivers, and the
 # font the game's message boxes draw with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, fonts-ipafont-gothic")
+# `man 6 isodefence` reads the page with man-db, which a minimal Debian lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db")
 include(CPack)

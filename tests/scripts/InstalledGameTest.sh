@@ -25,6 +25,11 @@ for file in games/isodefence lib/isodefence/libEngine_core.so share/games/isodef
     share/icons/hicolor/128x128/apps/isodefence.png share/man/man6/isodefence.6; do
   [ -e "$root/usr/$file" ] || fail "the package lacks /usr/$file"
 done
+# Stripped: the debug information (nearly all of an unstripped executable) stays in the build.
+for binary in games/isodefence lib/isodefence/libEngine_core.so; do
+  readelf -S -W "$root/usr/$binary" | grep -Eq ' \.(debug_[a-z_]+|symtab) ' &&
+    fail "/usr/$binary in the package is not stripped"
+done
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data"
 "$playscript" --game "$root/usr/games" --shots "$scratch" "$script" || fail "the story run on the installed game failed"

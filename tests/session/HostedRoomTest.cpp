@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "data/SaveData.h"
 #include "model/client/World.h"
 #include "model/common/ClientCommands.h"
 #include "model/common/ServerCommands.h"
@@ -149,6 +155,24 @@ TEST_F(HostedRoomTest, AnOnlineGameRefusesTheDebugCommands)
         Frame();
     }
     EXPECT_LT(room.Guest().GetWorld()->GetSpellGauge(0, 0), 400);
+}
+
+// The demo sessions save into a file of their process in the temporary folder; it goes when the
+// process ends, so that a test run leaves nothing there.
+TEST(DemoDataTest, TheSaveFileGoesWhenTheProcessEnds)
+{
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const bool saved = Testing::PrepareDemoData(KW_DEMO_DATA_DIR) && SaveData::Instance().Save() &&
+                           std::filesystem::exists(SaveData::Instance().Path());
+        std::exit(saved ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child could not save";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(child) + ".dat")));
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST_F(GameExecutableTest, WithoutADisplayItStopsWithAClearError)
     const std::string text = Errors();
     EXPECT_EQ(code, 1);
     EXPECT_NE(text.find("no display to show the window on"), std::string::npos) << text;
+    EXPECT_NE(text.find("xvfb-run -a scripts/play"), std::string::npos) << text;
     EXPECT_NE(text.find("Error\n初期化に失敗しました。画面がないか、OpenGL 3.3"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(saveFile));
 }

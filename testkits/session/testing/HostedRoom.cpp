@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "data/FileBytes.h"
@@ -22,6 +23,22 @@ constexpr int32_t kMaxReferences = 200'000;
 constexpr size_t kMaxWaitingEvents = 100'000;
 // Frames without a game after which the host starts one.
 constexpr int kIdleFramesBeforeStart = 30;
+
+// The save file of this process's demo sessions, in the temporary folder, removed when the process
+// ends so that test runs leave nothing behind.
+class ScratchSaveFile {
+public:
+    ScratchSaveFile() : path(std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(::getpid()) + ".dat")) {}
+    ~ScratchSaveFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    ScratchSaveFile(const ScratchSaveFile&) = delete;
+    ScratchSaveFile& operator=(const ScratchSaveFile&) = delete;
+
+    const std::filesystem::path path;
+};
 
 }  // namespace
 
@@ -49,7 +66,8 @@ bool PrepareDemoData(const std::string& dataDirectory)
 {
     static const bool loaded = Game::Demo::LoadDemoParameters(dataDirectory);
     SaveData& save = SaveData::Instance();
-    save.SetPath((std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(::getpid()) + ".dat")).string());
+    static const ScratchSaveFile saveFile;
+    save.SetPath(saveFile.path.string());
     for (const uint16_t route : {u'F', u'T'}) {
         for (int32_t chapter = 1; chapter <= 6; ++chapter) {
             for (int32_t difficulty = 0; difficulty <= 3; ++difficulty) {
