@@ -120,17 +120,23 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
     if (unread() > kUnreadLimit) {
         broken_ = true;  // it does not read what it is sent
     }
-    markPending();
+    // What it is sent while it is serviced goes with the service's flush; being serviced again for
+    // it would hand the client a fresh share.
+    if (!servicing_) {
+        markPending();
+    }
 }
 
 void TcpClientLink::service()
 {
     serviced();
+    servicing_ = true;
     unitsLeft_ = kUnitsPerService;
     bytesLeft_ = kBytesPerService;
     takeUnits();
     receive();
     flush();
+    servicing_ = false;
 }
 
 void TcpClientLink::receive()

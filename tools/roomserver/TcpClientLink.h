@@ -75,6 +75,7 @@ private:
     bool heldBack_ = false;
     bool initAnswered_ = false;
     bool broken_ = false;
+    bool servicing_ = false;
 };
 
 }  // namespace RoomServer
