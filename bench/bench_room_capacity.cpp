@@ -28,14 +28,23 @@
 //
 // IdleService: the service with no client for five seconds; idle_cpu_pct, its CPU time as a share
 // of one core (target at most 1, idle_cpu_target_pct).
+//
+// ServiceMemory: the service's resident memory when started (start_mb), with 5,000 idle TCP and
+// 5,000 idle UDP clients (idle_links_mb), at the peak of 50,000 UDP connects from as many
+// addresses that never answer (stray_connects_peak_mb), and 12 s after all of them went
+// (after_mb).
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +57,10 @@
 #include <vector>
 
 #include "cloud/common/ValueObject.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
 #include "roomserver/RoomService.h"
+#include "session/network/NativeSocket.h"
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
@@ -308,6 +320,88 @@ void IdleService(benchmark::State& state)
     }
 }
 BENCHMARK(IdleService)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The resident memory of another process, in megabytes.
+double ProcessMegabytes(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// What the service keeps for idle links and for connects that never go further, and what it
+// keeps once they are gone.
+void ServiceMemory(benchmark::State& state)
+{
+    constexpr size_t kIdle = 5000;
+    constexpr size_t kStrayConnects = 50000;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ServiceProcess service;
+    for (auto _ : state) {
+        state.counters["start_mb"] = ProcessMegabytes(service.id());
+        {
+            // Idle clients: TCP sockets that sent their init request, UDP clients connected.
+            const std::string name = service.nameTcp();
+            const auto port = static_cast<uint16_t>(std::stoi(name.substr(name.find(':') + 1)));
+            std::vector<Network::NativeSocket> streams;
+            const std::vector<uint8_t> init{0xFB, 0, 0, 0, 8, 0, 1, 0xF3};
+            for (size_t i = 0; i < kIdle; ++i) {
+                streams.push_back(Network::NativeSocket::Connect("127.0.0.1", port, 1000));
+                streams.back().Send(init);
+            }
+            std::vector<std::unique_ptr<RawClient>> clients;
+            for (size_t first = 0; first < kIdle; first += 250) {
+                std::vector<RawClient*> batch;
+                for (size_t i = first; i < first + 250; ++i) {
+                    clients.push_back(makeClient(Transport::Udp));
+                    clients.back()->connect(service.gameUdp());
+                    batch.push_back(clients.back().get());
+                }
+                runUntil(nullptr, batch, [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
+                         kSetUpPatience);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            state.counters["idle_links_mb"] = ProcessMegabytes(service.id());
+            for (const auto& client : clients) {
+                client->disconnect();
+                client->service();
+            }
+        }
+        // Connects from as many addresses that never answer what the service sends back.
+        const std::string game = service.gameUdp();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(std::stoi(game.substr(game.find(':') + 1))));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::array<uint8_t, Cloud::Wire::Internal::Datagram::kMaxSize> connect{};
+        const Cloud::Wire::Internal::EnetCommand command = Cloud::Wire::Internal::EnetCommand::connect(20);
+        command.serialize(connect.data() + Cloud::Wire::Internal::Datagram::kHeaderSize);
+        const size_t length = Cloud::Wire::Internal::Datagram::kHeaderSize + command.serializedSize();
+        Cloud::Wire::Internal::DatagramHeader header;
+        header.commandCount = 1;
+        double peak = 0;
+        for (size_t i = 0; i < kStrayConnects; ++i) {
+            header.challenge = static_cast<uint32_t>(i);
+            Cloud::Wire::Internal::Datagram::finish(connect.data(), length, header);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ::sendto(socket, connect.data(), length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            ::close(socket);
+            if (i % 5000 == 0) peak = std::max(peak, ProcessMegabytes(service.id()));
+        }
+        state.counters["stray_connects_peak_mb"] = std::max(peak, ProcessMegabytes(service.id()));
+        // Until every link has been given up and swept.
+        std::this_thread::sleep_for(std::chrono::seconds(12));
+        state.counters["after_mb"] = ProcessMegabytes(service.id());
+        state.SetIterationTime(1);
+    }
+}
+BENCHMARK(ServiceMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(RoomCapacity)->Arg(25)->Arg(100)->Arg(250)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
