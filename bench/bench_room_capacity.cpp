@@ -36,7 +36,6 @@
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -337,11 +336,7 @@ void ServiceMemory(benchmark::State& state)
 {
     constexpr size_t kIdle = 5000;
     constexpr size_t kStrayConnects = 50000;
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    RoomService::raiseDescriptorLimit();
     ServiceProcess service;
     for (auto _ : state) {
         state.counters["start_mb"] = ProcessMegabytes(service.id());

@@ -23,7 +23,6 @@
 // delivered (the share of the events raised that arrived), logins, failed_logins (no answer
 // within five seconds, or a refusal; target 0) and login_max_ms.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -367,17 +366,6 @@ private:
 
 enum class Flood { None, LargeRequests, PropertyUpdates, IdleLinks };
 
-// Each TCP client, and the service's end of it, takes a descriptor: ten thousand idle links need
-// more than the usual soft limit.
-void RaiseDescriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 void HonestPair(benchmark::State& state)
 {
     constexpr auto kDrive = std::chrono::seconds(5);
@@ -386,7 +374,7 @@ void HonestPair(benchmark::State& state)
     constexpr int kLargeEntries = 32000;
     constexpr auto kUpdatePeriod = std::chrono::microseconds(1000000 / 290);
     const auto flood = static_cast<Flood>(state.range(0));
-    RaiseDescriptorLimit();
+    RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
         Run run;
         std::unique_ptr<IdleCrowd> crowd;

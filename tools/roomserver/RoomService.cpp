@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -151,6 +152,15 @@ void RoomService::setDatagramFilter(const ServerPort::DatagramFilter& filter)
 {
     for (ServerPort* server : {&name_, &master_, &game_}) {
         server->setDatagramFilter(filter);
+    }
+}
+
+void RoomService::raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 

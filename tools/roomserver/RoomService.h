@@ -97,6 +97,10 @@ public:
     // set before start.
     void setDatagramFilter(const ServerPort::DatagramFilter& filter);
 
+    // Raises this process's soft limit of open files to its hard one: each TCP client holds a
+    // descriptor, and a service (or a test of it) for thousands needs more than the usual 1,024.
+    static void raiseDescriptorLimit();
+
     size_t roomCount() const { return rooms_.size(); }
     size_t linkCount() const;
 

@@ -1,8 +1,6 @@
 // The local room service on its own: `roomserver [--datagram-encryption]`. It prints the name
 // server's addresses and serves until it is interrupted.
 #include <chrono>
-#include <sys/resource.h>
-
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -19,17 +17,6 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-// Each TCP client holds a descriptor: a service for thousands of them needs more than the
-// usual soft limit of 1024.
-void raiseDescriptorLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -43,7 +30,7 @@ int main(int argc, char** argv)
     if (const auto exit = args.Finish()) {
         return *exit;
     }
-    raiseDescriptorLimit();
+    RoomServer::RoomService::raiseDescriptorLimit();
     RoomServer::RoomService service;
     service.setDatagramEncryption(datagramEncryption);
     if (!service.valid()) {
