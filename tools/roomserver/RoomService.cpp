@@ -287,10 +287,20 @@ void RoomService::stop()
 void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size_t length)
 {
     Session& session = sessions_[&link];
+    payer_ = &session;
+    serve(role, link, session, bytes, length);
+    payer_ = nullptr;
+}
+
+void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
+{
     // The budgets are spent before the request is read, so that a client beyond them costs no
-    // more than its refusals.
+    // more than its refusals, which are read only as far as the operation's code.
     if (!spendRequest(session, length)) {
-        refuseUnread(role, link, session, bytes, length);
+        if (const std::optional<Request> refused = RequestCodec::decodeCode(bytes, length, session.cipher())) {
+            Context context{role, link, session, refused->operation, refused->encrypted};
+            refuse(context, ReturnCode::LimitReached, u"too many requests");
+        }
         return;
     }
     // A message that does not read is dropped, as the client drops one of ours that does not.
@@ -299,24 +309,17 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
         return;
     }
     Context context{role, link, session, request->operation, request->encrypted};
-    payer_ = &session;
-    answer(context, *request);
-    payer_ = nullptr;
-}
-
-void RoomService::answer(Context& context, const Request& request)
-{
-    if (request.tableTooLarge) {
+    if (request->tableTooLarge) {
         refuse(context, ReturnCode::LimitReached, u"too many properties");
         return;
     }
-    if (request.internal) {
+    if (request->internal) {
         exchangeKeys(context);
         return;
     }
     for (const Route& route : kRoutes) {
-        if (route.role == context.role && route.code == request.operation.getOperationCode()) {
-            if (route.needsAuthentication && !context.session.authenticated) {
+        if (route.role == role && route.code == request->operation.getOperationCode()) {
+            if (route.needsAuthentication && !session.authenticated) {
                 refuse(context, ReturnCode::NotAuthenticated, u"authenticate first");
             } else {
                 (this->*route.handler)(context);
@@ -325,18 +328,6 @@ void RoomService::answer(Context& context, const Request& request)
         }
     }
     refuse(context, ReturnCode::UnknownOperation, u"operation not served here");
-}
-
-void RoomService::refuseUnread(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
-{
-    const std::optional<Request> request = RequestCodec::decodeCode(bytes, length, session.cipher());
-    if (!request) {
-        return;
-    }
-    Context context{role, link, session, request->operation, request->encrypted};
-    payer_ = &session;
-    refuse(context, ReturnCode::LimitReached, u"too many requests");
-    payer_ = nullptr;
 }
 
 void RoomService::sendTo(ClientLink& link, const Bytes& message)

@@ -177,16 +177,15 @@ private:
 
     ServerPort& port(Role role);
     const ServerPort& port(Role role) const;
-    // Routes a request that was read to its handler.
-    void answer(Context& context, const Request& request);
+    // Answers one message of the client: refused for its budgets, dropped when it does not read,
+    // or routed to the handler of its operation.
+    void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     void respond(Context& context, Cloud::Wire::OperationResponse response);
     void refuse(Context& context, int16_t returnCode, const char16_t* message);
     // Whether the client's budgets hold one more request of that many bytes; spends them if so.
     bool spendRequest(Session& session, size_t length);
     // Sends the message, charged to the client whose request is being answered.
     void sendTo(ClientLink& link, const Bytes& message);
-    // Answers a request refused for the client's budgets, reading no more of it than its code.
-    void refuseUnread(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     // Whether another connection that logged in with the secret is in a room.
     bool secretInRoomElsewhere(const ClientLink& link, const std::string& secret) const;
     // Whether a client may keep a table of that size; answers the refusal when not.
