@@ -134,19 +134,37 @@ void ServerPort::receiveDatagrams()
 
 UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender)
 {
-    auto& link = udpLinks_[keyOf(sender)];
-    if (link) {
-        return link.get();
+    const uint64_t key = keyOf(sender);
+    if (const auto found = udpLinks_.find(key); found != udpLinks_.end()) {
+        return found->second.get();
     }
     if (halfOpen_ >= kMaxHalfOpen) {
-        udpLinks_.erase(keyOf(sender));
-        return nullptr;
+        trimHalfOpen(true);
     }
-    link = std::make_unique<UdpClientLink>(clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
+    auto link = std::make_unique<UdpClientLink>(clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     ++halfOpen_;
-    return link.get();
+    opened_.emplace_back(key, link.get());
+    return udpLinks_.emplace(key, std::move(link)).first->second.get();
+}
+
+void ServerPort::trimHalfOpen(bool evict)
+{
+    while (!opened_.empty()) {
+        const auto [key, opened] = opened_.front();
+        const auto link = udpLinks_.find(key);
+        const bool halfOpen = link != udpLinks_.end() && link->second.get() == opened && !opened->answered();
+        if (halfOpen && !evict) {
+            return;
+        }
+        opened_.pop_front();
+        if (halfOpen) {
+            onClosed_(*link->second);
+            dropDatagramLink(link);
+            return;
+        }
+    }
 }
 
 void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link)
@@ -218,6 +236,7 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
         dropDatagramLink(it);
     }
     closing_.clear();
+    trimHalfOpen(false);
 }
 
 void ServerPort::sweepStreamLinks(size_t part, size_t parts)

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,14 +59,17 @@ public:
     static constexpr size_t kDatagramsPerRelay = 512;
     // Connections one step accepts at most.
     static constexpr size_t kConnectionsPerStep = 256;
-    // UDP links that may be half-open at once; a connect beyond them is dropped, and the client
-    // tries again.
+    // UDP links that may be half-open at once; a connect beyond them takes the place of the
+    // oldest, so that under a flood of connects a client that answers at once still gets in.
     static constexpr size_t kMaxHalfOpen = 4096;
 
 private:
     void receiveDatagrams();
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender);
     void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
+    // Passes over the oldest opened links that are no longer half-open; with `evict`, also lets
+    // go of the oldest that still is.
+    void trimHalfOpen(bool evict);
     void acceptConnections();
     void takeReadyStreams();
     void sweepDatagramLinks(size_t part, size_t parts);
@@ -87,6 +91,9 @@ private:
     // By the client's address and port.
     std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
     size_t halfOpen_ = 0;
+    // The links in the order they were opened, oldest first; those answered or gone since are
+    // passed over.
+    std::deque<std::pair<uint64_t, const UdpClientLink*>> opened_;
     std::unordered_map<ClientLink*, std::unique_ptr<TcpClientLink>> tcpLinks_;
     // The links with something to deliver or send since they were last serviced.
     std::vector<ClientLink*> pending_;
