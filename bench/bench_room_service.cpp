@@ -21,7 +21,8 @@
 // name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
 // the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
 // delivered (the share of the events raised that arrived), logins, failed_logins (no answer
-// within five seconds, or a refusal; target 0) and login_max_ms.
+// within five seconds, or a refusal; target 0), login_max_ms, and the flood's requests sent in
+// all (flood_requests).
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
@@ -151,6 +152,7 @@ public:
                 socket.Send(frames);
                 sent = true;
                 for (auto next = Clock::now(); !repeat.empty() && !stop.stop_requested() && socket.Send(repeat);) {
+                    ++repeats;
                     next += period;
                     std::this_thread::sleep_until(next);
                 }
@@ -163,6 +165,8 @@ public:
         }
 
         std::atomic<bool> sent{false};
+        // How many times the repeated request went.
+        std::atomic<int> repeats{0};
 
     private:
         Bytes frames;
@@ -417,6 +421,7 @@ void HonestPair(benchmark::State& state)
         state.counters["p99_target_ms"] = 50;
         state.counters["delivered"] = driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
         if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
+        if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
     }
 }
 
