@@ -119,9 +119,6 @@ void ServerPort::receiveDatagrams()
         }
         const sockaddr_in sender = udp_.sender();
         UdpClientLink* link = datagramLinkFor(sender);
-        if (link == nullptr) {
-            continue;
-        }
         const bool answered = link->answered();
         link->receive(datagram, length);
         halfOpen_ -= !answered && link->answered() ? 1 : 0;
@@ -170,6 +167,10 @@ void ServerPort::trimHalfOpen(bool evict)
 void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link)
 {
     halfOpen_ -= link->second->answered() ? 0 : 1;
+    // A stray datagram's link goes as soon as it came.
+    if (!opened_.empty() && opened_.back().second == link->second.get()) {
+        opened_.pop_back();
+    }
     // A link that closed in this batch may already wait to be serviced.
     std::erase(pending_, link->second.get());
     udpLinks_.erase(link);
