@@ -56,7 +56,9 @@ public:
     void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
 
     // Datagrams one relay takes at most, so that a flood on one port leaves the others their turn.
-    static constexpr size_t kDatagramsPerRelay = 512;
+    // Many: a busy service on a busy machine may wait milliseconds between wakes, and a wake
+    // that took fewer than arrive meanwhile fell further behind with each one.
+    static constexpr size_t kDatagramsPerRelay = 16384;
     // Connections one step accepts at most.
     static constexpr size_t kConnectionsPerStep = 256;
     // UDP links that may be half-open at once; a connect beyond them takes the place of the
