@@ -25,14 +25,25 @@
 // service_waited_ms, how long in all the service was ready to run but waited for its core while
 // other work on the machine had it (a few such waits of milliseconds each are enough to put
 // every event of those moments, and so p99_ms, above 5).
+//
+// IdleService: the service with no client for five seconds; idle_cpu_pct, its CPU time as a share
+// of one core (target at most 1, idle_cpu_target_pct).
+//
+// ServiceMemory: the service's resident memory when started (start_mb), with 5,000 idle TCP and
+// 5,000 idle UDP clients (idle_links_mb), at the peak of 50,000 UDP connects from as many
+// addresses that never answer (stray_connects_peak_mb), and 12 s after all of them went
+// (after_mb).
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +56,11 @@
 #include <vector>
 
 #include "cloud/common/ValueObject.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
 #include "roomserver/RoomService.h"
+#include "session/network/NativeSocket.h"
+#include "RoomPlayers.h"
 #include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
@@ -59,14 +74,12 @@ using Clock = std::chrono::steady_clock;
 using Role = RoomService::Role;
 using Transport = ClientLink::Transport;
 
-constexpr auto kGamePeriod = std::chrono::microseconds(16667);
 constexpr auto kRun = std::chrono::seconds(5);
-constexpr auto kPass = std::chrono::milliseconds(1);
 constexpr auto kSetUpPatience = std::chrono::seconds(10);
-constexpr size_t kMessageBytes = 100;
-constexpr uint8_t kGameEvent = 1;
 constexpr unsigned kDriverThreads = 4;
 
+using bench::Driven;
+using bench::Percentile;
 using bench::Request;
 
 // The core the service is held to: the last one this process may run on.
@@ -96,13 +109,6 @@ void KeepToCores(bool serviceCore)
         CPU_CLR(service, &cores);
     }
     sched_setaffinity(0, sizeof cores, &cores);
-}
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // User and system time of another process, from its stat line.
@@ -136,59 +142,6 @@ double ProcessWaitSeconds(pid_t process)
         if (stat >> ran >> waiting) waited += static_cast<double>(waiting) * 1e-9;
     }
     return waited;
-}
-
-int64_t Nanoseconds(Clock::time_point time) { return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(); }
-
-// What one driver thread saw.
-struct Driven {
-    std::vector<double> latenciesMs;
-    std::vector<double> gapsMs;
-    int64_t raised = 0;
-    double cpuSeconds = 0;
-};
-
-// The players of some rooms, raised and read by one thread until `end`.
-Driven Drive(const std::vector<RawClient*>& players, Clock::time_point end)
-{
-    KeepToCores(false);
-    Driven driven;
-    const double cpuStart = ThreadCpuSeconds();
-    std::vector<Clock::time_point> next(players.size());
-    const auto start = Clock::now();
-    for (size_t i = 0; i < players.size(); ++i) {
-        next[i] = start + kGamePeriod * static_cast<int>(i % 64) / 64;  // spread over the period
-    }
-    std::vector<unsigned char> content(kMessageBytes, 0x5a);
-    for (auto pass = Clock::now(); pass < end;) {
-        for (size_t i = 0; i < players.size(); ++i) {
-            if (Clock::now() >= next[i]) {
-                const int64_t raisedAt = Nanoseconds(Clock::now());
-                std::memcpy(content.data(), &raisedAt, sizeof raisedAt);
-                players[i]->send(Request(253, {{244, ValueObject<unsigned char>(kGameEvent)},
-                                               {245, ValueObject<const unsigned char*>(content.data(), static_cast<int>(content.size()))}}));
-                ++driven.raised;
-                next[i] += kGamePeriod;
-            }
-            players[i]->service();
-            while (const EventData* event = players[i]->takeEvent(kGameEvent)) {
-                const ValueObject<unsigned char*> received(event->getParameterForCode(245));
-                int64_t raisedAt = 0;
-                if (received.getDataAddress() != nullptr && received.getElementCount() == static_cast<int>(kMessageBytes)) {
-                    std::memcpy(&raisedAt, received.getDataAddress(), sizeof raisedAt);
-                    driven.latenciesMs.push_back(static_cast<double>(Nanoseconds(Clock::now()) - raisedAt) * 1e-6);
-                }
-            }
-            players[i]->forgetTaken();
-        }
-        // Passes start a millisecond apart; one that ran over its millisecond is followed at once.
-        std::this_thread::sleep_until(pass + kPass);
-        const auto next = Clock::now();
-        driven.gapsMs.push_back(std::chrono::duration<double, std::milli>(next - pass).count());
-        pass = next;
-    }
-    driven.cpuSeconds = ThreadCpuSeconds() - cpuStart;
-    return driven;
 }
 
 // The service in a child process, started on its own thread; it stops when this ends.
@@ -301,14 +254,6 @@ private:
     }
 };
 
-double Percentile(std::vector<double> values, double share)
-{
-    if (values.empty()) return 0;
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
-}
-
 void RoomCapacity(benchmark::State& state)
 {
     const auto roomCount = static_cast<size_t>(state.range(0));
@@ -329,7 +274,12 @@ void RoomCapacity(benchmark::State& state)
         const auto end = Clock::now() + kRun;
         {
             std::vector<std::jthread> drivers;
-            for (unsigned t = 0; t < kDriverThreads; ++t) drivers.emplace_back([&, t] { driven[t] = Drive(shares[t], end); });
+            for (unsigned t = 0; t < kDriverThreads; ++t) {
+                drivers.emplace_back([&, t] {
+                    KeepToCores(false);
+                    driven[t] = bench::Drive(shares[t], end);
+                });
+            }
         }
         const double serviceSeconds = ProcessCpuSeconds(rooms.service.id()) - serviceStart;
         const double waitSeconds = ProcessWaitSeconds(rooms.service.id()) - waitStart;
@@ -355,6 +305,99 @@ void RoomCapacity(benchmark::State& state)
         state.counters["delivered"] = raised > 0 ? static_cast<double>(latencies.size()) / static_cast<double>(raised) : 0;
     }
 }
+// The service with no client at all: what waiting costs it.
+void IdleService(benchmark::State& state)
+{
+    ServiceProcess service;
+    for (auto _ : state) {
+        const double start = ProcessCpuSeconds(service.id());
+        std::this_thread::sleep_for(kRun);
+        const double seconds = ProcessCpuSeconds(service.id()) - start;
+        state.SetIterationTime(seconds);
+        state.counters["idle_cpu_pct"] = seconds / std::chrono::duration<double>(kRun).count() * 100;
+        state.counters["idle_cpu_target_pct"] = 1;
+    }
+}
+BENCHMARK(IdleService)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The resident memory of another process, in megabytes.
+double ProcessMegabytes(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// What the service keeps for idle links and for connects that never go further, and what it
+// keeps once they are gone.
+void ServiceMemory(benchmark::State& state)
+{
+    constexpr size_t kIdle = 5000;
+    constexpr size_t kStrayConnects = 50000;
+    RoomService::raiseDescriptorLimit();
+    ServiceProcess service;
+    for (auto _ : state) {
+        state.counters["start_mb"] = ProcessMegabytes(service.id());
+        {
+            // Idle clients: TCP sockets that sent their init request, UDP clients connected.
+            const std::string name = service.nameTcp();
+            const auto port = static_cast<uint16_t>(std::stoi(name.substr(name.find(':') + 1)));
+            std::vector<Network::NativeSocket> streams;
+            const std::vector<uint8_t> init{0xFB, 0, 0, 0, 8, 0, 1, 0xF3};
+            for (size_t i = 0; i < kIdle; ++i) {
+                streams.push_back(Network::NativeSocket::Connect("127.0.0.1", port, 1000));
+                streams.back().Send(init);
+            }
+            std::vector<std::unique_ptr<RawClient>> clients;
+            for (size_t first = 0; first < kIdle; first += 250) {
+                std::vector<RawClient*> batch;
+                for (size_t i = first; i < first + 250; ++i) {
+                    clients.push_back(makeClient(Transport::Udp));
+                    clients.back()->connect(service.gameUdp());
+                    batch.push_back(clients.back().get());
+                }
+                runUntil(nullptr, batch, [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
+                         kSetUpPatience);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            state.counters["idle_links_mb"] = ProcessMegabytes(service.id());
+            for (const auto& client : clients) {
+                client->disconnect();
+                client->service();
+            }
+        }
+        // Connects from as many addresses that never answer what the service sends back.
+        const std::string game = service.gameUdp();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(std::stoi(game.substr(game.find(':') + 1))));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::array<uint8_t, Cloud::Wire::Internal::Datagram::kMaxSize> connect{};
+        const Cloud::Wire::Internal::EnetCommand command = Cloud::Wire::Internal::EnetCommand::connect(20);
+        command.serialize(connect.data() + Cloud::Wire::Internal::Datagram::kHeaderSize);
+        const size_t length = Cloud::Wire::Internal::Datagram::kHeaderSize + command.serializedSize();
+        Cloud::Wire::Internal::DatagramHeader header;
+        header.commandCount = 1;
+        double peak = 0;
+        for (size_t i = 0; i < kStrayConnects; ++i) {
+            header.challenge = static_cast<uint32_t>(i);
+            Cloud::Wire::Internal::Datagram::finish(connect.data(), length, header);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ::sendto(socket, connect.data(), length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            ::close(socket);
+            if (i % 5000 == 0) peak = std::max(peak, ProcessMegabytes(service.id()));
+        }
+        state.counters["stray_connects_peak_mb"] = std::max(peak, ProcessMegabytes(service.id()));
+        // Until every link has been given up and swept.
+        std::this_thread::sleep_for(std::chrono::seconds(12));
+        state.counters["after_mb"] = ProcessMegabytes(service.id());
+        state.SetIterationTime(1);
+    }
+}
+BENCHMARK(ServiceMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(RoomCapacity)->Arg(25)->Arg(100)->Arg(250)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,20 @@
 // LobbyFlood/N: with 190 rooms open, a client sends N lobby requests at once.
 // EventFlood/N: a player of a room of eight sends N events of 0.9 MB to the whole room; the other
 // seven read them.
+//
+// HonestPair/F: two players of a room over UDP raise 100-byte game events for each other 60 times
+// a second (as bench_room_capacity's players do), for a second while F starts and then for five
+// measured seconds while it goes on: 0 nothing (the
+// quiet figures), 1 large requests (a client sends room property changes of 32,000 keys, 224 kB
+// frames, as fast as the service reads them), 2 property updates (a third member of the pair's
+// room sends a 999-entry update of its own properties 290 times a second, within the request
+// budget), 3 idle links (5,000 TCP and 5,000 UDP clients connected to the game server, sending
+// only their keep-alives). Meanwhile a new client logs in every half second: a secret from the
+// name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
+// the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
+// delivered (the share of the events raised that arrived), logins, failed_logins (no answer
+// within five seconds, or a refusal; target 0), login_max_ms, and the flood's requests sent in
+// all (flood_requests).
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
@@ -26,6 +40,7 @@
 #include "cloud/wire/Messages.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
+#include "RoomPlayers.h"
 #include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
@@ -56,10 +71,10 @@ public:
     Run() { service.start(); }
     ~Run() { service.stop(); }
 
-    std::unique_ptr<RawClient> Connected(Role role)
+    std::unique_ptr<RawClient> Connected(Role role, ClientLink::Transport transport = ClientLink::Transport::Tcp)
     {
-        auto client = makeClient(ClientLink::Transport::Tcp);
-        client->connect(service.address(role, ClientLink::Transport::Tcp));
+        auto client = makeClient(transport);
+        client->connect(service.address(role, transport));
         runUntil(nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
         return client;
     }
@@ -74,10 +89,10 @@ public:
     }
 
     // A client that created (or joined) the room on the game server.
-    std::unique_ptr<RawClient> InRoom(const std::u16string& room)
+    std::unique_ptr<RawClient> InRoom(const std::u16string& room, ClientLink::Transport transport = ClientLink::Transport::Tcp)
     {
         const JString secret = Secret();
-        auto client = Connected(Role::Game);
+        auto client = Connected(Role::Game, transport);
         Ask(*client, Request(230, {{221, ValueObject<JString>(secret)}}));
         Ask(*client, Request(226, {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}}));
         return client;
@@ -115,33 +130,54 @@ public:
     }
 
     // A client on a plain socket: it logs in with a fresh secret, sends its requests as ready-made
-    // frames and then reads whatever comes, only to drop it, on a thread of its own.
+    // frames and then reads whatever comes, only to drop it, on a thread of its own. With a
+    // repeated request it then sends that one again and again, a period apart (or as fast as the
+    // service reads it), until it is destroyed.
     class RawMember {
     public:
-        RawMember(Run& run, Role role, const std::vector<OperationRequest>& requests)
+        RawMember(Run& run, Role role, const std::vector<OperationRequest>& requests, const std::optional<OperationRequest>& repeated = {},
+                  std::chrono::microseconds period = {})
         {
             frames = Frame({0xF3});  // the init request; the service answers any first message
             Append(frames, Request(230, {{221, ValueObject<JString>(run.Secret())}}));
             for (const OperationRequest& request : requests) Append(frames, request);
-            const std::string address = run.service.address(role, ClientLink::Transport::Tcp);
-            socket = Network::NativeSocket::Connect("127.0.0.1", static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1))), 1000);
+            if (repeated) Append(repeat, *repeated);
+            socket = Network::NativeSocket::Connect("127.0.0.1", Port(run.service.address(role, ClientLink::Transport::Tcp)), 1000);
             reading = std::jthread([this] {
-                socket.Send(frames);
-                sent = true;
                 uint8_t chunk[1 << 16];
                 while (socket.Receive(chunk, sizeof chunk) > 0) {
                 }
             });
+            sending = std::jthread([this, period](std::stop_token stop) {
+                socket.Send(frames);
+                sent = true;
+                for (auto next = Clock::now(); !repeat.empty() && !stop.stop_requested() && socket.Send(repeat);) {
+                    ++repeats;
+                    next += period;
+                    std::this_thread::sleep_until(next);
+                }
+            });
         }
-        ~RawMember() { socket.Shutdown(); }
+        ~RawMember()
+        {
+            sending.request_stop();
+            socket.Shutdown();
+        }
 
         std::atomic<bool> sent{false};
+        // How many times the repeated request went.
+        std::atomic<int> repeats{0};
 
     private:
         Bytes frames;
+        Bytes repeat;
         Network::NativeSocket socket;
-        std::jthread reading;  // last: joined before the socket closes
+        // Last: joined before the socket closes.
+        std::jthread reading;
+        std::jthread sending;
     };
+
+    static uint16_t Port(const std::string& address) { return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1))); }
 
     static Bytes Frame(const Bytes& message)
     {
@@ -208,6 +244,188 @@ void EventFlood(benchmark::State& state)
     }
 }
 
+// Clients connected to the game server that say nothing but their keep-alives: TCP sockets that
+// sent their init request and then a ping every two seconds, and UDP clients of the tests' own
+// whose peers keep themselves alive while they are serviced.
+class IdleCrowd {
+public:
+    IdleCrowd(Run& run, size_t tcp, size_t udp)
+    {
+        const Bytes init = Run::Frame({0xF3});
+        const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Tcp));
+        for (size_t i = 0; i < tcp; ++i) {
+            Network::NativeSocket socket = Network::NativeSocket::Connect("127.0.0.1", port, 1000);
+            if (socket.Send(init) && socket.SetNonBlocking()) streams_.push_back(std::move(socket));
+        }
+        // In batches, so that no more connect at once than a server keeps half-open.
+        constexpr size_t kBatch = 250;
+        for (size_t first = 0; first < udp; first += kBatch) {
+            std::vector<RawClient*> batch;
+            for (size_t i = first; i < std::min(udp, first + kBatch); ++i) {
+                clients_.push_back(makeClient(ClientLink::Transport::Udp));
+                clients_.back()->connect(run.service.address(Role::Game, ClientLink::Transport::Udp));
+                batch.push_back(clients_.back().get());
+            }
+            runUntil(nullptr, batch, [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
+                     kSetUpPatience);
+            KeepAlive();
+        }
+        keeping_ = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                KeepAlive();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+
+    size_t connected() const
+    {
+        return streams_.size() + static_cast<size_t>(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->connected(); }));
+    }
+
+private:
+    void KeepAlive()
+    {
+        for (const auto& client : clients_) client->service();
+        if (Clock::now() < nextPing_) return;
+        nextPing_ = Clock::now() + std::chrono::seconds(2);
+        const uint8_t ping[] = {0xF0, 0, 0, 0, 0};
+        uint8_t answers[256];
+        for (const Network::NativeSocket& socket : streams_) {
+            socket.SendSome(ping, sizeof ping);
+            while (socket.ReceiveSome(answers, sizeof answers) > 0) {
+            }
+        }
+    }
+
+    std::vector<Network::NativeSocket> streams_;
+    Clients clients_;
+    Clock::time_point nextPing_;
+    std::jthread keeping_;  // last: stopped before the clients go
+};
+
+// A new client logging in every half second until stopped: its secret from the name server, then
+// a room of its own on the game server over UDP.
+class Logins {
+public:
+    explicit Logins(Run& run)
+    {
+        probing_ = std::jthread([this, &run](std::stop_token stop) {
+            for (int i = 0; !stop.stop_requested(); ++i) {
+                const auto start = Clock::now();
+                const bool in = LogIn(run, u"login " + std::u16string(std::to_string(i).begin(), std::to_string(i).end()));
+                longest = std::max(longest.load(), std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                ++tried;
+                failed += in ? 0 : 1;
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(500));
+            }
+        });
+    }
+
+    // Lets the login under way end and stops.
+    void Stop()
+    {
+        probing_.request_stop();
+        probing_.join();
+    }
+
+    std::atomic<int> tried{0};
+    std::atomic<int> failed{0};
+    std::atomic<double> longest{0};
+
+private:
+    static constexpr auto kLoginPatience = std::chrono::seconds(5);
+
+    static bool LogIn(Run& run, const std::u16string& room)
+    {
+        auto name = makeClient(ClientLink::Transport::Tcp);
+        auto game = makeClient(ClientLink::Transport::Udp);
+        const auto ask = [](RawClient& client, const OperationRequest& request) {
+            client.send(request);
+            const OperationResponse* answer = nullptr;
+            return runUntil(nullptr, {&client}, [&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; },
+                            kLoginPatience) &&
+                   answer->getReturnCode() == ReturnCode::Ok ? answer : nullptr;
+        };
+        if (!name->connect(run.service.address(Role::Name, ClientLink::Transport::Tcp)) ||
+            !runUntil(nullptr, {name.get()}, [&] { return name->connected(); }, kLoginPatience)) {
+            return false;
+        }
+        const OperationResponse* issued =
+            ask(*name, Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        if (issued == nullptr || !game->connect(run.service.address(Role::Game, ClientLink::Transport::Udp)) ||
+            !runUntil(nullptr, {game.get()}, [&] { return game->connected(); }, kLoginPatience)) {
+            return false;
+        }
+        const JString secret = ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy();
+        const bool in = ask(*game, Request(230, {{221, ValueObject<JString>(secret)}})) != nullptr &&
+                        ask(*game, Request(226, {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}})) != nullptr;
+        game->disconnect();
+        game->service();
+        return in;
+    }
+
+    std::jthread probing_;
+};
+
+enum class Flood { None, LargeRequests, PropertyUpdates, IdleLinks };
+
+void HonestPair(benchmark::State& state)
+{
+    constexpr auto kDrive = std::chrono::seconds(5);
+    constexpr auto kWarmUp = std::chrono::seconds(1);
+    constexpr int kTableEntries = 999;
+    constexpr int kLargeEntries = 32000;
+    constexpr auto kUpdatePeriod = std::chrono::microseconds(1000000 / 290);
+    const auto flood = static_cast<Flood>(state.range(0));
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        Run run;
+        std::unique_ptr<IdleCrowd> crowd;
+        if (flood == Flood::IdleLinks) crowd = std::make_unique<IdleCrowd>(run, 5000, 5000);
+        Clients pair;
+        for (int i = 0; i < 2; ++i) pair.push_back(run.InRoom(u"honest", ClientLink::Transport::Udp));
+        std::unique_ptr<Run::RawMember> flooder;
+        // Tables of distinct keys, made in time linear in their size.
+        const auto table = [](int entries) {
+            Hashtable keys;
+            keys.ensureCapacity(static_cast<unsigned>(entries));
+            for (int i = 0; i < entries; ++i) keys.putNew(ValueObject<JString>(JString(u"key") += i), ValueObject<int>(i));
+            return keys;
+        };
+        if (flood == Flood::LargeRequests) {
+            flooder = std::make_unique<Run::RawMember>(
+                run, Role::Game, std::vector<OperationRequest>{Request(226, {{255, ValueObject<JString>(u"large")}, {215, ValueObject<unsigned char>(1)}})},
+                Request(252, {{251, ValueObject<Hashtable>(table(kLargeEntries))}}));
+        } else if (flood == Flood::PropertyUpdates) {
+            // The third to join the room: its number is 3.
+            flooder = std::make_unique<Run::RawMember>(
+                run, Role::Game, std::vector<OperationRequest>{Request(226, {{255, ValueObject<JString>(u"honest")}})},
+                Request(252, {{251, ValueObject<Hashtable>(table(kTableEntries))}, {254, ValueObject<int>(3)}}), kUpdatePeriod);
+        }
+        const std::vector<RawClient*> players{pair[0].get(), pair[1].get()};
+        // The pair plays on while the flood starts; what it sees from then on is measured.
+        bench::Drive(players, Clock::now() + kWarmUp);
+        bench::Driven driven;
+        {
+            Logins logins(run);
+            driven = bench::Drive(players, Clock::now() + kDrive);
+            logins.Stop();
+            state.counters["logins"] = logins.tried.load();
+            state.counters["failed_logins"] = logins.failed.load();
+            state.counters["login_max_ms"] = logins.longest.load();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(kDrive).count());
+        state.counters["p50_ms"] = bench::Percentile(driven.latenciesMs, 0.5);
+        state.counters["p99_ms"] = bench::Percentile(driven.latenciesMs, 0.99);
+        state.counters["p99_target_ms"] = 50;
+        state.counters["delivered"] = driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
+        if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
+        if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
+    }
+}
+
+BENCHMARK(HonestPair)->ArgName("flood")->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PropertyFlood)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFlood)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EventFlood)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

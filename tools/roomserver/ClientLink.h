@@ -13,10 +13,13 @@ class ClientLink {
 public:
     enum class Transport { Udp, Tcp };
     using MessageHandler = std::function<void(ClientLink& link, const uint8_t* bytes, size_t length)>;
+    // Told when the link has something to deliver or send, once until it is serviced.
+    using PendingHandler = std::function<void(ClientLink& link)>;
 
     virtual ~ClientLink() = default;
 
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+    void setPendingHandler(PendingHandler handler) { onPending_ = std::move(handler); }
 
     virtual Transport transport() const = 0;
     // Queues a message for the client; it leaves with the next service.
@@ -25,6 +28,9 @@ public:
     virtual void service() = 0;
     // The client left, went silent for too long, or broke the protocol: the link is done.
     virtual bool closed() const = 0;
+    // Whether the link keeps work for a later service: received bytes it held back, or messages
+    // not yet written or acknowledged.
+    virtual bool busy() const = 0;
     // Encrypts and authenticates every datagram from now on with the keys the client was given;
     // false where the transport has no datagrams or the keys make no encryptor.
     virtual bool encryptDatagrams(std::span<const uint8_t>, std::span<const uint8_t>) { return false; }
@@ -47,11 +53,23 @@ protected:
         }
     }
 
+    void markPending()
+    {
+        if (!pending_ && onPending_) {
+            pending_ = true;
+            onPending_(*this);
+        }
+    }
+    // Called first by each service: what comes after marks the link pending again.
+    void serviced() { pending_ = false; }
+
     // A client that sends nothing, not even its keep-alive, for this long has vanished.
     static constexpr uint32_t kSilenceLimit = 10000;
 
 private:
     MessageHandler handler_;
+    PendingHandler onPending_;
+    bool pending_ = false;
 };
 
 }  // namespace RoomServer

@@ -32,7 +32,17 @@ Bytes message(uint8_t type, const SerializerImplementation& body, const PayloadC
 
 }  // namespace
 
-std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length, const PayloadCipher* cipher)
+namespace {
+
+// The body of a request message, opened when it came encrypted.
+struct Body {
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    bool internal = false;
+    bool encrypted = false;
+};
+
+std::optional<Body> bodyOf(const uint8_t* bytes, size_t length, const PayloadCipher* cipher, SerializerImplementation& plain)
 {
     if (length < 2 || bytes[0] != Messages::kMagic) {
         return std::nullopt;
@@ -43,23 +53,50 @@ std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length,
         return std::nullopt;
     }
     // A plain body is read where it lies.
-    SerializerImplementation plain;
-    const uint8_t* body = bytes + 2;
-    size_t bodyLength = length - 2;
+    Body body{bytes + 2, length - 2, type == MessageType::InternalOperation, encrypted};
     if (encrypted) {
-        if (cipher == nullptr || !cipher->decrypt(body, bodyLength, plain)) {
+        if (cipher == nullptr || !cipher->decrypt(body.bytes, body.length, plain)) {
             return std::nullopt;
         }
-        body = plain.getData();
-        bodyLength = plain.getSize();
+        body.bytes = plain.getData();
+        body.length = plain.getSize();
     }
-    DeSerializerImplementation reader(body, bodyLength);
-    uint8_t code = 0;
-    Cloud::Wire::Parameters parameters;
-    if (!reader.popByte(code) || !reader.popParameters(parameters)) {
+    return body;
+}
+
+}  // namespace
+
+std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length, const PayloadCipher* cipher, size_t maxTableEntries)
+{
+    SerializerImplementation plain;
+    const std::optional<Body> body = bodyOf(bytes, length, cipher, plain);
+    if (!body) {
         return std::nullopt;
     }
-    return Request{Cloud::Wire::OperationRequest(code, parameters), type == MessageType::InternalOperation, encrypted};
+    DeSerializerImplementation reader(body->bytes, body->length);
+    reader.limitTableEntries(maxTableEntries);
+    uint8_t code = 0;
+    Cloud::Wire::Parameters parameters;
+    if (!reader.popByte(code)) {
+        return std::nullopt;
+    }
+    if (!reader.popParameters(parameters)) {
+        if (!reader.tableTooLarge()) {
+            return std::nullopt;
+        }
+        return Request{Cloud::Wire::OperationRequest(code, Cloud::Wire::Parameters()), body->internal, body->encrypted, true};
+    }
+    return Request{Cloud::Wire::OperationRequest(code, parameters), body->internal, body->encrypted};
+}
+
+std::optional<Request> RequestCodec::decodeCode(const uint8_t* bytes, size_t length, const PayloadCipher* cipher)
+{
+    SerializerImplementation plain;
+    const std::optional<Body> body = bodyOf(bytes, length, cipher, plain);
+    if (!body || body->length == 0) {
+        return std::nullopt;
+    }
+    return Request{Cloud::Wire::OperationRequest(body->bytes[0], Cloud::Wire::Parameters()), body->internal, body->encrypted};
 }
 
 Bytes RequestCodec::encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal, const PayloadCipher* cipher)

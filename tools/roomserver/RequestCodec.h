@@ -18,11 +18,13 @@ namespace RoomServer {
 using Bytes = std::vector<uint8_t>;
 
 // A request as a client sent it: the operation, whether it was an internal one (the key
-// exchange) and whether its body came encrypted.
+// exchange) and whether its body came encrypted. A request read only as far as its operation code
+// (refused unread, or holding a table beyond the limit) has no parameters.
 struct Request {
     Cloud::Wire::OperationRequest operation;
     bool internal = false;
     bool encrypted = false;
+    bool tableTooLarge = false;
 };
 
 // The service's side of the client's messages: requests in, responses and events out, in the same
@@ -31,7 +33,12 @@ class RequestCodec {
 public:
     // Nothing for a message that is no request: too short, another magic number or type, a body
     // that does not read whole, or an encrypted body without a key to open it.
-    static std::optional<Request> decode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher);
+    // A table of more than `maxTableEntries` stops the reading at its count: the request comes
+    // back with only its operation code and tableTooLarge set.
+    static std::optional<Request> decode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher,
+                                         size_t maxTableEntries = SIZE_MAX);
+    // Only the operation code, for a request to be refused without reading its parameters.
+    static std::optional<Request> decodeCode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher);
     // A response as message type 3, or 7 for an internal operation; encrypted with a cipher.
     static Bytes encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal,
                                 const Cloud::Wire::Internal::PayloadCipher* cipher);

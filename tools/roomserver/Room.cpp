@@ -35,7 +35,7 @@ bool Room::isFull() const
 {
     const Object* limit = properties_.getValue(PropertyKey::MaxPlayers);
     const int maxPlayers = limit != nullptr ? ValueObject<unsigned char>(*limit).getDataCopy() : 0;
-    return maxPlayers != 0 && static_cast<int>(players_.size()) >= maxPlayers;
+    return static_cast<int>(players_.size()) >= (maxPlayers != 0 ? std::min(maxPlayers, kMaxPlayers) : kMaxPlayers);
 }
 
 int Room::join(ClientLink& link, const Hashtable& properties)

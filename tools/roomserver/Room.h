@@ -27,6 +27,10 @@ public:
         Cloud::Common::Hashtable properties;
     };
 
+    // The most players a room holds, whatever limit its creator set or left out: every join
+    // answer carries every player's table, and every join and property change goes to them all.
+    static constexpr int kMaxPlayers = 16;
+
     Room(const Cloud::Common::JString& name, const Cloud::Common::Hashtable& properties) : name_(name), properties_(properties) {}
 
     const Cloud::Common::JString& name() const { return name_; }

@@ -1,7 +1,11 @@
 #include "roomserver/RoomService.h"
 
+#include <malloc.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -143,12 +147,24 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
 RoomService::~RoomService()
 {
     stop();
+    if (wake_ >= 0) {
+        ::close(wake_);
+    }
 }
 
 void RoomService::setDatagramFilter(const ServerPort::DatagramFilter& filter)
 {
     for (ServerPort* server : {&name_, &master_, &game_}) {
         server->setDatagramFilter(filter);
+    }
+}
+
+void RoomService::raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
@@ -190,6 +206,7 @@ void RoomService::step()
     name_.step();
     master_.step();
     game_.step();
+    expireSecrets();
 }
 
 void RoomService::start()
@@ -197,19 +214,27 @@ void RoomService::start()
     if (running_.exchange(true)) {
         return;
     }
+    uint64_t stops = 0;
+    if (::read(wake_, &stops, sizeof stops) < 0) {
+        // Nothing to drain: the service was not stopped before.
+    }
     thread_ = std::thread([this] {
         auto nextStep = std::chrono::steady_clock::now();
         size_t part = 0;
         while (running_.load()) {
-            if (const auto now = std::chrono::steady_clock::now(); now >= nextStep) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextStep) {
                 step(part);
                 part = (part + 1) % kSweepParts;
-                nextStep = now + kStepPeriod;
+                nextStep = now + (idle() ? kIdleStepPeriod : kStepPeriod);
             } else {
                 relay();
             }
-            std::this_thread::sleep_for(kRelayPause);
-            awaitDatagrams(nextStep);
+            if (!idle()) {
+                nextStep = std::min(nextStep, now + kStepPeriod);
+                std::this_thread::sleep_for(kRelayPause);
+            }
+            awaitWork(nextStep);
         }
     });
 }
@@ -219,6 +244,8 @@ void RoomService::step(size_t part)
     name_.step(part, kSweepParts);
     master_.step(part, kSweepParts);
     game_.step(part, kSweepParts);
+    expireSecrets();
+    giveMemoryBack();
 }
 
 void RoomService::relay()
@@ -228,20 +255,42 @@ void RoomService::relay()
     game_.relay();
 }
 
-void RoomService::awaitDatagrams(std::chrono::steady_clock::time_point until)
+bool RoomService::idle() const
 {
-    std::array<pollfd, 3> sockets{};
+    return name_.idle() && master_.idle() && game_.idle();
+}
+
+void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
+{
+    std::array<pollfd, 4> handles{};
     const std::array<const ServerPort*, 3> ports{&name_, &master_, &game_};
     for (size_t i = 0; i < ports.size(); ++i) {
-        sockets[i] = {ports[i]->datagramHandle(), POLLIN, 0};
+        handles[i] = {ports[i]->waitHandle(), POLLIN, 0};
     }
+    handles.back() = {wake_, POLLIN, 0};
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    ::poll(sockets.data(), sockets.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    ::poll(handles.data(), handles.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+}
+
+void RoomService::giveMemoryBack()
+{
+    // Links come and go by the thousand under a flood of connects; what they took is returned to
+    // the system once many have gone, rather than kept for the next flood.
+    const size_t links = linkCount();
+    linksAtTrim_ = std::max(linksAtTrim_, links);
+    if (linksAtTrim_ - links >= kLinksBeforeTrim) {
+        ::malloc_trim(0);
+        linksAtTrim_ = links;
+    }
 }
 
 void RoomService::stop()
 {
     running_.store(false);
+    const uint64_t one = 1;
+    if (wake_ >= 0 && ::write(wake_, &one, sizeof one) != sizeof one) {
+        // The thread then stops at its next step.
+    }
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -250,14 +299,30 @@ void RoomService::stop()
 void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size_t length)
 {
     Session& session = sessions_[&link];
+    payer_ = &session;
+    serve(role, link, session, bytes, length);
+    payer_ = nullptr;
+}
+
+void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
+{
+    // The budgets are spent before the request is read, so that a client beyond them costs no
+    // more than its refusals, which are read only as far as the operation's code.
+    if (!spendRequest(session, length)) {
+        if (const std::optional<Request> refused = RequestCodec::decodeCode(bytes, length, session.cipher())) {
+            Context context{role, link, session, refused->operation, refused->encrypted};
+            refuse(context, ReturnCode::LimitReached, u"too many requests");
+        }
+        return;
+    }
     // A message that does not read is dropped, as the client drops one of ours that does not.
-    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher());
+    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher(), ClientLimit::Properties);
     if (!request) {
         return;
     }
     Context context{role, link, session, request->operation, request->encrypted};
-    if (!spendRequest(session)) {
-        refuse(context, ReturnCode::LimitReached, u"too many requests");
+    if (request->tableTooLarge) {
+        refuse(context, ReturnCode::LimitReached, u"too many properties");
         return;
     }
     if (request->internal) {
@@ -277,6 +342,14 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
     refuse(context, ReturnCode::UnknownOperation, u"operation not served here");
 }
 
+void RoomService::sendTo(ClientLink& link, const Bytes& message)
+{
+    link.send(message);
+    if (payer_ != nullptr) {
+        payer_->bytes -= static_cast<double>(message.size());
+    }
+}
+
 void RoomService::forget(ClientLink& link)
 {
     const auto found = sessions_.find(&link);
@@ -292,7 +365,7 @@ void RoomService::respond(Context& context, OperationResponse response)
     // An encrypted request is answered encrypted, so the secret of an authentication never
     // travels in the clear when the client asked for privacy.
     const Cloud::Wire::Internal::PayloadCipher* cipher = context.encrypted ? context.session.cipher() : nullptr;
-    context.link.send(RequestCodec::encodeResponse(response, false, cipher));
+    sendTo(context.link, RequestCodec::encodeResponse(response, false, cipher));
 }
 
 void RoomService::refuse(Context& context, int16_t returnCode, const char16_t* message)
@@ -302,18 +375,20 @@ void RoomService::refuse(Context& context, int16_t returnCode, const char16_t* m
     respond(context, response);
 }
 
-bool RoomService::spendRequest(Session& session)
+bool RoomService::spendRequest(Session& session, size_t length)
 {
     const uint32_t now = clock_.now();
     if (session.lastRequest != 0) {
         const double elapsed = static_cast<double>(now - session.lastRequest) / 1000.0;
         session.requests = std::min(ClientLimit::RequestBurst, session.requests + elapsed * ClientLimit::RequestsPerSecond);
+        session.bytes = std::min(ClientLimit::ByteBurst, session.bytes + elapsed * ClientLimit::BytesPerSecond);
     }
     session.lastRequest = now;
-    if (session.requests < 1) {
+    if (session.requests < 1 || session.bytes <= 0) {
         return false;
     }
     session.requests -= 1;
+    session.bytes -= static_cast<double>(length);
     return true;
 }
 
@@ -322,7 +397,7 @@ void RoomService::sendToPlayers(const Room& room, const EventData& event, const 
     const Bytes encoded = RequestCodec::encodeEvent(event);
     for (const Room::Player& player : room.players()) {
         if (receives(player)) {
-            player.link->send(encoded);
+            sendTo(*player.link, encoded);
         }
     }
 }
@@ -347,7 +422,7 @@ void RoomService::exchangeKeys(Context& context)
         response.getParameters().put(Key::PublicKey, ValueObject<const unsigned char*>(publicValue.data(), static_cast<int>(publicValue.size())));
         context.session.key = std::move(agreed);
     }
-    context.link.send(RequestCodec::encodeResponse(response, true, nullptr));
+    sendTo(context.link, RequestCodec::encodeResponse(response, true, nullptr));
 }
 
 void RoomService::listRegions(Context& context)
@@ -429,7 +504,7 @@ std::string RoomService::issueSecret()
         secret += kDigits[byte >> 4];
         secret += kDigits[byte & 15];
     }
-    secrets_.insert(secret);
+    secrets_.emplace(secret, clock_.now());
     return secret;
 }
 
@@ -462,6 +537,37 @@ void RoomService::encryptWithKeysOf(Context& context, const JString& secret)
     }
 }
 
+void RoomService::expireSecrets()
+{
+    const uint32_t now = clock_.now();
+    if (now - lastSecretSweep_ < kSecretSweepPeriod) {
+        return;
+    }
+    lastSecretSweep_ = now;
+    for (const auto& [link, session] : sessions_) {
+        if (const auto held = secrets_.find(session.secret); held != secrets_.end()) {
+            held->second = now;
+        }
+    }
+    // The longest unused go first: those beyond the number kept, then those unused too long.
+    std::vector<std::pair<uint32_t, const std::string*>> unused;
+    for (const auto& [secret, lastUsed] : secrets_) {
+        unused.emplace_back(now - lastUsed, &secret);
+    }
+    const size_t beyond = unused.size() > kMaxSecrets ? unused.size() - kMaxSecrets : 0;
+    std::nth_element(unused.begin(), unused.begin() + static_cast<std::ptrdiff_t>(beyond), unused.end(), std::greater<>());
+    std::vector<std::string> expired;
+    for (size_t i = 0; i < unused.size(); ++i) {
+        if (i < beyond || unused[i].first > kSecretLifetime) {
+            expired.push_back(*unused[i].second);
+        }
+    }
+    for (const std::string& secret : expired) {
+        secrets_.erase(secret);
+        datagramKeys_.erase(secret);
+    }
+}
+
 ClientLink* RoomService::roomLinkWithSecret(const ClientLink& link, const std::string& secret) const
 {
     const auto found = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
@@ -486,7 +592,7 @@ void RoomService::joinLobby(Context& context)
         parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
         lobbyList_ = RequestCodec::encodeEvent(EventData(Event::RoomList, parameters));
     }
-    context.link.send(lobbyList_);
+    sendTo(context.link, lobbyList_);
 }
 
 void RoomService::leaveLobby(Context& context)
@@ -738,7 +844,7 @@ void RoomService::announce(const Room& room, bool removed)
     const Bytes encoded = RequestCodec::encodeEvent(EventData(Event::RoomListUpdate, parameters));
     for (const auto& [link, session] : sessions_) {
         if (session.inLobby) {
-            link->send(encoded);
+            sendTo(*link, encoded);
         }
     }
 }

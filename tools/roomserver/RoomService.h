@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/eventfd.h>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cloud/platform/TickClock.h"
@@ -44,11 +47,16 @@ inline constexpr int16_t LimitReached = 15;
 inline constexpr int16_t ReservedEventCode = 16;
 }  // namespace ReturnCode
 
-// What one client may ask of the service: requests a second and at once, and entries in a room's
-// or a player's property table. A game asks a few requests a second and keeps a dozen properties.
+// What one client may ask of the service: requests a second and at once; bytes a second and at
+// once, counting both what it sends and what its requests make the service send (answers, and
+// events and lobby updates to every receiver); and entries in a room's or a player's property
+// table. A game asks a few requests a second, sends some kilobytes a second with the odd message
+// of up to a megabyte, and keeps a dozen properties.
 namespace ClientLimit {
 inline constexpr double RequestsPerSecond = 300;
 inline constexpr double RequestBurst = 300;
+inline constexpr double BytesPerSecond = 1 << 20;
+inline constexpr double ByteBurst = 2 << 20;
 inline constexpr unsigned Properties = 1000;
 }  // namespace ClientLimit
 
@@ -89,6 +97,10 @@ public:
     // set before start.
     void setDatagramFilter(const ServerPort::DatagramFilter& filter);
 
+    // Raises this process's soft limit of open files to its hard one: each TCP client holds a
+    // descriptor, and a service (or a test of it) for thousands needs more than the usual 1,024.
+    static void raiseDescriptorLimit();
+
     size_t roomCount() const { return rooms_.size(); }
     size_t linkCount() const;
     // The encrypted datagrams of every server's UDP links. Not while started.
@@ -100,12 +112,16 @@ public:
     void forget(ClientLink& link);
 
 private:
-    // A step of every port that sweeps one part of the UDP links that have nothing waiting.
+    // A step of every port that sweeps one part of the links that have nothing waiting.
     void step(size_t part);
-    // Takes new datagrams on every port and relays them, between steps.
+    // Takes new datagrams and bytes on every port and relays them, between steps.
     void relay();
-    // Until a datagram arrives on a port or the time comes.
-    void awaitDatagrams(std::chrono::steady_clock::time_point until);
+    // Whether no port has anything queued or in flight.
+    bool idle() const;
+    // Until a datagram, a connection or a client's bytes arrive on a port, or the time comes.
+    void awaitWork(std::chrono::steady_clock::time_point until);
+    // Returns freed memory to the system once many links have gone since it last did.
+    void giveMemoryBack();
 
     // The key a client agreed on and the cipher over it; the key is wiped when the client goes.
     struct SessionKey {
@@ -136,7 +152,10 @@ private:
         int number = 0;
         std::unique_ptr<SessionKey> key;
         std::string secret;  // the one it logged in with, if any
-        double requests = ClientLimit::RequestBurst;  // what its request budget holds
+        // What its budgets hold; the byte budget may fall below zero by what its last request
+        // made the service send, and then holds the next requests back until it is repaid.
+        double requests = ClientLimit::RequestBurst;
+        double bytes = ClientLimit::ByteBurst;
         uint32_t lastRequest = 0;
 
         const Cloud::Wire::Internal::PayloadCipher* cipher() const { return key ? &key->cipher : nullptr; }
@@ -160,10 +179,15 @@ private:
 
     ServerPort& port(Role role);
     const ServerPort& port(Role role) const;
+    // Answers one message of the client: refused for its budgets, dropped when it does not read,
+    // or routed to the handler of its operation.
+    void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     void respond(Context& context, Cloud::Wire::OperationResponse response);
     void refuse(Context& context, int16_t returnCode, const char16_t* message);
-    // Whether the client's request budget holds one more request.
-    bool spendRequest(Session& session);
+    // Whether the client's budgets hold one more request of that many bytes; spends them if so.
+    bool spendRequest(Session& session, size_t length);
+    // Sends the message, charged to the client whose request is being answered.
+    void sendTo(ClientLink& link, const Bytes& message);
     // Another connection that logged in with the secret and is in a room, if any.
     ClientLink* roomLinkWithSecret(const ClientLink& link, const std::string& secret) const;
     // Whether a client may keep a table of that size; answers the refusal when not.
@@ -191,6 +215,7 @@ private:
     void removePlayer(Session& session);
     Room* findRoom(const Cloud::Common::JString& name);
     std::string issueSecret();
+    void expireSecrets();
     // Draws datagram keys for a new secret and adds them to the name server's answer.
     void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response);
     // Turns datagram encryption on for a client that authenticates with a secret that has keys.
@@ -203,29 +228,43 @@ private:
     ServerPort master_;
     ServerPort game_;
     std::map<ClientLink*, Session> sessions_;
+    // The client whose request is being answered: what the service sends meanwhile is charged to it.
+    Session* payer_ = nullptr;
     std::map<std::u16string, Room> rooms_;
-    std::unordered_set<std::string> secrets_;
+    // Each secret issued with when it was last issued or held by a client; one held by none for
+    // long is forgotten, the longest unused first once there are too many, so that a client
+    // logging in again and again does not fill the service.
+    std::unordered_map<std::string, uint32_t> secrets_;
+    uint32_t lastSecretSweep_ = 0;
+    static constexpr uint32_t kSecretSweepPeriod = 1000;
+    static constexpr uint32_t kSecretLifetime = 5 * 60 * 1000;
+    static constexpr size_t kMaxSecrets = 1 << 16;
     std::map<std::string, DatagramKeys> datagramKeys_;
     bool datagramEncryption_ = false;
     // The lobby's room list event as the lobby's clients receive it; empty when a room changed
     // since it was made.
     Bytes lobbyList_;
     int lastGeneratedName_ = 0;
-    // How often a started service steps its links: what comes by TCP waits for the next step;
-    // datagrams are taken and relayed as soon as they arrive. The UDP links that received
-    // nothing are swept less often, for their resends and silences only: a resend waits a
-    // hundred milliseconds or more anyway, and with a thousand links a sweep every millisecond
-    // was most of what an otherwise idle service did. Each step sweeps one part of them, so that
-    // no step holds up the datagrams arriving meanwhile for a whole sweep.
+    // How often a started service steps its links while anything is queued or in flight: a step
+    // accepts connections, retries what a link held back and sweeps one part of the links for
+    // their resends and silences (a resend waits a hundred milliseconds or more anyway, and with a
+    // thousand links a sweep every millisecond was most of what an otherwise idle service did).
+    // What arrives is taken and relayed as soon as it does, between steps. With nothing queued
+    // or in flight the service only waits on its sockets, stepping seldom, for the silences.
     static constexpr std::chrono::milliseconds kStepPeriod{1};
+    static constexpr std::chrono::milliseconds kIdleStepPeriod{100};
     static constexpr std::chrono::milliseconds kSweepPeriod{10};
     static constexpr size_t kSweepParts = kSweepPeriod / kStepPeriod;
-    // Between wakes the service pauses, so that a busy moment's datagrams are taken a batch per
-    // wake. The pause is kept short: on a virtual machine a core left idle for a fifth of a
+    // Between busy wakes the service pauses, so that a busy moment's datagrams are taken a batch
+    // per wake. The pause is kept short: on a virtual machine a core left idle for a fifth of a
     // millisecond or more can take milliseconds to run again, which put the relay's slowest
     // percent at 500 rooms past 5 ms; a twentieth costs a few percent more CPU.
     static constexpr std::chrono::microseconds kRelayPause{50};
+    static constexpr size_t kLinksBeforeTrim = 1024;
+    size_t linksAtTrim_ = 0;
 
+    // Wakes the thread's wait when the service stops.
+    int wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

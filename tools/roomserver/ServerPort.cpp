@@ -1,6 +1,10 @@
 #include "roomserver/ServerPort.h"
 
 #include <arpa/inet.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <array>
 
 namespace RoomServer {
 
@@ -11,11 +15,44 @@ uint64_t keyOf(const sockaddr_in& address)
     return (static_cast<uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) | ntohs(address.sin_port);
 }
 
+// Calls `visit` with each entry of one part of the map's buckets; an entry moves between parts
+// only when the map grows.
+template <class Map, class Visit>
+void visitPart(Map& map, size_t part, size_t parts, Visit visit)
+{
+    const size_t buckets = map.bucket_count();
+    for (size_t bucket = buckets * part / parts; bucket < buckets * (part + 1) / parts; ++bucket) {
+        for (auto it = map.begin(bucket); it != map.end(bucket); ++it) {
+            visit(it->first, *it->second);
+        }
+    }
+}
+
+void watch(int events, int socket, void* tag)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.ptr = tag;
+    ::epoll_ctl(events, EPOLL_CTL_ADD, socket, &event);
+}
+
 }  // namespace
 
 ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
-    : clock_(clock), onMessage_(std::move(onMessage)), onClosed_(std::move(onClosed))
+    : clock_(clock), onMessage_(std::move(onMessage)), onClosed_(std::move(onClosed)), events_(::epoll_create1(EPOLL_CLOEXEC))
 {
+    if (events_ >= 0 && udp_.valid() && tcp_.valid()) {
+        // The UDP socket carries no link: it only wakes the wait, and is read on every relay.
+        watch(events_, udp_.handle(), nullptr);
+        watch(events_, tcp_.handle(), &tcp_);
+    }
+}
+
+ServerPort::~ServerPort()
+{
+    if (events_ >= 0) {
+        ::close(events_);
+    }
 }
 
 std::string ServerPort::address(ClientLink::Transport transport) const
@@ -23,14 +60,25 @@ std::string ServerPort::address(ClientLink::Transport transport) const
     return "127.0.0.1:" + std::to_string(transport == ClientLink::Transport::Udp ? udp_.port() : tcp_.port());
 }
 
+bool ServerPort::idle() const
+{
+    return pending_.empty() && busyStreams_.empty() && !busySeen_ && !busyLastRound_;
+}
+
 void ServerPort::step(size_t part, size_t parts)
 {
     // What arrived is relayed before the sweep, so that it does not wait behind a thousand links.
     relay();
     acceptConnections();
-    serviceDatagramLinks(part, parts);
-    serviceStreamLinks();
+    sweepDatagramLinks(part, parts);
+    sweepStreamLinks(part, parts);
+    for (ClientLink* link : busyStreams_) {
+        pending_.push_back(link);
+    }
+    busyStreams_.clear();
     // What the links' messages and closings queued for links serviced before them.
+    servicePending();
+    closeStreams();
     servicePending();
     outgoing_.send(udp_.handle());
 }
@@ -38,7 +86,9 @@ void ServerPort::step(size_t part, size_t parts)
 void ServerPort::relay()
 {
     receiveDatagrams();
+    takeReadyStreams();
     servicePending();
+    closeStreams();
     outgoing_.send(udp_.handle());
 }
 
@@ -46,7 +96,15 @@ void ServerPort::servicePending()
 {
     // Servicing one link may queue messages for others, which join the list.
     for (size_t i = 0; i < pending_.size(); ++i) {
-        pending_[i]->service();
+        ClientLink& link = *pending_[i];
+        link.service();
+        if (link.transport() == ClientLink::Transport::Udp) {
+            busySeen_ = busySeen_ || link.busy();
+        } else if (link.closed()) {
+            closingStreams_.push_back(&link);
+        } else if (link.busy()) {
+            busyStreams_.insert(&link);
+        }
     }
     pending_.clear();
 }
@@ -54,23 +112,69 @@ void ServerPort::servicePending()
 void ServerPort::receiveDatagrams()
 {
     size_t length = 0;
-    while (uint8_t* datagram = udp_.receive(length)) {
-        const sockaddr_in sender = udp_.sender();
-        auto& link = udpLinks_[keyOf(sender)];
-        if (!link) {
-            link = std::make_unique<UdpClientLink>(
-                clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); },
-                [this](UdpClientLink& pending) { pending_.push_back(&pending); });
-            link->setMessageHandler(onMessage_);
+    for (size_t taken = 0; taken < kDatagramsPerRelay; ++taken) {
+        uint8_t* datagram = udp_.receive(length);
+        if (datagram == nullptr) {
+            return;
         }
+        const sockaddr_in sender = udp_.sender();
+        UdpClientLink* link = datagramLinkFor(sender);
+        const bool answered = link->answered();
         link->receive(datagram, length);
+        halfOpen_ -= !answered && link->answered() ? 1 : 0;
         // Only a connect opens a link; anything else from an unknown address is dropped.
         if (!link->connected()) {
-            // A link that closed in this batch may already wait to be serviced.
-            std::erase(pending_, link.get());
-            udpLinks_.erase(keyOf(sender));
+            dropDatagramLink(udpLinks_.find(keyOf(sender)));
         }
     }
+}
+
+UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender)
+{
+    const uint64_t key = keyOf(sender);
+    if (const auto found = udpLinks_.find(key); found != udpLinks_.end()) {
+        return found->second.get();
+    }
+    if (halfOpen_ >= kMaxHalfOpen) {
+        trimHalfOpen(true);
+    }
+    auto link = std::make_unique<UdpClientLink>(clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
+    link->setMessageHandler(onMessage_);
+    link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
+    ++halfOpen_;
+    opened_.emplace_back(key, link.get());
+    return udpLinks_.emplace(key, std::move(link)).first->second.get();
+}
+
+void ServerPort::trimHalfOpen(bool evict)
+{
+    while (!opened_.empty()) {
+        const auto [key, opened] = opened_.front();
+        const auto link = udpLinks_.find(key);
+        const bool halfOpen = link != udpLinks_.end() && link->second.get() == opened && !opened->answered();
+        if (halfOpen && !evict) {
+            return;
+        }
+        opened_.pop_front();
+        if (halfOpen) {
+            onClosed_(*link->second);
+            dropDatagramLink(link);
+            return;
+        }
+    }
+}
+
+void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link)
+{
+    closedCounts_ += link->second->encryptedCounts();
+    halfOpen_ -= link->second->answered() ? 0 : 1;
+    // A stray datagram's link goes as soon as it came.
+    if (!opened_.empty() && opened_.back().second == link->second.get()) {
+        opened_.pop_back();
+    }
+    // A link that closed in this batch may already wait to be serviced.
+    std::erase(pending_, link->second.get());
+    udpLinks_.erase(link);
 }
 
 void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length)
@@ -86,32 +190,55 @@ void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes,
 
 void ServerPort::acceptConnections()
 {
-    for (int socket = tcp_.accept(); socket >= 0; socket = tcp_.accept()) {
-        tcpLinks_.push_back(std::make_unique<TcpClientLink>(clock_, socket));
-        tcpLinks_.back()->setMessageHandler(onMessage_);
+    for (size_t accepted = 0; accepted < kConnectionsPerStep; ++accepted) {
+        const int socket = tcp_.accept();
+        if (socket < 0) {
+            return;
+        }
+        auto link = std::make_unique<TcpClientLink>(clock_, socket);
+        link->setMessageHandler(onMessage_);
+        link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
+        watch(events_, socket, link.get());
+        // Its first bytes may have come before it was watched.
+        pending_.push_back(link.get());
+        tcpLinks_.emplace(link.get(), std::move(link));
     }
 }
 
-void ServerPort::serviceDatagramLinks(size_t part, size_t parts)
+void ServerPort::takeReadyStreams()
 {
-    // A part is a run of the map's buckets; a link moves between parts only when the map grows.
-    const size_t buckets = udpLinks_.bucket_count();
-    for (size_t bucket = buckets * part / parts; bucket < buckets * (part + 1) / parts; ++bucket) {
-        for (auto it = udpLinks_.begin(bucket); it != udpLinks_.end(bucket); ++it) {
-            it->second->service();
-            if (it->second->closed()) {
-                closing_.push_back(it->first);
-            }
+    std::array<epoll_event, 256> events{};
+    const int ready = ::epoll_wait(events_, events.data(), static_cast<int>(events.size()), 0);
+    for (int i = 0; i < ready; ++i) {
+        void* tag = events[static_cast<size_t>(i)].data.ptr;
+        if (tag == &tcp_) {
+            acceptConnections();
+        } else if (tag != nullptr) {
+            pending_.push_back(static_cast<ClientLink*>(tag));
         }
     }
+}
+
+void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
+{
+    if (part == 0) {
+        busyLastRound_ = busySeen_;
+        busySeen_ = false;
+    }
+    visitPart(udpLinks_, part, parts, [this](uint64_t key, UdpClientLink& link) {
+        link.service();
+        busySeen_ = busySeen_ || link.busy();
+        if (link.closed()) {
+            closing_.push_back(key);
+        }
+    });
     for (const uint64_t key : closing_) {
         const auto it = udpLinks_.find(key);
-        closedCounts_ += it->second->encryptedCounts();
         onClosed_(*it->second);
-        std::erase(pending_, it->second.get());
-        udpLinks_.erase(it);
+        dropDatagramLink(it);
     }
     closing_.clear();
+    trimHalfOpen(false);
 }
 
 Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts() const
@@ -123,17 +250,30 @@ Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts
     return counts;
 }
 
-void ServerPort::serviceStreamLinks()
+void ServerPort::sweepStreamLinks(size_t part, size_t parts)
 {
-    for (auto it = tcpLinks_.begin(); it != tcpLinks_.end();) {
-        (*it)->service();
-        if ((*it)->closed()) {
-            onClosed_(**it);
-            it = tcpLinks_.erase(it);
-        } else {
-            ++it;
+    // Quiet TCP links are only looked at: what they receive wakes them.
+    visitPart(tcpLinks_, part, parts, [this](ClientLink* key, TcpClientLink& link) {
+        if (link.closed()) {
+            closingStreams_.push_back(key);
         }
+    });
+    closeStreams();
+}
+
+void ServerPort::closeStreams()
+{
+    for (ClientLink* link : closingStreams_) {
+        const auto it = tcpLinks_.find(link);
+        if (it == tcpLinks_.end()) {
+            continue;  // found closed twice
+        }
+        onClosed_(*link);
+        std::erase(pending_, link);
+        busyStreams_.erase(link);
+        tcpLinks_.erase(it);  // its socket leaves the watch as it closes
     }
+    closingStreams_.clear();
 }
 
 }  // namespace RoomServer

@@ -3,8 +3,10 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@
 namespace RoomServer {
 
 // One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
-// the clients connected through them.
+// the clients connected through them. Links are serviced when something arrives for them or they
+// have something to send; the quiet ones are only swept, in parts, for their resends and silences.
 class ServerPort {
 public:
     using ClosedHandler = std::function<void(ClientLink& link)>;
@@ -28,31 +31,55 @@ public:
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
     ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
+    ServerPort(const ServerPort&) = delete;
+    ServerPort& operator=(const ServerPort&) = delete;
+    ~ServerPort();
 
-    bool valid() const { return udp_.valid() && tcp_.valid(); }
+    bool valid() const { return udp_.valid() && tcp_.valid() && events_ >= 0; }
     // "127.0.0.1:port" of the given transport, as a client connects to it.
     std::string address(ClientLink::Transport transport) const;
-    // Takes new datagrams and connections, services every link and lets go of the closed ones.
+    // Takes new datagrams, connections and bytes, services the links with something to do, sweeps
+    // the others and lets go of the closed ones.
     void step() { step(0, 1); }
-    // As step, but of the UDP links that have nothing to deliver or send only one part of
-    // `parts`: over `parts` calls, one for each part, every link is serviced.
+    // As step, but sweeps only one part of `parts`: over `parts` calls, one for each part, every
+    // link is swept.
     void step(size_t part, size_t parts);
-    // Takes new datagrams and services only the UDP links that have something to deliver or
-    // send: between steps, so a relayed message goes on as soon as it arrives.
+    // Takes new datagrams and bytes and services only the links that have something to deliver
+    // or send: between steps, so a relayed message goes on as soon as it arrives.
     void relay();
-    // The UDP socket, for waiting until a datagram arrives.
-    int datagramHandle() const { return udp_.handle(); }
+    // Readable when a datagram, a connection or a client's bytes arrive: what to wait on.
+    int waitHandle() const { return events_; }
+    // Whether no link has anything queued, held back or awaiting acknowledgement, as of the last
+    // full sweep and since: then only arrivals and silences are left to wait for.
+    bool idle() const;
     size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
     void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
     // The encrypted datagrams of its UDP links, those let go of included.
     Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts encryptedCounts() const;
 
+    // Datagrams one relay takes at most, so that a flood on one port leaves the others their turn.
+    // Many: a busy service on a busy machine may wait milliseconds between wakes, and a wake
+    // that took fewer than arrive meanwhile fell further behind with each one.
+    static constexpr size_t kDatagramsPerRelay = 16384;
+    // Connections one step accepts at most.
+    static constexpr size_t kConnectionsPerStep = 256;
+    // UDP links that may be half-open at once; a connect beyond them takes the place of the
+    // oldest, so that under a flood of connects a client that answers at once still gets in.
+    static constexpr size_t kMaxHalfOpen = 4096;
+
 private:
     void receiveDatagrams();
+    UdpClientLink* datagramLinkFor(const sockaddr_in& sender);
+    void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
+    // Passes over the oldest opened links that are no longer half-open; with `evict`, also lets
+    // go of the oldest that still is.
+    void trimHalfOpen(bool evict);
     void acceptConnections();
-    void serviceDatagramLinks(size_t part, size_t parts);
-    void serviceStreamLinks();
+    void takeReadyStreams();
+    void sweepDatagramLinks(size_t part, size_t parts);
+    void sweepStreamLinks(size_t part, size_t parts);
     void servicePending();
+    void closeStreams();
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
@@ -61,16 +88,29 @@ private:
     DatagramFilter datagramFilter_;
     Cloud::Wire::Internal::EndpointSocket udp_;
     ServerSocket tcp_;
+    // Watches the UDP socket, the listening socket and every TCP link's socket.
+    int events_ = -1;
     // What the links send during a step or relay, sent at its end.
     OutgoingDatagrams outgoing_;
     // By the client's address and port.
     std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
-    std::vector<std::unique_ptr<TcpClientLink>> tcpLinks_;
-    // The UDP links with something to deliver or send since they were last serviced.
-    std::vector<UdpClientLink*> pending_;
-    // The UDP links a sweep found closed, let go of after it.
+    size_t halfOpen_ = 0;
+    // The links in the order they were opened, oldest first; those answered or gone since are
+    // passed over.
+    std::deque<std::pair<uint64_t, const UdpClientLink*>> opened_;
+    std::unordered_map<ClientLink*, std::unique_ptr<TcpClientLink>> tcpLinks_;
+    // The links with something to deliver or send since they were last serviced.
+    std::vector<ClientLink*> pending_;
+    // The TCP links a service left busy, serviced again at the next step.
+    std::unordered_set<ClientLink*> busyStreams_;
+    // The links a sweep or service found closed, let go of after it.
     std::vector<uint64_t> closing_;
     Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts closedCounts_;
+    std::vector<ClientLink*> closingStreams_;
+    // Whether a UDP link was found busy in the current sweep round (or by a service since it
+    // began), and in the last one.
+    bool busySeen_ = false;
+    bool busyLastRound_ = false;
 };
 
 }  // namespace RoomServer

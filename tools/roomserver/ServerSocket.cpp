@@ -10,7 +10,9 @@ namespace RoomServer {
 
 namespace {
 
-constexpr int kBacklog = 16;
+// Connections waiting to be accepted: a step accepts some hundreds, and clients arriving by the
+// thousand should wait for a step, not for their own retries.
+constexpr int kBacklog = 4096;
 
 }  // namespace
 

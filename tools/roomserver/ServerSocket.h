@@ -14,6 +14,8 @@ public:
 
     bool valid() const { return socket_ >= 0; }
     uint16_t port() const { return port_; }
+    // The listening socket, for waiting until a connection comes.
+    int handle() const { return socket_; }
     // The next waiting connection as a non-blocking socket the caller owns; -1 when none waits.
     int accept();
 

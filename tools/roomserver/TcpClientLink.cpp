@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -51,10 +52,17 @@ void TcpClientLink::consume(const uint8_t* bytes, size_t length)
 
 void TcpClientLink::takeUnits()
 {
-    while (!broken_ && unitsLeft_ > 0 && unread() < kUnreadPause && takeUnit()) {
+    while (mayTake()) {
+        const size_t before = taken_;
+        if (!takeUnit()) {
+            heldBack_ = false;
+            return;
+        }
         --unitsLeft_;
+        bytesLeft_ -= std::min(bytesLeft_, taken_ - before);
         lastUnit_ = clock_.now();
     }
+    heldBack_ = !broken_ && taken_ < incoming_.size();
 }
 
 bool TcpClientLink::takeUnit()
@@ -80,14 +88,14 @@ bool TcpClientLink::takeUnit()
     if (available < frameLength) {
         return false;
     }
-    const std::vector<uint8_t> message(unit + TConnect::kHeaderSize, unit + frameLength);
     taken_ += frameLength;
     if (!initAnswered_) {
         initAnswered_ = true;
         const uint8_t response[] = {Cloud::Wire::Internal::Messages::kMagic, Cloud::Wire::Internal::MessageType::InitResponse, 0};
         send(response, sizeof response);
     } else {
-        deliver(message.data(), message.size());
+        // Delivered where it lies: nothing changes the incoming bytes while it is handled.
+        deliver(unit + TConnect::kHeaderSize, frameLength - TConnect::kHeaderSize);
     }
     return true;
 }
@@ -112,23 +120,34 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
     if (unread() > kUnreadLimit) {
         broken_ = true;  // it does not read what it is sent
     }
+    // What it is sent while it is serviced goes with the service's flush; being serviced again for
+    // it would hand the client a fresh share.
+    if (!servicing_) {
+        markPending();
+    }
 }
 
 void TcpClientLink::service()
 {
+    serviced();
+    servicing_ = true;
     unitsLeft_ = kUnitsPerService;
+    bytesLeft_ = kBytesPerService;
     takeUnits();
     receive();
     flush();
+    servicing_ = false;
 }
 
 void TcpClientLink::receive()
 {
     std::array<uint8_t, 16384> buffer{};
     // What has arrived waits in the socket while the client's earlier units are still to be taken.
-    while (socket_ >= 0 && !broken_ && unitsLeft_ > 0 && unread() < kUnreadPause) {
+    // A unit larger than a service's bytes is read over several services.
+    for (size_t read = 0; socket_ >= 0 && mayTake() && read < kBytesPerService;) {
         const ssize_t received = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (received > 0) {
+            read += static_cast<size_t>(received);
             consume(buffer.data(), static_cast<size_t>(received));
             continue;
         }

@@ -10,10 +10,10 @@ namespace RoomServer {
 
 // A client over TCP: the stream is cut into the client's units, a 5-byte ping (answered at once
 // with the service's time and the client's tick) or a frame of a 7-byte header and a message.
-// The first message is the init request, answered by the link itself. A service takes a bounded
-// number of units, and none while much of what was sent to the client is still unread, so that
-// one client's stream of requests cannot keep the service from the others; a client that leaves
-// far too much unread is given up.
+// The first message is the init request, answered by the link itself. A service reads and takes a
+// bounded number of units and bytes, and none while much of what was sent to the client is still
+// unread, so that one client's stream of requests cannot keep the service from the others; a
+// client that leaves far too much unread is given up.
 class TcpClientLink : public ClientLink {
 public:
     // Takes the connected, non-blocking socket (-1 for a link fed only through consume).
@@ -34,11 +34,16 @@ public:
     bool closed() const override;
     uint32_t silence() const override { return clock_.now() - lastUnit_; }
     void giveUp() override { broken_ = true; }
+    bool busy() const override { return unread() > 0 || heldBack_; }
+    // The socket, for waiting until the client sends (-1 when fed through consume).
+    int handle() const { return socket_; }
 
     static constexpr uint8_t kPingMark = 0xF0;
     static constexpr size_t kPingSize = 5;
-    // Units one service takes at most.
+    // Units one service takes at most, and bytes it reads and takes at most (though at least
+    // one unit, when it is whole).
     static constexpr int kUnitsPerService = 64;
+    static constexpr size_t kBytesPerService = 64u << 10;
     // Unread bytes beyond which no more units are taken, and beyond which the client is given up.
     static constexpr size_t kUnreadPause = 4u << 20;
     static constexpr size_t kUnreadLimit = 64u << 20;
@@ -48,6 +53,7 @@ private:
     void flush();
     // Takes units while the limits allow.
     void takeUnits();
+    bool mayTake() const { return !broken_ && unitsLeft_ > 0 && bytesLeft_ > 0 && unread() < kUnreadPause; }
     // Takes the unit at the front of the incoming bytes; false when it is not whole yet.
     bool takeUnit();
     size_t unread() const { return outgoing_.size() - written_; }
@@ -66,8 +72,12 @@ private:
     std::vector<uint8_t> outgoing_;
     size_t written_ = 0;
     int unitsLeft_ = kUnitsPerService;
+    size_t bytesLeft_ = kBytesPerService;
+    // Whole units may wait in the incoming bytes for the next service.
+    bool heldBack_ = false;
     bool initAnswered_ = false;
     bool broken_ = false;
+    bool servicing_ = false;
 };
 
 }  // namespace RoomServer

@@ -2,9 +2,8 @@
 
 namespace RoomServer {
 
-UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender,
-                             PendingHandler onPending)
-    : clock_(clock), endpoint_(clock, std::move(sender)), lastReceived_(clock.now()), onPending_(std::move(onPending))
+UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender)
+    : clock_(clock), endpoint_(clock, std::move(sender)), opened_(clock.now()), lastReceived_(opened_), lastProgress_(opened_)
 {
     endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { deliver(bytes, length); });
 }
@@ -13,37 +12,65 @@ void UdpClientLink::receive(uint8_t* datagram, size_t length)
 {
     // Only what the connection takes is a sign of life: datagrams anyone could send in the clear
     // to an encrypted link keep nothing open.
+    const size_t unacknowledged = endpoint_.unacknowledged();
     if (!endpoint_.receive(datagram, length)) {
         return;
     }
     lastReceived_ = clock_.now();
+    if (endpoint_.unacknowledged() < unacknowledged) {
+        lastProgress_ = lastReceived_;
+        answered_ = true;
+    }
     // What arrived wants delivering and acknowledging.
-    markPending();
+    if (endpoint_.isConnected()) {
+        markPending();
+    }
 }
 
 void UdpClientLink::send(const uint8_t* bytes, size_t length)
 {
-    endpoint_.sendReliable(0, bytes, length);
+    if (!busy()) {
+        lastProgress_ = clock_.now();
+    }
+    if (waiting_ == queued_.size() && endpoint_.unacknowledged() < kWindow) {
+        endpoint_.sendReliable(0, bytes, length);
+    } else {
+        queued_.emplace_back(bytes, bytes + length);
+        waitingBytes_ += length;
+    }
     markPending();
+}
+
+void UdpClientLink::feed()
+{
+    while (waiting_ < queued_.size() && endpoint_.unacknowledged() < kWindow) {
+        std::vector<uint8_t>& message = queued_[waiting_++];
+        endpoint_.sendReliable(0, message.data(), message.size());
+        waitingBytes_ -= message.size();
+        std::vector<uint8_t>().swap(message);
+    }
+    if (waiting_ == queued_.size()) {
+        std::vector<std::vector<uint8_t>>().swap(queued_);
+        waiting_ = 0;
+    } else if (waiting_ >= queued_.size() / 2) {
+        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(waiting_));
+        waiting_ = 0;
+    }
 }
 
 void UdpClientLink::service()
 {
-    pending_ = false;
+    serviced();
+    feed();
     endpoint_.service();
-}
-
-void UdpClientLink::markPending()
-{
-    if (!pending_ && onPending_) {
-        pending_ = true;
-        onPending_(*this);
-    }
 }
 
 bool UdpClientLink::closed() const
 {
-    return endpoint_.clientDisconnected() || !endpoint_.isConnected() || clock_.now() - lastReceived_ > kSilenceLimit;
+    const uint32_t now = clock_.now();
+    return endpoint_.clientDisconnected() || !endpoint_.isConnected() || now - lastReceived_ > kSilenceLimit ||
+           (!answered_ && now - opened_ > kAnswerLimit) || (busy() && now - lastProgress_ > kSilenceLimit) ||
+           waitingBytes_ > kWaitingLimit;
 }
 
 uint32_t UdpClientLink::silence() const

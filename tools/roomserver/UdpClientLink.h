@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <vector>
 
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/EnetEndpoint.h"
@@ -9,39 +9,58 @@
 namespace RoomServer {
 
 // A client over reliable UDP: the wire library's server end of one connection, fed the
-// datagrams its port receives from this client's address.
+// datagrams its port receives from this client's address. What the link sends goes out within a
+// window of unacknowledged commands; the rest waits in the link, so that a client that does not
+// acknowledge is not sent, and resent, everything. A client that leaves its window unacknowledged
+// too long, lets too much wait, or never acknowledges the answer to its connect is given up.
 class UdpClientLink : public ClientLink {
 public:
-    // Told when the link has something to send, once until it is serviced.
-    using PendingHandler = std::function<void(UdpClientLink& link)>;
-
-    UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender, PendingHandler onPending);
+    UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender);
 
     void receive(uint8_t* datagram, size_t length);
     // Whether the datagrams so far opened a connection; a stray datagram does not.
     bool connected() const { return endpoint_.isConnected(); }
+    // Whether the client acknowledged anything it was sent, the answer to its connect first: until
+    // then the link is half-open, and the address may not even be the sender's.
+    bool answered() const { return answered_; }
 
     Transport transport() const override { return Transport::Udp; }
     void send(const uint8_t* bytes, size_t length) override;
     void service() override;
     bool closed() const override;
+    bool busy() const override { return endpoint_.unacknowledged() > 0 || waiting_ < queued_.size(); }
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
     uint32_t silence() const override;
     // Tells the client it was disconnected by the service; the link is closed from now on.
     void giveUp() override;
     const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const { return endpoint_.encryptedCounts(); }
 
+    // Commands in flight beyond which messages wait in the link: about 150 kB, many round trips'
+    // worth of a game's traffic on a local network.
+    static constexpr size_t kWindow = 128;
+    // Bytes waiting beyond which the client is given up.
+    static constexpr size_t kWaitingLimit = 16u << 20;
+    // How long a half-open link is kept.
+    static constexpr uint32_t kAnswerLimit = 3000;
+
 private:
     // The disconnect reason a client reports as the server's own decision.
     static constexpr uint8_t kReasonReplaced = 1;
 
-    void markPending();
+    // Moves waiting messages into the window while it has room.
+    void feed();
 
     const Cloud::Platform::TickClock& clock_;
     Cloud::Wire::Internal::EnetEndpoint endpoint_;
+    uint32_t opened_;
     uint32_t lastReceived_;
-    PendingHandler onPending_;
-    bool pending_ = false;
+    // The last acknowledgement, or when something went in flight after nothing was.
+    uint32_t lastProgress_;
+    bool answered_ = false;
+    // Messages waiting for the window, from index waiting_ on.
+    std::vector<std::vector<uint8_t>> queued_;
+    size_t waiting_ = 0;
+    size_t waitingBytes_ = 0;
 };
 
 }  // namespace RoomServer

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     if (const auto exit = args.Finish()) {
         return *exit;
     }
+    RoomServer::RoomService::raiseDescriptorLimit();
     RoomServer::RoomService service;
     service.setDatagramEncryption(datagramEncryption);
     if (!service.valid()) {

@@ -317,10 +317,22 @@ bool DeSerializerImplementation::readString(JString& text)
     return true;
 }
 
+bool DeSerializerImplementation::readTableCount(int& count)
+{
+    if (!readCount(count, 2)) {
+        return false;
+    }
+    if (static_cast<size_t>(count) > maxTableEntries_) {
+        tableTooLarge_ = true;
+        return false;
+    }
+    return chargeElements<Object>(2 * count);
+}
+
 bool DeSerializerImplementation::readHashtable(Hashtable& table)
 {
     int count = 0;
-    if (!readCount(count, 2) || !chargeElements<Object>(2 * count)) {
+    if (!readTableCount(count)) {
         return false;
     }
     Entries entries(*this, table, count);
@@ -370,7 +382,7 @@ bool DeSerializerImplementation::readDictionaryHeader(DictionaryBase& dictionary
 bool DeSerializerImplementation::readDictionaryBody(DictionaryBase& dictionary)
 {
     int count = 0;
-    if (!readCount(count, 2) || !chargeElements<Object>(2 * count)) {
+    if (!readTableCount(count)) {
         return false;
     }
     const uint8_t keyType = dictionary.getKeyTypes()[0];

@@ -32,6 +32,12 @@ public:
 
     DeSerializerImplementation(const uint8_t* data, size_t length) : data_(data), length_(length) {}
 
+    // Tables (hashtables and dictionaries) of more entries fail the pop as soon as their count is
+    // read, before any entry is: a server that keeps no larger table need not pay for reading one.
+    void limitTableEntries(size_t entries) { maxTableEntries_ = entries; }
+    // Whether a pop failed on a table beyond that limit.
+    bool tableTooLarge() const { return tableTooLarge_; }
+
     // One kind byte and its payload.
     bool pop(Object& value);
     // The payload of a value of kind `type`; an unknown kind fails without consuming anything.
@@ -66,6 +72,8 @@ private:
     template <typename T>
     bool readNumber(T& value);
     bool readCount(int& count, size_t smallestElement);
+    // The count of a table's entries, within the limit of entries.
+    bool readTableCount(int& count);
     bool readString(JString& text);
     bool readHashtable(Hashtable& table);
     bool readDictionaryHeader(DictionaryBase& dictionary);
@@ -80,6 +88,8 @@ private:
     unsigned depth_ = 0;
     size_t allocated_ = 0;
     size_t comparisons_ = 0;
+    size_t maxTableEntries_ = SIZE_MAX;
+    bool tableTooLarge_ = false;
 };
 
 }  // namespace Helpers

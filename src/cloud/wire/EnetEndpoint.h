@@ -67,6 +67,8 @@ public:
     void service();
 
     bool isConnected() const { return connected_; }
+    // Reliable commands queued or sent and not acknowledged yet.
+    size_t unacknowledged() const { return sent_.size() + outgoing_.size(); }
     bool clientDisconnected() const { return clientDisconnected_; }
     uint32_t getChallenge() const { return challenge_; }
     int getResentCount() const { return resentCount_; }

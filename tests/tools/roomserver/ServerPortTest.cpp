@@ -1,12 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "RawClient.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
 #include "roomserver/ServerPort.h"
 
 namespace RoomServer::Testing {
@@ -49,6 +55,48 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     EXPECT_EQ(lettingGo, static_cast<int>(kClients));
     EXPECT_EQ(port.linkCount(), 0u);
     EXPECT_LT(lettingGoByPart.front(), static_cast<int>(kClients)) << "the first part swept every link";
+}
+
+// Connects from as many addresses that never answer what they are sent: the port keeps a bounded
+// number of such half-open links, and a client that answers at once still gets in meanwhile.
+TEST(ServerPort, UnderAFloodOfConnectsKeepsHalfOpenLinksBoundedAndLetsAnAnsweringClientIn)
+{
+    using namespace Cloud::Wire::Internal;
+    ServerPort port(Cloud::Platform::TickClock::system(), [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+    ASSERT_TRUE(port.valid());
+    const std::string address = port.address(ClientLink::Transport::Udp);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1))));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::array<uint8_t, Datagram::kMaxSize> connect{};
+    const EnetCommand command = EnetCommand::connect(20);
+    command.serialize(connect.data() + Datagram::kHeaderSize);
+    const size_t length = Datagram::kHeaderSize + command.serializedSize();
+    uint32_t challenge = 0;
+    const auto strayConnects = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            DatagramHeader header;
+            header.commandCount = 1;
+            header.challenge = ++challenge;
+            Datagram::finish(connect.data(), length, header);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ::sendto(socket, connect.data(), length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            ::close(socket);
+        }
+        port.step();
+    };
+    for (size_t sent = 0; sent < ServerPort::kMaxHalfOpen + 1000; sent += 250) strayConnects(250);
+    EXPECT_LE(port.linkCount(), ServerPort::kMaxHalfOpen);
+
+    const std::unique_ptr<RawClient> client = makeClient(ClientLink::Transport::Udp);
+    ASSERT_TRUE(client->connect(address));
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5); !client->connected();) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        client->service();
+        strayConnects(20);
+    }
+    EXPECT_LE(port.linkCount(), ServerPort::kMaxHalfOpen + 1);
 }
 
 }  // namespace RoomServer::Testing

@@ -88,7 +88,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
     EXPECT_TRUE(trickling.link.closed());
 }
 
-TEST(TcpClientLink, TakesABoundedShareOfUnitsAServiceAndGivesUpAClientThatDoesNotRead)
+TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientThatDoesNotRead)
 {
     Fed fed;
     Bytes stream = frame({0xF3});  // the init request
@@ -101,6 +101,25 @@ TEST(TcpClientLink, TakesABoundedShareOfUnitsAServiceAndGivesUpAClientThatDoesNo
     fed.link.service();
     EXPECT_EQ(fed.delivered.size(), static_cast<size_t>(2 * TcpClientLink::kUnitsPerService - 1));
     EXPECT_EQ(fed.delivered.back(), (Bytes{0xF3, static_cast<uint8_t>(2 * TcpClientLink::kUnitsPerService - 2)}));
+
+    // Large units are counted by their bytes: a service takes units until its share of bytes is
+    // spent, so a unit larger than the share still goes whole, and what follows it waits.
+    Fed large;
+    Bytes big = frame({0xF3});
+    for (int i = 0; i < 6; ++i) {
+        const Bytes message = frame(Bytes(TcpClientLink::kBytesPerService / 2 - 7, static_cast<uint8_t>(i)));
+        big.insert(big.end(), message.begin(), message.end());
+    }
+    const Bytes huge = frame(Bytes(2 * TcpClientLink::kBytesPerService, 0x77));
+    const Bytes small = frame({0xF3, 0x01});
+    for (const Bytes* more : {&huge, &small}) big.insert(big.end(), more->begin(), more->end());
+    large.link.consume(big.data(), big.size());
+    EXPECT_EQ(large.delivered.size(), 2u);
+    for (const size_t expected : {4u, 6u, 7u, 8u}) {
+        large.link.service();
+        EXPECT_EQ(large.delivered.size(), expected);
+    }
+    EXPECT_EQ(large.delivered[6].size(), 2 * TcpClientLink::kBytesPerService);
 
     // While much of what it was sent is unread, its requests wait; far too much ends the link.
     const Bytes answer(TcpClientLink::kUnreadPause, 0);
