@@ -358,7 +358,7 @@ bool Battle::PollCommandButtons(int32_t& slot) const
 
 // Traps go relative to the heroine, never to the mouse. A kind that stands ahead of her needs her
 // facing; without one (or with a broken one) nothing is placed rather than a point made of NaN.
-void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
+void Battle::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot)
 {
     const auto prototype = world_->MakeTrapPrototype(localPlayerNumber_, trapSlot);
     const bool facing = std::isfinite(heroine.facingX) && std::isfinite(heroine.facingZ) &&
@@ -368,7 +368,9 @@ void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
     }
     const RTS::Vector2 point =
         KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
-    world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ);
+    if (world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
+        heroine.NoteTrapPlaced();
+    }
 }
 
 RTS::Vector2 Battle::UpdateAimDirection(const KwM::Game::Player& heroine) const

@@ -113,7 +113,7 @@ private:
     void ReadConversationInput();
     void ReadLeaveInput();
     void ReadHeroineCommands(KwM::Game::Player& heroine);
-    void PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot);
+    void PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot);
     void ReadPauseInput();
     void ShowResult();
     void SendDebugCommands();
