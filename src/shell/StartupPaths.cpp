@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Settings.h"
 #include "data/OptionSettings.h"
 
 namespace {
@@ -78,7 +79,8 @@ std::string UserDataFolder(const EnvironmentLookup& lookup)
 UserFilePaths UserFilesIn(const std::string& folder)
 {
     const fs::path path(folder);
-    return {(path / kSaveFileName).string(), (path / kConfigFileName).string(), (path / kPlayerNameFileName).string()};
+    return {(path / kSaveFileName).string(), (path / kConfigFileName).string(), (path / kPlayerNameFileName).string(),
+            (path / Settings::kRoomServiceFile).string()};
 }
 
 UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
@@ -88,7 +90,7 @@ UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
         std::fprintf(stderr, "Saves: neither XDG_DATA_HOME nor HOME names a folder; keeping the save and options beside the game\n");
     }
     if (folder.empty() || !MakeFolder(folder)) {
-        return {kSaveFileName, kConfigFileName, kPlayerNameFileName};
+        return {kSaveFileName, kConfigFileName, kPlayerNameFileName, Settings::kRoomServiceFile};
     }
     return UserFilesIn(folder.string());
 }

@@ -49,6 +49,7 @@ TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
     EXPECT_EQ(paths.save, (data / "isodefence" / "SaveData.dat").string());
     EXPECT_EQ(paths.config, (data / "isodefence" / "Config.dat").string());
     EXPECT_EQ(paths.playerName, (data / "isodefence" / "PlayerName.txt").string());
+    EXPECT_EQ(paths.roomService, (data / "isodefence" / "RoomService.txt").string());
     ASSERT_TRUE(fs::is_directory(data / "isodefence"));
     EXPECT_EQ(fs::status(data / "isodefence").permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -66,6 +67,7 @@ TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGame)
         const UserFilePaths paths = ChooseUserFilePaths(environment);
         EXPECT_EQ(paths.save, "SaveData.dat");
         EXPECT_EQ(paths.config, "Config.dat");
+        EXPECT_EQ(paths.roomService, "RoomService.txt");
     }
 }
 
