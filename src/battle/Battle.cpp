@@ -58,6 +58,9 @@ constexpr float kExitFadeOut = 1.0f;
 constexpr float kExitFadeIn = 0.5f;
 
 constexpr int32_t kFastConversationUpdates = 10;
+// A conversation that opens while the player still clicks and keys through a fight takes none of
+// it for its first three quarters of a second.
+constexpr int32_t kConversationSettleFrames = 45;
 // Boss kinds that enter without a cut-in.
 constexpr uint8_t kBossesWithoutCutin[] = {22, 23};
 
@@ -84,6 +87,18 @@ constexpr TutorialMarker kTutorialMarkers[] = {
 const float kMouseAimLift = std::sqrt(3.0f) * 12.0f;
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickAimLength = 0.95f;
+
+// How long a phase's own input waits after it opens. The result waits for its prompt even when slow
+// frames run the steps of its countdown out sooner, so that the stars and the score are seen.
+int32_t SettleFramesOf(uint8_t phase)
+{
+    switch (phase) {
+    case kConversation: return kConversationSettleFrames;
+    case kCleared: return kClearedPromptFrame;
+    case kFailed: return kFailedPromptFrame;
+    default: return 0;
+    }
+}
 
 // Played at the sound's own volume, whatever the sound-effect setting.
 void PlayUnscaled(const std::u16string& path)
@@ -241,6 +256,12 @@ void Battle::ReturnToOnlineRoom()
 
 void Battle::ReadPhaseInput()
 {
+    if (world_->phase != inputPhase_) {
+        inputPhase_ = world_->phase;
+        phaseInput_.Open(SettleFramesOf(inputPhase_));
+    } else {
+        phaseInput_.Update();
+    }
     switch (world_->phase) {
     case kConversation: ReadConversationInput(); break;
     case kPreparation:
@@ -267,24 +288,26 @@ void Battle::ReadConversationInput()
     }
     if (pauseLayer_) {
         conversation->Update(false, false);
-    } else if (BattleInput::Held(BattleAction::FastConversation)) {
+    } else if (phaseInput_.Held(BattleAction::FastConversation)) {
         for (int32_t i = 0; i < kFastConversationUpdates; ++i) {
             conversation->Update(true, true);
         }
     } else {
-        conversation->Update(BattleInput::Pushed(BattleAction::NextStep), false);
+        conversation->Update(phaseInput_.Pushed(BattleAction::NextStep), false);
     }
     conversation->Draw(conversation_);
     // A skipped conversation drops what it had still to do, its music too.
-    if (!pauseLayer_ && BattleInput::Pushed(BattleAction::SkipConversation)) {
+    if (!pauseLayer_ && phaseInput_.Pushed(BattleAction::SkipConversation)) {
         conversation->Reset();
     }
 }
 
-// An online game goes back to its room by itself once the countdown has run out.
+// An online game goes back to its room by itself once the countdown has run out. The button that
+// aimed at the last enemy, still held as the result opens, does not leave it, nor does any push
+// before the prompt shows.
 void Battle::ReadLeaveInput()
 {
-    if (leaving_ || !IsOffline() || world_->resultCountdown > 0 || !BattleInput::Pushed(BattleAction::Leave)) {
+    if (leaving_ || !IsOffline() || world_->resultCountdown > 0 || !phaseInput_.Pushed(BattleAction::Leave)) {
         return;
     }
     const auto chapter = StageKey::Chapter(static_cast<uint32_t>(world_->GetStage()->stageId));
@@ -358,7 +381,7 @@ bool Battle::PollCommandButtons(int32_t& slot) const
 
 // Traps go relative to the heroine, never to the mouse. A kind that stands ahead of her needs her
 // facing; without one (or with a broken one) nothing is placed rather than a point made of NaN.
-void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
+void Battle::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot)
 {
     const auto prototype = world_->MakeTrapPrototype(localPlayerNumber_, trapSlot);
     const bool facing = std::isfinite(heroine.facingX) && std::isfinite(heroine.facingZ) &&
@@ -368,7 +391,9 @@ void Battle::PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot)
     }
     const RTS::Vector2 point =
         KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
-    world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ);
+    if (world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
+        heroine.NoteTrapPlaced();
+    }
 }
 
 RTS::Vector2 Battle::UpdateAimDirection(const KwM::Game::Player& heroine) const

@@ -8,6 +8,7 @@
 #include "battle/BattlePreload.h"
 #include "battle/DebugCommands.h"
 #include "battle/FieldHost.h"
+#include "battle/OpeningInput.h"
 #include "battle/StepClock.h"
 #include "data/StageResult.h"
 #include "engine/Scene.h"
@@ -113,7 +114,7 @@ private:
     void ReadConversationInput();
     void ReadLeaveInput();
     void ReadHeroineCommands(KwM::Game::Player& heroine);
-    void PlaceTrap(const KwM::Game::Player& heroine, int32_t trapSlot);
+    void PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot);
     void ReadPauseInput();
     void ShowResult();
     void SendDebugCommands();
@@ -152,6 +153,9 @@ private:
     int32_t failedFrames_ = 0;
     KwM::Game::Common::StageResult result_;
     StepClock stepClock_;
+    // The input of the conversation and the result, opened anew with each phase.
+    OpeningInput phaseInput_;
+    uint8_t inputPhase_ = 0;
 };
 
 }  // namespace Kw::Game

@@ -10,7 +10,6 @@ namespace Kw::Game {
 namespace {
 
 constexpr int32_t kBlinkPeriod = 120;
-constexpr int32_t kBlinkHiddenUpTo = 60;
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void ShowHeroinePicture(eng::TextureObject2D& sprite, const KwM::Game::Player* h
 
 bool BlinkShown(int32_t& frameCount)
 {
-    const bool shown = frameCount % kBlinkPeriod > kBlinkHiddenUpTo;
+    const bool shown = frameCount % kBlinkPeriod >= kBlinkFirstShown;
     ++frameCount;
     return shown;
 }

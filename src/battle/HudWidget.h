@@ -27,6 +27,8 @@ eng::Vector2DF TextSize(const std::shared_ptr<eng::Font>& font, const std::u16st
 // The blink of the start-wave banners: hidden for the first 61 frames of each 120, then shown.
 // Counts the frame.
 bool BlinkShown(int32_t& frameCount);
+// The first count of the shown half of the blink.
+inline constexpr int32_t kBlinkFirstShown = 61;
 
 // Shows a picture of the heroine's kind ("<prefix><key>.png") on the sprite: Tavel's for a kind
 // without a key or without the picture; nothing changes for a heroine that is not there or whose

@@ -28,7 +28,13 @@ void StartWavingWaiting_UI::UpdateOnHud(LayerUI& hud)
     const uint8_t state = world != nullptr && world->phase == kPreparation ? world->GetStartButtonState() : 0;
     if (state != kPartnerReady && state != kLocalReady) {
         SetIsDrawn(false);
+        shownState_ = 0;
         return;
+    }
+    // The word answers a press at once, in the shown half of its blink, rather than a second later.
+    if (state != shownState_) {
+        frameCount_ = kBlinkFirstShown;
+        shownState_ = state;
     }
     SetTexture(state == kPartnerReady ? waitMe_ : waitYou_);
     SetIsDrawn(BlinkShown(frameCount_));

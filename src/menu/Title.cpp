@@ -107,7 +107,8 @@ void Title::SetUpButtons()
         button->cursorSound = cursorSound;
         button->onPush = [this, handler = handlers[i]] { (this->*handler)(); };
         button->onSelect = [this, i] { ShowDescription(i); };
-        button->onDeselect = [this] { HideDescriptions(); };
+        // Only its own: the mouse moving straight onto the next button may select that one first.
+        button->onDeselect = [this, i] { HideDescription(i); };
     }
 }
 
@@ -118,11 +119,16 @@ void Title::ShowDescription(size_t index)
     texts_[index]->SetIsDrawn(true);
 }
 
+void Title::HideDescription(size_t index)
+{
+    bands_[index]->SetIsDrawn(false);
+    texts_[index]->SetIsDrawn(false);
+}
+
 void Title::HideDescriptions()
 {
     for (size_t i = 0; i < kEntries.size(); ++i) {
-        bands_[i]->SetIsDrawn(false);
-        texts_[i]->SetIsDrawn(false);
+        HideDescription(i);
     }
 }
 

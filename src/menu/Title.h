@@ -37,6 +37,7 @@ private:
     void ReadLayout();
     void SetUpButtons();
     void ShowDescription(size_t index);
+    void HideDescription(size_t index);
     void HideDescriptions();
     void LeaveFor(const SceneMaker& maker);
     void OnStory();

@@ -37,8 +37,8 @@ std::u16string ConnectionFailedText()
     if (address.starts_with("127.") || address.starts_with("localhost")) {
         std::fprintf(stderr,
                      "online: to play on this machine, start tools/roomserver (build/default/tools/roomserver/"
-                     "roomserver) and write the address it prints into %s beside the game as "
-                     "\"name_server = 127.0.0.1:PORT\"\n",
+                     "roomserver) and write the address it prints into %s in the player's data folder or "
+                     "beside the game as \"name_server = 127.0.0.1:PORT\"\n",
                      Settings::kRoomServiceFile);
     }
     return u"接続に失敗しました。\n接続先: " + server;

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 #include "data/FileBytes.h"
+#include "data/PlayerSettings.h"
 
 namespace Network {
 
@@ -114,19 +116,33 @@ std::vector<std::string> ApplyRoomServiceFile(std::string_view text, RoomService
     return problems;
 }
 
-RoomServiceSettings LoadRoomServiceSettings(const std::string& path)
+RoomServiceSettings LoadRoomServiceSettings(const std::vector<std::string>& paths)
 {
     RoomServiceSettings settings;
-    const FileContent file = ReadFile(path);
-    if (file.status == FileContent::Status::Unreadable) {
-        std::fprintf(stderr, "%s cannot be read (%s); the built-in room service is used\n", path.c_str(),
-                     file.problem.c_str());
-    }
-    const std::string text(file.bytes.begin(), file.bytes.end());
-    for (const std::string& problem : ApplyRoomServiceFile(text, settings)) {
-        std::fprintf(stderr, "%s %s\n", path.c_str(), problem.c_str());
+    for (const std::string& path : paths) {
+        const FileContent file = ReadFile(path);
+        if (file.status == FileContent::Status::Unreadable) {
+            std::fprintf(stderr, "%s cannot be read (%s); its settings are not used\n", path.c_str(), file.problem.c_str());
+        }
+        const std::string text(file.bytes.begin(), file.bytes.end());
+        for (const std::string& problem : ApplyRoomServiceFile(text, settings)) {
+            std::fprintf(stderr, "%s %s\n", path.c_str(), problem.c_str());
+        }
     }
     return settings;
 }
+
+std::vector<std::string> RoomServiceFiles()
+{
+    std::vector<std::string> paths{Settings::kRoomServiceFile};
+    const std::string& own = PlayerSettings::Instance().roomServiceFile;
+    std::error_code error;
+    if (!own.empty() && own != paths.front() && !std::filesystem::equivalent(own, paths.front(), error)) {
+        paths.push_back(own);
+    }
+    return paths;
+}
+
+RoomServiceSettings LoadRoomServiceSettings() { return LoadRoomServiceSettings(RoomServiceFiles()); }
 
 }  // namespace Network

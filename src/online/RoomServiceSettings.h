@@ -21,8 +21,17 @@ struct RoomServiceSettings {
 // that is not understood changes nothing; the result says, one text per such line, why.
 std::vector<std::string> ApplyRoomServiceFile(std::string_view text, RoomServiceSettings& settings);
 
-// The built-in settings, changed by the file at `path` when it exists; the problems of its lines,
-// or why it cannot be read at all (a folder of that name, a read error), go to standard error.
-RoomServiceSettings LoadRoomServiceSettings(const std::string& path = Settings::kRoomServiceFile);
+// The built-in settings, changed by each file of `paths` in turn that exists, so that a line of a
+// later file wins over the same key in an earlier one; the problems of their lines, or why one
+// cannot be read at all (a folder of that name, a read error), go to standard error.
+RoomServiceSettings LoadRoomServiceSettings(const std::vector<std::string>& paths);
+
+// The room-service files the game reads, in that order: the one beside the game (in the working
+// folder), then the player's own in the player's data folder (PlayerSettings), which thus wins;
+// a file named twice is read once.
+std::vector<std::string> RoomServiceFiles();
+
+// The settings from the game's room-service files.
+RoomServiceSettings LoadRoomServiceSettings();
 
 }  // namespace Network

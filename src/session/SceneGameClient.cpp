@@ -74,7 +74,15 @@ void SceneGameClient::Update()
     case kClientConnected:
     case kClientEntering:
     case kClientLeaving:
-        if (transportState == Network::kStateConnected) state = kClientConnected;
+        if (transportState == Network::kStateConnected) {
+            // A room that could not be entered keeps no server talking to nobody, and nothing
+            // that was meant for it.
+            if (state == kClientEntering) {
+                StopServer();
+                outgoing.clear();
+            }
+            state = kClientConnected;
+        }
         if (transportState == Network::kStateDisconnected) DisconnectAndWait();
         break;
     case kClientInRoom:
@@ -88,7 +96,9 @@ void SceneGameClient::Update()
         break;
     }
     if (server) server->TakeOutgoing(outgoing);
-    if (!outgoing.empty() && transport) {
+    // Until the room is entered nobody can hear them: what the server and this peer queue meanwhile
+    // waits for the room instead of being refused.
+    if (!outgoing.empty() && transport && transport->GetState() != Network::kStateEntering) {
         SendOutgoing();
         outgoing.clear();
     }

@@ -80,6 +80,7 @@ bool GameShell::Start()
     SetConfigPath(userFiles.config);
     LockUserFolder(userFiles.save);
     PlayerSettings::Instance().name = ChoosePlayerName(userFiles.playerName, AccountOfThisProcess());
+    PlayerSettings::Instance().roomServiceFile = userFiles.roomService;
     if (!options_.coreLibraryPath.empty()) {
         eng::Engine::SetCoreLibraryPath(options_.coreLibraryPath);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Settings.h"
 #include "data/OptionSettings.h"
 #include "data/PlayerNotices.h"
 #include "rts/TextConversion.h"
@@ -102,7 +103,8 @@ std::string UserDataFolder(const EnvironmentLookup& lookup)
 UserFilePaths UserFilesIn(const std::string& folder)
 {
     const fs::path path(folder);
-    return {(path / kSaveFileName).string(), (path / kConfigFileName).string(), (path / kPlayerNameFileName).string()};
+    return {(path / kSaveFileName).string(), (path / kConfigFileName).string(), (path / kPlayerNameFileName).string(),
+            (path / Settings::kRoomServiceFile).string()};
 }
 
 UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
@@ -113,7 +115,7 @@ UserFilePaths ChooseUserFilePaths(const EnvironmentLookup& lookup)
     }
     if (folder.empty() || !MakeFolder(folder)) {
         TellFilesStayBesideTheGame(folder);
-        return {kSaveFileName, kConfigFileName, kPlayerNameFileName};
+        return {kSaveFileName, kConfigFileName, kPlayerNameFileName, Settings::kRoomServiceFile};
     }
     return UserFilesIn(folder.string());
 }

@@ -34,17 +34,18 @@ std::string UserDataFolder(const EnvironmentLookup& lookup);
 // The file in which a player may write the name to go by in rooms (its first line).
 inline constexpr const char* kPlayerNameFileName = "PlayerName.txt";
 
-// The save file, the option file and the player's name file.
+// The save file, the option file, the player's name file and the player's room-service file.
 struct UserFilePaths {
     std::string save;
     std::string config;
     std::string playerName;
+    std::string roomService;
 };
 
-// The save, option and name files in `folder`.
+// The save, option, name and room-service files in `folder`.
 UserFilePaths UserFilesIn(const std::string& folder);
 
-// The save, option and name files in the user's data folder, which is made (readable by the user alone)
+// The save, option, name and room-service files in the user's data folder, which is made (readable by the user alone)
 // on the first run, so that cleaning or replacing the game's folder never takes a player's progress.
 // When that folder cannot be found or made, the reason goes to standard error and the files stay
 // in the working directory, the game's folder; the player is told so (PlayerNotices), with both

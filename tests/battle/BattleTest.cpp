@@ -12,6 +12,7 @@
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
 #include "shell/GamepadState.h"
+#include "shell/StageLoaders.h"
 #include "view/FieldProjection.h"
 
 namespace Kw::Game::test {
@@ -20,7 +21,7 @@ namespace {
 using eng::core::Keys;
 using KwM::Game::Common::StageCell;
 
-constexpr uint8_t kPreparation = 2, kWaves = 3, kCleared = 4, kFailed = 5;
+constexpr uint8_t kConversation = 1, kPreparation = 2, kWaves = 3, kCleared = 4, kFailed = 5;
 
 class KindEnemy : public KwM::Game::Enemy {
 public:
@@ -344,6 +345,67 @@ TEST_F(BattleFlowTest, FailingTheLastChapterLeadsToTheStageSelect)
     ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
     LeaveTheResult();
     EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
+}
+
+// On slow frames the steps of the result's countdown run out before its prompt shows; a push then
+// does not leave the result unseen, nor does the aiming button held on from the fight once the
+// prompt shows. A fresh push after the prompt leaves.
+TEST_F(BattleFlowTest, TheResultIsLeftByAFreshPushOnceItsPromptShows)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ArmDebugCommands();
+    auto now = std::make_shared<uint64_t>(0);
+    battle->SetStepClock(StepClock([now] { return *now += 33'334; }));
+    Recorder()->SetMouseButton(1, true);
+    ASSERT_TRUE(PlayToTheEnd());
+    ASSERT_EQ(World().phase, kCleared);
+    ASSERT_TRUE(RunUntil([&] { return World().resultCountdown <= 0; }));
+    ASSERT_FALSE(battle->hud->Showed("prompt"));
+    PressKey(Keys::Enter);
+    EXPECT_TRUE(exits.empty());
+    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
+    Frames(2);
+    EXPECT_TRUE(exits.empty());
+    Recorder()->SetMouseButton(1, false);
+    Frame();
+    Recorder()->SetMouseButton(1, true);
+    Frame();
+    Recorder()->SetMouseButton(1, false);
+    EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
+}
+
+// A conversation that opens as a wave ends, while the player still clicks at the last enemies,
+// takes none of those clicks in its first moments and is still there to be read; a click after
+// them goes on with it.
+TEST_F(BattleFlowTest, AConversationOpeningInTheFightLetsTheFightsClicksPass)
+{
+    auto files = KwM::Scenes::Testing::StageFilesUnder(KW_DEMO_DATA_DIR);
+    files->loadConversation = LoadConversationData;
+    KwM::Game::Common::StageCallback::SetCurrent(files);
+    ASSERT_TRUE(StartGame(u'F', 6, 0));
+    ShowBattle();
+    ArmDebugCommands();
+    ASSERT_TRUE(RunUntil([&] {
+        PressKey(Keys::S);
+        return World().phase == kPreparation;
+    }));
+    PressKey(Keys::G);
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kWaves; }));
+    PressKey(Keys::N);
+    ASSERT_TRUE(RunUntil([&] {
+        Click();
+        return World().phase == kConversation;
+    }));
+    for (int i = 0; i < 15; ++i) {
+        Click();
+    }
+    EXPECT_EQ(World().phase, kConversation);
+    ASSERT_TRUE(RunUntil([&] { return battle->GetConversationView().waiting; }));
+    Frames(15);
+    EXPECT_EQ(World().phase, kConversation);
+    Click();
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kPreparation; }));
 }
 
 // An online game has no pause and no prompt to leave the result, and takes no debug commands.

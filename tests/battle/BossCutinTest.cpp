@@ -48,8 +48,11 @@ protected:
     {
         ShowGame(u'F', 20, 0);
         ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1; }));
-        PressKey(Keys::S);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        // The conversation takes the skip key once its first moments are over.
+        ASSERT_TRUE(RunUntil([&] {
+            PressKey(Keys::S);
+            return GameWorld().phase == 2;
+        }));
         for (const Keys key : {Keys::J, Keys::U, Keys::M, Keys::B, Keys::O}) {
             PressKey(key);
         }

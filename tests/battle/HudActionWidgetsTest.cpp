@@ -244,5 +244,40 @@ TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
     }
 }
 
+// In a game of two, the banner answers at once whoever asked first: "waiting for you" to the player
+// who asked, "waiting for me" to the partner, each starting in the shown half of its blink.
+TEST_F(HudActionWidgetsTest, TheWaitingBannerAnswersTheFirstAskAtOnce)
+{
+    HudGame game(2);
+    KwM::Game::World& world = game.World();
+    world.phase = 1;
+    ShowHud(world);
+    world.phase = kPreparation;
+    std::vector<bool>& flags = world.GetField(0)->startFlags;
+    ASSERT_EQ(flags.size(), 2u);
+    Frame();
+    const struct {
+        bool local, partner;
+        const char* picture;
+    } cases[] = {
+        {true, false, "UI/Battle/StartWaving_WaitYou_Ja.png"},
+        {false, true, "UI/Battle/StartWaving_WaitMe_Ja.png"},
+    };
+    for (const auto& c : cases) {
+        flags = {false, false};
+        Frame();
+        EXPECT_TRUE(DrawsOf(c.picture).empty()) << c.picture;
+        flags = {c.local, c.partner};
+        std::vector<int> shown;
+        for (int frame = 0; frame < 120; ++frame) {
+            Frame();
+            if (!DrawsOf(c.picture).empty()) shown.push_back(frame);
+        }
+        ASSERT_EQ(shown.size(), 59u) << c.picture;
+        EXPECT_EQ(shown.front(), 0) << c.picture;
+        EXPECT_EQ(shown.back(), 58) << c.picture;
+    }
+}
+
 }  // namespace
 }  // namespace Kw::Game::test

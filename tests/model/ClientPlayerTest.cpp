@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "ClientSyncFixtures.h"
 #include "data/TextTable.h"
 #include "model/client/TrapPlacement.h"
@@ -194,6 +199,45 @@ TEST_F(ClientPlayerTest, TheTrapSlotTextJudgesTheTileThePrototypeStandsOn)
         EXPECT_EQ(shown.text, c.text) << c.what;
         EXPECT_EQ(shown.enabled, c.enabled) << c.what;
     }
+}
+
+// For a second after a placement or a sale the menu says that it was done, rather than judging at
+// once the tile the new trap stands on; then it names what stands in the way. Choosing a slot ends
+// the notice.
+TEST_F(ClientPlayerTest, TheMenuSaysAPlacementOrSaleWasDoneBeforeItJudgesTheTileAgain)
+{
+    TextTable::Instance() = TextTable();
+    std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Menu.dat", std::ios::binary);
+    TextTable::Instance().Load(std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    const auto text = [](const char16_t* key) { return TextTable::Instance().Get(key); };
+    ASSERT_FALSE(text(u"Menu_Battle_TrapPlaced").empty());
+    parameter->setups[0].trapIds = {2, 0, 0, 0};
+    stage->goals = {{16.0f, 80.0f}};
+    holder.field().money = 500;
+    heroine->SelectTrapSlot(1);
+    heroine->Update();
+    ASSERT_EQ(heroine->GetSpellMenuText().text, u"左クリック : " + text(u"Menu_Battle_PutTrap"));
+    heroine->NoteTrapPlaced();
+    Trap* placed = AddTo<ClientTestTrap>(world, 80.0f, 48.0f, 40);
+    placed->cost = 50;
+    placed->hp = 10.0f;
+    for (int32_t step = 1; step < 60; ++step) {
+        heroine->Update();
+        ASSERT_EQ(heroine->GetSpellMenuText().text, text(u"Menu_Battle_TrapPlaced")) << step;
+        ASSERT_TRUE(heroine->GetSpellMenuText().enabled) << step;
+    }
+    heroine->Update();
+    EXPECT_EQ(heroine->GetSpellMenuText().text, text(u"Menu_Battle_TrapThere"));
+    EXPECT_FALSE(heroine->GetSpellMenuText().enabled);
+
+    heroine->SelectTrapSlot(Player::kMenuSell);
+    heroine->Update();
+    ASSERT_EQ(heroine->pointedTrap.get(), placed);
+    heroine->SellTrap();
+    EXPECT_EQ(heroine->GetSpellMenuText().text, text(u"Menu_Battle_TrapSold"));
+    heroine->SelectTrapSlot(1);
+    EXPECT_EQ(heroine->GetSpellMenuText().text, text(u"Menu_Battle_TrapThere"));
+    TextTable::Instance() = TextTable();
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "data/PlayerSettings.h"
 #include "online/RoomServiceSettings.h"
 
 namespace Network {
@@ -63,15 +65,42 @@ TEST(RoomServiceSettingsTest, AMissingOrUnreadableFileKeepsTheBuiltInSettings)
 {
     const auto path = std::filesystem::temp_directory_path() / ("room-service-settings-" + std::to_string(getpid()) + ".txt");
     std::filesystem::remove(path);
-    EXPECT_EQ(LoadRoomServiceSettings(path.string()).nameServer, RoomServiceSettings().nameServer);
+    EXPECT_EQ(LoadRoomServiceSettings({path.string()}).nameServer, RoomServiceSettings().nameServer);
     std::ofstream(path) << "name_server = 10.0.0.2:5058\nregion_index = 2\n";
-    const RoomServiceSettings loaded = LoadRoomServiceSettings(path.string());
+    const RoomServiceSettings loaded = LoadRoomServiceSettings({path.string()});
     EXPECT_EQ(loaded.nameServer, u"10.0.0.2:5058");
     EXPECT_EQ(loaded.regionIndex, 2);
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    EXPECT_EQ(LoadRoomServiceSettings(path.string()).nameServer, RoomServiceSettings().nameServer);
+    EXPECT_EQ(LoadRoomServiceSettings({path.string()}).nameServer, RoomServiceSettings().nameServer);
     std::filesystem::remove(path);
+}
+
+// The file beside the game comes first and the player's own second, so a key of the player's wins
+// and the other keys of the first stay; either alone serves, and one file named twice is read once.
+TEST(RoomServiceSettingsTest, ThePlayersOwnFileIsReadAfterTheOneBesideTheGame)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("room-service-files-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string beside = (folder / "beside.txt").string();
+    const std::string own = (folder / "own.txt").string();
+    std::ofstream(beside) << "name_server = 10.0.0.2:5058\nregion_index = 2\n";
+    std::ofstream(own) << "name_server = 127.0.0.1:40123\n";
+    const RoomServiceSettings both = LoadRoomServiceSettings({beside, own});
+    EXPECT_EQ(both.nameServer, u"127.0.0.1:40123");
+    EXPECT_EQ(both.regionIndex, 2);
+    EXPECT_EQ(LoadRoomServiceSettings({(folder / "none.txt").string(), own}).nameServer, u"127.0.0.1:40123");
+
+    std::string& playersFile = PlayerSettings::Instance().roomServiceFile;
+    const std::string kept = playersFile;
+    playersFile.clear();
+    EXPECT_EQ(RoomServiceFiles(), std::vector<std::string>{Settings::kRoomServiceFile});
+    playersFile = own;
+    EXPECT_EQ(RoomServiceFiles(), (std::vector<std::string>{Settings::kRoomServiceFile, own}));
+    playersFile = Settings::kRoomServiceFile;
+    EXPECT_EQ(RoomServiceFiles(), std::vector<std::string>{Settings::kRoomServiceFile});
+    playersFile = kept;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
     EXPECT_EQ(paths.save, (data / "isodefence" / "SaveData.dat").string());
     EXPECT_EQ(paths.config, (data / "isodefence" / "Config.dat").string());
     EXPECT_EQ(paths.playerName, (data / "isodefence" / "PlayerName.txt").string());
+    EXPECT_EQ(paths.roomService, (data / "isodefence" / "RoomService.txt").string());
     ASSERT_TRUE(fs::is_directory(data / "isodefence"));
     EXPECT_EQ(fs::status(data / "isodefence").permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -83,6 +84,7 @@ TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGameAndThePlayer
         const UserFilePaths paths = ChooseUserFilePaths(c.environment);
         EXPECT_EQ(paths.save, "SaveData.dat");
         EXPECT_EQ(paths.config, "Config.dat");
+        EXPECT_EQ(paths.roomService, "RoomService.txt");
         const auto notice = PlayerNotices::TakeNext();
         ASSERT_TRUE(notice) << c.wanted;
         const std::string text = RTS::Utf16ToUtf8String(*notice);

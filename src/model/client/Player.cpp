@@ -18,6 +18,8 @@ namespace {
 constexpr float kKnockBackDecay = 0.8f;
 constexpr float kKnockBackStop = 0.01f;
 constexpr int32_t kSpellCost = 100;
+// How long the battle menu says that a placement or sale was done: a second.
+constexpr int32_t kDoneSteps = 60;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ void Player::Update()
     hp = std::min(hp + hpRegeneration, maxHp);
     mp = std::min(mp + mpRegeneration, maxMp);
     for (int32_t& coolDown : coolDowns) coolDown = std::max(coolDown - 1, 0);
+    doneSteps_ = std::max(doneSteps_ - 1, 0);
     currentSpeed = baseSpeed;
     attackFactor = baseAttackFactor;
     damageTakenFactor = 1.0f;
@@ -315,6 +318,7 @@ void Player::SelectTrapSlot(int32_t slot)
     pointedTrap = nullptr;
     selectedSkill = -1;
     menuSlot = slot;
+    doneSteps_ = 0;
     if (slot >= 1 && slot <= World::kTrapSlots) placementPrototype = world->MakeTrapPrototype(playerNumber, slot - 1);
     MovePrototypeToPreview();
     if (onMenuSlot) onMenuSlot(slot);
@@ -327,6 +331,15 @@ void Player::SellTrap()
     auto command = MakeReference<Command_C2S_SellTrap>();
     command->trapId = pointedTrap->objectId;
     world->SendCommand(command);
+    NoteDone(u"Menu_Battle_TrapSold");
+}
+
+void Player::NoteTrapPlaced() { NoteDone(u"Menu_Battle_TrapPlaced"); }
+
+void Player::NoteDone(const char16_t* textKey)
+{
+    doneTextKey_ = textKey;
+    doneSteps_ = kDoneSteps;
 }
 
 }  // namespace KwM::Game

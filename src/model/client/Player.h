@@ -70,6 +70,8 @@ public:
     void SelectTrapSlot(int32_t slot);
     // Sends the sale of the pointed trap, when there is one.
     void SellTrap();
+    // The placement of a trap was sent.
+    void NoteTrapPlaced();
     // The battle menu's help for the selected slot or armed skill, and whether its action is
     // possible now (when not, the text says why).
     struct MenuText {
@@ -121,6 +123,7 @@ private:
     void FaceTheMove(float fromX, float fromZ);
     void UpdateStateCode();
     bool AcceptsInput() const;
+    void NoteDone(const char16_t* textKey);
 
     // The per-step input flags and their values of the step before.
     struct InputFlags {
@@ -132,6 +135,10 @@ private:
     InputFlags input_;
     InputFlags previous_;
     bool rigor_ = false;
+    // For a moment after a placement or sale the battle menu says it was done, rather than judging
+    // at once the tile where the new trap now stands or that the sold one leaves empty.
+    const char16_t* doneTextKey_ = nullptr;
+    int32_t doneSteps_ = 0;
 };
 
 }  // namespace KwM::Game

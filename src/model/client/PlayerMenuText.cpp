@@ -35,6 +35,7 @@ Player::MenuText Player::GetSpellMenuText() const
     World* world = GetWorld();
     if (world == nullptr) return {};
     const Prompts& prompts = world->gamepadPrompt == 1 ? kGamepad : kKeyboard;
+    if (doneSteps_ > 0 && menuSlot >= 1 && menuSlot <= kMenuSell) return {Text(doneTextKey_)};
     if (menuSlot == kMenuSell) {
         if (!pointedTrap) return Disabled(Text(u"Menu_Battle_TrySell"));
         const std::u16string value = RTS::AStringFromCString(std::to_string(pointedTrap->GetSellValue()).c_str());
@@ -46,6 +47,8 @@ Player::MenuText Player::GetSpellMenuText() const
         if (world->CanPlaceTrap(trap, trap.x, trap.z)) return {prompts.place + Text(u"Menu_Battle_PutTrap")};
         const World::Field* field = world->GetField(0);
         if (field != nullptr && field->money < trap.GetCost()) return Disabled(Text(u"Menu_Battle_Lack_Currency"));
+        // A summoner may stand among other traps.
+        if (!trap.summoner && world->TrapStandsAt(trap.x, trap.z)) return Disabled(Text(u"Menu_Battle_TrapThere"));
         if (trap.tower) return Disabled(Text(u"Menu_Battle_TryPutOnOut"));
         if (world->DistanceToNearestEntrance(trap.x, trap.z) < kPlacementClearance) {
             return Disabled(u"敵の出現地点から遠い位置に設置しよう");

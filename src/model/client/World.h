@@ -135,6 +135,8 @@ public:
     // Whether the prototype may stand at the point: money, tile, distance to entrances and goals,
     // and what stands there already. The point must lie inside the field.
     bool CanPlaceTrap(const Trap& trap, float x, float y);
+    // Whether a trap stands on the tile-sized box around the point.
+    bool TrapStandsAt(float x, float y);
     float DistanceToNearestEntrance(float x, float y) const;
     float DistanceToNearestGoal(float x, float y) const;
     // Menu slots: 0 attack, 1-4 trap slots, 5 selling.

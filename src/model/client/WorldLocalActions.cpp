@@ -166,10 +166,15 @@ bool World::CanPlaceTrap(const Trap& trap, float x, float y)
     }
     if (DistanceToNearestEntrance(x, y) < kMinimumSpawnDistance) return false;
     if (DistanceToNearestGoal(x, y) < kMinimumSpawnDistance) return false;
-    const auto any = [this, x, y](int32_t bits) { return AnyInBox(bits, bits, x, y, kPlacementBox, kPlacementBox); };
-    if (trap.tower) return !any(kTrapBits) && any(kWallBits);
-    if (trap.summoner) return !any(kWallBits);
-    return !any(kTrapBits) && !any(kWallBits);
+    const bool wall = AnyInBox(kWallBits, kWallBits, x, y, kPlacementBox, kPlacementBox);
+    if (trap.tower) return !TrapStandsAt(x, y) && wall;
+    if (trap.summoner) return !wall;
+    return !TrapStandsAt(x, y) && !wall;
+}
+
+bool World::TrapStandsAt(float x, float y)
+{
+    return AnyInBox(kTrapBits, kTrapBits, x, y, kPlacementBox, kPlacementBox);
 }
 
 float World::DistanceToNearestEntrance(float x, float y) const
