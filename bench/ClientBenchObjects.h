@@ -3,12 +3,13 @@
 // The smallest client heroine and enemy that a client world accepts, for the client benchmarks.
 #include "model/client/Charactor.h"
 #include "model/client/Enemy.h"
+#include "model/common/CollisionGroups.h"
 
 class BenchHeroine : public KwM::Game::Charactor {
 public:
     KwM::Game::ObjectType GetObjectType() const override { return KwM::Game::kObjectHeroine; }
-    int32_t GetCollisionGroup() const override { return 21; }
-    int32_t GetCollisionMask() const override { return 13; }
+    int32_t GetCollisionGroup() const override { return KwM::Game::kHeroineSideCategory; }
+    int32_t GetCollisionMask() const override { return KwM::Game::kWalkerMask; }
     bool IsHostile() const override { return false; }
 };
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "CoreFrame.h"
 #include "engine/core/impl/CoreImpl.h"
 
 namespace {
@@ -64,14 +65,7 @@ public:
     void Frame()
     {
         core_->BeginFrame();
-        scene_->BeginDrawing();
-        scene_->PrepareLayer(layer_);
-        layer_->BeginDrawing();
-        layer_->Draw();
-        layer_->EndDrawing();
-        scene_->EndDrawing();
-        core_->DrawSceneToWindow(scene_);
-        core_->FinishDrawing();
+        bench::DrawCoreScene(*core_, *scene_, {&layer_, 1});
         glFinish();
     }
 

@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "CoreFrame.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
@@ -316,20 +317,7 @@ public:
                 object->Draw();
             }
         }
-        scene_->BeginDrawing();
-        for (auto* layer : layers_) {
-            scene_->PrepareLayer(layer);
-            layer->BeginDrawing();
-        }
-        for (auto* layer : layers_) {
-            layer->Draw();
-        }
-        for (auto* layer : layers_) {
-            layer->EndDrawing();
-        }
-        scene_->EndDrawing();
-        core_->DrawSceneToWindow(scene_);
-        core_->FinishDrawing();
+        bench::DrawCoreScene(*core_, *scene_, layers_);
         core_->EndFrame();
     }
 

@@ -17,10 +17,11 @@
 #include <functional>
 #include <vector>
 
+#include "CoreFrame.h"
+#include "HeadlessEngine.h"
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
 #include "battle/TerrainShader.h"
-#include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/core/impl/CoreImpl.h"
@@ -210,14 +211,7 @@ public:
         } else {
             layer_->DrawSpriteAdditionally(corners, colors, uvs, ground_, eng::core::AlphaBlend::Opacity, 0);
         }
-        scene_->BeginDrawing();
-        scene_->PrepareLayer(layer_);
-        layer_->BeginDrawing();
-        layer_->Draw();
-        layer_->EndDrawing();
-        scene_->EndDrawing();
-        core_->DrawSceneToWindow(scene_);
-        core_->FinishDrawing();
+        bench::DrawCoreScene(*core_, *scene_, {&layer_, 1});
         glFinish();
     }
 

@@ -1,11 +1,19 @@
 #pragma once
 
-// Reads the fuzz targets' bytes as a stream of small decisions and of floats that are mostly
-// ordinary model coordinates and sometimes any bit pattern (NaN, infinities, huge values).
+// What the fuzz targets share: the check that stops a run on a broken property, and a reader of
+// their bytes as a stream of small decisions and of floats that are mostly ordinary model
+// coordinates and sometimes any bit pattern (NaN, infinities, huge values).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+// Aborts, so that libFuzzer keeps the input and the corpus replay fails, when a property is broken.
+inline void Check(bool condition)
+{
+    if (!condition) std::abort();
+}
 
 class FuzzInput {
 public:

@@ -2,21 +2,10 @@
 // batch must leave nothing behind; an accepted one must have used every byte, and encoding what
 // was decoded must give a batch of the same length that decodes to the same commands.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "model/common/Command.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,10 +4,10 @@
 // route shows a control character.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 
+#include "FuzzInput.h"
 #include "data/TextTable.h"
 #include "online/OnlineRoomDisplay.h"
 #include "session/NetworkCommand.h"
@@ -17,11 +17,6 @@
 namespace {
 
 using namespace KwM::Scenes;
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 bool HasControl(std::u16string_view text)
 {

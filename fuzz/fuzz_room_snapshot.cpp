@@ -2,11 +2,11 @@
 // peer's room model, then takes every choice step the model offers. A snapshot is taken whole or
 // refused whole, and a taken one leaves the model within what a room may hold.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "session/NetworkCommands.h"
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameClient.h"
@@ -15,11 +15,6 @@
 namespace {
 
 using namespace KwM::Scenes;
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 // One session in a room of its own, so that the choice steps have somewhere to send to.
 SceneGameClient& Session()

@@ -3,10 +3,10 @@
 // on each of 120 ticks, with the outgoing state collected every sixth tick. Whatever a peer sends,
 // the host must neither stop nor pack a state its encoder refuses.
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "model/common/Command.h"
 #include "model/demo/StageScene.h"
 
@@ -14,11 +14,6 @@ namespace {
 
 using namespace KwM;
 using namespace KwM::Game;
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // snapshot that loads must leave a world that ticks and encodes; one that does not must change
 // nothing.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "model/common/Command.h"
 #include "model/demo/StageScene.h"
 
@@ -12,11 +12,6 @@ namespace {
 
 using namespace KwM;
 using namespace KwM::Game;
-
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
 
 }  // namespace
 

@@ -3,22 +3,15 @@
 // the same records, and its written form cut by one byte no longer reads.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "battle/StageDecorationFile.h"
 
 using Kw::Game::StageDecorationFile;
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // The path of a name is empty, or the folder, the name (one file name) and ".png".
 void CheckPath(std::u16string (*path)(const std::u16string&), const std::u16string& folder, const std::u16string& name)

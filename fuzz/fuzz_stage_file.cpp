@@ -2,9 +2,9 @@
 // checking again (grid size, indices of entrances, goals and parameter records), and must save and
 // load again to the same model.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "model/common/Stage.h"
 #include "model/common/StageEventAlert.h"
 #include "model/common/StageEventEnemy.h"
@@ -13,13 +13,6 @@ using KwM::Game::Common::Stage;
 using KwM::Game::Common::StageEvent;
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
 
 void CheckEvents(const Stage& stage)
 {

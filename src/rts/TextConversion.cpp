@@ -14,7 +14,7 @@ size_t Utf16ToUtf8(std::u16string_view text, std::vector<uint8_t>& out)
         } else if (unit < 0x800) {
             out.push_back(static_cast<uint8_t>(0xC0 | ((unit >> 6) & 0x1F)));
             out.push_back(static_cast<uint8_t>(0x80 | (unit & 0x3F)));
-        } else {
+        } else {  // each half of a surrogate pair too, on purpose (see the header)
             out.push_back(static_cast<uint8_t>(0xE0 | (unit >> 12)));
             out.push_back(static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F)));
             out.push_back(static_cast<uint8_t>(0x80 | (unit & 0x3F)));

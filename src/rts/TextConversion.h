@@ -12,6 +12,10 @@ namespace RTS {
 // Encodes UTF-16 units up to the first 0 unit (or the end of the view) one unit at a time: a
 // surrogate pair becomes two 3-byte sequences. A 0 byte is appended and stays in the vector;
 // returns the number of bytes before it.
+// Unlike the engine core's ToUtf8 (engine/core/impl/Utf.h), which writes real 4-byte UTF-8 for SDL,
+// fonts and the file system, this keeps the unit-by-unit form on purpose: a room's password is
+// hashed over these bytes, so every peer must make the same ones, and Utf8ToUtf16 reads them back
+// unit for unit, a lone surrogate included.
 size_t Utf16ToUtf8(std::u16string_view text, std::vector<uint8_t>& out);
 
 // The same as a narrow text, without the terminator (for messages and file names).

@@ -60,8 +60,8 @@ TEST_F(ClientTrapTest, BarricadeMeetsEnemiesAndFloorMeetsNoCharacter)
     stone->objectId = 4;
     stone->SetPosition(80.0f, 0.0f, 48.0f);
     world.AddObject(stone.get(), 0);
-    EXPECT_TRUE(world.AnyObjectAt(80.0f, 48.0f, Enemy::kHostileGroup, 269, 4.0f));
-    EXPECT_FALSE(world.AnyObjectAt(48.0f, 48.0f, Enemy::kHostileGroup, 269, 4.0f));
+    EXPECT_TRUE(world.AnyObjectAt(80.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));
+    EXPECT_FALSE(world.AnyObjectAt(48.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));
     EXPECT_FALSE(world.AnyObjectAt(48.0f, 48.0f, 21, 13, 4.0f));
 }
 

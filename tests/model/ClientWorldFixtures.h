@@ -12,6 +12,7 @@
 #include "model/client/Item.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 
 // Small client objects for the client world's tests, and a built world that is shut down at the end
 // of the test as the session does.
@@ -20,8 +21,8 @@ namespace KwM::Game::Testing {
 class ClientTestHeroine : public Charactor {
 public:
     ObjectType GetObjectType() const override { return kObjectHeroine; }
-    int32_t GetCollisionGroup() const override { return 21; }
-    int32_t GetCollisionMask() const override { return 13; }
+    int32_t GetCollisionGroup() const override { return kHeroineSideCategory; }
+    int32_t GetCollisionMask() const override { return kWalkerMask; }
     bool IsHostile() const override { return false; }
 };
 

@@ -4,9 +4,9 @@ namespace KwM::Game {
 
 int32_t Enemy::GetCollisionMask() const
 {
-    if (flying) return 14;
-    if (passesTraps) return 13;
-    return 269;
+    if (flying) return kFlyerMask;
+    if (passesTraps) return kWalkerMask;
+    return kBarricadeBlockedMask;
 }
 
 void Enemy::CreateBody()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/client/Charactor.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Game {
 
@@ -12,14 +13,11 @@ namespace KwM::Game {
 // timers of its kind.
 class Enemy : public Charactor {
 public:
-    static constexpr int32_t kHostileGroup = 37;
-    static constexpr int32_t kTurnedGroup = 21;  // the heroines' group: hit by enemy shots only
-
     // The body is made with the side the enemy has now.
     void CreateBody() override;
     void Update() override;
     ObjectType GetObjectType() const override { return kObjectEnemy; }
-    int32_t GetCollisionGroup() const override { return IsHostile() ? kHostileGroup : kTurnedGroup; }
+    int32_t GetCollisionGroup() const override { return IsHostile() ? kHostileEnemyCategory : kHeroineSideCategory; }
     int32_t GetCollisionMask() const override;
     bool IsHostile() const override { return hostile; }
 

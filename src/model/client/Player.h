@@ -8,6 +8,7 @@
 #include "model/client/AimGuide.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
+#include "model/common/CollisionGroups.h"
 #include "model/common/StageUserParameter.h"
 
 namespace KwM::Game {
@@ -20,8 +21,6 @@ class ClientBullet;
 // follows the server's states.
 class Player : public Charactor {
 public:
-    static constexpr int32_t kCollisionGroup = 21;
-    static constexpr int32_t kCollisionMask = 13;
     static constexpr int32_t kSkillSlots = 4;  // normal attack, Sub1, Sub2, Spell
     enum MenuSlot : int32_t { kMenuAttack = 0, kMenuSell = 5 };
 
@@ -42,8 +41,8 @@ public:
     ObjectType GetObjectType() const override { return kObjectHeroine; }
     void Update() override;
     void OnLocalHit(int32_t playerNumber, const ClientDamageInfo& damage) override;
-    int32_t GetCollisionGroup() const override { return kCollisionGroup; }
-    int32_t GetCollisionMask() const override { return kCollisionMask; }
+    int32_t GetCollisionGroup() const override { return kHeroineSideCategory; }
+    int32_t GetCollisionMask() const override { return kWalkerMask; }
     void FireBullet(int32_t type) override;
     bool IsHostile() const override { return false; }
     void StopForStep() override { currentSpeed = 0.0f; }

@@ -14,6 +14,14 @@ class Generator;
 //   3. every key it reads in data/parameter/<Name>.txt;
 //   4. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
 //      tests/model/player/.
+// The kinds whose class names break that pattern, kept as they are:
+//   - Oriwen, Dunwick and Kestrin: ClientPlayer<Name> and ServerPlayer<Name>;
+//   - Selvane: ClientSelvane and ServerSelvane;
+//   - Kestrin's copy: a second kind, ClientPlayerKestrinCopy and ServerPlayerKestrinCopy, with the
+//     prefix "PlayerKestrin" of the first;
+//   - Glimbry, Hushwen and Vesperin, Tressily's children: declared in PlayerTressily.h and
+//     SPlayerTressily.h, their server classes deriving from SPlayer through SPlayerTressilyChild
+//     rather than from ServerHeroine.
 namespace KwM::Player {
 
 // Gives both sides of the factory a creator for every heroine kind built so far.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/common/EnemyParameter.h"
 #include "model/common/ReferenceObject.h"
 #include "model/common/Stage.h"
@@ -31,11 +32,11 @@ public:
     SEnemy();
 
     ObjectType GetObjectType() const override { return kObjectEnemy; }
-    // 37 while hostile, 21 while turned to the players' side.
-    int32_t GetCollisionGroup() const override { return hostile ? 37 : 21; }
-    // Flying enemies meet only characters, enemies passing traps also heroines; the rest are
-    // blocked by barricades (256) too.
-    int32_t GetCollisionMask() const override { return flying ? 14 : passesTraps ? 13 : 269; }
+    int32_t GetCollisionGroup() const override { return hostile ? kHostileEnemyCategory : kHeroineSideCategory; }
+    int32_t GetCollisionMask() const override
+    {
+        return flying ? kFlyerMask : passesTraps ? kWalkerMask : kBarricadeBlockedMask;
+    }
     // Chasing and attacking enemies may run at their chase speed.
     float GetSpeed() const override;
     // Records the spawn point, the place a retreat returns it to.

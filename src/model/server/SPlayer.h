@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/common/CollisionGroups.h"
 #include "model/common/ReferenceObject.h"
 #include "model/common/StageUserParameter.h"
 #include "model/server/BulletParameter.h"
@@ -30,8 +31,8 @@ public:
     static constexpr size_t kUpgradeKept = 9;
 
     ObjectType GetObjectType() const override { return kObjectHeroine; }
-    int32_t GetCollisionGroup() const override { return 21; }
-    int32_t GetCollisionMask() const override { return 13; }
+    int32_t GetCollisionGroup() const override { return kHeroineSideCategory; }
+    int32_t GetCollisionMask() const override { return kWalkerMask; }
     void Update() override;
     // Any hit on a heroine, even one that deals nothing, ends the stage's no-damage record.
     void Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const DamageInfo& info) override;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "FairyHarness.h"
+#include "BossHarness.h"
 #include "model/common/Generator.h"
-#include "model/server/SWorld.h"
 #include "model/enemy/EnemyBosses.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyFairies.h"
+#include "model/server/SWorld.h"
 
 namespace KwM::Game {
 namespace {
@@ -24,45 +24,28 @@ constexpr const char16_t* kPrefixes[] = {u"EnemyGlimbry", u"EnemyHushwen", u"Ene
                                          u"EnemyTamsel",  u"EnemyAshvel",  u"EnemyTurnell",  u"EnemyDunwick",
                                          u"EnemyQuillet", u"EnemyVelloran", u"EnemyQuenby"};
 
-// The bosses' values the tests count on: shots of 6 at speed 4, radius 12, pushing by 2, starting
-// 8 ahead where a kind says so; volleys of three shots ten frames apart from the attack's frame,
-// without spread; skills of 10 that live 200 ticks and re-hit every 30.
-KindHarness::Setup BossSetup()
+// Beside the shared boss values: 4000 HP, shots starting 8 ahead where a kind says so, volleys of
+// three shots ten frames apart from the attack's frame without spread, skills that re-hit every 30.
+KindHarness::Setup StandingBossSetup()
 {
-    KindHarness::Setup setup = FairySetup();
-    // A named boss whose record does not make it a boss ends the wave at once.
-    for (Common::EnemyParameter& record : setup.enemyParameters) record.isBoss = true;
-    for (const char16_t* prefix : kPrefixes) {
-        const std::u16string name(prefix);
-        for (const auto& [suffix, value] :
-             {std::pair<const char16_t*, float>{u"_HP", 4000.0f}, {u"_Speed", 0.0f}, {u"_SearchingRadius", 0.0f},
-              {u"_Bullet_Attack", 6.0f}, {u"_Bullet_Speed", 4.0f}, {u"_Bullet_Radius", 12.0f},
-              {u"_Bullet_ExistingTime", 40.0f}, {u"_Bullet_Ex1", 2.0f}, {u"_Bullet_DistanceForward", 8.0f},
-              {u"_Bullet_Count", 3.0f}, {u"_Bullet_AttackSpeed", 10.0f}, {u"_Bullet_DelayTime", 0.0f},
-              {u"_Bullet_Angle", 0.0f}, {u"_Bullet_Sub1_Attack", 10.0f}, {u"_Bullet_Sub1_ExistingTime", 200.0f},
-              {u"_Bullet_Sub1_Speed", 0.0f}, {u"_Bullet_Sub1_Ex1", 30.0f}, {u"_Bullet_Sub1_Radius", 48.0f},
-              {u"_Bullet_Sub1_Width", 64.0f}, {u"_Bullet_Sub1_Height", 64.0f},
-              {u"_Bullet_Sub1_DistanceForward", 0.0f}, {u"_Bullet_Sub1_DistanceForwardOffset", 0.0f}}) {
-            setup.parameters.emplace_back(name + suffix, value);
-        }
-    }
-    return setup;
+    return BossSetup(kPrefixes, {{u"_HP", 4000.0f},
+                                 {u"_Bullet_DistanceForward", 8.0f},
+                                 {u"_Bullet_Count", 3.0f},
+                                 {u"_Bullet_AttackSpeed", 10.0f},
+                                 {u"_Bullet_DelayTime", 0.0f},
+                                 {u"_Bullet_Angle", 0.0f},
+                                 {u"_Bullet_Sub1_Ex1", 30.0f},
+                                 {u"_Bullet_Sub1_Height", 64.0f},
+                                 {u"_Bullet_Sub1_DistanceForward", 0.0f}});
 }
 
 struct BossTest : ::testing::Test {
-    KindHarness game{BossSetup()};
+    KindHarness game{StandingBossSetup()};
 
-    // A boss that stands facing east and never attacks by itself, mirrored everywhere. Its cut-in
-    // is over at once, as the players' clients would end it.
+    // A boss that stands facing east and never attacks by itself.
     SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kStandX)
     {
-        SEnemy* boss = game.SpawnEnemyNear(kind, x, kStandZ, record);
-        EXPECT_NE(boss, nullptr);
-        game.Server().bossCutin = false;
-        boss->facingX = 1.0f;
-        boss->facingZ = 0.0f;
-        EXPECT_TRUE(game.Sync());
-        return *boss;
+        return StandingBoss(game, kind, x, kStandZ, record);
     }
 
     ClientEnemy& MirrorOf(const SEnemy& enemy, int32_t world = 0) { return EnemyMirror(game, enemy, world); }

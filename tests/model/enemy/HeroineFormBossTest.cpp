@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "FairyHarness.h"
+#include "BossHarness.h"
 #include "model/common/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/enemy/EnemyVostrine.h"
@@ -34,34 +34,16 @@ constexpr float kStandZ = 192.0f;
 constexpr const char16_t* kPrefixes[] = {u"EnemyOriwen",   u"EnemyDorvelle", u"EnemySelvane",
                                          u"EnemyVostrine", u"EnemyKestrin",  u"EnemyHalvessa"};
 
-// The values the tests count on: shots of 6 at speed 4, radius 12, pushing by 2, 8 ahead where a
-// kind says so; still skills of 10 that live 200 ticks, 16 ahead, with a radius of 48, a box 64
-// wide and 96 long, and Ex1 30.
-std::vector<std::pair<std::u16string, float>> BossValues()
+// Beside the shared boss values: 4000 HP, shots 8 ahead where a kind says so; still skills 16
+// ahead, with a box 96 long, and Ex1 30.
+KindHarness::Setup HeroineFormSetup(std::vector<uint8_t> heroines)
 {
-    std::vector<std::pair<std::u16string, float>> values;
-    for (const char16_t* prefix : kPrefixes) {
-        for (const auto& [suffix, value] :
-             {std::pair<const char16_t*, float>{u"_HP", 4000.0f}, {u"_Speed", 0.0f}, {u"_SearchingRadius", 0.0f},
-              {u"_Bullet_Attack", 6.0f}, {u"_Bullet_Speed", 4.0f}, {u"_Bullet_Radius", 12.0f},
-              {u"_Bullet_ExistingTime", 40.0f}, {u"_Bullet_Ex1", 2.0f}, {u"_Bullet_DistanceForward", 8.0f},
-              {u"_Bullet_Sub1_Attack", 10.0f}, {u"_Bullet_Sub1_ExistingTime", 200.0f}, {u"_Bullet_Sub1_Speed", 0.0f},
-              {u"_Bullet_Sub1_Ex1", 30.0f}, {u"_Bullet_Sub1_Radius", 48.0f}, {u"_Bullet_Sub1_Width", 64.0f},
-              {u"_Bullet_Sub1_Height", 96.0f}, {u"_Bullet_Sub1_DistanceForward", 16.0f},
-              {u"_Bullet_Sub1_DistanceForwardOffset", 0.0f}}) {
-            values.emplace_back(std::u16string(prefix) + suffix, value);
-        }
-    }
-    return values;
-}
-
-KindHarness::Setup BossSetup(std::vector<uint8_t> heroines)
-{
-    KindHarness::Setup setup = FairySetup();
+    KindHarness::Setup setup = BossSetup(kPrefixes, {{u"_HP", 4000.0f},
+                                                     {u"_Bullet_DistanceForward", 8.0f},
+                                                     {u"_Bullet_Sub1_Ex1", 30.0f},
+                                                     {u"_Bullet_Sub1_Height", 96.0f},
+                                                     {u"_Bullet_Sub1_DistanceForward", 16.0f}});
     setup.heroines = std::move(heroines);
-    // A named boss whose record does not make it a boss ends the wave at once.
-    for (Common::EnemyParameter& record : setup.enemyParameters) record.isBoss = true;
-    for (auto& value : BossValues()) setup.parameters.push_back(std::move(value));
     return setup;
 }
 
@@ -69,21 +51,14 @@ class HeroineFormBossTest : public ::testing::Test {
 protected:
     explicit HeroineFormBossTest(std::vector<uint8_t> heroines = {KwM::Player::PlayerTavel::kKind,
                                                                   KwM::Player::PlayerTavel::kKind})
-        : game(BossSetup(std::move(heroines)))
+        : game(HeroineFormSetup(std::move(heroines)))
     {
     }
 
-    // A boss that stands facing east and never attacks by itself, mirrored everywhere; its cut-in
-    // is over at once, as the players' clients would end it.
+    // A boss that stands facing east and never attacks by itself.
     SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kStandX)
     {
-        SEnemy* boss = game.SpawnEnemyNear(kind, x, kStandZ, record);
-        EXPECT_NE(boss, nullptr);
-        game.Server().bossCutin = false;
-        boss->facingX = 1.0f;
-        boss->facingZ = 0.0f;
-        EXPECT_TRUE(game.Sync());
-        return *boss;
+        return StandingBoss(game, kind, x, kStandZ, record);
     }
 
     // The server bullets of a bullet kind.
@@ -431,7 +406,7 @@ TEST_F(HeroineFormBossTest, KestrinBladeWithoutItsBossMakesNoDash)
 TEST(SharedBulletKindTest, EnemyDashMovesNoHeroineAndReportsNothing)
 {
     constexpr uint8_t kKestrin = KwM::Player::ClientPlayerKestrin::kKind;
-    KindHarness game(BossSetup({kKestrin, kKestrin}));
+    KindHarness game(HeroineFormSetup({kKestrin, kKestrin}));
     SEnemy* kestrin = game.SpawnEnemyNear(SEnemyKestrin::kKind, kStandX, kStandZ, kPlainRecord);
     ASSERT_NE(kestrin, nullptr);
     game.Server().bossCutin = false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FairyHarness.h"
+#include "BossHarness.h"
 #include "model/common/Generator.h"
 #include "model/enemy/EnemyFenlo.h"
 #include "model/enemy/EnemyTavel.h"
@@ -42,31 +42,24 @@ constexpr const char16_t* kPrefixes[] = {u"EnemyFenlo", u"EnemyPemmel", u"EnemyT
 const std::vector<Common::StageRect> kThreeEntrances = {
     {32.0f, 32.0f, 32.0f, 64.0f}, {32.0f, 160.0f, 32.0f, 64.0f}, {32.0f, 288.0f, 32.0f, 64.0f}};
 
-// The bosses' values the tests count on: 1000 HP and 100 money, standing and never looking for a
-// target by themselves; shots of 6 at speed 4 pushing by 2, volleys of three ten frames apart;
-// skills of 10 that stand still for 200 ticks, blasts armed after 10 ticks.
+// Beside the shared boss values: 1000 HP and 100 money, volleys of three ten frames apart, blasts
+// armed after 10 ticks; a fifth record, a boss of half the HP.
 KindHarness::Setup WorldBossSetup()
 {
-    KindHarness::Setup setup = FairySetup();
+    KindHarness::Setup setup = BossSetup(kPrefixes, {{u"_HP", 1000.0f},
+                                                     {u"_Money", 100.0f},
+                                                     {u"_Bullet_Count", 3.0f},
+                                                     {u"_Bullet_AttackSpeed", 10.0f},
+                                                     {u"_Bullet_DelayTime", 0.0f},
+                                                     {u"_Bullet_Angle", 0.0f},
+                                                     {u"_Bullet_Sub1_Ex1", 10.0f},
+                                                     {u"_Bullet_Sub1_Height", 64.0f},
+                                                     {u"_Bullet_Sub1_DistanceForward", 0.0f}});
     Common::EnemyParameter halfHp;
     halfHp.hp = 0.5f;
+    halfHp.isBoss = true;
     setup.enemyParameters.push_back(halfHp);
-    for (Common::EnemyParameter& record : setup.enemyParameters) record.isBoss = true;
     setup.entrances = kThreeEntrances;
-    for (const char16_t* prefix : kPrefixes) {
-        const std::u16string name(prefix);
-        for (const auto& [suffix, value] :
-             {std::pair<const char16_t*, float>{u"_HP", 1000.0f}, {u"_Money", 100.0f}, {u"_Speed", 0.0f},
-              {u"_SearchingRadius", 0.0f}, {u"_Bullet_Attack", 6.0f}, {u"_Bullet_Speed", 4.0f},
-              {u"_Bullet_Radius", 12.0f}, {u"_Bullet_ExistingTime", 40.0f}, {u"_Bullet_Ex1", 2.0f},
-              {u"_Bullet_Count", 3.0f}, {u"_Bullet_AttackSpeed", 10.0f}, {u"_Bullet_DelayTime", 0.0f},
-              {u"_Bullet_Angle", 0.0f}, {u"_Bullet_Sub1_Attack", 10.0f}, {u"_Bullet_Sub1_ExistingTime", 200.0f},
-              {u"_Bullet_Sub1_Speed", 0.0f}, {u"_Bullet_Sub1_Ex1", 10.0f}, {u"_Bullet_Sub1_Radius", 48.0f},
-              {u"_Bullet_Sub1_Width", 64.0f}, {u"_Bullet_Sub1_Height", 64.0f},
-              {u"_Bullet_Sub1_DistanceForward", 0.0f}, {u"_Bullet_Sub1_DistanceForwardOffset", 0.0f}}) {
-            setup.parameters.emplace_back(name + suffix, value);
-        }
-    }
     setup.parameters.emplace_back(u"EnemyBrontaric_Bullet_Ex1", 10.0f);
     setup.parameters.emplace_back(u"EnemyBrontaric_Bullet_Speed", 0.0f);
     setup.parameters.emplace_back(u"EnemyMagicCircle_HP", 5000.0f);
@@ -76,16 +69,9 @@ KindHarness::Setup WorldBossSetup()
 struct WorldBossTest : ::testing::Test {
     KindHarness game{WorldBossSetup()};
 
-    // A boss spawned as a stage spawns it, facing east, mirrored everywhere; its cut-in is over.
     SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kStandX, float z = kStandZ)
     {
-        SEnemy* boss = game.SpawnEnemyNear(kind, x, z, record);
-        EXPECT_NE(boss, nullptr);
-        game.Server().bossCutin = false;
-        boss->facingX = 1.0f;
-        boss->facingZ = 0.0f;
-        EXPECT_TRUE(game.Sync());
-        return *boss;
+        return StandingBoss(game, kind, x, z, record);
     }
 
     // An ally placed on the players' side as Brontaric places one: made directly, no level.

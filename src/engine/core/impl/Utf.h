@@ -5,7 +5,9 @@
 
 namespace eng::core {
 
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD. A surrogate pair becomes one real 4-byte
+// sequence, as SDL, the fonts and the file system want; the simulation's RTS::Utf16ToUtf8 writes
+// it as two 3-byte sequences instead, on purpose (the bytes of a room's password hash depend on it).
 std::string ToUtf8(std::u16string_view text);
 std::u16string ToUtf16(std::string_view text);
 
