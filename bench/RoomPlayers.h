@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "cloud/common/ValueObject.h"
 #include "RoomRequest.h"
+#include "cloud/common/ValueObject.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace bench {
@@ -61,8 +61,9 @@ inline Driven Drive(const std::vector<RoomServer::Testing::RawClient*>& players,
             if (PlayerClock::now() >= next[i]) {
                 const int64_t raisedAt = Nanoseconds(PlayerClock::now());
                 std::memcpy(content.data(), &raisedAt, sizeof raisedAt);
-                players[i]->send(Request(253, {{244, ValueObject<unsigned char>(kGameEvent)},
-                                               {245, ValueObject<const unsigned char*>(content.data(), static_cast<int>(content.size()))}}));
+                players[i]->send(Request(
+                    253, {{244, ValueObject<unsigned char>(kGameEvent)},
+                          {245, ValueObject<const unsigned char*>(content.data(), static_cast<int>(content.size()))}}));
                 ++driven.raised;
                 next[i] += kGamePeriod;
             }
@@ -70,9 +71,11 @@ inline Driven Drive(const std::vector<RoomServer::Testing::RawClient*>& players,
             while (const Cloud::Wire::EventData* event = players[i]->takeEvent(kGameEvent)) {
                 const ValueObject<unsigned char*> received(event->getParameterForCode(245));
                 int64_t raisedAt = 0;
-                if (received.getDataAddress() != nullptr && received.getElementCount() == static_cast<int>(kGameEventBytes)) {
+                if (received.getDataAddress() != nullptr &&
+                    received.getElementCount() == static_cast<int>(kGameEventBytes)) {
                     std::memcpy(&raisedAt, received.getDataAddress(), sizeof raisedAt);
-                    driven.latenciesMs.push_back(static_cast<double>(Nanoseconds(PlayerClock::now()) - raisedAt) * 1e-6);
+                    driven.latenciesMs.push_back(static_cast<double>(Nanoseconds(PlayerClock::now()) - raisedAt) *
+                                                 1e-6);
                 }
             }
             players[i]->forgetTaken();

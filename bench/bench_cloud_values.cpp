@@ -108,7 +108,8 @@ void BM_BuildTableKeyByKey(benchmark::State& state)
         for (int i = 0; i < count; ++i) {
             table.putNew(Cloud::Common::KeyObject<int>(i), Cloud::Common::ValueObject<int>(count - i));
         }
-        if (table.getSize() != static_cast<unsigned>(count) || table.getValueAt(0) != Cloud::Common::ValueObject<int>(count)) {
+        if (table.getSize() != static_cast<unsigned>(count) ||
+            table.getValueAt(0) != Cloud::Common::ValueObject<int>(count)) {
             state.SkipWithError("the table was not built");
         }
     }

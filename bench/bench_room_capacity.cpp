@@ -33,11 +33,11 @@
 // 5,000 idle UDP clients (idle_links_mb), at the peak of 50,000 UDP connects from as many
 // addresses that never answer (stray_connects_peak_mb), and 12 s after all of them went
 // (after_mb).
-#include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <sched.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,13 +55,13 @@
 #include <thread>
 #include <vector>
 
+#include "RoomPlayers.h"
+#include "RoomRequest.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
-#include "RoomPlayers.h"
-#include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -358,8 +358,12 @@ void ServiceMemory(benchmark::State& state)
                     clients.back()->connect(service.gameUdp());
                     batch.push_back(clients.back().get());
                 }
-                runUntil(nullptr, batch, [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
-                         kSetUpPatience);
+                runUntil(
+                    nullptr, batch,
+                    [&] {
+                        return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); });
+                    },
+                    kSetUpPatience);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             state.counters["idle_links_mb"] = ProcessMegabytes(service.id());

@@ -34,14 +34,14 @@
 #include <thread>
 #include <vector>
 
+#include "RoomPlayers.h"
+#include "RoomRequest.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/Messages.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
-#include "RoomPlayers.h"
-#include "RoomRequest.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -89,7 +89,8 @@ public:
     }
 
     // A client that created (or joined) the room on the game server.
-    std::unique_ptr<RawClient> InRoom(const std::u16string& room, ClientLink::Transport transport = ClientLink::Transport::Tcp)
+    std::unique_ptr<RawClient> InRoom(const std::u16string& room,
+                                      ClientLink::Transport transport = ClientLink::Transport::Tcp)
     {
         const JString secret = Secret();
         auto client = Connected(Role::Game, transport);
@@ -135,14 +136,15 @@ public:
     // service reads it), until it is destroyed.
     class RawMember {
     public:
-        RawMember(Run& run, Role role, const std::vector<OperationRequest>& requests, const std::optional<OperationRequest>& repeated = {},
-                  std::chrono::microseconds period = {})
+        RawMember(Run& run, Role role, const std::vector<OperationRequest>& requests,
+                  const std::optional<OperationRequest>& repeated = {}, std::chrono::microseconds period = {})
         {
             frames = Frame({0xF3});  // the init request; the service answers any first message
             Append(frames, Request(230, {{221, ValueObject<JString>(run.Secret())}}));
             for (const OperationRequest& request : requests) Append(frames, request);
             if (repeated) Append(repeat, *repeated);
-            socket = Network::NativeSocket::Connect("127.0.0.1", Port(run.service.address(role, ClientLink::Transport::Tcp)), 1000);
+            socket = Network::NativeSocket::Connect("127.0.0.1",
+                                                    Port(run.service.address(role, ClientLink::Transport::Tcp)), 1000);
             reading = std::jthread([this] {
                 uint8_t chunk[1 << 16];
                 while (socket.Receive(chunk, sizeof chunk) > 0) {
@@ -177,7 +179,10 @@ public:
         std::jthread sending;
     };
 
-    static uint16_t Port(const std::string& address) { return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1))); }
+    static uint16_t Port(const std::string& address)
+    {
+        return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+    }
 
     static Bytes Frame(const Bytes& message)
     {
@@ -266,8 +271,10 @@ public:
                 clients_.back()->connect(run.service.address(Role::Game, ClientLink::Transport::Udp));
                 batch.push_back(clients_.back().get());
             }
-            runUntil(nullptr, batch, [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
-                     kSetUpPatience);
+            runUntil(
+                nullptr, batch,
+                [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
+                kSetUpPatience);
             KeepAlive();
         }
         keeping_ = std::jthread([this](std::stop_token stop) {
@@ -280,7 +287,8 @@ public:
 
     size_t connected() const
     {
-        return streams_.size() + static_cast<size_t>(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) { return c->connected(); }));
+        return streams_.size() + static_cast<size_t>(std::count_if(clients_.begin(), clients_.end(),
+                                                                   [](const auto& c) { return c->connected(); }));
     }
 
 private:
@@ -313,8 +321,10 @@ public:
         probing_ = std::jthread([this, &run](std::stop_token stop) {
             for (int i = 0; !stop.stop_requested(); ++i) {
                 const auto start = Clock::now();
-                const bool in = LogIn(run, u"login " + std::u16string(std::to_string(i).begin(), std::to_string(i).end()));
-                longest = std::max(longest.load(), std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                const bool in =
+                    LogIn(run, u"login " + std::u16string(std::to_string(i).begin(), std::to_string(i).end()));
+                longest =
+                    std::max(longest.load(), std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 ++tried;
                 failed += in ? 0 : 1;
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(500));
@@ -343,23 +353,31 @@ private:
         const auto ask = [](RawClient& client, const OperationRequest& request) {
             client.send(request);
             const OperationResponse* answer = nullptr;
-            return runUntil(nullptr, {&client}, [&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; },
-                            kLoginPatience) &&
-                   answer->getReturnCode() == ReturnCode::Ok ? answer : nullptr;
+            return runUntil(
+                       nullptr, {&client},
+                       [&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; },
+                       kLoginPatience) &&
+                           answer->getReturnCode() == ReturnCode::Ok
+                       ? answer
+                       : nullptr;
         };
         if (!name->connect(run.service.address(Role::Name, ClientLink::Transport::Tcp)) ||
-            !runUntil(nullptr, {name.get()}, [&] { return name->connected(); }, kLoginPatience)) {
+            !runUntil(
+                nullptr, {name.get()}, [&] { return name->connected(); }, kLoginPatience)) {
             return false;
         }
         const OperationResponse* issued =
-            ask(*name, Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+            ask(*name, Request(230, {{224, ValueObject<JString>(u"bench")},
+                                     {210, ValueObject<JString>(RoomService::kRegions[0])}}));
         if (issued == nullptr || !game->connect(run.service.address(Role::Game, ClientLink::Transport::Udp)) ||
-            !runUntil(nullptr, {game.get()}, [&] { return game->connected(); }, kLoginPatience)) {
+            !runUntil(
+                nullptr, {game.get()}, [&] { return game->connected(); }, kLoginPatience)) {
             return false;
         }
         const JString secret = ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy();
         const bool in = ask(*game, Request(230, {{221, ValueObject<JString>(secret)}})) != nullptr &&
-                        ask(*game, Request(226, {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}})) != nullptr;
+                        ask(*game, Request(226, {{255, ValueObject<JString>(JString(room.c_str()))},
+                                                 {215, ValueObject<unsigned char>(1)}})) != nullptr;
         game->disconnect();
         game->service();
         return in;
@@ -390,18 +408,22 @@ void HonestPair(benchmark::State& state)
         const auto table = [](int entries) {
             Hashtable keys;
             keys.ensureCapacity(static_cast<unsigned>(entries));
-            for (int i = 0; i < entries; ++i) keys.putNew(ValueObject<JString>(JString(u"key") += i), ValueObject<int>(i));
+            for (int i = 0; i < entries; ++i)
+                keys.putNew(ValueObject<JString>(JString(u"key") += i), ValueObject<int>(i));
             return keys;
         };
         if (flood == Flood::LargeRequests) {
             flooder = std::make_unique<Run::RawMember>(
-                run, Role::Game, std::vector<OperationRequest>{Request(226, {{255, ValueObject<JString>(u"large")}, {215, ValueObject<unsigned char>(1)}})},
+                run, Role::Game,
+                std::vector<OperationRequest>{
+                    Request(226, {{255, ValueObject<JString>(u"large")}, {215, ValueObject<unsigned char>(1)}})},
                 Request(252, {{251, ValueObject<Hashtable>(table(kLargeEntries))}}));
         } else if (flood == Flood::PropertyUpdates) {
             // The third to join the room: its number is 3.
             flooder = std::make_unique<Run::RawMember>(
                 run, Role::Game, std::vector<OperationRequest>{Request(226, {{255, ValueObject<JString>(u"honest")}})},
-                Request(252, {{251, ValueObject<Hashtable>(table(kTableEntries))}, {254, ValueObject<int>(3)}}), kUpdatePeriod);
+                Request(252, {{251, ValueObject<Hashtable>(table(kTableEntries))}, {254, ValueObject<int>(3)}}),
+                kUpdatePeriod);
         }
         const std::vector<RawClient*> players{pair[0].get(), pair[1].get()};
         // The pair plays on while the flood starts; what it sees from then on is measured.
@@ -419,13 +441,19 @@ void HonestPair(benchmark::State& state)
         state.counters["p50_ms"] = bench::Percentile(driven.latenciesMs, 0.5);
         state.counters["p99_ms"] = bench::Percentile(driven.latenciesMs, 0.99);
         state.counters["p99_target_ms"] = 50;
-        state.counters["delivered"] = driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
+        state.counters["delivered"] =
+            driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
         if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
         if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
     }
 }
 
-BENCHMARK(HonestPair)->ArgName("flood")->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HonestPair)
+    ->ArgName("flood")
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PropertyFlood)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFlood)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EventFlood)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DatagramRecords.h"
+#include "QuietWireListener.h"
 #include "cloud/common/Logger.h"
 #include "cloud/common/MemoryManagement.h"
 #include "cloud/platform/TickClock.h"
@@ -17,8 +19,6 @@
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireConnectListener.h"
-#include "DatagramRecords.h"
-#include "QuietWireListener.h"
 
 using namespace Cloud::Wire;
 using namespace Cloud::Wire::Internal;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DatagramRecords.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/DatagramEncryptor.h"
 #include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/EnetEndpoint.h"
-#include "DatagramRecords.h"
 
 using namespace Cloud::Wire::Internal;
 

@@ -294,9 +294,9 @@ void LayerUI::DrawTutorialMarkers()
     const eng::Color color{255, 255, 255, static_cast<uint8_t>(255.0f * pulse.alpha)};
     for (const TutorialMarker& marker : markers_) {
         const float half = pulse.size * marker.size;
-        DrawRectangleImmediate({static_cast<float>(marker.x) - half, static_cast<float>(marker.y) - half, 2.0f * half,
-                                2.0f * half},
-                               color, {0, 0, 1, 1}, tutorialMarker_, AlphaBlend::Blend, kMarkerPriority);
+        DrawRectangleImmediate(
+            {static_cast<float>(marker.x) - half, static_cast<float>(marker.y) - half, 2.0f * half, 2.0f * half}, color,
+            {0, 0, 1, 1}, tutorialMarker_, AlphaBlend::Blend, kMarkerPriority);
     }
 }
 

@@ -5,9 +5,15 @@
 namespace Kw::Game {
 namespace {
 
-bool Down(BattleAction action) { return BattleInput::Pushed(action) || BattleInput::Held(action); }
+bool Down(BattleAction action)
+{
+    return BattleInput::Pushed(action) || BattleInput::Held(action);
+}
 
-BattleAction ActionAt(size_t index) { return static_cast<BattleAction>(index); }
+BattleAction ActionAt(size_t index)
+{
+    return static_cast<BattleAction>(index);
+}
 
 }  // namespace
 

@@ -149,7 +149,7 @@ bool IsStaleTemporaryName(const std::string& name, const std::string& base)
 
 bool IsSymbolicLink(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
@@ -167,8 +167,8 @@ FileContent ReadFile(const std::string& path)
             // A link whose file is away (a drive not mounted) is not a file never written.
             std::error_code ignored;
             content.status = FileContent::Status::Unreadable;
-            content.problem = "it is a link to \"" + std::filesystem::read_symlink(path, ignored).string() +
-                              "\", which is not there";
+            content.problem =
+                "it is a link to \"" + std::filesystem::read_symlink(path, ignored).string() + "\", which is not there";
         }
         return content;
     }

@@ -59,12 +59,11 @@ public:
     // Puts back the defaults of a new game; the stage selection and the room texts stay.
     void Reset();
 
-    // Reads the save file (or buffer). A missing file keeps the record as it is. A file that is short, damaged or cannot be
-    // read at all (a folder of that name, a FIFO, a read error) also keeps it and is moved aside to
-    // Path() + ".bad", so that the next save cannot destroy the player's progress; when it cannot
-    // be moved, or is a link (a dangling one too), saving stops instead and it stays. A file of a
-    // newer version of the game is left as it is and saving stops (Newer). Each of these is told
-    // to the player (PlayerNotices) and on standard error.
+    // Reads the save file (or buffer). A missing file keeps the record as it is. A file that is short, damaged or
+    // cannot be read at all (a folder of that name, a FIFO, a read error) also keeps it and is moved aside to Path() +
+    // ".bad", so that the next save cannot destroy the player's progress; when it cannot be moved, or is a link (a
+    // dangling one too), saving stops instead and it stays. A file of a newer version of the game is left as it is and
+    // saving stops (Newer). Each of these is told to the player (PlayerNotices) and on standard error.
     LoadResult Load();
     // Adopts the bytes when they are a complete save of a known version; false leaves the record.
     bool Read(std::span<const uint8_t> bytes);

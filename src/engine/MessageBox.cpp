@@ -200,7 +200,10 @@ bool ShowOwnMessageBox(const std::string& caption, const std::string& text)
 
 }  // namespace
 
-void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void SurfaceDeleter::operator()(SDL_Surface* surface) const
+{
+    SDL_FreeSurface(surface);
+}
 
 SurfacePtr DrawMessageBox(const std::string& text, int* missingGlyphs)
 {

@@ -215,12 +215,14 @@ int32_t StageSelectModel::ShownBest(int32_t chapter, Read read, int32_t none) co
 
 int32_t StageSelectModel::GetHeroineScore(int32_t chapter) const
 {
-    return ShownBest(chapter, [](const auto& best) { return best.bestScore; }, 0);
+    return ShownBest(
+        chapter, [](const auto& best) { return best.bestScore; }, 0);
 }
 
 int32_t StageSelectModel::GetHeroineTime(int32_t chapter) const
 {
-    return ShownBest(chapter, [](const auto& best) { return best.bestTicks; }, kNoHeroineTime);
+    return ShownBest(
+        chapter, [](const auto& best) { return best.bestTicks; }, kNoHeroineTime);
 }
 
 bool StageSelectModel::IsEditScreenOpen(EditScreen screen) const

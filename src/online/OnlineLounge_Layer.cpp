@@ -50,20 +50,22 @@ void OnlineLounge_Layer::SetUp()
     eng::Vector2DF background{};
     eng::Vector2DF hover{};
     // The row pictures become the rows' looks, not sprites of their own.
-    ReadLoungeLayout(layout_, kLayout, *this, [this] { OnReturn(); }, [&](const LayoutPicture& picture) {
-        const eng::Vector2DF corner{static_cast<float>(picture.area.X), static_cast<float>(picture.area.Y)};
-        if (picture.name == u"RoomBackground") {
-            rowTexture_ = picture.texture;
-            background = corner;
-            return false;
-        }
-        if (picture.name == u"RoomHover") {
-            hoverTexture_ = picture.texture;
-            hover = corner;
-            return false;
-        }
-        return true;
-    });
+    ReadLoungeLayout(
+        layout_, kLayout, *this, [this] { OnReturn(); },
+        [&](const LayoutPicture& picture) {
+            const eng::Vector2DF corner{static_cast<float>(picture.area.X), static_cast<float>(picture.area.Y)};
+            if (picture.name == u"RoomBackground") {
+                rowTexture_ = picture.texture;
+                background = corner;
+                return false;
+            }
+            if (picture.name == u"RoomHover") {
+                hoverTexture_ = picture.texture;
+                hover = corner;
+                return false;
+            }
+            return true;
+        });
     createRoom_ = SetUpLoungeButton(layout_, u"CreateRoom", [this] { OnCreateRoom(); });
     reviewRoom_ = SetUpLoungeButton(layout_, u"ReviewRoom", [this] { OnReviewRoom(); });
     return_ = SetUpLoungeButton(layout_, u"Return", [this] { OnReturn(); });

@@ -122,7 +122,8 @@ RoomServiceSettings LoadRoomServiceSettings(const std::vector<std::string>& path
     for (const std::string& path : paths) {
         const FileContent file = ReadFile(path);
         if (file.status == FileContent::Status::Unreadable) {
-            std::fprintf(stderr, "%s cannot be read (%s); its settings are not used\n", path.c_str(), file.problem.c_str());
+            std::fprintf(stderr, "%s cannot be read (%s); its settings are not used\n", path.c_str(),
+                         file.problem.c_str());
         }
         const std::string text(file.bytes.begin(), file.bytes.end());
         for (const std::string& problem : ApplyRoomServiceFile(text, settings)) {
@@ -143,6 +144,9 @@ std::vector<std::string> RoomServiceFiles()
     return paths;
 }
 
-RoomServiceSettings LoadRoomServiceSettings() { return LoadRoomServiceSettings(RoomServiceFiles()); }
+RoomServiceSettings LoadRoomServiceSettings()
+{
+    return LoadRoomServiceSettings(RoomServiceFiles());
+}
 
 }  // namespace Network

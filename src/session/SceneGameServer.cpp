@@ -139,7 +139,8 @@ void SceneGameServer::AddMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
     // A member is in the room once, however often its arrival is announced.
-    if (FindMember(memberId) != nullptr || FindOutside(waiting, memberId) != nullptr || FindOutside(setAside, memberId) != nullptr) {
+    if (FindMember(memberId) != nullptr || FindOutside(waiting, memberId) != nullptr ||
+        FindOutside(setAside, memberId) != nullptr) {
         std::fprintf(stderr, "Server: member %d is already in the room\n", memberId);
         return;
     }
@@ -516,7 +517,8 @@ void SceneGameServer::GiveUpWaitingForSetups()
     }
     lastError = "a member sent no setup";
     std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-    QueueMessage(u"The game could not start: no heroine chosen by " + missing + u". They are back in the room once they choose one.");
+    QueueMessage(u"The game could not start: no heroine chosen by " + missing +
+                 u". They are back in the room once they choose one.");
     startRequested = false;
     allReady = false;
     setupWaitTicks = 0;
@@ -676,7 +678,8 @@ Game::Common::PlayerSetup* SceneGameServer::FindSetup(int32_t memberId)
 
 SceneGameServer::WaitingMember* SceneGameServer::FindOutside(std::vector<WaitingMember>& outside, int32_t memberId)
 {
-    const auto found = std::ranges::find(outside, memberId, [](const WaitingMember& waiter) { return waiter.member.memberId; });
+    const auto found =
+        std::ranges::find(outside, memberId, [](const WaitingMember& waiter) { return waiter.member.memberId; });
     return found == outside.end() ? nullptr : &*found;
 }
 

@@ -42,9 +42,10 @@ std::string PackageFailedText(const char* package)
 
 constexpr const char16_t* kSecondCopyText =
     u"このゲームはほかのウィンドウでも動いていて、同じセーブデータを使っています。\nこのウィンドウでの進行状況とオプションは保存しません。";
-constexpr const char16_t* kNoLockText = u"セーブデータのフォルダーに「#」を作れません。\n"
-                                        u"ほかのウィンドウでもこのゲームを動かすと、\n"
-                                        u"進行状況がもう一方のもので上書きされることがあります。";
+constexpr const char16_t* kNoLockText =
+    u"セーブデータのフォルダーに「#」を作れません。\n"
+    u"ほかのウィンドウでもこのゲームを動かすと、\n"
+    u"進行状況がもう一方のもので上書きされることがあります。";
 
 std::string DataFileFailedText(const std::string& path)
 {

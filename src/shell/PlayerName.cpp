@@ -37,8 +37,8 @@ bool IsUtf8Text(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead == 0              ? 0
-                              : lead < 0x80          ? 1
+        const size_t length = lead == 0               ? 0
+                              : lead < 0x80           ? 1
                               : (lead & 0xE0) == 0xC0 ? 2
                               : (lead & 0xF0) == 0xE0 ? 3
                               : (lead & 0xF8) == 0xF0 ? 4
@@ -69,7 +69,9 @@ std::optional<std::u16string> NameFromFile(const std::string& nameFile)
     if (file.status == FileContent::Status::Read) {
         const std::string line = FirstLine(file.bytes);
         name = IsUtf8Text(line) ? UsableName(line) : std::u16string();
-        problem = !IsUtf8Text(line) ? "its first line is not UTF-8 text" : name.empty() ? "its first line holds no name" : "";
+        problem = !IsUtf8Text(line) ? "its first line is not UTF-8 text"
+                  : name.empty()    ? "its first line holds no name"
+                                    : "";
     }
     if (!problem.empty()) {
         std::fprintf(stderr, "Player name: \"%s\" is not used: %s\n", nameFile.c_str(), problem.c_str());

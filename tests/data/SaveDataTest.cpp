@@ -301,7 +301,8 @@ TEST(SaveData, ALinkThatLeadsNowhereIsKeptAndNothingIsSaved)
     const auto notices = TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(u"セーブデータを読み込めなかった"), std::u16string::npos);
-    EXPECT_NE(notices[0].find(u"「SaveData.dat」を残しておくため、このゲームの進行状況は保存しません"), std::u16string::npos);
+    EXPECT_NE(notices[0].find(u"「SaveData.dat」を残しておくため、このゲームの進行状況は保存しません"),
+              std::u16string::npos);
 }
 
 TEST(SaveData, MissingFileKeepsTheRecord)

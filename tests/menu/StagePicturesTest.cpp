@@ -24,8 +24,8 @@ std::map<std::u16string, std::u16string> PictureWords()
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string picture, size, box, word;
-        if (std::getline(fields, picture, '\t') && std::getline(fields, size, '\t') && std::getline(fields, box, '\t') &&
-            std::getline(fields, word)) {
+        if (std::getline(fields, picture, '\t') && std::getline(fields, size, '\t') &&
+            std::getline(fields, box, '\t') && std::getline(fields, word)) {
             words[RTS::AStringFromCString(picture.c_str())] = RTS::AStringFromCString(word.c_str());
         }
     }

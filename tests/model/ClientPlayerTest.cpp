@@ -208,7 +208,8 @@ TEST_F(ClientPlayerTest, TheMenuSaysAPlacementOrSaleWasDoneBeforeItJudgesTheTile
 {
     TextTable::Instance() = TextTable();
     std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Menu.dat", std::ios::binary);
-    TextTable::Instance().Load(std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    TextTable::Instance().Load(
+        std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     const auto text = [](const char16_t* key) { return TextTable::Instance().Get(key); };
     ASSERT_FALSE(text(u"Menu_Battle_TrapPlaced").empty());
     parameter->setups[0].trapIds = {2, 0, 0, 0};

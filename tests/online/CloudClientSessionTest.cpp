@@ -185,7 +185,8 @@ TEST(CloudClientSessionTest, AGuestsHugeMessagesDoNotHoldUpTheHostsGame)
     auto due = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= kWatchedSeconds * kFramesPerSecond; ++frame) {
         if (frame % kFramesPerSecond == 1 && frame < kAttackSeconds * kFramesPerSecond) {
-            for (int i = 0; i < 2; ++i) ASSERT_TRUE(peers.guestTransport->Send(message.data(), static_cast<int32_t>(message.size())));
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(peers.guestTransport->Send(message.data(), static_cast<int32_t>(message.size())));
         }
         // Its own client would send a frame's part of the burst in one datagram; a client of its
         // own does not wait for the frames.

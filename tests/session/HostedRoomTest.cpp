@@ -172,7 +172,8 @@ TEST(DemoDataTest, TheSaveFileGoesWhenTheProcessEnds)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child could not save";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(child) + ".dat")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
+                                         ("HostedRoom" + std::to_string(child) + ".dat")));
 }
 
 }  // namespace

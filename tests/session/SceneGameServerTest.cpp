@@ -252,7 +252,9 @@ TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTh
     for (const auto& command : Take()) {
         if (const auto* message = NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())) said = message->text;
     }
-    EXPECT_EQ(said, u"The game could not start: no heroine chosen by player 2, Mia. They are back in the room once they choose one.");
+    EXPECT_EQ(said,
+              u"The game could not start: no heroine chosen by player 2, Mia. They are back in the room once they "
+              u"choose one.");
 
     // The start request is over: a later setup alone starts nothing, a new request does.
     for (const int32_t member : {2, 3}) {
@@ -271,7 +273,8 @@ TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTh
 TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChooses)
 {
     const auto ready = [&](int32_t member) {
-        server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([&](auto& c) { c.memberId = member, c.ready = 1; }), member);
+        server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([&](auto& c) { c.memberId = member, c.ready = 1; }),
+                                    member);
     };
     const auto memberIds = [&] {
         std::vector<int32_t> ids;
@@ -289,7 +292,8 @@ TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChoo
     // Outside, readiness and a second arrival change nothing; a heroine brings a member back.
     ready(2);
     server.AddMember(2);
-    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 3, c.heroine = 5; }), 3);
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 3, c.heroine = 5; }),
+                                3);
     const OnlineRoomModel room = server.GetRoom();
     EXPECT_EQ(memberIds(), (std::vector<int32_t>{kHost, 3}));
     EXPECT_FALSE(room.members.back().ready);

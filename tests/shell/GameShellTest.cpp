@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
-#include "data/GameDataFiles.h"
 #include "data/DataFolderLock.h"
 #include "data/FileBytes.h"
+#include "data/GameDataFiles.h"
 #include "data/OptionSettings.h"
 #include "data/PlayerSettings.h"
 #include "data/SaveData.h"
@@ -223,7 +223,8 @@ TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
     ASSERT_EQ(firstCopy.GetState(), DataFolderLock::State::Held);
     // The first copy's temporary file, named by a process id that names nothing here, as when
     // the first copy runs in a sandbox of its own: only the lock's holder may judge it stale.
-    const fs::path firstCopysSave = saves / ("SaveData.dat.tmp-" + std::to_string(GameDataTest::EndedProcess()) + "-a1b2c3");
+    const fs::path firstCopysSave =
+        saves / ("SaveData.dat.tmp-" + std::to_string(GameDataTest::EndedProcess()) + "-a1b2c3");
     std::ofstream(firstCopysSave) << "being written";
 
     GameShell shell(Options(saveFile));

@@ -67,7 +67,8 @@ inline constexpr const char* kSystemFontFile = "/usr/share/fonts/opentype/ipafon
 // so that buttons and screens can be told apart on screen; `upper` keeps it to the upper three
 // fifths, clear of a number the game prints over the lower part. Gives where the label lies in
 // the picture; nothing when the font cannot be opened or the label does not fit.
-std::optional<eng::core::RectI> DrawLabel(eng::core::TextureData& picture, const std::string& label, bool upper = false);
+std::optional<eng::core::RectI> DrawLabel(eng::core::TextureData& picture, const std::string& label,
+                                          bool upper = false);
 
 // Where the labels lie in their pictures, for the scripted player's layout check, which measures
 // texts but cannot read a picture: one line a label, "picture<TAB>width height<TAB>x y width

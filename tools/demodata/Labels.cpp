@@ -89,7 +89,8 @@ std::optional<eng::core::RectI> DrawLabel(TextureData& picture, const std::strin
     return eng::core::RectI{left, top, size.X, size.Y};
 }
 
-void LabelList::Add(const std::string& picture, const TextureData& pixels, const eng::core::RectI& box, const std::string& label)
+void LabelList::Add(const std::string& picture, const TextureData& pixels, const eng::core::RectI& box,
+                    const std::string& label)
 {
     char line[160];
     std::snprintf(line, sizeof line, "\t%d %d\t%d %d %d %d\t", pixels.width, pixels.height, box.X, box.Y, box.Width,

@@ -1,8 +1,8 @@
 #include "LayoutCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -123,7 +123,8 @@ bool HiddenByOverlay(const std::vector<DrawRecord>& draws, size_t index, const B
     const DrawRecord& under = draws[index];
     for (size_t j = index + 1; j < draws.size(); ++j) {
         const DrawRecord& over = draws[j];
-        if ((over.layer > under.layer || over.priority > under.priority) && IsShownPicture(over) && BoxOf(over).Contains(box)) {
+        if ((over.layer > under.layer || over.priority > under.priority) && IsShownPicture(over) &&
+            BoxOf(over).Contains(box)) {
             return true;
         }
     }
@@ -206,8 +207,8 @@ std::string CoverProblem(const std::vector<DrawRecord>& draws, const Shown& text
         }
         const Box box = BoxOf(draw);
         if (IsShownPicture(draw) && box.Width() < width - kSlack && box.Overlaps(text.box)) {
-            return "the picture " + (draw.texture.empty() ? std::string("(plain)") : draw.texture) + " at " + Place(box) +
-                   " is drawn over " + text.Describe(draws);
+            return "the picture " + (draw.texture.empty() ? std::string("(plain)") : draw.texture) + " at " +
+                   Place(box) + " is drawn over " + text.Describe(draws);
         }
     }
     return {};
@@ -245,13 +246,14 @@ PictureLabels ReadPictureLabels(const std::filesystem::path& folder)
         while (std::getline(in, line)) {
             std::istringstream fields(line);
             std::string picture, size, box, text;
-            if (!std::getline(fields, picture, '\t') || !std::getline(fields, size, '\t') || !std::getline(fields, box, '\t') ||
-                !std::getline(fields, text)) {
+            if (!std::getline(fields, picture, '\t') || !std::getline(fields, size, '\t') ||
+                !std::getline(fields, box, '\t') || !std::getline(fields, text)) {
                 continue;
             }
             PictureLabel label;
             std::istringstream sizes(size), place(box);
-            if (sizes >> label.pictureWidth >> label.pictureHeight && place >> label.left >> label.top >> label.width >> label.height) {
+            if (sizes >> label.pictureWidth >> label.pictureHeight &&
+                place >> label.left >> label.top >> label.width >> label.height) {
                 label.text = RTS::AStringFromCString(text.c_str());
                 labels[picture] = std::move(label);
             }

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "EditScreensScene.h"
-#include "Settings.h"
 #include "LayoutCheck.h"
+#include "Settings.h"
 #include "TypedText.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"

@@ -220,7 +220,9 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         const auto frame = ParseFrame((*words)[0]);
         if (!frame) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
-                return fail("expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"layout damaged\", \"gamepad\" or \"roomservice\" line before the first frame");
+                return fail(
+                    "expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"layout "
+                    "damaged\", \"gamepad\" or \"roomservice\" line before the first frame");
             }
             continue;
         }

@@ -42,7 +42,8 @@ struct Body {
     bool encrypted = false;
 };
 
-std::optional<Body> bodyOf(const uint8_t* bytes, size_t length, const PayloadCipher* cipher, SerializerImplementation& plain)
+std::optional<Body> bodyOf(const uint8_t* bytes, size_t length, const PayloadCipher* cipher,
+                           SerializerImplementation& plain)
 {
     if (length < 2 || bytes[0] != Messages::kMagic) {
         return std::nullopt;
@@ -66,7 +67,8 @@ std::optional<Body> bodyOf(const uint8_t* bytes, size_t length, const PayloadCip
 
 }  // namespace
 
-std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length, const PayloadCipher* cipher, size_t maxTableEntries)
+std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length, const PayloadCipher* cipher,
+                                            size_t maxTableEntries)
 {
     SerializerImplementation plain;
     const std::optional<Body> body = bodyOf(bytes, length, cipher, plain);
@@ -84,7 +86,8 @@ std::optional<Request> RequestCodec::decode(const uint8_t* bytes, size_t length,
         if (!reader.tableTooLarge()) {
             return std::nullopt;
         }
-        return Request{Cloud::Wire::OperationRequest(code, Cloud::Wire::Parameters()), body->internal, body->encrypted, true};
+        return Request{Cloud::Wire::OperationRequest(code, Cloud::Wire::Parameters()), body->internal, body->encrypted,
+                       true};
     }
     return Request{Cloud::Wire::OperationRequest(code, parameters), body->internal, body->encrypted};
 }
@@ -96,7 +99,8 @@ std::optional<Request> RequestCodec::decodeCode(const uint8_t* bytes, size_t len
     if (!body || body->length == 0) {
         return std::nullopt;
     }
-    return Request{Cloud::Wire::OperationRequest(body->bytes[0], Cloud::Wire::Parameters()), body->internal, body->encrypted};
+    return Request{Cloud::Wire::OperationRequest(body->bytes[0], Cloud::Wire::Parameters()), body->internal,
+                   body->encrypted};
 }
 
 Bytes RequestCodec::encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal, const PayloadCipher* cipher)

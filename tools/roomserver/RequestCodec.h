@@ -35,10 +35,12 @@ public:
     // that does not read whole, or an encrypted body without a key to open it.
     // A table of more than `maxTableEntries` stops the reading at its count: the request comes
     // back with only its operation code and tableTooLarge set.
-    static std::optional<Request> decode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher,
+    static std::optional<Request> decode(const uint8_t* bytes, size_t length,
+                                         const Cloud::Wire::Internal::PayloadCipher* cipher,
                                          size_t maxTableEntries = SIZE_MAX);
     // Only the operation code, for a request to be refused without reading its parameters.
-    static std::optional<Request> decodeCode(const uint8_t* bytes, size_t length, const Cloud::Wire::Internal::PayloadCipher* cipher);
+    static std::optional<Request> decodeCode(const uint8_t* bytes, size_t length,
+                                             const Cloud::Wire::Internal::PayloadCipher* cipher);
     // A response as message type 3, or 7 for an internal operation; encrypted with a cipher.
     static Bytes encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal,
                                 const Cloud::Wire::Internal::PayloadCipher* cipher);

@@ -3,8 +3,8 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -316,7 +316,8 @@ void RoomService::serve(Role role, ClientLink& link, Session& session, const uin
         return;
     }
     // A message that does not read is dropped, as the client drops one of ours that does not.
-    const std::optional<Request> request = RequestCodec::decode(bytes, length, session.cipher(), ClientLimit::Properties);
+    const std::optional<Request> request =
+        RequestCodec::decode(bytes, length, session.cipher(), ClientLimit::Properties);
     if (!request) {
         return;
     }
@@ -555,7 +556,8 @@ void RoomService::expireSecrets()
         unused.emplace_back(now - lastUsed, &secret);
     }
     const size_t beyond = unused.size() > kMaxSecrets ? unused.size() - kMaxSecrets : 0;
-    std::nth_element(unused.begin(), unused.begin() + static_cast<std::ptrdiff_t>(beyond), unused.end(), std::greater<>());
+    std::nth_element(unused.begin(), unused.begin() + static_cast<std::ptrdiff_t>(beyond), unused.end(),
+                     std::greater<>());
     std::vector<std::string> expired;
     for (size_t i = 0; i < unused.size(); ++i) {
         if (i < beyond || unused[i].first > kSecretLifetime) {

@@ -38,8 +38,12 @@ void watch(int events, int socket, void* tag)
 
 }  // namespace
 
-ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
-    : clock_(clock), onMessage_(std::move(onMessage)), onClosed_(std::move(onClosed)), events_(::epoll_create1(EPOLL_CLOEXEC))
+ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage,
+                       ClosedHandler onClosed)
+    : clock_(clock),
+      onMessage_(std::move(onMessage)),
+      onClosed_(std::move(onClosed)),
+      events_(::epoll_create1(EPOLL_CLOEXEC))
 {
     if (events_ >= 0 && udp_.valid() && tcp_.valid()) {
         // The UDP socket carries no link: it only wakes the wait, and is read on every relay.
@@ -138,7 +142,8 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender)
     if (halfOpen_ >= kMaxHalfOpen) {
         trimHalfOpen(true);
     }
-    auto link = std::make_unique<UdpClientLink>(clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
+    auto link = std::make_unique<UdpClientLink>(
+        clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     ++halfOpen_;

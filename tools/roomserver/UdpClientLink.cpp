@@ -2,8 +2,13 @@
 
 namespace RoomServer {
 
-UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender)
-    : clock_(clock), endpoint_(clock, std::move(sender)), opened_(clock.now()), lastReceived_(opened_), lastProgress_(opened_)
+UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock,
+                             Cloud::Wire::Internal::EnetEndpoint::Sender sender)
+    : clock_(clock),
+      endpoint_(clock, std::move(sender)),
+      opened_(clock.now()),
+      lastReceived_(opened_),
+      lastProgress_(opened_)
 {
     endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { deliver(bytes, length); });
 }

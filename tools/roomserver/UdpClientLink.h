@@ -33,7 +33,10 @@ public:
     uint32_t silence() const override;
     // Tells the client it was disconnected by the service; the link is closed from now on.
     void giveUp() override;
-    const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const { return endpoint_.encryptedCounts(); }
+    const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const
+    {
+        return endpoint_.encryptedCounts();
+    }
 
     // Commands in flight beyond which messages wait in the link: about 150 kB, many round trips'
     // worth of a game's traffic on a local network.

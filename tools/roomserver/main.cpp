@@ -52,8 +52,9 @@ int main(int argc, char** argv)
     if (datagramEncryption) {
         // What shows that the links were in fact encrypted, for whoever ran the service to check.
         const auto counts = service.encryptedCounts();
-        std::printf("encrypted datagrams sent %llu received %llu dropped %llu\n", static_cast<unsigned long long>(counts.sent),
-                    static_cast<unsigned long long>(counts.received), static_cast<unsigned long long>(counts.dropped));
+        std::printf("encrypted datagrams sent %llu received %llu dropped %llu\n",
+                    static_cast<unsigned long long>(counts.sent), static_cast<unsigned long long>(counts.received),
+                    static_cast<unsigned long long>(counts.dropped));
     }
     return 0;
 }

@@ -138,7 +138,8 @@ private:
         // element again every few appends. The increment is the least it grows by (an empty
         // vector doubles to nothing), and 0 would never make room.
         const unsigned step = std::max({capacity_, increment_, 1u});
-        reserve(capacity_ <= std::numeric_limits<unsigned>::max() - step ? capacity_ + step : std::numeric_limits<unsigned>::max());
+        reserve(capacity_ <= std::numeric_limits<unsigned>::max() - step ? capacity_ + step
+                                                                         : std::numeric_limits<unsigned>::max());
     }
 
     void reserve(unsigned count)

@@ -334,7 +334,10 @@ void Player::SellTrap()
     NoteDone(u"Menu_Battle_TrapSold");
 }
 
-void Player::NoteTrapPlaced() { NoteDone(u"Menu_Battle_TrapPlaced"); }
+void Player::NoteTrapPlaced()
+{
+    NoteDone(u"Menu_Battle_TrapPlaced");
+}
 
 void Player::NoteDone(const char16_t* textKey)
 {

@@ -28,7 +28,9 @@ constexpr int kIdleFramesBeforeStart = 30;
 // ends so that test runs leave nothing behind.
 class ScratchSaveFile {
 public:
-    ScratchSaveFile() : path(std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(::getpid()) + ".dat")) {}
+    ScratchSaveFile()
+        : path(std::filesystem::temp_directory_path() / ("HostedRoom" + std::to_string(::getpid()) + ".dat"))
+    {}
     ~ScratchSaveFile()
     {
         std::error_code ignored;

@@ -196,7 +196,7 @@ TEST(DatagramEncryption, PlainDatagramsOnAnEncryptedConnectionAreDroppedAndCount
     KeyedEcho service(harness);
     ASSERT_TRUE(harness.connect());
     ASSERT_TRUE(harness.peer.initUdpEncryption(Common::JVector<uint8_t>(kSecret.data(), 32),
-                                                Common::JVector<uint8_t>(kHmacSecret.data(), 32)));
+                                               Common::JVector<uint8_t>(kHmacSecret.data(), 32)));
     service.keysWithNextMessage = true;
     ASSERT_TRUE(harness.peer.opCustom(numberedRequest(1, 50), true, 0, false));
     ASSERT_TRUE(awaitEvents(harness, 1));
@@ -218,8 +218,8 @@ TEST(DatagramEncryption, PlainDatagramsOnAnEncryptedConnectionAreDroppedAndCount
     int forged = 0;
     // The next messages the service will send, whatever their numbers, and a disconnect.
     for (int32_t sequence = 1; sequence <= 10; ++sequence) {
-        Internal::EnetCommand message =
-            Internal::EnetCommand::make(Internal::CommandType::SendReliable, service.lastEcho.data(), service.lastEcho.size());
+        Internal::EnetCommand message = Internal::EnetCommand::make(Internal::CommandType::SendReliable,
+                                                                    service.lastEcho.data(), service.lastEcho.size());
         message.commandChannelID = 0;
         message.reliableSequenceNumber = sequence;
         Bytes datagram = plainDatagram(message);

@@ -66,41 +66,56 @@ TEST(LayoutCheckTest, EachFaultIsNamedAndACleanFrameHasNone)
     const Case cases[] = {
         {"clean", {backdrop, panel, Text(u"名前", 110, 110, 44, 22), Text(u"説明", 110, 200, 44, 22)}, nullptr},
         {"a text drawn twice", {panel, Text(u"影", 110, 110, 22, 22), Text(u"影", 110, 110, 22, 22)}, nullptr},
-        {"an invisible text", {panel, Text(u"名前", 110, 110, 44, 22), [] {
-             DrawRecord hidden = Text(u"隠れた", 120, 115, 66, 22);
-             hidden.colors.fill(eng::core::Color{255, 255, 255, 0});
-             return hidden;
-         }()}, nullptr},
+        {"an invisible text",
+         {panel, Text(u"名前", 110, 110, 44, 22),
+          [] {
+              DrawRecord hidden = Text(u"隠れた", 120, 115, 66, 22);
+              hidden.colors.fill(eng::core::Color{255, 255, 255, 0});
+              return hidden;
+          }()},
+         nullptr},
         {"a panel of another layer", {panel, Text(u"長い長い長い長い長い長い", 110, 110, 264, 22, 1)}, nullptr},
         {"past the right edge", {Text(u"右クリックで閉じる。", 780, 490, 220, 22)}, "is cut by the screen's edge"},
         {"above the top", {Text(u"上", 10, -4, 22, 22)}, "is cut by the screen's edge"},
-        {"out of its panel", {backdrop, panel, Text(u"長い長い長い長い長い長い", 110, 110, 264, 22)},
+        {"out of its panel",
+         {backdrop, panel, Text(u"長い長い長い長い長い長い", 110, 110, 264, 22)},
          "runs out of its panel UI/Panel.png (100, 100)-(300, 150)"},
         {"over each other", {Text(u"スコア", 850, 130, 66, 22), Text(u"0", 850, 150, 11, 22)}, "overlap"},
-        {"on its panel's side", {panel, Text(u"1200", 100, 110, 44, 22)}, "touches the border of its panel UI/Panel.png"},
+        {"on its panel's side",
+         {panel, Text(u"1200", 100, 110, 44, 22)},
+         "touches the border of its panel UI/Panel.png"},
         {"on its panel's top", {panel, Text(u"1200", 110, 100, 44, 22)}, nullptr},
-        {"onto a picture laid over its panel", {backdrop, Panel(200, 60, 100, 200), Text(u"長い長い長い長い", 110, 110, 176, 22)},
+        {"onto a picture laid over its panel",
+         {backdrop, Panel(200, 60, 100, 200), Text(u"長い長い長い長い", 110, 110, 176, 22)},
          "runs onto UI/Panel.png (200, 60)-(300, 260), laid over its panel"},
         {"on a picture laid over its panel", {backdrop, panel, Text(u"名前", 110, 110, 44, 22)}, nullptr},
-        {"running into each other", {Text(u"ボイス音量", 300, 200, 110, 22), Text(u"100%", 420, 200, 44, 22)},
+        {"running into each other",
+         {Text(u"ボイス音量", 300, 200, 110, 22), Text(u"100%", 420, 200, 44, 22)},
          "run into each other"},
         {"apart on one line", {Text(u"ボイス音量", 300, 200, 100, 20), Text(u"100%", 420, 200, 40, 20)}, nullptr},
-        {"a picture over a text", {Text(u"1200", 840, 440, 44, 22), Panel(800, 400, 120, 120)},
+        {"a picture over a text",
+         {Text(u"1200", 840, 440, 44, 22), Panel(800, 400, 120, 120)},
          "the picture UI/Panel.png at (800, 400)-(920, 520) is drawn over \"1200\""},
         {"a picture of a layer above", {Text(u"1200", 840, 440, 44, 22), Panel(800, 400, 120, 120, 1)}, nullptr},
         {"a window across the screen", {Text(u"1200", 840, 440, 44, 22), Panel(0, 370, 960, 170)}, nullptr},
-        {"a picture laid over at a higher priority", {Text(u"1200", 840, 440, 44, 22), [] {
-             DrawRecord portrait = Panel(800, 400, 120, 120);
-             portrait.priority = 10;
-             return portrait;
-         }()}, nullptr},
-        {"a text under a dialog", {Text(u"クエルミアガード", 290, 100, 380, 40), Panel(60, 40, 840, 460, 1),
-                                   Text(u"低い", 300, 120, 44, 22, 1)}, nullptr},
-        {"a text under a window of a higher priority", [] {
+        {"a picture laid over at a higher priority",
+         {Text(u"1200", 840, 440, 44, 22),
+          [] {
+              DrawRecord portrait = Panel(800, 400, 120, 120);
+              portrait.priority = 10;
+              return portrait;
+          }()},
+         nullptr},
+        {"a text under a dialog",
+         {Text(u"クエルミアガード", 290, 100, 380, 40), Panel(60, 40, 840, 460, 1), Text(u"低い", 300, 120, 44, 22, 1)},
+         nullptr},
+        {"a text under a window of a higher priority",
+         [] {
              DrawRecord window = Panel(0, 370, 960, 170), speaker = Text(u"タヴェル", 30, 380, 88, 22);
              window.priority = speaker.priority = 10;
              return std::vector<DrawRecord>{Text(u"攻", 17, 399, 26, 26), window, speaker};
-         }(), nullptr},
+         }(),
+         nullptr},
         {"texts of two layers", {Text(u"5", 118, 206, 11, 18), Text(u"WASD：移動", 10, 200, 100, 18, 1)}, nullptr},
     };
     ExpectFaults(cases);
@@ -124,7 +139,8 @@ TEST(LayoutCheckTest, WordsWrittenInPicturesCountAsTexts)
     cell.texture = "Image/Button/Bomb.png";
     const Case cases[] = {
         {"a cost beside the name", {button(300, 470, 40), Text(u"300", 304, 512, 33, 16)}, nullptr},
-        {"a cost over the name", {button(300, 470, 40), Text(u"300", 304, 490, 33, 16)},
+        {"a cost over the name",
+         {button(300, 470, 40), Text(u"300", 304, 490, 33, 16)},
          "\"T8\" at (312, 480)-(328, 500) (written in Image/Button/Bomb.png) and \"300\""},
         {"the name of a smaller button", {button(304, 474, 32), Text(u"3", 317, 497, 10, 8)}, nullptr},
         {"a name below the screen", {portrait}, "\"タヴェル\" at (200, 520)-(280, 560) (written in"},

@@ -39,7 +39,9 @@ protected:
         client.request(request(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
         const auto answers = client.answers();
         if (answers.size() < 2 || !answers.back().response) return {};
-        return Cloud::Common::UTF8String(ValueObject<JString>(answers.back().response->getParameterForCode(221)).getDataCopy()).cstr();
+        return Cloud::Common::UTF8String(
+                   ValueObject<JString>(answers.back().response->getParameterForCode(221)).getDataCopy())
+            .cstr();
     }
 
     std::unique_ptr<HandFedClient> loggedIn(Role role, const std::string& withSecret)
@@ -54,7 +56,8 @@ protected:
     std::unique_ptr<HandFedClient> player(const char16_t* room, const Hashtable& roomProperties = Hashtable())
     {
         auto client = loggedIn(Role::Game, secret());
-        client->request(request(226, {{255, ValueObject<JString>(room)}, {215, ValueObject<unsigned char>(1)},
+        client->request(request(226, {{255, ValueObject<JString>(room)},
+                                      {215, ValueObject<unsigned char>(1)},
                                       {248, ValueObject<Hashtable>(roomProperties)}}));
         return client;
     }
@@ -89,7 +92,8 @@ TEST_F(Budgets, TablesBeyondTheLimitAreRefusedAtTheirCount)
 {
     const auto ana = player(u"big");
     const uint16_t count = 30000;
-    Bytes setProperties{0xF3, 0x02, 252, 0x00, 0x01, 251, 'h', static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count & 0xFF)};
+    Bytes setProperties{
+        0xF3, 0x02, 252, 0x00, 0x01, 251, 'h', static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count & 0xFF)};
     setProperties.resize(setProperties.size() + 2 * count, 0);
     const size_t before = ana->answerCount();
     ana->feed(setProperties);
@@ -112,7 +116,8 @@ TEST_F(Budgets, AMembersBytesCoverWhatItsRequestsMakeTheServiceSend)
     const auto ben = player(u"trio");
     const auto cid = player(u"trio");
     Hashtable table;
-    for (unsigned i = 0; i + 1 < ClientLimit::Properties; ++i) table.put(JString(u"key") += static_cast<int>(i), static_cast<int>(i));
+    for (unsigned i = 0; i + 1 < ClientLimit::Properties; ++i)
+        table.put(JString(u"key") += static_cast<int>(i), static_cast<int>(i));
     const OperationRequest update = request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
     const size_t updateBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, update).size();
     const size_t benBefore = ben->answerCount();

@@ -21,8 +21,9 @@ public:
 
     explicit HandFedClient(RoomService& service, RoomService::Role role = RoomService::Role::Name) : service_(service)
     {
-        link_.setMessageHandler(
-            [this, role](ClientLink& link, const uint8_t* bytes, size_t length) { service_.handle(role, link, bytes, length); });
+        link_.setMessageHandler([this, role](ClientLink& link, const uint8_t* bytes, size_t length) {
+            service_.handle(role, link, bytes, length);
+        });
         feed(Bytes(41, 0));
     }
     ~HandFedClient() { service_.forget(link_); }
@@ -32,8 +33,13 @@ public:
     void feed(const Bytes& message)
     {
         const uint32_t length = static_cast<uint32_t>(message.size() + 7);
-        const Bytes header{0xFB, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
-                           static_cast<uint8_t>(length), 0, 1};
+        const Bytes header{0xFB,
+                           static_cast<uint8_t>(length >> 24),
+                           static_cast<uint8_t>(length >> 16),
+                           static_cast<uint8_t>(length >> 8),
+                           static_cast<uint8_t>(length),
+                           0,
+                           1};
         link_.consume(header.data(), header.size());
         link_.consume(message.data(), message.size());
         link_.service();  // a fresh share of units for the next message
@@ -48,7 +54,10 @@ public:
     }
 
     void request(uint8_t type, const Cloud::Wire::OperationRequest& request) { feed(message(type, request)); }
-    void request(const Cloud::Wire::OperationRequest& request) { feed(message(Cloud::Wire::Internal::MessageType::Operation, request)); }
+    void request(const Cloud::Wire::OperationRequest& request)
+    {
+        feed(message(Cloud::Wire::Internal::MessageType::Operation, request));
+    }
 
     // Every message written so far, the init response first.
     std::vector<Cloud::Wire::Internal::IncomingMessage> answers() const
@@ -57,7 +66,8 @@ public:
         const auto pending = link_.pending();
         for (size_t at = 0; at + 7 <= pending.size();) {
             const uint32_t length = Cloud::Wire::Internal::BigEndian::read32(pending.data() + at + 1);
-            read.push_back(Cloud::Wire::Internal::Messages::deserializeOperation(pending.data() + at + 7, length - 7, nullptr, logger_));
+            read.push_back(Cloud::Wire::Internal::Messages::deserializeOperation(pending.data() + at + 7, length - 7,
+                                                                                 nullptr, logger_));
             at += length;
         }
         return read;

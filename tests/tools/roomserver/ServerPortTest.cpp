@@ -62,7 +62,8 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
 TEST(ServerPort, UnderAFloodOfConnectsKeepsHalfOpenLinksBoundedAndLetsAnAnsweringClientIn)
 {
     using namespace Cloud::Wire::Internal;
-    ServerPort port(Cloud::Platform::TickClock::system(), [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+    ServerPort port(
+        Cloud::Platform::TickClock::system(), [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
     ASSERT_TRUE(port.valid());
     const std::string address = port.address(ClientLink::Transport::Udp);
     sockaddr_in to{};

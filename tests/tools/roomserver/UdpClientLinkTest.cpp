@@ -17,11 +17,11 @@ namespace RoomServer::Testing {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Cloud::Wire::Internal::CommandType::Disconnect;
-using Cloud::Wire::Internal::CommandType::SendReliable;
 using Cloud::Wire::Internal::Datagram;
 using Cloud::Wire::Internal::DatagramEncryptor;
 using Cloud::Wire::Internal::EnetCommand;
+using Cloud::Wire::Internal::CommandType::Disconnect;
+using Cloud::Wire::Internal::CommandType::SendReliable;
 
 constexpr uint32_t kChallenge = 0x5EC12E7;
 const Bytes kSecret(32, 0x31);
@@ -51,7 +51,9 @@ Bytes message(int32_t sequence, const std::string& text)
 struct FedLink {
     FedLink()
     {
-        link.setMessageHandler([this](ClientLink&, const uint8_t* bytes, size_t length) { delivered.emplace_back(bytes, bytes + length); });
+        link.setMessageHandler([this](ClientLink&, const uint8_t* bytes, size_t length) {
+            delivered.emplace_back(bytes, bytes + length);
+        });
         EnetCommand connect = EnetCommand::connect(20);
         connect.reliableSequenceNumber = 1;
         feed(datagramOf(connect));
@@ -65,7 +67,8 @@ struct FedLink {
     {
         for (Bytes& datagram : sent) {
             std::vector<EnetCommand> commands;
-            Datagram::readCommands(datagram.data() + Datagram::kHeaderSize, datagram.size() - Datagram::kHeaderSize, datagram[3], 0, commands);
+            Datagram::readCommands(datagram.data() + Datagram::kHeaderSize, datagram.size() - Datagram::kHeaderSize,
+                                   datagram[3], 0, commands);
             for (const EnetCommand& command : commands) {
                 if (command.isReliable()) feed(datagramOf(EnetCommand::acknowledgement(command)));
             }
@@ -88,9 +91,11 @@ struct FedLink {
 
     Cloud::Platform::ManualTickClock clock{1000};
     std::vector<Bytes> sent;
-    UdpClientLink link{clock, [this](const uint8_t* bytes, size_t length) { sent.emplace_back(bytes, bytes + length); }};
+    UdpClientLink link{clock,
+                       [this](const uint8_t* bytes, size_t length) { sent.emplace_back(bytes, bytes + length); }};
     std::vector<std::string> delivered;
-    DatagramEncryptor client = *DatagramEncryptor::create(kSecret.data(), kSecret.size(), kHmacSecret.data(), kHmacSecret.size());
+    DatagramEncryptor client =
+        *DatagramEncryptor::create(kSecret.data(), kSecret.size(), kHmacSecret.data(), kHmacSecret.size());
 };
 
 // The peer id and the challenge travel in the clear: once the link has its keys, a plain datagram
@@ -182,7 +187,8 @@ struct Joined {
         size_t count = 0;
         std::vector<EnetCommand> commands;
         for (Bytes& datagram : fake.dueAtClient()) {
-            Datagram::readCommands(datagram.data() + Datagram::kHeaderSize, datagram.size() - Datagram::kHeaderSize, datagram[3], 0, commands);
+            Datagram::readCommands(datagram.data() + Datagram::kHeaderSize, datagram.size() - Datagram::kHeaderSize,
+                                   datagram[3], 0, commands);
             for (const EnetCommand& command : commands) count += command.isReliable() ? 1 : 0;
         }
         return count;

@@ -115,10 +115,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (!VideoDriverShowsWindows(driver != nullptr ? driver : "", requested != nullptr ? requested : "")) {
-        std::fprintf(stderr, "engine: no display to show the window on; start the game in a desktop session, "
-                             "set DISPLAY or WAYLAND_DISPLAY to one, or run it on a virtual screen that nobody "
-                             "sees: xvfb-run -a scripts/play in the repository, xvfb-run -a isodefence once "
-                             "installed (xvfb-run is in Debian's package xvfb)\n");
+        std::fprintf(stderr,
+                     "engine: no display to show the window on; start the game in a desktop session, "
+                     "set DISPLAY or WAYLAND_DISPLAY to one, or run it on a virtual screen that nobody "
+                     "sees: xvfb-run -a scripts/play in the repository, xvfb-run -a isodefence once "
+                     "installed (xvfb-run is in Debian's package xvfb)\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
