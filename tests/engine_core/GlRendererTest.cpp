@@ -241,6 +241,27 @@ TEST_F(GlRendererTest, MoreSmallTexturesThanTheAtlasHoldsStillDraw)
     }
 }
 
+// Once a scene is gone its small textures' atlas pages go back to the driver, and what is still
+// shown is placed on new pages in the next frame.
+TEST_F(GlRendererTest, ReleasingWhatIsUnusedGivesTheAtlasPagesBackAndTheNextFrameRefillsThem)
+{
+    Sprite({100, 100});
+    auto* recorder = (*core_)->GetRecorder();
+    recorder->SetRecordingRuns(true);
+    DrawFrame();
+    ASSERT_EQ(recorder->GetDrawnRuns().size(), 1u);
+    const uint32_t page = recorder->GetDrawnRuns()[0].texture;
+    ASSERT_TRUE(glIsTexture(page));
+
+    (*core_)->ReleaseUnusedResources();
+    EXPECT_FALSE(glIsTexture(page));
+    DrawFrame();
+    ASSERT_EQ(recorder->GetDrawnRuns().size(), 1u);
+    EXPECT_TRUE(glIsTexture(recorder->GetDrawnRuns()[0].texture));
+    EXPECT_EQ(At(110, 105).r, 255);
+    EXPECT_EQ(At(110, 105).g, 0);
+}
+
 // A picture too large for the atlas, prepared ahead, is drawn from what was uploaded then, and its
 // texture leaves the driver with the picture's last reference. Small ones wait for their first draw,
 // which places them on an atlas page.
