@@ -102,6 +102,12 @@ void DeleteTexture(uint32_t name)
     glDeleteTextures(1, &name);
 }
 
+void ReadTexture(uint32_t name, uint8_t* pixels)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void DeleteProgram(uint32_t name)
 {
     glDeleteProgram(name);
@@ -148,7 +154,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
     if (!renderer->CreateObjects()) {
         return nullptr;
     }
-    SetGpuDeleters({DeleteTexture, DeleteProgram, renderer->generation_});
+    SetGpuDeleters({DeleteTexture, DeleteProgram, ReadTexture, renderer->generation_});
     return renderer;
 }
 
@@ -325,8 +331,12 @@ uint32_t GlRenderer::Upload(TextureData& texture)
         glGenTextures(1, &texture.glName);
         glBindTexture(GL_TEXTURE_2D, texture.glName);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture.pixels.data());
+                     texture.pixels.empty() ? nullptr : texture.pixels.data());
         texture.dirty = false;
+        if (texture.handsPixelsToDriver && !FitsAtlas(texture) && !texture.pixels.empty()) {
+            texture.pixels = {};
+            texture.pixelsInDriver = true;
+        }
     } else if (texture.dirty) {
         glBindTexture(GL_TEXTURE_2D, texture.glName);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
