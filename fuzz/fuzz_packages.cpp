@@ -1,10 +1,12 @@
 // Mounts arbitrary bytes as a zip package, with and without a password, and reads the first entries
 // it lists: a damaged archive must fail to mount or fail the read, never crash, hang or allocate what
 // its bytes cannot back.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Settings.h"
@@ -64,6 +66,37 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:zip_fopen_index_encrypted\n";
 }
 
+// That suppression also covers the handle a successful open returns, so an entry the package
+// opens and never closes would pass unseen: the target counts the package's open entries itself,
+// through the two calls the package makes (its own definitions take the package's calls; they
+// hand them on to libzip's).
+namespace {
+
+int g_openEntries = 0;
+
+template <typename Function>
+Function* Libzip(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" zip_file_t* zip_fopen_index(zip_t* archive, zip_uint64_t index, zip_flags_t flags)
+{
+    static auto* const open = Libzip<zip_file_t*(zip_t*, zip_uint64_t, zip_flags_t)>("zip_fopen_index");
+    zip_file_t* file = open(archive, index, flags);
+    g_openEntries += file != nullptr ? 1 : 0;
+    return file;
+}
+
+extern "C" int zip_fclose(zip_file_t* file)
+{
+    static auto* const close = Libzip<int(zip_file_t*)>("zip_fclose");
+    g_openEntries -= file != nullptr ? 1 : 0;
+    return close(file);
+}
+
 extern "C" const char* __asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
@@ -81,5 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string password = ToUtf8(Settings::kPackagePassword);
     ReadEverything(PackagePath(), password);
     std::remove(PackagePath().c_str());
+    if (g_openEntries != 0) {
+        std::fprintf(stderr, "fuzz_packages: %d entries of the package were left open\n", g_openEntries);
+        std::abort();
+    }
     return 0;
 }

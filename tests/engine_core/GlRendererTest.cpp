@@ -241,6 +241,54 @@ TEST_F(GlRendererTest, MoreSmallTexturesThanTheAtlasHoldsStillDraw)
     }
 }
 
+// Once a scene is gone its small textures' atlas pages go back to the driver, and what is still
+// shown is placed on new pages in the next frame.
+TEST_F(GlRendererTest, ReleasingWhatIsUnusedGivesTheAtlasPagesBackAndTheNextFrameRefillsThem)
+{
+    Sprite({100, 100});
+    auto* recorder = (*core_)->GetRecorder();
+    recorder->SetRecordingRuns(true);
+    DrawFrame();
+    ASSERT_EQ(recorder->GetDrawnRuns().size(), 1u);
+    const uint32_t page = recorder->GetDrawnRuns()[0].texture;
+    ASSERT_TRUE(glIsTexture(page));
+
+    (*core_)->ReleaseUnusedResources();
+    EXPECT_FALSE(glIsTexture(page));
+    DrawFrame();
+    ASSERT_EQ(recorder->GetDrawnRuns().size(), 1u);
+    EXPECT_TRUE(glIsTexture(recorder->GetDrawnRuns()[0].texture));
+    EXPECT_EQ(At(110, 105).r, 255);
+    EXPECT_EQ(At(110, 105).g, 0);
+}
+
+// A large picture read from a file is kept once, by the driver, and read back from there when the
+// game asks for its pixels; new pixels locked in are drawn.
+TEST_F(GlRendererTest, ALargePictureFromAFileKeepsItsPixelsInTheDriverAndReadsThemBack)
+{
+    const int32_t wide = GlRenderer::kAtlasMaxSide + 1;
+    assets_.Write("Wide.png", SolidPng(wide, 2, {0, 0, 255, 255}));
+    Texture2D* picture = Own((*core_)->GetGraphics()->CreateTexture2D(u"Wide.png"));
+    ASSERT_NE(picture, nullptr);
+    Sprite(picture, {100, 100}, 1);
+    DrawFrame();
+    EXPECT_TRUE(DataOf(picture)->pixels.empty());
+    EXPECT_EQ(At(300, 100).b, 255);
+    const uint8_t* pixels = picture->GetPixels();
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[4 * (wide * 2 - 1) + 2], 255);
+
+    LockedRect locked;
+    ASSERT_TRUE(picture->Lock(locked));
+    for (int32_t i = 0; i < wide * 2; ++i) {
+        locked.Pixels[4 * i] = 255;  // blue becomes magenta
+    }
+    picture->Unlock();
+    DrawFrame();
+    EXPECT_EQ(At(300, 100).r, 255);
+    EXPECT_EQ(At(300, 100).b, 255);
+}
+
 // A picture too large for the atlas, prepared ahead, is drawn from what was uploaded then, and its
 // texture leaves the driver with the picture's last reference. Small ones wait for their first draw,
 // which places them on an atlas page.

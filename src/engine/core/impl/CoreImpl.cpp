@@ -186,6 +186,9 @@ void CoreImpl::ReleaseUnusedResources()
 {
     graphics_.DropUnused();
     sound_.DropUnused();
+    if (renderer_) {
+        renderer_->ReleaseAtlas();
+    }
     malloc_trim(0);
 }
 

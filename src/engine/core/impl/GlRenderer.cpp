@@ -91,12 +91,21 @@ uint32_t LinkProgram(uint32_t vertex, const char* fragmentSource, std::string& l
     return program;
 }
 
+// Longest wait for the frame before: a driver that never signals must not stop the game.
+constexpr uint64_t kFrameWaitNs = 1'000'000'000;
+
 uint32_t g_renderers = 0;
 uint32_t g_atlasFillings = 0;  // never 0, so that no texture counts as placed before it is
 
 void DeleteTexture(uint32_t name)
 {
     glDeleteTextures(1, &name);
+}
+
+void ReadTexture(uint32_t name, uint8_t* pixels)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 void DeleteProgram(uint32_t name)
@@ -148,7 +157,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t w
     if (!renderer->CreateObjects()) {
         return nullptr;
     }
-    SetGpuDeleters({DeleteTexture, DeleteProgram, renderer->generation_});
+    SetGpuDeleters({DeleteTexture, DeleteProgram, ReadTexture, renderer->generation_});
     return renderer;
 }
 
@@ -229,6 +238,7 @@ GlRenderer::~GlRenderer()
         FreeTarget(screen_);
         FreeTarget(scratch_);
         glDeleteTextures(static_cast<GLsizei>(atlasPages_.size()), atlasPages_.data());
+        glDeleteSync(frameBefore_);
         glDeleteSamplers(4, &samplers_[0][0]);
         glDeleteBuffers(1, &indexBuffer_);
         glDeleteBuffers(1, &vertexBuffer_);
@@ -324,8 +334,12 @@ uint32_t GlRenderer::Upload(TextureData& texture)
         glGenTextures(1, &texture.glName);
         glBindTexture(GL_TEXTURE_2D, texture.glName);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture.pixels.data());
+                     texture.pixels.empty() ? nullptr : texture.pixels.data());
         texture.dirty = false;
+        if (texture.handsPixelsToDriver && !FitsAtlas(texture) && !texture.pixels.empty()) {
+            texture.pixels = {};
+            texture.pixelsInDriver = true;
+        }
     } else if (texture.dirty) {
         glBindTexture(GL_TEXTURE_2D, texture.glName);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -376,6 +390,14 @@ GlRenderer::Source GlRenderer::WholeTexture(uint32_t name, int32_t width, int32_
 bool GlRenderer::FitsAtlas(const TextureData& texture)
 {
     return texture.width > 0 && texture.height > 0 && texture.width <= kAtlasMaxSide && texture.height <= kAtlasMaxSide;
+}
+
+void GlRenderer::ReleaseAtlas()
+{
+    glDeleteTextures(static_cast<GLsizei>(atlasPages_.size()), atlasPages_.data());
+    atlasPages_.clear();
+    atlas_.Clear();
+    atlasFilling_ = ++g_atlasFillings;
 }
 
 // Only a first upload: new pixels of a texture already shown are left for the frame that draws
@@ -738,6 +760,20 @@ std::array<int32_t, 4> GlRenderer::Letterbox() const
 }
 
 // A picture drawn apart is copied into the window, scaled to fit; bars around it are black.
+// A driver that draws on the processor (Mesa's llvmpipe, whose swap waits for nothing) would let
+// the program run frames ahead of its drawing threads, each frame queued with its own copy of its
+// binned triangles: about 70 MB more on a busy machine, given back only in part. The program waits
+// for the frame before this one instead, which a graphics card has drawn long since.
+void GlRenderer::WaitForFrameBefore()
+{
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (frameBefore_ != nullptr) {
+        glClientWaitSync(frameBefore_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+        glDeleteSync(frameBefore_);
+    }
+    frameBefore_ = drawn;
+}
+
 void GlRenderer::Present()
 {
     if (!direct_) {
@@ -753,6 +789,7 @@ void GlRenderer::Present()
     }
     drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
+    WaitForFrameBefore();
     if (!warmedUp_) {
         warmedUp_ = true;
         const int32_t frameCalls = drawCalls_;

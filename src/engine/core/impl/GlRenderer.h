@@ -16,6 +16,7 @@
 #include "engine/core/impl/X11WindowWatch.h"
 
 struct SDL_Window;
+struct __GLsync;
 
 namespace eng::core {
 
@@ -42,6 +43,10 @@ public:
     bool Compile(ShaderData& shader);
     // Uploads a texture too large for the atlas now instead of in the frame that first draws it.
     void Prepare(TextureData& texture);
+    // Gives the atlas pages back to the driver (between frames, once a scene is gone): the next
+    // scene's small textures fill new ones as they are drawn, so the pages a battle filled do not
+    // stay with the menus after it.
+    void ReleaseAtlas();
 
     void BeginFrame();  // the picture starts black
     void DrawScene(const SceneFrame& frame);
@@ -97,6 +102,7 @@ private:
     GlRenderer() = default;
     bool CreateObjects();
     bool BuildSpriteShader();
+    void WaitForFrameBefore();
     void WarmUp();
     Target MakeTarget();
     const Target& Made(Target& target);
@@ -137,6 +143,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<X11WindowWatch> windowWatch_;
     void* context_ = nullptr;
+    struct __GLsync* frameBefore_ = nullptr;  // signalled once the last presented frame is drawn
     uint32_t generation_ = 0;  // tells this renderer's GL names from an earlier renderer's
     uint32_t program_ = 0;
     int32_t transformLocation_ = -1;

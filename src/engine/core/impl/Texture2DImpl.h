@@ -14,14 +14,14 @@ public:
 
     Vector2DI GetSize() const override { return {data_->width, data_->height}; }
     TextureFormat GetFormat() const override { return TextureFormat::R8G8B8A8; }
-    const uint8_t* GetPixels() const override { return data_->pixels.data(); }
+    const uint8_t* GetPixels() const override { return data_->Pixels().data(); }
     bool Lock(LockedRect& locked) override
     {
         if (locked_) {
             return false;
         }
         locked_ = true;
-        locked = {data_->pixels.data(), data_->width * 4, {data_->width, data_->height}};
+        locked = {data_->Pixels().data(), data_->width * 4, {data_->width, data_->height}};
         return true;
     }
     void Unlock() override

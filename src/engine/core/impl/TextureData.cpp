@@ -35,6 +35,15 @@ void DeleteProgramName(uint32_t name, uint32_t context)
     }
 }
 
+bool ReadTextureName(uint32_t name, uint32_t context, uint8_t* pixels)
+{
+    if (name == 0 || context != g_deleters.context || g_deleters.read == nullptr) {
+        return false;
+    }
+    g_deleters.read(name, pixels);
+    return true;
+}
+
 TextureData::TextureData(int32_t width, int32_t height, std::string path)
     : width(width), height(height), path(std::move(path)), pixels(static_cast<size_t>(width) * height * 4, 0)
 {
@@ -43,6 +52,16 @@ TextureData::TextureData(int32_t width, int32_t height, std::string path)
 TextureData::~TextureData()
 {
     DeleteTextureName(glName, glContext);
+}
+
+std::vector<uint8_t>& TextureData::Pixels()
+{
+    if (pixelsInDriver) {
+        pixelsInDriver = false;
+        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        ReadTextureName(glName, glContext, pixels.data());
+    }
+    return pixels;
 }
 
 // A PNG states its size in its header: refuse a huge one before the decoder allocates for it.
@@ -84,6 +103,7 @@ std::shared_ptr<TextureData> DecodePicture(const std::vector<uint8_t>& bytes, co
     std::shared_ptr<TextureData> data;
     if (rgba->w <= kMaxTextureSide && rgba->h <= kMaxTextureSide) {
         data = std::make_shared<TextureData>(rgba->w, rgba->h, path);
+        data->handsPixelsToDriver = true;
         for (int y = 0; y < rgba->h; ++y) {
             std::memcpy(data->pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
                         static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,

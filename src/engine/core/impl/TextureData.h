@@ -16,6 +16,9 @@ struct TextureData {
     TextureData(const TextureData&) = delete;
     TextureData& operator=(const TextureData&) = delete;
 
+    // The pixels, read back from the driver first where only it holds them (zero where it is gone).
+    std::vector<uint8_t>& Pixels();
+
     int32_t width;
     int32_t height;
     std::string path;  // "" for textures made, not loaded
@@ -23,6 +26,11 @@ struct TextureData {
     uint32_t glName = 0;
     uint32_t glContext = 0;  // the renderer that made glName (names of an earlier one are gone)
     bool dirty = true;       // pixels changed since the last upload
+    // A picture read from a file hands its pixels to the driver once uploaded whole, which keeps
+    // them (the game keeps a large picture once instead of twice); `pixels` is empty then, and
+    // Pixels() reads them back. Small ones keep theirs, to refill the atlas from.
+    bool handsPixelsToDriver = false;
+    bool pixelsInDriver = false;
     // Small textures are drawn from the renderer's atlas pages instead: where this one sits there,
     // valid while the renderer's atlas filling is still `atlasFilling` (0: never placed).
     uint32_t atlasFilling = 0;

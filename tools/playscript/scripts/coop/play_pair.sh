@@ -3,7 +3,9 @@
 # the name server's address it prints, plays host.play and guest.play beside this file, each in a
 # playscript of its own (its own temporary folder) pointed at that service, and waits for both
 # within a time limit. Prints each side's output, stops the service and exits with the worse of the
-# two exit codes (124 when a side ran out of time).
+# two exit codes (124 when a side ran out of time), or with the service's when it did not end
+# cleanly: stopped by SIGTERM, it must exit with 0 and report nothing from a sanitizer (its
+# standard error is printed then).
 #
 # usage: play_pair.sh PLAYSCRIPT ROOMSERVER [PLAYSCRIPT OPTIONS...]
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
@@ -30,10 +32,38 @@ server=
 
 finish() {
     if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null
+        kill -KILL "$server" 2>/dev/null
         wait "$server" 2>/dev/null
     fi
     rm -rf "$work"
+}
+
+# Stops the service with the signal it ends cleanly on and waits for it (its leak check runs as it
+# exits), killing it after 30 s. Prints its standard error and returns non-zero (its exit code, or
+# 1) when it exited otherwise than with 0 or a sanitizer reported anything, which a sanitizer built
+# to recover does without changing the exit code.
+stop_server() {
+    local code=0 ended= reported=
+    kill -TERM "$server" 2>/dev/null
+    sleep 30 &
+    local patience=$!
+    wait -n -p ended "$server" "$patience"
+    code=$?
+    if [ "$ended" = "$server" ]; then
+        kill "$patience" 2>/dev/null
+    else
+        echo "play_pair: the room service did not end within 30 s of SIGTERM"
+        kill -KILL "$server" 2>/dev/null
+        wait "$server"
+        code=1
+    fi
+    server=
+    grep -qE '(Address|Leak|Thread|Memory|UndefinedBehavior)Sanitizer|runtime error:' "$work/server.err" && reported=yes
+    [ "$code" -eq 0 ] && [ -z "$reported" ] && return 0
+    echo "play_pair: the room service exited with $code${reported:+ after a sanitizer report}:"
+    sed 's/^/service: /' "$work/server.err"
+    [ "$code" -ne 0 ] && return "$code"
+    return 1
 }
 trap finish EXIT
 
@@ -76,11 +106,9 @@ for side in host guest; do
     [ "$code" -gt "$worst" ] && worst=$code
 done
 
+stop_server || { code=$?; [ "$code" -gt "$worst" ] && worst=$code; }
 # Over encrypted datagrams the service says at its end how many went each way: a pair that
 # played in the clear would show none.
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-server=
 case " ${COOP_ROOMSERVER_OPTIONS:-} " in
 *" --datagram-encryption "*)
     counts=$(sed -n 's/^encrypted datagrams //p' "$work/server.out")
