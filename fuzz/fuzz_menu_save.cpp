@@ -6,18 +6,14 @@
 // or read out of range, and the levels stay in range.
 //
 // Input: a little-endian uint16 length, that many bytes of "SaveData.dat", then the actions.
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <span>
-#include <string>
 
 #include "FuzzInput.h"
+#include "HeadlessGame.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -26,77 +22,24 @@
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
-#include "shell/GameShell.h"
 #include "shell/GameSound.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using eng::core::Keys;
 
 constexpr int kFramesPerLayer = 48;
 // The stage select takes input from its 31st frame.
 constexpr int kStageSelectFrames = 120;
 
-// The game's shell on the headless core and the generated packages, started once in a scratch
-// folder and shut down at exit.
-class Game {
-public:
-    static Game& Instance()
-    {
-        static Game game;
-        return game;
-    }
-
-    ~Game()
-    {
-        if (shell_) {
-            shell_->Shutdown();
-        }
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-
-    bool Running() const { return running_; }
-    const std::shared_ptr<eng::Scene>& Scene() const { return scene_; }
-    void Frame() { running_ = running_ && shell_->RunFrame(); }
-
-private:
-    Game() : folder_(fs::temp_directory_path() / ("fuzz_menu_save_" + std::to_string(getpid())))
-    {
-        // The stage select plays music; the music's record must outlive this game, whose shut-down
-        // releases it at exit, so it is made first.
-        CurrentBGM();
-        fs::create_directories(folder_);
-        for (const char* package : {"Data.pack", "Data01.pack"}) {
-            std::error_code error;
-            fs::create_symlink(fs::path(KW_GAME_DIR) / package, folder_ / package, error);
-        }
-        ShellOptions options;
-        options.folder = folder_.string();
-        options.userFolder = folder_.string();
-        options.coreLibraryPath = (fs::path(KW_GAME_DIR) / "libEngine_core.so").string();
-        options.engine.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
-        options.engine.waitVSync = 0;
-        options.makeFirstScene = [this] { return scene_ = std::make_shared<eng::Scene>(); };
-        options.showMessage = [](const std::string& caption, const std::string& text) {
-            std::fprintf(stderr, "fuzz_menu_save: %s: %s\n", caption.c_str(), text.c_str());
-        };
-        shell_ = std::make_unique<GameShell>(std::move(options));
-        running_ = shell_->Start();
-        if (running_) {
-            // The save goes to memory, not to the scratch folder.
-            SaveData::Instance().SetPath({});
-            eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
-            Frame();
-        }
-    }
-
-    fs::path folder_;
-    std::unique_ptr<GameShell> shell_;
-    std::shared_ptr<eng::Scene> scene_;
-    bool running_ = false;
-};
+HeadlessGame& TheGame()
+{
+    // The stage select plays music; the music's record must outlive this game, whose shut-down
+    // releases it at exit, so it is made first.
+    CurrentBGM();
+    static HeadlessGame game("fuzz_menu_save");
+    return game;
+}
 
 eng::core::Recorder& Recorder()
 {
@@ -106,7 +49,7 @@ eng::core::Recorder& Recorder()
 constexpr std::array<Keys, 6> kKeys{Keys::W, Keys::S, Keys::A, Keys::D, Keys::Enter, Keys::Escape};
 
 // One frame with one input held down through it; everything is let go before the next.
-void Act(FuzzInput& input, Game& game)
+void Act(FuzzInput& input, HeadlessGame& game)
 {
     auto& recorder = Recorder();
     const uint8_t action = input.Byte();
@@ -153,7 +96,7 @@ const std::array<std::function<std::shared_ptr<Kw::Common::EditLayer>()>, 4> kLa
 
 // The stage select on the save until it leaves (for the title, or after a stage that cannot start
 // here, since no game can be started) or the input runs out; then back to the plain scene.
-void PlayStageSelect(FuzzInput& input, Game& game)
+void PlayStageSelect(FuzzInput& input, HeadlessGame& game)
 {
     eng::Engine::ChangeScene(Kw::Scenes::MakeStageSelectScene(), false);
     game.Frame();
@@ -176,7 +119,7 @@ void PlayStageSelect(FuzzInput& input, Game& game)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto& game = Game::Instance();
+    auto& game = TheGame();
     if (!game.Running()) {
         std::abort();
     }
