@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string name = ChoosePlayerName(nameFile.Path(), account);
     Check(!name.empty());
     Check(KwM::Scenes::UsableMemberName(name) == name);
-    nameFile.Write(RTS::Utf16ToUtf8String(name) + "\nanything after the first line");
+    // With a byte-order mark, as some editors write one, so that a name that begins with the
+    // character of that mark keeps it.
+    nameFile.Write("\xEF\xBB\xBF" + RTS::Utf16ToUtf8String(name) + "\nanything after the first line");
     Check(ChoosePlayerName(nameFile.Path(), {}) == name);
     return 0;
 }

@@ -10,6 +10,13 @@ bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0x
 // The ASCII space and the ideographic space, which Japanese names are typed with.
 bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\u3000'; }
 
+std::u16string_view WithoutSpacesAround(std::u16string_view text)
+{
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 std::u16string WithoutControlCharacters(std::u16string_view text)
@@ -37,11 +44,9 @@ std::u16string CappedMemberName(std::u16string_view name) { return CappedText(na
 std::u16string UsableMemberName(std::u16string_view text)
 {
     const std::u16string shown = WithoutControlCharacters(text);
-    size_t first = 0;
-    size_t end = shown.size();
-    while (first < end && IsSpace(shown[first])) ++first;
-    while (end > first && IsSpace(shown[end - 1])) --end;
-    return CappedMemberName(std::u16string_view(shown).substr(first, end - first));
+    // Spaces in front would take the room of the name; a cap inside a run of spaces leaves some at
+    // the end again.
+    return std::u16string(WithoutSpacesAround(CappedMemberName(WithoutSpacesAround(shown))));
 }
 
 }  // namespace KwM::Scenes
