@@ -12,9 +12,10 @@
 class ScratchFile {
 public:
     explicit ScratchFile(std::string_view name)
-        : path_((std::filesystem::temp_directory_path() / ("fuzz_" + std::to_string(getpid()) + "_" + std::string(name))).string())
-    {
-    }
+        : path_(
+              (std::filesystem::temp_directory_path() / ("fuzz_" + std::to_string(getpid()) + "_" + std::string(name)))
+                  .string())
+    {}
     ~ScratchFile() { Remove(); }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;

@@ -27,7 +27,8 @@ constexpr int kFramesToClose = 6;
 HeadlessGame& TheGame()
 {
     static HeadlessGame game("fuzz_menu_layout");
-    static const bool mounted = eng::Engine::GetFile()->AddRootDirectory(RTS::AStringFromCString(game.Folder().c_str()));
+    static const bool mounted =
+        eng::Engine::GetFile()->AddRootDirectory(RTS::AStringFromCString(game.Folder().c_str()));
     Check(mounted);
     return game;
 }

@@ -31,7 +31,9 @@ TEST(PlayerNameTest, TheFirstUsableSourceNamesThePlayer)
         {"no full name: the user name", nullptr, {"", "yuki"}, u"yuki"},
         {"nothing usable: the default", "\x01\x02", {" ", ""}, u"名無しの防衛者"},
         {"capped as a room caps names", nullptr, {sixtyFour + "bcd", ""}, std::u16string(64, u'a')},
-        {"capped inside a run of spaces, which then ends it", nullptr, {std::string(62, 'a') + "    b", ""},
+        {"capped inside a run of spaces, which then ends it",
+         nullptr,
+         {std::string(62, 'a') + "    b", ""},
          std::u16string(62, u'a')},
     };
     for (const Case& c : cases) {
