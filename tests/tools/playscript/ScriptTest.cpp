@@ -139,6 +139,22 @@ TEST(ScriptTest, AWaitIsItsCheckpointWithAFrameLimitPastItsArguments)
     EXPECT_FALSE(Script::Parse("5 scene Title\n", "test.play")->lines.at(0).waitFrames);
 }
 
+TEST(ScriptTest, AStageIsAKeyAndADifficulty)
+{
+    const auto stage = ParseStage("F02", "3");
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->route, u'F');
+    EXPECT_EQ(stage->chapter, 2);
+    EXPECT_EQ(stage->difficulty, 3);
+    EXPECT_EQ(ParseStage("Z99", "0")->chapter, 99);
+    const std::pair<const char*, const char*> refused[] = {
+        {"F00", "0"}, {"f02", "0"}, {"F2", "0"}, {"F020", "0"}, {"F02", "4"}, {"F02", "-1"}, {"F02", "01"},
+    };
+    for (const auto& [key, difficulty] : refused) {
+        EXPECT_FALSE(ParseStage(key, difficulty)) << key << " " << difficulty;
+    }
+}
+
 // Answers each handler with the name of the command it stands for.
 class NamingHandlers : public InputHandlers, public CheckHandlers {
 public:
