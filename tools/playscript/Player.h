@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameMeter.h"
-#include "LayoutCheck.h"
+#include "Checkpoints.h"
+#include "GameFolder.h"
 #include "LocalRooms.h"
 #include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
@@ -33,7 +33,7 @@ struct Options {
 // Plays a script on the game: the real shell and scenes on the generated packages, with the
 // script's input fed through the engine core's recorder (or a virtual game controller) before
 // each frame and its checkpoints looked at after it.
-class Player {
+class Player : private InputHandlers {
 public:
     Player(Options options, Script script);
     ~Player();
@@ -44,9 +44,6 @@ public:
 private:
     bool HasWindow() const;
     bool PrepareFolder();
-    bool CopySaveFixture();
-    // The script's name line becomes the first line of the player's name file.
-    bool WritePlayerName();
     bool Start();
     void RunFrame(int64_t frame);
     void LetGoPressed();
@@ -55,46 +52,43 @@ private:
     void Check(const Line& line);
     void Wait(const Line& line);
     std::string ProblemOf(const Line& line);
-    bool SetInput(const Line& line, const std::string& name, bool down);
-    void Type(const Line& line);
-    void Host(const Line& line);
+    std::string GameClosed() const;
     void ServiceRooms();
-    void CollectSounds();
     void Fail(const Line& line, const std::string& message);
-    std::string CurrentSceneName() const;
-    bool DrawsText(const std::string& text) const;
-    bool DrawsPicture(const std::string& path) const;
-    std::string FileProblem(const Line& line) const;
-    std::string SaveProblem(const Line& line) const;
-    std::string CountProblem(const Line& line) const;
-    std::string MemoryProblem(const Line& line) const;
-    std::string LayoutProblem() const;
-    void TakeShot(const Line& line);
+
+    std::string Press(const Line& line) override;
+    std::string Hold(const Line& line) override;
+    std::string Release(const Line& line) override;
+    std::string Mouse(const Line& line) override;
+    std::string Stick(const Line& line) override;
+    std::string Type(const Line& line) override;
+    std::string Host(const Line& line) override;
+    // A press or a hold: refused while the input is let go only in this frame.
+    std::string Push(const Line& line);
+    std::string SetInput(const std::string& name, bool down);
 
     Options options_;
     GameFiles gameFiles_;  // the packages and the core, found from options_.gameDir as the game does
     Script script_;
-    std::filesystem::path folder_;
-    bool temporaryFolder_ = false;
-    std::unique_ptr<ReadOnlyFolder> readOnly_;
+    // First, so that it goes last: the room services' settings files are put back into it before
+    // a temporary folder is removed.
+    std::unique_ptr<GameFolder> folder_;
     // Before the shell, so that the game leaves the service before it stops.
     std::unique_ptr<LocalRooms> rooms_;
     std::unique_ptr<RoomServiceFile> roomServiceFile_;  // for a room service of someone else's
+    // After the settings files, so that the folder is writable again when they are put back.
+    std::unique_ptr<ReadOnlyFolder> readOnly_;
     std::optional<Line> hostLine_;  // the "host" line whose room the peer hosts
     std::unique_ptr<GameShell> shell_;
     std::unique_ptr<VirtualPad> pad_;
+    std::optional<Checkpoints> checkpoints_;
     bool running_ = false;
     bool paced_ = false;
     eng::FramePacer pacer_;
-    FrameMeter meter_;
-    double memoryMarkMb_ = 0;  // resident MB at the last "memory mark"
     int64_t waited_ = 0;  // frames the script's clock was held by waits
     int64_t closedAt_ = 0;
     std::vector<Line> pressed_;                  // let go before the next frame
     std::vector<std::string> letGoThisFrame_;
-    std::vector<std::string> sounds_;
-    size_t soundCursor_ = 0;
-    PictureLabels labels_;  // the words of the generated pictures, for the layout check
     int checks_ = 0;
     int failures_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "StageKeyText.h"
 #include "TypedText.h"
 #include "data/FileBytes.h"
 
@@ -12,24 +13,111 @@ namespace PlayScript {
 
 namespace {
 
+std::optional<int64_t> ParseFrame(const std::string& word)
+{
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 12) {
+        return std::nullopt;
+    }
+    return std::stoll(word);
+}
+
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
+{
+    return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return word == choice; });
+}
+
+// What is wrong with a command's arguments that can be judged before the run, or empty.
+using ArgumentCheck = std::string (*)(const Line& line, const Script& script);
+
+std::string TypeArguments(const Line& line, const Script&)
+{
+    return SplitTypedText(line.words[0]) ? std::string() : "\"type\" needs text in UTF-8";
+}
+
+std::string HostArguments(const Line& line, const Script& script)
+{
+    if (!script.roomService) {
+        return "\"host\" needs a \"roomservice\" line";
+    }
+    for (const auto& word : line.words) {
+        if (!SplitTypedText(word)) {
+            return "a room's name and password are UTF-8 text, not empty";
+        }
+    }
+    return {};
+}
+
+std::string CountArguments(const Line& line, const Script&)
+{
+    if (IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) && ParseFrame(line.words[1])) {
+        return {};
+    }
+    return "\"count\" takes heroine, enemy, trap or row and a count";
+}
+
+std::string MeasureArguments(const Line& line, const Script&)
+{
+    if (ParseFrame(line.words[1]) && (line.words.size() == 2 || line.words[2] == "quads")) {
+        return {};
+    }
+    return "\"measure\" takes a name, a count of frames and optionally \"quads\"";
+}
+
+std::string MemoryArguments(const Line& line, const Script&)
+{
+    if (line.words.size() == 1 ? line.words[0] == "mark"
+                               : IsOneOf(line.words[0], {"peak", "over-mark"}) && ParseFrame(line.words[1])) {
+        return {};
+    }
+    return "\"memory\" takes mark, or peak or over-mark and a count of MB";
+}
+
+}  // namespace
+
+// One row of the command table: a line's name, how many words it takes, what it does in the run
+// (an input's handler or a checkpoint's) and what is judged of it when the script is read.
 struct Command {
     const char* name;
     size_t minWords;
     size_t maxWords;
-    bool check;
-    bool waits = false;  // may stand in a "wait" line
+    std::string (InputHandlers::*give)(const Line&) = nullptr;
+    std::string (CheckHandlers::*look)(const Line&) = nullptr;
+    bool waits = false;             // may stand in a "wait" line
+    bool needsRunningGame = false;  // the screen or the sound, which end with the game
+    ArgumentCheck arguments = nullptr;
 };
+
+namespace {
+
+using I = InputHandlers;
+using C = CheckHandlers;
+constexpr bool kWaits = true;
+constexpr bool kNeedsGame = true;
 
 // Inputs act before their frame runs; checks look at the game after it.
 constexpr Command kCommands[] = {
-    {"press", 1, 1, false},         {"hold", 1, 1, false},          {"release", 1, 1, false},
-    {"mouse", 2, 2, false},         {"stick", 2, 2, false},         {"type", 1, 1, false},
-    {"host", 1, 2, false},          {"scene", 1, 1, true, true},    {"text", 1, 1, true, true},
-    {"no-text", 1, 1, true, true},  {"sound", 1, 1, true, true},    {"count", 2, 2, true, true},
-    {"closed", 0, 0, true, true},   {"no-file", 1, 1, true, true},  {"saved", 2, 3, true, true},
-    {"picture", 1, 1, true, true},  {"no-picture", 1, 1, true, true},
-    {"file", 1, 256, true},         {"shot", 1, 1, true},           {"measure", 2, 3, true},
-    {"memory", 1, 2, true},         {"layout", 0, 0, true, true},
+    {"press", 1, 1, &I::Press},
+    {"hold", 1, 1, &I::Hold},
+    {"release", 1, 1, &I::Release},
+    {"mouse", 2, 2, &I::Mouse},
+    {"stick", 2, 2, &I::Stick},
+    {"type", 1, 1, &I::Type, nullptr, false, false, TypeArguments},
+    {"host", 1, 2, &I::Host, nullptr, false, false, HostArguments},
+    {"scene", 1, 1, nullptr, &C::Scene, kWaits, kNeedsGame},
+    {"text", 1, 1, nullptr, &C::Text, kWaits, kNeedsGame},
+    {"no-text", 1, 1, nullptr, &C::NoText, kWaits, kNeedsGame},
+    {"picture", 1, 1, nullptr, &C::Picture, kWaits, kNeedsGame},
+    {"no-picture", 1, 1, nullptr, &C::NoPicture, kWaits, kNeedsGame},
+    {"sound", 1, 1, nullptr, &C::Sound, kWaits, kNeedsGame},
+    {"count", 2, 2, nullptr, &C::Count, kWaits, kNeedsGame, CountArguments},
+    {"layout", 0, 0, nullptr, &C::Layout, kWaits, kNeedsGame},
+    {"closed", 0, 0, nullptr, &C::Closed, kWaits},
+    {"no-file", 1, 1, nullptr, &C::NoFile, kWaits},
+    {"saved", 2, 3, nullptr, &C::Saved, kWaits},
+    {"file", 1, 256, nullptr, &C::File},
+    {"shot", 1, 1, nullptr, &C::Shot, false, kNeedsGame},
+    {"measure", 2, 3, nullptr, &C::Measure, false, false, MeasureArguments},
+    {"memory", 1, 2, nullptr, &C::Memory, false, false, MemoryArguments},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -80,14 +168,6 @@ std::optional<std::vector<std::string>> SplitWords(const std::string& text)
     return words;
 }
 
-std::optional<int64_t> ParseFrame(const std::string& word)
-{
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 12) {
-        return std::nullopt;
-    }
-    return std::stoll(word);
-}
-
 // The header lines, before the first frame-stamped line.
 bool ReadSetting(const std::vector<std::string>& words, Script& script)
 {
@@ -131,11 +211,6 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
     return false;
 }
 
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
-{
-    return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return word == choice; });
-}
-
 // "wait CHECK WORDS... [FRAMES] [pressing INPUT]" becomes the checkpoint with its frame limit and
 // input; false when the checkpoint cannot wait or the limit is not a frame count. A limit is a
 // word past the most the checkpoint takes, so a text that looks like a number stays a text.
@@ -159,42 +234,35 @@ bool ReadWait(Line& line)
     return line.waitFrames.value_or(0) > 0;
 }
 
-// What is wrong with the arguments of a command that can be judged before the run, or empty.
-std::string ProblemOf(const Line& line, const Script& script)
-{
-    if (line.command == "type" && !SplitTypedText(line.words[0])) {
-        return "\"type\" needs text in UTF-8";
-    }
-    if (line.command == "count" && (!IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) || !ParseFrame(line.words[1]))) {
-        return "\"count\" takes heroine, enemy, trap or row and a count";
-    }
-    if (line.command == "measure" && (!ParseFrame(line.words[1]) || (line.words.size() == 3 && line.words[2] != "quads"))) {
-        return "\"measure\" takes a name, a count of frames and optionally \"quads\"";
-    }
-    if (line.command == "memory" && !(line.words.size() == 1 ? line.words[0] == "mark"
-                                                             : IsOneOf(line.words[0], {"peak", "over-mark"}) &&
-                                                                   ParseFrame(line.words[1]))) {
-        return "\"memory\" takes mark, or peak or over-mark and a count of MB";
-    }
-    if (line.command == "host") {
-        if (!script.roomService) {
-            return "\"host\" needs a \"roomservice\" line";
-        }
-        for (const auto& word : line.words) {
-            if (!SplitTypedText(word)) {
-                return "a room's name and password are UTF-8 text, not empty";
-            }
-        }
-    }
-    return {};
-}
-
 }  // namespace
+
+std::optional<ScriptStage> ParseStage(const std::string& key, const std::string& difficulty)
+{
+    const auto stage = StageKeyText::Parse(key);
+    if (!stage || difficulty.size() != 1 || difficulty[0] < '0' || difficulty[0] > '3') {
+        return std::nullopt;
+    }
+    return ScriptStage{stage->route, stage->chapter, difficulty[0] - '0'};
+}
 
 bool Line::IsCheck() const
 {
-    const auto* found = FindCommand(command);
-    return found != nullptr && found->check;
+    return row->look != nullptr;
+}
+
+bool Line::NeedsRunningGame() const
+{
+    return row->needsRunningGame;
+}
+
+std::string Line::Give(InputHandlers& inputs) const
+{
+    return (inputs.*row->give)(*this);
+}
+
+std::string Line::Look(CheckHandlers& checks) const
+{
+    return (checks.*row->look)(*this);
 }
 
 std::optional<Script> Script::Parse(const std::string& text, const std::string& path)
@@ -244,7 +312,8 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         if (line.words.size() < command->minWords || line.words.size() > command->maxWords) {
             return fail("wrong number of arguments for \"" + line.command + "\"");
         }
-        if (const auto problem = ProblemOf(line, script); !problem.empty()) {
+        line.row = command;
+        if (const auto problem = command->arguments ? command->arguments(line, script) : ""; !problem.empty()) {
             return fail(problem);
         }
         script.lines.push_back(std::move(line));

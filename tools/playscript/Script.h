@@ -6,11 +6,55 @@
 #include <string>
 #include <vector>
 
-// A play script: frame-stamped inputs and checkpoints for the game, one a line (see the README's
-// "Other commands" for the format).
+// A play script: frame-stamped inputs and checkpoints for the game, one a line (see README.md
+// beside this file for the format).
 namespace PlayScript {
 
 enum class GamepadKind { None, Recorder, Virtual };
+
+struct Line;
+struct Command;
+
+// What a script's inputs do to the game before their frame runs, one member a command; each gives
+// why the input could not be given, or nothing.
+class InputHandlers {
+public:
+    virtual std::string Press(const Line& line) = 0;
+    virtual std::string Hold(const Line& line) = 0;
+    virtual std::string Release(const Line& line) = 0;
+    virtual std::string Mouse(const Line& line) = 0;
+    virtual std::string Stick(const Line& line) = 0;
+    virtual std::string Type(const Line& line) = 0;
+    virtual std::string Host(const Line& line) = 0;
+
+protected:
+    ~InputHandlers() = default;
+};
+
+// What a script's checkpoints look at once their frame has run, one member a command; each gives
+// why the checkpoint does not hold, or nothing. The lines that only act after the frame (a shot,
+// a measurement, a memory mark) hold unless they fail.
+class CheckHandlers {
+public:
+    virtual std::string Scene(const Line& line) = 0;
+    virtual std::string Text(const Line& line) = 0;
+    virtual std::string NoText(const Line& line) = 0;
+    virtual std::string Picture(const Line& line) = 0;
+    virtual std::string NoPicture(const Line& line) = 0;
+    virtual std::string Sound(const Line& line) = 0;
+    virtual std::string Count(const Line& line) = 0;
+    virtual std::string Closed(const Line& line) = 0;
+    virtual std::string File(const Line& line) = 0;
+    virtual std::string NoFile(const Line& line) = 0;
+    virtual std::string Saved(const Line& line) = 0;
+    virtual std::string Layout(const Line& line) = 0;
+    virtual std::string Shot(const Line& line) = 0;
+    virtual std::string Measure(const Line& line) = 0;
+    virtual std::string Memory(const Line& line) = 0;
+
+protected:
+    ~CheckHandlers() = default;
+};
 
 struct Line {
     int number = 0;       // in the file, for messages
@@ -22,8 +66,26 @@ struct Line {
     // and an input pressed once a second meanwhile, as a player presses a list's refresh button.
     std::optional<int64_t> waitFrames;
     std::string waitPressing;
+    const Command* row = nullptr;  // the command's row of the script's command table
+
+    // A checkpoint, looked at after its frame; otherwise an input, given before it.
     bool IsCheck() const;
+    // Whether it looks at the game's screen and sound, which end with the game, rather than at
+    // its files or the process.
+    bool NeedsRunningGame() const;
+    // The line's handler on an input's or a checkpoint's side; nothing on the other side.
+    std::string Give(InputHandlers& inputs) const;
+    std::string Look(CheckHandlers& checks) const;
 };
+
+// A story stage as a script names it: the stage's key ("F02") and a difficulty 0-3.
+struct ScriptStage {
+    char16_t route;
+    int32_t chapter;
+    int32_t difficulty;
+};
+// Nothing for other words.
+std::optional<ScriptStage> ParseStage(const std::string& key, const std::string& difficulty);
 
 struct Script {
     static constexpr int64_t kDefaultWaitFrames = 1800;

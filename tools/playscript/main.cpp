@@ -1,5 +1,5 @@
-// Plays a script of frame-stamped inputs and checkpoints on the game (see the README's "Other
-// commands"): `playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR]
+// Plays a script of frame-stamped inputs and checkpoints on the game (see README.md beside this
+// file): `playscript [--window] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR]
 // [--room-service HOST:PORT] SCRIPT`.
 #include <string>
 

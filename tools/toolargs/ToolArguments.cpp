@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "StageKeyText.h"
+
 namespace {
 
 bool IsOption(const std::string& word)
@@ -77,15 +79,12 @@ int32_t ToolArguments::Number(const std::string& word, const std::string& what, 
 
 std::optional<std::pair<char16_t, int32_t>> ToolArguments::Stage(const std::string& word)
 {
-    const bool shaped = word.size() == 3 && word[0] >= 'A' && word[0] <= 'Z' &&
-                        std::isdigit(static_cast<unsigned char>(word[1])) &&
-                        std::isdigit(static_cast<unsigned char>(word[2]));
-    const int32_t chapter = shaped ? (word[1] - '0') * 10 + (word[2] - '0') : 0;
-    if (chapter == 0) {
+    const auto key = StageKeyText::Parse(word);
+    if (!key) {
         Mistake("the stage must be a route letter and a chapter from 01 to 99, like F02, not \"" + word + "\"");
         return std::nullopt;
     }
-    return std::pair{static_cast<char16_t>(word[0]), chapter};
+    return std::pair{key->route, static_cast<int32_t>(key->chapter)};
 }
 
 void ToolArguments::Mistake(const std::string& text)

@@ -1,6 +1,6 @@
 // Reading play scripts: typed text becomes SDL-sized text events cut between characters, the
-// lines that type text or host rooms are refused before the run when they cannot work, and a wait
-// line becomes its checkpoint with a frame limit.
+// lines that type text or host rooms are refused before the run when they cannot work, a wait
+// line becomes its checkpoint with a frame limit, and every line reaches its own handler.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +137,94 @@ TEST(ScriptTest, AWaitIsItsCheckpointWithAFrameLimitPastItsArguments)
         }
     }
     EXPECT_FALSE(Script::Parse("5 scene Title\n", "test.play")->lines.at(0).waitFrames);
+}
+
+TEST(ScriptTest, AStageIsAKeyAndADifficulty)
+{
+    const auto stage = ParseStage("F02", "3");
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->route, u'F');
+    EXPECT_EQ(stage->chapter, 2);
+    EXPECT_EQ(stage->difficulty, 3);
+    EXPECT_EQ(ParseStage("Z99", "0")->chapter, 99);
+    const std::pair<const char*, const char*> refused[] = {
+        {"F00", "0"}, {"f02", "0"}, {"F2", "0"}, {"F020", "0"}, {"F02", "4"}, {"F02", "-1"}, {"F02", "01"},
+    };
+    for (const auto& [key, difficulty] : refused) {
+        EXPECT_FALSE(ParseStage(key, difficulty)) << key << " " << difficulty;
+    }
+}
+
+// Answers each handler with the name of the command it stands for.
+class NamingHandlers : public InputHandlers, public CheckHandlers {
+public:
+    std::string Press(const Line&) override { return "press"; }
+    std::string Hold(const Line&) override { return "hold"; }
+    std::string Release(const Line&) override { return "release"; }
+    std::string Mouse(const Line&) override { return "mouse"; }
+    std::string Stick(const Line&) override { return "stick"; }
+    std::string Type(const Line&) override { return "type"; }
+    std::string Host(const Line&) override { return "host"; }
+    std::string Scene(const Line&) override { return "scene"; }
+    std::string Text(const Line&) override { return "text"; }
+    std::string NoText(const Line&) override { return "no-text"; }
+    std::string Picture(const Line&) override { return "picture"; }
+    std::string NoPicture(const Line&) override { return "no-picture"; }
+    std::string Sound(const Line&) override { return "sound"; }
+    std::string Count(const Line&) override { return "count"; }
+    std::string Closed(const Line&) override { return "closed"; }
+    std::string File(const Line&) override { return "file"; }
+    std::string NoFile(const Line&) override { return "no-file"; }
+    std::string Saved(const Line&) override { return "saved"; }
+    std::string Layout(const Line&) override { return "layout"; }
+    std::string Shot(const Line&) override { return "shot"; }
+    std::string Measure(const Line&) override { return "measure"; }
+    std::string Memory(const Line&) override { return "memory"; }
+};
+
+TEST(ScriptTest, EveryLineReachesTheHandlerOfItsCommand)
+{
+    const auto script = Script::Parse(R"(roomservice
+gamepad recorder
+1 press Enter
+1 hold W
+1 release W
+1 mouse 10 20
+1 stick 0 1
+1 type "abc"
+1 host "Room"
+2 scene Title
+2 text "Online"
+2 no-text "Offline"
+2 picture Image/a.png
+2 no-picture Image/b.png
+2 sound Sound/c.wav
+2 count enemy 3
+2 closed
+2 file Config.dat
+2 no-file SaveData.dat
+2 saved cleared F02 0
+2 layout
+2 shot title.png
+2 measure title 60
+2 memory mark
+3 wait scene Title
+3 wait closed 60
+)",
+                                      "test.play");
+    ASSERT_TRUE(script);
+    NamingHandlers handlers;
+    std::vector<std::string> inputs, checks;
+    for (const auto& line : script->lines) {
+        if (line.IsCheck()) {
+            checks.push_back(line.Look(handlers));
+        } else {
+            inputs.push_back(line.Give(handlers));
+        }
+        EXPECT_EQ(line.IsCheck() ? checks.back() : inputs.back(), line.command) << line.number;
+    }
+    EXPECT_EQ(inputs.size(), 7u);
+    EXPECT_EQ(checks.size(), 17u);
 }
 
 }  // namespace
