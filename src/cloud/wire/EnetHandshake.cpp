@@ -1,9 +1,12 @@
 #include "cloud/wire/EnetHandshake.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <random>
 
 #include "cloud/platform/Crypto.h"
+#include "cloud/platform/SipHash.h"
 #include "cloud/wire/BigEndian.h"
 
 namespace Cloud::Wire::Internal {
@@ -46,7 +49,17 @@ bool isFirstMessage(const EnetCommand& command)
 
 EnetHandshake::EnetHandshake(const Platform::TickClock& clock) : clock_(clock)
 {
-    if (!Platform::Crypto::randomBytes(key_.data(), key_.size())) {
+    // Straight from the system: the cryptography library's generator would be set up, and take its
+    // memory, for this alone.
+    size_t filled = 0;
+    while (filled < key_.size()) {
+        const ssize_t got = ::getrandom(key_.data() + filled, key_.size() - filled, 0);
+        if (got <= 0) {
+            break;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    if (filled < key_.size()) {
         std::random_device device;
         std::generate(key_.begin(), key_.end(), [&device] { return static_cast<uint8_t>(device()); });
     }
@@ -106,9 +119,7 @@ uint32_t EnetHandshake::proof(uint64_t address, uint32_t challenge, uint16_t pee
     BigEndian::write32(fields + 8, challenge);
     BigEndian::write16(fields + 12, peerID);
     BigEndian::write32(fields + 14, period);
-    const Platform::Crypto::Digest digest =
-        Platform::Crypto::hmacSha256(key_.data(), key_.size(), fields, sizeof fields);
-    return BigEndian::read32(digest.data());
+    return static_cast<uint32_t>(Platform::SipHash::hash(key_, fields, sizeof fields));
 }
 
 void EnetHandshake::answer(uint64_t address, const DatagramHeader& header, uint16_t peerID, const EnetCommand* connect,

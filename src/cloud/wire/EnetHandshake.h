@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "cloud/platform/SipHash.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
@@ -47,7 +48,7 @@ private:
                 const Sender& reply);
 
     const Platform::TickClock& clock_;
-    std::array<uint8_t, 32> key_{};
+    Platform::SipHash::Key key_{};
     std::vector<EnetCommand> commands_;
     std::array<uint8_t, Datagram::kMaxSize> datagram_{};
 };
