@@ -64,8 +64,8 @@ public:
     static constexpr size_t kDatagramsPerRelay = 16384;
     // Connections one step accepts at most.
     static constexpr size_t kConnectionsPerStep = 256;
-    // UDP links that may be half-open at once; a connect beyond them takes the place of the
-    // oldest, so that under a flood of connects a client that answers at once still gets in.
+    // UDP links that may be half-open at once (admitted by the handshake, nothing acknowledged
+    // since); one beyond them takes the place of the oldest.
     static constexpr size_t kMaxHalfOpen = 4096;
 
 private:
