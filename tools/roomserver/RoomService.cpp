@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "cloud/common/Dictionary.h"
+#include "cloud/common/MemoryManagement.h"
 #include "cloud/common/UTF8String.h"
-#include "cloud/platform/Crypto.h"
 #include "cloud/common/ValueObject.h"
+#include "cloud/platform/Crypto.h"
 #include "cloud/wire/EventData.h"
 
 namespace RoomServer {
@@ -275,10 +276,14 @@ void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
 void RoomService::giveMemoryBack()
 {
     // Links come and go by the thousand under a flood of connects; what they took is returned to
-    // the system once many have gone, rather than kept for the next flood.
+    // the system once many have gone, or half of them, rather than kept for the next flood: the
+    // blocks of the last links of a crowd are spread over all the memory the crowd took.
     const size_t links = linkCount();
     linksAtTrim_ = std::max(linksAtTrim_, links);
-    if (linksAtTrim_ - links >= kLinksBeforeTrim) {
+    const size_t gone = linksAtTrim_ - links;
+    if (gone >= kLinksBeforeTrim || (gone > 0 && 2 * gone >= linksAtTrim_)) {
+        // The pools' chunks that no block uses any more go back to the heap first.
+        Cloud::Common::MemoryManagement::trim();
         ::malloc_trim(0);
         linksAtTrim_ = links;
     }

@@ -122,7 +122,10 @@ void ServerPort::receiveDatagrams()
             return;
         }
         const sockaddr_in sender = udp_.sender();
-        UdpClientLink* link = datagramLinkFor(sender);
+        UdpClientLink* link = datagramLinkFor(sender, datagram, length);
+        if (link == nullptr) {
+            continue;
+        }
         const bool answered = link->answered();
         link->receive(datagram, length);
         halfOpen_ -= !answered && link->answered() ? 1 : 0;
@@ -133,11 +136,17 @@ void ServerPort::receiveDatagrams()
     }
 }
 
-UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender)
+UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length)
 {
     const uint64_t key = keyOf(sender);
     if (const auto found = udpLinks_.find(key); found != udpLinks_.end()) {
         return found->second.get();
+    }
+    // A new sender is only answered until its next datagram shows that it got the answer: a
+    // connect from a forged address costs no link.
+    const auto reply = [this, &sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); };
+    if (!handshake_.admits(key, datagram, length, reply)) {
+        return nullptr;
     }
     if (halfOpen_ >= kMaxHalfOpen) {
         trimHalfOpen(true);

@@ -13,6 +13,7 @@
 
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/EndpointSocket.h"
+#include "cloud/wire/EnetHandshake.h"
 #include "roomserver/ClientLink.h"
 #include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ServerSocket.h"
@@ -63,13 +64,14 @@ public:
     static constexpr size_t kDatagramsPerRelay = 16384;
     // Connections one step accepts at most.
     static constexpr size_t kConnectionsPerStep = 256;
-    // UDP links that may be half-open at once; a connect beyond them takes the place of the
-    // oldest, so that under a flood of connects a client that answers at once still gets in.
+    // UDP links that may be half-open at once (admitted by the handshake, nothing acknowledged
+    // since); one beyond them takes the place of the oldest.
     static constexpr size_t kMaxHalfOpen = 4096;
 
 private:
     void receiveDatagrams();
-    UdpClientLink* datagramLinkFor(const sockaddr_in& sender);
+    // The sender's link; a new one only once the handshake admits the sender, else none.
+    UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
     void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
     // Passes over the oldest opened links that are no longer half-open; with `evict`, also lets
     // go of the oldest that still is.
@@ -87,6 +89,7 @@ private:
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;
     Cloud::Wire::Internal::EndpointSocket udp_;
+    Cloud::Wire::Internal::EnetHandshake handshake_{clock_};
     ServerSocket tcp_;
     // Watches the UDP socket, the listening socket and every TCP link's socket.
     int events_ = -1;

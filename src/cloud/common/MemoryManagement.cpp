@@ -16,6 +16,11 @@ void free(void* address)
     MemoryPoolManager::heapFree(address);
 }
 
+size_t trim()
+{
+    return 0;
+}
+
 #else
 
 void* malloc(size_t size)
@@ -26,6 +31,11 @@ void* malloc(size_t size)
 void free(void* address)
 {
     MemoryPoolManager::instance().free(address);
+}
+
+size_t trim()
+{
+    return MemoryPoolManager::instance().trim();
 }
 
 #endif

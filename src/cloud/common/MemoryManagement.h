@@ -16,6 +16,9 @@ namespace Cloud::Common::MemoryManagement {
 
 void* malloc(size_t size);
 void free(void* address);
+// Returns the memory of the pooled blocks that are no longer in use to the system heap; the bytes
+// returned. It costs a walk of every free block: for quiet moments after many blocks went.
+size_t trim();
 
 namespace Detail {
 

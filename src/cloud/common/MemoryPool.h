@@ -6,11 +6,12 @@
 namespace Cloud::Common {
 
 // One size class of the pooled allocator: a free list of blocks of one power-of-two size, cut
-// from chunks taken from the global heap. Blocks go back to the list, never to the heap; a pool
-// returns its chunks only when it is destroyed. Not synchronised: the manager's lock guards it.
+// from chunks taken from the global heap. Blocks go back to the list; a chunk goes back to the heap
+// when the pool is trimmed while none of its blocks is in use, or when the pool is destroyed. Not
+// synchronised: the manager's lock guards it.
 // A chunk is cut one block at a time as blocks are asked for, not all at once when it comes: the
-// chunks double, and laying out one of a hundred megabytes would touch every page of it while
-// every other thread of the process waits on the lock.
+// chunks double (up to a cap), and laying out a large one would touch every page of it while every
+// other thread of the process waits on the lock.
 class MemoryPool {
 public:
     MemoryPool() = default;
@@ -18,10 +19,14 @@ public:
     MemoryPool& operator=(const MemoryPool&) = delete;
     ~MemoryPool();
 
-    // growIncrement 0: every refill after the first is as large as all earlier growth together.
+    // growIncrement 0: every refill after the first is as large as all earlier growth together, up
+    // to the largest chunk.
     void configure(uint32_t blockSize, uint32_t growCount, uint32_t growIncrement = 0);
 
     void* allocate();
+    // Returns the chunks none of whose blocks is in use to the global heap, and grows again from
+    // the size of what is left; the bytes returned. It walks the free list: for quiet moments.
+    size_t trim();
     // Gives a block back to the pool that made it.
     static void release(void* block);
 
@@ -44,6 +49,9 @@ public:
     // this far behind the block's start, which is 4 bytes short of an 8-byte boundary, so that
     // behind the raw blocks' 4-byte size header every payload is 8-byte aligned.
     static constexpr size_t kPayloadOffset = 20;
+    // The chunks double only up to this, so that a block still in use keeps little of a class's
+    // memory from going back when the pool is trimmed.
+    static constexpr size_t kLargestChunkBytes = 256 * 1024;
 
 private:
     struct Header {
@@ -52,7 +60,9 @@ private:
     };
     struct Chunk {
         Chunk* previous;
+        uint32_t count;
     };
+    struct Span;
 
     static Header* headerOf(const void* block)
     {
@@ -60,6 +70,8 @@ private:
     }
     void grow(uint32_t count);
     size_t stride() const;
+    // The most blocks a chunk holds.
+    uint32_t largestChunk() const;
     bool empty() const { return head_ == nullptr && uncutCount_ == 0; }
     Header* take();
 
@@ -69,6 +81,7 @@ private:
     uint32_t uncutCount_ = 0;
     uint32_t blockSize_ = 0;
     uint32_t growCount_ = 0;
+    uint32_t firstGrowCount_ = 0;
     uint32_t growIncrement_ = 0;
     Chunk* chunks_ = nullptr;
 };

@@ -217,6 +217,21 @@ void MemoryPoolManager::free(void* address)
     }
 }
 
+size_t MemoryPoolManager::trim()
+{
+    if (ThreadBlocks* lists = threadLists_ ? threadBlocks() : nullptr) {
+        for (unsigned c = 0; c < kRawClasses; ++c) {
+            spill(*lists, c, 0);
+        }
+    }
+    Lock lock(locked_);
+    size_t returned = 0;
+    for (MemoryPool& pool : pools_) {
+        returned += pool.trim();
+    }
+    return returned;
+}
+
 // The global heap aligns to 16 bytes; the header sits in the second 4 bytes, so the payload is as
 // aligned as a pooled one.
 void* MemoryPoolManager::heapMalloc(size_t size)

@@ -16,6 +16,7 @@ namespace Cloud::Common {
 // ones from the global heap. In the process's manager each thread keeps a short list of free raw
 // blocks of every pooled class, so that most blocks are taken and given back without the lock;
 // the lists are filled and emptied in batches, and go back to the pools when their thread ends.
+// The pools keep their chunks until they are trimmed.
 class MemoryPoolManager {
 public:
     MemoryPoolManager() : MemoryPoolManager(false) {}
@@ -40,6 +41,10 @@ public:
 
     void* malloc(size_t size);
     void free(void* address);
+    // Gives the calling thread's free blocks back to the pools and returns every chunk that then
+    // holds no block in use to the global heap; the bytes returned. It walks every free list under
+    // the lock: for a process's quiet moments, after many blocks went.
+    size_t trim();
 
     // Raw blocks on the global heap, laid out like pooled ones (the size header right before the
     // payload), for large blocks and for builds that keep the pools out of the way of sanitizers.

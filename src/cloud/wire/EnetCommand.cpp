@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kConnectPayloadSize = 32;
 constexpr uint8_t kDroppedReason = 2;
 constexpr uint16_t kMaxDatagramSize = 1200;
+constexpr size_t kChannelCountOffset = 8;
 
 }  // namespace
 
@@ -68,6 +69,23 @@ EnetCommand EnetCommand::connect(uint8_t channelCount)
     BigEndian::write32(out + 24, 136);
     BigEndian::write32(out + 28, 19);
     return command;
+}
+
+EnetCommand EnetCommand::verifyConnect(uint16_t peerID)
+{
+    EnetCommand command = make(CommandType::VerifyConnect);
+    command.commandLength = kConnectLength;
+    command.payload.assign(kConnectLength - kBaseHeaderSize, 0);
+    BigEndian::write16(command.payload.data(), peerID);
+    command.reliableSequenceNumber = 1;
+    return command;
+}
+
+uint8_t EnetCommand::requestedChannels() const
+{
+    const uint32_t requested =
+        payload.size() >= kChannelCountOffset + 4 ? BigEndian::read32(payload.data() + kChannelCountOffset) : 0;
+    return static_cast<uint8_t>(std::clamp<uint32_t>(requested, 1, kMaxChannels));
 }
 
 EnetCommand EnetCommand::disconnect(bool connected, bool dropped)

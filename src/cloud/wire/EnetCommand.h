@@ -26,6 +26,8 @@ inline constexpr uint8_t ServerTime = 12;
 // their own payload.
 struct EnetCommand {
     static constexpr uint8_t kSystemChannel = 255;
+    // The most channels a connection opens besides the system channel.
+    static constexpr uint8_t kMaxChannels = 254;
     static constexpr uint8_t kReliableFlag = 1;
     // The flags of a disconnect sent outside the connected state.
     static constexpr uint8_t kUnsequencedFlag = 2;
@@ -68,6 +70,9 @@ struct EnetCommand {
     static EnetCommand make(uint8_t type, Payload&& payload);
     // The 32-byte connect command announcing the datagram size and the channel count.
     static EnetCommand connect(uint8_t channelCount);
+    // The server's answer to a connect, handing the client its peer id: the first reliable command
+    // of the system channel.
+    static EnetCommand verifyConnect(uint16_t peerID);
     // Sequenced while connected; otherwise unsequenced, with reason 2 when the connection dropped.
     static EnetCommand disconnect(bool connected, bool dropped);
     // The fragments of a message too large for one command, each holding the next `fragmentSize`
@@ -76,6 +81,9 @@ struct EnetCommand {
                                               size_t fragmentSize);
     // Acknowledges `received` on its channel, echoing its sequence number and sent time.
     static EnetCommand acknowledgement(const EnetCommand& received);
+
+    // The channels a connect asks for, as many as a server opens: at least 1 and at most 254.
+    uint8_t requestedChannels() const;
 
     bool isReliable() const { return (commandFlags & kReliableFlag) != 0; }
     static int32_t headerSize(uint8_t type);

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "cloud/wire/BigEndian.h"
+#include "cloud/wire/EnetHandshake.h"
 #include "cloud/wire/Messages.h"
 
 namespace Cloud::Wire::Internal {
 
 namespace {
 
-constexpr size_t kConnectChannelCountOffset = 8;
-constexpr uint8_t kMaxChannels = 254;
 constexpr int kMaxBackOffDoublings = 3;
 
 }  // namespace
@@ -53,15 +51,10 @@ bool EnetEndpoint::receive(uint8_t* datagram, size_t length)
     std::vector<EnetCommand>& commands = received_;
     Datagram::readCommands(datagram + offset, length - offset, header.commandCount, header.sentTime, commands);
     // The first connect fixes the challenge; afterwards a datagram must carry it.
-    if (!connected_) {
-        const auto connect = std::find_if(commands.begin(), commands.end(),
-                                          [](const EnetCommand& command) { return command.commandType == CommandType::Connect; });
-        if (connect == commands.end()) {
-            return false;
-        }
-        challenge_ = header.challenge;
-        accept(*connect);
-    } else if (header.challenge != challenge_) {
+    if (!connected_ && !openConnection(header, commands)) {
+        return false;
+    }
+    if (header.challenge != challenge_) {
         return false;
     }
     for (EnetCommand& command : commands) {
@@ -84,23 +77,36 @@ bool EnetEndpoint::open(const uint8_t* datagram, size_t length, uint8_t* plain, 
     return false;
 }
 
-void EnetEndpoint::accept(const EnetCommand& connect)
+bool EnetEndpoint::openConnection(const DatagramHeader& header, const std::vector<EnetCommand>& commands)
+{
+    const auto connect = std::find_if(commands.begin(), commands.end(), [](const EnetCommand& command) {
+        return command.commandType == CommandType::Connect;
+    });
+    if (connect != commands.end()) {
+        outgoing_.push_back(accept(header.challenge, connect->requestedChannels(), kPeerID));
+        return true;
+    }
+    if (!EnetHandshake::acknowledgesAnswer(header, commands)) {
+        return false;
+    }
+    // The answer went out before this connection existed; the acknowledgement in this datagram
+    // finds it as if it had been sent from here.
+    sent_.push_back(accept(header.challenge, static_cast<uint8_t>(header.peerID), header.peerID));
+    return true;
+}
+
+EnetCommand EnetEndpoint::accept(uint32_t challenge, uint8_t channelCount, uint16_t peerID)
 {
     connected_ = true;
-    const uint32_t requested = connect.payload.size() >= kConnectChannelCountOffset + 4
-                                   ? BigEndian::read32(connect.payload.data() + kConnectChannelCountOffset)
-                                   : 0;
-    const uint32_t count = std::min<uint32_t>(std::max<uint32_t>(requested, 1), kMaxChannels);
+    challenge_ = challenge;
+    peerID_ = peerID;
     channels_.clear();
-    for (uint32_t i = 0; i <= count; ++i) {
+    for (uint32_t i = 0; i <= channelCount; ++i) {
         channels_.emplace_back(static_cast<uint8_t>(i));
     }
-    EnetCommand verify = EnetCommand::make(CommandType::VerifyConnect);
-    verify.commandLength = EnetCommand::kConnectLength;
-    verify.payload.assign(EnetCommand::kConnectLength - EnetCommand::kBaseHeaderSize, 0);
-    BigEndian::write16(verify.payload.data(), kPeerID);
-    verify.reliableSequenceNumber = ++channels_.back().outgoingReliableSequenceNumber;
-    outgoing_.push_back(std::move(verify));
+    EnetCommand verify = EnetCommand::verifyConnect(peerID);
+    channels_.back().outgoingReliableSequenceNumber = verify.reliableSequenceNumber;
+    return verify;
 }
 
 bool EnetEndpoint::execute(EnetCommand& command)
@@ -269,7 +275,7 @@ void EnetEndpoint::sendDatagram()
         return;
     }
     DatagramHeader header;
-    header.peerID = kPeerID;
+    header.peerID = peerID_;
     header.commandCount = commandCount_;
     header.sentTime = serviceTime_;
     header.challenge = challenge_;

@@ -79,8 +79,12 @@ private:
     EnetChannel* channelFor(uint8_t channelID);
     // The plain form of an encrypted datagram in `plain`; false (and counted) for anything else.
     bool open(const uint8_t* datagram, size_t length, uint8_t* plain, size_t& plainLength);
+    // Opens the connection from a connect, or from the acknowledged answer to one that a stateless
+    // handshake sent (its owner checked that the answer was its own); false for anything else.
+    bool openConnection(const DatagramHeader& header, const std::vector<EnetCommand>& commands);
+    // Opens the channels and makes the answer that hands the client its peer id.
+    EnetCommand accept(uint32_t challenge, uint8_t channelCount, uint16_t peerID);
     bool execute(EnetCommand& command);
-    void accept(const EnetCommand& connect);
     void deliver();
     void resend();
     void flush();
@@ -101,6 +105,7 @@ private:
     // A command was filed into a channel since the last delivery.
     bool filed_ = false;
     uint32_t challenge_ = 0;
+    uint16_t peerID_ = kPeerID;
     std::vector<EnetChannel> channels_;
     CommandQueue acknowledgements_;
     CommandQueue outgoing_;

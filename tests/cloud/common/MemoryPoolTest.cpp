@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -58,6 +59,76 @@ TEST(MemoryPoolTest, AClassGrowsByItsCountAndDoublesOnEachRefill)
         manager.free(block);
     }
     EXPECT_EQ(pool.freeBlocks(), 16u);
+}
+
+// A class grown to chunks of 8, 8, 16 and 32 blocks keeps, when trimmed, only the chunks that
+// still hold a block in use, and grows again from what it kept; blocks in use stay as they were.
+TEST(MemoryPoolTest, TrimmingReturnsTheChunksNoBlockUses)
+{
+    struct Case {
+        const char* name;
+        std::vector<size_t> kept;  // the blocks still in use, by the order they were taken
+        size_t chunks;
+        size_t freeBlocks;
+        uint32_t growCount;
+    };
+    const Case cases[] = {
+        {"none in use", {}, 0, 0, 8},
+        {"one in the first chunk", {0}, 1, 7, 8},
+        {"one in the first and one in the last", {0, 63}, 2, 38, 40},
+        {"one in the second chunk", {8}, 1, 7, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPoolManager manager;
+        const MemoryPool& pool = manager.pool(7);
+        std::vector<char*> blocks;
+        for (int i = 0; i < 64; ++i) {
+            blocks.push_back(static_cast<char*>(manager.malloc(100)));
+            std::memset(blocks.back(), i, 100);
+        }
+        ASSERT_EQ(pool.chunkCount(), 5u);  // full chunks of 8, 8, 16 and 32 blocks and a refill of 64
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (std::find(c.kept.begin(), c.kept.end(), i) == c.kept.end()) {
+                manager.free(blocks[i]);
+            }
+        }
+        EXPECT_GT(manager.trim(), 0u);
+        EXPECT_EQ(pool.chunkCount(), c.chunks);
+        EXPECT_EQ(pool.freeBlocks(), c.freeBlocks);
+        EXPECT_EQ(pool.growCount(), c.growCount);
+        EXPECT_EQ(manager.trim(), 0u) << "nothing more to return";
+        for (const size_t i : c.kept) {
+            EXPECT_EQ(blocks[i][99], static_cast<char>(i));
+            manager.free(blocks[i]);
+        }
+        // The class serves blocks again, from chunks of its own.
+        std::vector<void*> again;
+        for (int i = 0; i < 20; ++i) {
+            again.push_back(manager.malloc(100));
+            std::memset(again.back(), 0, 100);
+        }
+        for (void* block : again) {
+            manager.free(block);
+        }
+    }
+}
+
+TEST(MemoryPoolTest, ChunksStopDoublingAtTheirCap)
+{
+    MemoryPoolManager manager;
+    const MemoryPool& pool = manager.pool(15);  // 32768-byte blocks: 7 of them fill the largest chunk
+    std::vector<void*> blocks;
+    // Chunks of 1, 1, 2 and 4 blocks, then of 7: each 7 blocks taken from there add a chunk.
+    for (const auto& [taken, chunks] : {std::pair{8, 5u}, std::pair{15, 6u}, std::pair{22, 7u}}) {
+        while (blocks.size() < static_cast<size_t>(taken)) {
+            blocks.push_back(manager.malloc(32000));
+        }
+        EXPECT_EQ(pool.chunkCount(), chunks) << taken;
+    }
+    for (void* block : blocks) {
+        manager.free(block);
+    }
 }
 
 TEST(MemoryPoolTest, AReleasedBlockIsTheNextOneOfItsClass)

@@ -1,6 +1,9 @@
 // Two matchmaking clients over the real peer against the local room service on 127.0.0.1.
-#include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +13,8 @@
 #include <thread>
 
 #include "cloud/matchmaking/ScriptedClient.h"
+#include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
 #include "roomserver/RoomService.h"
 
 namespace Cloud::Matchmaking {
@@ -295,6 +300,64 @@ TEST(RoomServiceTest, TrafficStatisticsReachTheApplicationThroughTheClient)
     ASSERT_TRUE(serviceUntil(a, b, in(a, S::Disconnected))) << dump(a);
     service.stop();
 }
+
+// Sends `count` connects to the UDP port at "127.0.0.1:port", each from an address of its own that
+// never reads what comes back, as a flood with forged addresses would.
+void strayConnects(const std::string& address, size_t count)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1))));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Wire::Internal::EnetCommand connect = Wire::Internal::EnetCommand::connect(2);
+    connect.reliableSequenceNumber = 1;
+    std::vector<uint8_t> datagram(Wire::Internal::Datagram::kHeaderSize + connect.serializedSize());
+    connect.serialize(datagram.data() + Wire::Internal::Datagram::kHeaderSize);
+    for (size_t i = 0; i < count; ++i) {
+        Wire::Internal::DatagramHeader header;
+        header.commandCount = 1;
+        header.challenge = static_cast<uint32_t>(i);
+        Wire::Internal::Datagram::finish(datagram.data(), datagram.size(), header);
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ::sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        ::close(socket);
+    }
+}
+
+class StrayConnects : public ::testing::TestWithParam<bool> {};
+
+// Connects whose senders never answer open no link on any server, while two players, with
+// encrypted datagrams or plain ones, log in, meet and talk as before.
+TEST_P(StrayConnects, OpenNoLinkWhilePlayersMeet)
+{
+    constexpr size_t kStrays = 300;
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.setDatagramEncryption(GetParam());
+    service.start();
+    const auto flood = [&service] {
+        for (const Role role : {Role::Name, Role::Master, Role::Game}) {
+            strayConnects(service.address(role, RoomServer::ClientLink::Transport::Udp), kStrays);
+        }
+    };
+    flood();
+    Member a;
+    Member b;
+    ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
+    const RaiseEventOptions everyone(0, 0, nullptr, 0, kReceiverAll);
+    ASSERT_TRUE(a.call([&](Client& c) { return c.opRaiseEvent(true, message("hi"), 0, everyone); }));
+    ASSERT_TRUE(serviceUntil(a, b, [&] { return heard(b, "event 0 from 1"); })) << dump(a) << dump(b);
+    // A flood just before the count, well within the time a link that was never answered is kept.
+    flood();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    service.stop();
+    // At most a link of each player on each server.
+    EXPECT_LE(service.linkCount(), 6u);
+    EXPECT_EQ(service.encryptedCounts().received > 0, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, StrayConnects, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Encrypted" : "Plain"; });
 
 }  // namespace
 }  // namespace Cloud::Matchmaking

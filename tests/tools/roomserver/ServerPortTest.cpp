@@ -57,9 +57,9 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     EXPECT_LT(lettingGoByPart.front(), static_cast<int>(kClients)) << "the first part swept every link";
 }
 
-// Connects from as many addresses that never answer what they are sent: the port keeps a bounded
-// number of such half-open links, and a client that answers at once still gets in meanwhile.
-TEST(ServerPort, UnderAFloodOfConnectsKeepsHalfOpenLinksBoundedAndLetsAnAnsweringClientIn)
+// Connects from as many addresses that never answer what they are sent: the port opens no link
+// for them, and a client that answers still gets in meanwhile.
+TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnAnsweringClientIn)
 {
     using namespace Cloud::Wire::Internal;
     ServerPort port(
@@ -88,7 +88,7 @@ TEST(ServerPort, UnderAFloodOfConnectsKeepsHalfOpenLinksBoundedAndLetsAnAnswerin
         port.step();
     };
     for (size_t sent = 0; sent < ServerPort::kMaxHalfOpen + 1000; sent += 250) strayConnects(250);
-    EXPECT_LE(port.linkCount(), ServerPort::kMaxHalfOpen);
+    EXPECT_EQ(port.linkCount(), 0u);
 
     const std::unique_ptr<RawClient> client = makeClient(ClientLink::Transport::Udp);
     ASSERT_TRUE(client->connect(address));
@@ -97,7 +97,7 @@ TEST(ServerPort, UnderAFloodOfConnectsKeepsHalfOpenLinksBoundedAndLetsAnAnswerin
         client->service();
         strayConnects(20);
     }
-    EXPECT_LE(port.linkCount(), ServerPort::kMaxHalfOpen + 1);
+    EXPECT_EQ(port.linkCount(), 1u);
 }
 
 }  // namespace RoomServer::Testing

@@ -1,0 +1,199 @@
+#include "cloud/wire/EnetHandshake.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "cloud/wire/EnetEndpoint.h"
+#include "cloud/wire/PeerHarness.h"
+
+namespace Cloud::Wire::Testing {
+namespace {
+
+namespace CommandType = Internal::CommandType;
+using Internal::Datagram;
+using Internal::DatagramHeader;
+using Internal::EnetCommand;
+using Internal::EnetEndpoint;
+using Internal::EnetHandshake;
+
+constexpr uint64_t kAddress = 0x7F000001'C350;
+constexpr uint32_t kChallenge = 0x5EED;
+
+std::vector<uint8_t> datagramOf(const std::vector<EnetCommand>& commands, uint16_t peerID, uint32_t challenge)
+{
+    std::vector<uint8_t> datagram(Datagram::kHeaderSize);
+    for (const EnetCommand& command : commands) {
+        const size_t at = datagram.size();
+        datagram.resize(at + command.serializedSize());
+        command.serialize(datagram.data() + at);
+    }
+    DatagramHeader header;
+    header.peerID = peerID;
+    header.commandCount = static_cast<uint8_t>(commands.size());
+    header.challenge = challenge;
+    Datagram::finish(datagram.data(), datagram.size(), header);
+    return datagram;
+}
+
+struct Reply {
+    DatagramHeader header;
+    std::vector<EnetCommand> commands;
+};
+
+// The handshake of one server and what it sent back.
+struct Answering {
+    bool admits(uint64_t address, std::vector<uint8_t> datagram)
+    {
+        return handshake.admits(address, datagram.data(), datagram.size(), [this](const uint8_t* bytes, size_t length) {
+            if (forward) {
+                forward(bytes, length);
+            }
+            std::vector<uint8_t> copy(bytes, bytes + length);
+            Reply& reply = replies.emplace_back();
+            Datagram::readHeader(copy.data(), copy.size(), reply.header);
+            Datagram::readCommands(copy.data() + Datagram::kHeaderSize, copy.size() - Datagram::kHeaderSize,
+                                   reply.header.commandCount, reply.header.sentTime, reply.commands);
+        });
+    }
+
+    Platform::ManualTickClock clock{100000};
+    EnetHandshake handshake{clock};
+    std::vector<Reply> replies;
+    EnetEndpoint::Sender forward;
+};
+
+EnetCommand connectCommand()
+{
+    EnetCommand connect = EnetCommand::connect(2);
+    connect.reliableSequenceNumber = 1;
+    return connect;
+}
+
+// The acknowledgement a client sends of the answer `reply`, echoing its sent time as told.
+EnetCommand acknowledgementOf(const Reply& reply, int32_t echoedSentTime)
+{
+    EnetCommand verify = reply.commands.back();
+    verify.sentTime = echoedSentTime;
+    return EnetCommand::acknowledgement(verify);
+}
+
+// A connect is answered with its acknowledgement and the peer id, and nothing is kept: only a
+// datagram from the same address and challenge that echoes the answer's fresh sent time opens a
+// connection. Whoever forged the connect's address never sees that sent time.
+TEST(EnetHandshake, OnlyTheAcknowledgedAnswerFromTheConnectingAddressAdmitsIt)
+{
+    struct Case {
+        const char* name;
+        uint64_t address;
+        uint32_t challenge;
+        int32_t echoAdded;
+        uint32_t laterMilliseconds;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"the answer acknowledged", kAddress, kChallenge, 0, 0, true},
+        {"acknowledged late in its time", kAddress, kChallenge, 0, EnetHandshake::kAnswerPeriod, true},
+        {"a guessed sent time", kAddress, kChallenge, 1, 0, false},
+        {"from another port", kAddress + 1, kChallenge, 0, 0, false},
+        {"another challenge", kAddress, kChallenge + 1, 0, 0, false},
+        {"acknowledged too late", kAddress, kChallenge, 0, 2 * EnetHandshake::kAnswerPeriod, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answering server;
+        EXPECT_FALSE(server.admits(kAddress, datagramOf({connectCommand()}, DatagramHeader::kNoPeerID, kChallenge)));
+        ASSERT_EQ(server.replies.size(), 1u);
+        const Reply& reply = server.replies.front();
+        ASSERT_EQ(reply.commands.size(), 2u);
+        EXPECT_EQ(reply.commands[0].commandType, CommandType::Ack);
+        EXPECT_EQ(reply.commands[0].ackReceivedReliableSequenceNumber, 1);
+        EXPECT_EQ(reply.commands[1].commandType, CommandType::VerifyConnect);
+        EXPECT_EQ(reply.header.challenge, kChallenge);
+        const uint16_t peerID = reply.header.peerID;
+
+        server.clock.advance(c.laterMilliseconds);
+        const EnetCommand acknowledgement = acknowledgementOf(reply, reply.header.sentTime + c.echoAdded);
+        EXPECT_EQ(server.admits(c.address, datagramOf({acknowledgement}, peerID, c.challenge)), c.admitted);
+        EXPECT_EQ(server.replies.size(), 1u) << "an acknowledgement alone is not answered";
+    }
+}
+
+// Only a connect, or the first message of a client that has its peer id, is answered.
+TEST(EnetHandshake, OtherDatagramsAreNotAnswered)
+{
+    Answering server;
+    EXPECT_FALSE(server.admits(kAddress, {1, 2, 3}));
+    EnetCommand message = EnetCommand::make(CommandType::SendReliable, reinterpret_cast<const uint8_t*>("hi"), 2);
+    message.reliableSequenceNumber = 7;
+    EXPECT_FALSE(server.admits(kAddress, datagramOf({message}, 1, kChallenge)));
+    message.reliableSequenceNumber = 1;
+    EXPECT_FALSE(server.admits(kAddress, datagramOf({message}, DatagramHeader::kNoPeerID, kChallenge)));
+    EXPECT_TRUE(server.replies.empty());
+}
+
+// The UDP client against a server end that exists only once the handshake admitted the client.
+struct HandshakeHarness : PeerHarness {
+    void step()
+    {
+        clock.advance(1);
+        peer.service();
+        for (Bytes& datagram : link.dueAtServer()) {
+            if (!server) {
+                if (dropAfterAnswer > 0 && !answering.replies.empty()) {
+                    --dropAfterAnswer;
+                    continue;
+                }
+                if (!answering.admits(kAddress, datagram)) {
+                    continue;
+                }
+                server.emplace(clock, [this](const uint8_t* bytes, size_t length) { link.serverSends(bytes, length); });
+            }
+            server->receive(datagram.data(), datagram.size());
+        }
+        if (server) {
+            server->service();
+        }
+    }
+
+    bool connect()
+    {
+        answering.forward = [this](const uint8_t* bytes, size_t length) { link.serverSends(bytes, length); };
+        if (!peer.connect(u"127.0.0.1:5055", u"app")) {
+            return false;
+        }
+        for (uint32_t t = 0; t < 5000; ++t) {
+            step();
+            if (peer.isServerTimeAvailable() && peer.getSentReliableCommands().empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Answering answering;
+    std::optional<EnetEndpoint> server;
+    // Client datagrams lost once the first answer went out: its acknowledgement of the answer.
+    int dropAfterAnswer = 0;
+};
+
+// The client, which speaks as it does to the hosted service, connects through the handshake: at
+// once, or after its acknowledgement of the answer was lost, as its first message, sent again,
+// is answered again.
+TEST(EnetHandshake, TheClientConnectsThroughItEvenWhenItsAcknowledgementIsLost)
+{
+    for (const int lost : {0, 1, 3}) {
+        SCOPED_TRACE(lost);
+        HandshakeHarness harness;
+        harness.dropAfterAnswer = lost;
+        ASSERT_TRUE(harness.connect());
+        ASSERT_TRUE(harness.server.has_value());
+        EXPECT_EQ(harness.answering.replies.size(), lost == 0 ? 1u : 2u);
+        EXPECT_TRUE(harness.peer.isInitAcknowledged());
+        EXPECT_EQ(harness.server->unacknowledged(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace Cloud::Wire::Testing
