@@ -1,7 +1,6 @@
 #include "battle/Battle.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -17,26 +16,16 @@
 #include "data/StageKey.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
-#include "model/client/ClientBaseBullet.h"
 #include "model/client/Enemy.h"
-#include "model/client/Item.h"
 #include "model/client/Player.h"
-#include "model/client/Trap.h"
-#include "model/client/TrapPlacement.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
 #include "shell/GameSound.h"
 #include "shell/GamepadState.h"
-#include "shell/InputDirection.h"
-#include "view/Bullet.h"
-#include "view/Charactor.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/Item.h"
-#include "view/Trap.h"
-#include "view/ViewFactories.h"
 
 namespace Kw::Game {
 
@@ -83,11 +72,6 @@ constexpr TutorialMarker kTutorialMarkers[] = {
     {18, 160, 70, 80.0f},  {22, 920, 450, 120.0f}, {24, 460, 30, 80.0f},
 };
 
-// The mouse aims at the height of a unit's chest.
-const float kMouseAimLift = std::sqrt(3.0f) * 12.0f;
-constexpr float kStickDeadZone = 0.1f;
-constexpr float kStickAimLength = 0.95f;
-
 // How long a phase's own input waits after it opens. The result waits for its prompt even when slow
 // frames run the steps of its countdown out sooner, so that the stars and the score are seen.
 int32_t SettleFramesOf(uint8_t phase)
@@ -127,11 +111,6 @@ void StopMusic()
     bgm.playId = -1;
 }
 
-float Length(RTS::Vector2 v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 }  // namespace
 
 Battle::Battle(KwM::Scenes::SceneGameClient& session) : session_(&session) {}
@@ -151,6 +130,7 @@ std::shared_ptr<BattleHud> Battle::MakeHudLayer()
 void Battle::SetUp()
 {
     field_ = std::make_shared<LayerField>();
+    views_ = FieldViews(*field_);
     hud_ = MakeHudLayer();
     UpdateSessions();
     world_ = KwM::ReferencePtr<World>::Share(session_->GetWorld());
@@ -166,6 +146,7 @@ void Battle::SetUp()
     AddLayer(hud_);
     camera_ = std::make_shared<GameCamera>();
     field_->AddObject(camera_);
+    heroineControl_ = HeroineControl(world_.get(), localPlayerNumber_, camera_);
     if (world_ && world_->GetStage() != nullptr) {
         field_->PlaceGoalEffects(*world_->GetStage());
     }
@@ -211,7 +192,7 @@ void Battle::UpdateBeforeLayers()
         ReturnToOnlineRoom();
         ReadPhaseInput();
         if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
-            ReadHeroineCommands(*heroine);
+            heroineControl_.ReadCommands(*heroine);
         }
         ReadPauseInput();
         ShowResult();
@@ -318,122 +299,6 @@ void Battle::ReadLeaveInput()
     }
 }
 
-void Battle::ReadHeroineCommands(KwM::Game::Player& heroine)
-{
-    int32_t slot = heroine.menuSlot;
-    if (PollCommandButtons(slot)) {
-        heroine.SelectTrapSlot(slot);
-    }
-    constexpr std::pair<BattleAction, int32_t> kSkills[] = {
-        {BattleAction::Skill1, 1}, {BattleAction::Skill2, 2}, {BattleAction::LastWord, 3}};
-    for (const auto& [action, type] : kSkills) {
-        if (BattleInput::Pushed(action)) {
-            heroine.SelectTrapSlot(KwM::Game::Player::kMenuAttack);
-            heroine.OnSkillInput(type, true);
-        }
-    }
-    const bool attackPushed = BattleInput::Pushed(BattleAction::Attack);
-    if (attackPushed) {
-        heroine.OnSkillInput(0, true);
-    }
-    if (BattleInput::Held(BattleAction::Attack)) {
-        heroine.OnSkillInput(0, false);
-    }
-    if (!attackPushed) {
-        return;
-    }
-    if (heroine.menuSlot >= 1 && heroine.menuSlot <= World::kTrapSlots) {
-        PlaceTrap(heroine, heroine.menuSlot - 1);
-    } else if (heroine.menuSlot == KwM::Game::Player::kMenuSell) {
-        heroine.SellTrap();
-    }
-}
-
-bool Battle::PollCommandButtons(int32_t& slot) const
-{
-    constexpr int32_t kSlots = KwM::Game::Player::kMenuSell + 1;
-    const auto cycle = [&](int32_t step) {
-        const int32_t start = slot;
-        do {
-            slot = (slot + step) % kSlots;
-        } while (!world_->IsSlotEnabled(slot) && slot != start);
-        return true;
-    };
-    if (BattleInput::Pushed(BattleAction::PreviousSlot)) {
-        return cycle(kSlots - 1);
-    }
-    if (BattleInput::Pushed(BattleAction::NextSlot)) {
-        return cycle(kSlots + 1);
-    }
-    const int32_t key = BattleInput::PushedSlotKey();
-    if (key < 0) {
-        return false;
-    }
-    const KwM::Game::Common::PlayerSetup* setup = world_->GetSetup(localPlayerNumber_);
-    const bool accepted = key == KwM::Game::Player::kMenuAttack ||
-                          (key == KwM::Game::Player::kMenuSell && world_->IsSlotEnabled(key)) ||
-                          (key <= World::kTrapSlots && setup != nullptr && setup->trapIds[key - 1] != 0);
-    if (accepted) {
-        slot = key;
-    }
-    return accepted;
-}
-
-// Traps go relative to the heroine, never to the mouse. A kind that stands ahead of her needs her
-// facing; without one (or with a broken one) nothing is placed rather than a point made of NaN.
-void Battle::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot)
-{
-    const auto prototype = world_->MakeTrapPrototype(localPlayerNumber_, trapSlot);
-    const bool facing = std::isfinite(heroine.facingX) && std::isfinite(heroine.facingZ) &&
-                        (heroine.facingX != 0.0f || heroine.facingZ != 0.0f);
-    if (!prototype || !facing) {
-        return;
-    }
-    const RTS::Vector2 point =
-        KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
-    if (world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
-        heroine.NoteTrapPlaced();
-    }
-}
-
-RTS::Vector2 Battle::UpdateAimDirection(const KwM::Game::Player& heroine) const
-{
-    RTS::Vector2 aim{0.0f, 0.0f};
-    if (UsableJoystick() != nullptr) {
-        const GamepadState& pad = GamepadState::Instance();
-        RTS::Vector2 stick{pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightX)),
-                           pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightY))};
-        if (Length(stick) < kStickDeadZone) {
-            stick = {0.0f, 0.0f};
-        }
-        aim = {stick.x + stick.y, stick.y - stick.x};
-        const float length = Length(aim);
-        aim = length > kStickAimLength ? RTS::Vector2{aim.x / length, aim.y / length} : RTS::Vector2{0.0f, 0.0f};
-    }
-    if (BattleInput::Held(BattleAction::Aim)) {
-        eng::Vector2DF mouse = GetScaledMousePosition();
-        mouse.Y += kMouseAimLift;
-        const RTS::Vector2 target = ScreenToField(mouse);
-        const RTS::Vector2 toward{target.x - heroine.x, target.y - heroine.z};
-        const float length = Length(toward);
-        // The mouse right on the heroine points nowhere.
-        aim = length > 0.0f ? RTS::Vector2{toward.x / length, toward.y / length} : RTS::Vector2{0.0f, 0.0f};
-    }
-    return aim;
-}
-
-RTS::Vector2 Battle::ScreenToField(eng::Vector2DF screen) const
-{
-    float x = screen.X;
-    float y = screen.Y;
-    if (camera_) {
-        const eng::core::RectI view = camera_->GetSrc();
-        x += static_cast<float>(view.X);
-        y += static_cast<float>(view.Y);
-    }
-    return {x / 4.0f + y / 2.0f, y / 2.0f - x / 4.0f};
-}
-
 void Battle::ReadPauseInput()
 {
     if (!BattleInput::Pushed(BattleAction::Pause) || leaving_ || world_->online) {
@@ -502,13 +367,7 @@ void Battle::RunSteps(int32_t steps)
 {
     for (int32_t step = 0; step < steps; ++step) {
         if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
-            if (BattleInput::Held(BattleAction::FastMove)) {
-                heroine->OnHoldButton();
-            }
-            const eng::Vector2DF move = GetInputDirection(static_cast<int32_t>(InputDirectionMode::Move));
-            heroine->MoveByInput(move.X, move.Y);
-            const RTS::Vector2 aim = UpdateAimDirection(*heroine);
-            heroine->Aim(aim.x, aim.y);
+            heroineControl_.Step(*heroine);
         }
         UpdateSessions();
     }
@@ -578,72 +437,24 @@ void Battle::OnPhaseChanged()
     }
 }
 
-// The replay when the battle starts also reports objects the listener saw already.
 void Battle::OnObjectAdded(KwM::Game::Object& object)
 {
-    if (views_.contains(&object)) {
-        return;
-    }
-    std::shared_ptr<eng::Object2D> view;
-    std::shared_ptr<Charactor> charactor;
-    switch (object.GetObjectType()) {
-    case KwM::Game::kObjectHeroine: {
-        auto& heroine = static_cast<KwM::Game::Player&>(object);
-        charactor = CreatePlayerView(heroine);
-        if (charactor) {
-            charactor->playerNumber = heroine.playerNumber;
-        }
-        view = charactor;
-        break;
-    }
-    case KwM::Game::kObjectEnemy:
-        charactor = CreateEnemyView(static_cast<KwM::Game::Enemy&>(object));
-        view = charactor;
-        break;
-    case KwM::Game::kObjectTrap: view = CreateTrapView(static_cast<KwM::Game::Trap&>(object)); break;
-    case KwM::Game::kObjectBullet: view = CreateBulletView(static_cast<KwM::Game::ClientBaseBullet&>(object)); break;
-    case KwM::Game::kObjectItem: view = CreateItemView(static_cast<KwM::Game::Item&>(object)); break;
-    default: break;
-    }
-    if (!view) {
-        return;
-    }
-    views_.emplace(&object, view);
-    if (charactor) {
-        charactorViews_.emplace(&object, charactor);
-    }
-    field_->AddObject(view);
+    views_.Add(object);
 }
 
 void Battle::OnObjectRemoved(KwM::Game::Object& object)
 {
-    const auto found = views_.find(&object);
-    if (found == views_.end()) {
-        return;
-    }
-    field_->RemoveObject(found->second);
-    views_.erase(found);
-    charactorViews_.erase(&object);
-}
-
-std::shared_ptr<eng::Object2D> Battle::FindView(const KwM::Game::Object& object) const
-{
-    const auto found = views_.find(&object);
-    return found != views_.end() ? found->second : nullptr;
+    views_.Remove(object);
 }
 
 std::shared_ptr<eng::Object2D> Battle::FindCharactorView(const KwM::Game::Charactor& charactor) const
 {
-    const auto found = charactorViews_.find(&charactor);
-    return found != charactorViews_.end() ? found->second : nullptr;
+    return views_.FindCharactor(charactor);
 }
 
 void Battle::VisitCharactorBars(const std::function<void(const CharactorBar&)>& visit) const
 {
-    for (const auto& [model, view] : charactorViews_) {
-        visit({view->GetPosition(), view->GetData().hpBarHeight, view->GetHP(), view->GetMaxHP(),
-               view->GetData().hpBarShown});
-    }
+    views_.VisitCharactorBars(visit);
 }
 
 std::shared_ptr<Effect> Battle::MakeGroundEffect(const std::u16string& path) const
@@ -705,8 +516,8 @@ void Battle::OnTutorialStateChanged(int32_t state)
 void Battle::OnRelease()
 {
     StopListening();
-    views_.clear();
-    charactorViews_.clear();
+    views_.Clear();
+    heroineControl_ = {};
     if (KwM::Scenes::GetOfflineSession() != nullptr) {
         KwM::Scenes::CloseOfflineSession();
     } else if (auto* online = KwM::Scenes::GetOnlineSession()) {

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "battle/BattleExits.h"
 #include "battle/BattlePreload.h"
 #include "battle/DebugCommands.h"
 #include "battle/FieldHost.h"
+#include "battle/FieldViews.h"
+#include "battle/HeroineControl.h"
 #include "battle/OpeningInput.h"
 #include "battle/StepClock.h"
 #include "data/StageResult.h"
 #include "engine/Scene.h"
 #include "model/common/Conversation.h"
 #include "model/common/ReferenceObject.h"
-#include "rts/RTSObject.h"
 
 namespace eng {
 class Layer2D;
@@ -34,7 +34,6 @@ class SceneGameClient;
 namespace Kw::Game {
 
 class BattleHud;
-class Charactor;
 class GameCamera;
 class LayerField;
 
@@ -77,18 +76,10 @@ public:
     int32_t GetFrame() const { return frame_; }
     const DebugCommands& GetDebugCommands() const { return debug_; }
     // The view of a model object (empty for none).
-    std::shared_ptr<eng::Object2D> FindView(const KwM::Game::Object& object) const;
-    size_t GetViewCount() const { return views_.size(); }
-
+    std::shared_ptr<eng::Object2D> FindView(const KwM::Game::Object& object) const { return views_.Find(object); }
+    size_t GetViewCount() const { return views_.Count(); }
     // The input of the local heroine.
-    // Reads the command-slot inputs: the pad's previous and next buttons cycle through the enabled
-    // slots, the number keys 1-6 pick one; true when a selection was accepted (`slot` is then it).
-    bool PollCommandButtons(int32_t& slot) const;
-    // The aim of this step: the right stick pushed nearly all the way, or (overriding it) towards
-    // the mouse while the right button is held; (0, 0) for none.
-    RTS::Vector2 UpdateAimDirection(const KwM::Game::Player& heroine) const;
-    // The ground point under a screen point (pixels of the 960 x 540 picture).
-    RTS::Vector2 ScreenToField(eng::Vector2DF screen) const;
+    const HeroineControl& GetHeroineControl() const { return heroineControl_; }
 
     // The clock of the fixed steps; the process's microsecond clock unless a test gives its own.
     void SetStepClock(StepClock clock) { stepClock_ = std::move(clock); }
@@ -113,8 +104,6 @@ private:
     void ReadPhaseInput();
     void ReadConversationInput();
     void ReadLeaveInput();
-    void ReadHeroineCommands(KwM::Game::Player& heroine);
-    void PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot);
     void ReadPauseInput();
     void ShowResult();
     void SendDebugCommands();
@@ -142,8 +131,8 @@ private:
     std::shared_ptr<BattleHud> hud_;
     std::shared_ptr<eng::Layer2D> pauseLayer_;
     std::shared_ptr<GameCamera> camera_;
-    std::map<const KwM::Game::Object*, std::shared_ptr<eng::Object2D>> views_;
-    std::map<const KwM::Game::Object*, std::shared_ptr<Charactor>> charactorViews_;
+    FieldViews views_;
+    HeroineControl heroineControl_;
     int32_t localPlayerNumber_ = -1;
     bool leaving_ = false;
     bool disconnected_ = false;

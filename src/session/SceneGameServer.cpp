@@ -88,7 +88,7 @@ constexpr int32_t kSetupWaitTicks =
 }  // namespace
 
 SceneGameServer::SceneGameServer(ServerGameMaker gameMaker, std::shared_ptr<SessionClock> clock, Options options)
-    : gameMaker(std::move(gameMaker)), clock(std::move(clock)), options(std::move(options))
+    : gameMaker(std::move(gameMaker)), clock(clock), options(std::move(options)), ticker(std::move(clock))
 {
 }
 
@@ -112,20 +112,12 @@ bool SceneGameServer::Setup(int32_t newStageId, int32_t hostMemberId)
 
 bool SceneGameServer::Start()
 {
-    if (thread.joinable()) return false;
-    running = true;
-    thread = std::thread([this] {
-        do {
-            Tick();
-        } while (running.load());
-    });
-    return true;
+    return ticker.Start([this] { Tick(); });
 }
 
 void SceneGameServer::Stop()
 {
-    running = false;
-    if (thread.joinable()) thread.join();
+    ticker.Stop();
     ClearQueues();
 }
 
@@ -189,23 +181,11 @@ void SceneGameServer::RemoveMember(int32_t memberId)
 
 void SceneGameServer::HandleClientCommands(const NetworkCommandList& commands, int32_t senderId)
 {
-    if (HandInGameCommands(commands, senderId)) return;
+    // Game commands reach the tick through the hand-over, so that the main thread never waits for
+    // a tick to end to deliver them; the tick checks them as it would have here.
+    if (handover.HandIn(commands, senderId)) return;
     std::lock_guard guard(lock);
     ApplyClientCommands(commands, senderId);
-}
-
-// Game commands reach the tick through the hand-over, so that the main thread never waits for a
-// tick to end to deliver them; the tick checks them as it would have here. True when the list held
-// game commands and nothing else.
-bool SceneGameServer::HandInGameCommands(const NetworkCommandList& commands, int32_t senderId)
-{
-    const bool gameCommandsOnly = !commands.empty() && std::ranges::all_of(commands, [](const auto& command) {
-        return command && command->GetKind() == NetworkCommand_C2S_GameCommand::kKind;
-    });
-    if (!gameCommandsOnly) return false;
-    std::lock_guard handover(handoverLock);
-    handedIn.push_back({commands, senderId});
-    return true;
 }
 
 void SceneGameServer::ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId)
@@ -397,9 +377,7 @@ void SceneGameServer::TakeGameCommands(const NetworkCommand_C2S_GameCommand& bat
 void SceneGameServer::TakeOutgoing(NetworkCommandList& list)
 {
     std::unique_lock guard(lock, std::try_to_lock);
-    std::lock_guard handover(handoverLock);
-    std::ranges::move(handedOut, std::back_inserter(list));
-    handedOut.clear();
+    handover.TakeHandedOut(list);
     if (!guard.owns_lock()) return;
     std::ranges::move(outgoing, std::back_inserter(list));
     outgoing.clear();
@@ -422,18 +400,11 @@ void SceneGameServer::GiveUpStart(const std::u16string& reason)
 
 void SceneGameServer::Tick()
 {
-    Pace();
+    ticker.Pace();
     std::lock_guard guard(lock);
-    std::vector<HandedIn> received;
-    {
-        std::lock_guard handover(handoverLock);
-        received.swap(handedIn);
-    }
-    for (const HandedIn& list : received) ApplyClientCommands(list.commands, list.senderId);
+    for (const ServerHandover::HandedIn& list : handover.TakeHandedIn()) ApplyClientCommands(list.commands, list.senderId);
     Step();
-    std::lock_guard handover(handoverLock);
-    std::ranges::move(outgoing, std::back_inserter(handedOut));
-    outgoing.clear();
+    handover.HandOut(outgoing);
 }
 
 void SceneGameServer::Step()
@@ -456,21 +427,6 @@ void SceneGameServer::Step()
     startRequested = false;
     allReady = false;
     ResetCountdown();
-}
-
-// Ticks keep to a schedule 16666 us apart: the next is due 16666 us after the last was due, so a
-// late wake-up does not add up. A tick that overran, or a wake-up later than a whole tick, is not
-// made up: the schedule starts again from then.
-void SceneGameServer::Pace()
-{
-    const int64_t target = lastTick + kTickMicroseconds;
-    const int64_t now = clock->NowMicroseconds();
-    if (now >= target) {
-        lastTick = now;
-        return;
-    }
-    const int64_t woke = clock->SleepUntil(target);
-    lastTick = woke - target < kTickMicroseconds ? target : woke;
 }
 
 void SceneGameServer::StepLobby()
@@ -688,9 +644,7 @@ void SceneGameServer::ClearQueues()
     std::lock_guard guard(lock);
     incoming.clear();
     outgoing.clear();
-    std::lock_guard handover(handoverLock);
-    handedIn.clear();
-    handedOut.clear();
+    handover.Clear();
     if (game) {
         game->Finalize();
         game.reset();

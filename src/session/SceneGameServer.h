@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/common/Command.h"
@@ -17,6 +15,8 @@
 #include "model/common/StageUserParameter.h"
 #include "session/NetworkCommand.h"
 #include "session/OnlineRoomModel.h"
+#include "session/ServerHandover.h"
+#include "session/ServerTickThread.h"
 #include "session/SessionClock.h"
 
 namespace KwM::Scenes {
@@ -79,7 +79,7 @@ class SceneGameServer {
 public:
     enum State : int32_t { kLobby = 0, kBuilding = 1, kRunning = 2, kEnding = 3 };
 
-    static constexpr int64_t kTickMicroseconds = 16666;
+    static constexpr int64_t kTickMicroseconds = ServerTickThread::kTickMicroseconds;
     static constexpr int32_t kStartCountdown = 180;
     static constexpr int32_t kEndCountdown = 60;
     static constexpr int32_t kBatchInterval = 6;
@@ -99,7 +99,7 @@ public:
     bool Start();
     // Stops and joins the tick thread, then empties the queues and tears down the game.
     void Stop();
-    bool IsRunning() const { return running.load(); }
+    bool IsRunning() const { return ticker.IsRunning(); }
 
     void SetHostId(int32_t memberId);
     // A member already in the room or waiting for it is not added again.
@@ -140,15 +140,7 @@ private:
         bool warned = false;
     };
 
-    // A list of game commands handed in by the main thread, which the next tick checks and takes.
-    struct HandedIn {
-        NetworkCommandList commands;
-        int32_t senderId;
-    };
-
-    void Pace();
     void Step();
-    bool HandInGameCommands(const NetworkCommandList& commands, int32_t senderId);
     void ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId);
     void StepLobby();
     void StepBuilding();
@@ -188,7 +180,6 @@ private:
     std::unique_ptr<ServerGame> game;
     OnlineRoomModel room;
     int32_t runningTicks = 0;
-    int64_t lastTick = 0;  // touched by the tick thread only
     int32_t countdown = kStartCountdown;
     int32_t stageId = 0;
     bool clearedBefore = true;
@@ -213,14 +204,9 @@ private:
     std::map<int32_t, Allowance> allowances;
     std::map<int32_t, bool> knownStages;
 
-    // The hand-over between the main thread and the tick: game commands received since the last
-    // tick took them, and the commands the ticks queued. Held only to move them.
-    std::mutex handoverLock;
-    std::vector<HandedIn> handedIn;
-    NetworkCommandList handedOut;
-
-    std::atomic<bool> running{false};
-    std::thread thread;
+    ServerHandover handover;
+    // Last, so that the thread is gone before what it ticks.
+    ServerTickThread ticker;
 };
 
 }  // namespace KwM::Scenes

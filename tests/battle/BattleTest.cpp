@@ -224,7 +224,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
         Recorder()->SetJoystickAxis(3, y);
         Frame();
         GamepadState::Instance().Sample(UsableJoystick());
-        return battle->UpdateAimDirection(*heroine);
+        return battle->GetHeroineControl().UpdateAimDirection(*heroine);
     };
     const float half = std::sqrt(0.5f);
     struct Case {
@@ -253,7 +253,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     EXPECT_NEAR(aim.x, half, 1e-3f);
     EXPECT_NEAR(aim.y, half, 1e-3f);
     // The mouse right on her feet aims nowhere (no direction made of NaN).
-    const RTS::Vector2 under = battle->ScreenToField({480.0f, 270.0f + lift});
+    const RTS::Vector2 under = battle->GetHeroineControl().ScreenToField({480.0f, 270.0f + lift});
     heroine->x = under.x;
     heroine->z = under.y;
     Recorder()->SetMousePosition({480.0f, 270.0f});
@@ -272,7 +272,7 @@ TEST_F(BattleFlowTest, ScreenToFieldUndoesTheFieldsProjection)
     for (float x = -96.0f; x <= 2048.0f; x += 37.5f) {
         for (float y = -64.0f; y <= 2048.0f; y += 41.25f) {
             const eng::Vector2DF screen = Projection::Ground(x, y);
-            const RTS::Vector2 field = battle->ScreenToField(
+            const RTS::Vector2 field = battle->GetHeroineControl().ScreenToField(
                 {screen.X - static_cast<float>(view.X), screen.Y - static_cast<float>(view.Y)});
             ASSERT_NEAR(field.x, x, 1e-3f * (1.0f + std::fabs(x)));
             ASSERT_NEAR(field.y, y, 1e-3f * (1.0f + std::fabs(y)));
