@@ -241,18 +241,18 @@ void RoomService::start()
 
 void RoomService::step(size_t part)
 {
-    name_.step(part, kSweepParts);
-    master_.step(part, kSweepParts);
-    game_.step(part, kSweepParts);
+    name_.step(part, kSweepParts, arrivals_[0]);
+    master_.step(part, kSweepParts, arrivals_[1]);
+    game_.step(part, kSweepParts, arrivals_[2]);
     expireSecrets();
     giveMemoryBack();
 }
 
 void RoomService::relay()
 {
-    name_.relay();
-    master_.relay();
-    game_.relay();
+    name_.relay(arrivals_[0]);
+    master_.relay(arrivals_[1]);
+    game_.relay(arrivals_[2]);
 }
 
 bool RoomService::idle() const
@@ -262,14 +262,19 @@ bool RoomService::idle() const
 
 void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
 {
-    std::array<pollfd, 4> handles{};
     const std::array<const ServerPort*, 3> ports{&name_, &master_, &game_};
+    std::array<pollfd, 2 * ports.size() + 1> handles{};
     for (size_t i = 0; i < ports.size(); ++i) {
-        handles[i] = {ports[i]->waitHandle(), POLLIN, 0};
+        handles[2 * i] = {ports[i]->datagramHandle(), POLLIN, 0};
+        handles[2 * i + 1] = {ports[i]->streamHandle(), POLLIN, 0};
     }
     handles.back() = {wake_, POLLIN, 0};
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    ::poll(handles.data(), handles.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    const bool polled = ::poll(handles.data(), handles.size(), static_cast<int>(std::max<int64_t>(wait.count(), 0))) >= 0;
+    // A failed wait (a signal) reads everything rather than miss what came.
+    for (size_t i = 0; i < ports.size(); ++i) {
+        arrivals_[i] = {!polled || handles[2 * i].revents != 0, !polled || handles[2 * i + 1].revents != 0};
+    }
 }
 
 void RoomService::giveMemoryBack()

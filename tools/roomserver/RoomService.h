@@ -112,13 +112,16 @@ public:
     void forget(ClientLink& link);
 
 private:
-    // A step of every port that sweeps one part of the links that have nothing waiting.
+    // A step of every port that sweeps one part of the links that have nothing waiting; reads only
+    // what the last wait found readable.
     void step(size_t part);
-    // Takes new datagrams and bytes on every port and relays them, between steps.
+    // Takes new datagrams and bytes on every port and relays them, between steps; reads only what
+    // the last wait found readable.
     void relay();
     // Whether no port has anything queued or in flight.
     bool idle() const;
-    // Until a datagram, a connection or a client's bytes arrive on a port, or the time comes.
+    // Until a datagram, a connection or a client's bytes arrive on a port, or the time comes; notes
+    // which ports' handles are readable.
     void awaitWork(std::chrono::steady_clock::time_point until);
     // Returns freed memory to the system once many links have gone since it last did.
     void giveMemoryBack();
@@ -262,6 +265,9 @@ private:
     static constexpr std::chrono::microseconds kRelayPause{50};
     static constexpr size_t kLinksBeforeTrim = 1024;
     size_t linksAtTrim_ = 0;
+
+    // What the thread's last wait found readable on the name, master and game servers' ports.
+    std::array<Arrivals, 3> arrivals_{};
 
     // Wakes the thread's wait when the service stops.
     int wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
