@@ -98,6 +98,16 @@ std::optional<T> parameter(const OperationRequest& request, uint8_t key)
     return data != nullptr ? std::optional<T>(*data) : std::nullopt;
 }
 
+// The table where it lies in the request, when the parameter is there as one: a player's table
+// may hold a thousand entries, each copy of which costs more than the rest of its request.
+const Hashtable* tableIn(const OperationRequest& request, uint8_t key)
+{
+    const Object* value = request.getParameters().getValue(key);
+    return value != nullptr && value->getType() == Cloud::Common::TypeCode::HASHTABLE && value->getDimensions() == 0
+               ? static_cast<const Hashtable*>(value->getData())
+               : nullptr;
+}
+
 std::vector<int> intArray(const Object& value)
 {
     const ValueObject<int*> array(value);
@@ -752,7 +762,7 @@ void RoomService::raiseEvent(Context& context)
 void RoomService::setProperties(Context& context)
 {
     Room* room = context.session.room;
-    const std::optional<Hashtable> changes = parameter<Hashtable>(context.request, Key::Properties);
+    const Hashtable* changes = tableIn(context.request, Key::Properties);
     if (room == nullptr) {
         refuse(context, ReturnCode::NotInRoom, u"not in a room");
         return;
@@ -772,8 +782,8 @@ void RoomService::setProperties(Context& context)
         return;
     }
     const Hashtable& current = player != nullptr ? player->properties : room->properties();
-    const Hashtable expected = parameter<Hashtable>(context.request, Key::ExpectedProperties).value_or(Hashtable());
-    if (!Room::holds(current, expected)) {
+    const Hashtable* expected = tableIn(context.request, Key::ExpectedProperties);
+    if (expected != nullptr && !Room::holds(current, *expected)) {
         refuse(context, ReturnCode::PropertiesDiffer, u"the properties changed meanwhile");
         return;
     }
@@ -788,11 +798,11 @@ void RoomService::setProperties(Context& context)
     }
     respond(context, OperationResponse(Operation::SetProperties, ReturnCode::Ok));
 
-    Parameters parameters;
-    parameters.put(Key::Target, ValueObject<int>(target));
-    parameters.put(Key::Properties, ValueObject<Hashtable>(*changes));
+    EventData changed(Event::PropertiesChanged);
+    changed.getParameters().put(Key::Target, ValueObject<int>(target));
+    changed.getParameters().put(Key::Properties, *context.request.getParameters().getValue(Key::Properties));
     const int sender = context.session.number;
-    sendToPlayers(*room, EventData(Event::PropertiesChanged, parameters), [sender](const Room::Player& other) { return other.number != sender; });
+    sendToPlayers(*room, changed, [sender](const Room::Player& other) { return other.number != sender; });
     if (player == nullptr) {
         announce(*room, !room->isVisible());
     }
