@@ -1,8 +1,8 @@
 #pragma once
 
 // Players of the local room service driven as a game drives them: each raises a 100-byte game
-// event for the others 60 times a second, carrying the time it was raised, and every arriving
-// event's age is kept.
+// event for the others 60 times a second, carrying the time it was raised, and the age of every
+// arriving event raised during the drive is kept.
 #include <time.h>
 
 #include <algorithm>
@@ -52,6 +52,7 @@ inline Driven Drive(const std::vector<RoomServer::Testing::RawClient*>& players,
     const double cpuStart = ThreadCpuSeconds();
     std::vector<PlayerClock::time_point> next(players.size());
     const auto start = PlayerClock::now();
+    const int64_t startedAt = Nanoseconds(start);
     for (size_t i = 0; i < players.size(); ++i) {
         next[i] = start + kGamePeriod * static_cast<int>(i % 64) / 64;  // spread over the period
     }
@@ -74,6 +75,9 @@ inline Driven Drive(const std::vector<RoomServer::Testing::RawClient*>& players,
                 if (received.getDataAddress() != nullptr &&
                     received.getElementCount() == static_cast<int>(kGameEventBytes)) {
                     std::memcpy(&raisedAt, received.getDataAddress(), sizeof raisedAt);
+                }
+                // One raised before this drive began belongs to an earlier drive's figures.
+                if (raisedAt >= startedAt) {
                     driven.latenciesMs.push_back(static_cast<double>(Nanoseconds(PlayerClock::now()) - raisedAt) *
                                                  1e-6);
                 }

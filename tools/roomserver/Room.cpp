@@ -104,6 +104,9 @@ std::unordered_map<std::string, unsigned> indexOf(const Hashtable& table)
 
 bool Room::holds(const Hashtable& current, const Hashtable& expected)
 {
+    if (expected.getSize() == 0) {
+        return true;
+    }
     const std::unordered_map<std::string, unsigned> index = indexOf(current);
     for (unsigned i = 0; i < expected.getSize(); ++i) {
         const auto found = index.find(keyBytes(expected.getKeys()[i]));

@@ -45,9 +45,7 @@ ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::Mess
       onClosed_(std::move(onClosed)),
       events_(::epoll_create1(EPOLL_CLOEXEC))
 {
-    if (events_ >= 0 && udp_.valid() && tcp_.valid()) {
-        // The UDP socket carries no link: it only wakes the wait, and is read on every relay.
-        watch(events_, udp_.handle(), nullptr);
+    if (events_ >= 0 && tcp_.valid()) {
         watch(events_, tcp_.handle(), &tcp_);
     }
 }
@@ -69,11 +67,11 @@ bool ServerPort::idle() const
     return pending_.empty() && busyStreams_.empty() && !busySeen_ && !busyLastRound_;
 }
 
-void ServerPort::step(size_t part, size_t parts)
+void ServerPort::step(size_t part, size_t parts, Arrivals arrivals)
 {
     // What arrived is relayed before the sweep, so that it does not wait behind a thousand links.
-    relay();
-    acceptConnections();
+    // New connections are among the arrivals: the watch reports the listening socket.
+    relay(arrivals);
     sweepDatagramLinks(part, parts);
     sweepStreamLinks(part, parts);
     for (ClientLink* link : busyStreams_) {
@@ -87,10 +85,14 @@ void ServerPort::step(size_t part, size_t parts)
     outgoing_.send(udp_.handle());
 }
 
-void ServerPort::relay()
+void ServerPort::relay(Arrivals arrivals)
 {
-    receiveDatagrams();
-    takeReadyStreams();
+    if (arrivals.datagrams) {
+        receiveDatagrams();
+    }
+    if (arrivals.streams) {
+        takeReadyStreams();
+    }
     servicePending();
     closeStreams();
     outgoing_.send(udp_.handle());
@@ -227,7 +229,7 @@ void ServerPort::takeReadyStreams()
         void* tag = events[static_cast<size_t>(i)].data.ptr;
         if (tag == &tcp_) {
             acceptConnections();
-        } else if (tag != nullptr) {
+        } else {
             pending_.push_back(static_cast<ClientLink*>(tag));
         }
     }

@@ -22,6 +22,13 @@
 
 namespace RoomServer {
 
+// Which of a server's handles a wait found readable: only those are read, since on a busy
+// service the calls that would find nothing cost about as much as the work itself.
+struct Arrivals {
+    bool datagrams = true;
+    bool streams = true;
+};
+
 // One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
 // the clients connected through them. Links are serviced when something arrives for them or they
 // have something to send; the quiet ones are only swept, in parts, for their resends and silences.
@@ -44,12 +51,14 @@ public:
     void step() { step(0, 1); }
     // As step, but sweeps only one part of `parts`: over `parts` calls, one for each part, every
     // link is swept.
-    void step(size_t part, size_t parts);
+    void step(size_t part, size_t parts, Arrivals arrivals = {});
     // Takes new datagrams and bytes and services only the links that have something to deliver
     // or send: between steps, so a relayed message goes on as soon as it arrives.
-    void relay();
-    // Readable when a datagram, a connection or a client's bytes arrive: what to wait on.
-    int waitHandle() const { return events_; }
+    void relay(Arrivals arrivals = {});
+    // Readable when a datagram arrives.
+    int datagramHandle() const { return udp_.handle(); }
+    // Readable when a connection or a client's bytes arrive.
+    int streamHandle() const { return events_; }
     // Whether no link has anything queued, held back or awaiting acknowledgement, as of the last
     // full sweep and since: then only arrivals and silences are left to wait for.
     bool idle() const;
@@ -91,7 +100,7 @@ private:
     Cloud::Wire::Internal::EndpointSocket udp_;
     Cloud::Wire::Internal::EnetHandshake handshake_{clock_};
     ServerSocket tcp_;
-    // Watches the UDP socket, the listening socket and every TCP link's socket.
+    // Watches the listening socket and every TCP link's socket.
     int events_ = -1;
     // What the links send during a step or relay, sent at its end.
     OutgoingDatagrams outgoing_;
