@@ -359,7 +359,7 @@ TEST_F(SceneGameServerReleaseTest, NewcomersThatGiveNoPlayableSetupWithinTheSetu
                                 4);
     server.HandleClientCommands(
         One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 0; }), kHost);
-    StartGame();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     server.AddMember(5);
     Join(6, 2);
     for (int tick = 0; tick < kSetupWaitTicks + 5; ++tick) server.Tick();
