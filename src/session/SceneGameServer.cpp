@@ -149,7 +149,7 @@ void SceneGameServer::AddMember(int32_t memberId)
     // Peers refuse a snapshot of a larger room: whoever comes beyond it stays outside.
     if (room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
         std::fprintf(stderr, "Server: the room is full; member %d is not admitted\n", memberId);
-        if (options.releasesMembers) Release(memberId);
+        if (options.releasesMembers) Release(memberId, "the room is full");
         return;
     }
     if (options.releasesMembers && memberId != room.hostMemberId) unproven.emplace(memberId, clock->NowMicroseconds());
@@ -195,15 +195,15 @@ void SceneGameServer::Forget(int32_t memberId)
     QueueSnapshot();
 }
 
-void SceneGameServer::LetGo(int32_t memberId)
+void SceneGameServer::LetGo(int32_t memberId, const char* why)
 {
     Forget(memberId);
-    Release(memberId);
+    Release(memberId, why);
 }
 
-void SceneGameServer::Release(int32_t memberId)
+void SceneGameServer::Release(int32_t memberId, const char* why)
 {
-    std::fprintf(stderr, "Server: member %d is let go\n", memberId);
+    std::fprintf(stderr, "Server: member %d is let go: %s\n", memberId, why);
     unproven.erase(memberId);
     released.push_back(memberId);
 }
@@ -220,7 +220,7 @@ void SceneGameServer::LetGoUnproven()
         late.push_back(newcomer.first);
         return true;
     });
-    for (const int32_t memberId : late) LetGo(memberId);
+    for (const int32_t memberId : late) LetGo(memberId, "it gave no playable setup in time");
 }
 
 bool SceneGameServer::HasPlayableSetup(int32_t memberId)
@@ -531,7 +531,7 @@ void SceneGameServer::GiveUpWaitingForSetups()
         if (!missing.empty()) missing += u", ";
         missing += member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str()) : member.name;
         if (options.releasesMembers && member.memberId != room.hostMemberId) {
-            Release(member.memberId);
+            Release(member.memberId, "a start waited for its setup in vain");
             allowances.erase(member.memberId);
             ++letGo;
         } else {

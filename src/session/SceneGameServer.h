@@ -153,8 +153,8 @@ private:
     // Takes the member out of the room, or out of the lobby's waiting lists.
     void Forget(int32_t memberId);
     // The room gives up on the member: it is forgotten and its connection is to be ended.
-    void LetGo(int32_t memberId);
-    void Release(int32_t memberId);
+    void LetGo(int32_t memberId, const char* why);
+    void Release(int32_t memberId, const char* why);
     // Lets go of the newcomers that have given no playable setup within the setup time.
     void LetGoUnproven();
     bool HasPlayableSetup(int32_t memberId);

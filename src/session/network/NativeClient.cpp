@@ -268,7 +268,8 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
 
 void NativeClient::ReleaseMember(int32_t memberId)
 {
-    if (!hosting_ || !connected_ || mode_ == kLoopBack) {
+    // Only the relay's host is heard on it; the relay checks that.
+    if (!connected_ || mode_ == kLoopBack) {
         return;
     }
     // Alone in its frame: a relay that does not know the record skips the frame whole.
