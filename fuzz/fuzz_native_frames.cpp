@@ -17,16 +17,22 @@ namespace {
 constexpr uint32_t kMaxFrame = 1 << 16;
 constexpr size_t kSplitBytes = 8;
 
-// The relay's reading and framing of the list's messages, against the records.
+// The relay's reading and framing of the list's messages and its reading of the releases, against
+// the records.
 void CheckMessages(std::span<const uint8_t> payload, const Network::NativeCommandList& commands)
 {
-    const auto messages = Network::ReadSentMessages(payload.data(), payload.size());
-    if (!messages) {
+    const auto read = Network::ReadSentRecords(payload.data(), payload.size());
+    if (!read) {
         std::abort();
     }
+    const auto* messages = &read->messages;
     Network::NativeCommandList sent;
     Network::NativeCommandList relayed;
+    std::vector<int32_t> released;
     for (const auto& command : commands) {
+        if (command->type == Network::NativeNetworkCommand::kReleaseClient) {
+            released.push_back(static_cast<const Network::NativeNetworkCommand_ReleaseClient&>(*command).memberId);
+        }
         if (command->type == Network::NativeNetworkCommand::kSendBuffer) {
             const auto& bytes = static_cast<const Network::NativeNetworkCommand_SendBuffer&>(*command).bytes;
             sent.push_back(command);
@@ -39,7 +45,7 @@ void CheckMessages(std::span<const uint8_t> payload, const Network::NativeComman
     Network::AppendMessageFrame(framedRelayed, *messages, 7);
     if (framed != Network::MakeFrame(Network::WriteNativeCommands(sent)) ||
         framedRelayed != Network::MakeFrame(Network::WriteNativeCommands(relayed)) ||
-        framedRelayed.size() != Network::MessageFrameBytes(*messages, true)) {
+        framedRelayed.size() != Network::MessageFrameBytes(*messages, true) || released != read->released) {
         std::abort();
     }
 }
@@ -48,7 +54,7 @@ void CheckList(std::span<const uint8_t> payload)
 {
     const auto commands = Network::ReadNativeCommands(payload.data(), payload.size());
     if (!commands) {
-        if (Network::ReadSentMessages(payload.data(), payload.size())) {
+        if (Network::ReadSentRecords(payload.data(), payload.size())) {
             std::abort();
         }
         return;

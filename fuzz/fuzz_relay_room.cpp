@@ -1,9 +1,10 @@
 // The relay while it forwards: connections enter, send messages, forged join records, messages in
-// another's name and raw bytes, in pieces of any size, fast or slow, read what is sent to them in
-// pieces, and leave. Whatever they do, every connection must receive only well-formed frames that
-// hold join records and departures addressed to itself and messages named with their true sender, each message
-// once and in its sender's order; a connection given up must receive nothing more; and what waits
-// for a connection must stay bounded.
+// another's name, requests to let a member go and raw bytes, in pieces of any size, fast or slow,
+// read what is sent to them in pieces, and leave. Whatever they do, every connection must receive
+// only well-formed frames that hold join records and departures addressed to itself and messages
+// named with their true sender, each message once and in its sender's order; a connection given up
+// must receive nothing more; only a member the host asked to let go may be let go, and never the
+// host itself; and what waits for a connection must stay bounded.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t kMessageMark = 0x01;
 constexpr uint8_t kForgedMark = 0xEE;
+// The first connection is the room's host.
+constexpr int32_t kHost = 1;
+constexpr const char* kLetGo = "the room's host let it go";
 
 void Fail(const char* what)
 {
@@ -46,7 +50,11 @@ public:
             switch (action % 8) {
             case 0: Admit(); break;
             case 1: case 2: Send(Pick(), Message()); break;
-            case 3: Feed(Pick(), Forged()); break;
+            case 3: {
+                const int32_t id = Pick();
+                Feed(id, Forged(id));
+                break;
+            }
             case 4: Raw(Pick()); break;
             case 5: Read(Pick(), 1 + input.Byte() * 64); break;
             case 6:
@@ -103,13 +111,22 @@ private:
         return bytes;
     }
 
-    Bytes Forged()
+    // A record a member may not send, or a release only the host may send.
+    Bytes Forged(int32_t sender)
     {
         const Bytes fake{kForgedMark, input.Byte()};
-        if (input.Byte() & 1) {
+        switch (input.Byte() % 3) {
+        case 0:
             return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_RelayedBuffer>(input.Byte() % 8, fake)}));
+        case 1:
+            return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_AddClient>(
+                input.Byte() % 8, input.Byte() % 8, std::vector<int32_t>{1})}));
+        default: {
+            const int32_t named = input.Byte() % 8;
+            if (sender == kHost) namedByHost.insert(named);
+            return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_ReleaseClient>(named)}));
         }
-        return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_AddClient>(input.Byte() % 8, input.Byte() % 8, std::vector<int32_t>{1})}));
+        }
     }
 
     void Send(int32_t id, const Bytes& message)
@@ -150,6 +167,9 @@ private:
     void Collect()
     {
         for (const auto& [id, reason] : room.TakeGivenUp()) {
+            if (reason == kLetGo && (id == kHost || !(namedByHost.contains(id) || rawSenders.contains(kHost)))) {
+                Fail("a member was let go that the host did not name");
+            }
             peers.erase(id);
             if (!room.Pending(id).empty()) Fail("a connection given up still has bytes waiting");
         }
@@ -228,6 +248,7 @@ private:
     std::map<int32_t, Peer> peers;
     std::map<uint32_t, int32_t> sentBy;
     std::set<int32_t> rawSenders;
+    std::set<int32_t> namedByHost;
     uint32_t nextNumber = 0;
     int32_t nextAdmitted = 1;
     int64_t now = 0;

@@ -63,7 +63,7 @@ inline constexpr int kKeepAliveMs = 5000;
 // A relay gives up a connection that has passed on no message this long after it came, whatever
 // empty frames it sends: a member says who it is and what it plays as soon as it enters, so one
 // that only keeps its connection alive holds a place without playing. As long as a host waits for
-// members' setups.
+// members' setups: a member that has spoken but given no playable setup is the host's to let go.
 inline constexpr int kRelayFirstMessageMs = 10000;
 
 // Most bytes of received messages a client keeps until its session takes them; its receiving
@@ -99,7 +99,9 @@ inline constexpr size_t kMaxWaitingGameCommands = 1024;
 inline constexpr int kGameBuildTimeoutMs = 10000;
 
 // How long a requested start waits for every member's setup before the host's server gives the
-// start up and tells the players who has not chosen.
+// start up and tells the players who has not chosen. Where the transport lets the host end a
+// member's connection, it is also how long a newcomer has to give a setup the game can be played
+// with before the host lets it go.
 inline constexpr int kSetupWaitMs = 10000;
 
 // --- Room service

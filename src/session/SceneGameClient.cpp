@@ -102,6 +102,15 @@ void SceneGameClient::Update()
         SendOutgoing();
         outgoing.clear();
     }
+    ReleaseLetGo();
+}
+
+void SceneGameClient::ReleaseLetGo()
+{
+    if (!server || !transport) return;
+    std::vector<int32_t> letGo;
+    server->TakeReleased(letGo);
+    for (const int32_t memberId : letGo) transport->ReleaseMember(memberId);
 }
 
 void SceneGameClient::SendOutgoing()
@@ -471,6 +480,7 @@ SceneGameServer::Options SceneGameClient::ServerOptions() const
 {
     SceneGameServer::Options options;
     options.offline = IsLoopBack();
+    options.releasesMembers = transport && transport->CanReleaseMembers();
     if (const auto loaders = settings.stageLoaders; loaders && loaders->loadStage) {
         options.stageExists = [loaders](int32_t stageId) {
             std::vector<uint8_t> bytes;

@@ -113,6 +113,8 @@ private:
     // transport; a command too long for any message is left out, and that is reported.
     void SendOutgoing();
     void SendBytes(const std::vector<uint8_t>& bytes);
+    // Has the transport end the connections of the members the hosted room has let go.
+    void ReleaseLetGo();
     void StopServer();
     void LeaveTransportRoom();
     void FreshRoom();

@@ -84,6 +84,16 @@ constexpr int32_t kBuildTimeoutTicks =
     static_cast<int32_t>(int64_t{Settings::kGameBuildTimeoutMs} * 1000 / SceneGameServer::kTickMicroseconds);
 constexpr int32_t kSetupWaitTicks =
     static_cast<int32_t>(int64_t{Settings::kSetupWaitMs} * 1000 / SceneGameServer::kTickMicroseconds);
+constexpr int64_t kSetupWaitMicroseconds = int64_t{Settings::kSetupWaitMs} * 1000;
+
+// What became of the members a start waited for in vain, as the players read it.
+std::u16string GivenUpOutcome(size_t letGo, size_t aside)
+{
+    if (letGo == 0) return u"They are back in the room once they choose one.";
+    if (aside == 0) return u"They have left the room and may join again once they have chosen one.";
+    return u"The host is back in the room once they choose one; the others have left it and may join again once they "
+           u"have chosen one.";
+}
 
 }  // namespace
 
@@ -139,8 +149,10 @@ void SceneGameServer::AddMember(int32_t memberId)
     // Peers refuse a snapshot of a larger room: whoever comes beyond it stays outside.
     if (room.members.size() + waiting.size() >= OnlineRoomModel::kMaxMembers) {
         std::fprintf(stderr, "Server: the room is full; member %d is not admitted\n", memberId);
+        if (options.releasesMembers) Release(memberId, "the room is full");
         return;
     }
+    if (options.releasesMembers && memberId != room.hostMemberId) unproven.emplace(memberId, clock->NowMicroseconds());
     RoomMember member;
     member.memberId = memberId;
     if (state != kLobby) {
@@ -159,24 +171,63 @@ void SceneGameServer::AddMember(int32_t memberId)
 void SceneGameServer::RemoveMember(int32_t memberId)
 {
     std::lock_guard guard(lock);
+    Forget(memberId);
+}
+
+void SceneGameServer::Forget(int32_t memberId)
+{
     for (auto* outside : {&waiting, &setAside}) {
         std::erase_if(*outside, [memberId](const WaitingMember& waiter) { return waiter.member.memberId == memberId; });
     }
     allowances.erase(memberId);
+    unproven.erase(memberId);
+    const auto found = std::ranges::find(room.members, memberId, &RoomMember::memberId);
+    if (found == room.members.end()) return;
     if (state != kLobby) {
         // Nobody is renumbered while a game runs: the member leaves the room when it is over.
-        if (FindMember(memberId) != nullptr) departed.insert(memberId);
+        departed.insert(memberId);
         return;
     }
     allReady = false;
     ResetCountdown();
-    const auto found = std::ranges::find(room.members.rbegin(), room.members.rend(), memberId, &RoomMember::memberId);
-    if (found != room.members.rend()) {
-        const auto index = std::distance(room.members.begin(), found.base()) - 1;
-        room.members.erase(room.members.begin() + index);
-        room.parameter->setups.erase(room.parameter->setups.begin() + index);
-    }
+    room.parameter->setups.erase(room.parameter->setups.begin() + (found - room.members.begin()));
+    room.members.erase(found);
     QueueSnapshot();
+}
+
+void SceneGameServer::LetGo(int32_t memberId, const char* why)
+{
+    Forget(memberId);
+    Release(memberId, why);
+}
+
+void SceneGameServer::Release(int32_t memberId, const char* why)
+{
+    std::fprintf(stderr, "Server: member %d is let go: %s\n", memberId, why);
+    unproven.erase(memberId);
+    released.push_back(memberId);
+}
+
+void SceneGameServer::LetGoUnproven()
+{
+    // A newcomer sends its setup as it enters: one that has given none the game can be played with
+    // within the setup time only holds a place.
+    const int64_t now = clock->NowMicroseconds();
+    std::vector<int32_t> late;
+    std::erase_if(unproven, [&](const std::pair<const int32_t, int64_t>& newcomer) {
+        if (HasPlayableSetup(newcomer.first)) return true;
+        if (now - newcomer.second < kSetupWaitMicroseconds) return false;
+        late.push_back(newcomer.first);
+        return true;
+    });
+    for (const int32_t memberId : late) LetGo(memberId, "it gave no playable setup in time");
+}
+
+bool SceneGameServer::HasPlayableSetup(int32_t memberId)
+{
+    if (const Game::Common::PlayerSetup* setup = FindSetup(memberId)) return IsCreatableHeroine(setup->heroine);
+    const WaitingMember* waiter = FindOutside(waiting, memberId);
+    return waiter != nullptr && IsCreatableHeroine(waiter->setup.heroine);
 }
 
 void SceneGameServer::HandleClientCommands(const NetworkCommandList& commands, int32_t senderId)
@@ -383,6 +434,14 @@ void SceneGameServer::TakeOutgoing(NetworkCommandList& list)
     outgoing.clear();
 }
 
+void SceneGameServer::TakeReleased(std::vector<int32_t>& memberIds)
+{
+    std::unique_lock guard(lock, std::try_to_lock);
+    if (!guard.owns_lock()) return;
+    std::ranges::move(released, std::back_inserter(memberIds));
+    released.clear();
+}
+
 void SceneGameServer::HandOverStageBytes(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard guard(lock);
@@ -409,6 +468,7 @@ void SceneGameServer::Tick()
 
 void SceneGameServer::Step()
 {
+    if (options.releasesMembers) LetGoUnproven();
     switch (state) {
     case kLobby:
         StepLobby();
@@ -456,8 +516,12 @@ void SceneGameServer::StepLobby()
 void SceneGameServer::GiveUpWaitingForSetups()
 {
     // A member that never chooses would hold every start: the players learn who it is, and it
-    // leaves the room until it chooses, so that the next start does not wait for it again.
+    // leaves the room, so that the next start does not wait for it again. Where the transport can
+    // end its connection it is let go, and its place at the transport is free; the host cannot be,
+    // and waits aside until it chooses, as every member does where the transport cannot.
     std::u16string missing;
+    size_t letGo = 0;
+    size_t aside = 0;
     for (size_t i = 0; i < room.members.size();) {
         if (IsCreatableHeroine(room.parameter->setups[i].heroine)) {
             ++i;
@@ -466,15 +530,21 @@ void SceneGameServer::GiveUpWaitingForSetups()
         RoomMember& member = room.members[i];
         if (!missing.empty()) missing += u", ";
         missing += member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str()) : member.name;
-        member.ready = false;
-        setAside.push_back({std::move(member), room.parameter->setups[i]});
+        if (options.releasesMembers && member.memberId != room.hostMemberId) {
+            Release(member.memberId, "a start waited for its setup in vain");
+            allowances.erase(member.memberId);
+            ++letGo;
+        } else {
+            member.ready = false;
+            setAside.push_back({std::move(member), room.parameter->setups[i]});
+            ++aside;
+        }
         room.members.erase(room.members.begin() + static_cast<std::ptrdiff_t>(i));
         room.parameter->setups.erase(room.parameter->setups.begin() + static_cast<std::ptrdiff_t>(i));
     }
     lastError = "a member sent no setup";
     std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-    QueueMessage(u"The game could not start: no heroine chosen by " + missing +
-                 u". They are back in the room once they choose one.");
+    QueueMessage(u"The game could not start: no heroine chosen by " + missing + u". " + GivenUpOutcome(letGo, aside));
     startRequested = false;
     allReady = false;
     setupWaitTicks = 0;

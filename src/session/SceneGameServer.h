@@ -62,6 +62,9 @@ struct SceneGameServerOptions {
     bool offline = false;
     // Whether a stage file exists for the stage id; when empty, every stage id that fits is taken.
     std::function<bool(int32_t stageId)> stageExists{};
+    // The transport lets the host end a member's connection: members the room gives up on are let
+    // go, freeing their places, and may come back as newcomers.
+    bool releasesMembers = false;
 };
 
 // The authority of a hosted room: keeps the room, decides when the game starts, steps the game 60
@@ -74,7 +77,10 @@ struct SceneGameServerOptions {
 // its own player, and what one member may send is bounded. A game is played with the stage and the
 // setups that were announced with its start; members who join meanwhile wait for the next game in
 // the lobby, and members who leave keep their place until the game has ended. A member for whose
-// setup a start has waited in vain leaves the room until it sends one that can be played.
+// setup a start has waited in vain leaves the room until it sends one that can be played. Where the
+// transport can let members go, the room lets go of that member instead, and of a newcomer that
+// has given no setup the game can be played with within the setup time or that finds the room
+// full: none of them can hold a place, in the room or at the transport, by keeping itself alive.
 class SceneGameServer {
 public:
     enum State : int32_t { kLobby = 0, kBuilding = 1, kRunning = 2, kEnding = 3 };
@@ -110,6 +116,9 @@ public:
     void HandleClientCommands(const NetworkCommandList& commands, int32_t senderId);
     // Moves every queued command, in order, to the end of the list.
     void TakeOutgoing(NetworkCommandList& list);
+    // Moves the members the room has let go, whose connections the transport is to end, to the end
+    // of the list.
+    void TakeReleased(std::vector<int32_t>& memberIds);
     // The stage file the hosting session loaded for the game that is starting.
     void HandOverStageBytes(const std::vector<uint8_t>& bytes);
     // The hosting session cannot load the stage of the game that is starting: the room goes back
@@ -141,6 +150,14 @@ private:
     };
 
     void Step();
+    // Takes the member out of the room, or out of the lobby's waiting lists.
+    void Forget(int32_t memberId);
+    // The room gives up on the member: it is forgotten and its connection is to be ended.
+    void LetGo(int32_t memberId, const char* why);
+    void Release(int32_t memberId, const char* why);
+    // Lets go of the newcomers that have given no playable setup within the setup time.
+    void LetGoUnproven();
+    bool HasPlayableSetup(int32_t memberId);
     void ApplyClientCommands(const NetworkCommandList& commands, int32_t senderId);
     void StepLobby();
     void StepBuilding();
@@ -201,6 +218,11 @@ private:
     // cannot hold every start, until they send a setup the game can be played with.
     std::vector<WaitingMember> setAside;
     std::set<int32_t> departed;
+    // Members let go of whose connections the transport has yet to end.
+    std::vector<int32_t> released;
+    // Where members are let go: the newcomers that have not yet given a playable setup, with when
+    // they came.
+    std::map<int32_t, int64_t> unproven;
     std::map<int32_t, Allowance> allowances;
     std::map<int32_t, bool> knownStages;
 

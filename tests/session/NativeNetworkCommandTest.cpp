@@ -46,6 +46,17 @@ TEST(NativeNetworkCommand, DepartureNamesTheReceiverAndWhoLeft)
     EXPECT_EQ(left.leftId, 3);
 }
 
+TEST(NativeNetworkCommand, ReleaseNamesTheMemberToLetGo)
+{
+    const NativeCommandList list{std::make_shared<NativeNetworkCommand_ReleaseClient>(3)};
+    const Bytes bytes = WriteNativeCommands(list);
+    EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0}));
+    const auto read = ReadNativeCommands(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(static_cast<const NativeNetworkCommand_ReleaseClient&>(*read->front()).memberId, 3);
+}
+
 TEST(NativeNetworkCommand, JoinRecordRoundTrips)
 {
     const NativeCommandList list{std::make_shared<NativeNetworkCommand_AddClient>(2, 3, std::vector<int32_t>{1, 2, 3})};
@@ -80,7 +91,7 @@ TEST(NativeNetworkCommand, ListClaimingMoreThanItHoldsIsRejectedWhole)
     };
     for (const Bytes& bytes : malformed) {
         EXPECT_FALSE(ReadNativeCommands(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
-        EXPECT_FALSE(ReadSentMessages(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
+        EXPECT_FALSE(ReadSentRecords(bytes.data(), bytes.size())) << testing::PrintToString(bytes);
     }
     const Bytes negativeCount{0xff, 0xff, 0xff, 0xff};
     const auto empty = ReadNativeCommands(negativeCount.data(), negativeCount.size());
@@ -89,18 +100,21 @@ TEST(NativeNetworkCommand, ListClaimingMoreThanItHoldsIsRejectedWhole)
 }
 
 // The relay reads a member's messages as views and frames them without making records; the bytes
-// must be those the records give.
+// must be those the records give. Releases are read beside them.
 TEST(NativeNetworkCommand, MessagesReadAsViewsAndFramedMatchTheRecords)
 {
     const Bytes first{'a', 'b', 'c'};
     const Bytes second(300, 'z');
     const NativeCommandList list{std::make_shared<NativeNetworkCommand_SendBuffer>(first),
                                  std::make_shared<NativeNetworkCommand_AddClient>(1, 2, std::vector<int32_t>{1, 2}),
+                                 std::make_shared<NativeNetworkCommand_ReleaseClient>(6),
                                  std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes{}),
                                  std::make_shared<NativeNetworkCommand_SendBuffer>(second)};
     const Bytes payload = WriteNativeCommands(list);
-    const auto messages = ReadSentMessages(payload.data(), payload.size());
-    ASSERT_TRUE(messages);
+    const auto read = ReadSentRecords(payload.data(), payload.size());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->released, std::vector<int32_t>{6});
+    const auto* messages = &read->messages;
     ASSERT_EQ(messages->size(), 3u);
     EXPECT_EQ(Bytes(messages->at(0).begin(), messages->at(0).end()), first);
     EXPECT_TRUE(messages->at(1).empty());
@@ -109,7 +123,7 @@ TEST(NativeNetworkCommand, MessagesReadAsViewsAndFramedMatchTheRecords)
     Bytes framed{0xee};  // appended behind what the buffer holds
     AppendMessageFrame(framed, *messages);
     Bytes expected{0xee};
-    const NativeCommandList sent{list[0], list[2], list[3]};
+    const NativeCommandList sent{list[0], list[3], list[4]};
     const Bytes sentFrame = MakeFrame(WriteNativeCommands(sent));
     expected.insert(expected.end(), sentFrame.begin(), sentFrame.end());
     EXPECT_EQ(framed, expected);

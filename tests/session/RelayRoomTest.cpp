@@ -150,6 +150,75 @@ TEST(RelayRoom, EmptyFramesHoldAPlaceOnlyForAMemberThatHasPassedOnAMessage)
     EXPECT_EQ(room.Ids(), (std::vector<int32_t>{host, guest, newcomer}));
 }
 
+Bytes ReleaseFrame(int32_t memberId)
+{
+    return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_ReleaseClient>(memberId)}));
+}
+
+// A connection that passes on one message and then only keeps itself alive holds its place however
+// long it does; the room's host lets it go, and a newcomer gets the place at once.
+TEST(RelayRoom, APlaceHeldByKeepingAliveIsFreeOnceTheHostLetsItsHolderGo)
+{
+    RelayRoom room;
+    int64_t now = 0;
+    const auto drain = [&] {
+        for (const int32_t id : room.Ids()) room.Sent(id, room.Pending(id).size());
+    };
+    const int32_t host = room.Admit(now);
+    std::vector<int32_t> squatters;
+    while (room.Count() < Settings::kMaxRelayConnections) squatters.push_back(room.Admit(now));
+    room.Announce();
+    for (const int32_t id : squatters) room.Receive(id, MessageFrame(1), now);
+    const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
+    for (; now <= 6 * Settings::kRelayFirstMessageMs * 1000; now += Settings::kKeepAliveMs * 1000) {
+        room.Receive(host, MessageFrame(10), now);
+        for (const int32_t id : squatters) room.Receive(id, keepAlive, now);
+        room.Expire(now);
+        drain();
+        ASSERT_EQ(room.Admit(now), -1);
+    }
+    ASSERT_TRUE(room.TakeGivenUp().empty());
+
+    for (const int32_t id : squatters) room.Receive(host, ReleaseFrame(id), now);
+    EXPECT_EQ(room.Ids(), std::vector<int32_t>{host});
+    for (const auto& [id, reason] : room.TakeGivenUp()) EXPECT_EQ(reason, "the room's host let it go") << id;
+    // The others hear of each departure, as of any other.
+    const NativeCommandList heard = *ReadNativeCommands(room.Pending(host).data() + 4, room.Pending(host).size() - 4);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front()->type, NativeNetworkCommand::kRemoveClient);
+    EXPECT_GT(room.Admit(now), 0);
+}
+
+// Only the host decides who is a member: the request from anyone else, or naming the host itself,
+// lets nobody go.
+TEST(RelayRoom, OnlyTheHostMayLetAnotherMemberGo)
+{
+    struct Case {
+        const char* what;
+        size_t sender;  // index into the members; 0 is the host
+        int32_t named;  // index into the members, or -1 for an id no member has
+        bool letGo;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"host naming a guest", 0, 2, true},
+        {"guest naming another guest", 1, 2, false},
+        {"guest naming itself", 2, 2, false},
+        {"guest naming the host", 1, 0, false},
+        {"host naming itself", 0, 0, false},
+        {"host naming nobody", 0, -1, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        FourMembers members;
+        const int32_t named = c.named < 0 ? 99 : members.ids[static_cast<size_t>(c.named)];
+        members.Send(members.ids[c.sender], ReleaseFrame(named));
+        const std::vector<int32_t> expected = c.letGo ? std::vector<int32_t>{named} : std::vector<int32_t>{};
+        EXPECT_EQ(members.GivenUp(), expected) << c.what;
+        EXPECT_EQ(members.room.Count(), c.letGo ? 3u : 4u) << c.what;
+    }
+}
+
 // A frame a member may send grows by each message's sender when passed on: past the limit, the
 // messages go on in frames of fewer, in order, to every member.
 TEST(RelayRoom, MessagesWhoseRelayedFrameWouldExceedTheLimitGoOnInSmallerFrames)

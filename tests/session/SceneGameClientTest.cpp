@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "NetworkTestSupport.h"
+#include "Settings.h"
 #include "data/SaveData.h"
 #include "session/NetworkCommand.h"
 #include "session/SceneGameClient.h"
 #include "session/network/Client.h"
+#include "session/network/NativeServer.h"
+#include "session/testing/ManualClock.h"
 
 namespace KwM::Scenes {
 namespace {
@@ -153,6 +158,77 @@ TEST(SceneGameClientTest, ARoomThatCouldNotBeEnteredLeavesNoServerBehind)
     host.session.Update();
     EXPECT_EQ(host.seen->refused, 0);
     EXPECT_TRUE(host.seen->sent.empty());
+}
+
+// Over the native relay, connections that pass on one message and then only keep themselves alive
+// would hold their places for good. The hosting room lets go at once of whoever comes to it full,
+// and of the others once they have given no setup within the setup time; their places are then free
+// and an honest newcomer gets in.
+TEST(SceneGameClientRelayTest, NewcomersThatOnlyKeepAliveAreLetGoAndTheirPlacesFreed)
+{
+    using Network::Testing::RecordingPeer;
+    using Network::Testing::WaitUntil;
+    Network::RelayKeeper::StopAll();
+    const Network::Testing::NetworkFileFixture file("let_go");
+    file.Point(Network::Testing::FreePort());
+    SceneGameClient::Settings settings;
+    settings.clock = std::make_shared<Testing::ManualClock>();
+    settings.serverThread = false;
+    settings.transportMode = Network::NativeClient::kConfiguredRelay;
+    settings.makeTransport = [&file] { return std::make_unique<Network::NativeClient>(file.Path()); };
+    SceneGameClient host;
+    ASSERT_TRUE(host.Init(settings));
+    ASSERT_TRUE(host.Connect());
+    host.Update();
+    ASSERT_TRUE(host.HostRoom(u"Room", MakeStageId(u'F', 1, 1)));
+    ASSERT_TRUE(WaitUntil([&] {
+        host.Update();
+        return host.GetState() == kClientInRoom;
+    }));
+
+    // In the host's room, or let go: whichever comes first.
+    const auto staysIn = [&](RecordingPeer& peer) {
+        const auto inRoom = [&] {
+            return std::ranges::any_of(host.GetRoom().members, [&](const RoomMember& member) {
+                return member.memberId == peer.client.GetOwnId();
+            });
+        };
+        WaitUntil([&] {
+            host.Update();
+            peer.client.Service();
+            return inRoom() || peer.client.GetState() == Network::kStateDisconnected;
+        });
+        return inRoom();
+    };
+    const auto enter = [&] {
+        auto peer = std::make_unique<RecordingPeer>(file.Path(), Network::NativeClient::kConfiguredRelay);
+        peer->client.JoinRoom(u"Room");
+        return peer;
+    };
+    std::vector<std::unique_ptr<RecordingPeer>> squatters;
+    while (squatters.size() + 1 < OnlineRoomModel::kMaxMembers) {
+        RecordingPeer& squatter = *squatters.emplace_back(enter());
+        ASSERT_TRUE(staysIn(squatter));
+        squatter.Send("no setup");
+    }
+    EXPECT_FALSE(staysIn(*enter()));
+
+    const int setupWaitTicks = ::Settings::kSetupWaitMs * 1000 / SceneGameServer::kTickMicroseconds;
+    for (int tick = 0; tick < setupWaitTicks + 5; ++tick) {
+        host.GetServer()->Tick();
+        host.Update();
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        host.Update();
+        return std::ranges::all_of(squatters, [](const std::unique_ptr<RecordingPeer>& squatter) {
+            squatter->client.Service();
+            return squatter->client.GetState() == Network::kStateDisconnected;
+        });
+    }));
+    EXPECT_TRUE(staysIn(*enter()));
+    EXPECT_EQ(host.GetState(), kClientInRoom);
+    host.Close();
+    Network::RelayKeeper::StopAll();
 }
 
 }  // namespace

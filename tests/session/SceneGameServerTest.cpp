@@ -76,7 +76,7 @@ constexpr int32_t kStageWithoutFile = MakeStageId(u'T', 4, 1);
 
 class SceneGameServerTest : public ::testing::Test {
 protected:
-    SceneGameServerTest()
+    explicit SceneGameServerTest(bool releasesMembers = false)
         : server(
               [this](const ServerGameStart& start, std::string& error) -> std::unique_ptr<ServerGame> {
                   if (start.stageBytes == std::vector<uint8_t>{0xad}) {
@@ -89,7 +89,7 @@ protected:
                   made->finalized = finalized;
                   return made;
               },
-              clock, {false, [](int32_t stage) { return stage != kStageWithoutFile; }})
+              clock, {false, [](int32_t stage) { return stage != kStageWithoutFile; }, releasesMembers})
     {
         server.Setup(kStageId, kHost);
     }
@@ -150,6 +150,22 @@ protected:
         fill(*command);
         return {command};
     }
+
+    std::vector<int32_t> Released()
+    {
+        std::vector<int32_t> released;
+        server.TakeReleased(released);
+        return released;
+    }
+
+    std::vector<int32_t> MemberIds()
+    {
+        std::vector<int32_t> ids;
+        for (const RoomMember& member : server.GetRoom().members) ids.push_back(member.memberId);
+        return ids;
+    }
+
+    static constexpr int kSetupWaitTicks = Settings::kSetupWaitMs * 1000 / SceneGameServer::kTickMicroseconds;
 
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<int> finalized = std::make_shared<int>(0);
@@ -302,6 +318,98 @@ TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChoo
     // The next start does not wait for the member still outside.
     for (const int32_t member : {kHost, 3}) ready(member);
     for (int tick = 0; tick <= SceneGameServer::kStartCountdown; ++tick) server.Tick();
+    EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+}
+
+TEST_F(SceneGameServerTest, WhereTheTransportCannotLetMembersGoNobodyIsLetGo)
+{
+    Join(kHost, 0);
+    server.AddMember(2);
+    for (int tick = 0; tick < 2 * kSetupWaitTicks; ++tick) server.Tick();
+    EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 2}));
+    EXPECT_TRUE(Released().empty());
+}
+
+// Where the transport can end a member's connection, the room lets go of whoever only holds a
+// place: the place is then free for someone who plays.
+class SceneGameServerReleaseTest : public SceneGameServerTest {
+protected:
+    SceneGameServerReleaseTest() : SceneGameServerTest(true) {}
+};
+
+TEST_F(SceneGameServerReleaseTest, NewcomersThatGiveNoPlayableSetupWithinTheSetupTimeAreLetGo)
+{
+    Join(kHost, kNoHeroineChosen);  // the host is never let go
+    server.AddMember(2);            // says nothing
+    Join(3, 200);                   // a heroine no game can make
+    Join(4, 0);
+    for (int tick = 0; tick < kSetupWaitTicks - 5; ++tick) server.Tick();
+    EXPECT_TRUE(Released().empty());
+    for (int tick = 0; tick < 10; ++tick) server.Tick();
+    EXPECT_EQ(Released(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 4}));
+
+    // A member that has given a playable setup is not let go for changing it; nor is a late
+    // newcomer that gives one while a game runs, while one that gives none is.
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 4, c.heroine = 200; }),
+                                4);
+    for (int tick = 0; tick < kSetupWaitTicks + 5; ++tick) server.Tick();
+    EXPECT_TRUE(Released().empty());
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 4, c.heroine = 1; }),
+                                4);
+    server.HandleClientCommands(
+        One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kHost, c.heroine = 0; }), kHost);
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    server.AddMember(5);
+    Join(6, 2);
+    for (int tick = 0; tick < kSetupWaitTicks + 5; ++tick) server.Tick();
+    EXPECT_EQ(Released(), (std::vector<int32_t>{5}));
+    game->phase = ServerGame::kPhaseFailed;
+    while (server.GetState() != SceneGameServer::kLobby) server.Tick();
+    EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 4, 6}));
+}
+
+TEST_F(SceneGameServerReleaseTest, ANewcomerToAFullRoomIsLetGoAtOnce)
+{
+    Join(kHost, 0);
+    for (int32_t member = 2; member <= static_cast<int32_t>(OnlineRoomModel::kMaxMembers); ++member) Join(member, 0);
+    EXPECT_TRUE(Released().empty());
+    server.AddMember(20);
+    EXPECT_EQ(Released(), std::vector<int32_t>{20});
+    EXPECT_EQ(server.GetRoom().members.size(), OnlineRoomModel::kMaxMembers);
+}
+
+// A member that unchooses its heroine and keeps itself alive would hold the start: the start's
+// wait lets it go, the players read that it may join again, and the next start goes ahead.
+TEST_F(SceneGameServerReleaseTest, AStartWaitedForInVainLetsTheMemberGoAndTheNextStartProceeds)
+{
+    Join(kHost, 0);
+    Join(2, 0);
+    Join(3, 1);
+    server.Tick();
+    server.HandleClientCommands(
+        One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 2, c.heroine = kNoHeroineChosen; }), 2);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    Take();
+    for (int tick = 0; tick < kSetupWaitTicks; ++tick) server.Tick();
+    ASSERT_EQ(server.GetState(), SceneGameServer::kLobby);
+    std::u16string said;
+    for (const auto& command : Take()) {
+        if (const auto* message = NetworkCommandCast<NetworkCommand_S2C_Message>(command.get())) said = message->text;
+    }
+    EXPECT_EQ(said,
+              u"The game could not start: no heroine chosen by player 2. They have left the room and may join "
+              u"again once they have chosen one.");
+    EXPECT_EQ(Released(), std::vector<int32_t>{2});
+    EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 3}));
+
+    // Until its connection ends it is heard no more, and its departure changes nothing.
+    server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = 2, c.heroine = 0; }),
+                                2);
+    server.RemoveMember(2);
+    EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 3}));
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
 }
 

@@ -65,6 +65,12 @@ public:
     // A transport that never reports departures keeps this default.
     virtual void SetLeaveCallback(MemberCallback callback) {}
     virtual void SetReceiveCallback(ReceiveCallback callback) = 0;
+    // Whether the room's host can let a member go (ReleaseMember); a transport that cannot keeps
+    // this default, and its members stay connected whatever the room decides.
+    virtual bool CanReleaseMembers() const { return false; }
+    // Called by the room's host: ends the member's connection to the room and frees its place. The
+    // member may enter again, as a newcomer.
+    virtual void ReleaseMember(int32_t memberId) {}
     // The meaning of the mode is the transport's own.
     virtual bool SetMode(int32_t mode) = 0;
 };

@@ -175,6 +175,8 @@ void NativeClient::Service()
     if (state_ == kStateConnecting) {
         state_ = kStateConnected;
     }
+    // Read first: whatever came before the connection ended is in the queue by then.
+    const bool dropped = !connected_;
     // Handed out without the lock, so that a callback may send (its message is then handed out by
     // the next Service) and no lock of the caller is ever taken under this one.
     NativeCommandList taken;
@@ -186,6 +188,10 @@ void NativeClient::Service()
     drained_.notify_all();
     for (const auto& command : taken) {
         Deliver(*command);
+    }
+    // The relay closed the connection (it let this member go, or it has ended): the room is gone.
+    if (dropped && (state_ == kStateEntering || state_ == kStateInRoom)) {
+        state_ = kStateDisconnected;
     }
     KeepAlive();
 }
@@ -258,6 +264,20 @@ bool NativeClient::Send(const uint8_t* bytes, int32_t count)
     }
     const std::span<const uint8_t> message(bytes, static_cast<size_t>(count));
     return SendFrame({&message, 1});
+}
+
+void NativeClient::ReleaseMember(int32_t memberId)
+{
+    // Only the relay's host is heard on it; the relay checks that.
+    if (!connected_ || mode_ == kLoopBack) {
+        return;
+    }
+    // Alone in its frame: a relay that does not know the record skips the frame whole.
+    lastSent_ = std::chrono::steady_clock::now();
+    const NativeCommandList record{std::make_shared<NativeNetworkCommand_ReleaseClient>(memberId)};
+    if (!socket_.Send(MakeFrame(WriteNativeCommands(record)))) {
+        DropConnection();
+    }
 }
 
 bool NativeClient::SendFrame(std::span<const std::span<const uint8_t>> messages)

@@ -65,6 +65,9 @@ public:
     void SetLeaveCallback(MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t mode) override;
+    // The relays can; the loop-back room has no member to let go.
+    bool CanReleaseMembers() const override { return mode_ != kLoopBack; }
+    void ReleaseMember(int32_t memberId) override;
 
     // The ids of every member, as the last join record told them.
     const std::vector<int32_t>& MemberIds() const { return memberIds_; }

@@ -37,6 +37,11 @@ std::shared_ptr<const NativeNetworkCommand> ReadRemoveClient(MessageReader& read
     return std::make_shared<NativeNetworkCommand_RemoveClient>(own, reader.ReadInt32());
 }
 
+std::shared_ptr<const NativeNetworkCommand> ReadReleaseClient(MessageReader& reader)
+{
+    return std::make_shared<NativeNetworkCommand_ReleaseClient>(reader.ReadInt32());
+}
+
 // One record of the given type; nothing for a type without fields.
 std::shared_ptr<const NativeNetworkCommand> ReadRecord(MessageReader& reader, int32_t type)
 {
@@ -49,6 +54,7 @@ std::shared_ptr<const NativeNetworkCommand> ReadRecord(MessageReader& reader, in
         return ReadRelayedBuffer(reader);
     case NativeNetworkCommand::kRemoveClient:
         return ReadRemoveClient(reader);
+    case NativeNetworkCommand::kReleaseClient: return ReadReleaseClient(reader);
     default:
         return nullptr;
     }
@@ -81,6 +87,8 @@ void WriteRecord(RTS::BinaryWriter& writer, const NativeNetworkCommand& command)
         const auto& left = static_cast<const NativeNetworkCommand_RemoveClient&>(command);
         writer.WriteInt32(left.ownId);
         writer.WriteInt32(left.leftId);
+    } else if (command.type == NativeNetworkCommand::kReleaseClient) {
+        writer.WriteInt32(static_cast<const NativeNetworkCommand_ReleaseClient&>(command).memberId);
     } else if (command.type == NativeNetworkCommand::kAddClient) {
         const auto& record = static_cast<const NativeNetworkCommand_AddClient&>(command);
         writer.WriteInt32(record.ownId);
@@ -113,10 +121,10 @@ std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t
     return commands;
 }
 
-std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint8_t* bytes, size_t size)
+std::optional<SentRecords> ReadSentRecords(const uint8_t* bytes, size_t size)
 {
     MessageReader reader(bytes, size);
-    std::vector<std::span<const uint8_t>> messages;
+    SentRecords sent;
     int32_t count = 0;
     if (!ReadRecordCount(reader, count)) {
         return std::nullopt;
@@ -124,7 +132,9 @@ std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint
     for (int32_t i = 0; i < count && reader.Ok(); ++i) {
         const int32_t type = reader.ReadInt32();
         if (type == NativeNetworkCommand::kSendBuffer) {
-            messages.push_back(reader.ReadByteView());
+            sent.messages.push_back(reader.ReadByteView());
+        } else if (type == NativeNetworkCommand::kReleaseClient) {
+            sent.released.push_back(reader.ReadInt32());
         } else {
             ReadRecord(reader, type);
         }
@@ -132,7 +142,7 @@ std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint
     if (!reader.Ok()) {
         return std::nullopt;
     }
-    return messages;
+    return sent;
 }
 
 size_t MessageFrameBytes(std::span<const std::span<const uint8_t>> messages, bool relayed)

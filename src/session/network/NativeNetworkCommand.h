@@ -13,14 +13,15 @@
 // encoded list of records. A member sends messages (type 0); the relay sends join records (type 1),
 // passes every member's message on as a relayed message (type 2), which names its sender, so that a
 // receiver knows who spoke and no member can speak for the relay or for another member, and tells
-// of every member that has gone (type 3).
+// of every member that has gone (type 3). The room's host alone may ask the relay to let a member
+// go (type 4); the relay passes that record on to nobody.
 
 namespace Network {
 
 class NativeSocket;
 
 struct NativeNetworkCommand {
-    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1, kRelayedBuffer = 2, kRemoveClient = 3 };
+    enum Type : int32_t { kSendBuffer = 0, kAddClient = 1, kRelayedBuffer = 2, kRemoveClient = 3, kReleaseClient = 4 };
 
     explicit NativeNetworkCommand(int32_t type) : type(type) {}
     virtual ~NativeNetworkCommand() = default;
@@ -67,6 +68,17 @@ struct NativeNetworkCommand_RemoveClient : NativeNetworkCommand {
     int32_t leftId;
 };
 
+// The room's host asks the relay to drop a member's connection and free its place. On the wire:
+// int32 type 4, int32 member id. It travels alone in its frame, so that a relay that does not know
+// the type skips it whole.
+struct NativeNetworkCommand_ReleaseClient : NativeNetworkCommand {
+    explicit NativeNetworkCommand_ReleaseClient(int32_t memberId = 0)
+        : NativeNetworkCommand(kReleaseClient), memberId(memberId)
+    {}
+
+    int32_t memberId;
+};
+
 // Records are shared: the relay puts one record into the queues of several connections.
 using NativeCommandList = std::vector<std::shared_ptr<const NativeNetworkCommand>>;
 
@@ -77,9 +89,16 @@ std::optional<NativeCommandList> ReadNativeCommands(const uint8_t* bytes, size_t
 
 std::vector<uint8_t> WriteNativeCommands(const NativeCommandList& commands);
 
-// The messages of a list a member sent (its type 0 records), as views into its bytes; records of
-// other kinds are read and passed over. Nothing when the list does not hold what it claims.
-std::optional<std::vector<std::span<const uint8_t>>> ReadSentMessages(const uint8_t* bytes, size_t size);
+// What a member's list asks of the relay: its messages (type 0 records), as views into its bytes,
+// and the members it asks to let go (type 4 records); records of other kinds are read and passed
+// over.
+struct SentRecords {
+    std::vector<std::span<const uint8_t>> messages;
+    std::vector<int32_t> released;
+};
+
+// Nothing when the list does not hold what it claims.
+std::optional<SentRecords> ReadSentRecords(const uint8_t* bytes, size_t size);
 
 // Appends the frame of one list of messages to `out`, without making a record of each: type 0
 // records from a member, or, with a sender, the type 2 records the relay passes on. The bytes are

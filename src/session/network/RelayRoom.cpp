@@ -72,15 +72,19 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
     member.assembler.Feed(bytes.data(), bytes.size());
     // Views into the assembler's buffer, which holds still until the next Feed.
     std::vector<std::span<const uint8_t>> relayed;
+    std::vector<int32_t> released;
     std::span<const uint8_t> payload;
     const double share = BudgetShare(id);
     while (member.assembler.Next(payload)) {
         member.lastFrame = nowMicroseconds;
-        const auto messages = ReadSentMessages(payload.data(), payload.size());
-        if (!messages) {
+        const auto records = ReadSentRecords(payload.data(), payload.size());
+        if (!records) {
             continue;  // a list that does not hold what it claims; the stream itself is sound
         }
-        for (const std::span<const uint8_t> message : *messages) {
+        if (id == kHostId) {
+            released.insert(released.end(), records->released.begin(), records->released.end());
+        }
+        for (const std::span<const uint8_t> message : records->messages) {
             if (message.size() > MaxRelayedMessageBytes(limits_.maxFrameBytes)) {
                 GiveUp(id, "it sent a message too long to pass on");
                 return;
@@ -101,6 +105,8 @@ void RelayRoom::Receive(int32_t id, std::span<const uint8_t> bytes, int64_t nowM
     if (broken && members_.contains(id)) {
         GiveUp(id, "its frame length is out of range");
     }
+    // Last, as letting a member go may drop the buffer the views point into.
+    Release(released);
 }
 
 void RelayRoom::Remove(int32_t id)
@@ -133,6 +139,16 @@ void RelayRoom::Expire(int64_t nowMicroseconds)
     }
     for (const auto& [id, reason] : silent) {
         GiveUp(id, reason);
+    }
+}
+
+void RelayRoom::Release(const std::vector<int32_t>& ids)
+{
+    for (const int32_t id : ids) {
+        // The host leaves by closing its connection; a room without it has no one to decide.
+        if (id != kHostId) {
+            GiveUp(id, "the room's host let it go");
+        }
     }
 }
 

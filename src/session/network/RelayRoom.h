@@ -35,10 +35,13 @@ struct RelayLimits {
 // the frame format, sends faster than any game does, does not take what is sent to it, or
 // completes no frame for too long (silent, or trickling out a frame) is given up. Empty frames
 // keep a connection only once it has passed on a message: one that has sent none within the first
-// message time of its arrival is given up however many it sends, so connections that only keep
-// themselves alive can hold neither the relay's places nor a room waiting for their setups. The oldest
-// member hosts the room: what it sends carries what it passes on for the others, so its budget is
-// one member's for each member. Used by one thread.
+// message time of its arrival is given up however many it sends. Who is a member beyond that is the
+// room's to decide: the room's host, the first connection, may ask the relay to let any other
+// connection go, and the relay then gives it up and frees its place; the same request from anyone
+// else is dropped. So connections that only keep themselves alive can hold neither the relay's
+// places nor a room waiting for their setups. The oldest member hosts the room: what it sends
+// carries what it passes on for the others, so its budget is one member's for each member. Used by
+// one thread.
 class RelayRoom {
 public:
     explicit RelayRoom(RelayLimits limits = {});
@@ -93,6 +96,11 @@ private:
         bool spoke = false;  // it has passed on a message
     };
 
+    // The relay is started by the room's host, which connects to it first.
+    static constexpr int32_t kHostId = 1;
+
+    // Gives up the connections the host has asked to let go, all but the host's own.
+    void Release(const std::vector<int32_t>& ids);
     // How many members' budgets the member's sending may use.
     double BudgetShare(int32_t id) const;
     // Frames the sender's messages (in halves while a frame would exceed the limit) and queues
@@ -106,7 +114,7 @@ private:
     void GiveUp(int32_t id, std::string reason);
 
     RelayLimits limits_;
-    int32_t nextId_ = 1;
+    int32_t nextId_ = kHostId;
     std::map<int32_t, Member> members_;
     // The frames being queued; kept, so that passing messages on allocates no room for them.
     std::vector<uint8_t> frames_;
