@@ -26,7 +26,9 @@ sleep 1
 shot="$3/message_box_on_virtual_display.png"
 import -window "$window" "$shot"
 differing=$(compare -metric AE "$expected" "$shot" null: 2>&1) || true
-xdotool key --window "$window" Return
+# The box closes on the press, so the release may find no window left to go to.
+xdotool keydown --window "$window" Return
+xdotool keyup --window "$window" Return 2>/dev/null || true
 code=0
 wait "$game" || code=$?
 game=""
