@@ -32,8 +32,7 @@ float Length(RTS::Vector2 v)
 HeroineControl::HeroineControl(KwM::Game::World* world, int32_t localPlayerNumber,
                                std::shared_ptr<const GameCamera> camera)
     : world_(world), localPlayerNumber_(localPlayerNumber), camera_(std::move(camera))
-{
-}
+{}
 
 void HeroineControl::ReadCommands(KwM::Game::Player& heroine) const
 {

@@ -461,7 +461,8 @@ void SceneGameServer::Tick()
 {
     ticker.Pace();
     std::lock_guard guard(lock);
-    for (const ServerHandover::HandedIn& list : handover.TakeHandedIn()) ApplyClientCommands(list.commands, list.senderId);
+    for (const ServerHandover::HandedIn& list : handover.TakeHandedIn())
+        ApplyClientCommands(list.commands, list.senderId);
     Step();
     handover.HandOut(outgoing);
 }

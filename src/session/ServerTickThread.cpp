@@ -6,7 +6,10 @@ namespace KwM::Scenes {
 
 ServerTickThread::ServerTickThread(std::shared_ptr<SessionClock> clock) : clock(std::move(clock)) {}
 
-ServerTickThread::~ServerTickThread() { Stop(); }
+ServerTickThread::~ServerTickThread()
+{
+    Stop();
+}
 
 bool ServerTickThread::Start(std::function<void()> tick)
 {
