@@ -8,8 +8,32 @@
 #include "engine/core/impl/AssetFormats.h"
 #include "engine/core/impl/PcmData.h"
 #include "engine/core/impl/TextureData.h"
+#include "engine/core/impl/VorbisStream.h"
 
 using namespace eng::core;
+
+namespace {
+
+// Reads a sound that would be streamed as a play does: from its start to where its decoding ends,
+// and again from its middle, which seeks. No read may pass the length it told.
+void PlayStream(const std::vector<uint8_t>& bytes)
+{
+    const size_t frames = VorbisStream::PlayableFrames(bytes);
+    if (frames > SoundData::kMaxFrames) std::abort();
+    const auto reader = frames > 0 ? std::make_shared<VorbisStream>(bytes, "fuzz", frames)->OpenReader() : nullptr;
+    if (!reader) {
+        return;
+    }
+    constexpr size_t kChunk = 4096;
+    size_t at = 0;
+    for (auto got = reader->Read(at, kChunk); !got.empty(); got = reader->Read(at, kChunk)) {
+        at += got.size() / SoundData::kChannels;
+        if (got.size() > kChunk * SoundData::kChannels || at > frames) std::abort();
+    }
+    reader->Read(frames / 2, kChunk);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto sound = DecodeSound(bytes, "fuzz")) {
             if (sound->Frames() > PcmData::kMaxFrames) std::abort();
         }
+        PlayStream(bytes);
         break;
     }
     return 0;

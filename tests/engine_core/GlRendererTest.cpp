@@ -272,7 +272,7 @@ TEST_F(GlRendererTest, ALargePictureFromAFileKeepsItsPixelsInTheDriverAndReadsTh
     ASSERT_NE(picture, nullptr);
     Sprite(picture, {100, 100}, 1);
     DrawFrame();
-    EXPECT_TRUE(DataOf(picture)->pixels.empty());
+    EXPECT_EQ(DataOf(picture)->pixels.capacity(), 0u);
     EXPECT_EQ(At(300, 100).b, 255);
     const uint8_t* pixels = picture->GetPixels();
     EXPECT_EQ(pixels[0], 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/impl/Mixer.h"
+#include "engine/core/impl/PcmData.h"
 
 namespace eng::core {
 namespace {

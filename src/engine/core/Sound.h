@@ -7,8 +7,8 @@
 
 namespace eng::core {
 
-// A decoded ".ogg" or ".wav" sound. A play keeps its own reference to the samples, so a sound goes
-// on playing after the program drops its source.
+// A loaded ".ogg" or ".wav" sound. A play keeps its own reference to the sound, so a sound goes on
+// playing after the program drops its source.
 class SoundSource : public ReferenceObject {
 public:
     virtual void SetIsLoopingMode(bool looping) = 0;
@@ -23,8 +23,10 @@ public:
 // of a play of no source and the ids of plays that have ended, and then does nothing.
 class Sound {
 public:
-    // Loads a sound (cached by path). The decompress flag is accepted for either value: every
-    // sound is decoded whole at load time. Null when the file is missing or damaged.
+    // Loads a sound (cached by path and flag). Decompressed, it is decoded whole now; otherwise an
+    // Ogg Vorbis file at the mixer's rate (music, voices) is kept as it is and each play decodes it
+    // as it goes, and any other file is decoded whole all the same. Null when the file is missing or
+    // cannot be read as a sound.
     virtual SoundSource* CreateSoundSource(const std::u16string& path, bool decompressed) = 0;
     // Starts a play at full volume; -1 for a null source.
     virtual int32_t Play(SoundSource* source) = 0;

@@ -337,7 +337,8 @@ uint32_t GlRenderer::Upload(TextureData& texture)
                      texture.pixels.empty() ? nullptr : texture.pixels.data());
         texture.dirty = false;
         if (texture.handsPixelsToDriver && !FitsAtlas(texture) && !texture.pixels.empty()) {
-            texture.pixels = {};
+            // Assigning an empty list would keep the capacity, and so the memory, of the pixels.
+            std::vector<uint8_t>().swap(texture.pixels);
             texture.pixelsInDriver = true;
         }
     } else if (texture.dirty) {

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
-#include "engine/core/impl/PcmData.h"
+#include "engine/core/impl/SoundData.h"
 
 namespace eng::core {
 
@@ -14,7 +15,7 @@ namespace eng::core {
 class Mixer {
 public:
     // A new play at full volume; its id.
-    int32_t Start(std::shared_ptr<const PcmData> pcm, bool looping, float loopStartSeconds);
+    int32_t Start(const std::shared_ptr<const SoundData>& sound, bool looping, float loopStartSeconds);
     bool IsPlaying(int32_t id) const;
     void Stop(int32_t id);
     void StopAll();
@@ -30,7 +31,8 @@ public:
 private:
     struct Play {
         int32_t id;
-        std::shared_ptr<const PcmData> pcm;
+        std::unique_ptr<SoundData::Reader> reader;  // null for a sound that cannot be read: no frames
+        size_t length = 0;
         size_t frame = 0;
         bool looping = false;
         size_t loopStart = 0;
@@ -40,8 +42,12 @@ private:
     };
 
     Play* Find(int32_t id);
-    // Adds one play's frames into `accumulator`; false once it has ended.
+    // Adds one play's frames into `accumulator`, or with none only moves it on without reading its
+    // sound; false once it has ended.
     static bool MixPlay(Play& play, int32_t* accumulator, size_t frames);
+    // Adds `count` frames of `samples` (none when there is no accumulator) at the play's gain,
+    // fading; false once faded out.
+    static bool Accumulate(Play& play, std::span<const int16_t> samples, int32_t* accumulator, size_t count);
 
     mutable std::mutex mutex_;
     std::vector<Play> plays_;

@@ -1,12 +1,13 @@
 #include "engine/core/impl/PcmData.h"
 
 #include <SDL.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include "engine/core/impl/VorbisFile.h"
 
 namespace eng::core {
 
@@ -105,64 +106,29 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, PcmData& out)
     return false;
 }
 
-struct MemoryFile {
-    const std::vector<uint8_t>* bytes;
-    size_t position = 0;
-};
-
-// Seeking lets the decoder tell the sound's length before decoding it.
-int SeekMemory(void* source, ogg_int64_t offset, int whence)
-{
-    auto* file = static_cast<MemoryFile*>(source);
-    const auto size = static_cast<ogg_int64_t>(file->bytes->size());
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(file->position) : size;
-    if (offset < -base || offset > size - base) {
-        return -1;
-    }
-    file->position = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long TellMemory(void* source)
-{
-    return static_cast<long>(static_cast<MemoryFile*>(source)->position);
-}
-
-size_t ReadMemory(void* target, size_t size, size_t count, void* source)
-{
-    auto* file = static_cast<MemoryFile*>(source);
-    const size_t wanted = size * count;
-    const size_t available = std::min(wanted, file->bytes->size() - file->position);
-    std::memcpy(target, file->bytes->data() + file->position, available);
-    file->position += available;
-    return size == 0 ? 0 : available / size;
-}
-
 bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
 {
-    MemoryFile file{&bytes};
-    OggVorbis_File vorbis;
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0) {
+    const auto vorbis = VorbisFile::Open(bytes);
+    if (!vorbis) {
         return false;
     }
-    const vorbis_info* info = ov_info(&vorbis, -1);
-    bool ok = info != nullptr && info->channels > 0 && info->channels <= 2 && info->rate >= 8000 && info->rate <= 96000;
+    const int channels = vorbis->Channels();
+    const long rate = vorbis->Rate();
+    bool ok = channels > 0 && channels <= 2 && rate >= 8000 && rate <= 96000;
     // At the mixer's rate the samples go straight into the sound, with room for all of them made
     // at once; at any other rate they are converted once all are decoded.
-    const bool direct = ok && info->rate == PcmData::kRate;
-    if (const ogg_int64_t frames = ok ? ov_pcm_total(&vorbis, -1) : 0; direct && frames > 0) {
-        out.samples.reserve(std::min(static_cast<size_t>(frames), PcmData::kMaxFrames + 1) * PcmData::kChannels);
+    const bool direct = ok && rate == PcmData::kRate;
+    if (const size_t frames = ok ? vorbis->Frames() : 0; direct && frames > 0) {
+        out.samples.reserve(std::min(frames, PcmData::kMaxFrames + 1) * PcmData::kChannels);
     }
     std::vector<uint8_t> decoded;
-    char buffer[8192];
+    int16_t buffer[4096];
     // Decoded bytes beyond the longest sound are refused as they arrive.
-    const size_t limit = ok ? (PcmData::kMaxFrames * static_cast<size_t>(info->rate) / PcmData::kRate + 1) * 2 * info->channels : 0;
+    const size_t limit = ok ? (PcmData::kMaxFrames * static_cast<size_t>(rate) / PcmData::kRate + 1) * 2 * channels : 0;
     size_t decodedBytes = 0;
-    int section = 0;
     int errors = 0;
     while (ok) {
-        const long got = ov_read(&vorbis, buffer, sizeof buffer, 0, 2, 1, &section);
+        const long got = vorbis->Read(buffer, sizeof buffer);
         if (got == 0) {
             break;
         }
@@ -171,30 +137,47 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmData& out)
             ok = ++errors < 64;
             continue;
         }
+        const auto* data = reinterpret_cast<const uint8_t*>(buffer);
         if (direct) {
-            AppendS16(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(got) / 2 / info->channels,
-                      info->channels, out.samples);
+            AppendS16(data, static_cast<size_t>(got) / 2 / channels, channels, out.samples);
         } else {
-            decoded.insert(decoded.end(), buffer, buffer + got);
+            decoded.insert(decoded.end(), data, data + got);
         }
         decodedBytes += static_cast<size_t>(got);
-        ok = decodedBytes <= limit && ov_info(&vorbis, -1)->channels == info->channels;
+        ok = decodedBytes <= limit && vorbis->Channels() == channels;
     }
     if (!direct) {
-        ok = ok && Convert(AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), decoded.data(), decoded.size(), out);
+        ok = ok && Convert(AUDIO_S16SYS, channels, static_cast<int>(rate), decoded.data(), decoded.size(), out);
     }
     // Nothing left of it: no sound.
-    ok = ok && out.samples.size() >= PcmData::kChannels;
-    ov_clear(&vorbis);
-    return ok;
+    return ok && out.samples.size() >= PcmData::kChannels;
 }
+
+// Reads straight from the samples.
+class PcmReader : public SoundData::Reader {
+public:
+    explicit PcmReader(std::shared_ptr<const PcmData> pcm) : pcm_(std::move(pcm)) {}
+    std::span<const int16_t> Read(size_t frame, size_t count) override
+    {
+        const size_t frames = pcm_->Frames();
+        const size_t from = std::min(frame, frames);
+        return {pcm_->samples.data() + from * PcmData::kChannels, std::min(count, frames - from) * PcmData::kChannels};
+    }
+
+private:
+    std::shared_ptr<const PcmData> pcm_;
+};
 
 }  // namespace
 
+std::unique_ptr<SoundData::Reader> PcmData::OpenReader() const
+{
+    return std::make_unique<PcmReader>(std::static_pointer_cast<const PcmData>(shared_from_this()));
+}
+
 std::shared_ptr<PcmData> DecodeSound(const std::vector<uint8_t>& bytes, const std::string& path)
 {
-    auto pcm = std::make_shared<PcmData>();
-    pcm->path = path;
+    auto pcm = std::make_shared<PcmData>(path);
     const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
     const bool wav = bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
     if ((ogg && DecodeOgg(bytes, *pcm)) || (wav && DecodeWav(bytes, *pcm))) {

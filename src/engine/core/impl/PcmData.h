@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/impl/SoundData.h"
+
 namespace eng::core {
 
-// A decoded sound: 16-bit stereo samples at the mixer's rate, interleaved.
-struct PcmData {
-    static constexpr int32_t kRate = 44100;
-    static constexpr int32_t kChannels = 2;
-    // Longest sound accepted (five minutes), so a hostile file cannot claim gigabytes.
-    static constexpr size_t kMaxFrames = static_cast<size_t>(kRate) * 300;
+// A sound decoded whole: its interleaved samples.
+class PcmData : public SoundData {
+public:
+    explicit PcmData(std::string path = {}) : SoundData(std::move(path)) {}
 
-    std::string path;
+    size_t Frames() const override { return samples.size() / kChannels; }
+    std::unique_ptr<Reader> OpenReader() const override;
+
     std::vector<int16_t> samples;
-
-    size_t Frames() const { return samples.size() / kChannels; }
-    float Seconds() const { return static_cast<float>(Frames()) / kRate; }
 };
 
 // Decodes an Ogg Vorbis or WAV file (mono or stereo, 8000-96000 Hz); null (with a message on standard error) when it is neither

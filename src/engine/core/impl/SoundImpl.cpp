@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "engine/core/impl/PackagePath.h"
+#include "engine/core/impl/PcmData.h"
 #include "engine/core/impl/Utf.h"
+#include "engine/core/impl/VorbisStream.h"
 
 namespace eng::core {
 
@@ -26,9 +28,9 @@ bool SoundImpl::OpenDevice()
         return false;
     }
     SDL_AudioSpec wanted{};
-    wanted.freq = PcmData::kRate;
+    wanted.freq = SoundData::kRate;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = PcmData::kChannels;
+    wanted.channels = SoundData::kChannels;
     wanted.samples = 1024;
     wanted.callback = Callback;
     wanted.userdata = this;
@@ -55,7 +57,7 @@ void SoundImpl::CloseDevice()
 void SoundImpl::Callback(void* self, uint8_t* stream, int bytes)
 {
     auto* sound = static_cast<SoundImpl*>(self);
-    sound->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * PcmData::kChannels));
+    sound->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / (2 * SoundData::kChannels));
 }
 
 void SoundImpl::AdvanceClock(float seconds)
@@ -63,21 +65,30 @@ void SoundImpl::AdvanceClock(float seconds)
     if (device_ != 0) {
         return;
     }
-    clockFrames_ += static_cast<double>(seconds) * PcmData::kRate;
+    clockFrames_ += static_cast<double>(seconds) * SoundData::kRate;
     const auto whole = static_cast<size_t>(clockFrames_);
     clockFrames_ -= static_cast<double>(whole);
     mixer_.Advance(whole);
 }
 
-SoundSource* SoundImpl::CreateSoundSource(const std::u16string& path, bool)
+std::shared_ptr<const SoundData> SoundImpl::Load(std::vector<uint8_t> bytes, const std::string& path, bool decompressed)
+{
+    if (!decompressed) {
+        if (const size_t frames = VorbisStream::PlayableFrames(bytes); frames > 0) {
+            return std::make_shared<VorbisStream>(std::move(bytes), path, frames);
+        }
+    }
+    return DecodeSound(bytes, path);
+}
+
+SoundSource* SoundImpl::CreateSoundSource(const std::u16string& path, bool decompressed)
 {
     const std::string utf8 = ToUtf8(path);
-    const std::string key = PackagePathKey(utf8).value_or(utf8);
+    const std::pair key{PackagePathKey(utf8).value_or(utf8), decompressed};
     auto found = cache_.find(key);
     if (found == cache_.end()) {
         auto bytes = files_.ReadAll(path);
-        std::shared_ptr<const PcmData> pcm = bytes ? DecodeSound(*bytes, utf8) : nullptr;
-        found = cache_.emplace(key, std::move(pcm)).first;
+        found = cache_.emplace(key, bytes ? Load(std::move(*bytes), utf8, decompressed) : nullptr).first;
     }
     return found->second ? new SoundSourceImpl(found->second) : nullptr;
 }
@@ -88,8 +99,8 @@ int32_t SoundImpl::Play(SoundSource* source)
     std::string path;
     if (source != nullptr) {
         auto* impl = static_cast<SoundSourceImpl*>(source);
-        id = mixer_.Start(impl->Pcm(), impl->GetIsLoopingMode(), impl->GetLoopStartingPoint());
-        path = impl->Pcm()->path;
+        id = mixer_.Start(impl->Data(), impl->GetIsLoopingMode(), impl->GetLoopStartingPoint());
+        path = impl->Data()->Path();
     }
     records_.push_back({SoundRecord::Kind::Play, id, std::move(path), 0});
     return id;

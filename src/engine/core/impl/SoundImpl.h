@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Recorder.h"
@@ -16,16 +17,16 @@ namespace eng::core {
 
 class SoundSourceImpl : public Counted<SoundSource> {
 public:
-    explicit SoundSourceImpl(std::shared_ptr<const PcmData> pcm) : pcm_(std::move(pcm)) {}
+    explicit SoundSourceImpl(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {}
     void SetIsLoopingMode(bool looping) override { looping_ = looping; }
     bool GetIsLoopingMode() const override { return looping_; }
     void SetLoopStartingPoint(float seconds) override { loopStart_ = seconds; }
     float GetLoopStartingPoint() const override { return loopStart_; }
-    float GetLength() const override { return pcm_->Seconds(); }
-    const std::shared_ptr<const PcmData>& Pcm() const { return pcm_; }
+    float GetLength() const override { return data_->Seconds(); }
+    const std::shared_ptr<const SoundData>& Data() const { return data_; }
 
 private:
-    std::shared_ptr<const PcmData> pcm_;
+    std::shared_ptr<const SoundData> data_;
     bool looping_ = false;
     float loopStart_ = 0;
 };
@@ -58,6 +59,8 @@ public:
     void SetVolume(int32_t id, float volume) override;
 
 private:
+    static std::shared_ptr<const SoundData> Load(std::vector<uint8_t> bytes, const std::string& path,
+                                                 bool decompressed);
     static void Callback(void* self, uint8_t* stream, int bytes);
 
     PackageFileSystem& files_;
@@ -65,7 +68,8 @@ private:
     Mixer mixer_;
     uint32_t device_ = 0;
     double clockFrames_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const PcmData>> cache_;
+    // By path and by whether the sound was asked for decoded whole.
+    std::map<std::pair<std::string, bool>, std::shared_ptr<const SoundData>> cache_;
 };
 
 }  // namespace eng::core
