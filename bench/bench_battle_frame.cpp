@@ -39,14 +39,14 @@
 #include <tuple>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "battle/Battle.h"
 #include "battle/BattlePreload.h"
-#include "HeadlessEngine.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "machine/BareQuadLoop.h"
 #include "model/client/World.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "session/testing/HostedRoom.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include "MedianTiming.h"
 #include "MemcpyBaseline.h"
-#include "rts/BinaryReader.h"
-#include "rts/BinaryWriter.h"
+#include "base/BinaryReader.h"
+#include "base/BinaryWriter.h"
 
 namespace {
 

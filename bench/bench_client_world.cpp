@@ -12,8 +12,8 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "MedianTiming.h"
 #include "MemcpyBaseline.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 
 namespace {
 

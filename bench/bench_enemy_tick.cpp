@@ -16,10 +16,10 @@
 #include <random>
 
 #include "ServerTickTiming.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
+#include "model/command/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
+#include "model/factory/Generator.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "engine/Scene.h"
 #include "engine/core/impl/CoreImpl.h"
 #include "model/client/World.h"
-#include "model/common/Generator.h"
 #include "model/demo/StageScene.h"
+#include "model/factory/Generator.h"
 #include "model/testing/StandInKinds.h"
 
 namespace {

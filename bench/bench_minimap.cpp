@@ -31,8 +31,8 @@
 #include "model/client/Enemy.h"
 #include "model/client/Minimap.h"
 #include "model/client/World.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace {
 

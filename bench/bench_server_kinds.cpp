@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "data/ParameterTable.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
 #include "model/server/ServerBullet.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
 

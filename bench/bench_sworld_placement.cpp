@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "model/client/World.h"
-#include "model/common/Command.h"
-#include "model/common/StageUserParameter.h"
+#include "model/command/Command.h"
+#include "model/stage/StageUserParameter.h"
 #include "session/testing/HostedRoom.h"
 
 namespace {

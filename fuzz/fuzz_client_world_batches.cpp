@@ -6,9 +6,9 @@
 #include <span>
 
 #include "model/client/World.h"
-#include "model/common/Command.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/command/Command.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 #include "model/testing/StandInKinds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/common/Conversation.h"
+#include "model/conversation/Conversation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,7 +17,7 @@
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "engine/core/Recorder.h"
-#include "model/common/Conversation.h"
+#include "model/conversation/Conversation.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "FuzzInput.h"
 #include "HeadlessGame.h"
+#include "base/TextConversion.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
-#include "menu/MenuLayout.h"
-#include "rts/TextConversion.h"
+#include "widgets/MenuLayout.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 
 namespace {
 

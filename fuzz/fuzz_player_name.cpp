@@ -10,7 +10,7 @@
 
 #include "FuzzInput.h"
 #include "ScratchFile.h"
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 #include "session/MemberName.h"
 #include "shell/PlayerName.h"
 

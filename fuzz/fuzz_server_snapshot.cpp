@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 #include "model/demo/StageScene.h"
 
 namespace {

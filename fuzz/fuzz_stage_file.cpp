@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "model/common/Stage.h"
-#include "model/common/StageEventAlert.h"
-#include "model/common/StageEventEnemy.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageEventAlert.h"
+#include "model/stage/StageEventEnemy.h"
 
 using KwM::Game::Common::Stage;
 using KwM::Game::Common::StageEvent;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

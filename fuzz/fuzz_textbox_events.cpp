@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "shell/InputMethodSdl.h"
-#include "shell/InputMethodText.h"
+#include "services/InputMethodSdl.h"
+#include "services/InputMethodText.h"
 
 namespace {
 

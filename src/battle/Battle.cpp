@@ -20,10 +20,10 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
 

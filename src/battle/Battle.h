@@ -13,8 +13,8 @@
 #include "battle/StepClock.h"
 #include "data/StageResult.h"
 #include "engine/Scene.h"
-#include "model/common/Conversation.h"
 #include "model/common/ReferenceObject.h"
+#include "model/conversation/Conversation.h"
 
 namespace eng {
 class Layer2D;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/Engine.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
 
 namespace Kw::Game::BattleInput {
 

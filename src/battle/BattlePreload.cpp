@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/client/World.h"
-#include "model/common/StageEventEnemy.h"
+#include "model/stage/StageEventEnemy.h"
 #include "view/ViewFactories.h"
 
 namespace Kw::Game {

@@ -6,7 +6,7 @@
 #include "engine/core/Graphics.h"
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace Kw::Game {
 

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Graphics.h"
 #include "model/common/DataFileNames.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
 
 namespace Kw::Game {
 

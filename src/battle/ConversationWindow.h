@@ -7,7 +7,7 @@
 
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
-#include "model/common/Conversation.h"
+#include "model/conversation/Conversation.h"
 
 namespace Kw::Game {
 

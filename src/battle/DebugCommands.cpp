@@ -1,7 +1,7 @@
 #include "battle/DebugCommands.h"
 
 #include "engine/core/Input.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace Kw::Game {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 
 namespace eng::core {
 class Keyboard;

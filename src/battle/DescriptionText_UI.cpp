@@ -2,7 +2,7 @@
 
 #include "data/TextTable.h"
 #include "model/client/Player.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace Kw::Game {
 

@@ -8,8 +8,8 @@
 #include "model/client/Player.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/World.h"
-#include "shell/GamepadState.h"
-#include "shell/InputDirection.h"
+#include "services/GamepadState.h"
+#include "services/InputDirection.h"
 
 namespace Kw::Game {
 

@@ -28,7 +28,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 
 namespace Kw::Game {
 namespace {

@@ -10,10 +10,10 @@
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
 #include "engine/TransitionFade.h"
-#include "model/common/Stage.h"
+#include "model/stage/Stage.h"
+#include "services/GamepadState.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
-#include "shell/GamepadState.h"
 
 namespace Kw::Game {
 

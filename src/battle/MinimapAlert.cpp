@@ -1,6 +1,6 @@
 #include "battle/MinimapAlert.h"
 
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 
 namespace Kw::Game {
 

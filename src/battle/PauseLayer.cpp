@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "battle/Battle.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "shell/GameSound.h"
+#include "model/command/ClientCommands.h"
+#include "services/GameSound.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Game {
 

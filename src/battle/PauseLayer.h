@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Layer2D.h"
-#include "menu/ButtonObject.h"
-#include "menu/MenuLayout.h"
+#include "widgets/ButtonObject.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Game {
 

@@ -1,7 +1,7 @@
 #include "battle/Return_UI.h"
 
 #include "engine/Resources.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
 
 namespace Kw::Game {
 

@@ -3,7 +3,7 @@
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace Kw::Game {
 namespace {

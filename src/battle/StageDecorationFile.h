@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 
 namespace Kw::Game {
 

@@ -2,7 +2,7 @@
 
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
 
 namespace Kw::Game {
 namespace {

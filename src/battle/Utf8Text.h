@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace Kw::Game {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "rts/BinaryReader.h"
+#include "base/BinaryReader.h"
 
 // The game-data files come from disk and may be cut short or damaged. This reader reads the byte
 // format through RTS::BinaryReader but never past the end: a value that is not wholly there yields

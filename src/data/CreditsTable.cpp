@@ -1,7 +1,7 @@
 #include "data/CreditsTable.h"
 
+#include "base/TextConversion.h"
 #include "data/ParameterFile.h"
-#include "rts/TextConversion.h"
 
 CreditsTable& CreditsTable::Instance()
 {

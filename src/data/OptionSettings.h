@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 
 // The player's options, kept in "Config.dat": six int32 values, the version (2) first, then the
 // graphics level, the BGM, SE and voice volumes and the manual flag. A version 0 file holds only

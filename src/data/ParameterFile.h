@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 
 // The typed key/value format shared by the number tables, the text tables and the credits under
 // "Parameter/": an int32 that no reader uses, an int32 entry count, then per entry a key (string),

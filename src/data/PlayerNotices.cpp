@@ -3,7 +3,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace PlayerNotices {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/BinaryWriter.h"
 #include "data/StageResult.h"
-#include "rts/BinaryWriter.h"
 
 class CheckedReader;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rts/Assert.h"
+#include "base/Assert.h"
 
 namespace eng {
 

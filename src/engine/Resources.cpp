@@ -1,7 +1,7 @@
 #include "engine/Resources.h"
 
+#include "base/TextConversion.h"
 #include "engine/Engine.h"
-#include "rts/TextConversion.h"
 
 namespace eng {
 

@@ -6,7 +6,6 @@
 #include "menu/DisconnectedNetwork.h"
 #include "menu/FrontEndScenes.h"
 #include "menu/Logo.h"
-#include "menu/NewsLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
 #include "online/CloudClient.h"
@@ -14,6 +13,7 @@
 #include "online/OnlineRoom.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
+#include "widgets/NewsLayer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "data/CreditsTable.h"
 #include "engine/Resources.h"
-#include "menu/MenuSound.h"
 #include "menu/Title.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

@@ -1,8 +1,8 @@
 #include "menu/DisconnectedNetwork.h"
 
-#include "menu/MenuSound.h"
-#include "menu/NewsLayer.h"
 #include "menu/Title.h"
+#include "widgets/MenuSound.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Scenes {
 

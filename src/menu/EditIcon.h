@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "menu/ButtonObject.h"
+#include "widgets/ButtonObject.h"
 
 namespace Kw::Common {
 

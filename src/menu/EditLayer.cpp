@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
-#include "menu/TopLayer.h"
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Common {
 

@@ -10,10 +10,10 @@
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "menu/ButtonManager.h"
 #include "menu/EditContentModel.h"
 #include "menu/EditIcon.h"
-#include "menu/MenuLayout.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Common {
 

@@ -3,7 +3,7 @@
 #include "engine/Layer2D.h"
 #include "engine/TextureObject2D.h"
 #include "menu/Title.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 
 namespace Kw::Scenes {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "data/OptionMenuText.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
-#include "menu/NewsLayer.h"
-#include "menu/TopLayer.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/NewsLayer.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

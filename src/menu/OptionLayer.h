@@ -8,8 +8,8 @@
 #include "data/OptionSettings.h"
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
-#include "menu/ButtonManager.h"
-#include "menu/MenuLayout.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TextConversion.h"
 #include "data/SaveData.h"
-#include "menu/MenuSound.h"
-#include "rts/TextConversion.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Common {
 

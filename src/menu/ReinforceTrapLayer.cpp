@@ -1,7 +1,7 @@
 #include "menu/ReinforceTrapLayer.h"
 
 #include "data/SaveData.h"
-#include "menu/MenuSound.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Common {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/TextObject2D.h"
-#include "menu/ButtonManager.h"
 #include "menu/ReinforceLayer.h"
+#include "widgets/ButtonManager.h"
 
 namespace Kw::Common {
 

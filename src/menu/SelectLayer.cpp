@@ -1,6 +1,6 @@
 #include "menu/SelectLayer.h"
 
-#include "menu/MenuSound.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Common {
 

@@ -1,10 +1,10 @@
 #include "menu/StageSelect.h"
 
 #include "data/SaveData.h"
-#include "menu/MenuSound.h"
-#include "menu/TopLayer.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
+#include "widgets/MenuSound.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

@@ -5,9 +5,9 @@
 
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
-#include "menu/NewsLayer.h"
-#include "menu/StageSelect_Layer.h"
 #include "menu/StageSelectModel.h"
+#include "menu/StageSelect_Layer.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Scenes {
 

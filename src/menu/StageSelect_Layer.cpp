@@ -7,16 +7,16 @@
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/FrontEndScenes.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
-#include "menu/NewsLayer.h"
 #include "menu/ReinforcePlayerLayer.h"
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
-#include "menu/TopLayer.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/NewsLayer.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

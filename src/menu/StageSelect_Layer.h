@@ -7,9 +7,9 @@
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "menu/ButtonManager.h"
-#include "menu/MenuLayout.h"
 #include "menu/StageSelectModel.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

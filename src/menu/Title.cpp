@@ -2,13 +2,13 @@
 
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
-#include "menu/NewsLayer.h"
 #include "menu/OptionLayer.h"
-#include "menu/TopLayer.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/NewsLayer.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

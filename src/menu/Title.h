@@ -7,10 +7,10 @@
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "engine/TextObject2D.h"
-#include "menu/ButtonManager.h"
 #include "menu/FrontEndScenes.h"
-#include "menu/MenuLayout.h"
 #include "menu/SnowObject.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

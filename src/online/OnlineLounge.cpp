@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
+#include "base/TextConversion.h"
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
-#include "menu/MenuSound.h"
 #include "menu/Title.h"
 #include "online/OnlineLoungeConnecting_Layer.h"
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
 #include "online/RoomServiceSettings.h"
-#include "rts/TextConversion.h"
 #include "session/SessionSlots.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

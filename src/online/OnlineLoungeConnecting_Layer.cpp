@@ -1,6 +1,6 @@
 #include "online/OnlineLoungeConnecting_Layer.h"
 
-#include "menu/NewsLayer.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Scenes {
 

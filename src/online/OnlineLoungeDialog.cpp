@@ -1,8 +1,8 @@
 #include "online/OnlineLoungeDialog.h"
 
 #include "engine/Resources.h"
-#include "menu/MenuSound.h"
-#include "shell/InputMethodText.h"
+#include "services/InputMethodText.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Layer2D.h"
-#include "menu/MenuLayout.h"
-#include "shell/TextBox2D.h"
+#include "services/TextBox2D.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

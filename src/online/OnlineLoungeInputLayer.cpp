@@ -1,7 +1,7 @@
 #include "online/OnlineLoungeInputLayer.h"
 
-#include "menu/MenuSound.h"
 #include "online/OnlineLoungeLayout.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

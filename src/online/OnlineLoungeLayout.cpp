@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "menu/MenuSound.h"
+#include "base/TextConversion.h"
 #include "online/OnlineRoomDisplay.h"
-#include "rts/TextConversion.h"
-#include "shell/InputMethodText.h"
+#include "services/InputMethodText.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "menu/ButtonObject.h"
-#include "menu/MenuLayout.h"
+#include "widgets/ButtonObject.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "menu/NewsLayer.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Scenes {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/SaveData.h"
-#include "menu/MenuSound.h"
 #include "online/OnlineLoungeLayout.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

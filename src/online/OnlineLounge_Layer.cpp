@@ -1,12 +1,12 @@
 #include "online/OnlineLounge_Layer.h"
 
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
-#include "menu/TopLayer.h"
 #include "online/LoungeRoomList.h"
 #include "online/OnlineLounge.h"
 #include "online/OnlineLoungeLayout.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

@@ -9,10 +9,10 @@
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "menu/ButtonManager.h"
-#include "menu/ButtonObject.h"
-#include "menu/MenuLayout.h"
 #include "online/OnlineLoungeModel.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/ButtonObject.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

@@ -5,10 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/DisconnectedNetwork.h"
-#include "menu/MenuSound.h"
+#include "services/GameSound.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
-#include "shell/GameSound.h"
+#include "widgets/MenuSound.h"
 
 namespace Kw::Scenes {
 

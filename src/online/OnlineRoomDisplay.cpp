@@ -1,7 +1,7 @@
 #include "online/OnlineRoomDisplay.h"
 
 #include "data/TextTable.h"
-#include "shell/InputMethodText.h"
+#include "services/InputMethodText.h"
 
 namespace Kw::Scenes {
 

@@ -4,17 +4,17 @@
 #include <functional>
 #include <utility>
 
+#include "base/TextConversion.h"
 #include "data/TextTable.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
 #include "menu/SelectLayer.h"
-#include "menu/TopLayer.h"
 #include "online/OnlineRoomDisplay.h"
-#include "rts/TextConversion.h"
+#include "services/GameSound.h"
 #include "session/SceneGameClient.h"
-#include "shell/GameSound.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 

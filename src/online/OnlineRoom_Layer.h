@@ -8,9 +8,9 @@
 #include "engine/Layer2D.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "menu/MenuLayout.h"
+#include "services/TextBox2D.h"
 #include "session/OnlineRoomModel.h"
-#include "shell/TextBox2D.h"
+#include "widgets/MenuLayout.h"
 
 namespace Kw::Scenes {
 

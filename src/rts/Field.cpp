@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "rts/Assert.h"
+#include "base/Assert.h"
 #include "rts/CellMath.h"
 
 namespace RTS {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rts/Assert.h"
+#include "base/Assert.h"
 #include "rts/CellMath.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"

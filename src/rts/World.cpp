@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "rts/Assert.h"
+#include "base/Assert.h"
 #include "rts/CellMath.h"
 #include "rts/RTSObject.h"
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 
 namespace KwM::Scenes {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Settings.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "session/SceneGameServer.h"
 
 namespace KwM::Scenes {

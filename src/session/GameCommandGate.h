@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "model/common/Command.h"
-#include "model/common/StageUserParameter.h"
+#include "model/command/Command.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace KwM::Scenes {
 

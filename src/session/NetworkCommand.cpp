@@ -4,8 +4,8 @@
 #include <span>
 #include <tuple>
 
-#include "rts/Assert.h"
-#include "rts/BinaryWriter.h"
+#include "base/Assert.h"
+#include "base/BinaryWriter.h"
 #include "session/NetworkCommands.h"
 #include "session/network/MessageReader.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "session/GameCommandBatch.h"
 #include "session/NetworkCommand.h"
 

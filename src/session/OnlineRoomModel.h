@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/common/ReferenceObject.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "session/NetworkCommands.h"
 
 namespace KwM::Scenes {

@@ -1,8 +1,8 @@
 #include "session/SWorldGame.h"
 
-#include "model/common/Stage.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
+#include "model/stage/Stage.h"
 
 namespace KwM::Scenes {
 

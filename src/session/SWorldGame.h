@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/common/Generator.h"
+#include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
 #include "session/SceneGameServer.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/client/World.h"
-#include "model/common/Stage.h"
-#include "model/common/StageCallback.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageCallback.h"
 #include "session/NetworkCommands.h"
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameServer.h"

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "Settings.h"
+#include "base/Assert.h"
+#include "base/TextConversion.h"
 #include "data/SaveData.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/KindTable.h"
-#include "rts/Assert.h"
-#include "rts/TextConversion.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/KindTable.h"
 #include "session/GameCommandGate.h"
 #include "session/MemberName.h"
 #include "session/NetworkCommands.h"

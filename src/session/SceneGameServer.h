@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 #include "model/common/ObjectType.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "session/NetworkCommand.h"
 #include "session/OnlineRoomModel.h"
 #include "session/ServerHandover.h"

@@ -7,7 +7,7 @@
 
 #include "data/PlayerSettings.h"
 #include "data/SaveData.h"
-#include "model/common/Generator.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Scenes {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Settings.h"
+#include "base/TextConversion.h"
 #include "data/CreditsTable.h"
 #include "data/OptionSettings.h"
 #include "data/ParameterTable.h"
@@ -17,10 +18,9 @@
 #include "engine/MessageBox.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "rts/TextConversion.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
-#include "shell/InputMethodHandlers.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
+#include "services/InputMethodHandlers.h"
 #include "shell/PlayerName.h"
 #include "shell/StageLoaders.h"
 #include "shell/StartupPaths.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextConversion.h"
 #include "data/FileBytes.h"
 #include "data/PlayerSettings.h"
-#include "rts/TextConversion.h"
 #include "session/MemberName.h"
 
 namespace {

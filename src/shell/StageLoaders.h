@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/common/StageCallback.h"
+#include "model/stage/StageCallback.h"
 
 // The loaders of the process's stage callback, reading the mounted data packages. A stage id or a
 // conversation name may come from a peer or a stage file: only ids and names that DataFileNames

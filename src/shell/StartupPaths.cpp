@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "Settings.h"
+#include "base/TextConversion.h"
 #include "data/OptionSettings.h"
 #include "data/PlayerNotices.h"
-#include "rts/TextConversion.h"
 
 namespace {
 

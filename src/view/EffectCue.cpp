@@ -6,7 +6,7 @@
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "model/client/World.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 #include "view/Effect.h"
 
 namespace Kw::Game {

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "model/client/Trap.h"
-#include "shell/GameSound.h"
+#include "services/GameSound.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
 #include "view/ViewNotification.h"

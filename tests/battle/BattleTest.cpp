@@ -11,7 +11,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
 #include "shell/StageLoaders.h"
 #include "view/FieldProjection.h"
 

@@ -17,11 +17,11 @@
 #include "engine/EngineTestSupport.h"
 #include "model/client/Player.h"
 #include "model/client/World.h"
-#include "model/common/StageCallback.h"
+#include "model/stage/StageCallback.h"
 #include "model/testing/StandInKinds.h"
+#include "services/GamepadState.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
-#include "shell/GamepadState.h"
 
 namespace Kw::Game::test {
 

@@ -4,7 +4,7 @@
 #include "OverlayTestSupport.h"
 #include "battle/BossCutin.h"
 #include "model/client/Enemy.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace Kw::Game::test {
 namespace {

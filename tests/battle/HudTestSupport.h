@@ -16,7 +16,7 @@
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/testing/LocalGame.h"
-#include "shell/GamepadState.h"
+#include "services/GamepadState.h"
 
 namespace Kw::Game::test {
 

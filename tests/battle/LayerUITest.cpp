@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "HudTestSupport.h"
+#include "base/TextConversion.h"
 #include "battle/ComboUI.h"
 #include "battle/DamageLife.h"
 #include "battle/HP_UI.h"
@@ -13,7 +14,6 @@
 #include "battle/MP_UI.h"
 #include "model/client/World.h"
 #include "model/testing/StandInKinds.h"
-#include "rts/TextConversion.h"
 
 namespace Kw::Game::test {
 namespace {

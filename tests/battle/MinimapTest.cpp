@@ -7,8 +7,8 @@
 #include "battle/Minimap.h"
 #include "model/client/Minimap.h"
 #include "model/client/World.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace Kw::Game::test {
 namespace {

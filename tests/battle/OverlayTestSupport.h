@@ -15,7 +15,7 @@
 #include "battle/LayerUI.h"
 #include "engine/Scene.h"
 #include "engine/core/Recorder.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/common/DataFileNames.h"
 
 namespace Kw::Game::test {

@@ -3,7 +3,7 @@
 
 #include "OverlayTestSupport.h"
 #include "battle/PauseLayer.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace Kw::Game::test {
 namespace {

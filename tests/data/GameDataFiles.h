@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/BinaryWriter.h"
 #include "data/FileBytes.h"
 #include "data/ParameterFile.h"
 #include "data/PlayerNotices.h"
 #include "data/StartupDataFiles.h"
-#include "rts/BinaryWriter.h"
 
 // Helpers shared by the game-data tests: the generated demo data and files in a scratch folder.
 namespace GameDataTest {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GameDataFiles.h"
+#include "base/TextConversion.h"
 #include "data/CreditsTable.h"
 #include "data/OptionMenuText.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
-#include "rts/TextConversion.h"
 
 using namespace GameDataTest;
 using TutorialSet = TextTable::TutorialSet;

@@ -12,9 +12,9 @@
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 #include "menu/FrontEndScenes.h"
+#include "services/GameSound.h"
+#include "services/GamepadState.h"
 #include "shell/GameShell.h"
-#include "shell/GameSound.h"
-#include "shell/GamepadState.h"
 #include "shell/ShellTestSupport.h"
 
 namespace MenuTest {

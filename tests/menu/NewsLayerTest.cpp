@@ -5,8 +5,8 @@
 #include "data/CreditsTable.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
-#include "menu/NewsLayer.h"
 #include "menu/Title.h"
+#include "widgets/NewsLayer.h"
 
 namespace MenuTest {
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "MenuTestSupport.h"
+#include "base/BinaryWriter.h"
 #include "data/FileBytes.h"
 #include "menu/OptionLayer.h"
-#include "rts/BinaryWriter.h"
 
 namespace MenuTest {
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "StageSelectTestSupport.h"
+#include "base/TextConversion.h"
 #include "data/TextTable.h"
 #include "menu/StageSelectModel.h"
-#include "model/common/Stage.h"
-#include "rts/TextConversion.h"
+#include "model/stage/Stage.h"
 
 namespace MenuTest {
 namespace {

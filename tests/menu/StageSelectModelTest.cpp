@@ -13,7 +13,7 @@
 #include "data/TextTable.h"
 #include "menu/StageSelectModel.h"
 #include "model/common/DataFileNames.h"
-#include "model/common/Stage.h"
+#include "model/stage/Stage.h"
 
 namespace MenuTest {
 namespace {

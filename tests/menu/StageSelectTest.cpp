@@ -4,13 +4,13 @@
 
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
+#include "base/TextConversion.h"
 #include "data/StageKey.h"
 #include "data/TextTable.h"
-#include "rts/TextConversion.h"
-#include "menu/NewsLayer.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
+#include "widgets/NewsLayer.h"
 
 namespace MenuTest {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ServerWorldFixtures.h"
+#include "base/BinaryWriter.h"
 #include "data/ParameterTable.h"
 #include "model/server/BulletParameter.h"
-#include "rts/BinaryWriter.h"
 
 namespace KwM::Game {
 namespace {

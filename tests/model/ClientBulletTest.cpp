@@ -2,7 +2,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "model/client/ClientRenderedBullet.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace KwM::Game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "ClientWorldFixtures.h"
 #include "model/client/Rand15.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

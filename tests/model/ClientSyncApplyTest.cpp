@@ -190,7 +190,7 @@ TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 }  // namespace
 }  // namespace KwM::Game
 
-#include "model/common/StageCallback.h"
+#include "model/stage/StageCallback.h"
 
 namespace KwM::Game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "model/client/Player.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/testing/ClientLink.h"
 #include "model/testing/StandInKinds.h"
 

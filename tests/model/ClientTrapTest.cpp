@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientWorldFixtures.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace KwM::Game {
 namespace {

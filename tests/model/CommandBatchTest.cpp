@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/common/CommandTable.h"
+#include "model/command/CommandTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/common/CommandWire.h"
+#include "model/command/CommandWire.h"
 
 namespace {
 

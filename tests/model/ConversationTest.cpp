@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "model/common/Conversation.h"
+#include "model/conversation/Conversation.h"
 
 namespace KwM::Game {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "data/StageKey.h"
 #include "enemy/HeadlessStage.h"
-#include "model/common/StageEventEnemy.h"
 #include "model/demo/StageScene.h"
+#include "model/stage/StageEventEnemy.h"
 
 namespace KwM::Game {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerWorldFixtures.h"
-#include "model/common/Generator.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "model/common/KindTable.h"
+#include "model/factory/KindTable.h"
 
 namespace KwM::Game {
 namespace {

@@ -7,8 +7,8 @@
 #include "data/StageResult.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
-#include "model/common/Generator.h"
 #include "model/demo/DemoKinds.h"
+#include "model/factory/Generator.h"
 #include "model/testing/LocalGame.h"
 
 namespace KwM::Game {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ServerWorldFixtures.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 
 namespace KwM::Game {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ServerWorldFixtures.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 
 namespace KwM::Game {
 namespace {

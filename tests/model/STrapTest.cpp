@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerWorldFixtures.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 
 namespace KwM::Game {
 namespace {

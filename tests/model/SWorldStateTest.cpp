@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SWorldTickFixtures.h"
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 
 namespace KwM::Game {
 namespace {

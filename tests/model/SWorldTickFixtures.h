@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ServerWorldFixtures.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
 

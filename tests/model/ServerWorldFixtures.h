@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "model/common/Generator.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 #include "model/server/ServerBullet.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 // Small server objects and stages for the world's tests: test-only kinds registered on a world's
 // factory, and stages drawn as text.

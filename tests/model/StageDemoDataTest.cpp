@@ -6,9 +6,9 @@
 #include <set>
 
 #include "data/ParameterTable.h"
-#include "model/common/Conversation.h"
 #include "model/common/DataFileNames.h"
-#include "model/common/Stage.h"
+#include "model/conversation/Conversation.h"
+#include "model/stage/Stage.h"
 
 namespace KwM::Game::Common {
 namespace {

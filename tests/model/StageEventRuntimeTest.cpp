@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "SWorldTickFixtures.h"
-#include "model/common/StageEventAddLevel.h"
-#include "model/common/StageEventAlert.h"
-#include "model/common/StageEventBossLoopEnd.h"
-#include "model/common/StageEventBossLoopStart.h"
-#include "model/common/StageEventEnemy.h"
-#include "model/common/StageEventLessThan.h"
-#include "model/common/StageEventWaveEnd.h"
-#include "model/common/StageEventWaveStart.h"
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
+#include "model/stage/StageEventAddLevel.h"
+#include "model/stage/StageEventAlert.h"
+#include "model/stage/StageEventBossLoopEnd.h"
+#include "model/stage/StageEventBossLoopStart.h"
+#include "model/stage/StageEventEnemy.h"
+#include "model/stage/StageEventLessThan.h"
+#include "model/stage/StageEventWaveEnd.h"
+#include "model/stage/StageEventWaveStart.h"
 
 namespace KwM::Game {
 namespace {

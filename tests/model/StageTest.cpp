@@ -5,11 +5,11 @@
 #include <map>
 
 #include "data/ParameterTable.h"
-#include "model/common/Stage.h"
-#include "model/common/StageEventAlert.h"
-#include "model/common/StageEventEnemy.h"
-#include "model/common/StageEventLessThan.h"
-#include "model/common/StageEventWaveEnd.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageEventAlert.h"
+#include "model/stage/StageEventEnemy.h"
+#include "model/stage/StageEventLessThan.h"
+#include "model/stage/StageEventWaveEnd.h"
 
 namespace KwM::Game::Common {
 namespace {

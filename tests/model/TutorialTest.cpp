@@ -9,7 +9,7 @@
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace KwM::Game {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Settings.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "session/GameCommandGate.h"
 #include "session/SceneGameServer.h"
 

@@ -9,8 +9,8 @@
 
 #include "data/SaveData.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SWorld.h"
 #include "session/testing/HostedRoom.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "session/NetworkCommands.h"
 
 namespace KwM::Scenes {

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 #include "session/network/RoomName.h"
 
 namespace Network {

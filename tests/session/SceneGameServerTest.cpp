@@ -6,9 +6,9 @@
 #include <optional>
 #include <thread>
 
-#include "session/NetworkCommands.h"
-#include "model/common/ClientCommands.h"
 #include "Settings.h"
+#include "model/command/ClientCommands.h"
+#include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
 
 namespace KwM::Scenes {

@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
 

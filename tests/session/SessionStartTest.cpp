@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "data/SaveData.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"

@@ -21,7 +21,7 @@
 #include "data/StartupDataFiles.h"
 #include "engine/Scene.h"
 #include "engine_core/ZipSurgery.h"
-#include "model/common/StageCallback.h"
+#include "model/stage/StageCallback.h"
 #include "shell/GameShell.h"
 #include "shell/StageLoaders.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "base/TextConversion.h"
 #include "data/PlayerNotices.h"
-#include "rts/TextConversion.h"
 #include "shell/StartupPaths.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ViewTestSupport.h"
 #include "model/client/Item.h"
 #include "model/client/Trap.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 #include "view/FieldProjection.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "SourceLines.h"
-#include "model/common/Conversation.h"
+#include "model/conversation/Conversation.h"
 
 namespace DemoData {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 
 namespace DemoData {
 

@@ -3,8 +3,8 @@
 
 #include "AssetSources.h"
 #include "AssetSteps.h"
+#include "base/TextConversion.h"
 #include "engine/core/impl/AssetFormats.h"
-#include "rts/TextConversion.h"
 
 namespace DemoData {
 

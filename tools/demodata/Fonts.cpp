@@ -2,9 +2,9 @@
 
 #include "AssetSources.h"
 #include "AssetSteps.h"
+#include "base/TextConversion.h"
 #include "data/FileBytes.h"
 #include "engine/core/impl/AssetFormats.h"
-#include "rts/TextConversion.h"
 
 namespace DemoData {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace DemoData {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace DemoData {
 

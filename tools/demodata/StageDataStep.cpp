@@ -5,8 +5,8 @@
 
 #include "ConversationSource.h"
 #include "StageSource.h"
-#include "model/common/Conversation.h"
-#include "model/common/Stage.h"
+#include "model/conversation/Conversation.h"
+#include "model/stage/Stage.h"
 
 namespace DemoData {
 

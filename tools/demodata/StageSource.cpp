@@ -3,10 +3,10 @@
 #include <map>
 
 #include "SourceFields.h"
-#include "model/common/StageEventAlert.h"
-#include "model/common/StageEventEnemy.h"
-#include "model/common/StageEventLessThan.h"
-#include "model/common/StageEventWaveEnd.h"
+#include "model/stage/StageEventAlert.h"
+#include "model/stage/StageEventEnemy.h"
+#include "model/stage/StageEventLessThan.h"
+#include "model/stage/StageEventWaveEnd.h"
 
 namespace DemoData {
 

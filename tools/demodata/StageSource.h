@@ -3,7 +3,7 @@
 #include <string>
 
 #include "SourceLines.h"
-#include "model/common/Stage.h"
+#include "model/stage/Stage.h"
 
 namespace DemoData {
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "base/TextConversion.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
 #include "battle/RowElement_UI.h"
@@ -21,7 +22,6 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "model/client/World.h"
-#include "rts/TextConversion.h"
 
 namespace PlayScript {
 

@@ -5,15 +5,15 @@
 
 #include "data/SaveData.h"
 #include "engine/Layer2D.h"
-#include "engine/TextObject2D.h"
 #include "engine/Scene.h"
-#include "menu/ButtonManager.h"
-#include "menu/MenuInput.h"
-#include "menu/MenuSound.h"
+#include "engine/TextObject2D.h"
 #include "menu/ReinforcePlayerLayer.h"
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
-#include "menu/TopLayer.h"
+#include "widgets/ButtonManager.h"
+#include "widgets/MenuInput.h"
+#include "widgets/MenuSound.h"
+#include "widgets/TopLayer.h"
 
 namespace PlayScript {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace PlayScript {
 

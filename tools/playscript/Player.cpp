@@ -14,6 +14,7 @@
 #include "EditScreensScene.h"
 #include "Settings.h"
 #include "TypedText.h"
+#include "base/TextConversion.h"
 #include "battle/Loading.h"
 #include "data/SaveData.h"
 #include "engine/Engine.h"
@@ -25,9 +26,8 @@
 #include "menu/FrontEndScenes.h"
 #include "menu/Logo.h"
 #include "menu/Title.h"
-#include "model/common/StageCallback.h"
-#include "rts/TextConversion.h"
-#include "shell/InputMethodHandlers.h"
+#include "model/stage/StageCallback.h"
+#include "services/InputMethodHandlers.h"
 
 namespace PlayScript {
 

@@ -12,10 +12,10 @@
 
 #include "ToolArguments.h"
 #include "data/StageKey.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/demo/StageScene.h"
+#include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"

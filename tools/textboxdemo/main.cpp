@@ -20,8 +20,8 @@
 #include "engine/Scene.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "shell/InputMethodHandlers.h"
-#include "shell/TextBox2D.h"
+#include "services/InputMethodHandlers.h"
+#include "services/TextBox2D.h"
 
 namespace {
 

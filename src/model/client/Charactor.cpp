@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Assert.h"
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
-#include "rts/Assert.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

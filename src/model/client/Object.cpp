@@ -1,7 +1,7 @@
 #include "model/client/Object.h"
 
+#include "base/Assert.h"
 #include "model/client/World.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 

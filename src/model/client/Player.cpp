@@ -9,8 +9,8 @@
 #include "model/client/TrapPlacement.h"
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

@@ -9,7 +9,7 @@
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
 #include "model/common/CollisionGroups.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace KwM::Game {
 

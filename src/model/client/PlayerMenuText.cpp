@@ -1,10 +1,10 @@
 #include <string>
 
+#include "base/TextConversion.h"
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
-#include "rts/TextConversion.h"
 
 namespace KwM::Game {
 namespace {

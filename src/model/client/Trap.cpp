@@ -1,8 +1,8 @@
 #include "model/client/Trap.h"
 
+#include "base/Assert.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "rts/Assert.h"
+#include "model/command/ClientCommands.h"
 
 namespace KwM::Game {
 namespace {

@@ -6,7 +6,7 @@
 #include "model/client/AimGuide.h"
 #include "model/client/HPObject.h"
 #include "model/client/VanishingProperty.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
 
 namespace KwM::Game {

@@ -6,7 +6,7 @@
 #include "data/StageKey.h"
 #include "data/TextTable.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 
 namespace KwM::Game {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Assert.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "model/client/Charactor.h"
@@ -10,8 +11,7 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
-#include "model/common/Generator.h"
-#include "rts/Assert.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

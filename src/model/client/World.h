@@ -10,14 +10,14 @@
 
 #include "data/StageResult.h"
 #include "model/client/Rand15.h"
-#include "model/common/Command.h"
-#include "model/common/Conversation.h"
+#include "model/command/Command.h"
 #include "model/common/FieldStore.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/conversation/Conversation.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
 #include "rts/World.h"
 

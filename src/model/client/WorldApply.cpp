@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "model/client/ClientBullet.h"
 #include "model/client/ClientRenderedBullet.h"
@@ -14,11 +15,10 @@
 #include "model/client/Trap.h"
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
-#include "model/common/Generator.h"
-#include "model/common/ServerCommands.h"
-#include "model/common/StageCallback.h"
-#include "model/common/StageEventEnemy.h"
-#include "rts/TextConversion.h"
+#include "model/command/ServerCommands.h"
+#include "model/factory/Generator.h"
+#include "model/stage/StageCallback.h"
+#include "model/stage/StageEventEnemy.h"
 
 namespace KwM::Game {
 namespace {

@@ -1,7 +1,7 @@
+#include "base/Assert.h"
 #include "model/client/Charactor.h"
 #include "model/client/Object.h"
 #include "model/client/World.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 

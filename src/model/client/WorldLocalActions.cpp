@@ -10,9 +10,9 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

@@ -1,7 +1,7 @@
 #include "model/common/DataFileNames.h"
 
+#include "base/TextConversion.h"
 #include "data/StageKey.h"
-#include "rts/TextConversion.h"
 
 namespace KwM::Game::Common {
 

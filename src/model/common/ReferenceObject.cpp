@@ -1,6 +1,6 @@
 #include "model/common/ReferenceObject.h"
 
-#include "rts/Assert.h"
+#include "base/Assert.h"
 
 namespace KwM {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SWorld.h"
 #include "model/server/ServerBullet.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/common/StageUserParameter.h"
 #include "model/enemy/ServerEnemy.h"
 #include "model/server/SCharactorAffecter.h"
 #include "model/server/ServerBullet.h"
+#include "model/stage/StageUserParameter.h"
 
 // The units the summoner traps set on the field, in the server world. A summoner makes them with
 // the levels of its slot (the decoy also with its player's upgrades) and gives them their side; the

@@ -1,7 +1,7 @@
 #include "model/player/HeroineKinds.h"
 
-#include "model/common/Generator.h"
 #include "model/enemy/ClientEnemyAmbrin.h"
+#include "model/factory/Generator.h"
 #include "model/player/ClientPlayerDunwick.h"
 #include "model/player/ClientPlayerKestrin.h"
 #include "model/player/ClientPlayerOriwen.h"
@@ -21,10 +21,6 @@
 #include "model/player/PlayerTurnell.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/PlayerZelphine.h"
-#include "model/player/ServerPlayerDunwick.h"
-#include "model/player/ServerPlayerKestrin.h"
-#include "model/player/ServerPlayerOriwen.h"
-#include "model/player/ServerSelvane.h"
 #include "model/player/SPlayerAshve.h"
 #include "model/player/SPlayerBraskor.h"
 #include "model/player/SPlayerDorvelle.h"
@@ -39,6 +35,10 @@
 #include "model/player/SPlayerTurnell.h"
 #include "model/player/SPlayerVostrine.h"
 #include "model/player/SPlayerZelphine.h"
+#include "model/player/ServerPlayerDunwick.h"
+#include "model/player/ServerPlayerKestrin.h"
+#include "model/player/ServerPlayerOriwen.h"
+#include "model/player/ServerSelvane.h"
 
 namespace KwM::Player {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/common/ServerCommands.h"
+#include "base/Assert.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SWorld.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 namespace {

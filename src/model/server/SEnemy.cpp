@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/common/ServerCommands.h"
+#include "base/Assert.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SWorld.h"
-#include "rts/Assert.h"
 #include "rts/CellMath.h"
 #include "rts/PathRequest.h"
 #include "rts/World.h"

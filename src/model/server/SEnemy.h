@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
-#include "model/common/EnemyParameter.h"
 #include "model/common/ReferenceObject.h"
-#include "model/common/Stage.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SCharactor.h"
+#include "model/stage/EnemyParameter.h"
+#include "model/stage/Stage.h"
 #include "rts/PathRequest.h"
 
 namespace KwM::Game {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
 

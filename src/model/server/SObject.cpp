@@ -1,7 +1,7 @@
 #include "model/server/SObject.h"
 
+#include "base/Assert.h"
 #include "model/server/SWorld.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 

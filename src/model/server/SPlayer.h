@@ -6,10 +6,10 @@
 
 #include "model/common/CollisionGroups.h"
 #include "model/common/ReferenceObject.h"
-#include "model/common/StageUserParameter.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SCharactor.h"
 #include "model/server/ServerBullet.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace KwM::Game {
 

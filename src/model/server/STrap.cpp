@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/common/ServerCommands.h"
+#include "base/Assert.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "model/common/DamageInfo.h"
-#include "model/common/StageUserParameter.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SHPObject.h"
 #include "model/server/STrapAffecter.h"
+#include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
 
 namespace KwM::Game {

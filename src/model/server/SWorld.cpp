@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <random>
 
-#include "model/common/Generator.h"
+#include "base/Assert.h"
+#include "model/factory/Generator.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 namespace {

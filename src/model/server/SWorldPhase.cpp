@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"

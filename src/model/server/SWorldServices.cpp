@@ -2,13 +2,13 @@
 #include <cmath>
 #include <limits>
 
-#include "model/common/ServerCommands.h"
+#include "base/Assert.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
-#include "rts/Assert.h"
 
 namespace KwM::Game {
 namespace {

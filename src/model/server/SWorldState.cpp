@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/BinaryReader.h"
+#include "base/BinaryWriter.h"
 #include "data/FileBytes.h"
-#include "model/common/Generator.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
+#include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
-#include "model/server/SPlayer.h"
 #include "model/server/SItem.h"
+#include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
-#include "model/server/ServerBullet.h"
 #include "model/server/SWorld.h"
-#include "rts/BinaryReader.h"
-#include "rts/BinaryWriter.h"
+#include "model/server/ServerBullet.h"
 
 namespace KwM::Game {
 namespace {

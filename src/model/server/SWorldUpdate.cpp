@@ -6,13 +6,13 @@
 #include <vector>
 #include <cmath>
 
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
+#include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
-#include "model/server/SPlayer.h"
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SMagicCircleBullet.h"
+#include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 

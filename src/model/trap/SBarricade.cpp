@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/common/Stage.h"
 #include "model/server/SWorld.h"
+#include "model/stage/Stage.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {

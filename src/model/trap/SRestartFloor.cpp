@@ -1,6 +1,6 @@
 #include "model/trap/SRestartFloor.h"
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapReinforcement.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/common/StageUserParameter.h"
 #include "model/server/STrap.h"
+#include "model/stage/StageUserParameter.h"
 
 // The summoner traps in the server world (kinds 7 to 10): bought like traps, they never enter the
 // world themselves. The world asks the bought trap for its unit, made with the levels of the

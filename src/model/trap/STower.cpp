@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapEffects.h"

@@ -1,6 +1,6 @@
 #include "model/trap/SWarpFloor.h"
 
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Trap {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "model/client/Trap.h"
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 
 // The summoner traps on the clients (kinds 7 to 10): bought like traps, but what the server places
 // is their unit, never the trap. The client's trap serves the placement test and the HUD, so it

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 
 // How the traps grow with the placing player's levels: the three levels of the trap's slot and the
 // player's common upgrades. The formulas compute in double precision and truncate toward zero

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "rts/BinaryWriter.h"
+#include "base/BinaryWriter.h"
 #include "session/network/MessageReader.h"
 #include "session/network/NativeSocket.h"
 

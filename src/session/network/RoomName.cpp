@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "rts/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace Network {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 
 namespace KwM::Game::Demo {

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "model/common/Stage.h"
 #include "model/demo/StageScene.h"
+#include "model/stage/Stage.h"
 
 namespace KwM::Game::Demo {
 

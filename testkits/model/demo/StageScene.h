@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "model/common/Command.h"
-#include "model/common/Stage.h"
-#include "model/common/StageUserParameter.h"
+#include "model/command/Command.h"
 #include "model/server/SWorld.h"
+#include "model/stage/Stage.h"
+#include "model/stage/StageUserParameter.h"
 
 // A server world over a stage, driven as the server session drives it, for headless runs, tests
 // and benchmarks.

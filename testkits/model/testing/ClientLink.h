@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/client/World.h"
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 
 namespace KwM::Game::Testing {
 

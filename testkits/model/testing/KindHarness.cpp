@@ -2,13 +2,13 @@
 
 #include <set>
 
+#include "base/Assert.h"
+#include "base/BinaryWriter.h"
 #include "data/ParameterTable.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
-#include "rts/Assert.h"
-#include "rts/BinaryWriter.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game::Testing {
 namespace {

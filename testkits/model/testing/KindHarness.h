@@ -9,12 +9,12 @@
 
 #include "model/client/ClientBaseBullet.h"
 #include "model/client/Player.h"
-#include "model/common/EnemyParameter.h"
-#include "model/common/Stage.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
 #include "model/server/STrap.h"
 #include "model/server/ServerBullet.h"
+#include "model/stage/EnemyParameter.h"
+#include "model/stage/Stage.h"
 #include "model/testing/LocalGame.h"
 
 namespace KwM::Game::Testing {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "model/common/Generator.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game::Testing {
 namespace {

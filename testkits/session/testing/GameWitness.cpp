@@ -1,7 +1,7 @@
 #include "session/testing/GameWitness.h"
 
 #include "model/client/World.h"
-#include "model/common/ServerCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/server/SWorld.h"
 #include "session/NetworkCommands.h"
 #include "session/SWorldGame.h"

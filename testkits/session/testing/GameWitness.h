@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "session/SceneGameServer.h"
 
 namespace KwM::Game {

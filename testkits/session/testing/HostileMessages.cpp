@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/common/CommandTable.h"
+#include "model/command/CommandTable.h"
 #include "session/NetworkCommands.h"
 
 namespace KwM::Scenes::Testing {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/common/Command.h"
+#include "model/command/Command.h"
 #include "session/NetworkCommand.h"
 
 namespace KwM::Scenes::Testing {

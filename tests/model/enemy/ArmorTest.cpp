@@ -6,7 +6,7 @@
 
 #include "TroopHarness.h"
 #include "model/client/ClientBullet.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/enemy/EnemyArmors.h"
 #include "model/enemy/EnemyShot.h"
 #include "model/enemy/SEnemyArmors.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BossHarness.h"
-#include "model/common/Generator.h"
 #include "model/enemy/EnemyBosses.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyFairies.h"
+#include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {

@@ -6,7 +6,7 @@
 
 #include "FairyHarness.h"
 #include "model/client/Enemy.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/enemy/EnemyFairies.h"
 #include "model/server/SWorld.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "FairyHarness.h"
-#include "model/common/Generator.h"
 #include "model/enemy/ArmedBullet.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/KnockBackBullet.h"
 #include "model/enemy/LingeringBullet.h"
 #include "model/enemy/ServerEnemy.h"
+#include "model/factory/Generator.h"
 #include "model/testing/StandInKinds.h"
 
 namespace KwM::Game {

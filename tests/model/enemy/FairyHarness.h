@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/client/ClientBullet.h"
-#include "model/common/EnemyParameter.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/player/PlayerTavel.h"
+#include "model/stage/EnemyParameter.h"
 #include "model/testing/KindHarness.h"
 
 // The fairies through the kind harness, on the demo data with the values their tests count on

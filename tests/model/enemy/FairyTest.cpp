@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FairyHarness.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/enemy/EnemyFairies.h"
 #include "model/enemy/SEnemyFairies.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/demo/StageScene.h"
 
 namespace KwM::Game::Testing {

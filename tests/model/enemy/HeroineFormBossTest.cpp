@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BossHarness.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/enemy/EnemyVostrine.h"
 #include "model/enemy/SEnemyBosses.h"

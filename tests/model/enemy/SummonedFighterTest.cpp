@@ -6,10 +6,10 @@
 #include <string>
 
 #include "TroopHarness.h"
-#include "model/common/Generator.h"
 #include "model/enemy/SEnemyCorvaleDoll.h"
 #include "model/enemy/SEnemyTrapUnits.h"
 #include "model/enemy/SEnemyZombieFairy.h"
+#include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {

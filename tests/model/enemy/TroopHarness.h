@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/common/EnemyParameter.h"
 #include "model/common/ReferenceObject.h"
 #include "model/player/PlayerTavel.h"
 #include "model/server/SWorld.h"
+#include "model/stage/EnemyParameter.h"
 #include "model/testing/KindHarness.h"
 
 // The armoured troops, stunners, trap units and summoned fighters through the kind harness, on the

@@ -7,9 +7,9 @@
 
 #include "TroopHarness.h"
 #include "model/client/ClientBullet.h"
-#include "model/common/Generator.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/SEnemyZombieFairy.h"
+#include "model/factory/Generator.h"
 #include "model/testing/StandInKinds.h"
 #include "model/trap/SSummonerTraps.h"
 #include "model/trap/SummonerTraps.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "BossHarness.h"
-#include "model/common/Generator.h"
 #include "model/enemy/EnemyFenlo.h"
 #include "model/enemy/EnemyTavel.h"
 #include "model/enemy/SEnemyArmors.h"
@@ -22,6 +21,7 @@
 #include "model/enemy/SEnemyPemmel.h"
 #include "model/enemy/SEnemyTavel.h"
 #include "model/enemy/SEnemyZelphine.h"
+#include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TavelHarness.h"
-#include "model/common/ClientCommands.h"
-#include "model/common/Generator.h"
+#include "model/command/ClientCommands.h"
+#include "model/factory/Generator.h"
 #include "model/player/PlayerTavel.h"
 
 // What every heroine kind has in common, shown with Tavel: the factories, the normal burst's

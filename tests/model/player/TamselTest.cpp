@@ -8,10 +8,10 @@
 
 #include "SkillTotals.h"
 #include "Summons.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
+#include "model/enemy/SEnemyZombieFairy.h"
 #include "model/player/PlayerTamsel.h"
 #include "model/player/SPlayerTamsel.h"
-#include "model/enemy/SEnemyZombieFairy.h"
 
 namespace KwM::Game {
 namespace {

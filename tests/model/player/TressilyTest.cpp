@@ -8,7 +8,7 @@
 
 #include "SkillTotals.h"
 #include "model/client/World.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/player/PlayerTressily.h"
 #include "model/player/SPlayerTressily.h"
 

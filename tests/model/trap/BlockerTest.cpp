@@ -4,8 +4,8 @@
 
 #include "FloorFixture.h"
 #include "model/client/Trap.h"
-#include "model/common/Generator.h"
-#include "model/common/Stage.h"
+#include "model/factory/Generator.h"
+#include "model/stage/Stage.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SNatureStone.h"
 

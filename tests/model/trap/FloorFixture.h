@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/common/StageUserParameter.h"
+#include "model/stage/StageUserParameter.h"
 #include "model/testing/KindHarness.h"
 
 // The floors through the kind harness: one player on the demo values, whose first trap slot holds

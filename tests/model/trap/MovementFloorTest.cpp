@@ -10,7 +10,7 @@
 #include "data/SaveData.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
-#include "model/common/Generator.h"
+#include "model/factory/Generator.h"
 #include "model/trap/SBlowOffFloor.h"
 #include "model/trap/SRestartFloor.h"
 #include "model/trap/SWarpFloor.h"

@@ -6,7 +6,7 @@
 
 #include "FloorFixture.h"
 #include "model/client/Trap.h"
-#include "model/common/ClientCommands.h"
+#include "model/command/ClientCommands.h"
 #include "model/trap/SAttackingFloor.h"
 #include "model/trap/SDebuffFloor.h"
 #include "model/trap/SDoTFloor.h"

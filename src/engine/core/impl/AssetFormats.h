@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/BinaryWriter.h"
 #include "engine/core/Types.h"
-#include "rts/BinaryWriter.h"
 
 // Our own asset formats (described in docs/formats.md). Each has a Read that refuses anything
 // malformed (nullopt) and a Write used by the demo data generator, so the two cannot drift.

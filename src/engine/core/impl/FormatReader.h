@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rts/BinaryReader.h"
+#include "base/BinaryReader.h"
 
 namespace eng::core {
 

@@ -1,0 +1,131 @@
+#include "widgets/ButtonObject.h"
+
+#include "engine/Engine.h"
+#include "engine/Layer2D.h"
+#include "services/GameSound.h"
+#include "services/InputDirection.h"
+#include "widgets/TopLayer.h"
+
+namespace Kw::Scenes {
+
+namespace {
+
+using eng::core::ButtonState;
+
+void Run(const ButtonObject::Callback& callback)
+{
+    if (callback) {
+        callback();
+    }
+}
+
+bool Pushed(ButtonState state)
+{
+    return state == ButtonState::Push;
+}
+
+}  // namespace
+
+void ButtonObject::SetUp()
+{
+    ShowLook(normalTexture, normalColor);
+}
+
+void ButtonObject::ShowLook(const std::shared_ptr<eng::Texture2D>& texture, eng::Color color)
+{
+    SetTexture(texture);
+    SetColor(color);
+}
+
+void ButtonObject::Select()
+{
+    if (selected_) {
+        return;
+    }
+    ShowLook(selectedTexture, selectedColor);
+    if (cursorSound) {
+        PlaySE(cursorSound, 1.0f);
+    }
+    selected_ = true;
+    Run(onSelect);
+}
+
+void ButtonObject::Deselect()
+{
+    if (!selected_) {
+        return;
+    }
+    ShowLook(normalTexture, normalColor);
+    selected_ = false;
+    Run(onDeselect);
+}
+
+void ButtonObject::Push()
+{
+    if (enabled && GetIsDrawn()) {
+        Run(onPush);
+    }
+}
+
+void ButtonObject::PushSecondary()
+{
+    if (enabled && GetIsDrawn()) {
+        Run(onPushSecondary);
+    }
+}
+
+eng::Vector2DF ButtonObject::GetButtonSize() const
+{
+    const auto& texture = selectedTexture ? selectedTexture : normalTexture;
+    if (!texture) {
+        return {};
+    }
+    const auto size = texture->GetSize();
+    return {static_cast<float>(size.X), static_cast<float>(size.Y)};
+}
+
+bool ButtonObject::IsHovered() const
+{
+    const auto layer = GetLayer();
+    if (!enabled || layer == nullptr || !IsTopLayer(*layer)) {
+        return false;
+    }
+    const auto position = GetPosition();
+    const auto size = GetButtonSize();
+    const auto mouse = GetScaledMousePosition();
+    return position.X < mouse.X && mouse.X < position.X + size.X && position.Y < mouse.Y &&
+           mouse.Y < position.Y + size.Y;
+}
+
+// A click pushes before it selects, so a click on a button that was not selected yet pushes it
+// and then plays the cursor sound.
+void ButtonObject::OnUpdate()
+{
+    if (!IsHovered()) {
+        Deselect();
+        return;
+    }
+    if (const auto* mouse = eng::Engine::GetMouse()) {
+        if (Pushed(mouse->GetLeftButton())) {
+            Push();
+        }
+        if (Pushed(mouse->GetRightButton())) {
+            PushSecondary();
+        }
+    }
+    Select();
+}
+
+std::shared_ptr<ButtonObject> MakeButtonObject()
+{
+    return std::make_shared<ButtonObject>();
+}
+
+void MoveCursorToCenter(const ButtonObject& button)
+{
+    if (auto* mouse = eng::Engine::GetMouse()) {
+        mouse->SetPosition(eng::Add(button.GetPosition(), eng::Scale(button.GetButtonSize(), 0.5f)));
+    }
+}
+
+}  // namespace Kw::Scenes

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "layout/IncludeChecker.h"
+#include "layout/LayoutTable.h"
+
+namespace {
+
+// The real tree against its own table.
+TEST(LayoutTest, EveryIncludeOfTheTreeKeepsToTheLayoutTable)
+{
+    const std::filesystem::path top = KW_SOURCE_DIR;
+    const Layout::LayoutTable table = Layout::LayoutTable::Read(top / "docs/DEVELOPING.md");
+    EXPECT_EQ(table.Problems(), std::vector<std::string>{});
+    ASSERT_GT(table.Floors().size(), 10u);
+    EXPECT_EQ(Layout::IncludeChecker(top, table).Check(), std::vector<std::string>{});
+}
+
+constexpr const char* kFixtureTable = R"(# Developing
+
+Some words first.
+
+## Layout of the code
+
+| folder | what it holds | may use |
+|---|---|---|
+| `src/Settings.h` | the values | — (every floor may read it) |
+| `src/base/` | the bytes | — |
+| `src/rts/` | the grid, a \| in its words | base |
+| `src/model/common/` | shared definitions | base |
+| `src/model/server/` | the server world | base, model/common, `model/factory/Generator.h` (its factory) |
+| `src/model/factory/` | the factory | model |
+| `src/game/` | the game | rts, model |
+| `tests/` | the tests | everything earlier in the table |
+
+Words after the table.
+)";
+
+// A small tree with one file a floor; each case plants one more file and checks what is found.
+class LayoutFixtureTest : public testing::Test {
+protected:
+    LayoutFixtureTest() : top_(std::filesystem::temp_directory_path() / ("layout_test_" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(top_);
+        Write("docs/DEVELOPING.md", kFixtureTable);
+        for (const char* file : {"src/Settings.h", "src/base/Bytes.h", "src/rts/Grid.h", "src/model/common/Ref.h",
+                                 "src/model/server/SWorld.h", "src/model/factory/Generator.h",
+                                 "src/model/factory/KindTable.h", "src/game/Game.h", "tests/Support.h"}) {
+            Write(file, "#pragma once\n");
+        }
+    }
+    ~LayoutFixtureTest() override { std::filesystem::remove_all(top_); }
+
+    void Write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories((top_ / path).parent_path());
+        std::ofstream(top_ / path) << text;
+    }
+
+    std::vector<std::string> Check()
+    {
+        const Layout::LayoutTable table = Layout::LayoutTable::Read(top_ / "docs/DEVELOPING.md");
+        EXPECT_EQ(table.Problems(), std::vector<std::string>{});
+        return Layout::IncludeChecker(top_, table).Check();
+    }
+
+    std::filesystem::path top_;
+};
+
+TEST_F(LayoutFixtureTest, TheTreeAsLaidOutPasses)
+{
+    EXPECT_EQ(Check(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutFixtureTest, AnIncludeOutsideTheRowsMayUseColumnFailsWithFileLineAndInclude)
+{
+    struct Case {
+        const char* file;
+        const char* include;
+        const char* failure;  // empty when the include is allowed
+    };
+    const Case cases[] = {
+        {"src/rts/Planted.cpp", "base/Bytes.h", ""},
+        {"src/base/Planted.cpp", "rts/Grid.h",
+         "src/base/Planted.cpp:2: #include \"rts/Grid.h\" reaches rts, which base may not use"},
+        {"src/base/Planted.cpp", "Settings.h", ""},
+        {"src/base/Planted.cpp", "Bytes.h", ""},
+        {"src/base/Planted.cpp", "generated/Version.h", ""},
+        {"src/rts/Planted.cpp", "model/common/Ref.h",
+         "src/rts/Planted.cpp:2: #include \"model/common/Ref.h\" reaches model/common, which rts may not use"},
+        {"src/game/Planted.cpp", "model/server/SWorld.h", ""},
+        {"src/game/Planted.cpp", "base/Bytes.h",
+         "src/game/Planted.cpp:2: #include \"base/Bytes.h\" reaches base, which game may not use"},
+        {"src/model/server/Planted.cpp", "model/factory/Generator.h", ""},
+        {"src/model/server/Planted.cpp", "model/factory/KindTable.h",
+         "src/model/server/Planted.cpp:2: #include \"model/factory/KindTable.h\" reaches model/factory, which "
+         "model/server may not use"},
+        {"src/model/server/Planted.cpp", "../common/Ref.h", ""},
+        {"tests/Planted.cpp", "game/Game.h", ""},
+        {"src/game/Planted.cpp", "Support.h",
+         "src/game/Planted.cpp:2: #include \"Support.h\" reaches tests, which game may not use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
+        Write(c.file, std::string("// planted\n#include \"") + c.include + "\"\n");
+        const std::vector<std::string> expected =
+            *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{};
+        EXPECT_EQ(Check(), expected);
+        std::filesystem::remove(top_ / c.file);
+    }
+}
+
+TEST(LayoutTableTest, ANameOfTheMayUseColumnThatIsNoFloorIsAProblem)
+{
+    const Layout::LayoutTable table = Layout::LayoutTable::Parse(
+        "## Layout of the code\n\n| folder | what | may use |\n|---|---|---|\n| `src/base/` | bytes | — |\n"
+        "| `src/rts/` | grid | base, bsae |\n");
+    ASSERT_EQ(table.Floors().size(), 2u);
+    EXPECT_EQ(table.Problems(),
+              std::vector<std::string>{"the row of src/rts may use \"bsae\", which is no floor of the table"});
+}
+
+TEST(LayoutTableTest, ATextWithoutTheTableIsAProblem)
+{
+    EXPECT_EQ(Layout::LayoutTable::Parse("# Developing\n\nNo layout here.\n").Problems(),
+              std::vector<std::string>{"no table under \"## Layout of the code\""});
+}
+
+}  // namespace
