@@ -80,9 +80,14 @@ bool MenuLayout::TellIfUnread(eng::Layer2D& layer, std::function<void()> leave) 
     }
     auto message = ShowMessageLayer();
     message->message = RTS::ReplaceAll(kUnreadText, u"#", unread_);
-    // Leaving is the player's answer to the message, not what a scene going away with it asks for.
-    message->onClose = [message = std::weak_ptr(message), leave = std::move(leave)] {
-        if (const auto closed = message.lock(); closed && closed->ClosedByPlayer()) {
+    // Leaving is the player's answer to the message, not what a scene going away with it asks for;
+    // nor is there anything to leave once the screen is gone, as when the key that closes the
+    // message also closed the screen in the same frame.
+    const std::weak_ptr screen = std::static_pointer_cast<eng::Layer2D>(layer.weak_from_this().lock());
+    message->onClose = [message = std::weak_ptr(message), screen, leave = std::move(leave)] {
+        const auto closed = message.lock();
+        const auto opener = screen.lock();
+        if (closed && closed->ClosedByPlayer() && opener && opener->GetIsAlive()) {
             leave();
         }
     };

@@ -36,9 +36,9 @@ public:
     bool Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter = {},
               const PictureHook& afterPicture = {});
     // When a file could not be read, a screen built from the rest may have nothing to press: tells
-    // the player which file, in a message box over the scene of `layer`, and runs `leave` once it
-    // is closed (the screen's way back, or the end of the game where there is none). False when
-    // every file was read.
+    // the player which file, in a message box over the scene of `layer`, and runs `leave` once the
+    // player closes it while `layer` is still in use (the screen's way back, or the end of the game
+    // where there is none). False when every file was read.
     bool TellIfUnread(eng::Layer2D& layer, std::function<void()> leave) const;
     // Button faces read later whose element name is empty join the button of this name.
     void SetUnnamedButton(std::u16string name) { unnamedButton_ = std::move(name); }
