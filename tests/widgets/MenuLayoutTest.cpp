@@ -1,6 +1,6 @@
 // The message a screen shows when one of its layout files cannot be read.
-#include "MenuTestSupport.h"
-#include "menu/MenuLayout.h"
+#include "menu/MenuTestSupport.h"
+#include "widgets/MenuLayout.h"
 
 namespace MenuTest {
 namespace {
