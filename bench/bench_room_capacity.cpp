@@ -35,6 +35,7 @@
 // (after_mb).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -57,6 +58,7 @@
 
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
+#include "cloud/common/MemoryManagement.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
@@ -184,6 +186,10 @@ private:
     [[noreturn]] static void Serve(int toParent, int fromParent)
     {
         ::setsid();
+        // The fork inherits what earlier repetitions' clients freed in this process, in the pooled
+        // allocator and the heap: given back, the resident memory measured is the service's own.
+        Cloud::Common::MemoryManagement::trim();
+        ::malloc_trim(0);
         KeepToCores(true);
         {
             RoomService service;
