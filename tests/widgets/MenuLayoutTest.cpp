@@ -33,8 +33,9 @@ TEST_F(MenuLayoutTest, ClosingTheUnreadMessageLeavesOnlyAScreenStillInUse)
         int leaves = 0;
         EXPECT_TRUE(layout.TellIfUnread(*screen, [&leaves] { ++leaves; }));
         Frame();
-        EXPECT_TRUE(IsDrawn(u"画面のデータ「UI/NoSuchLayout.aip」を読み込めませんでした。\n"
-                            u"データパッケージが壊れている可能性があります。"));
+        EXPECT_TRUE(
+            IsDrawn(u"画面のデータ「UI/NoSuchLayout.aip」を読み込めませんでした。\n"
+                    u"データパッケージが壊れている可能性があります。"));
         if (c.disposedBeforeTheFrame) {
             screen->Dispose();
             Frame();
