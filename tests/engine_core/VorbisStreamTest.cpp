@@ -103,9 +103,10 @@ TEST(VorbisStreamTest, ADamagedStreamEndsOrLoopsOnWhatCanBeDecoded)
     }
     EXPECT_TRUE(heard);
 
-    // A file cut inside its headers is not streamed.
+    // A file cut inside its headers is not streamed, nor is an empty one.
     bytes.resize(2000);
     EXPECT_EQ(Stream(bytes), nullptr);
+    EXPECT_EQ(Stream({}), nullptr);
 }
 
 // Music and voices are loaded without decompression: an Ogg Vorbis file then stays as its bytes

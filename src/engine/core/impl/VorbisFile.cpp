@@ -36,7 +36,8 @@ size_t VorbisFile::ReadBytes(void* target, size_t size, size_t count, void* self
     auto* file = static_cast<VorbisFile*>(self);
     const size_t wanted = size * count;
     const size_t available = std::min(wanted, file->bytes_.size() - file->position_);
-    std::memcpy(target, file->bytes_.data() + file->position_, available);
+    // An empty file has no bytes to copy from at all.
+    if (available > 0) std::memcpy(target, file->bytes_.data() + file->position_, available);
     file->position_ += available;
     return size == 0 ? 0 : available / size;
 }
