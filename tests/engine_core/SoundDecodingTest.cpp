@@ -57,6 +57,8 @@ TEST(SoundDecodingTest, DataChunkIsClippedToTheFile)
     EXPECT_NEAR(pcm->Seconds(), 0.01f, 0.001f);
 
     EXPECT_EQ(DecodeSound(Wav(1, 1, 44100, 16, 0), "empty.wav"), nullptr);
+    // Less than one frame of 16-bit stereo.
+    EXPECT_EQ(DecodeSound(test::WavFile(1, 2, 44100, 16, std::vector<uint8_t>(3, 0)), "part.wav"), nullptr);
     EXPECT_EQ(DecodeSound(test::Bytes(std::string("RIFF\x04\0\0\0WAVE", 12)), "short.wav"), nullptr);
     EXPECT_EQ(DecodeSound(test::Bytes("OggS and then nothing"), "bad.ogg"), nullptr);
 }

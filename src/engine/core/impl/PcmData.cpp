@@ -17,6 +17,8 @@ namespace {
 // sample going to both sides.
 void AppendS16(const uint8_t* data, size_t frames, int channels, std::vector<int16_t>& samples)
 {
+    // Nothing decoded: an empty vector has no buffer to copy into.
+    if (frames == 0) return;
     const size_t at = samples.size();
     samples.resize(at + frames * PcmData::kChannels);
     if (channels == PcmData::kChannels) {
