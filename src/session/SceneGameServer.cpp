@@ -211,7 +211,9 @@ void SceneGameServer::Release(int32_t memberId, const char* why)
 void SceneGameServer::LetGoUnproven()
 {
     // A newcomer sends its setup as it enters: one that has given none the game can be played with
-    // within the setup time only holds a place.
+    // within the setup time only holds a place. Only a room that lets members go has newcomers to
+    // watch, and most ticks have none.
+    if (unproven.empty()) return;
     const int64_t now = clock->NowMicroseconds();
     std::vector<int32_t> late;
     std::erase_if(unproven, [&](const std::pair<const int32_t, int64_t>& newcomer) {
@@ -469,7 +471,7 @@ void SceneGameServer::Tick()
 
 void SceneGameServer::Step()
 {
-    if (options.releasesMembers) LetGoUnproven();
+    LetGoUnproven();
     switch (state) {
     case kLobby:
         StepLobby();
