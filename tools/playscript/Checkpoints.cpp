@@ -12,6 +12,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "MarkerCheck.h"
 #include "base/TextConversion.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
@@ -178,6 +179,8 @@ void Checkpoints::AfterFrame(double seconds, bool goesOn)
         }
     }
     recorder->ClearSounds();
+    lines_.Record(goesOn ? dynamic_cast<Kw::Game::Battle*>(eng::Engine::GetCurrentScene().get()) : nullptr,
+                  recorder->GetDraws());
     closed_ = !goesOn;
 }
 
@@ -293,6 +296,16 @@ std::string Checkpoints::Layout(const Line&)
         problem += (problem.empty() ? "" : "; ") + fault;
     }
     return problem;
+}
+
+std::string Checkpoints::Marker(const Line& line)
+{
+    return MarkerMisplaced(eng::Engine::GetCore()->GetRecorder()->GetDraws(), line.words);
+}
+
+std::string Checkpoints::LinesSeen(const Line& line)
+{
+    return lines_.Unseen(ParseInt(line.words[0]).value_or(0));
 }
 
 std::string Checkpoints::Shot(const Line& line)
