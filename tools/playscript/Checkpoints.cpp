@@ -287,9 +287,13 @@ std::string Checkpoints::Layout(const Line&)
 {
     auto draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
     // The battle's field, its first layer, is drawn through the camera: its texts (damage numbers,
-    // rewards) stand in the field's pixels, not the screen's, and move with the fight.
+    // rewards) stand in the field's pixels, not the screen's, and move with the fight. The
+    // tutorial's markers pulse under the widgets they point at: a glow, not a panel that the texts
+    // over it should keep to.
     if (dynamic_cast<Kw::Game::Battle*>(eng::Engine::GetCurrentScene().get()) != nullptr) {
-        std::erase_if(draws, [](const eng::core::DrawRecord& draw) { return draw.layer == 0; });
+        std::erase_if(draws, [](const eng::core::DrawRecord& draw) {
+            return draw.layer == 0 || draw.texture == kTutorialMarkerPicture;
+        });
     }
     std::string problem;
     for (const auto& fault : LayoutProblems(draws, kScreenWidth, kScreenHeight, labels_)) {

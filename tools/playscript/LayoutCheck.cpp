@@ -60,21 +60,13 @@ struct Box {
 
 Box BoxOf(const DrawRecord& draw)
 {
-    Box box{draw.positions[0].X, draw.positions[0].Y, draw.positions[0].X, draw.positions[0].Y};
-    for (const auto& corner : draw.positions) {
-        box.left = std::min(box.left, corner.X);
-        box.top = std::min(box.top, corner.Y);
-        box.right = std::max(box.right, corner.X);
-        box.bottom = std::max(box.bottom, corner.Y);
-    }
-    return box;
+    const DrawnBounds bounds = BoundsOf(draw);
+    return {bounds.left, bounds.top, bounds.right, bounds.bottom};
 }
 
 std::string Place(const Box& box)
 {
-    char place[96];
-    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", box.left, box.top, box.right, box.bottom);
-    return place;
+    return PlaceOf({box.left, box.top, box.right, box.bottom});
 }
 
 bool Visible(const DrawRecord& draw)
@@ -235,6 +227,26 @@ std::string PairProblem(const std::vector<DrawRecord>& draws, const Shown& a, co
 }
 
 }  // namespace
+
+DrawnBounds BoundsOf(const DrawRecord& draw)
+{
+    DrawnBounds bounds{draw.positions[0].X, draw.positions[0].Y, draw.positions[0].X, draw.positions[0].Y};
+    for (const auto& corner : draw.positions) {
+        bounds.left = std::min(bounds.left, corner.X);
+        bounds.top = std::min(bounds.top, corner.Y);
+        bounds.right = std::max(bounds.right, corner.X);
+        bounds.bottom = std::max(bounds.bottom, corner.Y);
+    }
+    return bounds;
+}
+
+std::string PlaceOf(const DrawnBounds& bounds)
+{
+    char place[96];
+    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", bounds.left, bounds.top, bounds.right,
+                  bounds.bottom);
+    return place;
+}
 
 PictureLabels ReadPictureLabels(const std::filesystem::path& folder)
 {

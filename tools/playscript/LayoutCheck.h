@@ -22,6 +22,14 @@ using PictureLabels = std::unordered_map<std::string, PictureLabel>;
 // as the demo data generator writes them); an unreadable folder or line gives none.
 PictureLabels ReadPictureLabels(const std::filesystem::path& folder);
 
+// The rectangle a draw covers on the screen: the bounds of its corners.
+struct DrawnBounds {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+DrawnBounds BoundsOf(const eng::core::DrawRecord& draw);
+// How messages name a rectangle: "(left, top)-(right, bottom)" in whole pixels.
+std::string PlaceOf(const DrawnBounds& bounds);
+
 // The faults of a drawn frame's layout, one sentence each. Texts are measured by their fonts as
 // the core draws them; the words written into pictures count as texts where the picture is drawn
 // whole. Faults: a text that the screen's edge cuts; a text that runs out of the panel it starts

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "LayoutCheck.h"
 #include "base/TextConversion.h"
 #include "battle/Minimap.h"
 
@@ -13,41 +13,27 @@ namespace {
 
 using eng::core::DrawRecord;
 
-constexpr const char* kMarkerPicture = "UI/Battle/UIMarker.png";
-
-struct Area {
-    float left, top, right, bottom;
-
-    float CentreX() const { return (left + right) / 2; }
-    float CentreY() const { return (top + bottom) / 2; }
-    bool Has(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
-
-Area AreaOf(const DrawRecord& draw)
+float CentreX(const DrawnBounds& bounds)
 {
-    Area area{draw.positions[0].X, draw.positions[0].Y, draw.positions[0].X, draw.positions[0].Y};
-    for (const auto& corner : draw.positions) {
-        area = {std::min(area.left, corner.X), std::min(area.top, corner.Y), std::max(area.right, corner.X),
-                std::max(area.bottom, corner.Y)};
-    }
-    return area;
+    return (bounds.left + bounds.right) / 2;
 }
-
-std::string Place(const Area& area)
+float CentreY(const DrawnBounds& bounds)
 {
-    char place[96];
-    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", area.left, area.top, area.right, area.bottom);
-    return place;
+    return (bounds.top + bounds.bottom) / 2;
+}
+bool Has(const DrawnBounds& bounds, float x, float y)
+{
+    return x >= bounds.left && x <= bounds.right && y >= bounds.top && y <= bounds.bottom;
 }
 
 // The minimap is drawn from a texture of its own making, which has no path: it is the picture
 // centred where the minimap stands.
 bool IsMinimap(const DrawRecord& draw)
 {
-    const Area area = AreaOf(draw);
+    const DrawnBounds bounds = BoundsOf(draw);
     return draw.kind == DrawRecord::Kind::Sprite && draw.texture.empty() &&
-           std::abs(area.CentreX() - Kw::Game::Minimap::kCentreX) < 1.0f &&
-           std::abs(area.CentreY() - Kw::Game::Minimap::kCentreY) < 1.0f;
+           std::abs(CentreX(bounds) - Kw::Game::Minimap::kCentreX) < 1.0f &&
+           std::abs(CentreY(bounds) - Kw::Game::Minimap::kCentreY) < 1.0f;
 }
 
 bool IsWidget(const DrawRecord& draw, const std::vector<std::string>& widget)
@@ -65,27 +51,27 @@ bool IsWidget(const DrawRecord& draw, const std::vector<std::string>& widget)
 
 std::string MarkerMisplaced(const std::vector<DrawRecord>& draws, const std::vector<std::string>& widget)
 {
-    const auto marker =
-        std::find_if(draws.begin(), draws.end(), [](const DrawRecord& draw) { return draw.texture == kMarkerPicture; });
+    const auto marker = std::find_if(draws.begin(), draws.end(),
+                                     [](const DrawRecord& draw) { return draw.texture == kTutorialMarkerPicture; });
     if (marker == draws.end()) {
         return "no tutorial marker is drawn";
     }
-    const Area ring = AreaOf(*marker);
+    const DrawnBounds ring = BoundsOf(*marker);
     std::string places;
     for (const DrawRecord& draw : draws) {
         if (!IsWidget(draw, widget)) {
             continue;
         }
-        const Area area = AreaOf(draw);
-        if (area.Has(ring.CentreX(), ring.CentreY())) {
+        const DrawnBounds bounds = BoundsOf(draw);
+        if (Has(bounds, CentreX(ring), CentreY(ring))) {
             return {};
         }
-        places += (places.empty() ? "" : ", ") + Place(area);
+        places += (places.empty() ? "" : ", ") + PlaceOf(bounds);
     }
     if (places.empty()) {
         return "no such widget is drawn";
     }
-    return "the marker " + Place(ring) + " is centred off the widget at " + places;
+    return "the marker " + PlaceOf(ring) + " is centred off the widget at " + places;
 }
 
 }  // namespace PlayScript

@@ -7,6 +7,8 @@
 
 namespace PlayScript {
 
+constexpr const char* kTutorialMarkerPicture = "UI/Battle/UIMarker.png";
+
 // Whether the tutorial's marker drawn in a frame frames the widget its lesson names, as the HUD
 // drew both: the words of a "marker" line name the widget ("picture PATH", "text TEXT" or
 // "minimap"). Gives why not (no marker, no such widget, or the marker's centre off every drawing

@@ -69,7 +69,7 @@ TEST(ScriptTest, TypeAndHostLinesAreCheckedWhenTheScriptIsRead)
     }
 }
 
-TEST(ScriptTest, MeasureAndMemoryLinesAreCheckedWhenTheScriptIsRead)
+TEST(ScriptTest, MeasureMemoryMarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRead)
 {
     const std::pair<const char*, bool> cases[] = {
         {"10 measure idle 300\n", true},
@@ -84,19 +84,6 @@ TEST(ScriptTest, MeasureAndMemoryLinesAreCheckedWhenTheScriptIsRead)
         {"10 memory mark 20\n", false},
         {"10 memory least 20\n", false},
         {"10 memory peak lots\n", false},
-    };
-    for (const auto& [text, readable] : cases) {
-        const auto script = Script::Parse(text, "test.play");
-        EXPECT_EQ(script.has_value(), readable) << text;
-        if (script) {
-            EXPECT_TRUE(script->lines.back().IsCheck()) << text;  // looked at after the frame has run
-        }
-    }
-}
-
-TEST(ScriptTest, MarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRead)
-{
-    const std::pair<const char*, bool> cases[] = {
         {"10 marker minimap\n", true},
         {"10 marker picture UI/BattleUI.aip:MP\n", true},
         {"10 marker text \"3 / 3\"\n", true},
@@ -114,7 +101,7 @@ TEST(ScriptTest, MarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRead)
         const auto script = Script::Parse(text, "test.play");
         EXPECT_EQ(script.has_value(), readable) << text;
         if (script) {
-            EXPECT_TRUE(script->lines.back().IsCheck()) << text;
+            EXPECT_TRUE(script->lines.back().IsCheck()) << text;  // looked at after the frame has run
         }
     }
 }
