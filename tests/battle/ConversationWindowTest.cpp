@@ -130,7 +130,7 @@ protected:
         Recorder()->SetMouseButton(0, false);
         Frame();
     }
-    static constexpr const char* kPing = "SoundEffect/Conversation/PING.wav";
+    static constexpr const char* kPing = "SoundEffect/Conversation/PING.ogg";
 };
 
 // A click completes the growing message, the next click ends it with the "PING"; held fast mode
