@@ -259,8 +259,9 @@ std::vector<size_t> RowsLike(const std::vector<DrawRecord>& draws, size_t member
     return rows;
 }
 
-// The panel a list is laid on: the last larger picture of its layer drawn before its first row
-// under that row's top left corner; none when the list starts on the bare screen.
+// The panel a list is laid on: the last larger picture of its layer and priority drawn before its
+// first row under that row's top left corner; none when the list starts on the bare screen. (A
+// lower priority lays a picture under the layer on purpose, such as a tutorial's marker.)
 std::optional<size_t> ListPanel(const std::vector<DrawRecord>& draws, size_t first)
 {
     const Box row = BoxOf(draws[first]);
@@ -269,8 +270,8 @@ std::optional<size_t> ListPanel(const std::vector<DrawRecord>& draws, size_t fir
             break;
         }
         const Box box = BoxOf(draws[i]);
-        if (IsShownPicture(draws[i]) && box.HasPoint(row.left + 1, row.top + 1) &&
-            box.Width() * box.Height() > row.Width() * row.Height()) {
+        if (IsShownPicture(draws[i]) && draws[i].priority == draws[first].priority &&
+            box.HasPoint(row.left + 1, row.top + 1) && box.Width() * box.Height() > row.Width() * row.Height()) {
             return i;
         }
     }

@@ -154,6 +154,15 @@ TEST(LayoutCheckTest, RowsOfAListKeepInsideTheirPanel)
         {"a grid of five rows", icons(21), "the row UI/Panel.png at (90, 404)-(162, 476) runs out of its list's panel"},
         {"two plates of one size apart", {backdrop, list, Panel(100, 100, 60, 60), Panel(420, 380, 60, 60)}, nullptr},
         {"a list on the bare screen", rows(120), nullptr},
+        {"a marker laid under a list",
+         [&] {
+             DrawRecord marker = Panel(40, 60, 120, 120);
+             marker.priority = -1;
+             auto drawn = icons(10);
+             drawn.insert(drawn.begin() + 2, marker);
+             return drawn;
+         }(),
+         nullptr},
     };
     ExpectFaults(cases);
 }
