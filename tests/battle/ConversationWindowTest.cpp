@@ -130,7 +130,7 @@ protected:
         Recorder()->SetMouseButton(0, false);
         Frame();
     }
-    static constexpr const char* kPing = "SoundEffect/Conversation/PING.wav";
+    static constexpr const char* kPing = "SoundEffect/Conversation/PING.ogg";
 };
 
 // A click while the message grows is not taken, and one once it has stood whole for half a second
