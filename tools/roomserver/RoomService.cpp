@@ -117,7 +117,6 @@ void RoomService::step()
     name_.step();
     master_.step();
     game_.step();
-    secrets_.expire(sessions_);
 }
 
 void RoomService::start()
@@ -155,7 +154,6 @@ void RoomService::step(size_t part)
     name_.step(part, kSweepParts, arrivals_[0]);
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
-    secrets_.expire(sessions_);
     giveMemoryBack();
 }
 
