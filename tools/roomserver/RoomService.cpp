@@ -36,15 +36,15 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       name_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),
@@ -52,8 +52,7 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
       nameServer_(sessions_, secrets_, master_),
       masterServer_(sessions_, secrets_, gameServer_, game_),
       gameServer_(sessions_, secrets_, masterServer_)
-{
-}
+{}
 
 RoomService::~RoomService()
 {
