@@ -21,7 +21,8 @@ namespace RoomServer::Testing {
 
 // A reliable-UDP link to a server's port opened by hand from a loopback address of one's choosing,
 // as a hostile client opens one: it connects, acknowledges the answer with its init request, and
-// goes on only as far as it is told; it may send the acknowledgement of the answer again and again.
+// goes on only as far as it is told; it may send the acknowledgement of the answer again and again,
+// and, receiving, acknowledges each new answer the server sends it for one gone stale.
 class LoopbackLink {
 public:
     enum class Stage { None, Connecting, Acknowledged, Answered };
@@ -78,6 +79,8 @@ public:
             for (const EnetCommand& command : commands) take(header, command);
         }
     }
+    // A keep-alive the link takes, which asks for nothing but its acknowledgement.
+    void keepAlive() { send({Cloud::Wire::Internal::EnetCommand::make(Cloud::Wire::Internal::CommandType::Ping)}); }
     // Sends the acknowledgement of the answer (with the init request) again, as it first went.
     void acknowledgeAgain() { sendRaw(acknowledgement_); }
     // A message on channel 0 after the init request; the first is number 2.
@@ -94,7 +97,9 @@ private:
     void take(const Cloud::Wire::Internal::DatagramHeader& header, const Cloud::Wire::Internal::EnetCommand& command)
     {
         using namespace Cloud::Wire::Internal;
-        if (command.commandType == CommandType::VerifyConnect && stage_ == Stage::Connecting) {
+        // A new answer, to an acknowledgement sent again after its proof went stale, is taken too.
+        if (command.commandType == CommandType::VerifyConnect &&
+            (stage_ == Stage::Connecting || stage_ == Stage::Acknowledged)) {
             peerID_ = header.peerID;
             // The service answers any first message as the init request.
             const uint8_t init[] = {Messages::kMagic, 0};
