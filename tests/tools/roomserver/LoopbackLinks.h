@@ -16,6 +16,7 @@
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/Messages.h"
+#include "cloud/wire/PeerHarness.h"
 
 namespace RoomServer::Testing {
 
@@ -105,7 +106,8 @@ private:
             const uint8_t init[] = {Messages::kMagic, 0};
             EnetCommand request = EnetCommand::make(CommandType::SendReliable, init, sizeof init);
             request.reliableSequenceNumber = 1;
-            acknowledgement_ = datagramOf({EnetCommand::acknowledgement(command), request});
+            acknowledgement_ =
+                Cloud::Wire::Testing::datagramOf({EnetCommand::acknowledgement(command), request}, peerID_, challenge_);
             sendRaw(acknowledgement_);
             stage_ = Stage::Acknowledged;
         } else if (command.commandType == CommandType::SendReliable && command.commandChannelID == 0 &&
@@ -114,22 +116,10 @@ private:
             initResponse_ = command;
         }
     }
-    std::vector<uint8_t> datagramOf(const std::vector<Cloud::Wire::Internal::EnetCommand>& commands) const
+    void send(const std::vector<Cloud::Wire::Internal::EnetCommand>& commands)
     {
-        using namespace Cloud::Wire::Internal;
-        std::vector<uint8_t> datagram(Datagram::kHeaderSize);
-        for (const EnetCommand& command : commands) {
-            datagram.resize(datagram.size() + command.serializedSize());
-            command.serialize(datagram.data() + datagram.size() - command.serializedSize());
-        }
-        DatagramHeader header;
-        header.peerID = peerID_;
-        header.commandCount = static_cast<uint8_t>(commands.size());
-        header.challenge = challenge_;
-        Datagram::finish(datagram.data(), datagram.size(), header);
-        return datagram;
+        sendRaw(Cloud::Wire::Testing::datagramOf(commands, peerID_, challenge_));
     }
-    void send(const std::vector<Cloud::Wire::Internal::EnetCommand>& commands) { sendRaw(datagramOf(commands)); }
     void sendRaw(const std::vector<uint8_t>& datagram)
     {
         ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&server_),
