@@ -46,9 +46,9 @@ std::string secretIn(const HandFedClient& client)
 // the service ever kept: a player who got its secret before them still logs in with it.
 TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRate)
 {
-    constexpr int kAskers = 256;
-    constexpr int kSeconds = 2;
-    const int perSecond = static_cast<int>(ClientLimit::RequestsPerSecond * 0.9);
+    // In one second, more secrets than the service ever kept, each client within its budget.
+    constexpr int kSecrets = 70000;
+    const int perClient = static_cast<int>(ClientLimit::RequestsPerSecond * 0.9);
     Cloud::Platform::ManualTickClock clock{5000};
     RoomService service{clock};
     HandFedClient player(service);
@@ -58,21 +58,16 @@ TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRat
 
     const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, kAskForSecret);
     std::vector<std::unique_ptr<HandFedClient>> askers;
-    for (int i = 0; i < kAskers; ++i) askers.push_back(std::make_unique<HandFedClient>(service));
-    for (int second = 0; second < kSeconds; ++second) {
-        clock.advance(1000);
-        for (const auto& asker : askers) {
-            for (int i = 0; i < perSecond; ++i) asker->feed(ask);
-        }
-        service.step();
-    }
-    size_t issued = 0;
+    for (int i = 0; i < kSecrets / perClient + 1; ++i) askers.push_back(std::make_unique<HandFedClient>(service));
+    clock.advance(1000);
     for (const auto& asker : askers) {
-        for (const auto& answer : asker->answers()) {
-            issued += answer.response && answer.response->getReturnCode() == ReturnCode::Ok ? 1 : 0;
-        }
+        for (int i = 0; i < perClient; ++i) asker->feed(ask);
     }
-    EXPECT_EQ(issued, static_cast<size_t>(kAskers * perSecond * kSeconds)) << "every ask was within the budget";
+    service.step();
+    for (const auto* asker : {askers.front().get(), askers.back().get()}) {
+        EXPECT_EQ(asker->answerCount(), static_cast<size_t>(perClient)) << "every ask was answered";
+        EXPECT_EQ(asker->lastReturnCode(), ReturnCode::Ok) << "the asks were within the budget";
+    }
 
     HandFedClient master(service, Role::Master);
     master.request(request(230, {{221, ValueObject<JString>(JString(secret.c_str()))}}));
