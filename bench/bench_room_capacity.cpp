@@ -56,6 +56,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackCrowd.h"
+#include "MachineLoad.h"
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
 #include "cloud/common/MemoryManagement.h"
@@ -64,6 +66,7 @@
 #include "cloud/wire/EnetCommand.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
+#include "tools/roomserver/LoopbackLinks.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -81,7 +84,9 @@ constexpr auto kSetUpPatience = std::chrono::seconds(10);
 constexpr unsigned kDriverThreads = 4;
 
 using bench::Driven;
+using bench::IdleStreams;
 using bench::Percentile;
+using bench::PortOf;
 using bench::Request;
 
 // The core the service is held to: the last one this process may run on.
@@ -336,53 +341,54 @@ double ProcessMegabytes(pid_t process)
     return 0;
 }
 
-// What the service keeps for idle links and for connects that never go further, and what it
-// keeps once they are gone.
+// Waits for the service in its own process to take what was sent.
+void LetServe()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// What the service keeps for idle links, for connects that never go further and for links that
+// finish the handshake and go silent, and what it keeps once they are gone.
 void ServiceMemory(benchmark::State& state)
 {
-    constexpr size_t kIdle = 5000;
+    constexpr size_t kIdlePerSource = 2000;
     constexpr size_t kStrayConnects = 50000;
+    constexpr size_t kSilentLinks = 84480;
+    constexpr uint8_t kSilentSources = 64;
+    constexpr double kSilentTargetMb = 100;
     RoomService::raiseDescriptorLimit();
     ServiceProcess service;
     for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
         state.counters["start_mb"] = ProcessMegabytes(service.id());
         {
-            // Idle clients: TCP sockets that sent their init request, UDP clients connected.
-            const std::string name = service.nameTcp();
-            const auto port = static_cast<uint16_t>(std::stoi(name.substr(name.find(':') + 1)));
-            std::vector<Network::NativeSocket> streams;
-            const std::vector<uint8_t> init{0xFB, 0, 0, 0, 8, 0, 1, 0xF3};
-            for (size_t i = 0; i < kIdle; ++i) {
-                streams.push_back(Network::NativeSocket::Connect("127.0.0.1", port, 1000));
-                streams.back().Send(init);
+            // Idle clients from four addresses, each within its share: TCP sockets that sent their
+            // init request, UDP links that finished the handshake.
+            std::vector<int> streams;
+            for (uint8_t source = 1; source <= 2; ++source) {
+                const std::vector<int> more =
+                    IdleStreams(loopback(7, 0, source), PortOf(service.nameTcp()), kIdlePerSource);
+                streams.insert(streams.end(), more.begin(), more.end());
             }
-            std::vector<std::unique_ptr<RawClient>> clients;
-            for (size_t first = 0; first < kIdle; first += 250) {
-                std::vector<RawClient*> batch;
-                for (size_t i = first; i < first + 250; ++i) {
-                    clients.push_back(makeClient(Transport::Udp));
-                    clients.back()->connect(service.gameUdp());
-                    batch.push_back(clients.back().get());
+            std::vector<std::unique_ptr<LoopbackLink>> links;
+            std::vector<LoopbackLink*> all;
+            for (uint8_t source = 1; source <= 2; ++source) {
+                for (size_t i = 0; i < kIdlePerSource; ++i) {
+                    links.push_back(std::make_unique<LoopbackLink>(loopback(8, 0, source), INADDR_LOOPBACK,
+                                                                   PortOf(service.gameUdp())));
+                    all.push_back(links.back().get());
                 }
-                runUntil(
-                    nullptr, batch,
-                    [&] {
-                        return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); });
-                    },
-                    kSetUpPatience);
             }
+            advanceAll(all, LoopbackLink::Stage::Answered, LetServe);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             state.counters["idle_links_mb"] = ProcessMegabytes(service.id());
-            for (const auto& client : clients) {
-                client->disconnect();
-                client->service();
-            }
+            for (const int stream : streams) ::close(stream);
         }
         // Connects from as many addresses that never answer what the service sends back.
         const std::string game = service.gameUdp();
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(std::stoi(game.substr(game.find(':') + 1))));
+        to.sin_port = htons(PortOf(game));
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         std::array<uint8_t, Cloud::Wire::Internal::Datagram::kMaxSize> connect{};
         const Cloud::Wire::Internal::EnetCommand command = Cloud::Wire::Internal::EnetCommand::connect(20);
@@ -403,6 +409,29 @@ void ServiceMemory(benchmark::State& state)
         // Until every link has been given up and swept.
         std::this_thread::sleep_for(std::chrono::seconds(12));
         state.counters["after_mb"] = ProcessMegabytes(service.id());
+
+        // Links that finish the handshake from many addresses and then say nothing, each kept by
+        // the service until its silence gives it up, as fast as they open.
+        peak = 0;
+        size_t opened = 0;
+        constexpr size_t kBatch = 512;
+        for (size_t first = 0; first < kSilentLinks; first += kBatch) {
+            std::vector<std::unique_ptr<LoopbackLink>> batch;
+            std::vector<LoopbackLink*> links;
+            for (size_t i = first; i < first + kBatch; ++i) {
+                const auto source = static_cast<uint8_t>(1 + i % kSilentSources);
+                batch.push_back(std::make_unique<LoopbackLink>(loopback(9, 0, source), INADDR_LOOPBACK, PortOf(game)));
+                links.push_back(batch.back().get());
+            }
+            advanceAll(links, LoopbackLink::Stage::Answered, LetServe);
+            opened += static_cast<size_t>(
+                std::count_if(batch.begin(), batch.end(), [](const auto& link) { return link->initAnswered(); }));
+            peak = std::max(peak, ProcessMegabytes(service.id()));
+        }
+        state.counters["silent_links_opened"] = static_cast<double>(opened);
+        state.counters["silent_links_peak_mb"] = peak;
+        state.counters["silent_links_target_mb"] = kSilentTargetMb;
+        std::this_thread::sleep_for(std::chrono::seconds(12));
         state.SetIterationTime(1);
     }
 }

@@ -16,8 +16,8 @@
 // quiet figures), 1 large requests (a client sends room property changes of 32,000 keys, 224 kB
 // frames, as fast as the service reads them), 2 property updates (a third member of the pair's
 // room sends a 999-entry update of its own properties 290 times a second, within the request
-// budget), 3 idle links (5,000 TCP and 5,000 UDP clients connected to the game server, sending
-// only their keep-alives). Meanwhile a new client logs in every half second: a secret from the
+// budget), 3 idle links (4,000 TCP and 4,000 UDP clients connected to the game server from eight
+// addresses, sending only their keep-alives). Meanwhile a new client logs in every half second: a secret from the
 // name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
 // the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
 // delivered (the share of the events raised that arrived), logins, failed_logins (no answer
@@ -34,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackCrowd.h"
+#include "MachineLoad.h"
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
 #include "cloud/common/UTF8String.h"
@@ -42,6 +44,7 @@
 #include "cloud/wire/Messages.h"
 #include "roomserver/RoomService.h"
 #include "session/network/NativeSocket.h"
+#include "tools/roomserver/LoopbackLinks.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace {
@@ -249,34 +252,31 @@ void EventFlood(benchmark::State& state)
     }
 }
 
-// Clients connected to the game server that say nothing but their keep-alives: TCP sockets that
-// sent their init request and then a ping every two seconds, and UDP clients of the tests' own
-// whose peers keep themselves alive while they are serviced.
+// Clients connected to the game server that say nothing but their keep-alives, from addresses
+// of their own a few thousand each (the service lets one address hold at most a quarter of its
+// places): TCP sockets that sent their init request and then a ping every two seconds, and UDP
+// links that finished the handshake and then send a keep-alive every two seconds.
 class IdleCrowd {
 public:
+    static constexpr size_t kPerSource = 2000;
+
     IdleCrowd(Run& run, size_t tcp, size_t udp)
     {
-        const Bytes init = Run::Frame({0xF3});
         const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Tcp));
-        for (size_t i = 0; i < tcp; ++i) {
-            Network::NativeSocket socket = Network::NativeSocket::Connect("127.0.0.1", port, 1000);
-            if (socket.Send(init) && socket.SetNonBlocking()) streams_.push_back(std::move(socket));
+        for (uint8_t source = 1; streams_.size() < tcp; ++source) {
+            const std::vector<int> more =
+                bench::IdleStreams(loopback(6, 0, source), port, std::min(kPerSource, tcp - streams_.size()));
+            streams_.insert(streams_.end(), more.begin(), more.end());
         }
-        // In batches, so that no more connect at once than a server keeps half-open.
-        constexpr size_t kBatch = 250;
-        for (size_t first = 0; first < udp; first += kBatch) {
-            std::vector<RawClient*> batch;
-            for (size_t i = first; i < std::min(udp, first + kBatch); ++i) {
-                clients_.push_back(makeClient(ClientLink::Transport::Udp));
-                clients_.back()->connect(run.service.address(Role::Game, ClientLink::Transport::Udp));
-                batch.push_back(clients_.back().get());
-            }
-            runUntil(
-                nullptr, batch,
-                [&] { return std::all_of(batch.begin(), batch.end(), [](RawClient* c) { return c->connected(); }); },
-                kSetUpPatience);
-            KeepAlive();
+        const uint16_t udpPort = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Udp));
+        std::vector<LoopbackLink*> all;
+        for (size_t i = 0; i < udp; ++i) {
+            const auto source = static_cast<uint8_t>(101 + i / kPerSource);
+            links_.push_back(std::make_unique<LoopbackLink>(loopback(6, 0, source), INADDR_LOOPBACK, udpPort));
+            all.push_back(links_.back().get());
         }
+        advanceAll(all, LoopbackLink::Stage::Answered,
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
         keeping_ = std::jthread([this](std::stop_token stop) {
             while (!stop.stop_requested()) {
                 KeepAlive();
@@ -284,32 +284,42 @@ public:
             }
         });
     }
+    ~IdleCrowd()
+    {
+        keeping_.request_stop();
+        keeping_.join();
+        for (const int stream : streams_) ::close(stream);
+    }
 
     size_t connected() const
     {
-        return streams_.size() + static_cast<size_t>(std::count_if(clients_.begin(), clients_.end(),
-                                                                   [](const auto& c) { return c->connected(); }));
+        return streams_.size() + static_cast<size_t>(std::count_if(links_.begin(), links_.end(), [](const auto& link) {
+                   return link->initAnswered();
+               }));
     }
 
 private:
     void KeepAlive()
     {
-        for (const auto& client : clients_) client->service();
         if (Clock::now() < nextPing_) return;
         nextPing_ = Clock::now() + std::chrono::seconds(2);
+        for (const auto& link : links_) {
+            link->keepAlive();
+            link->receive();
+        }
         const uint8_t ping[] = {0xF0, 0, 0, 0, 0};
         uint8_t answers[256];
-        for (const Network::NativeSocket& socket : streams_) {
-            socket.SendSome(ping, sizeof ping);
-            while (socket.ReceiveSome(answers, sizeof answers) > 0) {
+        for (const int stream : streams_) {
+            ::send(stream, ping, sizeof ping, MSG_NOSIGNAL | MSG_DONTWAIT);
+            while (::recv(stream, answers, sizeof answers, MSG_DONTWAIT) > 0) {
             }
         }
     }
 
-    std::vector<Network::NativeSocket> streams_;
-    Clients clients_;
+    std::vector<int> streams_;
+    std::vector<std::unique_ptr<LoopbackLink>> links_;
     Clock::time_point nextPing_;
-    std::jthread keeping_;  // last: stopped before the clients go
+    std::jthread keeping_;
 };
 
 // A new client logging in every half second until stopped: its secret from the name server, then
@@ -400,7 +410,7 @@ void HonestPair(benchmark::State& state)
     for (auto _ : state) {
         Run run;
         std::unique_ptr<IdleCrowd> crowd;
-        if (flood == Flood::IdleLinks) crowd = std::make_unique<IdleCrowd>(run, 5000, 5000);
+        if (flood == Flood::IdleLinks) crowd = std::make_unique<IdleCrowd>(run, 4000, 4000);
         Clients pair;
         for (int i = 0; i < 2; ++i) pair.push_back(run.InRoom(u"honest", ClientLink::Transport::Udp));
         std::unique_ptr<Run::RawMember> flooder;
@@ -448,6 +458,135 @@ void HonestPair(benchmark::State& state)
     }
 }
 
+// Many TCP connections from one address each ask the name server for a new secret about 280
+// times a second (within one client's budget), while a new client logs in every half second with
+// the secret it was just given. Counters: asked_per_s, logins, failed_logins beside
+// failed_logins_target, login_max_ms, load_1m.
+void SecretFlood(benchmark::State& state)
+{
+    constexpr size_t kAskers = 256;
+    constexpr auto kPeriod = std::chrono::microseconds(1000000 / 280);
+    constexpr auto kDrive = std::chrono::seconds(5);
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        Run run;
+        Bytes ask;
+        Run::Append(ask, Request(230, {{224, ValueObject<JString>(u"bench")},
+                                       {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        const std::vector<int> askers = bench::IdleStreams(
+            INADDR_LOOPBACK, Run::Port(run.service.address(Role::Name, ClientLink::Transport::Tcp)), kAskers);
+        std::atomic<int64_t> asked{0};
+        const auto start = Clock::now();
+        {
+            std::jthread flooding([&](std::stop_token stop) {
+                std::vector<uint8_t> drain(1 << 16);
+                for (auto next = Clock::now(); !stop.stop_requested(); next += kPeriod) {
+                    for (const int asker : askers) {
+                        if (::send(asker, ask.data(), ask.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                            static_cast<ssize_t>(ask.size()))
+                            ++asked;
+                        while (::recv(asker, drain.data(), drain.size(), MSG_DONTWAIT) > 0) {
+                        }
+                    }
+                    std::this_thread::sleep_until(next);
+                }
+            });
+            Logins logins(run);
+            std::this_thread::sleep_for(kDrive);
+            logins.Stop();
+            state.counters["logins"] = logins.tried.load();
+            state.counters["failed_logins"] = logins.failed.load();
+            state.counters["failed_logins_target"] = 0;
+            state.counters["login_max_ms"] = logins.longest.load();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["asked_per_s"] = static_cast<double>(asked.load()) / seconds;
+        state.SetIterationTime(seconds);
+        for (const int asker : askers) ::close(asker);
+    }
+}
+
+// A client serviced only every 300 ms (a game loading, a frame's hitch) gets its secret and then
+// logs in to the game server over UDP and opens a room; false when a step is not answered within
+// its patience or is refused.
+bool SlowLogIn(Run& run, const std::u16string& room)
+{
+    constexpr auto kService = std::chrono::milliseconds(300);
+    constexpr auto kPatience = std::chrono::seconds(15);
+    const JString secret = run.Secret();
+    auto client = makeClient(ClientLink::Transport::Udp);
+    const auto slowly = [&client, kService, kPatience](const auto& done) {
+        for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
+            client->service();
+            if (done()) return true;
+            std::this_thread::sleep_for(kService);
+        }
+        return false;
+    };
+    const auto ask = [&](const OperationRequest& request) {
+        const OperationResponse* answer = nullptr;
+        return client->send(request) &&
+               slowly([&] { return (answer = client->takeResponse(request.getOperationCode())) != nullptr; }) &&
+               answer->getReturnCode() == ReturnCode::Ok;
+    };
+    return client->connect(run.service.address(Role::Game, ClientLink::Transport::Udp)) &&
+           slowly([&] { return client->connected(); }) && ask(Request(230, {{221, ValueObject<JString>(secret)}})) &&
+           ask(Request(226,
+                       {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}}));
+}
+
+// 6,000 half-open links to the game server from 1 or from 6,000 addresses (HalfOpenChurn/sources),
+// kept churning by sending their acknowledgements of the handshake's answer again as fast as one
+// thread can, while a slow client logs in seven times. Counters: resent_per_s, slow_logins,
+// slow_failed beside slow_failed_target, load_1m.
+void HalfOpenChurn(benchmark::State& state)
+{
+    constexpr size_t kLinks = 6000;
+    constexpr int kSlowLogins = 7;
+    const auto sources = static_cast<size_t>(state.range(0));
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        Run run;
+        const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Udp));
+        std::vector<std::unique_ptr<LoopbackLink>> links;
+        std::vector<LoopbackLink*> all;
+        for (size_t i = 0; i < kLinks; ++i) {
+            const size_t source = i % sources;
+            links.push_back(std::make_unique<LoopbackLink>(
+                loopback(10, static_cast<uint8_t>(source / 250), static_cast<uint8_t>(1 + source % 250)),
+                INADDR_LOOPBACK, port));
+            all.push_back(links.back().get());
+        }
+        advanceAll(all, LoopbackLink::Stage::Acknowledged,
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        std::atomic<int64_t> resent{0};
+        int failed = 0;
+        const auto start = Clock::now();
+        {
+            std::jthread churning([&](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    for (const auto& link : links) {
+                        link->acknowledgeAgain();
+                        link->receive();  // answers that renew a stale acknowledgement
+                    }
+                    resent += static_cast<int64_t>(links.size());
+                }
+            });
+            for (int i = 0; i < kSlowLogins; ++i) {
+                failed += SlowLogIn(run, u"slow " + std::u16string(1, static_cast<char16_t>(u'0' + i))) ? 0 : 1;
+            }
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["resent_per_s"] = static_cast<double>(resent.load()) / seconds;
+        state.counters["slow_logins"] = kSlowLogins;
+        state.counters["slow_failed"] = failed;
+        state.counters["slow_failed_target"] = 0;
+    }
+}
+
 BENCHMARK(HonestPair)
     ->ArgName("flood")
     ->DenseRange(0, 3)
@@ -457,5 +596,14 @@ BENCHMARK(HonestPair)
 BENCHMARK(PropertyFlood)->Arg(30000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFlood)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EventFlood)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(SecretFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HalfOpenChurn)
+    ->ArgName("sources")
+    ->Arg(1)
+    ->Arg(6000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,10 +45,14 @@ void NameServer::authenticate(Context& context)
             sessions_.refuse(context, ReturnCode::UnknownRegion, u"no such region");
             return;
         }
-        const std::string issued = secrets_.issue();
-        response.getParameters().put(Key::Secret, ValueObject<JString>(JString(issued.c_str())));
         // The keys go only over a UDP link and only in an encrypted answer, never in the clear.
-        if (datagramEncryption_ && context.link.transport() == ClientLink::Transport::Udp && context.encrypted) {
+        const bool withKeys =
+            datagramEncryption_ && context.link.transport() == ClientLink::Transport::Udp && context.encrypted;
+        // A secret is sealed, not stored: a client asking for one after another at the rate its
+        // budget allows fills nothing, and every player's own stays good for its lifetime.
+        const std::string issued = secrets_.issue(withKeys);
+        response.getParameters().put(Key::Secret, ValueObject<JString>(JString(issued.c_str())));
+        if (withKeys) {
             secrets_.offerDatagramKeys(issued, response);
         }
     }

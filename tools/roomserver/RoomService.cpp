@@ -36,15 +36,15 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       name_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock,
+          clock, sources_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),
@@ -52,8 +52,7 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
       nameServer_(sessions_, secrets_, master_),
       masterServer_(sessions_, secrets_, gameServer_, game_),
       gameServer_(sessions_, secrets_, masterServer_)
-{
-}
+{}
 
 RoomService::~RoomService()
 {
@@ -117,7 +116,6 @@ void RoomService::step()
     name_.step();
     master_.step();
     game_.step();
-    secrets_.expire(sessions_);
 }
 
 void RoomService::start()
@@ -155,7 +153,6 @@ void RoomService::step(size_t part)
     name_.step(part, kSweepParts, arrivals_[0]);
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
-    secrets_.expire(sessions_);
     giveMemoryBack();
 }
 

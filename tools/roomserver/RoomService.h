@@ -11,6 +11,7 @@
 
 #include "cloud/platform/TickClock.h"
 #include "roomserver/GameServer.h"
+#include "roomserver/LinkSources.h"
 #include "roomserver/MasterServer.h"
 #include "roomserver/NameServer.h"
 #include "roomserver/Protocol.h"
@@ -102,6 +103,8 @@ private:
     const ServerPort& port(Role role) const;
 
     const Cloud::Platform::TickClock& clock_;
+    // Before the ports, whose links it counts.
+    LinkSources sources_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;

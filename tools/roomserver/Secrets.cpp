@@ -2,106 +2,145 @@
 
 #include <sys/random.h>
 
-#include <algorithm>
-#include <functional>
-#include <vector>
-
 #include "cloud/common/Dictionary.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/common/ValueObject.h"
-#include "cloud/platform/Crypto.h"
+#include "cloud/wire/BigEndian.h"
 #include "roomserver/Protocol.h"
-#include "roomserver/Sessions.h"
 
 namespace RoomServer {
 
 using namespace Protocol;
+using Cloud::Platform::Crypto;
 using Cloud::Wire::OperationResponse;
+namespace BigEndian = Cloud::Wire::Internal::BigEndian;
 
 namespace {
 
-constexpr size_t kSecretBytes = 16;
+constexpr uint8_t kWithDatagramKeys = 1;
 // The encryption mode of an authentication answer that hands out datagram keys.
 constexpr uint8_t kEncryptionModeDatagram = 10;
+constexpr char kDigits[] = "0123456789abcdef";
+
+// Straight from the system: the cryptography library's generator would be set up, and take its
+// memory, for this alone.
+void fillRandom(uint8_t* bytes, size_t length)
+{
+    for (size_t filled = 0; filled < length;) {
+        const ssize_t got = ::getrandom(bytes + filled, length - filled, 0);
+        filled += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+}
+
+int digitValue(char digit)
+{
+    if (digit >= '0' && digit <= '9') {
+        return digit - '0';
+    }
+    return digit >= 'a' && digit <= 'f' ? digit - 'a' + 10 : -1;
+}
 
 }  // namespace
 
-std::string Secrets::issue()
+Secrets::Secrets(const Cloud::Platform::TickClock& clock) : clock_(clock)
 {
-    std::array<uint8_t, kSecretBytes> random{};
-    for (size_t filled = 0; filled < random.size();) {
-        const ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
-        filled += got > 0 ? static_cast<size_t>(got) : 0;
-    }
-    static constexpr char kDigits[] = "0123456789abcdef";
+    fillRandom(key_.data(), key_.size());
+}
+
+Secrets::~Secrets()
+{
+    Crypto::cleanse(key_.data(), key_.size());
+}
+
+Crypto::Digest Secrets::mac(Purpose purpose, const Fields& fields) const
+{
+    std::array<uint8_t, 1 + kFieldsSize> input{static_cast<uint8_t>(purpose)};
+    std::copy(fields.begin(), fields.end(), input.begin() + 1);
+    return Crypto::hmacSha256(key_.data(), key_.size(), input.data(), input.size());
+}
+
+std::string Secrets::issue(bool withDatagramKeys)
+{
+    Fields fields{withDatagramKeys ? kWithDatagramKeys : uint8_t{0}};
+    BigEndian::write32(fields.data() + 1, clock_.now());
+    fillRandom(fields.data() + 5, fields.size() - 5);
+    const Crypto::Digest sealed = mac(Purpose::Secret, fields);
     std::string secret;
-    for (const uint8_t byte : random) {
+    const auto append = [&secret](uint8_t byte) {
         secret += kDigits[byte >> 4];
         secret += kDigits[byte & 15];
+    };
+    for (const uint8_t byte : fields) {
+        append(byte);
     }
-    secrets_.emplace(secret, clock_.now());
+    for (size_t i = 0; i < kMacSize; ++i) {
+        append(sealed[i]);
+    }
     return secret;
 }
 
-Secrets::DatagramKeys::~DatagramKeys()
+std::optional<Secrets::Fields> Secrets::read(const std::string& secret) const
 {
-    Cloud::Platform::Crypto::cleanse(secret.data(), secret.size());
-    Cloud::Platform::Crypto::cleanse(hmacSecret.data(), hmacSecret.size());
+    std::array<uint8_t, kFieldsSize + kMacSize> bytes{};
+    if (secret.size() != 2 * bytes.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = digitValue(secret[2 * i]);
+        const int low = digitValue(secret[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    Fields fields{};
+    std::copy_n(bytes.begin(), kFieldsSize, fields.begin());
+    const Crypto::Digest expected = mac(Purpose::Secret, fields);
+    if (!Crypto::equalInConstantTime(expected.data(), bytes.data() + kFieldsSize, kMacSize)) {
+        return std::nullopt;
+    }
+    return fields;
 }
 
-void Secrets::offerDatagramKeys(const std::string& secret, OperationResponse& response)
+bool Secrets::issued(const std::string& secret) const
 {
-    DatagramKeys& keys = datagramKeys_[secret];
-    if (!Cloud::Platform::Crypto::randomBytes(keys.secret.data(), keys.secret.size()) ||
-        !Cloud::Platform::Crypto::randomBytes(keys.hmacSecret.data(), keys.hmacSecret.size())) {
-        datagramKeys_.erase(secret);
+    const std::optional<Fields> fields = read(secret);
+    return fields && clock_.now() - BigEndian::read32(fields->data() + 1) <= kLifetime;
+}
+
+std::optional<std::array<Secrets::KeyBytes, 2>> Secrets::datagramKeysOf(const std::string& secret) const
+{
+    const std::optional<Fields> fields = read(secret);
+    if (!fields || ((*fields)[0] & kWithDatagramKeys) == 0) {
+        return std::nullopt;
+    }
+    return std::array<KeyBytes, 2>{mac(Purpose::DatagramKey, *fields), mac(Purpose::DatagramHmacKey, *fields)};
+}
+
+void Secrets::offerDatagramKeys(const std::string& secret, OperationResponse& response) const
+{
+    std::optional<std::array<KeyBytes, 2>> keys = datagramKeysOf(secret);
+    if (!keys) {
         return;
     }
+    const auto bytes = [](const KeyBytes& key) {
+        return ValueObject<const unsigned char*>(key.data(), static_cast<int>(key.size()));
+    };
     Cloud::Common::Dictionary<unsigned char, Object> data;
     data.put(0, ValueObject<unsigned char>(kEncryptionModeDatagram));
-    data.put(1, ValueObject<const unsigned char*>(keys.secret.data(), static_cast<int>(keys.secret.size())));
-    data.put(2, ValueObject<const unsigned char*>(keys.hmacSecret.data(), static_cast<int>(keys.hmacSecret.size())));
+    data.put(1, bytes((*keys)[0]));
+    data.put(2, bytes((*keys)[1]));
     response.getParameters().put(Key::EncryptionData,
                                  ValueObject<Cloud::Common::Dictionary<unsigned char, Object>>(data));
+    Crypto::cleanse(keys->data(), sizeof *keys);
 }
 
-void Secrets::encryptWithKeysOf(ClientLink& link, const JString& secret)
+void Secrets::encryptWithKeysOf(ClientLink& link, const JString& secret) const
 {
-    const auto keys = datagramKeys_.find(Cloud::Common::UTF8String(secret).cstr());
-    if (keys != datagramKeys_.end()) {
-        link.encryptDatagrams(keys->second.secret, keys->second.hmacSecret);
-    }
-}
-
-void Secrets::expire(const Sessions& sessions)
-{
-    const uint32_t now = clock_.now();
-    if (now - lastSweep_ < kSweepPeriod) {
-        return;
-    }
-    lastSweep_ = now;
-    for (const auto& [link, session] : sessions.all()) {
-        if (const auto held = secrets_.find(session.secret); held != secrets_.end()) {
-            held->second = now;
-        }
-    }
-    // The longest unused go first: those beyond the number kept, then those unused too long.
-    std::vector<std::pair<uint32_t, const std::string*>> unused;
-    for (const auto& [secret, lastUsed] : secrets_) {
-        unused.emplace_back(now - lastUsed, &secret);
-    }
-    const size_t beyond = unused.size() > kMaxSecrets ? unused.size() - kMaxSecrets : 0;
-    std::nth_element(unused.begin(), unused.begin() + static_cast<std::ptrdiff_t>(beyond), unused.end(),
-                     std::greater<>());
-    std::vector<std::string> expired;
-    for (size_t i = 0; i < unused.size(); ++i) {
-        if (i < beyond || unused[i].first > kLifetime) {
-            expired.push_back(*unused[i].second);
-        }
-    }
-    for (const std::string& secret : expired) {
-        secrets_.erase(secret);
-        datagramKeys_.erase(secret);
+    std::optional<std::array<KeyBytes, 2>> keys = datagramKeysOf(Cloud::Common::UTF8String(secret).cstr());
+    if (keys) {
+        link.encryptDatagrams((*keys)[0], (*keys)[1]);
+        Crypto::cleanse(keys->data(), sizeof *keys);
     }
 }
 

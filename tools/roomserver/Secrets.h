@@ -1,57 +1,64 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "cloud/common/JString.h"
+#include "cloud/platform/Crypto.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/OperationResponse.h"
 #include "roomserver/ClientLink.h"
 
 namespace RoomServer {
 
-class Sessions;
-
-// The secrets the name server issued, with the datagram keys that went out with some: a client
-// logs in to the master and game servers with one. Each is kept with when it was last issued or
-// held by a client; one held by none for long is forgotten, the longest unused first once there
-// are too many, so that a client logging in again and again does not fill the service.
+// The secrets the name server issues, with which a client logs in to the master and game servers.
+// The service keeps nothing of them: a secret carries when it was issued and whether datagram keys
+// went out with it, sealed with a keyed MAC (HMAC-SHA256 under a key drawn when the service
+// starts), and the keys are derived from it under the same key. So however many secrets clients
+// ask for, none pushes out another: a player's fresh secret logs in for its whole lifetime, and
+// the memory the service takes does not grow with what it issues.
 class Secrets {
 public:
-    explicit Secrets(const Cloud::Platform::TickClock& clock) : clock_(clock) {}
+    // A day: longer than any stay in the lobby or in a game, after which a client asks the name
+    // server again; a secret read off the wire does not serve for good.
+    static constexpr uint32_t kLifetime = 24 * 60 * 60 * 1000;
 
-    std::string issue();
-    bool issued(const std::string& secret) const { return secrets_.count(secret) != 0; }
-    // Draws datagram keys for a new secret and adds them to the name server's answer.
-    void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response);
-    // Turns datagram encryption on for a client that authenticates with a secret that has keys.
-    void encryptWithKeysOf(ClientLink& link, const Cloud::Common::JString& secret);
-    // Now and then: notes the secrets the clients hold and forgets the others' old ones.
-    void expire(const Sessions& sessions);
+    explicit Secrets(const Cloud::Platform::TickClock& clock);
+    Secrets(const Secrets&) = delete;
+    Secrets& operator=(const Secrets&) = delete;
+    ~Secrets();
+
+    // A new secret, unlike every other; with datagram keys when the name server hands them out
+    // with it (offerDatagramKeys).
+    std::string issue(bool withDatagramKeys);
+    // Whether this service issued the secret, less than its lifetime ago.
+    bool issued(const std::string& secret) const;
+    // Adds the datagram keys of a secret issued with them to the name server's answer.
+    void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response) const;
+    // Turns datagram encryption on for a client that authenticates with a secret issued with keys.
+    void encryptWithKeysOf(ClientLink& link, const Cloud::Common::JString& secret) const;
 
 private:
-    // The keys of datagram encryption that went out with a secret; wiped with the service.
-    struct DatagramKeys {
-        DatagramKeys() = default;
-        DatagramKeys(const DatagramKeys&) = delete;
-        DatagramKeys& operator=(const DatagramKeys&) = delete;
-        ~DatagramKeys();
+    // What a secret says, behind its MAC: flags, the tick it was issued at, and random bytes
+    // that tell apart secrets issued in the same millisecond.
+    static constexpr size_t kFieldsSize = 1 + 4 + 8;
+    static constexpr size_t kMacSize = 16;
+    using Fields = std::array<uint8_t, kFieldsSize>;
+    using KeyBytes = std::array<uint8_t, Cloud::Platform::Crypto::kDigestSize>;
+    // What the MAC over the fields is taken for: the secret itself, or one of its datagram keys.
+    enum class Purpose : uint8_t { Secret, DatagramKey, DatagramHmacKey };
 
-        std::array<uint8_t, 32> secret{};
-        std::array<uint8_t, 32> hmacSecret{};
-    };
-
-    static constexpr uint32_t kSweepPeriod = 1000;
-    static constexpr uint32_t kLifetime = 5 * 60 * 1000;
-    static constexpr size_t kMaxSecrets = 1 << 16;
+    // The fields of a secret this service issued, else none.
+    std::optional<Fields> read(const std::string& secret) const;
+    Cloud::Platform::Crypto::Digest mac(Purpose purpose, const Fields& fields) const;
+    // The two datagram keys of a secret issued with them, else none.
+    std::optional<std::array<KeyBytes, 2>> datagramKeysOf(const std::string& secret) const;
 
     const Cloud::Platform::TickClock& clock_;
-    std::unordered_map<std::string, uint32_t> secrets_;
-    uint32_t lastSweep_ = 0;
-    std::map<std::string, DatagramKeys> datagramKeys_;
+    KeyBytes key_{};
 };
 
 }  // namespace RoomServer

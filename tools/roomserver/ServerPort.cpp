@@ -15,6 +15,12 @@ uint64_t keyOf(const sockaddr_in& address)
     return (static_cast<uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) | ntohs(address.sin_port);
 }
 
+// The address of a UDP link's key.
+uint32_t sourceOf(uint64_t key)
+{
+    return static_cast<uint32_t>(key >> 16);
+}
+
 // Calls `visit` with each entry of one part of the map's buckets; an entry moves between parts
 // only when the map grows.
 template <class Map, class Visit>
@@ -23,7 +29,7 @@ void visitPart(Map& map, size_t part, size_t parts, Visit visit)
     const size_t buckets = map.bucket_count();
     for (size_t bucket = buckets * part / parts; bucket < buckets * (part + 1) / parts; ++bucket) {
         for (auto it = map.begin(bucket); it != map.end(bucket); ++it) {
-            visit(it->first, *it->second);
+            visit(it->first, it->second);
         }
     }
 }
@@ -38,9 +44,10 @@ void watch(int events, int socket, void* tag)
 
 }  // namespace
 
-ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage,
-                       ClosedHandler onClosed)
+ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkSources& sources,
+                       ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
     : clock_(clock),
+      sources_(sources),
       onMessage_(std::move(onMessage)),
       onClosed_(std::move(onClosed)),
       events_(::epoll_create1(EPOLL_CLOEXEC))
@@ -130,7 +137,9 @@ void ServerPort::receiveDatagrams()
         }
         const bool answered = link->answered();
         link->receive(datagram, length);
-        halfOpen_ -= !answered && link->answered() ? 1 : 0;
+        if (!answered && link->answered()) {
+            halfOpenEnded(sourceOf(keyOf(sender)));
+        }
         // Only a connect opens a link; anything else from an unknown address is dropped.
         if (!link->connected()) {
             dropDatagramLink(udpLinks_.find(keyOf(sender)));
@@ -147,28 +156,49 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     // A new sender is only answered until its next datagram shows that it got the answer: a
     // connect from a forged address costs no link.
     const auto reply = [this, &sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); };
-    if (!handshake_.admits(key, datagram, length, reply)) {
+    const uint32_t source = sourceOf(key);
+    if (!handshake_.admits(key, datagram, length, reply) || !roomForHalfOpen(source) || !sources_.admits(source)) {
         return nullptr;
-    }
-    if (halfOpen_ >= kMaxHalfOpen) {
-        trimHalfOpen(true);
     }
     auto link = std::make_unique<UdpClientLink>(
         clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     ++halfOpen_;
-    opened_.emplace_back(key, link.get());
+    ++halfOpenBySource_[source];
+    sources_.opened(source);
+    opened_.push_back({key, link.get(), clock_.now()});
     return udpLinks_.emplace(key, std::move(link)).first->second.get();
+}
+
+bool ServerPort::roomForHalfOpen(uint32_t source)
+{
+    const auto own = halfOpenBySource_.find(source);
+    if (own != halfOpenBySource_.end() && own->second >= kMaxHalfOpenPerSource) {
+        return false;
+    }
+    if (halfOpen_ >= kMaxHalfOpen) {
+        trimHalfOpen(true);
+    }
+    return halfOpen_ < kMaxHalfOpen;
+}
+
+void ServerPort::halfOpenEnded(uint32_t source)
+{
+    --halfOpen_;
+    const auto own = halfOpenBySource_.find(source);
+    if (own != halfOpenBySource_.end() && --own->second == 0) {
+        halfOpenBySource_.erase(own);
+    }
 }
 
 void ServerPort::trimHalfOpen(bool evict)
 {
     while (!opened_.empty()) {
-        const auto [key, opened] = opened_.front();
+        const auto [key, opened, at] = opened_.front();
         const auto link = udpLinks_.find(key);
         const bool halfOpen = link != udpLinks_.end() && link->second.get() == opened && !opened->answered();
-        if (halfOpen && !evict) {
+        if (halfOpen && (!evict || clock_.now() - at < kHalfOpenHold)) {
             return;
         }
         opened_.pop_front();
@@ -183,9 +213,12 @@ void ServerPort::trimHalfOpen(bool evict)
 void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link)
 {
     closedCounts_ += link->second->encryptedCounts();
-    halfOpen_ -= link->second->answered() ? 0 : 1;
+    if (!link->second->answered()) {
+        halfOpenEnded(sourceOf(link->first));
+    }
+    sources_.closed(sourceOf(link->first));
     // A stray datagram's link goes as soon as it came.
-    if (!opened_.empty() && opened_.back().second == link->second.get()) {
+    if (!opened_.empty() && opened_.back().link == link->second.get()) {
         opened_.pop_back();
     }
     // A link that closed in this batch may already wait to be serviced.
@@ -207,17 +240,24 @@ void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes,
 void ServerPort::acceptConnections()
 {
     for (size_t accepted = 0; accepted < kConnectionsPerStep; ++accepted) {
-        const int socket = tcp_.accept();
+        uint32_t source = 0;
+        const int socket = tcp_.accept(source);
         if (socket < 0) {
             return;
         }
+        if (!sources_.admits(source)) {
+            ::close(socket);
+            continue;
+        }
+        sources_.opened(source);
         auto link = std::make_unique<TcpClientLink>(clock_, socket);
         link->setMessageHandler(onMessage_);
         link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
         watch(events_, socket, link.get());
         // Its first bytes may have come before it was watched.
         pending_.push_back(link.get());
-        tcpLinks_.emplace(link.get(), std::move(link));
+        ClientLink* key = link.get();
+        tcpLinks_.emplace(key, StreamLink{std::move(link), source});
     }
 }
 
@@ -241,7 +281,8 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
         busyLastRound_ = busySeen_;
         busySeen_ = false;
     }
-    visitPart(udpLinks_, part, parts, [this](uint64_t key, UdpClientLink& link) {
+    visitPart(udpLinks_, part, parts, [this](uint64_t key, const std::unique_ptr<UdpClientLink>& entry) {
+        UdpClientLink& link = *entry;
         link.service();
         busySeen_ = busySeen_ || link.busy();
         if (link.closed()) {
@@ -269,8 +310,8 @@ Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts
 void ServerPort::sweepStreamLinks(size_t part, size_t parts)
 {
     // Quiet TCP links are only looked at: what they receive wakes them.
-    visitPart(tcpLinks_, part, parts, [this](ClientLink* key, TcpClientLink& link) {
-        if (link.closed()) {
+    visitPart(tcpLinks_, part, parts, [this](ClientLink* key, const StreamLink& entry) {
+        if (entry.link->closed()) {
             closingStreams_.push_back(key);
         }
     });
@@ -287,6 +328,7 @@ void ServerPort::closeStreams()
         onClosed_(*link);
         std::erase(pending_, link);
         busyStreams_.erase(link);
+        sources_.closed(it->second.source);
         tcpLinks_.erase(it);  // its socket leaves the watch as it closes
     }
     closingStreams_.clear();

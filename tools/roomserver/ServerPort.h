@@ -15,6 +15,7 @@
 #include "cloud/wire/EndpointSocket.h"
 #include "cloud/wire/EnetHandshake.h"
 #include "roomserver/ClientLink.h"
+#include "roomserver/LinkSources.h"
 #include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ServerSocket.h"
 #include "roomserver/TcpClientLink.h"
@@ -32,13 +33,17 @@ struct Arrivals {
 // One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
 // the clients connected through them. Links are serviced when something arrives for them or they
 // have something to send; the quiet ones are only swept, in parts, for their resends and silences.
+// A link opens only while the service's bounds (`LinkSources`) and the port's bounds of half-open
+// links allow: a connection beyond them is closed at once, a datagram that would open a link is
+// dropped, and its client tries again as it resends.
 class ServerPort {
 public:
     using ClosedHandler = std::function<void(ClientLink& link)>;
     // Sees, and may change, each datagram before it leaves the UDP port.
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
-    ServerPort(const Cloud::Platform::TickClock& clock, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
+    ServerPort(const Cloud::Platform::TickClock& clock, LinkSources& sources, ClientLink::MessageHandler onMessage,
+               ClosedHandler onClosed);
     ServerPort(const ServerPort&) = delete;
     ServerPort& operator=(const ServerPort&) = delete;
     ~ServerPort();
@@ -74,16 +79,27 @@ public:
     // Connections one step accepts at most.
     static constexpr size_t kConnectionsPerStep = 256;
     // UDP links that may be half-open at once (admitted by the handshake, nothing acknowledged
-    // since); one beyond them takes the place of the oldest.
+    // since), and of them from one address. One beyond the port's bound takes the place of the
+    // oldest, once that has been half-open for kHalfOpenHold: an honest client's link lasts its
+    // round trip and a slow client's service (a game loading, a frame's hitch) however fast others
+    // churn. One beyond its address's share waits for that address's own to be answered or given
+    // up, so one address never pushes out another's.
     static constexpr size_t kMaxHalfOpen = 4096;
+    static constexpr size_t kMaxHalfOpenPerSource = kMaxHalfOpen / 4;
+    static constexpr uint32_t kHalfOpenHold = 1000;
 
 private:
     void receiveDatagrams();
     // The sender's link; a new one only once the handshake admits the sender, else none.
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
     void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
+    // Whether a half-open link from the address fits, once the oldest half-open link has given way
+    // where it may.
+    bool roomForHalfOpen(uint32_t source);
+    // Counts a link from the address that is no longer half-open.
+    void halfOpenEnded(uint32_t source);
     // Passes over the oldest opened links that are no longer half-open; with `evict`, also lets
-    // go of the oldest that still is.
+    // go of the oldest that still is, once it has had its hold.
     void trimHalfOpen(bool evict);
     void acceptConnections();
     void takeReadyStreams();
@@ -94,6 +110,7 @@ private:
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
+    LinkSources& sources_;
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;
@@ -107,10 +124,20 @@ private:
     // By the client's address and port.
     std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
     size_t halfOpen_ = 0;
+    std::unordered_map<uint32_t, size_t> halfOpenBySource_;
     // The links in the order they were opened, oldest first; those answered or gone since are
     // passed over.
-    std::deque<std::pair<uint64_t, const UdpClientLink*>> opened_;
-    std::unordered_map<ClientLink*, std::unique_ptr<TcpClientLink>> tcpLinks_;
+    struct Opened {
+        uint64_t key;
+        const UdpClientLink* link;
+        uint32_t at;
+    };
+    std::deque<Opened> opened_;
+    struct StreamLink {
+        std::unique_ptr<TcpClientLink> link;
+        uint32_t source;
+    };
+    std::unordered_map<ClientLink*, StreamLink> tcpLinks_;
     // The links with something to deliver or send since they were last serviced.
     std::vector<ClientLink*> pending_;
     // The TCP links a service left busy, serviced again at the next step.

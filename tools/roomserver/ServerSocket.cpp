@@ -29,7 +29,8 @@ ServerSocket::ServerSocket(uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(socket_, kBacklog) != 0 ||
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, kBacklog) != 0 ||
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(socket_);
         socket_ = -1;
@@ -45,10 +46,14 @@ ServerSocket::~ServerSocket()
     }
 }
 
-int ServerSocket::accept()
+int ServerSocket::accept(uint32_t& source)
 {
-    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in client{};
+    socklen_t length = sizeof client;
+    const int connection =
+        ::accept4(socket_, reinterpret_cast<sockaddr*>(&client), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection >= 0) {
+        source = ntohl(client.sin_addr.s_addr);
         // Messages are small and answered at once; waiting to fill segments only adds latency.
         const int noDelay = 1;
         ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);

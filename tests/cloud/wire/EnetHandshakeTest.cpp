@@ -21,22 +21,6 @@ using Internal::EnetHandshake;
 constexpr uint64_t kAddress = 0x7F000001'C350;
 constexpr uint32_t kChallenge = 0x5EED;
 
-std::vector<uint8_t> datagramOf(const std::vector<EnetCommand>& commands, uint16_t peerID, uint32_t challenge)
-{
-    std::vector<uint8_t> datagram(Datagram::kHeaderSize);
-    for (const EnetCommand& command : commands) {
-        const size_t at = datagram.size();
-        datagram.resize(at + command.serializedSize());
-        command.serialize(datagram.data() + at);
-    }
-    DatagramHeader header;
-    header.peerID = peerID;
-    header.commandCount = static_cast<uint8_t>(commands.size());
-    header.challenge = challenge;
-    Datagram::finish(datagram.data(), datagram.size(), header);
-    return datagram;
-}
-
 struct Reply {
     DatagramHeader header;
     std::vector<EnetCommand> commands;

@@ -7,12 +7,13 @@
 #include "cloud/common/Logger.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/wire/Datagram.h"
+#include "cloud/wire/EnetCommand.h"
 #include "cloud/wire/EnetEndpoint.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/EventData.h"
+#include "cloud/wire/FakeLink.h"
 #include "cloud/wire/OperationResponse.h"
 #include "cloud/wire/WireListener.h"
-#include "cloud/wire/FakeLink.h"
 
 namespace Cloud::Wire::Testing {
 
@@ -120,5 +121,23 @@ struct PeerHarness {
     LinkedPeer peer{peerData, logger, clock, link};
     Internal::EnetEndpoint endpoint{clock, [this](const uint8_t* bytes, size_t length) { link.serverSends(bytes, length); }};
 };
+
+// A client's datagram of the commands, plain, with the peer id and challenge given.
+inline std::vector<uint8_t> datagramOf(const std::vector<Internal::EnetCommand>& commands, uint16_t peerID,
+                                       uint32_t challenge)
+{
+    std::vector<uint8_t> datagram(Internal::Datagram::kHeaderSize);
+    for (const Internal::EnetCommand& command : commands) {
+        const size_t at = datagram.size();
+        datagram.resize(at + command.serializedSize());
+        command.serialize(datagram.data() + at);
+    }
+    Internal::DatagramHeader header;
+    header.peerID = peerID;
+    header.commandCount = static_cast<uint8_t>(commands.size());
+    header.challenge = challenge;
+    Internal::Datagram::finish(datagram.data(), datagram.size(), header);
+    return datagram;
+}
 
 }  // namespace Cloud::Wire::Testing

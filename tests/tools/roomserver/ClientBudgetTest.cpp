@@ -167,20 +167,6 @@ TEST_F(Budgets, ARoomHoldsAtMostTheServicesNumberOfPlayers)
     }
 }
 
-// A secret nobody holds is forgotten after a while; one a connected client holds is kept.
-TEST_F(Budgets, SecretsNobodyHoldsAreForgotten)
-{
-    const std::string held = secret();
-    const std::string unused = secret();
-    const auto client = loggedIn(Role::Master, held);
-    clock.advance(10 * 60 * 1000);
-    service.step();
-    loggedIn(Role::Master, held);
-    HandFedClient late(service, Role::Master);
-    late.request(request(230, {{221, ValueObject<JString>(JString(unused.c_str()))}}));
-    EXPECT_EQ(late.lastReturnCode(), ReturnCode::InvalidSecret);
-}
-
 }  // namespace
 
 }  // namespace RoomServer::Testing

@@ -24,7 +24,10 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     constexpr size_t kParts = 4;
     constexpr size_t kClients = 16;
     int lettingGo = 0;
-    ServerPort port(Cloud::Platform::TickClock::system(), [](ClientLink&, const uint8_t*, size_t) {}, [&](ClientLink&) { ++lettingGo; });
+    LinkSources sources;
+    ServerPort port(
+        Cloud::Platform::TickClock::system(), sources, [](ClientLink&, const uint8_t*, size_t) {},
+        [&](ClientLink&) { ++lettingGo; });
     ASSERT_TRUE(port.valid());
     std::vector<std::unique_ptr<RawClient>> clients;
     std::vector<RawClient*> all;
@@ -33,7 +36,9 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
         ASSERT_TRUE(clients.back()->connect(port.address(ClientLink::Transport::Udp)));
         all.push_back(clients.back().get());
     }
-    const auto connected = [&] { return std::all_of(all.begin(), all.end(), [](RawClient* client) { return client->connected(); }); };
+    const auto connected = [&] {
+        return std::all_of(all.begin(), all.end(), [](RawClient* client) { return client->connected(); });
+    };
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5); !connected();) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         port.step();
@@ -62,8 +67,9 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
 TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnAnsweringClientIn)
 {
     using namespace Cloud::Wire::Internal;
+    LinkSources sources;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+        Cloud::Platform::TickClock::system(), sources, [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
     ASSERT_TRUE(port.valid());
     const std::string address = port.address(ClientLink::Transport::Udp);
     sockaddr_in to{};

@@ -166,7 +166,7 @@ TEST_P(Walk, OneClientFromTheNameServerThroughARoomAndBackToTheMaster)
 {
     const std::unique_ptr<RawClient> client = newClient();
     const std::string secret = authenticateOnNameServer(*client);
-    ASSERT_EQ(secret.size(), 32u);
+    ASSERT_FALSE(secret.empty());
     EXPECT_EQ(enterLobby(*client, secret).getSize(), 0u);
 
     const OperationResponse created = enterRoom(*client, 227, secret, u"room", u"Ana");

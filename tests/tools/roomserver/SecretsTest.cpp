@@ -1,0 +1,160 @@
+#include "roomserver/Secrets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cloud/common/Dictionary.h"
+#include "cloud/common/UTF8String.h"
+#include "cloud/common/ValueObject.h"
+#include "cloud/platform/TickClock.h"
+#include "roomserver/RoomService.h"
+#include "tools/roomserver/HandFedClient.h"
+
+namespace RoomServer::Testing {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Cloud::Common::JString;
+using Cloud::Common::ValueObject;
+using Cloud::Wire::OperationRequest;
+using Role = RoomService::Role;
+
+OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, Cloud::Common::Object>> entries = {})
+{
+    Cloud::Wire::Parameters parameters;
+    for (const auto& [key, value] : entries) parameters.put(key, value);
+    return OperationRequest(code, parameters);
+}
+
+const OperationRequest kAskForSecret =
+    request(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}});
+
+std::string secretIn(const HandFedClient& client)
+{
+    const auto answers = client.answers();
+    if (answers.size() < 2 || !answers.back().response) return {};
+    return Cloud::Common::UTF8String(
+               ValueObject<JString>(answers.back().response->getParameterForCode(221)).getDataCopy())
+        .cstr();
+}
+
+// Many clients ask the name server for secrets, each as fast as its budget allows, far more than
+// the service ever kept: a player who got its secret before them still logs in with it.
+TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRate)
+{
+    // In one second, more secrets than the service ever kept, each client within its budget.
+    constexpr int kSecrets = 70000;
+    const int perClient = static_cast<int>(ClientLimit::RequestsPerSecond * 0.9);
+    Cloud::Platform::ManualTickClock clock{5000};
+    RoomService service{clock};
+    HandFedClient player(service);
+    player.request(kAskForSecret);
+    const std::string secret = secretIn(player);
+    ASSERT_FALSE(secret.empty());
+
+    const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, kAskForSecret);
+    std::vector<std::unique_ptr<HandFedClient>> askers;
+    for (int i = 0; i < kSecrets / perClient + 1; ++i) askers.push_back(std::make_unique<HandFedClient>(service));
+    clock.advance(1000);
+    for (const auto& asker : askers) {
+        for (int i = 0; i < perClient; ++i) asker->feed(ask);
+    }
+    service.step();
+    for (const auto* asker : {askers.front().get(), askers.back().get()}) {
+        EXPECT_EQ(asker->answerCount(), static_cast<size_t>(perClient)) << "every ask was answered";
+        EXPECT_EQ(asker->lastReturnCode(), ReturnCode::Ok) << "the asks were within the budget";
+    }
+
+    HandFedClient master(service, Role::Master);
+    master.request(request(230, {{221, ValueObject<JString>(JString(secret.c_str()))}}));
+    EXPECT_EQ(master.lastReturnCode(), ReturnCode::Ok);
+}
+
+// A link that records the datagram keys it is told to encrypt with.
+class KeyedLink : public ClientLink {
+public:
+    Transport transport() const override { return Transport::Udp; }
+    void send(const uint8_t*, size_t) override {}
+    void service() override {}
+    bool closed() const override { return false; }
+    bool busy() const override { return false; }
+    uint32_t silence() const override { return 0; }
+    void giveUp() override {}
+    bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override
+    {
+        keys = {Bytes(secret.begin(), secret.end()), Bytes(hmacSecret.begin(), hmacSecret.end())};
+        return true;
+    }
+
+    std::vector<Bytes> keys;
+};
+
+Bytes bytesAt(const Cloud::Common::Dictionary<unsigned char, Cloud::Common::Object>& data, unsigned char key)
+{
+    const ValueObject<unsigned char*> value(*data.getValue(key));
+    return value.getDataAddress() ? Bytes(value.getDataAddress(), value.getDataAddress() + value.getElementCount())
+                                  : Bytes();
+}
+
+// Only what this service sealed, unchanged and within its lifetime, logs in; the datagram keys
+// handed out with a secret are the ones its login turns on, and a secret without keys turns none on.
+TEST(Secrets, OnlyTheServicesOwnSecretsLogInWithinTheirLifetimeWithTheKeysTheyWereIssuedWith)
+{
+    Cloud::Platform::ManualTickClock clock{1000};
+    Secrets secrets(clock);
+    Secrets elsewhere(clock);
+    const std::string plain = secrets.issue(false);
+    const std::string keyed = secrets.issue(true);
+    EXPECT_NE(secrets.issue(false), plain) << "two secrets of one millisecond";
+    std::string changed = plain;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == '0' ? '1' : '0';
+    std::string upper = plain;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* what;
+        std::string secret;
+        bool logsIn;
+    };
+    for (const Case& c :
+         {Case{"issued here", plain, true}, Case{"issued here with keys", keyed, true},
+          Case{"one digit changed", changed, false}, Case{"cut short", plain.substr(0, plain.size() - 2), false},
+          Case{"longer", plain + "00", false}, Case{"empty", "", false}, Case{"upper case", upper, false},
+          Case{"not hexadecimal", std::string(plain.size(), 'z'), false},
+          Case{"issued by another service", elsewhere.issue(false), false}}) {
+        EXPECT_EQ(secrets.issued(c.secret), c.logsIn) << c.what;
+    }
+
+    Cloud::Wire::OperationResponse answer(230, 0);
+    secrets.offerDatagramKeys(keyed, answer);
+    const Cloud::Common::Dictionary<unsigned char, Cloud::Common::Object> data =
+        ValueObject<Cloud::Common::Dictionary<unsigned char, Cloud::Common::Object>>(answer.getParameterForCode(192))
+            .getDataCopy();
+    KeyedLink link;
+    secrets.encryptWithKeysOf(link, JString(keyed.c_str()));
+    ASSERT_EQ(link.keys.size(), 2u);
+    EXPECT_EQ(link.keys[0].size(), 32u);
+    EXPECT_EQ(link.keys[0], bytesAt(data, 1));
+    EXPECT_EQ(link.keys[1], bytesAt(data, 2));
+    EXPECT_NE(link.keys[0], link.keys[1]);
+
+    Cloud::Wire::OperationResponse plainAnswer(230, 0);
+    secrets.offerDatagramKeys(plain, plainAnswer);
+    EXPECT_EQ(plainAnswer.getParameterForCode(192).getType(), Cloud::Common::TypeCode::NIL);
+    KeyedLink plainLink;
+    secrets.encryptWithKeysOf(plainLink, JString(plain.c_str()));
+    EXPECT_TRUE(plainLink.keys.empty());
+
+    clock.advance(Secrets::kLifetime);
+    EXPECT_TRUE(secrets.issued(plain)) << "at the end of its lifetime";
+    clock.advance(1);
+    EXPECT_FALSE(secrets.issued(plain)) << "past its lifetime";
+    EXPECT_FALSE(secrets.issued(keyed));
+}
+
+}  // namespace
+
+}  // namespace RoomServer::Testing
