@@ -27,6 +27,8 @@ public:
     bool issued(const std::string& secret) const { return secrets_.count(secret) != 0; }
     // Draws datagram keys for a new secret and adds them to the name server's answer.
     void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response);
+    // Whether datagram keys went out with the secret.
+    bool hasDatagramKeys(const std::string& secret) const { return datagramKeys_.count(secret) != 0; }
     // Turns datagram encryption on for a client that authenticates with a secret that has keys.
     void encryptWithKeysOf(ClientLink& link, const Cloud::Common::JString& secret);
     // Now and then: notes the secrets the clients hold and forgets the others' old ones.
