@@ -34,6 +34,9 @@ public:
     // Encrypts and authenticates every datagram from now on with the keys the client was given;
     // false where the transport has no datagrams or the keys make no encryptor.
     virtual bool encryptDatagrams(std::span<const uint8_t>, std::span<const uint8_t>) { return false; }
+    // Whether the client has shown that it holds the keys the link last took: a datagram sealed
+    // with them came from it since.
+    virtual bool provedKeys() const { return false; }
     // Milliseconds since the client was last heard from.
     virtual uint32_t silence() const = 0;
     // Ends the link from the service's side: it is closed from now on.

@@ -25,19 +25,34 @@ constexpr uint32_t kGoneSilent = 5000;
 
 bool GameServer::mayTake(Context& context, const std::string& secret)
 {
-    // A player whose link went silent comes back through a new one, which takes the old one's
-    // place.
+    context.session.claimsPlace = false;
     ClientLink* holder = roomLinkWithSecret(context.link, secret);
     if (holder == nullptr) {
         return true;
     }
-    if (holder->silence() < kGoneSilent) {
-        sessions_.refuse(context, ReturnCode::InvalidSecret, u"the secret belongs to a player in a room");
-        return false;
+    // A player whose link went silent comes back through a new one. The secret travels to this
+    // server in the clear, so it alone proves nothing: the newcomer is let in only where its link
+    // is to be sealed with the keys that went out with the secret in the name server's encrypted
+    // answer, and it takes the place once it has shown them.
+    if (holder->silence() >= kGoneSilent && context.link.transport() == ClientLink::Transport::Udp &&
+        secrets_.hasDatagramKeys(secret)) {
+        context.session.claimsPlace = true;
+        return true;
     }
-    forget(*holder);
-    holder->giveUp();
-    return true;
+    sessions_.refuse(context, ReturnCode::InvalidSecret, u"the secret belongs to a player in a room");
+    return false;
+}
+
+void GameServer::settleClaim(Context& context)
+{
+    if (!context.session.claimsPlace || !context.link.provedKeys()) {
+        return;
+    }
+    context.session.claimsPlace = false;
+    if (ClientLink* holder = roomLinkWithSecret(context.link, context.session.secret)) {
+        forget(*holder);
+        holder->giveUp();
+    }
 }
 
 ClientLink* GameServer::roomLinkWithSecret(const ClientLink& link, const std::string& secret) const
@@ -81,6 +96,7 @@ bool GameServer::admits(Context& context, const Room* room) const
 
 void GameServer::createRoom(Context& context)
 {
+    settleClaim(context);
     if (!outsideRooms(context)) {
         return;
     }
@@ -105,6 +121,7 @@ void GameServer::createRoom(Context& context)
 void GameServer::joinRoom(Context& context)
 {
     const JString name = parameter<JString>(context.request, Key::RoomName).value_or(JString());
+    settleClaim(context);
     if (!outsideRooms(context)) {
         return;
     }

@@ -34,8 +34,12 @@ public:
 
 private:
     // The secret stands for the player it was issued to: while that player plays in a room,
-    // nobody else logs in with it, unless the player's link went silent.
+    // nobody else logs in with it, unless the player's link went silent and the newcomer is to
+    // show the keys that went out with the secret.
     bool mayTake(Context& context, const std::string& secret) override;
+    // A newcomer that claimed a silent player's place takes it, once it has shown the keys: the
+    // old link is let go, and the player leaves its room.
+    void settleClaim(Context& context);
     // Another connection that logged in with the secret and is in a room, if any.
     ClientLink* roomLinkWithSecret(const ClientLink& link, const std::string& secret) const;
     // Whether the client is in no room; answers the refusal when it is.

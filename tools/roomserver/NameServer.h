@@ -24,7 +24,7 @@ public:
 
 private:
     const ServerPort& master_;
-    bool datagramEncryption_ = false;
+    bool datagramEncryption_ = true;
 };
 
 }  // namespace RoomServer

@@ -51,8 +51,9 @@ public:
 
     // Whether the name server gives a UDP client datagram keys with its secret, as the hosted
     // service does for an application that asks for datagram encryption: the client's datagrams
-    // to the master and game servers then travel encrypted and authenticated. Off unless set;
-    // set before start.
+    // to the master and game servers then travel encrypted and authenticated, and only a client
+    // that holds the keys beside the secret may take the place of a player whose link went
+    // silent. On unless set off; set before start.
     void setDatagramEncryption(bool offered) { nameServer_.setDatagramEncryption(offered); }
     // Lets a test see and change the datagrams the service sends, as someone on the path could;
     // set before start.

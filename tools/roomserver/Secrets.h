@@ -38,6 +38,8 @@ public:
     bool issued(const std::string& secret) const;
     // Adds the datagram keys of a secret issued with them to the name server's answer.
     void offerDatagramKeys(const std::string& secret, Cloud::Wire::OperationResponse& response) const;
+    // Whether datagram keys went out with the secret.
+    bool hasDatagramKeys(const std::string& secret) const { return datagramKeysOf(secret).has_value(); }
     // Turns datagram encryption on for a client that authenticates with a secret issued with keys.
     void encryptWithKeysOf(ClientLink& link, const Cloud::Common::JString& secret) const;
 

@@ -39,6 +39,9 @@ struct Session {
     int number = 0;
     std::unique_ptr<SessionKey> key;
     std::string secret;  // the one it logged in with, if any
+    // Logged in to the game server with the secret of a player whose link in a room went silent:
+    // it takes that player's place once it shows the keys that went out with the secret.
+    bool claimsPlace = false;
     // What its budgets hold; the byte budget may fall below zero by what its last request
     // made the service send, and then holds the next requests back until it is repaid.
     double requests = ClientLimit::RequestBurst;

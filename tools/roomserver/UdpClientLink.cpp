@@ -10,7 +10,14 @@ UdpClientLink::UdpClientLink(const Cloud::Platform::TickClock& clock,
       lastReceived_(opened_),
       lastProgress_(opened_)
 {
-    endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) { deliver(bytes, length); });
+    endpoint_.setMessageHandler([this](uint8_t, const uint8_t* bytes, size_t length) {
+        // Once the link takes keys, a message that came in the clear behind the login, before the
+        // client sent anything sealed, may be anyone's who read the login off the wire: an honest
+        // client waits for the sealed answer to its login before it asks anything more.
+        if (!keyed_ || provedKeys()) {
+            deliver(bytes, length);
+        }
+    });
 }
 
 void UdpClientLink::receive(uint8_t* datagram, size_t length)
@@ -96,6 +103,8 @@ bool UdpClientLink::encryptDatagrams(std::span<const uint8_t> secret, std::span<
         return false;
     }
     endpoint_.setDatagramEncryptor(std::move(*encryptor));
+    keyed_ = true;
+    sealedBeforeKeys_ = endpoint_.encryptedCounts().received;
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     bool closed() const override;
     bool busy() const override { return endpoint_.unacknowledged() > 0 || waiting_ < queued_.size(); }
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
+    bool provedKeys() const override { return keyed_ && endpoint_.encryptedCounts().received > sealedBeforeKeys_; }
     uint32_t silence() const override;
     // Tells the client it was disconnected by the service; the link is closed from now on.
     void giveUp() override;
@@ -60,6 +61,9 @@ private:
     // The last acknowledgement, or when something went in flight after nothing was.
     uint32_t lastProgress_;
     bool answered_ = false;
+    // Whether the link took keys, and how many sealed datagrams it had opened before it last did.
+    bool keyed_ = false;
+    uint64_t sealedBeforeKeys_ = 0;
     // Messages waiting for the window, from index waiting_ on.
     std::vector<std::vector<uint8_t>> queued_;
     size_t waiting_ = 0;

@@ -1,6 +1,7 @@
-// The local room service on its own: `roomserver [--datagram-encryption]`. It prints the name
-// server's addresses and serves until it is interrupted; with datagram encryption it then prints
-// how many encrypted datagrams went each way and how many were dropped for not authenticating.
+// The local room service on its own: `roomserver [--plain-datagrams]`. It prints the name
+// server's addresses and serves until it is interrupted; with datagram encryption (unless
+// --plain-datagrams) it then prints how many encrypted datagrams went each way and how many were
+// dropped for not authenticating.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,11 +23,11 @@ void requestStop(int)
 
 int main(int argc, char** argv)
 {
-    ToolArguments args(argc, argv, "[--datagram-encryption]",
-                       "Serves rooms on 127.0.0.1 until interrupted; prints the name server's addresses. With "
-                       "--datagram-encryption, clients over UDP get keys with their login and their datagrams to the "
-                       "master and game servers travel encrypted and authenticated.");
-    const bool datagramEncryption = args.Flag("--datagram-encryption");
+    ToolArguments args(argc, argv, "[--plain-datagrams]",
+                       "Serves rooms on 127.0.0.1 until interrupted; prints the name server's addresses. Clients over "
+                       "UDP get keys with their login and their datagrams to the master and game servers travel "
+                       "encrypted and authenticated, unless --plain-datagrams.");
+    const bool datagramEncryption = !args.Flag("--plain-datagrams");
     args.Words(0, 0);
     if (const auto exit = args.Finish()) {
         return *exit;

@@ -8,20 +8,22 @@
 #include <thread>
 #include <vector>
 
+#include "cloud/common/Dictionary.h"
 #include "cloud/common/Logger.h"
 #include "cloud/common/MemoryManagement.h"
 #include "cloud/common/SerializerImplementation.h"
+#include "cloud/common/ValueObject.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/EventData.h"
 #include "cloud/wire/KeyExchange.h"
-#include "cloud/wire/PayloadEncryptor.h"
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/OperationRequest.h"
 #include "cloud/wire/OperationResponse.h"
+#include "cloud/wire/PayloadEncryptor.h"
 #include "cloud/wire/PeerData.h"
-#include "cloud/wire/TConnect.h"
 #include "cloud/wire/PeerHarness.h"
+#include "cloud/wire/TConnect.h"
 #include "roomserver/RoomService.h"
 
 namespace RoomServer::Testing {
@@ -88,7 +90,8 @@ private:
     size_t eventsTaken_ = 0;
 };
 
-// Over reliable UDP, through the client library's own peer.
+// Over reliable UDP, through the client library's own peer. Datagram keys that came with a login
+// are kept for every later connection, as the client library keeps them.
 class UdpRawClient : public RawClient {
 public:
     ClientLink::Transport transport() const override { return ClientLink::Transport::Udp; }
@@ -98,6 +101,9 @@ public:
         peer_.reset();
         peerData_ = std::make_unique<Cloud::Wire::PeerData>(&recorder_);
         peer_ = std::make_unique<Cloud::Wire::Internal::EnetPeer>(*peerData_, logger_, Cloud::Platform::TickClock::system());
+        if (keys_) {
+            peer_->initUdpEncryption(keys_->first, keys_->second);
+        }
         return peer_->connect(Cloud::Common::JString(address.c_str()), u"app");
     }
     bool connected() const override
@@ -124,15 +130,41 @@ public:
     }
     void disconnect() override { peer_->disconnect(); }
     int state() const { return peer_ ? peer_->getState() : Cloud::Wire::Internal::PeerState::Disconnected; }
+    // Datagrams the peer dropped, those it could not open among them.
+    int datagramsDropped() const { return peer_ ? peer_->getDatagramsDropped() : 0; }
 
 private:
     void moveRecords()
     {
+        for (const OperationResponse& response : recorder_.responses) {
+            takeDatagramKeys(response);
+        }
         responses.insert(responses.end(), recorder_.responses.begin(), recorder_.responses.end());
         events.insert(events.end(), recorder_.events.begin(), recorder_.events.end());
         recorder_.responses.clear();
         recorder_.events.clear();
     }
+
+    // The keys an authentication answer hands out (encryption mode 10: the secret under 1, the HMAC
+    // secret under 2), installed as the client library installs them.
+    void takeDatagramKeys(const OperationResponse& response)
+    {
+        const Cloud::Common::Object* data = response.getParameters().getValue(Protocol::Key::EncryptionData);
+        if (data == nullptr || data->getType() != Cloud::Common::TypeCode::DICTIONARY) {
+            return;
+        }
+        const Cloud::Common::Hashtable& entries =
+            static_cast<const Cloud::Common::DictionaryBase*>(data->getData())->getHashtable();
+        const auto bytes = [&entries](unsigned char key) {
+            const Cloud::Common::Object* value = entries.getValue(Cloud::Common::ValueObject<unsigned char>(key));
+            return value != nullptr ? Cloud::Common::ValueObject<unsigned char*>(*value).getDataCopy()
+                                    : Cloud::Common::JVector<uint8_t>();
+        };
+        keys_.emplace(bytes(1), bytes(2));
+        peer_->initUdpEncryption(keys_->first, keys_->second);
+    }
+
+    std::optional<std::pair<Cloud::Common::JVector<uint8_t>, Cloud::Common::JVector<uint8_t>>> keys_;
 
     Cloud::Wire::Testing::RecordingListener recorder_;
     size_t statusesBefore_ = 0;

@@ -27,24 +27,38 @@ constexpr uint32_t kChallenge = 0x5EC12E7;
 const Bytes kSecret(32, 0x31);
 const Bytes kHmacSecret(32, 0x32);
 
-// A client's datagram as it would write it: one command behind the plain header.
-Bytes datagramOf(const EnetCommand& command)
+// A client's datagram as it would write it: its commands behind the plain header.
+Bytes datagramOf(std::initializer_list<EnetCommand> commands)
 {
-    Bytes datagram(Datagram::kHeaderSize + command.serializedSize());
-    command.serialize(datagram.data() + Datagram::kHeaderSize);
+    Bytes datagram(Datagram::kHeaderSize);
+    for (const EnetCommand& command : commands) {
+        const size_t at = datagram.size();
+        datagram.resize(at + command.serializedSize());
+        command.serialize(datagram.data() + at);
+    }
     Cloud::Wire::Internal::DatagramHeader header;
     header.peerID = 1;
-    header.commandCount = 1;
+    header.commandCount = static_cast<uint8_t>(commands.size());
     header.challenge = kChallenge;
     Datagram::finish(datagram.data(), datagram.size(), header);
     return datagram;
 }
 
-Bytes message(int32_t sequence, const std::string& text)
+Bytes datagramOf(const EnetCommand& command)
+{
+    return datagramOf({command});
+}
+
+EnetCommand messageCommand(int32_t sequence, const std::string& text)
 {
     EnetCommand command = EnetCommand::make(SendReliable, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     command.reliableSequenceNumber = sequence;
-    return datagramOf(command);
+    return command;
+}
+
+Bytes message(int32_t sequence, const std::string& text)
+{
+    return datagramOf(messageCommand(sequence, text));
 }
 
 // The service's end of one client's link, fed by hand on a hand-driven clock.
@@ -131,6 +145,27 @@ TEST(UdpClientLink, WithItsKeysTakesOnlyEncryptedDatagramsThatAuthenticate)
     EXPECT_EQ(counts.received, 2u);
     EXPECT_EQ(counts.dropped, 3u);
     EXPECT_GT(counts.sent, 0u);
+}
+
+// A login travels in the clear, and whoever read it off the wire can send it again with requests
+// of its own behind it in the same datagram. Once the login gave the link its keys, nothing more is
+// taken from the client until it has sent something sealed with them.
+TEST(UdpClientLink, AfterALoginGaveItKeysDeliversNothingUntilTheClientShowsThem)
+{
+    FedLink fed;
+    fed.link.setMessageHandler([&fed](ClientLink& link, const uint8_t* bytes, size_t length) {
+        fed.delivered.emplace_back(bytes, bytes + length);
+        if (fed.delivered.back() == "login") {
+            link.encryptDatagrams(kSecret, kHmacSecret);
+        }
+    });
+    fed.feed(datagramOf({messageCommand(2, "login"), messageCommand(3, "join")}));
+    EXPECT_EQ(fed.delivered, std::vector<std::string>{"login"});
+    EXPECT_FALSE(fed.link.provedKeys());
+
+    fed.feedSealed(message(4, "sealed"));
+    EXPECT_TRUE(fed.link.provedKeys());
+    EXPECT_EQ(fed.delivered, (std::vector<std::string>{"login", "sealed"}));
 }
 
 TEST(UdpClientLink, ForgedDatagramsDoNotKeepASilentLinkOpen)

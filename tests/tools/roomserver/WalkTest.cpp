@@ -350,34 +350,65 @@ TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
     EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(thiefSecret.c_str()))}})).getReturnCode(), 0);
 }
 
-// A player whose link died comes back through a new one with the secret it holds: once the old
-// link has gone silent the new login takes its place, and the old player leaves the room.
-TEST_P(Walk, ALoginTakesThePlaceOfALinkThatWentSilent)
+// A player whose link died comes back through a new one with the secret it holds. The secret
+// travels to the game server in the clear, so whoever read a login off the wire holds it too: only
+// a newcomer that also holds the datagram keys that went out with it, in the name server's
+// encrypted answer, takes the place of the silent link. Over TCP there are no such keys, and the
+// place stays the old link's until it times out.
+TEST_P(Walk, OnlyThePlayerWithItsKeysTakesThePlaceOfItsSilentLink)
 {
     const std::unique_ptr<RawClient> ana = newClient();
     const std::unique_ptr<RawClient> ben = newClient();
+    const std::unique_ptr<RawClient> thief = newClient();
     const std::string anaSecret = authenticateOnNameServer(*ana);
     const std::string benSecret = authenticateOnNameServer(*ben);
+    authenticateOnNameServer(*thief);
     enterLobby(*ana, anaSecret);
     enterLobby(*ben, benSecret);
     ASSERT_EQ(enterRoom(*ana, 227, anaSecret, u"duo", u"Ana").getReturnCode(), 0);
     ASSERT_EQ(enterRoom(*ben, 226, benSecret, u"duo", u"Ben").getReturnCode(), 0);
+    const auto join = [](const char16_t* player) {
+        Hashtable properties;
+        properties.put(static_cast<unsigned char>(255), JString(player));
+        return request(226, {{255, ValueObject<JString>(u"duo")}, {249, ValueObject<Hashtable>(properties)}});
+    };
 
-    // Ana's old link says nothing more from here on.
-    const std::unique_ptr<RawClient> anaAgain = newClient();
+    // Ana's old link says nothing more from here on; the thief read her login off the wire.
     const OperationRequest login = request(230, {{221, ValueObject<JString>(JString(anaSecret.c_str()))}});
-    connect(*anaAgain, Role::Game);
-    EXPECT_EQ(ask(*anaAgain, login).getReturnCode(), ReturnCode::InvalidSecret) << "the old link may still be alive";
+    connect(*thief, Role::Game);
+    EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret) << "the old link may still be alive";
     clock.moveAhead(5000);
-    ASSERT_EQ(ask(*anaAgain, login).getReturnCode(), 0);
-    EXPECT_EQ(ValueObject<int>(awaitEvent(*ben, 254, {anaAgain.get()}).getParameterForCode(254)).getDataCopy(), 1);
+    if (GetParam() == ClientLink::Transport::Tcp) {
+        EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret);
+        return;
+    }
+    // The login and a join in one datagram: the login is let in, but its link is sealed from then
+    // on with Ana's keys, which the thief lacks, so it cannot read the answer and nothing more of
+    // it is served, the join behind the login included.
+    ASSERT_TRUE(thief->send(login));
+    ASSERT_TRUE(thief->send(join(u"Mallory")));
+    const auto& sealedOut = static_cast<const UdpRawClient&>(*thief);
+    ASSERT_TRUE(run(*thief, [&] { return sealedOut.datagramsDropped() > 0; }))
+        << "the thief's login was not answered sealed";
+    // Ben's next answer comes behind whatever the service sent him before it: Ana is still there.
+    Hashtable ready;
+    ready.put(JString(u"ready"), true);
+    ASSERT_EQ(
+        ask(*ben, request(252, {{251, ValueObject<Hashtable>(ready)}, {254, ValueObject<int>(2)}})).getReturnCode(), 0);
+    EXPECT_EQ(ben->takeEvent(254), nullptr) << "the thief's login let Ana's place go";
 
-    Hashtable properties;
-    properties.put(static_cast<unsigned char>(255), JString(u"Ana"));
-    const OperationResponse rejoined =
-        ask(*anaAgain, request(226, {{255, ValueObject<JString>(u"duo")}, {249, ValueObject<Hashtable>(properties)}}));
+    // Ana herself comes back with her keys: she takes her old place, which leaves the room, and
+    // joins it again.
+    connect(*ana, Role::Game);
+    ASSERT_EQ(ask(*ana, login).getReturnCode(), 0);
+    const OperationResponse rejoined = ask(*ana, join(u"Ana"));
     ASSERT_EQ(rejoined.getReturnCode(), 0);
-    EXPECT_EQ(numbers(rejoined.getParameterForCode(252)).size(), 2u);
+    EXPECT_EQ(numbers(rejoined.getParameterForCode(252)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ValueObject<int>(awaitEvent(*ben, 254, {ana.get()}).getParameterForCode(254)).getDataCopy(), 1);
+    const EventData back = awaitEvent(*ben, 255, {ana.get()});
+    EXPECT_EQ(ValueObject<int>(back.getParameterForCode(254)).getDataCopy(), 3);
+    const Hashtable backProperties = ValueObject<Hashtable>(back.getParameterForCode(249)).getDataCopy();
+    EXPECT_EQ(text(*backProperties.getValue(static_cast<unsigned char>(255))), "Ana");
 }
 
 TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)

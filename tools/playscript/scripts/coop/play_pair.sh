@@ -11,8 +11,8 @@
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
 #        --window --shots DIR
 # COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
-# passed to the room service (--datagram-encryption plays the pair over encrypted datagrams, and
-# fails the run unless the service sent and received encrypted datagrams).
+# passed to the room service (--plain-datagrams plays the pair over plain datagrams; otherwise the
+# run fails unless the service sent and received encrypted datagrams).
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
@@ -110,7 +110,8 @@ stop_server || { code=$?; [ "$code" -gt "$worst" ] && worst=$code; }
 # Over encrypted datagrams the service says at its end how many went each way: a pair that
 # played in the clear would show none.
 case " ${COOP_ROOMSERVER_OPTIONS:-} " in
-*" --datagram-encryption "*)
+*" --plain-datagrams "*) ;;
+*)
     counts=$(sed -n 's/^encrypted datagrams //p' "$work/server.out")
     echo "play_pair: encrypted datagrams ${counts:-not reported}"
     read -r _ sent _ received _ dropped <<<"$counts"
