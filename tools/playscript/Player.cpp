@@ -245,6 +245,7 @@ bool Player::Start()
     options.showMessage = [](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "playscript: the game says: %s: %s\n", caption.c_str(), text.c_str());
     };
+    options.showEngineFailure = options.showMessage;
     auto firstScene = FirstSceneOf(script_);
     if (!firstScene) {
         std::fprintf(stderr, "playscript: %s: no scene \"%s\" with these arguments to start on\n", script_.path.c_str(),
