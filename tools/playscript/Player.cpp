@@ -28,6 +28,7 @@
 #include "menu/Title.h"
 #include "model/stage/StageCallback.h"
 #include "services/InputMethodHandlers.h"
+#include "session/SessionSlots.h"
 
 namespace PlayScript {
 
@@ -186,15 +187,25 @@ bool Player::HasWindow() const
     return options_.window || script_.gamepad == GamepadKind::Virtual;
 }
 
+// A room service's peers go by the clock, and a window shown to someone goes at 60 frames a
+// second as the game's does. Other runs go as fast as they can, the game's clocks (the core's
+// frame time, the battle's steps and the host's ticks) moved on by 1/60 s a frame.
+bool Player::IsPaced() const
+{
+    return script_.realTime || script_.roomService || !options_.roomService.empty() || (HasWindow() && !options_.fast);
+}
+
 int Player::Run()
 {
+    paced_ = IsPaced();
+    if (!paced_) {
+        frameClock_ = std::make_shared<FrameClock>();
+        KwM::Scenes::SetSessionClock(frameClock_);
+    }
     if (!PrepareFolder() || !Start()) {
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
-    // A window runs at 60 frames a second as the game's does: the core's fades and the host's steps
-    // go by the clock, so frames run flat out would reach a checkpoint before the scene does.
-    paced_ = script_.realTime || script_.roomService || !options_.roomService.empty() || HasWindow();
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
     }
@@ -270,6 +281,9 @@ bool Player::Start()
     if (!script_.damagedLayouts.empty() && !DamageLayoutFiles(script_.damagedLayouts, folder_->Path() / "damaged")) {
         return false;
     }
+    if (!paced_) {
+        eng::Engine::GetCore()->GetRecorder()->SetFrameDuration(FrameClock::kFrameMicroseconds / 1e6f);
+    }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
     } else if (script_.gamepad == GamepadKind::Virtual) {
@@ -335,6 +349,8 @@ void Player::StepGame(int64_t frame)
     }
     if (paced_) {
         pacer_.WaitForNextFrame();
+    } else {
+        frameClock_->AdvanceFrame();
     }
 }
 

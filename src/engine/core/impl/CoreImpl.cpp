@@ -11,6 +11,8 @@ namespace eng::core {
 
 namespace {
 
+constexpr float kHeadlessDelta = 1.0f / 60;
+
 // A text's record holds the box its font measures, placed as it is drawn, so that a check of a
 // screen's layout sees where each text ends.
 void RecordText(const TextDraw& text, DrawRecord& record)
@@ -336,12 +338,14 @@ void CoreImpl::RenderPasses()
 // A frame lasts from the end of the one before, since the main loop's pacing waits between frames.
 void CoreImpl::EndFrame()
 {
-    if (renderer_) {
+    if (setDelta_) {
+        delta_ = *setDelta_;
+    } else if (renderer_) {
         const auto now = std::chrono::steady_clock::now();
         delta_ = std::chrono::duration<float>(now - lastFrameEnd_).count();
         lastFrameEnd_ = now;
     } else {
-        delta_ = headlessDelta_;
+        delta_ = kHeadlessDelta;
     }
     sound_.AdvanceClock(delta_);
     // Long runs keep only the recent sound calls.
