@@ -37,6 +37,9 @@ using eng::core::Keys;
 
 namespace {
 
+// A fast window shows one frame in so many, and every frame that brings a new texture.
+constexpr int32_t kFramesPerShow = 4;
+
 // A wait that presses an input does so once a second.
 constexpr int64_t kWaitPressingFrames = 60;
 
@@ -283,6 +286,8 @@ bool Player::Start()
     }
     if (!paced_) {
         eng::Engine::GetCore()->GetRecorder()->SetFrameDuration(FrameClock::kFrameMicroseconds / 1e6f);
+        // Drawing costs a software driver most of a core; what the window holds is the same.
+        eng::Engine::GetCore()->GetRecorder()->SetFramesPerShow(kFramesPerShow);
     }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);

@@ -307,10 +307,13 @@ void CoreImpl::FinishDrawing()
         return;
     }
     const uint64_t fingerprint = fingerprint_.Value();
-    if (!passesRendered_ && !windowStale_ && !redrawUnchanged_ && !fingerprint_.TexturesChanged() &&
-        fingerprint == shownFingerprint_) {
+    const bool mustShow = passesRendered_ || windowStale_ || fingerprint_.TexturesChanged();
+    const bool unchanged = !redrawUnchanged_ && fingerprint == shownFingerprint_;
+    const bool due = ++framesUnshown_ >= framesPerShow_;
+    if (!mustShow && (unchanged || !due)) {
         return;
     }
+    framesUnshown_ = 0;
     RenderPasses();
     renderer_->Present();
     shownFingerprint_ = fingerprint;

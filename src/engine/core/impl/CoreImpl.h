@@ -96,6 +96,7 @@ public:
     void SetJoystickButton(int32_t index, bool down) override { input_.InjectJoystickButton(index, down); }
     void SetJoystickAxis(int32_t index, float value) override { input_.InjectJoystickAxis(index, value); }
     void SetFrameDuration(float seconds) override { setDelta_ = seconds; }
+    void SetFramesPerShow(int32_t frames) override { framesPerShow_ = frames; }
 
     // For benchmarks: the renderer, null when headless.
     GlRenderer* Renderer() { return renderer_.get(); }
@@ -141,6 +142,8 @@ private:
     uint64_t shownFingerprint_ = 0;
     bool windowStale_ = true;
     bool redrawUnchanged_ = false;
+    int32_t framesPerShow_ = 1;
+    int32_t framesUnshown_ = 0;
     int64_t shownFrames_ = 0;
     Ref<Scene> current_;
     ReleaseCallback releaseCallback_ = nullptr;
