@@ -40,6 +40,9 @@ namespace {
 // A fast window shows one frame in so many, and every frame that brings a new texture.
 constexpr int32_t kFramesPerShow = 4;
 
+// A game that finishes no frame for so long hangs; one that is only slow finishes some.
+constexpr std::chrono::seconds kStallPatience{300};
+
 // A wait that presses an input does so once a second.
 constexpr int64_t kWaitPressingFrames = 60;
 
@@ -200,6 +203,7 @@ bool Player::IsPaced() const
 
 int Player::Run()
 {
+    stallWatch_.emplace(script_.path, kStallPatience);
     paced_ = IsPaced();
     if (!paced_) {
         frameClock_ = std::make_shared<FrameClock>();
@@ -357,6 +361,7 @@ void Player::StepGame(int64_t frame)
     } else {
         frameClock_->AdvanceFrame();
     }
+    stallWatch_->Finished(frame);
 }
 
 // The game runs on with no new input, the script's frame held, until the checkpoint holds or its

@@ -14,6 +14,7 @@
 #include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
 #include "Script.h"
+#include "StallWatch.h"
 #include "VirtualPad.h"
 #include "engine/FramePacer.h"
 #include "shell/GameShell.h"
@@ -89,6 +90,7 @@ private:
     bool paced_ = false;
     eng::FramePacer pacer_;
     std::shared_ptr<FrameClock> frameClock_;  // the game's clock when frames are not paced
+    std::optional<StallWatch> stallWatch_;
     int64_t waited_ = 0;  // frames the script's clock was held by waits
     int64_t closedAt_ = 0;
     std::vector<Line> pressed_;                  // let go before the next frame
