@@ -121,7 +121,11 @@ void StopMusic()
 
 }  // namespace
 
-Battle::Battle(KwM::Scenes::SceneGameClient& session) : session_(&session) {}
+// The steps go by the session's clock, as the host's server ticks do.
+Battle::Battle(KwM::Scenes::SceneGameClient& session)
+    : session_(&session),
+      stepClock_([clock = session.GetClock()] { return static_cast<uint64_t>(clock->NowMicroseconds()); })
+{}
 
 // A battle that is dropped without its release (the engine ended while it faded out) still stops
 // the world calling into it.

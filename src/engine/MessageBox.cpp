@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/VideoDriver.h"
+
 namespace eng {
 
 namespace {
@@ -203,10 +205,27 @@ bool ShowPicture(const std::string& caption, SDL_Surface& picture)
     return shown;
 }
 
+// Only a desktop's drivers can show the box. Unless the player chose the driver, SDL is told to try
+// those only, and Wayland only where a display of its may be found: libwayland would say on
+// standard error that it found none.
+bool StartDesktopVideo()
+{
+    const bool chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!chosen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                    core::WaylandEnvironment::OfThisProcess().MayFindADisplay() ? "x11,wayland" : "x11");
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!chosen) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    return started;
+}
+
 bool ShowOwnMessageBox(const std::string& caption, const std::string& text)
 {
     const SurfacePtr picture = DrawMessageBox(text);
-    if (!picture || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!picture || !StartDesktopVideo()) {
         return false;
     }
     // Only a desktop has someone to close the box; on an offscreen driver it would wait for ever.
@@ -239,10 +258,15 @@ SurfacePtr DrawMessageBox(const std::string& text, int* missingGlyphs)
     return DrawWith(*font, text);
 }
 
+bool ShowMessageBoxOnScreen(const std::string& caption, const std::string& text)
+{
+    return ShowOwnMessageBox(caption, text) ||
+           SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
+}
+
 void ShowMessageBox(const std::string& caption, const std::string& text)
 {
-    if (!ShowOwnMessageBox(caption, text) &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0) {
+    if (!ShowMessageBoxOnScreen(caption, text)) {
         std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
     }
     std::fflush(stderr);

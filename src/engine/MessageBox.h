@@ -16,6 +16,8 @@ namespace eng {
 // box must also work where the game's OpenGL failed or its packages cannot be opened. Without that
 // font file, SDL's box is the fallback.
 void ShowMessageBox(const std::string& caption, const std::string& text);
+// The same box, only where a display can show it: false, with nothing written, where none can.
+bool ShowMessageBoxOnScreen(const std::string& caption, const std::string& text);
 
 // The font file the box draws with.
 inline constexpr const char* kMessageBoxFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";

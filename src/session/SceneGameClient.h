@@ -85,6 +85,8 @@ public:
     std::shared_ptr<OnlineRoomModel> GetRoomModel() const { return room; }
     bool HasServer() const { return server != nullptr; }
     SceneGameServer* GetServer() const { return server.get(); }
+    // The clock the hosted server ticks by, which the battle's steps go by too.
+    const std::shared_ptr<SessionClock>& GetClock() const { return settings.clock; }
     // The transport's list of the room service's rooms; empty without a transport.
     const std::vector<Network::RoomInfo>& GetRoomList() const;
     bool IsHostLeft() const { return hostLeft; }

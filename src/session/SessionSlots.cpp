@@ -20,6 +20,7 @@ struct Slots {
     ServerGameMaker serverGameMaker;
     std::function<void(Game::Generator&)> clientKinds;
     std::chrono::milliseconds offlineStartLimit{kOfflineStartLimit};
+    std::shared_ptr<SessionClock> clock = SessionClock::Steady();
 };
 
 Slots& TheSlots()
@@ -38,6 +39,7 @@ std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t tran
     settings.serverGameMaker = TheSlots().serverGameMaker;
     settings.transportKind = transportKind;
     settings.transportMode = transportMode;
+    settings.clock = TheSlots().clock;
     if (!session->Init(std::move(settings))) return nullptr;
     SceneGameClient* raw = session.get();
     session->lateGameStartHook = [raw] {
@@ -98,6 +100,10 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 void SetServerGameMaker(ServerGameMaker maker) { TheSlots().serverGameMaker = std::move(maker); }
 void SetClientKindsMaker(std::function<void(Game::Generator&)> maker) { TheSlots().clientKinds = std::move(maker); }
 void SetOfflineStartLimit(std::chrono::milliseconds limit) { TheSlots().offlineStartLimit = limit; }
+void SetSessionClock(std::shared_ptr<SessionClock> clock)
+{
+    TheSlots().clock = std::move(clock);
+}
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
 std::u16string GetPlayerName() { return ::GetPlayerName(); }
 SceneGameClient* GetOfflineSession() { return TheSlots().offline.get(); }

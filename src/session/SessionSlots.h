@@ -35,6 +35,8 @@ SceneGameClient* GetOnlineSession();
 // How long StartOfflineSession waits for the game to be ready before it gives up.
 inline constexpr std::chrono::milliseconds kOfflineStartLimit{15000};
 void SetOfflineStartLimit(std::chrono::milliseconds limit);
+// The clock of the sessions made from now on: the steady clock unless set.
+void SetSessionClock(std::shared_ptr<SessionClock> clock);
 
 // Starts the offline session and blocks until its client world is built for the stage in play.
 // False when an offline session exists already (it is left alone), or when the new one cannot

@@ -55,7 +55,7 @@ std::string DataFileFailedText(const std::string& path)
 }  // namespace
 
 ShellOptions::ShellOptions()
-    : loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox)
+    : loadFile(LoadPackageFile), showMessage(eng::ShowMessageBox), showEngineFailure(eng::ShowMessageBoxOnScreen)
 {
 }
 
@@ -91,7 +91,7 @@ bool GameShell::Start()
     const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
                                                  [this, &dataFailure] { dataFailure = LoadGameData(); });
     if (!started) {
-        options_.showMessage(kErrorCaption, kEngineFailedText);
+        options_.showEngineFailure(kErrorCaption, kEngineFailedText);
         return false;
     }
     if (dataFailure) {

@@ -43,6 +43,10 @@ struct ShellOptions {
     DataFileLoader loadFile;
     // Tells the player why the game cannot start: a message box captioned "Error" by default.
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
+    // Tells the player the engine could not start: the box only where a display can show it, the
+    // engine having said on standard error what it lacks (no display, no OpenGL 3.3), which the
+    // box's text can only guess at.
+    std::function<void(const std::string& caption, const std::string& text)> showEngineFailure;
 
     ShellOptions();
 };

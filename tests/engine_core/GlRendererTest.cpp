@@ -454,6 +454,27 @@ TEST_F(GlRendererTest, OnlyAFrameWhosePictureChangesIsShownAgain)
     EXPECT_EQ(At(120, 110).r, 0);
 }
 
+// Asked to show one frame in three, the core leaves out the two between even when their picture
+// changes, but never a frame that brings the driver new pixels.
+TEST_F(GlRendererTest, ShowsOneFrameInSoManyWhenAskedButEveryNewTexture)
+{
+    TextureObject2D* sprite = Sprite({100, 100});
+    DrawFrame(nullptr, false);
+    (*core_)->GetRecorder()->SetFramesPerShow(3);
+    const int64_t before = (*core_)->GetShownFrames();
+    for (int32_t frame = 1; frame <= 6; ++frame) {
+        sprite->SetPosition({100.0f + static_cast<float>(frame), 100});
+        DrawFrame(nullptr, false);
+    }
+    EXPECT_EQ((*core_)->GetShownFrames(), before + 2);
+    LockedRect locked;
+    ASSERT_TRUE(red_->Lock(locked));
+    locked.Pixels[1] = 255;
+    red_->Unlock();
+    DrawFrame(nullptr, false);
+    EXPECT_EQ((*core_)->GetShownFrames(), before + 3) << "the texture's new pixels";
+}
+
 TEST_F(GlRendererTest, TexturesOutliveTheirRendererAndDrawInTheNextOne)
 {
     Sprite({100, 100});

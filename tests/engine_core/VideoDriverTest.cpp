@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/impl/VideoDriver.h"
+#include <string>
+#include <vector>
+
+#include "engine/core/VideoDriver.h"
 
 namespace eng::core {
 namespace {
@@ -24,6 +27,31 @@ TEST(VideoDriverTest, DriversThatShowNothingCountOnlyWhenAskedFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.chosen << " / " << c.requested);
         EXPECT_EQ(VideoDriverShowsWindows(c.chosen, c.requested), c.shows);
+    }
+}
+
+TEST(VideoDriverTest, WaylandIsLeftOutOnlyWhereNoDisplayOfItsCanBeFound)
+{
+    const std::vector<std::string> drivers{"x11", "wayland", "KMSDRM", "offscreen", "dummy"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> available;
+        const char* requested;
+        WaylandEnvironment wayland;
+        const char* toTry;
+    };
+    const Case cases[] = {
+        {"nothing to find one with", drivers, "", {}, "x11,KMSDRM,offscreen,dummy"},
+        {"a display name without a folder", drivers, "", {"", "wayland-0", ""}, "x11,KMSDRM,offscreen,dummy"},
+        {"a folder to look in", drivers, "", {"/run/user/1000", "", ""}, ""},
+        {"a display by its path", drivers, "", {"", "/run/user/1000/wayland-0", ""}, ""},
+        {"a socket handed over", drivers, "", {"", "", "3"}, ""},
+        {"the player's choice", drivers, "offscreen", {}, ""},
+        {"an SDL without Wayland", {"x11", "offscreen"}, "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DriversToTry(c.available, c.requested, c.wayland), c.toTry);
     }
 }
 

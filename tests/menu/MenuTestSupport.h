@@ -73,6 +73,7 @@ protected:
         options.showMessage = [](const std::string& caption, const std::string& text) {
             ADD_FAILURE() << caption << ": " << text;
         };
+        options.showEngineFailure = options.showMessage;
         shell = std::make_unique<GameShell>(std::move(options));
         running = shell->Start();
         EXPECT_TRUE(running);

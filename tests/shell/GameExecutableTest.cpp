@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,7 @@ pid_t Start(const fs::path& program, const fs::path& errors, const fs::path& dat
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("DISPLAY");  // no message box can wait for a click
         unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_RUNTIME_DIR");  // nor a Wayland display be found from a desktop session
         if (freopen(errors.c_str(), "w", stderr) == nullptr || chdir("/") != 0) {
             _exit(127);
         }
@@ -151,7 +153,8 @@ TEST_F(GameExecutableTest, AMissingPackageIsReportedWithAFailureExit)
 }
 
 // Without a display SDL would draw into memory where nobody sees it; the game says why it cannot
-// start instead.
+// start instead, in one line that tells what to do, and nothing beside it that would mislead: no
+// Wayland library's complaint, and not the box's text, which guesses at causes.
 TEST_F(GameExecutableTest, WithoutADisplayItStopsWithAClearError)
 {
     if (fs::exists("/dev/dri")) {
@@ -161,9 +164,12 @@ TEST_F(GameExecutableTest, WithoutADisplayItStopsWithAClearError)
     const int code = WaitForExit(pid);
     const std::string text = Errors();
     EXPECT_EQ(code, 1);
-    EXPECT_NE(text.find("no display to show the window on"), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("engine: no display to show the window on")) << text;
     EXPECT_NE(text.find("xvfb-run -a scripts/play"), std::string::npos) << text;
-    EXPECT_NE(text.find("Error\n初期化に失敗しました。画面がないか、OpenGL 3.3"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    for (const char* misleading : {"Error", "XDG_RUNTIME_DIR", "初期化に失敗しました"}) {
+        EXPECT_EQ(text.find(misleading), std::string::npos) << misleading << " in: " << text;
+    }
     EXPECT_FALSE(fs::exists(saveFile));
 }
 

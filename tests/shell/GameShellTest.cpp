@@ -143,6 +143,7 @@ protected:
         options.showMessage = [this](const std::string& caption, const std::string& text) {
             log.messages.push_back(caption + ": " + text);
         };
+        options.showEngineFailure = options.showMessage;
         return options;
     }
 

@@ -28,6 +28,7 @@
 #include "menu/Title.h"
 #include "model/stage/StageCallback.h"
 #include "services/InputMethodHandlers.h"
+#include "session/SessionSlots.h"
 
 namespace PlayScript {
 
@@ -35,6 +36,12 @@ namespace fs = std::filesystem;
 using eng::core::Keys;
 
 namespace {
+
+// A fast window shows one frame in so many, and every frame that brings a new texture.
+constexpr int32_t kFramesPerShow = 4;
+
+// A game that finishes no frame for so long hangs; one that is only slow finishes some.
+constexpr std::chrono::seconds kStallPatience{300};
 
 // A wait that presses an input does so once a second.
 constexpr int64_t kWaitPressingFrames = 60;
@@ -186,15 +193,26 @@ bool Player::HasWindow() const
     return options_.window || script_.gamepad == GamepadKind::Virtual;
 }
 
+// A room service's peers go by the clock, and a window shown to someone goes at 60 frames a
+// second as the game's does. Other runs go as fast as they can, the game's clocks (the core's
+// frame time, the battle's steps and the host's ticks) moved on by 1/60 s a frame.
+bool Player::IsPaced() const
+{
+    return script_.realTime || script_.roomService || !options_.roomService.empty() || (HasWindow() && !options_.fast);
+}
+
 int Player::Run()
 {
+    stallWatch_.emplace(script_.path, kStallPatience);
+    paced_ = IsPaced();
+    if (!paced_) {
+        frameClock_ = std::make_shared<FrameClock>();
+        KwM::Scenes::SetSessionClock(frameClock_);
+    }
     if (!PrepareFolder() || !Start()) {
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
-    // A window runs at 60 frames a second as the game's does: the core's fades and the host's steps
-    // go by the clock, so frames run flat out would reach a checkpoint before the scene does.
-    paced_ = script_.realTime || script_.roomService || !options_.roomService.empty() || HasWindow();
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
     }
@@ -245,6 +263,7 @@ bool Player::Start()
     options.showMessage = [](const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "playscript: the game says: %s: %s\n", caption.c_str(), text.c_str());
     };
+    options.showEngineFailure = options.showMessage;
     auto firstScene = FirstSceneOf(script_);
     if (!firstScene) {
         std::fprintf(stderr, "playscript: %s: no scene \"%s\" with these arguments to start on\n", script_.path.c_str(),
@@ -268,6 +287,11 @@ bool Player::Start()
     }
     if (!script_.damagedLayouts.empty() && !DamageLayoutFiles(script_.damagedLayouts, folder_->Path() / "damaged")) {
         return false;
+    }
+    if (!paced_) {
+        eng::Engine::GetCore()->GetRecorder()->SetFrameDuration(FrameClock::kFrameMicroseconds / 1e6f);
+        // Drawing costs a software driver most of a core; what the window holds is the same.
+        eng::Engine::GetCore()->GetRecorder()->SetFramesPerShow(kFramesPerShow);
     }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
@@ -334,7 +358,10 @@ void Player::StepGame(int64_t frame)
     }
     if (paced_) {
         pacer_.WaitForNextFrame();
+    } else {
+        frameClock_->AdvanceFrame();
     }
+    stallWatch_->Finished(frame);
 }
 
 // The game runs on with no new input, the script's frame held, until the checkpoint holds or its

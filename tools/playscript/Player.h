@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Checkpoints.h"
+#include "FrameClock.h"
 #include "GameFolder.h"
 #include "LocalRooms.h"
 #include "ReadOnlyFolder.h"
 #include "RoomServiceFile.h"
 #include "Script.h"
+#include "StallWatch.h"
 #include "VirtualPad.h"
 #include "engine/FramePacer.h"
 #include "shell/GameShell.h"
@@ -26,6 +28,7 @@ struct Options {
     std::filesystem::path shots;    // where "shot" lines write their pictures
     bool halfShots = false;         // pictures at half size (each pixel the mean of four)
     bool window = false;            // a real window (screenshots) instead of the recording core
+    bool fast = false;              // a window's frames as fast as they can, as without one
     bool keep = false;              // keep a temporary folder
     std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
 };
@@ -43,6 +46,7 @@ public:
 
 private:
     bool HasWindow() const;
+    bool IsPaced() const;
     bool PrepareFolder();
     bool Start();
     void RunFrame(int64_t frame);
@@ -85,6 +89,8 @@ private:
     bool running_ = false;
     bool paced_ = false;
     eng::FramePacer pacer_;
+    std::shared_ptr<FrameClock> frameClock_;  // the game's clock when frames are not paced
+    std::optional<StallWatch> stallWatch_;
     int64_t waited_ = 0;  // frames the script's clock was held by waits
     int64_t closedAt_ = 0;
     std::vector<Line> pressed_;                  // let go before the next frame

@@ -89,8 +89,12 @@ public:
     virtual void SetJoystickButton(int32_t index, bool down) = 0;
     virtual void SetJoystickAxis(int32_t index, float value) = 0;
 
-    // The duration the headless core reports for every frame (1/60 s unless set).
+    // The duration the core reports for every frame from now on, with a window too, whose frames
+    // otherwise report the time they took (the headless core's report 1/60 s unless set).
     virtual void SetFrameDuration(float seconds) = 0;
+    // With a window, a frame that brings the driver no new texture is shown only every `frames`
+    // frames (1 unless set), for runs that look at what the window holds rather than at it.
+    virtual void SetFramesPerShow(int32_t frames) = 0;
 
 protected:
     virtual ~Recorder() = default;

@@ -11,6 +11,8 @@ namespace eng::core {
 
 namespace {
 
+constexpr float kHeadlessDelta = 1.0f / 60;
+
 // A text's record holds the box its font measures, placed as it is drawn, so that a check of a
 // screen's layout sees where each text ends.
 void RecordText(const TextDraw& text, DrawRecord& record)
@@ -305,10 +307,13 @@ void CoreImpl::FinishDrawing()
         return;
     }
     const uint64_t fingerprint = fingerprint_.Value();
-    if (!passesRendered_ && !windowStale_ && !redrawUnchanged_ && !fingerprint_.TexturesChanged() &&
-        fingerprint == shownFingerprint_) {
+    const bool mustShow = passesRendered_ || windowStale_ || fingerprint_.TexturesChanged();
+    const bool unchanged = !redrawUnchanged_ && fingerprint == shownFingerprint_;
+    const bool due = ++framesUnshown_ >= framesPerShow_;
+    if (!mustShow && (unchanged || !due)) {
         return;
     }
+    framesUnshown_ = 0;
     RenderPasses();
     renderer_->Present();
     shownFingerprint_ = fingerprint;
@@ -336,12 +341,14 @@ void CoreImpl::RenderPasses()
 // A frame lasts from the end of the one before, since the main loop's pacing waits between frames.
 void CoreImpl::EndFrame()
 {
-    if (renderer_) {
+    if (setDelta_) {
+        delta_ = *setDelta_;
+    } else if (renderer_) {
         const auto now = std::chrono::steady_clock::now();
         delta_ = std::chrono::duration<float>(now - lastFrameEnd_).count();
         lastFrameEnd_ = now;
     } else {
-        delta_ = headlessDelta_;
+        delta_ = kHeadlessDelta;
     }
     sound_.AdvanceClock(delta_);
     // Long runs keep only the recent sound calls.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -94,7 +95,8 @@ public:
     void SetJoystickConnected(bool connected) override { input_.InjectJoystickConnected(connected); }
     void SetJoystickButton(int32_t index, bool down) override { input_.InjectJoystickButton(index, down); }
     void SetJoystickAxis(int32_t index, float value) override { input_.InjectJoystickAxis(index, value); }
-    void SetFrameDuration(float seconds) override { headlessDelta_ = seconds; }
+    void SetFrameDuration(float seconds) override { setDelta_ = seconds; }
+    void SetFramesPerShow(int32_t frames) override { framesPerShow_ = frames; }
 
     // For benchmarks: the renderer, null when headless.
     GlRenderer* Renderer() { return renderer_.get(); }
@@ -140,13 +142,17 @@ private:
     uint64_t shownFingerprint_ = 0;
     bool windowStale_ = true;
     bool redrawUnchanged_ = false;
+    int32_t framesPerShow_ = 1;
+    int32_t framesUnshown_ = 0;
     int64_t shownFrames_ = 0;
     Ref<Scene> current_;
     ReleaseCallback releaseCallback_ = nullptr;
     bool initialized_ = false;
     bool closing_ = false;
     float delta_ = 1.0f / 60;
-    float headlessDelta_ = 1.0f / 60;
+    // The duration every frame reports once set; until then a window's frames report the time
+    // they took and the headless core's 1/60 s.
+    std::optional<float> setDelta_;
     std::chrono::steady_clock::time_point lastFrameEnd_;
 };
 

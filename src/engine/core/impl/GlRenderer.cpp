@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/core/VideoDriver.h"
 #include "engine/core/impl/GpuNames.h"
-#include "engine/core/impl/VideoDriver.h"
 
 namespace eng::core {
 
@@ -113,17 +115,37 @@ void DeleteProgram(uint32_t name)
     glDeleteProgram(name);
 }
 
+// SDL would look for a Wayland display that cannot be found, which only adds libwayland's
+// complaint; told to try its other drivers, it goes on as it would after that look.
+bool StartVideo(const std::string& requested)
+{
+    std::vector<std::string> available;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        available.emplace_back(SDL_GetVideoDriver(i));
+    }
+    const std::string drivers = DriversToTry(available, requested, WaylandEnvironment::OfThisProcess());
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+    if (!drivers.empty()) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    return started;
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Open(const std::string& title, int32_t width, int32_t height, const CoreOptions& options)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string requested = hint != nullptr ? hint : "";
+    if (!StartVideo(requested)) {
         std::fprintf(stderr, "engine: cannot start the video: %s\n", SDL_GetError());
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!VideoDriverShowsWindows(driver != nullptr ? driver : "", requested != nullptr ? requested : "")) {
+    if (!VideoDriverShowsWindows(driver != nullptr ? driver : "", requested)) {
         std::fprintf(stderr,
                      "engine: no display to show the window on; start the game in a desktop session, "
                      "set DISPLAY or WAYLAND_DISPLAY to one, or run it on a virtual screen that nobody "

@@ -41,21 +41,24 @@ finish() {
 # Stops the service with the signal it ends cleanly on and waits for it (its leak check runs as it
 # exits), killing it after 30 s. Prints its standard error and returns non-zero (its exit code, or
 # 1) when it exited otherwise than with 0 or a sanitizer reported anything, which a sanitizer built
-# to recover does without changing the exit code.
+# to recover does without changing the exit code. It looks every tenth of a second rather than
+# racing a timer in the background: a timer killed before it has started would run this shell's
+# exit trap, which removes the service's log while it is still to be read.
 stop_server() {
-    local code=0 ended= reported=
+    local code=0 reported= tenths=0
     kill -TERM "$server" 2>/dev/null
-    sleep 30 &
-    local patience=$!
-    wait -n -p ended "$server" "$patience"
-    code=$?
-    if [ "$ended" = "$server" ]; then
-        kill "$patience" 2>/dev/null
-    else
+    while kill -0 "$server" 2>/dev/null && [ "$tenths" -lt 300 ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    if kill -0 "$server" 2>/dev/null; then
         echo "play_pair: the room service did not end within 30 s of SIGTERM"
         kill -KILL "$server" 2>/dev/null
         wait "$server"
         code=1
+    else
+        wait "$server"
+        code=$?
     fi
     server=
     grep -qE '(Address|Leak|Thread|Memory|UndefinedBehavior)Sanitizer|runtime error:' "$work/server.err" && reported=yes
@@ -67,6 +70,8 @@ stop_server() {
 }
 trap finish EXIT
 
+# Made before the service starts, so that the first look for its address finds a file.
+: >"$work/server.out"
 # shellcheck disable=SC2086 # the options are words of their own
 "$roomserver" ${COOP_ROOMSERVER_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
 server=$!
