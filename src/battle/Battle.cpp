@@ -188,6 +188,7 @@ void Battle::UpdateBeforeLayers()
         field_->SetIsUpdated(!world_->paused && !world_->bossCutin);
     }
     CheckConnection();
+    hud_->ShowHostWait(session_->IsHostSilent());
     if (world_) {
         ReturnToOnlineRoom();
         ReadPhaseInput();
