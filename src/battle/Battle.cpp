@@ -50,6 +50,10 @@ constexpr int32_t kFastConversationUpdates = 10;
 // A conversation that opens while the player still clicks and keys through a fight takes none of
 // it for its first three quarters of a second.
 constexpr int32_t kConversationSettleFrames = 45;
+// A click goes on from a line only once the line has stood whole for half a second, so that clicks
+// that keep coming from a fight show every line whole before it goes. The text types faster than
+// anyone reads it, so a player who reads first never waits for this.
+constexpr int32_t kWholeLineFrames = 30;
 // Boss kinds that enter without a cut-in.
 constexpr uint8_t kBossesWithoutCutin[] = {22, 23};
 
@@ -60,7 +64,11 @@ constexpr int32_t kThirdStarFrame = 60;
 constexpr int32_t kClearedPromptFrame = 120;
 constexpr int32_t kFailedPromptFrame = 60;
 
-// The markers the tutorial's states point at: centre in screen pixels and size.
+// The markers the tutorial's states point at: centre in screen pixels and size. Each stands on the
+// widget its lesson's text names, where "UI/BattleUI.aip" and the HUD's widgets put it: the minimap
+// (the goals), the normal attack's icon, the first trap slot, the MP bar, the spell's picture under
+// its gauge, and the wave count. A marker is drawn under the widgets, so it is sized to glow out
+// around its widget (or that widget's plate). campaign_tutorial.play fails when one is off.
 struct TutorialMarker {
     int32_t state;
     int32_t x;
@@ -68,8 +76,8 @@ struct TutorialMarker {
     float size;
 };
 constexpr TutorialMarker kTutorialMarkers[] = {
-    {6, 875, 307, 120.0f}, {12, 35, 500, 120.0f}, {13, 540, 30, 80.0f},
-    {18, 160, 70, 80.0f},  {22, 920, 450, 120.0f}, {24, 460, 30, 80.0f},
+    {6, 875, 307, 120.0f}, {12, 30, 412, 40.0f},  {13, 320, 490, 40.0f},
+    {18, 160, 42, 60.0f},  {22, 245, 479, 90.0f}, {24, 450, 20, 60.0f},
 };
 
 // How long a phase's own input waits after it opens. The result waits for its prompt even when slow
@@ -275,10 +283,12 @@ void Battle::ReadConversationInput()
             conversation->Update(true, true);
         }
     } else {
-        conversation->Update(phaseInput_.Pushed(BattleAction::NextStep), false);
+        const bool lineRead = conversation_.waiting && wholeLineFrames_ >= kWholeLineFrames;
+        conversation->Update(lineRead && phaseInput_.Pushed(BattleAction::NextStep), false);
     }
     conversation->Draw(conversation_);
     // A skipped conversation drops what it had still to do, its music too.
+    wholeLineFrames_ = conversation_.waiting ? wholeLineFrames_ + 1 : 0;
     if (!pauseLayer_ && phaseInput_.Pushed(BattleAction::SkipConversation)) {
         conversation->Reset();
     }

@@ -126,6 +126,8 @@ private:
     KwM::Scenes::SceneGameClient* session_;
     KwM::ReferencePtr<KwM::Game::World> world_;
     KwM::Game::ConversationView conversation_;
+    // How many frames the conversation's line has stood whole, waiting for the player.
+    int32_t wholeLineFrames_ = 0;
     BattlePreload preload_;
     std::shared_ptr<LayerField> field_;
     std::shared_ptr<BattleHud> hud_;

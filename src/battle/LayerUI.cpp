@@ -29,6 +29,8 @@
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "services/GameSound.h"
+#include "widgets/MenuLayout.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Game {
 namespace {
@@ -71,11 +73,26 @@ void LayerUI::SetUp()
     if (KwM::Game::World* world = GetWorld()) {
         world->callbacks.voiceName = [](std::u16string path) { PlayVoice(path); };
     }
-    layout_.Load(u"UI/BattleUI.aip");
-    resultLayout_.Load(u"UI/BattleResultUI.aip");
+    LoadLayouts();
     AddWidgets();
     LoadFonts();
     tutorialMarker_ = eng::LoadTexture2D(u"UI/Battle/UIMarker.png");
+}
+
+// Without its layouts the HUD has no bars, plates or result screen: the player is told which file
+// could not be read, over the battle, which goes on once the message is closed.
+void LayerUI::LoadLayouts()
+{
+    constexpr const char16_t* kHud = u"UI/BattleUI.aip";
+    constexpr const char16_t* kResult = u"UI/BattleResultUI.aip";
+    const bool hud = layout_.Load(kHud);
+    const bool result = resultLayout_.Load(kResult);
+    const auto scene = GetScene();
+    if ((!hud || !result) && scene) {
+        auto message = Scenes::ShowMessageLayer();
+        message->message = Scenes::UnreadLayoutText(!hud ? kHud : kResult);
+        scene->AddLayer(message);
+    }
 }
 
 // Widgets of equal priority draw in the order they were added, so this order is the HUD's

@@ -89,6 +89,7 @@ protected:
 private:
     void AddWidgets();
     void AddRow(int32_t row, int32_t player);
+    void LoadLayouts();
     void LoadFonts();
     void DrawKeyHelp();
     void DrawTutorialMarkers();

@@ -75,6 +75,24 @@ std::vector<std::string> WrapLines(TTF_Font& font, const std::string& text)
     return lines;
 }
 
+// Whether the font draws anything for the character: a glyph it has may still be hinted away.
+bool DrawsInk(TTF_Font& font, uint32_t codepoint)
+{
+    SurfacePtr glyph(TTF_RenderGlyph32_Blended(&font, codepoint, kInk));
+    if (!glyph || SDL_LockSurface(glyph.get()) != 0) {
+        return false;
+    }
+    bool ink = false;
+    for (int y = 0; y < glyph->h && !ink; ++y) {
+        const auto* row = static_cast<const uint32_t*>(glyph->pixels) + static_cast<size_t>(y) * glyph->pitch / 4;
+        for (int x = 0; x < glyph->w && !ink; ++x) {
+            ink = (row[x] & glyph->format->Amask) != 0;
+        }
+    }
+    SDL_UnlockSurface(glyph.get());
+    return ink;
+}
+
 int CountMissingGlyphs(TTF_Font& font, const std::string& text)
 {
     int missing = 0;
@@ -86,7 +104,8 @@ int CountMissingGlyphs(TTF_Font& font, const std::string& text)
             codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
         i += length;
-        missing += codepoint != '\n' && TTF_GlyphIsProvided32(&font, codepoint) == 0 ? 1 : 0;
+        const bool blank = codepoint == '\n' || codepoint == ' ' || codepoint == 0x3000;
+        missing += !blank && (TTF_GlyphIsProvided32(&font, codepoint) == 0 || !DrawsInk(font, codepoint)) ? 1 : 0;
     }
     return missing;
 }
@@ -212,6 +231,8 @@ SurfacePtr DrawMessageBox(const std::string& text, int* missingGlyphs)
     if (!font) {
         return nullptr;
     }
+    // As the game's own fonts: full hinting snaps the underscore of a file name away at this size.
+    TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
     if (missingGlyphs != nullptr) {
         *missingGlyphs = CountMissingGlyphs(*font, text);
     }

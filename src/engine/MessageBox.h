@@ -27,7 +27,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The box's picture as its window shows it: the text wrapped to the box's width, the OK button
 // below it. Empty when the font cannot be opened. `missingGlyphs`, when given, counts the
-// characters of the text that the font has no glyph for.
+// characters of the text that the font has no glyph for or draws as nothing.
 SurfacePtr DrawMessageBox(const std::string& text, int* missingGlyphs = nullptr);
 
 }  // namespace eng

@@ -27,6 +27,11 @@ typename Map::mapped_type Find(const Map& map, const std::u16string& name)
 
 }  // namespace
 
+std::u16string UnreadLayoutText(const std::u16string& path)
+{
+    return RTS::ReplaceAll(kUnreadText, u"#", path);
+}
+
 bool MenuLayout::Read(const std::u16string& path, eng::Layer2D& layer, const PictureFilter& filter,
                       const PictureHook& afterPicture)
 {
@@ -79,7 +84,7 @@ bool MenuLayout::TellIfUnread(eng::Layer2D& layer, std::function<void()> leave) 
         return !unread_.empty();
     }
     auto message = ShowMessageLayer();
-    message->message = RTS::ReplaceAll(kUnreadText, u"#", unread_);
+    message->message = UnreadLayoutText(unread_);
     // Leaving is the player's answer to the message, not what a scene going away with it asks for;
     // nor is there anything to leave once the screen is gone, as when the key that closes the
     // message also closed the screen in the same frame.

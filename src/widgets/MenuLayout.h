@@ -12,6 +12,9 @@
 
 namespace Kw::Scenes {
 
+// What the player is told when the layout file at `path` could not be read.
+std::u16string UnreadLayoutText(const std::u16string& path);
+
 // A picture element of a layout file, before it becomes a sprite.
 struct LayoutPicture {
     std::u16string name;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BattleTestSupport.h"
+#include "base/TextConversion.h"
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
 #include "data/StageKey.h"
@@ -375,15 +376,15 @@ TEST_F(BattleFlowTest, TheResultIsLeftByAFreshPushOnceItsPromptShows)
     EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
 }
 
-// A conversation that opens as a wave ends, while the player still clicks at the last enemies,
-// takes none of those clicks in its first moments and is still there to be read; a click after
-// them goes on with it.
-TEST_F(BattleFlowTest, AConversationOpeningInTheFightLetsTheFightsClicksPass)
+// A conversation that opens as a wave ends, while the player still clicks at the last enemies four
+// times a second and goes on clicking: every line stands whole, its next marker turning, for half a
+// second before a click takes it away, and the clicks still carry the conversation to its end.
+TEST_F(BattleFlowTest, ClicksFourTimesASecondThroughAWavesEndShowEveryLineWhole)
 {
     auto files = KwM::Scenes::Testing::StageFilesUnder(KW_DEMO_DATA_DIR);
     files->loadConversation = LoadConversationData;
     KwM::Game::Common::StageCallback::SetCurrent(files);
-    ASSERT_TRUE(StartGame(u'F', 6, 0));
+    ASSERT_TRUE(StartGame(u'F', 1, 2));  // two lines after the first wave, and no tutorial
     ShowBattle();
     ArmDebugCommands();
     ASSERT_TRUE(RunUntil([&] {
@@ -393,19 +394,28 @@ TEST_F(BattleFlowTest, AConversationOpeningInTheFightLetsTheFightsClicksPass)
     PressKey(Keys::G);
     ASSERT_TRUE(RunUntil([&] { return World().phase == kWaves; }));
     PressKey(Keys::N);
-    ASSERT_TRUE(RunUntil([&] {
-        Click();
-        return World().phase == kConversation;
-    }));
-    for (int i = 0; i < 15; ++i) {
-        Click();
+    // Each line by its text, and the frames it was shown whole and waiting; the button goes down
+    // every fifteenth frame for one frame.
+    std::vector<std::pair<std::u16string, int>> lines;
+    int frame = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const KwM::Game::ConversationView& view = battle->GetConversationView();
+            if (!view.text.empty()) {
+                if (lines.empty() || !view.text.starts_with(lines.back().first)) {
+                    lines.emplace_back();
+                }
+                lines.back().first = view.text;
+                lines.back().second += view.waiting ? 1 : 0;
+            }
+            Recorder()->SetMouseButton(0, frame++ % 15 == 0);
+            return !lines.empty() && World().phase == kPreparation;
+        },
+        20.0));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& [text, wholeFrames] : lines) {
+        EXPECT_GE(wholeFrames, 30) << RTS::Utf16ToUtf8String(text);
     }
-    EXPECT_EQ(World().phase, kConversation);
-    ASSERT_TRUE(RunUntil([&] { return battle->GetConversationView().waiting; }));
-    Frames(15);
-    EXPECT_EQ(World().phase, kConversation);
-    Click();
-    ASSERT_TRUE(RunUntil([&] { return World().phase == kPreparation; }));
 }
 
 // An online game has no pause and no prompt to leave the result, and takes no debug commands.

@@ -130,12 +130,12 @@ protected:
         Recorder()->SetMouseButton(0, false);
         Frame();
     }
-    static constexpr const char* kPing = "SoundEffect/Conversation/PING.wav";
+    static constexpr const char* kPing = "SoundEffect/Conversation/PING.ogg";
 };
 
-// A click completes the growing message, the next click ends it with the "PING"; held fast mode
-// runs through the messages without one; the skip input ends the conversation, and the window
-// draws nothing once the preparation begins.
+// A click while the message grows is not taken, and one once it has stood whole for half a second
+// ends it with the "PING"; held fast mode runs through the messages without one; the skip input ends the conversation,
+// and the window draws nothing once the preparation begins.
 TEST_F(ConversationPlayTest, AdvanceFastAndSkip)
 {
     EXPECT_GE(Plays("BGM/Conversation01.ogg"), 1);
@@ -143,9 +143,14 @@ TEST_F(ConversationPlayTest, AdvanceFastAndSkip)
     const std::u16string first = game->GetConversationView().text;
     Recorder()->ClearSounds();
     Click();
+    EXPECT_EQ(game->GetConversationView().speaker, u"タヴェル");
     ASSERT_TRUE(RunUntil([&] { return game->GetConversationView().waiting; }));
     EXPECT_EQ(game->GetConversationView().images.size(), 2u);  // Tavel and the left window, once each
     EXPECT_EQ(DrawsOf("ConversationUI_Desc_PC_Jp.png").size(), 1u);
+    Frames(28);
+    Click();
+    EXPECT_EQ(Plays(kPing), 0);
+    Frames(2);
     Click();
     EXPECT_EQ(Plays(kPing), 1);
     EXPECT_EQ(Plays("SoundEffect/Conversation/Door.ogg"), 1);

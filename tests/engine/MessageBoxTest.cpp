@@ -24,6 +24,9 @@ const Case kCases[] = {
      "セーブデータ「SaveData.dat」を保存できませんでした。\n保存先に書き込めないか、空きがありません。\n\n"
      "セーブデータの保存先「/home/ゆきみ/.local/share/isodefence」を作れないため、\n"
      "セーブデータとオプションはゲームのフォルダー「/usr/games」に保存します。"},
+    // File names and folders carry what texts rarely do.
+    {"file_names",
+     "「/home/yuki_mi/.local/share/isodefence/SaveData.dat」\n「UI/OptionUI_Ja.aip」 ~$#@&%+=-[](){}<>|;:',.!?^`*\\"},
 };
 
 // Every character has its glyph and the box keeps to a size that fits a small screen; the pictures

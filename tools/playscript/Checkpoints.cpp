@@ -12,6 +12,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "MarkerCheck.h"
 #include "base/TextConversion.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
@@ -178,6 +179,8 @@ void Checkpoints::AfterFrame(double seconds, bool goesOn)
         }
     }
     recorder->ClearSounds();
+    lines_.Record(goesOn ? dynamic_cast<Kw::Game::Battle*>(eng::Engine::GetCurrentScene().get()) : nullptr,
+                  recorder->GetDraws());
     closed_ = !goesOn;
 }
 
@@ -284,15 +287,29 @@ std::string Checkpoints::Layout(const Line&)
 {
     auto draws = eng::Engine::GetCore()->GetRecorder()->GetDraws();
     // The battle's field, its first layer, is drawn through the camera: its texts (damage numbers,
-    // rewards) stand in the field's pixels, not the screen's, and move with the fight.
+    // rewards) stand in the field's pixels, not the screen's, and move with the fight. The
+    // tutorial's markers pulse under the widgets they point at: a glow, not a panel that the texts
+    // over it should keep to.
     if (dynamic_cast<Kw::Game::Battle*>(eng::Engine::GetCurrentScene().get()) != nullptr) {
-        std::erase_if(draws, [](const eng::core::DrawRecord& draw) { return draw.layer == 0; });
+        std::erase_if(draws, [](const eng::core::DrawRecord& draw) {
+            return draw.layer == 0 || draw.texture == kTutorialMarkerPicture;
+        });
     }
     std::string problem;
     for (const auto& fault : LayoutProblems(draws, kScreenWidth, kScreenHeight, labels_)) {
         problem += (problem.empty() ? "" : "; ") + fault;
     }
     return problem;
+}
+
+std::string Checkpoints::Marker(const Line& line)
+{
+    return MarkerMisplaced(eng::Engine::GetCore()->GetRecorder()->GetDraws(), line.words);
+}
+
+std::string Checkpoints::LinesSeen(const Line& line)
+{
+    return lines_.Unseen(ParseInt(line.words[0]).value_or(0));
 }
 
 std::string Checkpoints::Shot(const Line& line)

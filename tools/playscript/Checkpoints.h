@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversationLines.h"
 #include "FrameMeter.h"
 #include "LayoutCheck.h"
 #include "Script.h"
@@ -42,6 +43,10 @@ public:
     std::string NoFile(const Line& line) override;
     std::string Saved(const Line& line) override;
     std::string Layout(const Line& line) override;
+    // The tutorial's marker frames the widget the line names.
+    std::string Marker(const Line& line) override;
+    // Every line of the battle's latest conversation that has gone was drawn whole for long enough.
+    std::string LinesSeen(const Line& line) override;
     std::string Shot(const Line& line) override;
     std::string Measure(const Line& line) override;
     std::string Memory(const Line& line) override;
@@ -54,6 +59,7 @@ private:
     std::vector<std::string> sounds_;
     size_t soundCursor_ = 0;
     PictureLabels labels_;  // the words of the generated pictures, for the layout check
+    ConversationLines lines_;
 };
 
 }  // namespace PlayScript

@@ -60,21 +60,13 @@ struct Box {
 
 Box BoxOf(const DrawRecord& draw)
 {
-    Box box{draw.positions[0].X, draw.positions[0].Y, draw.positions[0].X, draw.positions[0].Y};
-    for (const auto& corner : draw.positions) {
-        box.left = std::min(box.left, corner.X);
-        box.top = std::min(box.top, corner.Y);
-        box.right = std::max(box.right, corner.X);
-        box.bottom = std::max(box.bottom, corner.Y);
-    }
-    return box;
+    const DrawnBounds bounds = BoundsOf(draw);
+    return {bounds.left, bounds.top, bounds.right, bounds.bottom};
 }
 
 std::string Place(const Box& box)
 {
-    char place[96];
-    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", box.left, box.top, box.right, box.bottom);
-    return place;
+    return PlaceOf({box.left, box.top, box.right, box.bottom});
 }
 
 bool Visible(const DrawRecord& draw)
@@ -234,7 +226,101 @@ std::string PairProblem(const std::vector<DrawRecord>& draws, const Shown& a, co
     return {};
 }
 
+// Rows of a list or cells of a grid: the pictures of one layer with the same size as `member`,
+// each lined up with another of them (the same left side or the same top). A lone picture of its
+// size is no list.
+std::vector<size_t> RowsLike(const std::vector<DrawRecord>& draws, size_t member)
+{
+    const Box like = BoxOf(draws[member]);
+    const auto sameSize = [&like](const Box& box) {
+        return std::abs(box.Width() - like.Width()) <= kSlack && std::abs(box.Height() - like.Height()) <= kSlack;
+    };
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        if (draws[i].layer == draws[member].layer && IsShownPicture(draws[i]) && sameSize(BoxOf(draws[i]))) {
+            rows.push_back(i);
+        }
+    }
+    const auto linedUp = [&](size_t a) {
+        return std::any_of(rows.begin(), rows.end(), [&](size_t b) {
+            return a != b && (std::abs(BoxOf(draws[a]).left - BoxOf(draws[b]).left) <= kSlack ||
+                              std::abs(BoxOf(draws[a]).top - BoxOf(draws[b]).top) <= kSlack);
+        });
+    };
+    std::erase_if(rows, [&](size_t i) { return !linedUp(i); });
+    return rows;
+}
+
+// The panel a list is laid on: the last larger picture of its layer and priority drawn before its
+// first row under that row's top left corner; none when the list starts on the bare screen. (A
+// lower priority lays a picture under the layer on purpose, such as a tutorial's marker.)
+std::optional<size_t> ListPanel(const std::vector<DrawRecord>& draws, size_t first)
+{
+    const Box row = BoxOf(draws[first]);
+    for (size_t i = first; i-- > 0;) {
+        if (draws[i].layer != draws[first].layer) {
+            break;
+        }
+        const Box box = BoxOf(draws[i]);
+        if (IsShownPicture(draws[i]) && draws[i].priority == draws[first].priority &&
+            box.HasPoint(row.left + 1, row.top + 1) && box.Width() * box.Height() > row.Width() * row.Height()) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Every row of a list (or cell of a grid) lies inside the panel the list starts on; the texts on
+// a row are checked against the row itself, so a row hanging out of its panel takes its words out
+// with it unseen by the texts' own check.
+std::vector<std::string> ListProblems(const std::vector<DrawRecord>& draws)
+{
+    std::vector<std::string> problems;
+    std::vector<bool> seen(draws.size(), false);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        if (seen[i] || !IsShownPicture(draws[i])) {
+            continue;
+        }
+        const std::vector<size_t> rows = RowsLike(draws, i);
+        for (size_t row : rows) {
+            seen[row] = true;
+        }
+        const auto panel = rows.empty() ? std::nullopt : ListPanel(draws, rows.front());
+        if (!panel) {
+            continue;
+        }
+        const Box frame = BoxOf(draws[*panel]);
+        for (size_t row : rows) {
+            if (!frame.Contains(BoxOf(draws[row]))) {
+                problems.push_back("the row " + draws[row].texture + " at " + Place(BoxOf(draws[row])) +
+                                   " runs out of its list's panel " + draws[*panel].texture + " " + Place(frame));
+            }
+        }
+    }
+    return problems;
+}
+
 }  // namespace
+
+DrawnBounds BoundsOf(const DrawRecord& draw)
+{
+    DrawnBounds bounds{draw.positions[0].X, draw.positions[0].Y, draw.positions[0].X, draw.positions[0].Y};
+    for (const auto& corner : draw.positions) {
+        bounds.left = std::min(bounds.left, corner.X);
+        bounds.top = std::min(bounds.top, corner.Y);
+        bounds.right = std::max(bounds.right, corner.X);
+        bounds.bottom = std::max(bounds.bottom, corner.Y);
+    }
+    return bounds;
+}
+
+std::string PlaceOf(const DrawnBounds& bounds)
+{
+    char place[96];
+    std::snprintf(place, sizeof place, "(%.0f, %.0f)-(%.0f, %.0f)", bounds.left, bounds.top, bounds.right,
+                  bounds.bottom);
+    return place;
+}
 
 PictureLabels ReadPictureLabels(const std::filesystem::path& folder)
 {
@@ -285,6 +371,9 @@ std::vector<std::string> LayoutProblems(const std::vector<DrawRecord>& draws, fl
         for (size_t j = i + 1; j < texts.size(); ++j) {
             add(PairProblem(draws, texts[i], texts[j]));
         }
+    }
+    for (std::string& problem : ListProblems(draws)) {
+        add(std::move(problem));
     }
     return problems;
 }

@@ -67,6 +67,20 @@ std::string CountArguments(const Line& line, const Script&)
     return "\"count\" takes heroine, enemy, trap or row and a count";
 }
 
+std::string MarkerArguments(const Line& line, const Script&)
+{
+    const auto& words = line.words;
+    if (words.size() == 1 ? words[0] == "minimap" : IsOneOf(words[0], {"picture", "text"}) && !words[1].empty()) {
+        return {};
+    }
+    return "\"marker\" takes picture PATH, text TEXT or minimap";
+}
+
+std::string LinesSeenArguments(const Line& line, const Script&)
+{
+    return ParseFrame(line.words[0]) ? std::string() : "\"lines-seen\" takes a count of frames";
+}
+
 std::string MeasureArguments(const Line& line, const Script&)
 {
     if (ParseFrame(line.words[1]) && (line.words.size() == 2 || line.words[2] == "quads")) {
@@ -124,6 +138,8 @@ constexpr Command kCommands[] = {
     {"sound", 1, 1, nullptr, &C::Sound, kWaits, kNeedsGame},
     {"count", 2, 2, nullptr, &C::Count, kWaits, kNeedsGame, CountArguments},
     {"layout", 0, 0, nullptr, &C::Layout, kWaits, kNeedsGame},
+    {"marker", 1, 2, nullptr, &C::Marker, kWaits, kNeedsGame, MarkerArguments},
+    {"lines-seen", 1, 1, nullptr, &C::LinesSeen, kWaits, kNeedsGame, LinesSeenArguments},
     {"closed", 0, 0, nullptr, &C::Closed, kWaits},
     {"no-file", 1, 1, nullptr, &C::NoFile, kWaits},
     {"saved", 2, 3, nullptr, &C::Saved, kWaits},

@@ -49,6 +49,8 @@ public:
     virtual std::string NoFile(const Line& line) = 0;
     virtual std::string Saved(const Line& line) = 0;
     virtual std::string Layout(const Line& line) = 0;
+    virtual std::string Marker(const Line& line) = 0;
+    virtual std::string LinesSeen(const Line& line) = 0;
     virtual std::string Shot(const Line& line) = 0;
     virtual std::string Measure(const Line& line) = 0;
     virtual std::string Memory(const Line& line) = 0;

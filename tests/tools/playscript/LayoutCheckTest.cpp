@@ -121,6 +121,52 @@ TEST(LayoutCheckTest, EachFaultIsNamedAndACleanFrameHasNone)
     ExpectFaults(cases);
 }
 
+// The rows of a list and the cells of a grid keep inside the panel the list starts on, whatever
+// their texts do; pictures of one size that do not line up are no list.
+TEST(LayoutCheckTest, RowsOfAListKeepInsideTheirPanel)
+{
+    const DrawRecord backdrop = Panel(0, 0, 960, 540);
+    const DrawRecord list = Panel(80, 86, 395, 320);
+    const auto rows = [](float step, float x = 85) {
+        std::vector<DrawRecord> drawn;
+        for (int row = 0; row < 3; ++row) {
+            drawn.push_back(Panel(x, 100 + step * static_cast<float>(row), 390, 100));
+            drawn.push_back(Text(u"当たった敵を押し返す。", x + 5, 140 + step * static_cast<float>(row), 220, 17));
+        }
+        return drawn;
+    };
+    const auto frame = [&](std::vector<DrawRecord> drawn) {
+        drawn.insert(drawn.begin(), {backdrop, list});
+        return drawn;
+    };
+    const auto icons = [&](int count) {
+        std::vector<DrawRecord> drawn{backdrop, list};
+        for (int i = 0; i < count; ++i) {
+            drawn.push_back(Panel(90 + static_cast<float>(i % 5) * 77, 96 + static_cast<float>(i / 5) * 77, 72, 72));
+        }
+        return drawn;
+    };
+    const Case cases[] = {
+        {"three rows inside", frame(rows(100)), nullptr},
+        {"the third row below the panel", frame(rows(120)),
+         "the row UI/Panel.png at (85, 340)-(475, 440) runs out of its list's panel UI/Panel.png (80, 86)-(475, 406)"},
+        {"a grid of four rows", icons(20), nullptr},
+        {"a grid of five rows", icons(21), "the row UI/Panel.png at (90, 404)-(162, 476) runs out of its list's panel"},
+        {"two plates of one size apart", {backdrop, list, Panel(100, 100, 60, 60), Panel(420, 380, 60, 60)}, nullptr},
+        {"a list on the bare screen", rows(120), nullptr},
+        {"a marker laid under a list",
+         [&] {
+             DrawRecord marker = Panel(40, 60, 120, 120);
+             marker.priority = -1;
+             auto drawn = icons(10);
+             drawn.insert(drawn.begin() + 2, marker);
+             return drawn;
+         }(),
+         nullptr},
+    };
+    ExpectFaults(cases);
+}
+
 // The words of a picture drawn whole land where the picture is drawn, at its scale; a picture shown
 // in part (a cell of a sheet) carries none.
 TEST(LayoutCheckTest, WordsWrittenInPicturesCountAsTexts)

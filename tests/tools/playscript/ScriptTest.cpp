@@ -85,7 +85,7 @@ TEST(ScriptTest, AStallTakesWholeSecondsUpToTwoMinutes)
     }
 }
 
-TEST(ScriptTest, MeasureAndMemoryLinesAreCheckedWhenTheScriptIsRead)
+TEST(ScriptTest, MeasureMemoryMarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRead)
 {
     const std::pair<const char*, bool> cases[] = {
         {"10 measure idle 300\n", true},
@@ -100,6 +100,18 @@ TEST(ScriptTest, MeasureAndMemoryLinesAreCheckedWhenTheScriptIsRead)
         {"10 memory mark 20\n", false},
         {"10 memory least 20\n", false},
         {"10 memory peak lots\n", false},
+        {"10 marker minimap\n", true},
+        {"10 marker picture UI/BattleUI.aip:MP\n", true},
+        {"10 marker text \"3 / 3\"\n", true},
+        {"10 wait marker text \"3 / 3\" 60\n", true},
+        {"10 marker\n", false},
+        {"10 marker minimap 60\n", false},
+        {"10 marker picture\n", false},
+        {"10 marker text \"\"\n", false},
+        {"10 marker widget MP\n", false},
+        {"10 lines-seen 30\n", true},
+        {"10 lines-seen\n", false},
+        {"10 lines-seen long\n", false},
     };
     for (const auto& [text, readable] : cases) {
         const auto script = Script::Parse(text, "test.play");
@@ -186,6 +198,8 @@ public:
     std::string Text(const Line&) override { return "text"; }
     std::string NoText(const Line&) override { return "no-text"; }
     std::string Picture(const Line&) override { return "picture"; }
+    std::string Marker(const Line&) override { return "marker"; }
+    std::string LinesSeen(const Line&) override { return "lines-seen"; }
     std::string NoPicture(const Line&) override { return "no-picture"; }
     std::string Sound(const Line&) override { return "sound"; }
     std::string Count(const Line&) override { return "count"; }

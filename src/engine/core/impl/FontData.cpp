@@ -107,8 +107,14 @@ FontData::FontData(const FontDescription& description, std::shared_ptr<const std
     : description_(description), trueType_(std::move(trueType)), pages_(std::move(pages))
 {
     const auto open = [&] {
-        return TTF_OpenFontRW(SDL_RWFromConstMem(trueType_->data(), static_cast<int>(trueType_->size())), 1,
-                              description_.size);
+        TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(trueType_->data(), static_cast<int>(trueType_->size())), 1,
+                                        description_.size);
+        if (font != nullptr) {
+            // Full hinting snaps a stroke thinner than a pixel away at some sizes: IPA Gothic's
+            // underscore vanishes at 12, 16, 18 and 20 pixels, and file names read with spaces.
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        }
+        return font;
     };
     font_ = open();
     if (description_.outline > 0) {
