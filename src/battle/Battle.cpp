@@ -200,6 +200,7 @@ void Battle::UpdateBeforeLayers()
         field_->SetIsUpdated(!world_->paused && !world_->bossCutin);
     }
     CheckConnection();
+    hud_->ShowHostWait(session_->IsHostSilent());
     if (world_) {
         ReturnToOnlineRoom();
         ReadPhaseInput();

@@ -40,6 +40,8 @@ public:
     // The tutorial's markers: centre in screen pixels and size.
     virtual void ClearTutorialMarkers() {}
     virtual void AddTutorialMarker(int32_t x, int32_t y, float size) {}
+    // The word that the game waits for the host, shown while an online guest's host is silent.
+    virtual void ShowHostWait(bool waiting) {}
     // A new pause menu for the battle to add above the HUD; none while there is no pause menu (the
     // pause input then only pauses and resumes the game).
     virtual std::shared_ptr<eng::Layer2D> MakePauseLayer() { return nullptr; }

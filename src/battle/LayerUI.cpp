@@ -264,6 +264,17 @@ void LayerUI::ShowReturnPrompt()
     if (overlays_) overlays_->ShowReturnPrompt();
 }
 
+void LayerUI::ShowHostWait(bool waiting)
+{
+    if (!hostWait_ && !waiting) {
+        return;
+    }
+    if (!hostWait_) {
+        hostWait_.emplace(*this);
+    }
+    hostWait_->Show(waiting);
+}
+
 std::shared_ptr<eng::Layer2D> LayerUI::MakePauseLayer()
 {
     return overlays_ ? overlays_->MakePauseLayer() : nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/BattleHud.h"
+#include "battle/HostWaitNotice.h"
 #include "battle/HudLayout.h"
 #include "battle/HudOverlays.h"
 #include "engine/Resources.h"
@@ -52,6 +53,7 @@ public:
     void ShowResultStar(int32_t positionIndex, bool lit) override;
     void ShowResultScore(int32_t score) override;
     void ShowReturnPrompt() override;
+    void ShowHostWait(bool waiting) override;
     std::shared_ptr<eng::Layer2D> MakePauseLayer() override;
     // Absent when the scene is not a battle.
     HudOverlays* GetOverlays() { return overlays_ ? &*overlays_ : nullptr; }
@@ -102,6 +104,7 @@ private:
     std::shared_ptr<eng::Texture2D> tutorialMarker_;
     std::vector<TutorialMarker> markers_;
     std::optional<HudOverlays> overlays_;
+    std::optional<HostWaitNotice> hostWait_;  // made when first needed: few battles ever need it
     int32_t frame_ = 0;
 };
 

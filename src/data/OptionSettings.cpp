@@ -19,6 +19,10 @@ bool ReadConfig(std::span<const uint8_t> bytes, OptionSettings& settings)
     CheckedReader reader(bytes);
     OptionSettings read = settings;
     const int32_t version = reader.ReadInt32();
+    // The format would carry any int32 through, but a value out of range, from a hand-edited or
+    // damaged file, would reach the mixer and the options screen as it stands: a volume of 50
+    // plays at five times full gain and shows as 500%, a negative one is a negative gain. Every
+    // value is brought into the range the options screen itself sets.
     read.graphicsLevel = std::clamp(reader.ReadInt32(), 0, 1);
     if (version >= 1) {
         for (int32_t* volume : {&read.bgmVolume, &read.seVolume, &read.voiceVolume}) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/SaveData.h"
+#include "model/server/SWorld.h"
 #include "session/SessionSlots.h"
 #include "session/network/NativeClient.h"
 
@@ -60,6 +61,7 @@ bool SceneGameClient::Connect()
 void SceneGameClient::Update()
 {
     if (!transport) return;
+    serviceTime = settings.clock->NowMicroseconds();
     transport->Service();
     TakeOwnMessages();
     const int32_t transportState = transport->GetState();
@@ -319,11 +321,24 @@ void SceneGameClient::OnReceive(const std::vector<uint8_t>& bytes, int32_t sende
 {
     // The host has taken its own messages already (TakeOwnMessages).
     if (server && senderId != Network::kUnknownSender && senderId == OwnId()) return;
+    const bool fromHost = senderId != Network::kUnknownSender && senderId == transport->GetHostId();
+    if (fromHost) lastHostMessage = serviceTime;
     NetworkCommandList commands;
     if (!NetworkCommand::ReadList(bytes, commands)) return;
     if (server) server->HandleClientCommands(commands, senderId);
     // The server's commands count only from the host: a member's message can hold them too.
-    if (senderId != Network::kUnknownSender && senderId == transport->GetHostId()) HandleServerCommands(commands);
+    if (fromHost) HandleServerCommands(commands);
+}
+
+bool SceneGameClient::IsHostSilent() const
+{
+    if (state != kClientInGame || server || !world || world->phase == Game::kStateCleared ||
+        world->phase == Game::kStateFailed) {
+        return false;
+    }
+    // Measured up to the last look at the transport, not to now: a slow frame of this peer's own,
+    // whose messages still wait to be taken, is no silence of the host.
+    return serviceTime - lastHostMessage > kHostSilence;
 }
 
 void SceneGameClient::TakeOwnMessages()

@@ -97,6 +97,13 @@ public:
     size_t PendingServerBatches() const { return serverBatches.size(); }
     // Server batches applied to the current client world.
     int64_t AppliedServerBatches() const { return appliedBatches; }
+    // A game this peer joined runs on and the host has sent nothing for kHostSilence: the game
+    // stands still here until the host speaks again or the connection is given up. Never on the
+    // host, and not once the game has ended, when the host has nothing more to send.
+    bool IsHostSilent() const;
+    // The host's server sends the game's state ten times a second; a second without a word is more
+    // than a resent message or a slow frame of the host's explains.
+    static constexpr int64_t kHostSilence = 1'000'000;  // microseconds of the session's clock
 
     std::function<void()> gameStartHook;
     std::function<void()> lateGameStartHook;
@@ -147,6 +154,10 @@ private:
     bool allLoaded = false;
     std::string startError;
     int64_t appliedBatches = 0;
+    // Readings of the session's clock: the last update's look at the transport, and the look in
+    // which the host was last heard.
+    int64_t serviceTime = 0;
+    int64_t lastHostMessage = 0;
 };
 
 // The stage entries a member sends: per route 'F', 'T' and difficulty 0-2 the run of cleared

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "ClientSyncFixtures.h"
 #include "data/SaveData.h"
 
@@ -209,14 +213,32 @@ TEST_F(ClientSyncTest, StartingPauseAndEndOfConversationQueueTheirCommands)
     EXPECT_EQ(sent[2]->GetId(), Command_C2S_EndConversation::kId);
 }
 
-TEST_F(ClientSyncTest, KeyHelpFollowsThePrompt)
+// The key help names the controls of the input the player uses, and the menu only where Escape
+// opens one: an online game has no pause menu.
+TEST_F(ClientSyncTest, KeyHelpFollowsThePromptAndOffersTheMenuOnlyOffline)
 {
-    const std::u16string keyboard = world.GetKeyHelpText();
-    EXPECT_EQ(keyboard.substr(0, 8), u"WASD：移動\n");
-    EXPECT_TRUE(keyboard.ends_with(u"Esc：メニュー\n"));
-    EXPECT_EQ(std::count(keyboard.begin(), keyboard.end(), u'\n'), 9);
-    world.gamepadPrompt = 1;
-    EXPECT_TRUE(world.GetKeyHelpText().starts_with(u"左スティック：移動\n"));
+    struct Case {
+        int32_t prompt;
+        bool online;
+        std::u16string_view first;
+        std::u16string_view last;
+    };
+    const Case cases[] = {
+        {0, false, u"WASD：移動\n", u"Esc：メニュー\n"},
+        {1, false, u"左スティック：移動\n", u"Options：メニュー\n"},
+        {0, true, u"WASD：移動\n", u"1, 2..：攻撃 / 設置切り替え\n"},
+        {1, true, u"左スティック：移動\n", u"L2/R2：攻撃 / 設置切り替え\n"},
+    };
+    for (const Case& c : cases) {
+        world.gamepadPrompt = c.prompt;
+        world.online = c.online;
+        const std::u16string text = world.GetKeyHelpText();
+        const std::string label = "prompt " + std::to_string(c.prompt) + (c.online ? " online" : " offline");
+        EXPECT_TRUE(text.starts_with(c.first)) << label;
+        EXPECT_TRUE(text.ends_with(c.last)) << label;
+        EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), c.online ? 8 : 9) << label;
+        EXPECT_EQ(text.find(u"メニュー") == std::u16string::npos, c.online) << label;
+    }
 }
 
 TEST_F(ClientSyncTest, SlotsNeedATrapKind)

@@ -157,6 +157,47 @@ TEST_F(HostedRoomTest, AnOnlineGameRefusesTheDebugCommands)
     EXPECT_LT(room.Guest().GetWorld()->GetSpellGauge(0, 0), 400);
 }
 
+// While the host's game stops, the guest counts the host silent once a second has passed without a
+// word (its server speaks ten times a second), and no longer once it speaks again; a slow frame of
+// the guest's own does not count. The host is never silent to itself, and once the game has ended
+// the guest awaits nothing more.
+TEST_F(HostedRoomTest, TheGuestTellsWhenTheHostFallsSilentAndWhenItSpeaksAgain)
+{
+    PlayUntilRunning();
+    Frames(60);
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+    // Only the guest goes on, a frame of 16 ms at a time.
+    const auto guestAlone = [this](int64_t microseconds) {
+        constexpr int64_t kFrame = 16'000;
+        for (int64_t passed = 0; passed < microseconds; passed += kFrame) {
+            room.Clock().now += kFrame;
+            room.Guest().Update();
+        }
+    };
+    guestAlone(SceneGameClient::kHostSilence - 100'000);
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+    guestAlone(200'000);
+    EXPECT_TRUE(room.Guest().IsHostSilent());
+    EXPECT_FALSE(room.Host().IsHostSilent());
+
+    Frames(6);  // long enough for the host's next state
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+
+    // A long frame of the guest's own is no silence: what the host sent meanwhile waits for it.
+    for (int tick = 0; tick < 6; ++tick) {
+        room.Host().GetServer()->Tick();
+        room.Host().Update();
+    }
+    room.Clock().now += 2 * SceneGameClient::kHostSilence;
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+    room.Guest().Update();
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+
+    room.Guest().GetWorld()->phase = Game::kStateFailed;
+    guestAlone(3 * SceneGameClient::kHostSilence);
+    EXPECT_FALSE(room.Guest().IsHostSilent());
+}
+
 // The demo sessions save into a file of their process in the temporary folder; it goes when the
 // process ends, so that a test run leaves nothing there.
 TEST(DemoDataTest, TheSaveFileGoesWhenTheProcessEnds)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "EditScreensScene.h"
@@ -519,6 +520,14 @@ std::string Player::Host(const Line& line)
         hostLine_ = line;
     }
     return problem;
+}
+
+// The game hangs: its main loop, which draws, reads the input and talks to the room, stops; only
+// threads of its own, such as a host's server ticks, go on.
+std::string Player::Stall(const Line& line)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(std::stoll(line.words[0])));
+    return {};
 }
 
 void Player::ServiceRooms()

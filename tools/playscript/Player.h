@@ -67,6 +67,7 @@ private:
     std::string Stick(const Line& line) override;
     std::string Type(const Line& line) override;
     std::string Host(const Line& line) override;
+    std::string Stall(const Line& line) override;
     // A press or a hold: refused while the input is let go only in this frame.
     std::string Push(const Line& line);
     std::string SetInput(const std::string& name, bool down);

@@ -47,6 +47,18 @@ std::string HostArguments(const Line& line, const Script& script)
     return {};
 }
 
+// Long enough for a peer's connection to be given up, short of a test's time limit.
+constexpr int64_t kLongestStall = 120;
+
+std::string StallArguments(const Line& line, const Script&)
+{
+    const auto seconds = ParseFrame(line.words[0]);
+    if (seconds && *seconds >= 1 && *seconds <= kLongestStall) {
+        return {};
+    }
+    return "\"stall\" takes whole seconds, 1 to " + std::to_string(kLongestStall);
+}
+
 std::string CountArguments(const Line& line, const Script&)
 {
     if (IsOneOf(line.words[0], {"heroine", "enemy", "trap", "row"}) && ParseFrame(line.words[1])) {
@@ -117,6 +129,7 @@ constexpr Command kCommands[] = {
     {"stick", 2, 2, &I::Stick},
     {"type", 1, 1, &I::Type, nullptr, false, false, TypeArguments},
     {"host", 1, 2, &I::Host, nullptr, false, false, HostArguments},
+    {"stall", 1, 1, &I::Stall, nullptr, false, false, StallArguments},
     {"scene", 1, 1, nullptr, &C::Scene, kWaits, kNeedsGame},
     {"text", 1, 1, nullptr, &C::Text, kWaits, kNeedsGame},
     {"no-text", 1, 1, nullptr, &C::NoText, kWaits, kNeedsGame},

@@ -26,6 +26,7 @@ public:
     virtual std::string Stick(const Line& line) = 0;
     virtual std::string Type(const Line& line) = 0;
     virtual std::string Host(const Line& line) = 0;
+    virtual std::string Stall(const Line& line) = 0;
 
 protected:
     ~InputHandlers() = default;

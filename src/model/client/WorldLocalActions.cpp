@@ -41,15 +41,18 @@ constexpr KeyHelpRow kKeyHelp[] = {
     {u"E：スペル2\n", u"十字キー右：スペル2\n"},
     {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n"},
     {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n"},
-    {u"Esc：メニュー\n", u"Options：メニュー\n"},
 };
+constexpr KeyHelpRow kMenuRow{u"Esc：メニュー\n", u"Options：メニュー\n"};
 
 }  // namespace
 
 std::u16string World::GetKeyHelpText() const
 {
     std::u16string text;
-    for (const KeyHelpRow& row : kKeyHelp) text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard);
+    const auto add = [&](const KeyHelpRow& row) { text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard); };
+    for (const KeyHelpRow& row : kKeyHelp) add(row);
+    // An online game has no pause menu: the key would open nothing.
+    if (!online) add(kMenuRow);
     return text;
 }
 

@@ -379,7 +379,9 @@ void SWorld::CatchEscapes(Field& field)
         for (SObject* object : QueryObjects(kGoalQueryBits, kGoalQueryBits, goal.x, goal.y, kGoalCatchRadius)) {
             if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
             auto* enemy = static_cast<SEnemy*>(object);
-            if (enemy->GetBody() != nullptr && enemy->hostile) caught.push_back(enemy);
+            // An enemy turned to the players' side for a while still came to break through: the
+            // goal takes it by the side it belongs to, not the side it fights on this tick.
+            if (enemy->GetBody() != nullptr && enemy->homeSide) caught.push_back(enemy);
         }
         for (SEnemy* enemy : caught) {
             if (gameState == kStateWave) Queue<Command_S2C_Escape>().objectId = enemy->objectId;

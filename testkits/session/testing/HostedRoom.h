@@ -66,6 +66,8 @@ public:
     SceneGameClient& Guest() { return *guest; }
     LocalRoom& Room() { return *room; }
     GameWitness& Witness() { return witness; }
+    // The sessions' clock: a server tick paces it a frame on; the caller may move it further.
+    ManualClock& Clock() { return *clock; }
 
     // Empty while all holds: the host still hosts, both peers play the server's game, and what the
     // peers keep stays bounded; otherwise what does not.

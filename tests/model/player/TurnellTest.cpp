@@ -145,5 +145,61 @@ TEST_F(TurnellTest, Sub1SendsAnEnemyBackAndASecondHitStartsItOver)
     EXPECT_GT(walker.x, releasedAt + 10.0f);
 }
 
+struct GoalCase {
+    const char* name;
+    bool turned;  // by Sub2 before it reaches the goal
+};
+
+constexpr GoalCase kGoalCases[] = {
+    {"OfTheEnemiesSide", false},
+    {"TurnedToThePlayersSide", true},
+};
+
+// A goal right of Turnell's reach, for an enemy sent there once her skill has done its work.
+constexpr Common::StagePoint kGoal{480.0f, 288.0f};
+
+struct TurnellGoalTest : OneHeroineTest, ::testing::WithParamInterface<GoalCase> {
+    TurnellGoalTest() : OneHeroineTest(GoalSetup()) {}
+
+    static KindHarness::Setup GoalSetup()
+    {
+        KindHarness::Setup setup = TurnellSetup();
+        setup.goals = std::vector<Common::StagePoint>{kGoal};
+        return setup;
+    }
+};
+
+// An enemy that came from the enemies' side escapes at the goal in a wave whichever side it fights
+// on: the defence loses a life, every client is told, and the enemy leaves.
+TEST_P(TurnellGoalTest, AnEnemyEscapesWhicheverSideItFightsOn)
+{
+    DummyEnemy& added = game.AddEnemy(kAheadX, kHeroineZ);
+    added.canBeTurned = true;
+    const ReferencePtr<SEnemy> enemy = ReferencePtr<SEnemy>::Share(&added);
+    if (GetParam().turned) {
+        FireWhenSynced(2);
+        ASSERT_TRUE(game.StepUntil([&] { return !enemy->hostile; }, 10));
+    } else {
+        ASSERT_TRUE(game.Sync());
+    }
+    int32_t escapes = 0;
+    game.Client(0).callbacks.enemyEscaped = [&escapes](Enemy&) { ++escapes; };
+    game.Server().SetState(kStateWave);
+    const int32_t life = game.Server().GetField(0)->life;
+    ASSERT_EQ(life, 20);
+
+    enemy->Warp(kGoal.x, kGoal.y);
+    ASSERT_TRUE(game.StepUntil([&] { return game.Server().GetField(0)->life < life; }, 3));
+    EXPECT_EQ(enemy->hostile, !GetParam().turned);
+    EXPECT_EQ(game.Server().GetField(0)->life, life - 1);
+    EXPECT_EQ(enemy->GetWorld(), nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return escapes > 0; }, 12));
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(game.Client(0).GetField(0)->life, life - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TurnellGoalTest, ::testing::ValuesIn(kGoalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace KwM::Game

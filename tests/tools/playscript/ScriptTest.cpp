@@ -1,6 +1,7 @@
 // Reading play scripts: typed text becomes SDL-sized text events cut between characters, the
-// lines that type text or host rooms are refused before the run when they cannot work, a wait
-// line becomes its checkpoint with a frame limit, and every line reaches its own handler.
+// lines that type text, host rooms or stall the game are refused before the run when they cannot
+// work, a wait line becomes its checkpoint with a frame limit, and every line reaches its own
+// handler.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,21 @@ TEST(ScriptTest, TypeAndHostLinesAreCheckedWhenTheScriptIsRead)
         if (script && readable) {
             EXPECT_TRUE(script->roomService);
             EXPECT_FALSE(script->lines.back().IsCheck());
+        }
+    }
+}
+
+TEST(ScriptTest, AStallTakesWholeSecondsUpToTwoMinutes)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"10 stall 1\n", true},    {"10 stall 120\n", true},  {"10 stall 0\n", false},
+        {"10 stall 121\n", false}, {"10 stall 1.5\n", false}, {"10 stall\n", false},
+    };
+    for (const auto& [text, readable] : cases) {
+        const auto script = Script::Parse(text, "test.play");
+        EXPECT_EQ(script.has_value(), readable) << text;
+        if (script) {
+            EXPECT_FALSE(script->lines.back().IsCheck()) << text;  // given before the frame runs
         }
     }
 }
@@ -177,6 +193,7 @@ public:
     std::string Stick(const Line&) override { return "stick"; }
     std::string Type(const Line&) override { return "type"; }
     std::string Host(const Line&) override { return "host"; }
+    std::string Stall(const Line&) override { return "stall"; }
     std::string Scene(const Line&) override { return "scene"; }
     std::string Text(const Line&) override { return "text"; }
     std::string NoText(const Line&) override { return "no-text"; }
@@ -207,6 +224,7 @@ gamepad recorder
 1 stick 0 1
 1 type "abc"
 1 host "Room"
+1 stall 5
 2 scene Title
 2 text "Online"
 2 no-text "Offline"
@@ -237,7 +255,7 @@ gamepad recorder
         }
         EXPECT_EQ(line.IsCheck() ? checks.back() : inputs.back(), line.command) << line.number;
     }
-    EXPECT_EQ(inputs.size(), 7u);
+    EXPECT_EQ(inputs.size(), 8u);
     EXPECT_EQ(checks.size(), 17u);
 }
 

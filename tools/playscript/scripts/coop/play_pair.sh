@@ -10,6 +10,8 @@
 # usage: play_pair.sh PLAYSCRIPT ROOMSERVER [PLAYSCRIPT OPTIONS...]
 #   e.g. play_pair.sh build/default/bin/playscript build/default/tools/roomserver/roomserver
 #        --window --shots DIR
+# COOP_PAIR names a folder beside this file whose host.play and guest.play are played instead
+# (host_stops: the host's game hangs in the middle of the battle, then closes).
 # COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
 # passed to the room service (--plain-datagrams plays the pair over plain datagrams; otherwise the
 # run fails unless the service sent and received encrypted datagrams).
@@ -19,13 +21,14 @@
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
 roomserver=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+scripts=$here/${COOP_PAIR:-.}
 limit=${COOP_TIME_LIMIT:-300}
 work=$(mktemp -d "${TMPDIR:-/tmp}/coop_XXXXXX")
 server=
@@ -92,11 +95,11 @@ runner=${COOP_RUNNER:-}
 play() {
     $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" "$@" >"$work/$side.log" 2>&1
 }
-side=host play "$@" "$here/host.play" &
+side=host play "$@" "$scripts/host.play" &
 host=$!
 # A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
 [ -n "$runner" ] && sleep 2
-side=guest play "$@" "$here/guest.play" &
+side=guest play "$@" "$scripts/guest.play" &
 guest=$!
 wait "$host"
 host_code=$?
