@@ -404,11 +404,12 @@ TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)
     EXPECT_EQ(ask(*greedy, setRoom(removal)).getReturnCode(), 0);
     EXPECT_EQ(ask(*greedy, setRoom(beyond)).getReturnCode(), 0);
 
-    // A burst of requests far beyond the budget: the rest are refused, and the others are answered.
+    // A burst of requests far beyond the budget: as many as may wait are held back, the rest are
+    // refused, and the others are answered.
     ASSERT_EQ(ask(*greedy, request(254)).getReturnCode(), 0);
     moveTo(*greedy, Role::Master, secret);
     const size_t before = greedy->responses.size();
-    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 2;
+    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 3;
     for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(229)));
     connect(*decent, Role::Name);
     EXPECT_EQ(ask(*decent, request(220)).getReturnCode(), 0);
