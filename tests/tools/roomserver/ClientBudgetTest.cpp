@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cloud/common/TypeCode.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/platform/TickClock.h"
 #include "roomserver/RoomService.h"
 #include "tools/roomserver/HandFedClient.h"
+#include "tools/roomserver/RawClient.h"
 
 namespace RoomServer::Testing {
 
@@ -28,16 +28,6 @@ OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, 
     Cloud::Wire::Parameters parameters;
     for (const auto& [key, value] : entries) parameters.put(key, value);
     return OperationRequest(code, parameters);
-}
-
-// A byte array of that many bytes, however many: the typed wrapper takes at most 32,767.
-Object bytesOf(size_t size)
-{
-    const std::vector<uint8_t> bytes(size, 7);
-    const int sizes[] = {static_cast<int>(size)};
-    Object array;
-    array.setData(bytes.data(), Cloud::Common::TypeCode::BYTE, 0, 1, sizes, true);
-    return array;
 }
 
 // A service on a clock that moves only when told, and its clients fed by hand: budgets refill
@@ -209,12 +199,12 @@ TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
         const OperationRequest large = [&] {
             if (c.table) {
                 Hashtable table;
-                for (int i = 0; i < 999; ++i) table.put(JString(u"key") += i, bytesOf(1000));
+                for (int i = 0; i < 999; ++i) table.put(JString(u"key") += i, byteArray(1000, 7));
                 return request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
             }
-            return request(
-                253,
-                {{244, ValueObject<unsigned char>(1)}, {246, ValueObject<unsigned char>(1)}, {245, bytesOf(1000000)}});
+            return request(253, {{244, ValueObject<unsigned char>(1)},
+                                 {246, ValueObject<unsigned char>(1)},
+                                 {245, byteArray(1000000, 7)}});
         }();
         sender.request(large);
         const size_t before = other.answerCount();
@@ -240,7 +230,7 @@ TEST_F(Budgets, AFloodOfLargeEventsIsHeldToTheByteBudget)
 {
     const auto ana = player(u"pair");
     const auto ben = player(u"pair");
-    const OperationRequest large = request(253, {{244, ValueObject<unsigned char>(1)}, {245, bytesOf(1000000)}});
+    const OperationRequest large = request(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
     const size_t largeBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, large).size();
     const size_t before = ben->answerCount();
     constexpr int kTries = 40;
