@@ -125,7 +125,7 @@ TEST_F(Budgets, TablesBeyondTheLimitAreRefusedAtTheirCount)
 // refused.
 TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
 {
-    const auto ana = player(u"trio");
+    auto ana = player(u"trio");
     const auto ben = player(u"trio");
     const auto cid = player(u"trio");
     Hashtable table;
@@ -178,6 +178,15 @@ TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
     }
     EXPECT_EQ(counts(), std::pair(accepted + held, refused));
     EXPECT_EQ(ben->answerCount() - benBefore, static_cast<size_t>(accepted + held));
+
+    // A client that leaves while its requests wait takes them along: the others hear only that it
+    // left.
+    for (int i = 0; i < tries; ++i) ana->request(update);
+    const size_t beforeLeaving = ben->answerCount();
+    ana.reset();
+    clock.advance(60 * 1000);
+    service.step();
+    EXPECT_EQ(ben->answerCount(), beforeLeaving + 1);
 }
 
 // A player's next small events after one large legal message are all delivered: not one is

@@ -317,7 +317,12 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
                              ReturnCode::ReservedEventCode},
                         });
     EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
-    EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
+    refusesAll(*client, {
+                            {"properties outside a room", request(252, {{251, ValueObject<Hashtable>(changes)}}),
+                             ReturnCode::NotInRoom},
+                            {"event outside a room", request(253, {{244, ValueObject<unsigned char>(0)}}),
+                             ReturnCode::NotInRoom},
+                        });
 }
 
 TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
