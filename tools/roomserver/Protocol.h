@@ -44,8 +44,8 @@ inline constexpr int16_t ReservedEventCode = 16;
 // keeps a dozen properties that change now and then. The byte burst covers the largest message the
 // wire carries relayed to a full room and the property burst the largest table, so that one such
 // message leaves the budgets enough for what follows. Beyond its budgets a client's requests wait,
-// in order, until they refill: up to a budget's burst of requests and HeldBytes of them, beyond
-// which they are refused.
+// in order, until they refill: as many as the request burst and HeldBytes of them; what comes
+// beyond those is refused.
 namespace ClientLimit {
 inline constexpr double RequestsPerSecond = 300;
 inline constexpr double RequestBurst = 300;
