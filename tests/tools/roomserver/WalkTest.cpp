@@ -414,11 +414,15 @@ TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)
     ASSERT_EQ(ask(*greedy, request(254)).getReturnCode(), 0);
     moveTo(*greedy, Role::Master, secret);
     const size_t before = greedy->responses.size();
-    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 3;
-    for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(229)));
+    // So many that they arrive well within the seconds the budget takes to refill, however slow
+    // the build: leaving the lobby is answered briefly.
+    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 6;
+    for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(228)));
     connect(*decent, Role::Name);
     EXPECT_EQ(ask(*decent, request(220)).getReturnCode(), 0);
-    ASSERT_TRUE(runUntil(&service, {greedy.get()}, [&] { return greedy->responses.size() >= before + static_cast<size_t>(burst); }));
+    ASSERT_TRUE(runUntil(
+        &service, {greedy.get()}, [&] { return greedy->responses.size() >= before + static_cast<size_t>(burst); },
+        std::chrono::seconds(30)));
     const auto refused = std::count_if(greedy->responses.begin() + static_cast<std::ptrdiff_t>(before), greedy->responses.end(),
                                        [](const OperationResponse& response) { return response.getReturnCode() == ReturnCode::LimitReached; });
     EXPECT_GT(refused, 0);
