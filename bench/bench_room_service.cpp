@@ -16,16 +16,18 @@
 // quiet figures), 1 large requests (a client sends room property changes of 32,000 keys, 224 kB
 // frames, as fast as the service reads them), 2 property updates (a third member of the pair's
 // room sends a 999-entry update of its own properties 290 times a second, within the request
-// budget), 3 idle links (4,000 TCP and 4,000 UDP clients connected to the game server from eight
-// addresses, sending only their keep-alives). Meanwhile a new client logs in every half second: a secret from the
+// budget, over reliable UDP), 3 idle links (4,000 TCP and 4,000 UDP clients connected to the game
+// server from eight addresses, sending only their keep-alives). Meanwhile a new client logs in every
+// half second: a secret from the
 // name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
 // the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
 // delivered (the share of the events raised that arrived), logins, failed_logins (no answer
-// within five seconds, or a refusal; target 0), login_max_ms, and the flood's requests sent in
-// all (flood_requests).
+// within five seconds, or a refusal; target 0), login_max_ms, the flood's requests sent in all
+// (flood_requests) and, for property updates, how many the service carried out (flood_accepted).
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -242,12 +244,10 @@ void EventFlood(benchmark::State& state)
         std::vector<std::unique_ptr<Run::RawMember>> players;
         for (int i = 1; i < kRoomOfEight; ++i) players.push_back(std::make_unique<Run::RawMember>(run, Role::Game, join));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const std::vector<unsigned char> content(kEventBytes, 0x5a);
         std::vector<OperationRequest> flood{join.front()};
-        flood.resize(static_cast<size_t>(state.range(0)) + 1,
-                     Request(253, {{244, ValueObject<unsigned char>(1)},
-                                   {246, ValueObject<unsigned char>(1)},
-                                   {245, ValueObject<const unsigned char*>(content.data(), static_cast<int>(content.size()))}}));
+        flood.resize(static_cast<size_t>(state.range(0)) + 1, Request(253, {{244, ValueObject<unsigned char>(1)},
+                                                                            {246, ValueObject<unsigned char>(1)},
+                                                                            {245, byteArray(kEventBytes, 0x5a)}}));
         run.Measure(state, Role::Game, flood);
     }
 }
@@ -396,6 +396,41 @@ private:
     std::jthread probing_;
 };
 
+// A member of a room over reliable UDP that sends one request again and again, a period apart,
+// on a thread of its own, servicing its connection every millisecond and dropping what comes.
+class UdpMember {
+public:
+    UdpMember(Run& run, const std::u16string& room, OperationRequest repeated, std::chrono::microseconds period)
+        : client_(run.InRoom(room, ClientLink::Transport::Udp))
+    {
+        sending_ = std::jthread([this, repeated = std::move(repeated), period](std::stop_token stop) {
+            auto next = Clock::now();
+            while (!stop.stop_requested()) {
+                if (Clock::now() >= next) {
+                    client_->send(repeated);
+                    ++repeats;
+                    next += period;
+                }
+                client_->service();
+                accepted +=
+                    static_cast<int>(std::count_if(client_->responses.begin(), client_->responses.end(),
+                                                   [](const OperationResponse& r) { return r.getReturnCode() == 0; }));
+                client_->responses.clear();
+                client_->events.clear();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
+    std::atomic<int> repeats{0};
+    // How many of them the service carried out.
+    std::atomic<int> accepted{0};
+
+private:
+    std::unique_ptr<RawClient> client_;
+    std::jthread sending_;  // last: stopped before the client goes
+};
+
 enum class Flood { None, LargeRequests, PropertyUpdates, IdleLinks };
 
 void HonestPair(benchmark::State& state)
@@ -414,6 +449,7 @@ void HonestPair(benchmark::State& state)
         Clients pair;
         for (int i = 0; i < 2; ++i) pair.push_back(run.InRoom(u"honest", ClientLink::Transport::Udp));
         std::unique_ptr<Run::RawMember> flooder;
+        std::unique_ptr<UdpMember> updater;
         // Tables of distinct keys, made in time linear in their size.
         const auto table = [](int entries) {
             Hashtable keys;
@@ -430,8 +466,8 @@ void HonestPair(benchmark::State& state)
                 Request(252, {{251, ValueObject<Hashtable>(table(kLargeEntries))}}));
         } else if (flood == Flood::PropertyUpdates) {
             // The third to join the room: its number is 3.
-            flooder = std::make_unique<Run::RawMember>(
-                run, Role::Game, std::vector<OperationRequest>{Request(226, {{255, ValueObject<JString>(u"honest")}})},
+            updater = std::make_unique<UdpMember>(
+                run, u"honest",
                 Request(252, {{251, ValueObject<Hashtable>(table(kTableEntries))}, {254, ValueObject<int>(3)}}),
                 kUpdatePeriod);
         }
@@ -455,6 +491,10 @@ void HonestPair(benchmark::State& state)
             driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
         if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
         if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
+        if (updater) {
+            state.counters["flood_requests"] = updater->repeats.load();
+            state.counters["flood_accepted"] = updater->accepted.load();
+        }
     }
 }
 

@@ -167,6 +167,9 @@ void CloudLib::serverErrorReturn(int errorCode)
 {
     Print("Client : serverErrorReturn\n");
     SetState(kStateDisconnected, true);
+    // A refused message never reached the others: the game cannot go on with them, and they learn
+    // that this player left when the connection ends.
+    client_.disconnect();
 }
 
 void CloudLib::OnPlayerJoined(int playerNumber, const Cloud::Common::JVector<int>&, const Cloud::Matchmaking::Player*)

@@ -308,5 +308,35 @@ TEST(CloudLibTest, SendAddressesEveryPlayerOfTheRoomHoweverMany)
     EXPECT_EQ(scripted.connection.sent.size(), before);
 }
 
+// A message the service refused reached nobody: the transport reports the connection lost, so the
+// session ends the game and tells the player, and it ends the connection, so the others learn that
+// this player left. Other refusals leave the room as it was.
+TEST(CloudLibTest, ARefusedMessageEndsTheConnection)
+{
+    struct Case {
+        uint8_t operation;
+        int16_t returnCode;
+        int32_t state;
+    };
+    for (const Case c : {Case{Op::RaiseEvent, 15, kStateDisconnected}, Case{Op::RaiseEvent, 10, kStateDisconnected},
+                         Case{Op::SetProperties, 15, kStateInRoom}}) {
+        ScriptedLib scripted;
+        CloudLib& lib = scripted.lib;
+        scripted.enterRoom();
+        const uint8_t bytes[] = {1, 2, 3};
+        ASSERT_TRUE(lib.Send(bytes, 3));
+        const int disconnects = scripted.connection.disconnects;
+        Cloud::Wire::OperationResponse refused(c.operation, c.returnCode);
+        refused.setDebugMessage(u"refused");
+        CaptureStdout();
+        lib.GetClient().onOperationResponse(refused);
+        const std::string lines = GetCapturedStdout();
+        EXPECT_EQ(lib.GetState(), c.state) << int(c.operation) << " " << c.returnCode;
+        const bool lost = c.state == kStateDisconnected;
+        EXPECT_EQ(scripted.connection.disconnects - disconnects, lost ? 1 : 0);
+        EXPECT_EQ(lines, lost ? "Client : serverErrorReturn\nClient : Disconnected(Forced)\n" : "");
+    }
+}
+
 }  // namespace
 }  // namespace Network

@@ -161,8 +161,10 @@ void GameServer::enter(Context& context, Room& room)
 
 void GameServer::raiseEvent(Context& context)
 {
+    // Refused rather than dropped: the client learns that nobody got its event.
     Room* room = context.session.room;
     if (room == nullptr) {
+        sessions_.refuse(context, ReturnCode::NotInRoom, u"not in a room");
         return;
     }
     const uint8_t code = parameter<unsigned char>(context.request, Key::EventCode).value_or(0);

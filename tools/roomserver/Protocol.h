@@ -2,6 +2,7 @@
 
 // The words the service and its clients speak: what a refusal says, what one client may ask, the
 // codes of operations, events and parameters, and how a request's parameters are read.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,14 +38,22 @@ inline constexpr int16_t ReservedEventCode = 16;
 
 // What one client may ask of the service: requests a second and at once; bytes a second and at
 // once, counting both what it sends and what its requests make the service send (answers, and
-// events and lobby updates to every receiver); and entries in a room's or a player's property
-// table. A game asks a few requests a second, sends some kilobytes a second with the odd message
-// of up to a megabyte, and keeps a dozen properties.
+// events and lobby updates to every receiver); bytes of property changes a second and at once,
+// counting what it sends; and entries in a room's or a player's property table. A game asks a few
+// requests a second, sends some kilobytes a second with the odd message of up to a megabyte, and
+// keeps a dozen properties that change now and then. The byte burst covers the largest message the
+// wire carries relayed to a full room and the property burst the largest table, so that one such
+// message leaves the budgets enough for what follows. Beyond its budgets a client's requests wait,
+// in order, until they refill: as many as the request burst and HeldBytes of them; what comes
+// beyond those is refused.
 namespace ClientLimit {
 inline constexpr double RequestsPerSecond = 300;
 inline constexpr double RequestBurst = 300;
 inline constexpr double BytesPerSecond = 1 << 20;
-inline constexpr double ByteBurst = 2 << 20;
+inline constexpr double ByteBurst = 18 << 20;
+inline constexpr double PropertyBytesPerSecond = 64 << 10;
+inline constexpr double PropertyByteBurst = 1 << 20;
+inline constexpr size_t HeldBytes = 4 << 20;
 inline constexpr unsigned Properties = 1000;
 }  // namespace ClientLimit
 

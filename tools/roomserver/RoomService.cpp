@@ -116,6 +116,7 @@ void RoomService::step()
     name_.step();
     master_.step();
     game_.step();
+    releaseHeld();
 }
 
 void RoomService::start()
@@ -153,6 +154,7 @@ void RoomService::step(size_t part)
     name_.step(part, kSweepParts, arrivals_[0]);
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
+    releaseHeld();
     giveMemoryBack();
 }
 
@@ -165,7 +167,7 @@ void RoomService::relay()
 
 bool RoomService::idle() const
 {
-    return name_.idle() && master_.idle() && game_.idle();
+    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding();
 }
 
 void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
@@ -218,26 +220,41 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
 {
     Session& session = sessions_.of(link);
     sessions_.charge(&session);
-    serve(role, link, session, bytes, length);
-    sessions_.charge(nullptr);
-}
-
-void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
-{
     // The budgets are spent before the request is read, so that a client beyond them costs no
-    // more than its refusals, which are read only as far as the operation's code.
-    if (!sessions_.spendRequest(session, length)) {
+    // more than keeping its request, or its refusal, which is read only as far as the
+    // operation's code.
+    switch (sessions_.admit(link, session, role, bytes, length)) {
+    case Sessions::Admission::Serve: serve(role, link, session, bytes, length); break;
+    case Sessions::Admission::Held: break;
+    case Sessions::Admission::Refused:
         if (const std::optional<Request> refused = RequestCodec::decodeCode(bytes, length, session.cipher())) {
             Context context{role, link, session, refused->operation, refused->encrypted};
             sessions_.refuse(context, ReturnCode::LimitReached, u"too many requests");
         }
-        return;
+        break;
     }
+    sessions_.charge(nullptr);
+}
+
+void RoomService::releaseHeld()
+{
+    sessions_.releaseHeld([this](Role role, ClientLink& link, Session& session, const Bytes& request) {
+        sessions_.charge(&session);
+        serve(role, link, session, request.data(), request.size());
+        sessions_.charge(nullptr);
+    });
+}
+
+void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
+{
     // A message that does not read is dropped, as the client drops one of ours that does not.
     const std::optional<Request> request =
         RequestCodec::decode(bytes, length, session.cipher(), ClientLimit::Properties);
     if (!request) {
         return;
+    }
+    if (role == Role::Game && request->operation.getOperationCode() == Operation::SetProperties) {
+        Sessions::chargeProperties(session, length);
     }
     Context context{role, link, session, request->operation, request->encrypted};
     if (request->tableTooLarge) {

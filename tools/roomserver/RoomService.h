@@ -80,7 +80,7 @@ private:
     // Takes new datagrams and bytes on every port and relays them, between steps; reads only what
     // the last wait found readable.
     void relay();
-    // Whether no port has anything queued or in flight.
+    // Whether no port has anything queued or in flight, and no request is held back.
     bool idle() const;
     // Until a datagram, a connection or a client's bytes arrive on a port, or the time comes; notes
     // which ports' handles are readable.
@@ -88,9 +88,11 @@ private:
     // Returns freed memory to the system once many links have gone since it last did.
     void giveMemoryBack();
 
-    // Answers one message of the client: refused for its budgets, dropped when it does not read,
-    // or routed to the server of its role.
+    // Answers one message of the client within its budgets: dropped when it does not read, or
+    // routed to the server of its role.
     void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
+    // Serves the requests held back for budgets that have refilled since.
+    void releaseHeld();
 
     struct Route {
         Role role;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "cloud/common/ValueObject.h"
 #include "cloud/platform/Crypto.h"
@@ -23,22 +24,69 @@ Session* Sessions::find(ClientLink& link)
     return found != sessions_.end() ? &found->second : nullptr;
 }
 
+void Sessions::erase(ClientLink& link)
+{
+    sessions_.erase(&link);
+    holding_.erase(&link);
+}
+
 bool Sessions::spendRequest(Session& session, size_t length)
 {
     const uint32_t now = clock_.now();
     if (session.lastRequest != 0) {
         const double elapsed = static_cast<double>(now - session.lastRequest) / 1000.0;
-        session.requests =
-            std::min(ClientLimit::RequestBurst, session.requests + elapsed * ClientLimit::RequestsPerSecond);
-        session.bytes = std::min(ClientLimit::ByteBurst, session.bytes + elapsed * ClientLimit::BytesPerSecond);
+        const auto refill = [elapsed](double& level, double perSecond, double burst) {
+            level = std::min(burst, level + elapsed * perSecond);
+        };
+        refill(session.requests, ClientLimit::RequestsPerSecond, ClientLimit::RequestBurst);
+        refill(session.bytes, ClientLimit::BytesPerSecond, ClientLimit::ByteBurst);
+        refill(session.propertyBytes, ClientLimit::PropertyBytesPerSecond, ClientLimit::PropertyByteBurst);
     }
     session.lastRequest = now;
-    if (session.requests < 1 || session.bytes <= 0) {
+    if (session.requests < 1 || session.bytes <= 0 || session.propertyBytes <= 0) {
         return false;
     }
     session.requests -= 1;
     session.bytes -= static_cast<double>(length);
     return true;
+}
+
+Sessions::Admission Sessions::admit(ClientLink& link, Session& session, ServerRole role, const uint8_t* bytes,
+                                    size_t length)
+{
+    // A request never overtakes one held before it: a client's requests are answered in order.
+    if (session.held.empty() && spendRequest(session, length)) {
+        return Admission::Serve;
+    }
+    if (session.held.size() >= static_cast<size_t>(ClientLimit::RequestBurst) ||
+        session.heldBytes + heldWeight(length) > ClientLimit::HeldBytes) {
+        return Admission::Refused;
+    }
+    session.held.push_back({role, Bytes(bytes, bytes + length)});
+    session.heldBytes += heldWeight(length);
+    holding_.insert(&link);
+    return Admission::Held;
+}
+
+void Sessions::releaseHeld(const Serve& serve)
+{
+    // Serving a request may end other clients' sessions (a player logging in again takes its
+    // old link's place), so each is looked up again.
+    const std::vector<ClientLink*> links(holding_.begin(), holding_.end());
+    for (ClientLink* link : links) {
+        Session* session = find(*link);
+        while (session != nullptr && !session->held.empty() &&
+               spendRequest(*session, session->held.front().bytes.size())) {
+            const HeldRequest request = std::move(session->held.front());
+            session->held.pop_front();
+            session->heldBytes -= heldWeight(request.bytes.size());
+            serve(request.role, *link, *session, request.bytes);
+            session = find(*link);
+        }
+        if (session == nullptr || session->held.empty()) {
+            holding_.erase(link);
+        }
+    }
 }
 
 void Sessions::sendTo(ClientLink& link, const Bytes& message)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cloud/platform/TickClock.h"
@@ -29,6 +31,12 @@ struct SessionKey {
     Cloud::Wire::Internal::PayloadEncryptor cipher{key.data()};
 };
 
+// A request that came while its client was beyond its budgets: it is served once they refill.
+struct HeldRequest {
+    ServerRole role;
+    Bytes bytes;
+};
+
 // What the service knows of one client, whichever server it is connected to.
 struct Session {
     bool authenticated = false;
@@ -42,11 +50,15 @@ struct Session {
     // Logged in to the game server with the secret of a player whose link in a room went silent:
     // it takes that player's place once it shows the keys that went out with the secret.
     bool claimsPlace = false;
-    // What its budgets hold; the byte budget may fall below zero by what its last request
-    // made the service send, and then holds the next requests back until it is repaid.
+    // What its budgets hold; the byte budgets may fall below zero by what its last request cost,
+    // and then hold the next requests back until they are repaid.
     double requests = ClientLimit::RequestBurst;
     double bytes = ClientLimit::ByteBurst;
+    double propertyBytes = ClientLimit::PropertyByteBurst;
     uint32_t lastRequest = 0;
+    // The requests held back, in the order they came, and their bytes.
+    std::deque<HeldRequest> held;
+    size_t heldBytes = 0;
 
     const Cloud::Wire::Internal::PayloadCipher* cipher() const { return key ? &key->cipher : nullptr; }
 };
@@ -69,13 +81,29 @@ public:
     // The client's session, made on its first message.
     Session& of(ClientLink& link) { return sessions_[&link]; }
     Session* find(ClientLink& link);
-    void erase(ClientLink& link) { sessions_.erase(&link); }
+    void erase(ClientLink& link);
     const std::map<ClientLink*, Session>& all() const { return sessions_; }
 
     // What is sent from now on is charged to `payer`, none when null.
     void charge(Session* payer) { payer_ = payer; }
-    // Whether the client's budgets hold one more request of that many bytes; spends them if so.
-    bool spendRequest(Session& session, size_t length);
+
+    // What becomes of a request as it comes: served at once (its budgets spent), held back
+    // behind the client's earlier ones until its budgets refill, or refused when too much is
+    // held back already.
+    enum class Admission { Serve, Held, Refused };
+    Admission admit(ClientLink& link, Session& session, ServerRole role, const uint8_t* bytes, size_t length);
+    using Serve = std::function<void(ServerRole role, ClientLink& link, Session& session, const Bytes& request)>;
+    // Hands `serve` the held requests whose budgets have refilled, in the order each client sent
+    // them, spending the budgets.
+    void releaseHeld(const Serve& serve);
+    // Whether any client's requests are held back.
+    bool holding() const { return !holding_.empty(); }
+    // A change of properties goes to every player and stays for each newcomer: it is charged to
+    // a budget of its own as well.
+    static void chargeProperties(Session& session, size_t length)
+    {
+        session.propertyBytes -= static_cast<double>(length);
+    }
 
     // Sends the message, charged to the client whose request is being answered.
     void sendTo(ClientLink& link, const Bytes& message);
@@ -88,8 +116,15 @@ public:
     void exchangeKeys(Context& context);
 
 private:
+    // Whether the client's budgets hold one more request of that many bytes; spends them if so.
+    bool spendRequest(Session& session, size_t length);
+    // What a held request counts against HeldBytes: its bytes and what keeping it costs.
+    static size_t heldWeight(size_t length) { return length + sizeof(HeldRequest); }
+
     const Cloud::Platform::TickClock& clock_;
     std::map<ClientLink*, Session> sessions_;
+    // The links whose sessions hold requests back.
+    std::set<ClientLink*> holding_;
     Session* payer_ = nullptr;
 };
 

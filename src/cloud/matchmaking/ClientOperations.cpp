@@ -308,6 +308,14 @@ void Client::onOperationResponse(const OperationResponse& response)
     case OperationCode::WebRpc:
         onWebRpcResponse(response);
         break;
+    case OperationCode::RaiseEvent:
+        // A successful raise has no answer; a refused one lost what it carried, which the
+        // application must hear of rather than find its peers silently out of step.
+        if (failed) {
+            CLOUD_LOG(logger_, Error, u"opRaiseEvent failed with errorcode %d: %ls.", code, message.cstr());
+            listener_.serverErrorReturn(code);
+        }
+        break;
     default:
         break;
     }

@@ -24,6 +24,8 @@ public:
     virtual void OnConnectionError(int errorCode) = 0;
     virtual void clientErrorReturn(int errorCode) = 0;
     virtual void OnWarning(int warningCode) = 0;
+    // Status -1 or -2; and the return code of a raised event the server refused, whose content
+    // then reached nobody.
     virtual void serverErrorReturn(int errorCode) = 0;
     virtual void OnPlayerJoined(int playerNumber, const Common::JVector<int>& playerNumbers, const Player* player) = 0;
     virtual void OnPlayerLeft(int playerNumber, bool isInactive) = 0;

@@ -9,6 +9,7 @@
 #include "cloud/platform/TickClock.h"
 #include "roomserver/RoomService.h"
 #include "tools/roomserver/HandFedClient.h"
+#include "tools/roomserver/RawClient.h"
 
 namespace RoomServer::Testing {
 
@@ -66,9 +67,10 @@ protected:
     RoomService service{clock};
 };
 
-// Once its budget is spent, a client's request is refused before it is read: even one whose
-// parameters would not read is answered, by its code.
-TEST_F(Budgets, RequestsBeyondTheBudgetAreRefusedUnread)
+// Once its budget is spent, a client's requests wait, in order, until it refills; once as many
+// wait as may, the next is refused before it is read: even one whose parameters would not read is
+// answered, by its code.
+TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
 {
     HandFedClient client(service);
     const int burst = static_cast<int>(ClientLimit::RequestBurst);
@@ -76,11 +78,21 @@ TEST_F(Budgets, RequestsBeyondTheBudgetAreRefusedUnread)
         client.request(request(220));
         ASSERT_EQ(client.lastReturnCode(), ReturnCode::Ok) << i;
     }
+    for (int i = 0; i < burst; ++i) client.request(request(220));
+    EXPECT_EQ(client.answerCount(), static_cast<size_t>(burst));
     // Code 220, then a parameter count that runs far past the end.
     client.feed({0xF3, 0x02, 220, 0x7F, 0xFF});
     EXPECT_EQ(client.answerCount(), static_cast<size_t>(burst) + 1);
     EXPECT_EQ(client.lastReturnCode(), ReturnCode::LimitReached);
 
+    clock.advance(1000);
+    service.step();
+    const auto answers = client.answers();
+    ASSERT_EQ(answers.size(), 1 + 2 * static_cast<size_t>(burst) + 1);
+    for (size_t i = 1 + static_cast<size_t>(burst) + 1; i < answers.size(); ++i) {
+        ASSERT_TRUE(answers[i].response);
+        EXPECT_EQ(answers[i].response->getReturnCode(), ReturnCode::Ok) << i;
+    }
     clock.advance(1000);
     client.request(request(220));
     EXPECT_EQ(client.lastReturnCode(), ReturnCode::Ok);
@@ -107,12 +119,13 @@ TEST_F(Budgets, TablesBeyondTheLimitAreRefusedAtTheirCount)
     EXPECT_EQ(ana->lastReturnCode(), ReturnCode::LimitReached);
 }
 
-// One member changing a large table of its own as fast as the request budget allows: what its
-// updates make the service send to the others is charged to it, so it is held to the byte budget
-// and the others are sent only what that budget covers.
-TEST_F(Budgets, AMembersBytesCoverWhatItsRequestsMakeTheServiceSend)
+// One member changing a large table of its own as fast as the request budget allows: its changes
+// are held to its property budget, so the others are sent only what that covers, and they are not
+// held back. What goes beyond the budget waits and then goes in order; beyond what may wait, it is
+// refused.
+TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
 {
-    const auto ana = player(u"trio");
+    auto ana = player(u"trio");
     const auto ben = player(u"trio");
     const auto cid = player(u"trio");
     Hashtable table;
@@ -120,30 +133,128 @@ TEST_F(Budgets, AMembersBytesCoverWhatItsRequestsMakeTheServiceSend)
         table.put(JString(u"key") += static_cast<int>(i), static_cast<int>(i));
     const OperationRequest update = request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
     const size_t updateBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, update).size();
+    const size_t anaBefore = ana->answerCount();
     const size_t benBefore = ben->answerCount();
     const size_t cidBefore = cid->answerCount();
 
-    const int tries = static_cast<int>(ClientLimit::RequestBurst) - 10;
-    int accepted = 0;
-    for (int i = 0; i < tries; ++i) {
-        ana->request(update);
-        accepted += ana->lastReturnCode() == ReturnCode::Ok ? 1 : 0;
-    }
+    const int tries = 2 * static_cast<int>(ClientLimit::RequestBurst);
+    for (int i = 0; i < tries; ++i) ana->request(update);
+    const auto counts = [&] {
+        int accepted = 0;
+        int refused = 0;
+        const auto answers = ana->answers();
+        for (size_t i = 1 + anaBefore; i < answers.size(); ++i) {
+            if (!answers[i].response) continue;
+            accepted += answers[i].response->getReturnCode() == ReturnCode::Ok ? 1 : 0;
+            refused += answers[i].response->getReturnCode() == ReturnCode::LimitReached ? 1 : 0;
+        }
+        return std::pair(accepted, refused);
+    };
+    const auto [accepted, refused] = counts();
     EXPECT_GT(accepted, 0);
-    EXPECT_LT(accepted, tries);
-    // In and out to two others, each update costs about three times its size.
-    EXPECT_LE(static_cast<double>(accepted - 1) * 3 * static_cast<double>(updateBytes), ClientLimit::ByteBurst);
+    EXPECT_LE(static_cast<double>(accepted - 1) * static_cast<double>(updateBytes), ClientLimit::PropertyByteBurst);
+    EXPECT_GT(refused, 0);
+    const int held = tries - accepted - refused;
+    EXPECT_GT(held, 0);
     EXPECT_EQ(ben->answerCount() - benBefore, static_cast<size_t>(accepted));
     EXPECT_EQ(cid->answerCount() - cidBefore, static_cast<size_t>(accepted));
 
-    // The others are not held back, and time repays the budget.
+    // The others are not held back.
     ben->request(request(253, {{244, ValueObject<unsigned char>(1)}}));
     const auto toAna = ana->answers();
     ASSERT_TRUE(toAna.back().event);
     EXPECT_EQ(toAna.back().event->getCode(), 1);
-    clock.advance(3000);
-    ana->request(update);
-    EXPECT_EQ(ana->lastReturnCode(), ReturnCode::Ok);
+
+    // Time repays the budget: what waited goes, a second's worth at a time.
+    const double perSecond = ClientLimit::PropertyBytesPerSecond / static_cast<double>(updateBytes);
+    clock.advance(1000);
+    service.step();
+    const int afterASecond = counts().first - accepted;
+    EXPECT_GE(afterASecond, static_cast<int>(perSecond) - 1);
+    EXPECT_LE(afterASecond, static_cast<int>(perSecond) + 1);
+    for (int second = 0; second < 120 && counts().first < accepted + held; ++second) {
+        clock.advance(1000);
+        service.step();
+    }
+    EXPECT_EQ(counts(), std::pair(accepted + held, refused));
+    EXPECT_EQ(ben->answerCount() - benBefore, static_cast<size_t>(accepted + held));
+
+    // A client that leaves while its requests wait takes them along: the others hear only that it
+    // left.
+    for (int i = 0; i < tries; ++i) ana->request(update);
+    const size_t beforeLeaving = ben->answerCount();
+    ana.reset();
+    clock.advance(60 * 1000);
+    service.step();
+    EXPECT_EQ(ben->answerCount(), beforeLeaving + 1);
+}
+
+// A player's next small events after one large legal message are all delivered: not one is
+// refused, whether the room is of two and the message an event near the wire's limit, or the room
+// is full and the message a player table of nearly a megabyte.
+TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
+{
+    struct Case {
+        const char16_t* room;
+        int players;
+        bool table;  // a player table, else an event to every player
+    };
+    constexpr int kEvents = 1000;
+    for (const Case c : {Case{u"pair", 2, false}, Case{u"full", Room::kMaxPlayers, true}}) {
+        std::vector<std::unique_ptr<HandFedClient>> players;
+        for (int i = 0; i < c.players; ++i) players.push_back(player(c.room));
+        HandFedClient& sender = *players.front();
+        HandFedClient& other = *players.back();
+        const OperationRequest large = [&] {
+            if (c.table) {
+                Hashtable table;
+                for (int i = 0; i < 999; ++i) table.put(JString(u"key") += i, byteArray(1000, 7));
+                return request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
+            }
+            return request(253, {{244, ValueObject<unsigned char>(1)},
+                                 {246, ValueObject<unsigned char>(1)},
+                                 {245, byteArray(1000000, 7)}});
+        }();
+        sender.request(large);
+        const size_t before = other.answerCount();
+        const size_t senderBefore = sender.answerCount();
+        const std::vector<unsigned char> small(100, 1);
+        // A game's pace: an event every frame.
+        for (int i = 0; i < kEvents; ++i) {
+            sender.request(
+                request(253, {{244, ValueObject<unsigned char>(2)},
+                              {245, ValueObject<const unsigned char*>(small.data(), static_cast<int>(small.size()))}}));
+            clock.advance(16);
+            service.step();
+        }
+        EXPECT_EQ(other.answerCount() - before, static_cast<size_t>(kEvents)) << c.players;
+        EXPECT_EQ(sender.answerCount(), senderBefore) << "no refusal; " << sender.lastReturnCode();
+        players.clear();
+    }
+}
+
+// A client raising the largest events again and again is held to its byte budget: the others are
+// sent what the budget covers, what goes beyond waits, and beyond what may wait it is refused.
+TEST_F(Budgets, AFloodOfLargeEventsIsHeldToTheByteBudget)
+{
+    const auto ana = player(u"pair");
+    const auto ben = player(u"pair");
+    const OperationRequest large = request(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
+    const size_t largeBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, large).size();
+    const size_t before = ben->answerCount();
+    constexpr int kTries = 40;
+    constexpr int kSeconds = 10;
+    for (int i = 0; i < kTries; ++i) ana->request(large);
+    EXPECT_EQ(ana->lastReturnCode(), ReturnCode::LimitReached);
+    for (int second = 0; second < kSeconds; ++second) {
+        clock.advance(1000);
+        service.step();
+    }
+    // Each event costs its bytes in and out.
+    const size_t relayed = ben->answerCount() - before;
+    EXPECT_GT(relayed, 0u);
+    EXPECT_LE(static_cast<double>(relayed - 1) * 2 * static_cast<double>(largeBytes),
+              ClientLimit::ByteBurst + kSeconds * ClientLimit::BytesPerSecond);
 }
 
 // However many players a room's creator allows, or when it sets no limit, a room holds at most

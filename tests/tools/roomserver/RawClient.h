@@ -13,6 +13,7 @@
 #include "cloud/common/MemoryManagement.h"
 #include "cloud/common/SerializerImplementation.h"
 #include "cloud/common/ValueObject.h"
+#include "cloud/common/TypeCode.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/EnetPeer.h"
 #include "cloud/wire/EventData.h"
@@ -31,6 +32,16 @@ namespace RoomServer::Testing {
 using Cloud::Wire::EventData;
 using Cloud::Wire::OperationRequest;
 using Cloud::Wire::OperationResponse;
+
+// A byte array of that many bytes, however many: the typed wrapper takes at most 32,767.
+inline Cloud::Common::Object byteArray(size_t size, uint8_t fill)
+{
+    const std::vector<uint8_t> bytes(size, fill);
+    const int sizes[] = {static_cast<int>(size)};
+    Cloud::Common::Object array;
+    array.setData(bytes.data(), Cloud::Common::TypeCode::BYTE, 0, 1, sizes, true);
+    return array;
+}
 
 // A client that speaks the protocol by hand: it connects, sends requests and keeps what comes
 // back, with no matchmaking logic of its own. Each connect opens a fresh connection.

@@ -317,7 +317,12 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
                              ReturnCode::ReservedEventCode},
                         });
     EXPECT_EQ(ask(*client, request(254)).getReturnCode(), 0);
-    EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(changes)}})).getReturnCode(), ReturnCode::NotInRoom);
+    refusesAll(*client, {
+                            {"properties outside a room", request(252, {{251, ValueObject<Hashtable>(changes)}}),
+                             ReturnCode::NotInRoom},
+                            {"event outside a room", request(253, {{244, ValueObject<unsigned char>(0)}}),
+                             ReturnCode::NotInRoom},
+                        });
 }
 
 TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
@@ -435,15 +440,20 @@ TEST_P(Walk, ClientsAreHeldToTheirLimitsWhileOthersAreStillAnswered)
     EXPECT_EQ(ask(*greedy, setRoom(removal)).getReturnCode(), 0);
     EXPECT_EQ(ask(*greedy, setRoom(beyond)).getReturnCode(), 0);
 
-    // A burst of requests far beyond the budget: the rest are refused, and the others are answered.
+    // A burst of requests far beyond the budget: as many as may wait are held back, the rest are
+    // refused, and the others are answered.
     ASSERT_EQ(ask(*greedy, request(254)).getReturnCode(), 0);
     moveTo(*greedy, Role::Master, secret);
     const size_t before = greedy->responses.size();
-    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 2;
-    for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(229)));
+    // So many that they arrive well within the seconds the budget takes to refill, however slow
+    // the build: leaving the lobby is answered briefly.
+    const int burst = static_cast<int>(ClientLimit::RequestBurst) * 6;
+    for (int i = 0; i < burst; ++i) ASSERT_TRUE(greedy->send(request(228)));
     connect(*decent, Role::Name);
     EXPECT_EQ(ask(*decent, request(220)).getReturnCode(), 0);
-    ASSERT_TRUE(runUntil(&service, {greedy.get()}, [&] { return greedy->responses.size() >= before + static_cast<size_t>(burst); }));
+    ASSERT_TRUE(runUntil(
+        &service, {greedy.get()}, [&] { return greedy->responses.size() >= before + static_cast<size_t>(burst); },
+        std::chrono::seconds(30)));
     const auto refused = std::count_if(greedy->responses.begin() + static_cast<std::ptrdiff_t>(before), greedy->responses.end(),
                                        [](const OperationResponse& response) { return response.getReturnCode() == ReturnCode::LimitReached; });
     EXPECT_GT(refused, 0);
