@@ -7,13 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/player/SkillTotals.h"
 #include "model/testing/KindHarness.h"
 
 namespace KwM::Game::Testing {
-
-// Where the heroine of a OneHeroineTest stands, facing east.
-constexpr float kHeroineX = 160.0f;
-constexpr float kHeroineZ = 192.0f;
 
 // One player playing the kind, on the demo data with the test's own values on top.
 inline KindHarness::Setup OneHeroine(uint8_t kind, std::vector<std::pair<std::u16string, float>> values)

@@ -1,0 +1,241 @@
+# What a cold build costs. Most of it went to parsing the same standard and GoogleTest headers again
+# in every file (a 13-line source preprocessed to some 100,000 lines) and to writing debug
+# information that nobody reads, so:
+# - every target compiles its files in batches (unity builds), each batch parsing those headers
+#   once;
+# - the headers come from a precompiled header;
+# - RelWithDebInfo objects carry line tables only (-g1): backtraces, crash reports and sanitizer
+#   reports still name functions, files and lines, inlined frames included. The Debug build of the
+#   sanitizer presets keeps full debug information for stepping through with a debugger.
+# Included before the targets are made (the unity settings initialise each new target); once they
+# all exist, kw_finish_targets() keeps some files out of the batches and gives each target its
+# precompiled header.
+
+option(KW_UNITY_BUILD "Compile each target's files in batches of KW_UNITY_BATCH" ON)
+# A batch is what a change to one file rebuilds: small enough for a quick incremental build.
+set(KW_UNITY_BATCH 8 CACHE STRING "Files of one target compiled together in a unity build")
+set(CMAKE_UNITY_BUILD ${KW_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KW_UNITY_BATCH})
+# Files that give a name of their own (a constant, a helper, an alias in an anonymous namespace) that
+# another file of their target gives too, so that the two cannot share a batch: each compiles on its
+# own. A file that a batch refuses with "redefinition of" or "is ambiguous" goes here, or its name
+# changes.
+set(KW_UNITY_ALONE
+  src/battle/FieldMarkers.cpp
+  src/battle/Spell_UI.cpp
+  src/battle/StartWavingWaiting_UI.cpp
+  src/battle/StartWaving_UI.cpp
+  src/battle/Weapon_UI.cpp
+  src/data/SaveDataFile.cpp
+  src/menu/FrontEndScenes.cpp
+  src/menu/OptionLayer.cpp
+  src/menu/ReinforceTrapLayer.cpp
+  src/menu/SelectLayer.cpp
+  src/menu/StageSelect_Layer.cpp
+  src/menu/Title.cpp
+  src/model/client/PlayerMenuText.cpp
+  src/model/client/WorldLocalActions.cpp
+  src/model/enemy/EnemyFairies.cpp
+  src/model/enemy/SEnemyBrontaric.cpp
+  src/model/enemy/SEnemyCannon.cpp
+  src/model/enemy/SEnemyMagicCircle.cpp
+  src/model/enemy/SEnemyStunners.cpp
+  src/model/enemy/SEnemySuicideBomber.cpp
+  src/model/enemy/SEnemyTrapUnits.cpp
+  src/model/enemy/SEnemyZelphine.cpp
+  src/model/enemy/ServerEnemy.cpp
+  src/model/player/PlayerTamsel.cpp
+  src/model/player/PlayerTressily.cpp
+  src/model/player/PlayerZelphine.cpp
+  src/model/player/SPlayerAshve.cpp
+  src/model/player/SPlayerBraskor.cpp
+  src/model/player/SPlayerDorvelle.cpp
+  src/model/player/SPlayerFenlo.cpp
+  src/model/player/SPlayerFrimble.cpp
+  src/model/player/SPlayerQuenby.cpp
+  src/model/player/SPlayerTressily.cpp
+  src/model/player/SPlayerZelphine.cpp
+  src/model/player/ServerPlayerDunwick.cpp
+  src/model/player/ServerPlayerKestrin.cpp
+  src/model/player/ServerPlayerOriwen.cpp
+  src/model/player/ServerSelvane.cpp
+  src/model/server/SEnemy.cpp
+  src/model/server/SPlayer.cpp
+  src/model/server/STrap.cpp
+  src/model/server/SWorld.cpp
+  src/model/server/SWorldServices.cpp
+  src/model/trap/CannonTower.cpp
+  src/model/trap/SBlowOffFloor.cpp
+  src/model/trap/SDebuffFloor.cpp
+  src/model/trap/SDoTFloor.cpp
+  src/model/trap/SFlameTower.cpp
+  src/model/trap/SHeavyFireTower.cpp
+  src/model/trap/SRestartFloor.cpp
+  src/model/trap/SSlowingFloor.cpp
+  src/model/trap/SStunFloor.cpp
+  src/model/trap/STower.cpp
+  src/model/trap/SWarpFloor.cpp
+  src/model/trap/SlowingFloor.cpp
+  src/online/OnlineLounge_Layer.cpp
+  src/online/OnlineRoom.cpp
+  src/session/SessionSlots.cpp
+  src/session/network/NativeServer.cpp
+  src/view/Charactor.cpp
+  src/view/EffectCue.cpp
+  src/view/EnemyViews.cpp
+  src/view/Item.cpp
+  src/view/Trap.cpp
+  tests/battle/BattleTest.cpp
+  tests/battle/HudActionWidgetsTest.cpp
+  tests/cloud/wire/TConnectTest.cpp
+  tests/engine_core/HeadlessCoreTest.cpp
+  tests/engine_core/VorbisStreamTest.cpp
+  tests/model/StageFileNamesTest.cpp
+  tests/model/enemy/FairyTest.cpp
+  tests/model/enemy/HeroineFormBossTest.cpp
+  tests/model/enemy/TroopShotTest.cpp
+  tests/model/enemy/WaveEnemyShotTest.cpp
+  tests/model/enemy/WorldBossTest.cpp
+  tests/model/player/AshveTest.cpp
+  tests/model/player/DunwickTest.cpp
+  tests/model/player/FrimbleTest.cpp
+  tests/model/player/HalvessaTest.cpp
+  tests/model/player/OriwenTest.cpp
+  tests/model/player/QuenbyTest.cpp
+  tests/model/player/TamselTest.cpp
+  tests/model/player/TavelTest.cpp
+  tests/model/player/TurnellTest.cpp
+  tests/model/player/VostrineTest.cpp
+  tests/model/trap/EffectFloorTest.cpp
+  tests/model/trap/SummonerTest.cpp
+  tests/model/trap/TowerTest.cpp
+  tests/session/NetworkCommandTest.cpp
+  tests/tools/roomserver/WalkTest.cpp
+  tests/view/HeroineViewsTest.cpp
+  tests/view/TrapViewTest.cpp
+  tests/view/TrapViewsRunTest.cpp
+  tools/demodata/StageDataStep.cpp)
+
+# Clang refuses a precompiled header made with other macros instead of parsing the headers again,
+# and the programs and libraries of one group here differ in their macros; only GCC's
+# precompiled headers are shared.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(pch_default ON)
+else()
+  set(pch_default OFF)
+endif()
+option(KW_PRECOMPILED_HEADERS "Read the standard and GoogleTest headers from precompiled headers" ${pch_default})
+
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
+# ccache must not take a precompiled header's time stamps, or the macros of its compile line, for a
+# change of the source; set here, so that every machine that builds the tree gets it. With
+# -fpch-preprocess its preprocessor pass reads the precompiled header rather than the headers in it.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  if(KW_PRECOMPILED_HEADERS)
+    add_compile_options(-fpch-preprocess)
+  endif()
+endif()
+
+# SDL's compile flags define _REENTRANT, which a precompiled header must agree on; glibc has long
+# ignored it (g++ asks for every POSIX feature anyway), so every file gets it and the targets with
+# SDL share their precompiled header with those without.
+if(KW_PRECOMPILED_HEADERS)
+  add_compile_definitions(_REENTRANT)
+endif()
+
+# The standard headers that most of the tree includes.
+set(KW_PCH_STANDARD
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <deque> <functional> <limits> <map>
+  <memory> <optional> <set> <span> <string> <string_view> <tuple> <unordered_map> <utility> <vector>)
+# The test programs' files add GoogleTest.
+set(KW_PCH_TESTS ${KW_PCH_STANDARD} <gtest/gtest.h>)
+
+# GCC takes a precompiled header only where the code model matches (-fPIC for libraries, -fPIE for
+# programs), so each header is made once per code model, in a target of its own that every target
+# of that kind reuses. The engine core's targets hide their symbols, and so do the declarations of
+# their precompiled header.
+function(kw_precompiled_header_target headers code_model visibility out)
+  set(target kw_pch_${headers}_${code_model}_${visibility})
+  if(NOT TARGET ${target})
+    set(source ${PROJECT_BINARY_DIR}/kw_pch/empty.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "")
+    add_library(${target} OBJECT ${source})
+    if(code_model STREQUAL "program")
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    if(visibility STREQUAL "hidden")
+      set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    if(headers STREQUAL "tests")
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      target_precompile_headers(${target} PRIVATE ${KW_PCH_TESTS})
+    else()
+      target_precompile_headers(${target} PRIVATE ${KW_PCH_STANDARD})
+    endif()
+  endif()
+  set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+function(kw_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    kw_targets_below(${subdir} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kw_keep_out_of_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    if(source IN_LIST KW_UNITY_ALONE)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# Every C++ target of the tree, those added later by any folder's CMakeLists included: the files
+# that cannot join a batch stay out, and each target reads its headers precompiled.
+function(kw_finish_targets)
+  kw_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR target MATCHES "^kw_pch_")
+      continue()
+    endif()
+    kw_keep_out_of_batches(${target})
+    if(NOT KW_PRECOMPILED_HEADERS)
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links MATCHES "GTest::")
+      set(headers tests)
+    else()
+      set(headers standard)
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      set(code_model program)
+    else()
+      set(code_model library)
+    endif()
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    if(NOT visibility STREQUAL "hidden")
+      set(visibility default)
+    endif()
+    kw_precompiled_header_target(${headers} ${code_model} ${visibility} donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endforeach()
+endfunction()
