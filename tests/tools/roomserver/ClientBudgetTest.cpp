@@ -23,13 +23,6 @@ using Cloud::Common::ValueObject;
 using Cloud::Wire::OperationRequest;
 using Role = RoomService::Role;
 
-OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, Object>> entries = {})
-{
-    Cloud::Wire::Parameters parameters;
-    for (const auto& [key, value] : entries) parameters.put(key, value);
-    return OperationRequest(code, parameters);
-}
-
 // A service on a clock that moves only when told, and its clients fed by hand: budgets refill
 // only when the test says time passed.
 class Budgets : public ::testing::Test {
@@ -37,7 +30,7 @@ protected:
     std::string secret()
     {
         HandFedClient client(service);
-        client.request(request(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
+        client.request(operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
         const auto answers = client.answers();
         if (answers.size() < 2 || !answers.back().response) return {};
         return Cloud::Common::UTF8String(
@@ -48,7 +41,7 @@ protected:
     std::unique_ptr<HandFedClient> loggedIn(Role role, const std::string& withSecret)
     {
         auto client = std::make_unique<HandFedClient>(service, role);
-        client->request(request(230, {{221, ValueObject<JString>(JString(withSecret.c_str()))}}));
+        client->request(operationRequest(230, {{221, ValueObject<JString>(JString(withSecret.c_str()))}}));
         EXPECT_EQ(client->lastReturnCode(), ReturnCode::Ok);
         return client;
     }
@@ -57,7 +50,7 @@ protected:
     std::unique_ptr<HandFedClient> player(const char16_t* room, const Hashtable& roomProperties = Hashtable())
     {
         auto client = loggedIn(Role::Game, secret());
-        client->request(request(226, {{255, ValueObject<JString>(room)},
+        client->request(operationRequest(226, {{255, ValueObject<JString>(room)},
                                       {215, ValueObject<unsigned char>(1)},
                                       {248, ValueObject<Hashtable>(roomProperties)}}));
         return client;
@@ -75,10 +68,10 @@ TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
     HandFedClient client(service);
     const int burst = static_cast<int>(ClientLimit::RequestBurst);
     for (int i = 0; i < burst; ++i) {
-        client.request(request(220));
+        client.request(operationRequest(220));
         ASSERT_EQ(client.lastReturnCode(), ReturnCode::Ok) << i;
     }
-    for (int i = 0; i < burst; ++i) client.request(request(220));
+    for (int i = 0; i < burst; ++i) client.request(operationRequest(220));
     EXPECT_EQ(client.answerCount(), static_cast<size_t>(burst));
     // Code 220, then a parameter count that runs far past the end.
     client.feed({0xF3, 0x02, 220, 0x7F, 0xFF});
@@ -94,7 +87,7 @@ TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
         EXPECT_EQ(answers[i].response->getReturnCode(), ReturnCode::Ok) << i;
     }
     clock.advance(1000);
-    client.request(request(220));
+    client.request(operationRequest(220));
     EXPECT_EQ(client.lastReturnCode(), ReturnCode::Ok);
 }
 
@@ -115,7 +108,7 @@ TEST_F(Budgets, TablesBeyondTheLimitAreRefusedAtTheirCount)
     // A table beyond the limit anywhere in a request: here an event's content.
     Hashtable content;
     for (unsigned i = 0; i <= ClientLimit::Properties; ++i) content.put(static_cast<int>(i), 0);
-    ana->request(request(253, {{244, ValueObject<unsigned char>(1)}, {245, ValueObject<Hashtable>(content)}}));
+    ana->request(operationRequest(253, {{244, ValueObject<unsigned char>(1)}, {245, ValueObject<Hashtable>(content)}}));
     EXPECT_EQ(ana->lastReturnCode(), ReturnCode::LimitReached);
 }
 
@@ -131,7 +124,7 @@ TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
     Hashtable table;
     for (unsigned i = 0; i + 1 < ClientLimit::Properties; ++i)
         table.put(JString(u"key") += static_cast<int>(i), static_cast<int>(i));
-    const OperationRequest update = request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
+    const OperationRequest update = operationRequest(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
     const size_t updateBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, update).size();
     const size_t anaBefore = ana->answerCount();
     const size_t benBefore = ben->answerCount();
@@ -160,7 +153,7 @@ TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
     EXPECT_EQ(cid->answerCount() - cidBefore, static_cast<size_t>(accepted));
 
     // The others are not held back.
-    ben->request(request(253, {{244, ValueObject<unsigned char>(1)}}));
+    ben->request(operationRequest(253, {{244, ValueObject<unsigned char>(1)}}));
     const auto toAna = ana->answers();
     ASSERT_TRUE(toAna.back().event);
     EXPECT_EQ(toAna.back().event->getCode(), 1);
@@ -209,9 +202,9 @@ TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
             if (c.table) {
                 Hashtable table;
                 for (int i = 0; i < 999; ++i) table.put(JString(u"key") += i, byteArray(1000, 7));
-                return request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
+                return operationRequest(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
             }
-            return request(253, {{244, ValueObject<unsigned char>(1)},
+            return operationRequest(253, {{244, ValueObject<unsigned char>(1)},
                                  {246, ValueObject<unsigned char>(1)},
                                  {245, byteArray(1000000, 7)}});
         }();
@@ -222,7 +215,7 @@ TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
         // A game's pace: an event every frame.
         for (int i = 0; i < kEvents; ++i) {
             sender.request(
-                request(253, {{244, ValueObject<unsigned char>(2)},
+                operationRequest(253, {{244, ValueObject<unsigned char>(2)},
                               {245, ValueObject<const unsigned char*>(small.data(), static_cast<int>(small.size()))}}));
             clock.advance(16);
             service.step();
@@ -239,7 +232,7 @@ TEST_F(Budgets, AFloodOfLargeEventsIsHeldToTheByteBudget)
 {
     const auto ana = player(u"pair");
     const auto ben = player(u"pair");
-    const OperationRequest large = request(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
+    const OperationRequest large = operationRequest(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
     const size_t largeBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, large).size();
     const size_t before = ben->answerCount();
     constexpr int kTries = 40;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "cloud/common/Logger.h"
@@ -12,6 +14,15 @@
 #include "roomserver/RoomService.h"
 
 namespace RoomServer::Testing {
+
+// An operation request with these parameters, as a client's library would build it.
+inline Cloud::Wire::OperationRequest operationRequest(
+    uint8_t code, std::initializer_list<std::pair<uint8_t, Cloud::Common::Object>> entries = {})
+{
+    Cloud::Wire::Parameters parameters;
+    for (const auto& [key, value] : entries) parameters.put(key, value);
+    return Cloud::Wire::OperationRequest(code, parameters);
+}
 
 // A client's link to one of the service's servers fed by hand, its answers read back from what it
 // would write. The link's clock is its own; the service's is the one it was made with.

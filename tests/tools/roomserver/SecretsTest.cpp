@@ -23,15 +23,8 @@ using Cloud::Common::ValueObject;
 using Cloud::Wire::OperationRequest;
 using Role = RoomService::Role;
 
-OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, Cloud::Common::Object>> entries = {})
-{
-    Cloud::Wire::Parameters parameters;
-    for (const auto& [key, value] : entries) parameters.put(key, value);
-    return OperationRequest(code, parameters);
-}
-
 const OperationRequest kAskForSecret =
-    request(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}});
+    operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}});
 
 std::string secretIn(const HandFedClient& client)
 {
@@ -70,7 +63,7 @@ TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRat
     }
 
     HandFedClient master(service, Role::Master);
-    master.request(request(230, {{221, ValueObject<JString>(JString(secret.c_str()))}}));
+    master.request(operationRequest(230, {{221, ValueObject<JString>(JString(secret.c_str()))}}));
     EXPECT_EQ(master.lastReturnCode(), ReturnCode::Ok);
 }
 
