@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/MessageBox.h"
 
 namespace {
@@ -44,8 +46,13 @@ TEST(MessageBoxTest, DrawsEveryCharacterOfTheGamesTextsWithTheGamesFont)
         EXPECT_EQ(missing, 0) << c.name;
         EXPECT_LE(picture->w, 660) << c.name;
         EXPECT_LE(picture->h, 400) << c.name;
+        // Written aside and renamed over: the game's box test compares against this picture while
+        // another run of this test may be writing it.
         const auto path = std::filesystem::path(KW_TEST_OUTPUT_DIR) / ("message_box_" + std::string(c.name) + ".bmp");
-        EXPECT_EQ(SDL_SaveBMP(picture.get(), path.c_str()), 0) << SDL_GetError();
+        auto aside = path;
+        aside += "." + std::to_string(getpid());
+        EXPECT_EQ(SDL_SaveBMP(picture.get(), aside.c_str()), 0) << SDL_GetError();
+        std::filesystem::rename(aside, path);
     }
     int missing = -1;
     ASSERT_TRUE(eng::DrawMessageBox("\xF0\x9F\x98\x80 OK", &missing));
