@@ -8,8 +8,7 @@ namespace PlayScript {
 
 StallWatch::StallWatch(std::string script, std::chrono::seconds patience)
     : script_(std::move(script)), patience_(patience), thread_([this] { Watch(); })
-{
-}
+{}
 
 StallWatch::~StallWatch()
 {
@@ -35,7 +34,8 @@ void StallWatch::Watch()
         const int64_t finishes = finishes_;
         if (finishes == seen) {
             std::fprintf(stderr, "playscript: %s: no frame finished for %lld s after frame %lld; the game hangs\n",
-                         script_.c_str(), static_cast<long long>(patience_.count()), static_cast<long long>(frame_.load()));
+                         script_.c_str(), static_cast<long long>(patience_.count()),
+                         static_cast<long long>(frame_.load()));
             std::fflush(stderr);
             std::_Exit(1);
         }

@@ -30,7 +30,8 @@ protected:
     std::string secret()
     {
         HandFedClient client(service);
-        client.request(operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
+        client.request(
+            operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
         const auto answers = client.answers();
         if (answers.size() < 2 || !answers.back().response) return {};
         return Cloud::Common::UTF8String(
@@ -51,8 +52,8 @@ protected:
     {
         auto client = loggedIn(Role::Game, secret());
         client->request(operationRequest(226, {{255, ValueObject<JString>(room)},
-                                      {215, ValueObject<unsigned char>(1)},
-                                      {248, ValueObject<Hashtable>(roomProperties)}}));
+                                               {215, ValueObject<unsigned char>(1)},
+                                               {248, ValueObject<Hashtable>(roomProperties)}}));
         return client;
     }
 
@@ -124,7 +125,8 @@ TEST_F(Budgets, AMembersPropertyChangesAreHeldToItsBudget)
     Hashtable table;
     for (unsigned i = 0; i + 1 < ClientLimit::Properties; ++i)
         table.put(JString(u"key") += static_cast<int>(i), static_cast<int>(i));
-    const OperationRequest update = operationRequest(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
+    const OperationRequest update =
+        operationRequest(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
     const size_t updateBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, update).size();
     const size_t anaBefore = ana->answerCount();
     const size_t benBefore = ben->answerCount();
@@ -205,8 +207,8 @@ TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
                 return operationRequest(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}});
             }
             return operationRequest(253, {{244, ValueObject<unsigned char>(1)},
-                                 {246, ValueObject<unsigned char>(1)},
-                                 {245, byteArray(1000000, 7)}});
+                                          {246, ValueObject<unsigned char>(1)},
+                                          {245, byteArray(1000000, 7)}});
         }();
         sender.request(large);
         const size_t before = other.answerCount();
@@ -214,9 +216,9 @@ TEST_F(Budgets, OneLargeLegalMessageLeavesTheNextEventsFlowing)
         const std::vector<unsigned char> small(100, 1);
         // A game's pace: an event every frame.
         for (int i = 0; i < kEvents; ++i) {
-            sender.request(
-                operationRequest(253, {{244, ValueObject<unsigned char>(2)},
-                              {245, ValueObject<const unsigned char*>(small.data(), static_cast<int>(small.size()))}}));
+            sender.request(operationRequest(
+                253, {{244, ValueObject<unsigned char>(2)},
+                      {245, ValueObject<const unsigned char*>(small.data(), static_cast<int>(small.size()))}}));
             clock.advance(16);
             service.step();
         }
@@ -232,7 +234,8 @@ TEST_F(Budgets, AFloodOfLargeEventsIsHeldToTheByteBudget)
 {
     const auto ana = player(u"pair");
     const auto ben = player(u"pair");
-    const OperationRequest large = operationRequest(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
+    const OperationRequest large =
+        operationRequest(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(1000000, 7)}});
     const size_t largeBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, large).size();
     const size_t before = ben->answerCount();
     constexpr int kTries = 40;
