@@ -118,7 +118,7 @@ void HeroineControl::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot) con
     }
     const RTS::Vector2 point =
         KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
-    if (world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
+    if (world_->AddTrap(*prototype, localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
         heroine.NoteTrapPlaced();
     }
 }
