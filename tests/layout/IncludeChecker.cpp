@@ -4,6 +4,8 @@
 #include <fstream>
 #include <regex>
 
+#include "layout/TreeFiles.h"
+
 namespace Layout {
 
 namespace {
@@ -15,13 +17,6 @@ bool IsSource(const std::filesystem::path& file)
 {
     const std::string extension = file.extension().string();
     return extension == ".h" || extension == ".hpp" || extension == ".cpp" || extension == ".cc";
-}
-
-// The build trees and the hidden folders hold no code of the tree's own.
-bool IsSkipped(const std::filesystem::path& folder)
-{
-    const std::string name = folder.filename().string();
-    return name.starts_with(".") || name.starts_with("build");
 }
 
 // An include's name: "quoted", <angled>, or a macro's name, and the include as written.
@@ -44,15 +39,8 @@ std::optional<Include> ReadInclude(const std::string& line)
 }  // namespace
 
 IncludeChecker::IncludeChecker(std::filesystem::path top, const LayoutTable& table)
-    : top_(std::move(top)), table_(table)
+    : top_(std::move(top)), table_(table), files_(TreeFiles(top_, IsSource))
 {
-    for (auto it = std::filesystem::recursive_directory_iterator(top_); it != std::filesystem::end(it); ++it) {
-        if (it->is_directory() && IsSkipped(it->path())) {
-            it.disable_recursion_pending();
-        } else if (it->is_regular_file() && IsSource(it->path())) {
-            files_.insert(it->path());
-        }
-    }
     ReadMacros();
 }
 

@@ -5,15 +5,11 @@
 #include <set>
 #include <sstream>
 
+#include "layout/TreeFiles.h"
+
 namespace Layout {
 
 namespace {
-
-bool IsSkipped(const std::filesystem::path& folder)
-{
-    const std::string name = folder.filename().string();
-    return name.starts_with(".") || name.starts_with("build");
-}
 
 std::string WithoutComments(std::istream& in)
 {
@@ -52,13 +48,8 @@ std::vector<std::string> LinkedNames(const std::string& command, const std::vect
 
 LinkChecker::LinkChecker(std::filesystem::path top, const LayoutTable& table) : top_(std::move(top)), table_(table)
 {
-    for (auto it = std::filesystem::recursive_directory_iterator(top_); it != std::filesystem::end(it); ++it) {
-        if (it->is_directory() && IsSkipped(it->path())) {
-            it.disable_recursion_pending();
-        } else if (it->is_regular_file() && it->path().filename() == "CMakeLists.txt") {
-            ReadCMakeLists(it->path());
-        }
-    }
+    const auto isCMakeLists = [](const std::filesystem::path& file) { return file.filename() == "CMakeLists.txt"; };
+    for (const std::filesystem::path& file : TreeFiles(top_, isCMakeLists)) ReadCMakeLists(file);
 }
 
 void LinkChecker::ReadCMakeLists(const std::filesystem::path& file)
