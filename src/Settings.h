@@ -15,14 +15,16 @@ inline constexpr const char16_t* kPackagePassword = u"QgPack7";
 
 // --- Native transport
 
-// TCP port of the native relay: a hosting client in mode 1 starts its relay here and connects to
-// it, and mode 2 falls back to it when "Network.txt" names no usable port.
+// TCP port of the native relay: a hosting client in the local relay mode starts its relay here and
+// connects to it, and the configured relay mode falls back to it when "Network.txt" names no usable
+// port.
 inline constexpr uint16_t kRelayPort = 37564;
 
 // Address at which a hosting client reaches its own relay.
 inline constexpr const char* kRelayHost = "127.0.0.1";
 
-// File (in the working directory) naming the relay of mode 2: a host, a line break, a port.
+// File (in the working directory) naming the relay of the configured relay mode: a host, a line
+// break, a port.
 inline constexpr const char* kNetworkFile = "Network.txt";
 
 // Longest host name accepted from "Network.txt".

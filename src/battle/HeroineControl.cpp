@@ -96,10 +96,8 @@ bool HeroineControl::PollCommandButtons(int32_t& slot) const
     if (key < 0) {
         return false;
     }
-    const KwM::Game::Common::PlayerSetup* setup = world_->GetSetup(localPlayerNumber_);
-    const bool accepted = key == KwM::Game::Player::kMenuAttack ||
-                          (key == KwM::Game::Player::kMenuSell && world_->IsSlotEnabled(key)) ||
-                          (key <= World::kTrapSlots && setup != nullptr && setup->trapIds[key - 1] != 0);
+    // The world decides which slots are usable, as it does for the battle menu.
+    const bool accepted = world_->IsSlotEnabled(key);
     if (accepted) {
         slot = key;
     }
@@ -118,7 +116,7 @@ void HeroineControl::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot) con
     }
     const RTS::Vector2 point =
         KwM::Game::TrapPlacement::Point(*world_, *prototype, heroine.x, heroine.z, heroine.facingX, heroine.facingZ);
-    if (world_->AddTrap(localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
+    if (world_->AddTrap(*prototype, localPlayerNumber_, trapSlot, point.x, point.y, heroine.facingX, heroine.facingZ)) {
         heroine.NoteTrapPlaced();
     }
 }

@@ -488,7 +488,8 @@ void SceneGameClient::StopServer()
 
 bool SceneGameClient::IsLoopBack() const
 {
-    return !settings.makeTransport && settings.transportKind == 0 && settings.transportMode == Network::NativeClient::kLoopBack;
+    return !settings.makeTransport && settings.transportKind == Network::kNativeTransport &&
+           settings.transportMode == Network::NativeClient::kLoopBack;
 }
 
 SceneGameServer::Options SceneGameClient::ServerOptions() const

@@ -37,7 +37,7 @@ public:
         ServerGameMaker serverGameMaker;  // used when this peer hosts
         int32_t minimapWidth = 128;
         int32_t minimapHeight = 128;
-        int32_t transportKind = 0;
+        int32_t transportKind = Network::kNativeTransport;
         int32_t transportMode = 0;
         std::shared_ptr<SessionClock> clock = SessionClock::Steady();
         // Makes the transport in place of the kind and mode, for tests and fuzzing.

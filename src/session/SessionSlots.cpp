@@ -8,10 +8,14 @@
 #include "data/PlayerSettings.h"
 #include "data/SaveData.h"
 #include "model/factory/Generator.h"
+#include "session/network/NativeClient.h"
 
 namespace KwM::Scenes {
 
 namespace {
+
+// The online transport ignores its mode; the online session has always passed this one.
+constexpr int32_t kOnlineTransportMode = 2;
 
 struct Slots {
     std::unique_ptr<SceneGameClient> offline;
@@ -114,7 +118,7 @@ bool StartOfflineSession()
     Slots& slots = TheSlots();
     if (slots.offline) return false;
     slots.stage.clearedBefore = WasClearedBefore(slots.stage);
-    slots.offline = MakeSession(0, 0);
+    slots.offline = MakeSession(Network::kNativeTransport, Network::NativeClient::kLoopBack);
     if (!slots.offline || !slots.offline->Connect()) {
         slots.offline.reset();
         return false;
@@ -130,7 +134,7 @@ bool StartOnlineSession()
 {
     Slots& slots = TheSlots();
     if (slots.online) return false;
-    slots.online = MakeSession(1, 2);
+    slots.online = MakeSession(Network::kOnlineTransport, kOnlineTransportMode);
     if (!slots.online) return false;
     slots.online->gameStartHook = CopyOnlineStageChoice;
     if (!slots.online->Connect()) {

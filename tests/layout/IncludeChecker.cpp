@@ -3,7 +3,8 @@
 #include <array>
 #include <fstream>
 #include <regex>
-#include <set>
+
+#include "layout/TreeFiles.h"
 
 namespace Layout {
 
@@ -18,53 +19,86 @@ bool IsSource(const std::filesystem::path& file)
     return extension == ".h" || extension == ".hpp" || extension == ".cpp" || extension == ".cc";
 }
 
+// An include's name: "quoted", <angled>, or a macro's name, and the include as written.
+struct Include {
+    std::string name;
+    char form;  // '"', '<' or 'm'
+    std::string written;
+};
+
+std::optional<Include> ReadInclude(const std::string& line)
+{
+    static const std::regex include(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>|([A-Za-z_]\w*)))re");
+    std::smatch match;
+    if (!std::regex_search(line, match, include)) return std::nullopt;
+    if (match[1].matched) return Include{match[1].str(), '"', "#include \"" + match[1].str() + "\""};
+    if (match[2].matched) return Include{match[2].str(), '<', "#include <" + match[2].str() + ">"};
+    return Include{match[3].str(), 'm', "#include " + match[3].str()};
+}
+
 }  // namespace
 
 IncludeChecker::IncludeChecker(std::filesystem::path top, const LayoutTable& table)
-    : top_(std::move(top)), table_(table)
-{}
+    : top_(std::move(top)), table_(table), files_(TreeFiles(top_, IsSource))
+{
+    ReadMacros();
+}
 
 std::vector<std::string> IncludeChecker::Check() const
 {
-    std::set<std::filesystem::path> files;
-    for (const Floor& floor : table_.Floors()) {
-        for (const std::string& path : floor.paths) {
-            const std::filesystem::path folder = top_ / path;
-            if (!std::filesystem::is_directory(folder)) continue;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-                if (entry.is_regular_file() && IsSource(entry.path())) files.insert(entry.path());
-            }
+    std::vector<std::string> violations;
+    for (const std::filesystem::path& file : files_) CheckFile(file, violations);
+    return violations;
+}
+
+// The tree's own header-name macros (#define NAME "file" or <file>), so that an include through
+// one is held to the table like the include it stands for.
+void IncludeChecker::ReadMacros()
+{
+    static const std::regex define(R"re(^\s*#\s*define\s+([A-Za-z_]\w*)\s+("[^"]+"|<[^>]+>))re");
+    for (const std::filesystem::path& file : files_) {
+        std::ifstream in(file);
+        std::string line;
+        std::smatch match;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, match, define)) macros_[match[1].str()] = "#include " + match[2].str();
         }
     }
-    std::vector<std::string> violations;
-    for (const std::filesystem::path& file : files) CheckFile(file, violations);
-    return violations;
 }
 
 void IncludeChecker::CheckFile(const std::filesystem::path& file, std::vector<std::string>& violations) const
 {
-    static const std::regex quotedInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     const std::string relative = std::filesystem::relative(file, top_).generic_string();
     const auto from = table_.Owner(relative);
-    if (!from) return;
+    if (!from) {
+        violations.push_back(relative + ": no row of the layout table owns it");
+        return;
+    }
     std::ifstream in(file);
     std::string line;
-    std::smatch match;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!std::regex_search(line, match, quotedInclude)) continue;
-        const std::string include = match[1].str();
-        const std::string target = Resolve(file, include);
+        const std::optional<Include> written = ReadInclude(line);
+        std::optional<Include> include = written;
+        // A macro the tree does not define names an outside library's header (FreeType's).
+        if (include && include->form == 'm') {
+            const auto macro = macros_.find(include->name);
+            include = macro == macros_.end() ? std::nullopt : ReadInclude(macro->second);
+        }
+        if (!include) continue;
+        const std::string target = Resolve(file, include->name, include->form == '"');
         const auto to = target.empty() ? std::nullopt : table_.Owner(target);
         if (!to || table_.MayInclude(*from, *to, target)) continue;
-        violations.push_back(relative + ":" + std::to_string(number) + ": #include \"" + include + "\" reaches " +
+        violations.push_back(relative + ":" + std::to_string(number) + ": " + written->written + " reaches " +
                              LayoutTable::Name(table_.Floors()[*to].paths.front()) + ", which " +
                              LayoutTable::Name(table_.Floors()[*from].paths.front()) + " may not use");
     }
 }
 
-std::string IncludeChecker::Resolve(const std::filesystem::path& includer, const std::string& include) const
+std::string IncludeChecker::Resolve(const std::filesystem::path& includer, const std::string& include,
+                                    bool besideIncluder) const
 {
-    std::vector<std::filesystem::path> candidates = {includer.parent_path() / include};
+    std::vector<std::filesystem::path> candidates;
+    if (besideIncluder) candidates.push_back(includer.parent_path() / include);
     for (const char* root : kIncludeRoots) candidates.push_back(top_ / root / include);
     for (const std::filesystem::path& candidate : candidates) {
         if (std::filesystem::is_regular_file(candidate)) {

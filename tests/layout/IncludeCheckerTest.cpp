@@ -9,6 +9,7 @@
 
 #include "layout/IncludeChecker.h"
 #include "layout/LayoutTable.h"
+#include "layout/LinkChecker.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ TEST(LayoutTest, EveryIncludeOfTheTreeKeepsToTheLayoutTable)
     EXPECT_EQ(table.Problems(), std::vector<std::string>{});
     ASSERT_GT(table.Floors().size(), 10u);
     EXPECT_EQ(Layout::IncludeChecker(top, table).Check(), std::vector<std::string>{});
+    EXPECT_EQ(Layout::LinkChecker(top, table).Check(), std::vector<std::string>{});
 }
 
 constexpr const char* kFixtureTable = R"(# Developing
@@ -33,10 +35,13 @@ Some words first.
 | `src/Settings.h` | the values | — (every floor may read it) |
 | `src/base/` | the bytes | — |
 | `src/rts/` | the grid, a \| in its words | base |
+| `src/engine/core/` | the core, its writer private | base |
+| `src/engine/` | the front | base, engine/core |
 | `src/model/common/` | shared definitions | base |
 | `src/model/server/` | the server world | base, model/common, `model/factory/Generator.h` (its factory) |
 | `src/model/factory/` | the factory | model |
 | `src/game/` | the game | rts, model |
+| `tools/demodata/` | the packages | engine/core, engine/core/impl (the writer) |
 | `tests/` | the tests | everything earlier in the table |
 
 Words after the table.
@@ -49,11 +54,15 @@ protected:
     {
         std::filesystem::remove_all(top_);
         Write("docs/DEVELOPING.md", kFixtureTable);
-        for (const char* file : {"src/Settings.h", "src/base/Bytes.h", "src/rts/Grid.h", "src/model/common/Ref.h",
-                                 "src/model/server/SWorld.h", "src/model/factory/Generator.h",
-                                 "src/model/factory/KindTable.h", "src/game/Game.h", "tests/Support.h"}) {
+        for (const char* file :
+             {"src/Settings.h", "src/base/Bytes.h", "src/rts/Grid.h", "src/model/common/Ref.h",
+              "src/model/server/SWorld.h", "src/model/factory/Generator.h", "src/model/factory/KindTable.h",
+              "src/game/Game.h", "tests/Support.h", "src/engine/core/Core.h", "src/engine/core/impl/Writer.h",
+              "src/engine/Front.h", "tools/demodata/Packages.h"}) {
             Write(file, "#pragma once\n");
         }
+        Write("src/base/CMakeLists.txt", "kw_library(base)\n");
+        Write("src/rts/CMakeLists.txt", "# the grid\nkw_library(rts DEPS base)\n");
     }
     ~LayoutFixtureTest() override { std::filesystem::remove_all(top_); }
 
@@ -63,11 +72,33 @@ protected:
         std::ofstream(top_ / path) << text;
     }
 
+    // Whatever the include and the link checks find.
     std::vector<std::string> Check()
     {
         const Layout::LayoutTable table = Layout::LayoutTable::Read(top_ / "docs/DEVELOPING.md");
         EXPECT_EQ(table.Problems(), std::vector<std::string>{});
-        return Layout::IncludeChecker(top_, table).Check();
+        std::vector<std::string> found = Layout::IncludeChecker(top_, table).Check();
+        for (std::string& link : Layout::LinkChecker(top_, table).Check()) found.push_back(std::move(link));
+        return found;
+    }
+
+    struct Planted {
+        const char* file;
+        const char* text;
+        const char* failure;  // empty when the tree still keeps to the table
+    };
+
+    // Plants each file alone and checks what is found.
+    void ExpectEach(const std::vector<Planted>& cases)
+    {
+        for (const Planted& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+            Write(c.file, c.text);
+            const std::vector<std::string> expected =
+                *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{};
+            EXPECT_EQ(Check(), expected);
+            std::filesystem::remove(top_ / c.file);
+        }
     }
 
     std::filesystem::path top_;
@@ -114,6 +145,70 @@ TEST_F(LayoutFixtureTest, AnIncludeOutsideTheRowsMayUseColumnFailsWithFileLineAn
         EXPECT_EQ(Check(), expected);
         std::filesystem::remove(top_ / c.file);
     }
+}
+
+TEST_F(LayoutFixtureTest, AnglesAndTheTreesOwnMacrosAreHeldToTheTableLikeQuotes)
+{
+    ExpectEach({
+        {"src/base/Planted.cpp", "// planted\n#include <rts/Grid.h>\n",
+         "src/base/Planted.cpp:2: #include <rts/Grid.h> reaches rts, which base may not use"},
+        {"src/rts/Planted.cpp", "// planted\n#include <base/Bytes.h>\n", ""},
+        {"src/base/Planted.cpp", "// planted\n#include <vector>\n", ""},
+        // An angled name is not looked for beside its includer.
+        {"src/model/server/Planted.cpp", "// planted\n#include <SWorld.h>\n", ""},
+        {"src/base/Planted.cpp", "#define PLANTED_H \"rts/Grid.h\"\n#include PLANTED_H\n",
+         "src/base/Planted.cpp:2: #include PLANTED_H reaches rts, which base may not use"},
+        {"src/base/Planted.cpp", "#define PLANTED_H <rts/Grid.h>\n#include PLANTED_H\n",
+         "src/base/Planted.cpp:2: #include PLANTED_H reaches rts, which base may not use"},
+        // A macro from an outside library's header.
+        {"src/base/Planted.cpp", "// planted\n#include FT_FREETYPE_H\n", ""},
+    });
+}
+
+TEST_F(LayoutFixtureTest, AFileThatNoRowOwnsFails)
+{
+    ExpectEach({
+        {"src/unlisted/Planted.cpp", "#include \"base/Bytes.h\"\n",
+         "src/unlisted/Planted.cpp: no row of the layout table owns it"},
+        {"lib/Planted.h", "#pragma once\n", "lib/Planted.h: no row of the layout table owns it"},
+        {"src/Planted.h", "#pragma once\n", "src/Planted.h: no row of the layout table owns it"},
+        // The build trees and the hidden folders are no code of the tree's own.
+        {"build/default/Generated.h", "#include \"rts/Grid.h\"\n", ""},
+        {".cache/Planted.cpp", "#include \"rts/Grid.h\"\n", ""},
+    });
+}
+
+TEST_F(LayoutFixtureTest, WhatLiesUnderImplIsPrivateToItsFloor)
+{
+    ExpectEach({
+        {"src/engine/core/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n", ""},
+        {"src/engine/core/impl/Planted.cpp", "// planted\n#include \"Writer.h\"\n", ""},
+        {"src/engine/Planted.cpp", "// planted\n#include \"engine/core/Core.h\"\n", ""},
+        {"src/engine/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n",
+         "src/engine/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core, which engine may not "
+         "use"},
+        {"tests/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n",
+         "tests/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core, which tests may not use"},
+        {"tools/demodata/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n", ""},
+    });
+}
+
+TEST_F(LayoutFixtureTest, ALibraryLinkingWhatItsRowMayNotUseFails)
+{
+    ExpectEach({
+        {"src/game/CMakeLists.txt", "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE rts)\n", ""},
+        {"src/game/CMakeLists.txt",
+         "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE\n  rts # the grid\n  base)\n",
+         "src/game/CMakeLists.txt: game links base, which game may not use"},
+        {"src/base/Planted/CMakeLists.txt",
+         "add_library(planted STATIC Planted.cpp)\ntarget_link_libraries(planted PUBLIC rts)\n",
+         "src/base/Planted/CMakeLists.txt: planted links rts, which base may not use"},
+        // One library of several rows may link what any of them may use, and no more.
+        {"src/model/CMakeLists.txt", "kw_library(model DEPS base OpenSSL::Crypto)\n", ""},
+        {"src/model/CMakeLists.txt", "kw_library(model DEPS base rts)\n",
+         "src/model/CMakeLists.txt: model links rts, which model may not use"},
+        {"tests/CMakeLists.txt", "kw_tests(layout_tests DEPS rts GTest::gtest)\n", ""},
+    });
 }
 
 TEST(LayoutTableTest, ANameOfTheMayUseColumnThatIsNoFloorIsAProblem)

@@ -1,5 +1,6 @@
 #include "layout/LayoutTable.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -79,6 +80,16 @@ bool IsHeader(const std::string& name)
     return name.ends_with(".h");
 }
 
+// A floor's private folder: what lies under its impl/ is its own, unless a row names that folder.
+constexpr std::string_view kPrivateFolder = "/impl";
+
+std::optional<std::string> PrivateFolder(const std::string& path)
+{
+    const auto at = path.find(std::string(kPrivateFolder) + "/");
+    if (at == std::string::npos) return std::nullopt;
+    return path.substr(0, at + kPrivateFolder.size());
+}
+
 }  // namespace
 
 LayoutTable LayoutTable::Parse(const std::string& markdown)
@@ -146,8 +157,12 @@ std::optional<size_t> LayoutTable::Owner(const std::string& path) const
 bool LayoutTable::MayInclude(size_t from, size_t to, const std::string& path) const
 {
     if (from == to || floors_[to].everyFloorMayRead) return true;
-    if (floors_[from].mayUseEverythingEarlier && to < from) return true;
     const std::string included = Name(path);
+    if (const auto hidden = PrivateFolder(included)) {
+        const std::vector<std::string>& names = floors_[from].mayUse;
+        return std::find(names.begin(), names.end(), *hidden) != names.end();
+    }
+    if (floors_[from].mayUseEverythingEarlier && to < from) return true;
     for (const std::string& allowed : floors_[from].mayUse) {
         if (IsHeader(allowed)) {
             if (included == allowed) return true;
@@ -172,6 +187,7 @@ void LayoutTable::CheckNames()
                 for (const std::string& folder : other.paths) {
                     const std::string name = Name(folder);
                     known = known || name == allowed || name.starts_with(allowed + "/") ||
+                            allowed == name + std::string(kPrivateFolder) ||
                             (IsHeader(allowed) && allowed.starts_with(name + "/"));
                 }
             }

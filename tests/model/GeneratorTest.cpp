@@ -1,29 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ServerWorldFixtures.h"
 #include "model/factory/Generator.h"
+#include "model/factory/KindTable.h"
 
 namespace KwM::Game {
 namespace {
 
 using Testing::TestTrap;
 
-TEST(GeneratorTest, EveryTableHasItsRowsAndNoMore)
+// One row for each kind of the kind table, and a server row for each kind the server makes by its
+// id, so that a new kind needs its row in the kind table only.
+TEST(GeneratorTest, EveryTableHasTheKindTablesRowsAndNoMore)
 {
     Generator generator;
-    const size_t rows[] = {
-        generator.clientHeroines.RowCount(), generator.clientEnemies.RowCount(),  generator.clientTraps.RowCount(),
-        generator.clientBullets.RowCount(),  generator.clientItems.RowCount(),    generator.clientAffecters.RowCount(),
-        generator.serverHeroines.RowCount(), generator.serverEnemies.RowCount(),  generator.serverTraps.RowCount(),
-        generator.serverItems.RowCount(),
+    const auto kinds = [](KindFamily family) { return KindTable(family).size(); };
+    const auto serverKinds = [](KindFamily family) {
+        return static_cast<size_t>(std::ranges::count_if(KindTable(family), &KindRow::serverCreator));
     };
-    const size_t expected[] = {22, 48, 20, 15, 1, 9, 22, 41, 20, 1};
-    size_t total = 0;
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_EQ(rows[i], expected[i]) << "table " << i;
-        total += rows[i];
+    struct Table {
+        const char* name;
+        size_t rows;
+        size_t expected;
+    };
+    const Table tables[] = {
+        {"client heroines", generator.clientHeroines.RowCount(), kinds(KindFamily::kHeroine)},
+        {"client enemies", generator.clientEnemies.RowCount(), kinds(KindFamily::kEnemy)},
+        {"client traps", generator.clientTraps.RowCount(), kinds(KindFamily::kTrap)},
+        {"client bullets", generator.clientBullets.RowCount(), kinds(KindFamily::kClientBullet)},
+        {"client items", generator.clientItems.RowCount(), kinds(KindFamily::kItem)},
+        {"client affecters", generator.clientAffecters.RowCount(), kinds(KindFamily::kClientAffecter)},
+        {"server heroines", generator.serverHeroines.RowCount(), serverKinds(KindFamily::kHeroine)},
+        {"server enemies", generator.serverEnemies.RowCount(), serverKinds(KindFamily::kEnemy)},
+        {"server traps", generator.serverTraps.RowCount(), serverKinds(KindFamily::kTrap)},
+        {"server items", generator.serverItems.RowCount(), serverKinds(KindFamily::kItem)},
+    };
+    for (const Table& table : tables) {
+        EXPECT_GT(table.rows, 0u) << table.name;
+        EXPECT_EQ(table.rows, table.expected) << table.name;
     }
-    EXPECT_EQ(total, 199u);
     EXPECT_FALSE(generator.serverTraps.HasRow(18));
     EXPECT_FALSE(generator.serverEnemies.HasRow(17));
     EXPECT_TRUE(generator.clientEnemies.HasRow(17));

@@ -12,7 +12,7 @@ using Testing::RecordingPeer;
 
 TEST(NetworkClientFactory, MakesTheNativeTransportForKindZeroOnly)
 {
-    EXPECT_NE(dynamic_cast<NativeClient*>(CreateNetworkClient(0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<NativeClient*>(CreateNetworkClient(kNativeTransport).get()), nullptr);
     EXPECT_EQ(CreateNetworkClient(2), nullptr);
     EXPECT_EQ(CreateNetworkClient(-1), nullptr);
 }

@@ -5,12 +5,11 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/rules/PlacementRule.h"
 
 namespace KwM::Game {
 namespace {
 
-// Traps nearer than this to an entrance or a goal are refused.
-constexpr float kPlacementClearance = 64.0f;
 constexpr int32_t kSpellCost = 100;
 constexpr int32_t kStepsPerSecond = 60;
 
@@ -44,16 +43,14 @@ Player::MenuText Player::GetSpellMenuText() const
     if (menuSlot >= 1 && menuSlot <= World::kTrapSlots) {
         if (!placementPrototype) return Disabled(Text(u"Menu_Battle_TryPutOnFloor"));
         const Trap& trap = *placementPrototype;
-        if (world->CanPlaceTrap(trap, trap.x, trap.z)) return {prompts.place + Text(u"Menu_Battle_PutTrap")};
-        const World::Field* field = world->GetField(0);
-        if (field != nullptr && field->money < trap.GetCost()) return Disabled(Text(u"Menu_Battle_Lack_Currency"));
-        // A summoner may stand among other traps.
-        if (!trap.summoner && world->TrapStandsAt(trap.x, trap.z)) return Disabled(Text(u"Menu_Battle_TrapThere"));
+        const Rules::Placement verdict = world->JudgePlacement(trap, trap.x, trap.z);
+        if (verdict == Rules::Placement::kAllowed) return {prompts.place + Text(u"Menu_Battle_PutTrap")};
+        if (verdict == Rules::Placement::kLacksMoney) return Disabled(Text(u"Menu_Battle_Lack_Currency"));
+        if (verdict == Rules::Placement::kTrapThere) return Disabled(Text(u"Menu_Battle_TrapThere"));
+        // A tower is only ever sent to the walls.
         if (trap.tower) return Disabled(Text(u"Menu_Battle_TryPutOnOut"));
-        if (world->DistanceToNearestEntrance(trap.x, trap.z) < kPlacementClearance) {
-            return Disabled(u"敵の出現地点から遠い位置に設置しよう");
-        }
-        if (world->DistanceToNearestGoal(trap.x, trap.z) < kPlacementClearance) return Disabled(u"魔法陣から遠い位置に設置しよう");
+        if (verdict == Rules::Placement::kNearEntrance) return Disabled(u"敵の出現地点から遠い位置に設置しよう");
+        if (verdict == Rules::Placement::kNearGoal) return Disabled(u"魔法陣から遠い位置に設置しよう");
         return Disabled(Text(u"Menu_Battle_TryPutOnFloor"));
     }
     if (menuSlot != kMenuAttack || selectedSkill < 1 || selectedSkill >= kSkillSlots) return {};

@@ -16,6 +16,7 @@
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
 #include "model/conversation/Conversation.h"
+#include "model/rules/PlacementRule.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
@@ -132,9 +133,14 @@ public:
     void SendEndConversation();
     // Sends the placement of the player's trap slot when the client's own test accepts it.
     bool AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY);
-    // Whether the prototype may stand at the point: money, tile, distance to entrances and goals,
-    // and what stands there already. The point must lie inside the field.
+    // The same with the slot's prototype the caller has made already (the battle needs it to find
+    // the point), so that a placement makes one.
+    bool AddTrap(const Trap& prototype, int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX,
+                 float facingY);
+    // Whether the prototype may stand at the point, by the rule the server applies too.
     bool CanPlaceTrap(const Trap& trap, float x, float y);
+    // The rule's first reason against the point, which the battle menu explains.
+    Rules::Placement JudgePlacement(const Trap& trap, float x, float y);
     // Whether a trap stands on the tile-sized box around the point.
     bool TrapStandsAt(float x, float y);
     float DistanceToNearestEntrance(float x, float y) const;

@@ -1,9 +1,7 @@
 // What the local player does, made into commands for the server, and the tests the presentation
 // asks before it offers an action.
 
-#include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <string_view>
 
 #include "data/StageKey.h"
@@ -18,7 +16,6 @@ namespace KwM::Game {
 namespace {
 
 constexpr int32_t kInputInterval = 3;
-constexpr float kMinimumSpawnDistance = 64.0f;
 constexpr float kPlacementBox = 32.0f;
 constexpr int32_t kTrapBits = 0x40;
 constexpr int32_t kWallBits = 0x200;
@@ -142,8 +139,14 @@ ReferencePtr<Trap> World::MakeTrapPrototype(int32_t playerNumber, int32_t trapSl
 bool World::AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY)
 {
     // A slot without a client class is refused like a bad place: nothing goes to the server.
-    ReferencePtr<Trap> prototype = MakeTrapPrototype(playerNumber, trapSlot);
-    if (!prototype || !CanPlaceTrap(*prototype, x, y)) return false;
+    const ReferencePtr<Trap> prototype = MakeTrapPrototype(playerNumber, trapSlot);
+    return prototype && AddTrap(*prototype, playerNumber, trapSlot, x, y, facingX, facingY);
+}
+
+bool World::AddTrap(const Trap& prototype, int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX,
+                    float facingY)
+{
+    if (!CanPlaceTrap(prototype, x, y)) return false;
     auto command = MakeReference<Command_C2S_AddTrap>();
     command->playerNumber = playerNumber;
     command->trapSlot = trapSlot;
@@ -157,22 +160,25 @@ bool World::AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, fl
 
 bool World::CanPlaceTrap(const Trap& trap, float x, float y)
 {
-    if (!IsBuilt() || fields[0]->money < trap.GetCost()) return false;
-    // Nothing stands off the field, whatever its neighbours there.
-    const float width = static_cast<float>(stage->gridWidth) * kTileSize;
-    const float height = static_cast<float>(stage->gridHeight) * kTileSize;
-    if (!(x >= 0.0f && y >= 0.0f && x < width && y < height)) return false;
-    const uint8_t tile = GetTileType(x, y);
-    if (tile == Common::StageCell::kPit || tile == Common::StageCell::kSpecialGround ||
-        tile == Common::StageCell::kBlockingObstacle) {
-        return false;
-    }
-    if (DistanceToNearestEntrance(x, y) < kMinimumSpawnDistance) return false;
-    if (DistanceToNearestGoal(x, y) < kMinimumSpawnDistance) return false;
-    const bool wall = AnyInBox(kWallBits, kWallBits, x, y, kPlacementBox, kPlacementBox);
-    if (trap.tower) return !TrapStandsAt(x, y) && wall;
-    if (trap.summoner) return !wall;
-    return !TrapStandsAt(x, y) && !wall;
+    return JudgePlacement(trap, x, y) == Rules::Placement::kAllowed;
+}
+
+Rules::Placement World::JudgePlacement(const Trap& trap, float x, float y)
+{
+    // Nothing stands on a field that is not built yet.
+    if (!IsBuilt()) return Rules::Placement::kOffField;
+    const auto wallAt = [this](float px, float py) {
+        return AnyInBox(kWallBits, kWallBits, px, py, kPlacementBox, kPlacementBox);
+    };
+    const Rules::PlacementQueries queries{
+        .money = fields[0]->money,
+        .ground = *stage,
+        .entrances = stage->entrances,
+        .goals = stage->goals,
+        .trapStandsAt = [this](float px, float py) { return TrapStandsAt(px, py); },
+        .wallAt = wallAt,
+    };
+    return Rules::JudgePlacement(queries, {trap.GetCost(), trap.tower, trap.summoner}, x, y);
 }
 
 bool World::TrapStandsAt(float x, float y)
@@ -182,24 +188,14 @@ bool World::TrapStandsAt(float x, float y)
 
 float World::DistanceToNearestEntrance(float x, float y) const
 {
-    float nearest = FLT_MAX;
-    if (!stage) return nearest;
-    for (const Common::StageRect& entrance : stage->entrances) {
-        const float centreX = static_cast<float>(entrance.x) + static_cast<float>(entrance.width) * 0.5f;
-        const float centreY = static_cast<float>(entrance.y) + static_cast<float>(entrance.height) * 0.5f;
-        nearest = std::min(nearest, std::hypot(x - centreX, y - centreY));
-    }
-    return nearest;
+    if (!stage) return FLT_MAX;
+    return Rules::DistanceToNearestEntrance(stage->entrances, x, y);
 }
 
 float World::DistanceToNearestGoal(float x, float y) const
 {
-    float nearest = FLT_MAX;
-    if (!stage) return nearest;
-    for (const Common::StagePoint& goal : stage->goals) {
-        nearest = std::min(nearest, std::hypot(x - static_cast<float>(goal.x), y - static_cast<float>(goal.y)));
-    }
-    return nearest;
+    if (!stage) return FLT_MAX;
+    return Rules::DistanceToNearestGoal(stage->goals, x, y);
 }
 
 // The route F tutorials keep the sale back until the third chapter's second wave is over.

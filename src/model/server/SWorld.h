@@ -161,7 +161,9 @@ public:
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
     bool SpawnEnemyNear(SEnemy* enemy, float x, float y, int32_t parameterIndex, float maxRadius);
+    // Whether the trap may stand at the point, by the rule the client world previews with.
     bool CanPlaceTrap(const STrap& trap, float x, float y);
+    // Buys and places the trap when CanPlaceTrap allows it, so callers need not ask first.
     bool PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY);
 
     void StartBossCutin(SEnemy& enemy);
@@ -233,7 +235,6 @@ private:
     void PlaceStageTraps();
     void PlaceWarpFloors();
     int32_t BestUpgrade(int32_t value) const;
-    bool IsNearEntranceOrGoal(float x, float y) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
 
     // The tick's steps and the handlers of the received commands.

@@ -4,6 +4,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/rules/PlacementRule.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
@@ -19,8 +20,6 @@ constexpr float kRingStepDegrees = 60.0f;
 constexpr float kPi = 3.14f;
 constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
-// Traps keep this far from entrances and goals, so that no player can wall them in.
-constexpr float kTrapClearance = 64.0f;
 constexpr int32_t kDefeatsAchievementCount = 500;
 constexpr int32_t kDefeatsAchievement = 11;
 constexpr int32_t kDefeatsInOneTickCount = 12;
@@ -188,31 +187,20 @@ bool SWorld::SpawnEnemyNear(SEnemy* enemy, float x, float y, int32_t parameterIn
 bool SWorld::CanPlaceTrap(const STrap& trap, float x, float y)
 {
     Field* field = GetField(0);
-    if (field == nullptr || field->money < trap.GetCost()) return false;
-    const Common::StageCell* cell = GetCellAt(x, y);
-    if (cell == nullptr) return false;
-    if (cell->type == Common::StageCell::kPit || cell->type == Common::StageCell::kSpecialGround ||
-        cell->type == Common::StageCell::kBlockingObstacle) {
-        return false;
-    }
-    if (IsNearEntranceOrGoal(x, y)) return false;
-    const auto anything = [&](int32_t bits) { return !QueryArea(bits, bits, x, y, kTileSize, kTileSize, 0.0f).empty(); };
-    if (trap.tower) return !anything(STrap::kCategory) && anything(kStageBodyCategory);
-    if (trap.summoner) return !anything(kStageBodyCategory);
-    return !anything(STrap::kCategory) && !anything(kStageBodyCategory);
-}
-
-bool SWorld::IsNearEntranceOrGoal(float x, float y) const
-{
-    for (const Common::StageRect& entrance : entrances) {
-        const float cx = entrance.x + entrance.width * 0.5f;
-        const float cy = entrance.y + entrance.height * 0.5f;
-        if (std::hypot(x - cx, y - cy) < kTrapClearance) return true;
-    }
-    for (const Common::StagePoint& goal : goals) {
-        if (std::hypot(x - goal.x, y - goal.y) < kTrapClearance) return true;
-    }
-    return false;
+    if (field == nullptr || !stage) return false;
+    const auto anything = [this](int32_t bits, float px, float py) {
+        return !QueryArea(bits, bits, px, py, kTileSize, kTileSize, 0.0f).empty();
+    };
+    const Rules::PlacementQueries queries{
+        .money = field->money,
+        .ground = *stage,
+        .entrances = entrances,
+        .goals = goals,
+        .trapStandsAt = [&anything](float px, float py) { return anything(STrap::kCategory, px, py); },
+        .wallAt = [&anything](float px, float py) { return anything(kStageBodyCategory, px, py); },
+    };
+    return Rules::JudgePlacement(queries, {trap.GetCost(), trap.tower, trap.summoner}, x, y) ==
+           Rules::Placement::kAllowed;
 }
 
 bool SWorld::PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY)

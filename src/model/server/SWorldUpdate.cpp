@@ -208,7 +208,6 @@ void SWorld::HandleAddTrap(const Command_C2S_AddTrap& command)
     trap->trapSlot = command.trapSlot;
     trap->ownerPlayerNumber = command.playerNumber;
     trap->ApplyReinforcement(setup.upgrades, setup.trapLevels[slot]);
-    if (!CanPlaceTrap(*trap, command.x, command.y)) return;
     if (PlaceTrap(trap.get(), command.x, command.y, command.facingX, command.facingY)) noTrapPlaced = false;
 }
 

@@ -10,12 +10,21 @@ class Generator;
 // with its cost and the cycle its view shows), both reading their values under the prefix "<Name>".
 // Both halves apply the same reinforcement terms to what they both use (the cost above all, which
 // both placement tests compare with the money); the helpers of TrapReinforcement.h keep the
-// formulas' precision and keep reinforced cool times acting. A new kind:
+// formulas' precision and keep reinforced cool times acting. A new kind lives in these places,
+// all of them (docs/DEVELOPING.md says the same for heroines and enemies):
 //   1. <Name>.h/.cpp and S<Name>.h/.cpp in this folder, each class with its kKind;
 //   2. one Register<...> line in TrapKinds.cpp (the factories of both worlds then make it, and
 //      the stand-in kinds stop serving its id);
-//   3. every key it reads in data/parameter/Traps.txt;
-//   4. its tests through the kind harness (testkits/model/testing/KindHarness.h: BuyTrap,
+//   3. its row in model/factory/KindTable.cpp: kind id, both class names, its parameter prefix
+//      (the generator's tables and their test take their rows from it);
+//   4. its word by kind in data/TextTable.cpp (kTrapWords, and kTrapKinds when the id is new),
+//      which names its text keys and its button pictures;
+//   5. when it is drawn: its look (TrapLooks::k<Name>) and its view (using <Name> = ...) in
+//      view/TrapKinds.h, and its row in view/ViewFactories.cpp (kTrapViews);
+//   6. every key it reads in data/parameter/Traps.txt, its name and description in
+//      data/text/Descriptions.txt, and its pictures (field, menu buttons, description, stage
+//      select icon) in data/engine/pictures.txt;
+//   7. its tests through the kind harness (testkits/model/testing/KindHarness.h: BuyTrap,
 //      SellTrap), in tests/model/trap/.
 namespace KwM::Trap {
 

@@ -16,10 +16,10 @@ std::function<std::unique_ptr<Client>()>& OnlineClientMaker()
 
 std::unique_ptr<Client> CreateNetworkClient(int32_t kind)
 {
-    if (kind == 0) {
+    if (kind == kNativeTransport) {
         return std::make_unique<NativeClient>();
     }
-    if (kind == 1 && OnlineClientMaker()) {
+    if (kind == kOnlineTransport && OnlineClientMaker()) {
         return OnlineClientMaker()();
     }
     return nullptr;

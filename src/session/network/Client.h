@@ -75,8 +75,10 @@ public:
     virtual bool SetMode(int32_t mode) = 0;
 };
 
-// Kind 0: the native transport; kind 1: the online transport, once the online library has
-// installed its maker; anything else: none.
+// The transports CreateNetworkClient makes by number: the native one (loop-back offline), and the
+// online one once the online library has installed its maker. Any other number makes none.
+enum TransportKind : int32_t { kNativeTransport = 0, kOnlineTransport = 1 };
+
 std::unique_ptr<Client> CreateNetworkClient(int32_t kind);
 
 // The online transport is built above the sessions, so it hands its maker down at start-up.
