@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "data/SaveData.h"
-#include "model/server/SWorld.h"
+#include "model/common/GameState.h"
 #include "session/SessionSlots.h"
 #include "session/network/NativeClient.h"
 

@@ -10,6 +10,7 @@
 
 #include "model/command/Command.h"
 #include "model/common/FieldStore.h"
+#include "model/common/GameState.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -34,17 +35,6 @@ class Command_C2S_Attack;
 class Command_C2S_AddTrap;
 class Command_C2S_SellTrap;
 class Command_C2S_ChangeTrapSlots;
-
-// The phase of a game, sent to the clients in every state record.
-enum GameState : uint8_t {
-    kStateNotStarted = 0,
-    kStateConversation = 1,
-    kStatePreparation = 2,
-    kStateWave = 3,
-    kStateCleared = 4,
-    kStateFailed = 5,
-    kStateReturned = 6,
-};
 
 // The authoritative world of one game, on the hosting peer only: built from a stage and the room's
 // player setups, stepped on the server thread, its results sent to the clients as game commands.
