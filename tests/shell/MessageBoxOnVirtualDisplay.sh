@@ -22,10 +22,16 @@ cd "$scratch/game"
 game=$!
 # The game's own window opens first and goes when the package fails; the box is captioned "Error".
 wait_for_window --name '^Error$' || { echo "no message box opened"; cat errors.txt; exit 1; }
-sleep 1
+# A loaded machine may map the box some time before it paints it: look again until it matches.
 shot="$3/message_box_on_virtual_display.png"
-import -window "$window" "$shot"
-differing=$(compare -metric AE "$expected" "$shot" null: 2>&1) || true
+differing="no picture taken"
+for _ in $(seq 60); do
+    if import -window "$window" "$shot" 2>/dev/null; then
+        differing=$(compare -metric AE "$expected" "$shot" null: 2>&1) || true
+        [ "$differing" = "0" ] && break
+    fi
+    sleep 0.5
+done
 # The box closes on the press, so the release may find no window left to go to.
 xdotool keydown --window "$window" Return
 xdotool keyup --window "$window" Return 2>/dev/null || true
@@ -33,7 +39,7 @@ code=0
 wait "$game" || code=$?
 game=""
 if [ "$differing" != "0" ]; then
-    echo "the box differs from the game's drawing in $differing pixels: see $shot"
+    echo "the box differs from the game's drawing (in pixels: $differing): see $shot"
     cat errors.txt
     exit 1
 fi

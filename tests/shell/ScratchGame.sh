@@ -37,9 +37,11 @@ make_scratch_game() {
 
 # Starts a virtual X server on a display number it picks itself (xvfb-run -a can hand two tests
 # started together the same number): sets server (the process) and DISPLAY. SCRATCH holds the
-# file the number comes through.
+# file the number comes through. Without -noreset the server resets when its last client goes,
+# which SDL's first look at the display makes happen: a connection made during that reset can
+# fail, and SDL then takes its offscreen driver as though there were no display.
 start_virtual_display() {
-    Xvfb -displayfd 3 -nolisten tcp 3>"$1/display" 2>/dev/null &
+    Xvfb -displayfd 3 -nolisten tcp -noreset 3>"$1/display" 2>/dev/null &
     server=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break
