@@ -171,7 +171,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     ++halfOpen_;
     ++halfOpenBySource_[source];
     sources_.opened(source);
-    opened_.push_back({key, link.get(), clock_.now()});
+    opened_.push_back({key, link.get(), link->openedAt()});
     if (givenUp) {
         openedGivenUp_.push_back(opened_.back());
     }
@@ -209,7 +209,9 @@ void ServerPort::trimHalfOpen(std::deque<Opened>& order, std::optional<uint32_t>
     while (!order.empty()) {
         const auto [key, opened, at] = order.front();
         const auto link = udpLinks_.find(key);
-        const bool halfOpen = link != udpLinks_.end() && link->second.get() == opened && !opened->answered();
+        // A link opened later under the same address may have been given the same memory.
+        const bool halfOpen =
+            link != udpLinks_.end() && link->second.get() == opened && opened->openedAt() == at && !opened->answered();
         if (halfOpen && (!evictAfter || clock_.now() - at < *evictAfter)) {
             return;
         }
