@@ -157,7 +157,11 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     // connect from a forged address costs no link.
     const auto reply = [this, &sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); };
     const uint32_t source = sourceOf(key);
-    if (!handshake_.admits(key, datagram, length, reply) || !roomForHalfOpen(source) || !sources_.admits(source)) {
+    if (!handshake_.admits(key, datagram, length, reply)) {
+        return nullptr;
+    }
+    const bool givenUp = givenUp_.remembers(source, clock_.now());
+    if (!roomForHalfOpen(source, givenUp) || !sources_.admits(source)) {
         return nullptr;
     }
     auto link = std::make_unique<UdpClientLink>(
@@ -167,18 +171,26 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     ++halfOpen_;
     ++halfOpenBySource_[source];
     sources_.opened(source);
-    opened_.push_back({key, link.get(), clock_.now()});
+    opened_.push_back({key, link.get(), link->openedAt()});
+    if (givenUp) {
+        openedGivenUp_.push_back(opened_.back());
+    }
     return udpLinks_.emplace(key, std::move(link)).first->second.get();
 }
 
-bool ServerPort::roomForHalfOpen(uint32_t source)
+bool ServerPort::roomForHalfOpen(uint32_t source, bool givenUp)
 {
     const auto own = halfOpenBySource_.find(source);
     if (own != halfOpenBySource_.end() && own->second >= kMaxHalfOpenPerSource) {
         return false;
     }
+    // However fast the others churn, a newcomer that left no link unanswered takes a place at once
+    // from the addresses that did.
+    if (halfOpen_ >= kMaxHalfOpen && !givenUp) {
+        trimHalfOpen(openedGivenUp_, 0);
+    }
     if (halfOpen_ >= kMaxHalfOpen) {
-        trimHalfOpen(true);
+        trimHalfOpen(opened_, kHalfOpenHold);
     }
     return halfOpen_ < kMaxHalfOpen;
 }
@@ -192,16 +204,18 @@ void ServerPort::halfOpenEnded(uint32_t source)
     }
 }
 
-void ServerPort::trimHalfOpen(bool evict)
+void ServerPort::trimHalfOpen(std::deque<Opened>& order, std::optional<uint32_t> evictAfter)
 {
-    while (!opened_.empty()) {
-        const auto [key, opened, at] = opened_.front();
+    while (!order.empty()) {
+        const auto [key, opened, at] = order.front();
         const auto link = udpLinks_.find(key);
-        const bool halfOpen = link != udpLinks_.end() && link->second.get() == opened && !opened->answered();
-        if (halfOpen && (!evict || clock_.now() - at < kHalfOpenHold)) {
+        // A link opened later under the same address may have been given the same memory.
+        const bool halfOpen =
+            link != udpLinks_.end() && link->second.get() == opened && opened->openedAt() == at && !opened->answered();
+        if (halfOpen && (!evictAfter || clock_.now() - at < *evictAfter)) {
             return;
         }
-        opened_.pop_front();
+        order.pop_front();
         if (halfOpen) {
             onClosed_(*link->second);
             dropDatagramLink(link);
@@ -215,11 +229,14 @@ void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<U
     closedCounts_ += link->second->encryptedCounts();
     if (!link->second->answered()) {
         halfOpenEnded(sourceOf(link->first));
+        givenUp_.gaveUp(sourceOf(link->first), clock_.now());
     }
     sources_.closed(sourceOf(link->first));
     // A stray datagram's link goes as soon as it came.
-    if (!opened_.empty() && opened_.back().link == link->second.get()) {
-        opened_.pop_back();
+    for (std::deque<Opened>* order : {&opened_, &openedGivenUp_}) {
+        if (!order->empty() && order->back().link == link->second.get()) {
+            order->pop_back();
+        }
     }
     // A link that closed in this batch may already wait to be serviced.
     std::erase(pending_, link->second.get());
@@ -295,7 +312,8 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
         dropDatagramLink(it);
     }
     closing_.clear();
-    trimHalfOpen(false);
+    trimHalfOpen(opened_, std::nullopt);
+    trimHalfOpen(openedGivenUp_, std::nullopt);
 }
 
 Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts() const

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include "cloud/wire/EndpointSocket.h"
 #include "cloud/wire/EnetHandshake.h"
 #include "roomserver/ClientLink.h"
+#include "roomserver/GivenUpSources.h"
 #include "roomserver/LinkSources.h"
 #include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ServerSocket.h"
@@ -82,8 +84,11 @@ public:
     // since), and of them from one address. One beyond the port's bound takes the place of the
     // oldest, once that has been half-open for kHalfOpenHold: an honest client's link lasts its
     // round trip and a slow client's service (a game loading, a frame's hitch) however fast others
-    // churn. One beyond its address's share waits for that address's own to be answered or given
-    // up, so one address never pushes out another's.
+    // churn. A newcomer from an address that left no half-open link unanswered lately takes the
+    // place of the oldest half-open link of one that did at once, so that a crowd of addresses
+    // which keeps every place taken does not also take every place that frees. One beyond its
+    // address's share waits for that address's own to be answered or given up, so one address
+    // never pushes out another's.
     static constexpr size_t kMaxHalfOpen = 4096;
     static constexpr size_t kMaxHalfOpenPerSource = kMaxHalfOpen / 4;
     static constexpr uint32_t kHalfOpenHold = 1000;
@@ -94,13 +99,14 @@ private:
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
     void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
     // Whether a half-open link from the address fits, once the oldest half-open link has given way
-    // where it may.
-    bool roomForHalfOpen(uint32_t source);
+    // where it may; `givenUp` tells that the port lately gave up one of the address's.
+    bool roomForHalfOpen(uint32_t source, bool givenUp);
     // Counts a link from the address that is no longer half-open.
     void halfOpenEnded(uint32_t source);
-    // Passes over the oldest opened links that are no longer half-open; with `evict`, also lets
-    // go of the oldest that still is, once it has had its hold.
-    void trimHalfOpen(bool evict);
+    struct Opened;
+    // Passes over the oldest links of `order` that are no longer half-open; with `evictAfter`,
+    // also lets go of the oldest that still is, once it has been half-open that long.
+    void trimHalfOpen(std::deque<Opened>& order, std::optional<uint32_t> evictAfter);
     void acceptConnections();
     void takeReadyStreams();
     void sweepDatagramLinks(size_t part, size_t parts);
@@ -133,6 +139,9 @@ private:
         uint32_t at;
     };
     std::deque<Opened> opened_;
+    // Those of them whose address the port had lately given up a half-open link of.
+    std::deque<Opened> openedGivenUp_;
+    GivenUpSources givenUp_;
     struct StreamLink {
         std::unique_ptr<TcpClientLink> link;
         uint32_t source;

@@ -23,6 +23,7 @@ public:
     // Whether the client acknowledged anything it was sent, the answer to its connect first: until
     // then the link is half-open, and the address may not even be the sender's.
     bool answered() const { return answered_; }
+    uint32_t openedAt() const { return opened_; }
 
     Transport transport() const override { return Transport::Udp; }
     void send(const uint8_t* bytes, size_t length) override;

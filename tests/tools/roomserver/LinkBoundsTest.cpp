@@ -105,6 +105,45 @@ TEST(LinkBounds, AHalfOpenLinkKeepsItsPlaceWhileOthersChurnAndOneAddressHoldsAtM
     EXPECT_TRUE(p.delivered("late")) << "a newcomer found no place once the others' hold had passed";
 }
 
+// Thousands of addresses, more than there are half-open places, keep every place taken by
+// sending their acknowledgements again as soon as their links are pushed out. A client slow to
+// answer that comes while they do gets a place at once and keeps it through its service interval,
+// however fast they churn, and is answered.
+TEST(LinkBounds, ASlowNewcomerGetsAndKeepsAHalfOpenPlaceWhileThousandsOfAddressesChurn)
+{
+    Port p;
+    Links churning;
+    constexpr size_t kAddresses = ServerPort::kMaxHalfOpen + ServerPort::kMaxHalfOpen / 2;
+    std::vector<LoopbackLink*> batch;
+    for (size_t i = 0; i < kAddresses; ++i) {
+        churning.push_back(std::make_unique<LoopbackLink>(
+            loopback(5, static_cast<uint8_t>(i / 250), static_cast<uint8_t>(1 + i % 250)), kServer, p.udp()));
+        batch.push_back(churning.back().get());
+    }
+    advanceAll(batch, Stage::Acknowledged, p.serve);
+    ASSERT_EQ(p.port.linkCount(), ServerPort::kMaxHalfOpen);
+    // The first places have had their hold: the addresses left out take them, and the ones pushed
+    // out take the next, until no place is old enough to give way.
+    p.clock.advance(ServerPort::kHalfOpenHold);
+    for (int round = 0; round < 3; ++round) p.churn(churning);
+    ASSERT_EQ(p.port.linkCount(), ServerPort::kMaxHalfOpen);
+
+    constexpr uint32_t kInterval = 300;
+    LoopbackLink slow(loopback(0, 0, 1), kServer, p.udp());
+    advanceAll({&slow}, Stage::Acknowledged, p.serve);
+    for (uint32_t waited = kInterval; waited < ServerPort::kHalfOpenHold; waited += kInterval) {
+        p.clock.advance(kInterval);
+        p.churn(churning);
+    }
+    slow.receive();
+    EXPECT_TRUE(slow.initAnswered()) << "the slow client got no place";
+    advanceAll({&slow}, Stage::Answered, p.serve);
+    slow.sendMessage(2, "slow");
+    p.port.step();
+    EXPECT_TRUE(p.delivered("slow")) << "the slow client's link was pushed out";
+    EXPECT_LE(p.port.linkCount(), ServerPort::kMaxHalfOpen + 1);
+}
+
 // Links that finish the handshake and then say nothing: one address holds at most its share of
 // the service's places while another still gets in, and once every place is taken new links
 // from anywhere are refused, over UDP and over TCP.
