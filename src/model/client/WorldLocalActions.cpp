@@ -11,6 +11,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
 #include "model/factory/Generator.h"
+#include "model/rules/SlotRule.h"
 
 namespace KwM::Game {
 namespace {
@@ -213,9 +214,9 @@ bool World::IsSlotEnabled(int32_t menuSlot) const
 {
     if (menuSlot == Player::kMenuAttack) return true;
     if (menuSlot == Player::kMenuSell) return !IsSaleWithheld();
-    if (menuSlot < 1 || menuSlot > kTrapSlots) return false;
+    // The menu's trap entries follow its attack entry: menu slot 1 is trap slot 0.
     const Common::PlayerSetup* setup = GetSetup(localPlayerNumber);
-    return setup != nullptr && setup->trapIds[static_cast<size_t>(menuSlot - 1)] != 0;
+    return setup != nullptr && Rules::IsTrapSlotEnabled(*setup, menuSlot - 1);
 }
 
 uint8_t World::GetStartButtonState() const

@@ -8,9 +8,10 @@ class Generator;
 // authoritative server class deriving from STrap ("S<Name>", acting on the enemies through its
 // cycle and the timed effects it puts on them) and a client mirror deriving from Trap ("<Name>",
 // with its cost and the cycle its view shows), both reading their values under the prefix "<Name>".
-// Both halves apply the same reinforcement terms to what they both use (the cost above all, which
-// both placement tests compare with the money); the helpers of TrapReinforcement.h keep the
-// formulas' precision and keep reinforced cool times acting. A new kind lives in these places,
+// The terms both halves read (the cost above all, which both placement tests compare with the
+// money) grow with the player's levels by the rules' table (model/rules/ReinforcementRule.h), which
+// both bases' ApplyReinforcement apply; a kind's override adds the terms only its half reads. A new
+// kind lives in these places,
 // all of them (docs/DEVELOPING.md says the same for heroines and enemies):
 //   1. <Name>.h/.cpp and S<Name>.h/.cpp in this folder, each class with its kKind;
 //   2. one Register<...> line in TrapKinds.cpp (the factories of both worlds then make it, and
