@@ -28,6 +28,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 #include "services/GameSound.h"
 #include "widgets/MenuLayout.h"
 #include "widgets/NewsLayer.h"
@@ -44,8 +45,6 @@ constexpr int32_t kMarkerPeriod = 60;
 constexpr int32_t kTutorialPriority = 10;
 // Under every widget: a marker frames what it points at and never hides its numbers and bars.
 constexpr int32_t kMarkerPriority = -1;
-// The world's phase from which the stage is over (cleared, failed, then left).
-constexpr uint8_t kFirstResultPhase = 4;
 
 // The tutorial markers' pulse at a frame: the share of their size and their opacity. They grow from
 // 0.6 to 1.0 while fading in over the first fifth of the period and out over its last two fifths.
@@ -206,7 +205,8 @@ void LayerUI::ShowLifeDamage()
 bool LayerUI::IsStageOver() const
 {
     const KwM::Game::World* world = GetWorld();
-    return world != nullptr && world->phase >= kFirstResultPhase;
+    // The phases from the clearing on (cleared, failed, then returned) follow the stage's end.
+    return world != nullptr && world->phase >= KwM::Game::kStateCleared;
 }
 
 void LayerUI::ClearTutorialMarkers()

@@ -11,11 +11,6 @@ constexpr std::u16string_view kHeroineWords[TextTable::kHeroineKinds] = {
     u"Fenlo", u"Oriwen", u"Dunwick", u"Tressily", u"", u"", u"", u"",
     u"Turnell", u"Halvessa", u"Zelphine", u"Ashvel", u"Tamsel", u"Selvane", u""};
 
-constexpr std::u16string_view kTrapWords[TextTable::kTrapKinds] = {
-    u"", u"SlowingFloor", u"AttackingFloor", u"AttackingTower", u"DoTFloor", u"Barricade",
-    u"BlowOffFloor", u"Decoy", u"Bomb", u"StunMine", u"MineBomb", u"HeavyFireTower", u"DoTTower",
-    u"RestartFloor", u"StunFloor", u"DebuffFloor", u"FlameTower", u"CannonTower"};
-
 constexpr std::u16string_view kUpgradeWords[TextTable::kUpgrades] = {
     u"HomeLifeUp", u"HomeAttack", u"HomeShield", u"PlayerHPUp", u"PlayerMPUp", u"PlayerSpeedUp",
     u"PlayerSpawnSpeedUp", u"MoneyUp", u"TrapResetSpeedUp", u"MobHPUp", u"TrapDurationUp"};

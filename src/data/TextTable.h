@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <span>
 #include <string>
@@ -18,7 +19,15 @@
 class TextTable {
 public:
     static constexpr int32_t kHeroineKinds = 23;
-    static constexpr int32_t kTrapKinds = 18;
+    // The word of each trap kind, by kind: it names the kind's text keys and its button picture,
+    // and the trap tables are as long as this list. An empty word is a kind without texts.
+    static constexpr std::u16string_view kTrapWords[] = {
+        u"",           u"SlowingFloor", u"AttackingFloor", u"AttackingTower",
+        u"DoTFloor",   u"Barricade",    u"BlowOffFloor",   u"Decoy",
+        u"Bomb",       u"StunMine",     u"MineBomb",       u"HeavyFireTower",
+        u"DoTTower",   u"RestartFloor", u"StunFloor",      u"DebuffFloor",
+        u"FlameTower", u"CannonTower"};
+    static constexpr int32_t kTrapKinds = static_cast<int32_t>(std::size(kTrapWords));
     static constexpr int32_t kUpgrades = 11;
     static constexpr int32_t kSlots = 3;  // skills of a heroine, reinforcement rows of a trap
     static constexpr int32_t kTutorialLists = 3;
@@ -49,7 +58,7 @@ public:
     const std::u16string& GetSkillName(int32_t kind, int32_t slot);
     const std::u16string& GetSkillDesc(int32_t kind, int32_t slot);
 
-    // Trap kinds 0-17 (0 is empty); the button image is a path without extension.
+    // Trap kinds 0 to kTrapKinds - 1 (0 is empty); the button image is a path without extension.
     const std::u16string& GetTrapKey(int32_t kind);
     const std::u16string& GetTrapName(int32_t kind);
     const std::u16string& GetTrapDesc(int32_t kind);

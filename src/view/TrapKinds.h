@@ -1,11 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "view/BulletView.h"
 #include "view/Trap.h"
+#include "view/ViewTable.h"
 
 // The looks of the trap kinds that are drawn, and of the towers' shots. The summoners (kinds 7 to
 // 10) have none: what they place are enemies with views of their own.
@@ -105,21 +108,6 @@ inline constexpr TrapLook kWarpFloor{
 
 }  // namespace TrapLooks
 
-using SlowingFloor = TrapView<TrapLooks::kSlowingFloor>;
-using AttackingFloor = TrapView<TrapLooks::kAttackingFloor>;
-using AttackingTower = TrapView<TrapLooks::kAttackingTower>;
-using DoTFloor = TrapView<TrapLooks::kDoTFloor>;
-using BlowOffFloor = TrapView<TrapLooks::kBlowOffFloor>;
-using HeavyFireTower = TrapView<TrapLooks::kHeavyFireTower>;
-using DoTTower = TrapView<TrapLooks::kDoTTower>;
-using RestartFloor = TrapView<TrapLooks::kRestartFloor>;
-using StunFloor = TrapView<TrapLooks::kStunFloor>;
-using DebuffFloor = TrapView<TrapLooks::kDebuffFloor>;
-using FlameTower = TrapView<TrapLooks::kFlameTower>;
-using CannonTower = TrapView<TrapLooks::kCannonTower>;
-using WarpFloor = TrapView<TrapLooks::kWarpFloor>;
-using NatureStone = TrapView<TrapLooks::kNatureStone>;
-
 // The inchling heroine's wall: a barricade with a picture of its own.
 inline constexpr std::u16string_view kDunwickWallImage = u"Image/Trap/DunwickWall.png";
 
@@ -132,6 +120,34 @@ public:
 
     // Before the view is added.
     void SetImagePath(std::u16string_view path) { SetTexturePath(path); }
+};
+
+// The trap views by trap kind: a drawn kind's row names its look, which is all of its view.
+using TrapViewTable = ViewTable<Trap, KwM::Game::Trap&>;
+
+template <const TrapLook& Look>
+constexpr TrapViewTable::Row TrapViewRow(uint8_t kind)
+{
+    return TrapViewTable::Of<TrapView<Look>>(kind);
+}
+
+// The summoners (7 to 10) and kind 18 are not drawn; kind 21, the inchling's wall, is the heroine's.
+inline constexpr std::initializer_list<TrapViewTable::Row> kTrapViewRows = {
+    TrapViewRow<TrapLooks::kSlowingFloor>(1),
+    TrapViewRow<TrapLooks::kAttackingFloor>(2),
+    TrapViewRow<TrapLooks::kAttackingTower>(3),
+    TrapViewRow<TrapLooks::kDoTFloor>(4),
+    TrapViewTable::Of<Barricade>(5),
+    TrapViewRow<TrapLooks::kBlowOffFloor>(6),
+    TrapViewRow<TrapLooks::kHeavyFireTower>(11),
+    TrapViewRow<TrapLooks::kDoTTower>(12),
+    TrapViewRow<TrapLooks::kRestartFloor>(13),
+    TrapViewRow<TrapLooks::kStunFloor>(14),
+    TrapViewRow<TrapLooks::kDebuffFloor>(15),
+    TrapViewRow<TrapLooks::kFlameTower>(16),
+    TrapViewRow<TrapLooks::kCannonTower>(17),
+    TrapViewRow<TrapLooks::kWarpFloor>(19),
+    TrapViewRow<TrapLooks::kNatureStone>(20),
 };
 
 namespace TrapBullets {

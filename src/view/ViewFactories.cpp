@@ -20,7 +20,6 @@ namespace Kw::Game {
 
 namespace {
 
-using TrapViews = ViewTable<Trap, KwM::Game::Trap&>;
 using ItemViews = ViewTable<Item, KwM::Game::Item&>;
 using AffecterViews = ViewTable<Effect>;
 
@@ -48,25 +47,11 @@ void AddDunwickWallPictures(PictureList& out)
     out.push_back(kDunwickWallImage);
 }
 
-// The summoners (7 to 10) and kind 18 are not drawn.
-constexpr TrapViews kTrapViews{
-    TrapViews::Of<SlowingFloor>(1),
-    TrapViews::Of<AttackingFloor>(2),
-    TrapViews::Of<AttackingTower>(3),
-    TrapViews::Of<DoTFloor>(4),
-    TrapViews::Of<Barricade>(5),
-    TrapViews::Of<BlowOffFloor>(6),
-    TrapViews::Of<HeavyFireTower>(11),
-    TrapViews::Of<DoTTower>(12),
-    TrapViews::Of<RestartFloor>(13),
-    TrapViews::Of<StunFloor>(14),
-    TrapViews::Of<DebuffFloor>(15),
-    TrapViews::Of<FlameTower>(16),
-    TrapViews::Of<CannonTower>(17),
-    TrapViews::Of<WarpFloor>(19),
-    TrapViews::Of<NatureStone>(20),
+constexpr std::initializer_list<TrapViewTable::Row> kHeroineTrapRows = {
     {21, &MakeDunwickWall, &AddDunwickWallPictures},
 };
+
+constexpr TrapViewTable kTrapViews(kTrapViewRows, kHeroineTrapRows);
 
 constexpr ItemViews kItemViews{
     ItemViews::Of<ItemPowerUp>(KwM::Game::ItemPowerUp::kKind),

@@ -66,16 +66,32 @@ TEST_F(TrapKindViewTest, AttackAnimationShowsItsCellsFrameByFrame)
         Start start;
         Runs cells;
     } cases[] = {
-        {"AttackingFloor", &Make<AttackingFloor>, &StateAttacking, {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 10}}},
-        {"HeavyFireTower", &Make<HeavyFireTower>, &Executed, {{1, 10}, {2, 10}, {3, 10}, {2, 10}}},
-        {"BlowOffFloor", &Make<BlowOffFloor>, &StateAttacking, {{0, 1}, {1, 10}, {2, 10}, {3, 34}, {0, 10}}},
-        {"AttackingTower", &Make<AttackingTower>, &StateAttacking,
+        {"AttackingFloor",
+         &Make<TrapView<TrapLooks::kAttackingFloor>>,
+         &StateAttacking,
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 10}}},
+        {"HeavyFireTower",
+         &Make<TrapView<TrapLooks::kHeavyFireTower>>,
+         &Executed,
+         {{1, 10}, {2, 10}, {3, 10}, {2, 10}}},
+        {"BlowOffFloor",
+         &Make<TrapView<TrapLooks::kBlowOffFloor>>,
+         &StateAttacking,
+         {{0, 1}, {1, 10}, {2, 10}, {3, 34}, {0, 10}}},
+        {"AttackingTower",
+         &Make<TrapView<TrapLooks::kAttackingTower>>,
+         &StateAttacking,
          {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 10}}},
-        {"StunFloor", &Make<StunFloor>, &StateAttacking,
+        {"StunFloor",
+         &Make<TrapView<TrapLooks::kStunFloor>>,
+         &StateAttacking,
          {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {0, 5}, {1, 5}}},
-        {"FlameTower", &Make<FlameTower>, &StateAttacking, {{0, 1}, {1, 10}, {2, 10}}},
-        {"CannonTower", &Make<CannonTower>, &Executed, {{0, 1}, {1, 10}, {2, 10}, {3, 10}, {4, 10}}},
-        {"DoTTower", &Make<DoTTower>, &StateAttacking, {{0, 30}}},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, &StateAttacking, {{0, 1}, {1, 10}, {2, 10}}},
+        {"CannonTower",
+         &Make<TrapView<TrapLooks::kCannonTower>>,
+         &Executed,
+         {{0, 1}, {1, 10}, {2, 10}, {3, 10}, {4, 10}}},
+        {"DoTTower", &Make<TrapView<TrapLooks::kDoTTower>>, &StateAttacking, {{0, 30}}},
     };
     for (const auto& c : cases) {
         auto& trap = AddTrap();
@@ -102,16 +118,16 @@ TEST_F(TrapKindViewTest, RestartReplaysTheAttackAndResetHoldsTheFirstCell)
         const char* sound;
         const char16_t* effect;
     } cases[] = {
-        {"AttackingFloor", &Make<AttackingFloor>,
+        {"AttackingFloor", &Make<TrapView<TrapLooks::kAttackingFloor>>,
          [](KwM::Game::Trap& trap) {
              trap.SetStateCode(8);  // means nothing to a floor
              trap.SetStateCode(3);
          },
          [](KwM::Game::Trap& trap) { trap.SetStateCode(0); }, "SoundEffect/GameBasic/Trap_AttackingFloor.wav",
          u"Effect/TRAP_ATTACKING_FLOOR.efk"},
-        {"HeavyFireTower", &Make<HeavyFireTower>, [](KwM::Game::Trap& trap) { trap.onExecuted(); },
-         [](KwM::Game::Trap& trap) { trap.onCycleEnded(); }, "SoundEffect/GameBasic/Trap_HeavyFireTower.wav",
-         u"Effect/TRAP_HEAVYFIRE_TOWER.efk"},
+        {"HeavyFireTower", &Make<TrapView<TrapLooks::kHeavyFireTower>>,
+         [](KwM::Game::Trap& trap) { trap.onExecuted(); }, [](KwM::Game::Trap& trap) { trap.onCycleEnded(); },
+         "SoundEffect/GameBasic/Trap_HeavyFireTower.wav", u"Effect/TRAP_HEAVYFIRE_TOWER.efk"},
     };
     for (const auto& c : cases) {
         auto& trap = AddTrap(64.0f, 32.0f);
@@ -152,17 +168,27 @@ TEST_F(TrapKindViewTest, FacingPicksTheRow)
         float dx, dy;
         int32_t row;
     } cases[] = {
-        {"AttackingTower", &Make<AttackingTower>, 0, 1, 2},        {"AttackingTower", &Make<AttackingTower>, 1, 0, 3},
-        {"AttackingTower", &Make<AttackingTower>, 0, -1, 0},       {"AttackingTower", &Make<AttackingTower>, -1, 0, 1},
-        {"AttackingTower", &Make<AttackingTower>, 0.7f, 0.7f, 0},  {"BlowOffFloor", &Make<BlowOffFloor>, 0, 1, 0},
-        {"BlowOffFloor", &Make<BlowOffFloor>, 1, 0, 1},            {"BlowOffFloor", &Make<BlowOffFloor>, 0, -1, 2},
-        {"BlowOffFloor", &Make<BlowOffFloor>, -1, 0, 3},           {"FlameTower", &Make<FlameTower>, 0.05f, 0.95f, 2},
-        {"FlameTower", &Make<FlameTower>, 0.15f, 0.95f, 0},        {"FlameTower", &Make<FlameTower>, 1, 0, 1},
-        {"FlameTower", &Make<FlameTower>, 0, -1, 0},               {"FlameTower", &Make<FlameTower>, -1, 0, 3},
-        {"FlameTower", &Make<FlameTower>, nan, 1, 0},              {"CannonTower", &Make<CannonTower>, 0.7f, 0.7f, 0},
-        {"CannonTower", &Make<CannonTower>, 1, 0, 7},              {"CannonTower", &Make<CannonTower>, 0, 1, 1},
-        {"CannonTower", &Make<CannonTower>, -1, 0, 3},             {"CannonTower", &Make<CannonTower>, 0, -1, 5},
-        {"CannonTower", &Make<CannonTower>, nan, nan, 7},
+        {"AttackingTower", &Make<TrapView<TrapLooks::kAttackingTower>>, 0, 1, 2},
+        {"AttackingTower", &Make<TrapView<TrapLooks::kAttackingTower>>, 1, 0, 3},
+        {"AttackingTower", &Make<TrapView<TrapLooks::kAttackingTower>>, 0, -1, 0},
+        {"AttackingTower", &Make<TrapView<TrapLooks::kAttackingTower>>, -1, 0, 1},
+        {"AttackingTower", &Make<TrapView<TrapLooks::kAttackingTower>>, 0.7f, 0.7f, 0},
+        {"BlowOffFloor", &Make<TrapView<TrapLooks::kBlowOffFloor>>, 0, 1, 0},
+        {"BlowOffFloor", &Make<TrapView<TrapLooks::kBlowOffFloor>>, 1, 0, 1},
+        {"BlowOffFloor", &Make<TrapView<TrapLooks::kBlowOffFloor>>, 0, -1, 2},
+        {"BlowOffFloor", &Make<TrapView<TrapLooks::kBlowOffFloor>>, -1, 0, 3},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, 0.05f, 0.95f, 2},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, 0.15f, 0.95f, 0},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, 1, 0, 1},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, 0, -1, 0},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, -1, 0, 3},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, nan, 1, 0},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, 0.7f, 0.7f, 0},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, 1, 0, 7},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, 0, 1, 1},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, -1, 0, 3},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, 0, -1, 5},
+        {"CannonTower", &Make<TrapView<TrapLooks::kCannonTower>>, nan, nan, 7},
     };
     auto& trap = AddTrap();
     for (const auto& c : cases) {
@@ -186,7 +212,7 @@ TEST_F(TrapKindViewTest, FacingPicksTheRow)
 TEST_F(TrapKindViewTest, AttackingTowerMirrorsTwoOfItsRows)
 {
     auto& trap = AddTrap();
-    const auto view = AddView<AttackingTower>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kAttackingTower>>(trap);
     const struct {
         float dx, dy;
         bool mirrored;
@@ -214,8 +240,10 @@ TEST_F(TrapKindViewTest, BurstEffectLastsAsLongAsTheBurst)
         float raise;
         const char* sound;
     } kinds[] = {
-        {"FlameTower", &Make<FlameTower>, u"Effect/TRAP_FLAME_TOWER.efk", 4.0f, 20.0f, "SoundEffect/GameBasic/Fire_Attack.wav"},
-        {"DoTTower", &Make<DoTTower>, u"Effect/TRAP_DOT_TOWER.efk", 5.0f, 0.0f, "SoundEffect/GameBasic/Wind_Attack.wav"},
+        {"FlameTower", &Make<TrapView<TrapLooks::kFlameTower>>, u"Effect/TRAP_FLAME_TOWER.efk", 4.0f, 20.0f,
+         "SoundEffect/GameBasic/Fire_Attack.wav"},
+        {"DoTTower", &Make<TrapView<TrapLooks::kDoTTower>>, u"Effect/TRAP_DOT_TOWER.efk", 5.0f, 0.0f,
+         "SoundEffect/GameBasic/Wind_Attack.wav"},
     };
     const std::pair<const char*, std::function<void(KwM::Game::Trap&)>> ends[] = {
         {"state 8", [](KwM::Game::Trap& trap) { trap.SetStateCode(8); }},
@@ -267,7 +295,7 @@ TEST_F(TrapKindViewTest, FlameIsTurnedAlongTheTowersFacing)
     auto& trap = AddTrap();
     trap.facingX = 0.0f;
     trap.facingZ = 1.0f;
-    const auto view = AddView<FlameTower>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kFlameTower>>(trap);
     trap.SetStateCode(3);
     Frame();
     ASSERT_NE(view->GetRunningEffect(), nullptr);
@@ -278,7 +306,7 @@ TEST_F(TrapKindViewTest, FlameIsTurnedAlongTheTowersFacing)
 TEST_F(TrapKindViewTest, WarpFloorGlowsOnTheGroundUntilItGoes)
 {
     auto& trap = AddTrap(64.0f, 32.0f);
-    const auto view = AddView<WarpFloor>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kWarpFloor>>(trap);
     Frame();
     EXPECT_FALSE(view->GetIsDrawn());
     const auto glow = view->GetRunningEffect();

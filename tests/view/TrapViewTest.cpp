@@ -31,7 +31,7 @@ TEST_F(TrapViewTest, PriorityByStandingAndRow)
         auto& trap = AddTrap(c.x, 0.0f);
         trap.tower = c.tower;
         trap.barricade = c.blocking;
-        const auto view = AddView<SlowingFloor>(trap);
+        const auto view = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
         Frame();
         EXPECT_FLOAT_EQ(view->GetPosition().X, 2.0f * c.x) << c.x;
         EXPECT_FLOAT_EQ(view->GetPosition().Y, c.x) << c.x;
@@ -47,7 +47,7 @@ TEST_F(TrapViewTest, PriorityByStandingAndRow)
 TEST_F(TrapViewTest, SellMarkTintsTheTrapInTheSameFrame)
 {
     auto& trap = AddTrap();
-    const auto view = AddView<SlowingFloor>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
     Frame();
     EXPECT_EQ(view->GetColor(), kWhite);
     trap.highlight = 1;
@@ -63,7 +63,7 @@ TEST_F(TrapViewTest, CreatedEffectOnceTheGameIsUnderWayAndForItemsAlways)
     for (const uint8_t phase : {0, 1, 2, 3}) {
         client.phase = phase;
         auto& trap = AddTrap(64.0f, 32.0f);
-        const auto trapView = AddView<SlowingFloor>(trap);
+        const auto trapView = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
         const bool underWay = phase >= 2;
         EXPECT_EQ(EffectsOf(u"Effect/TRAP_CREATED.efk").size(), underWay ? 1u : 0u) << int{phase};
         EXPECT_EQ(TakeSounds(), underWay ? std::vector<std::string>{"SoundEffect/GameBasic/Trap_Created.wav"}
@@ -90,7 +90,7 @@ TEST_F(TrapViewTest, StatusLooksFollowTheTrapAndAReplacedOneIsStopped)
     auto& trap = AddTrap(96.0f, 160.0f);
     trap.facingX = 0.0f;
     trap.facingZ = 1.0f;
-    const auto view = AddView<SlowingFloor>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
     trap.IncVisualAffecter(11);
     trap.IncVisualAffecter(14);  // a code without a look
     view->RemoveAffecterView(5);  // never added
@@ -123,7 +123,7 @@ TEST_F(TrapViewTest, StatusLooksFollowTheTrapAndAReplacedOneIsStopped)
 TEST_F(TrapViewTest, LooksReportedBeforeTheViewIsOnTheFieldComeWithIt)
 {
     auto& trap = AddTrap();
-    const auto view = std::make_shared<SlowingFloor>(trap);
+    const auto view = std::make_shared<TrapView<TrapLooks::kSlowingFloor>>(trap);
     trap.IncVisualAffecter(11);
     trap.IncVisualAffecter(1);
     trap.DecVisualAffecter(1);
@@ -139,7 +139,7 @@ TEST_F(TrapViewTest, LooksReportedBeforeTheViewIsOnTheFieldComeWithIt)
 TEST_F(TrapViewTest, RemovedViewStopsItsLooksAndLeavesTheModelsSlots)
 {
     auto& trap = AddTrap();
-    const auto view = AddView<AttackingFloor>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kAttackingFloor>>(trap);
     trap.IncVisualAffecter(11);
     const auto stun = view->GetAffecterViews().at(11);
     field->RemoveObject(view);
@@ -158,7 +158,7 @@ TEST_F(TrapViewTest, ModelThatLeftItsWorldKeepsTheSpriteWhereItWas)
     auto& trap = AddTrap();
     trap.tower = true;
     trap.highlight = 100;
-    const auto view = AddView<SlowingFloor>(trap);
+    const auto view = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
     Frame();
     const auto position = view->GetPosition();
     const int32_t priority = view->GetDrawingPriority();

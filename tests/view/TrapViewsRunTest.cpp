@@ -104,8 +104,8 @@ TEST_F(TrapViewsRunTest, PlacedTrapsAppearAttackAndLeaveWithTheirEffectsWhenSold
     Step();
     const auto floor = TrapView(views, 2);
     const auto tower = TrapView(views, kFlameTowerKind);
-    EXPECT_EQ(std::type_index(typeid(*floor)), std::type_index(typeid(AttackingFloor)));
-    EXPECT_EQ(std::type_index(typeid(*tower)), std::type_index(typeid(FlameTower)));
+    EXPECT_EQ(std::type_index(typeid(*floor)), std::type_index(typeid(Kw::Game::TrapView<TrapLooks::kAttackingFloor>)));
+    EXPECT_EQ(std::type_index(typeid(*tower)), std::type_index(typeid(Kw::Game::TrapView<TrapLooks::kFlameTower>)));
     for (const auto& view : {floor, tower}) {
         const auto& model = view->GetModel();
         EXPECT_EQ(view->GetLayer(), field);

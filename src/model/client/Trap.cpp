@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/rules/ReinforcementRule.h"
 
 namespace KwM::Game {
 namespace {
@@ -27,6 +28,14 @@ TrapShape ShapeOf(const Trap& trap)
 Trap::~Trap()
 {
     KW_ASSERT(body_ == nullptr);
+}
+
+void Trap::ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels)
+{
+    const uint8_t kind = GetTrapKind();
+    cost = Rules::TrapCost(kind, cost, levels);
+    const float grownHp = Rules::TrapMaxHp(kind, maxHp, upgrades, levels);
+    if (grownHp != maxHp) hp = maxHp = grownHp;
 }
 
 void Trap::SetPosition(float newX, float newY, float newZ)

@@ -36,8 +36,9 @@ public:
     virtual int32_t GetCost() const { return cost; }
     // The refund the HUD offers for a sale, as the server's copy would pay it.
     virtual int32_t GetSellValue() const { return GetCost(); }
-    // The placing player's upgrade levels and the level record of the trap's slot.
-    virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels) {}
+    // The placing player's upgrade levels and the level record of the trap's slot: here the price
+    // and a wall's HP as the rules grow them for the kind; a kind's override adds its own terms.
+    virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels);
     virtual bool CanFire() const { return true; }
     virtual AimGuide GetPlacementShape() const { return {}; }
     virtual uint8_t GetTrapKind() const = 0;

@@ -11,6 +11,7 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
+#include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 
 namespace KwM::Game {
@@ -163,11 +164,11 @@ void World::Step()
         Field& field = *fields[0];
         field.rts->Update();
         field.UpdateObjects();
-        if (tutorial && (phase == 2 || phase == 3)) tutorial->Update();
+        if (tutorial && (phase == kStatePreparation || phase == kStateWave)) tutorial->Update();
         minimap->UpdateMarkers();
         conversation->StorePreviousValues();
     }
-    if (phase == 4 || phase == 5) --resultCountdown;
+    if (phase == kStateCleared || phase == kStateFailed) --resultCountdown;
     ++stepCount;
 }
 

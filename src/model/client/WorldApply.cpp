@@ -16,6 +16,7 @@
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 #include "model/stage/StageCallback.h"
 #include "model/stage/StageEventEnemy.h"
@@ -30,10 +31,7 @@ constexpr int32_t kEventHostileDefeated = 16;
 constexpr int32_t kLongCombo = 30;
 constexpr int32_t kHardHitLow = 350;
 constexpr int32_t kHardHitHigh = 5000;
-constexpr uint8_t kLastPhase = 6;
 constexpr size_t kPowerUpStats = World::kPowerUpSlots;
-
-enum Phase : uint8_t { kPhaseConversation = 1, kPhasePreparation = 2, kPhaseWave = 3, kPhaseCleared = 4, kPhaseFailed = 5 };
 
 void CountEvent(int32_t index) { SaveData::Instance().CountEvent(index); }
 
@@ -117,7 +115,7 @@ void World::ApplyTeamState(const CommandList& commands, std::vector<const Comman
             const float gauge = std::isfinite(state->spellGauge) ? std::clamp(state->spellGauge, -1.0e9f, 1.0e9f) : 0.0f;
             std::fill(field.spellGauges.begin(), field.spellGauges.end(), static_cast<int32_t>(gauge));
             CopyCapped(field.startFlags, state->startFlags);
-            if (state->gameState != phase && state->gameState <= kLastPhase) SetPhase(state->gameState);
+            if (state->gameState != phase && state->gameState <= kStateReturned) SetPhase(state->gameState);
         }
         if (const auto* die = CommandCast<Command_S2C_Die>(command.get())) {
             if (Charactor* character = FindCharactorById(die->objectId)) {
@@ -505,24 +503,24 @@ Common::StageResult World::MakeStageResult(const Command& command) const
 void World::SetPhase(uint8_t newPhase)
 {
     if (newPhase == phase) return;
-    if (phase == kPhaseConversation && conversation) conversation->Reset();
-    if (newPhase == kPhaseConversation && !online) LoadWaveConversation();
-    if (newPhase == kPhasePreparation) FillNextWaveEntrances();
+    if (phase == kStateConversation && conversation) conversation->Reset();
+    if (newPhase == kStateConversation && !online) LoadWaveConversation();
+    if (newPhase == kStatePreparation) FillNextWaveEntrances();
     phase = newPhase;
     if (callbacks.phaseChanged) callbacks.phaseChanged(*this);
-    if (newPhase == kPhasePreparation && waveIndex > 0) SayHeroineVoice(1);
-    if (newPhase == kPhaseWave) {
+    if (newPhase == kStatePreparation && waveIndex > 0) SayHeroineVoice(1);
+    if (newPhase == kStateWave) {
         SayHeroineVoice(0);
         std::vector<ReferencePtr<Object>> heroines = fields[0]->Group(kObjectHeroine);
         for (const ReferencePtr<Object>& heroine : heroines) {
             if (heroine) static_cast<Player&>(*heroine).SelectTrapSlot(Player::kMenuAttack);
         }
     }
-    if (newPhase == kPhaseCleared) {
+    if (newPhase == kStateCleared) {
         SayHeroineVoice(2);
         if (noSkillUsed) CountEvent(kEventNoSkillClear);
     }
-    if (newPhase == kPhaseCleared || newPhase == kPhaseFailed) {
+    if (newPhase == kStateCleared || newPhase == kStateFailed) {
         resultCountdown = online ? kResultCountdownOnline : kResultCountdownOffline;
     }
 }

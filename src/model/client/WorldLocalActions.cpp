@@ -10,7 +10,9 @@
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/GameState.h"
 #include "model/factory/Generator.h"
+#include "model/rules/SlotRule.h"
 
 namespace KwM::Game {
 namespace {
@@ -19,8 +21,6 @@ constexpr int32_t kInputInterval = 3;
 constexpr float kPlacementBox = 32.0f;
 constexpr int32_t kTrapBits = 0x40;
 constexpr int32_t kWallBits = 0x200;
-constexpr uint8_t kPhasePreparation = 2;
-constexpr uint8_t kPhaseWaves = 3;
 // The tutorial chapter that teaches the sale, once its second wave is over.
 constexpr int32_t kSaleChapter = 3;
 
@@ -206,22 +206,22 @@ bool World::IsSaleWithheld() const
     if (StageKey::Route(stageId) != u'F') return false;
     const int32_t chapter = StageKey::Chapter(stageId);
     if (chapter < kSaleChapter) return true;
-    return chapter == kSaleChapter && (waveIndex < 1 || (waveIndex == 1 && phase == kPhaseWaves));
+    return chapter == kSaleChapter && (waveIndex < 1 || (waveIndex == 1 && phase == kStateWave));
 }
 
 bool World::IsSlotEnabled(int32_t menuSlot) const
 {
     if (menuSlot == Player::kMenuAttack) return true;
     if (menuSlot == Player::kMenuSell) return !IsSaleWithheld();
-    if (menuSlot < 1 || menuSlot > kTrapSlots) return false;
+    // The menu's trap entries follow its attack entry: menu slot 1 is trap slot 0.
     const Common::PlayerSetup* setup = GetSetup(localPlayerNumber);
-    return setup != nullptr && setup->trapIds[static_cast<size_t>(menuSlot - 1)] != 0;
+    return setup != nullptr && Rules::IsTrapSlotEnabled(*setup, menuSlot - 1);
 }
 
 uint8_t World::GetStartButtonState() const
 {
     constexpr uint8_t kNobody = 0, kPartnerWaits = 1, kWaitingForPartner = 2, kStarted = 3;
-    if (phase != kPhasePreparation || !IsBuilt()) return kStarted;
+    if (phase != kStatePreparation || !IsBuilt()) return kStarted;
     const std::vector<bool>& flags = fields[0]->startFlags;
     if (flags.size() < 2) return !flags.empty() && flags[0] ? kStarted : kNobody;
     if (flags[0] && flags[1]) return kStarted;

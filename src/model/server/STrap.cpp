@@ -4,6 +4,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/rules/ReinforcementRule.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 
@@ -35,6 +36,15 @@ constexpr int32_t kHostileEnemiesMask = 32;
 STrap::~STrap()
 {
     KW_ASSERT(body == nullptr);
+}
+
+void STrap::ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels)
+{
+    const uint8_t kind = GetTrapKind();
+    cost = Rules::TrapCost(kind, cost, levels);
+    coolTime = Rules::TrapCoolTime(kind, coolTime, upgrades, levels);
+    const float grownHp = Rules::TrapMaxHp(kind, maxHp, upgrades, levels);
+    if (grownHp != maxHp) hp = maxHp = grownHp;
 }
 
 void STrap::SetPosition(float x, float y, float z)

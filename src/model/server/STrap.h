@@ -49,8 +49,10 @@ public:
         triggerTimer = -1;
         executionTimer = -1;
     }
-    // The placing player's upgrade levels and the level record of the trap's slot.
-    virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels) {}
+    // The placing player's upgrade levels and the level record of the trap's slot: here the price,
+    // the cool time and a wall's HP as the rules grow them for the kind; a kind's override adds
+    // the terms only the server reads.
+    virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels);
     // Whether a new cycle may start; the kinds test for targets in reach.
     virtual bool CanFire() { return true; }
     // A summoner's enemy (one reference for the caller); null for every other trap.

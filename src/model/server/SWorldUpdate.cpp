@@ -9,6 +9,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
 #include "model/factory/Generator.h"
+#include "model/rules/SlotRule.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SMagicCircleBullet.h"
@@ -197,11 +198,10 @@ void SWorld::HandleAttack(const Command_C2S_Attack& command)
 
 void SWorld::HandleAddTrap(const Command_C2S_AddTrap& command)
 {
-    if (!IsPlayerNumber(command.playerNumber) || command.trapSlot < 0 || command.trapSlot >= Common::kTrapSlotCount) {
-        return;
-    }
+    if (!IsPlayerNumber(command.playerNumber)) return;
     if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY)) return;
     const Common::PlayerSetup& setup = stageUserParameter->setups[static_cast<size_t>(command.playerNumber)];
+    if (!Rules::IsTrapSlotEnabled(setup, command.trapSlot)) return;
     const size_t slot = static_cast<size_t>(command.trapSlot);
     ReferencePtr<STrap> trap = generator->serverTraps.Create(setup.trapIds[slot]);
     if (!trap) return;

@@ -29,8 +29,10 @@ AttackingTower::AttackingTower() : Tower("AttackingTower")
     volley = kIdleVolley;
 }
 
-void AttackingTower::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+void AttackingTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades,
+                                        const Game::Common::TrapLevels& levels)
 {
+    Tower::ApplyReinforcement(upgrades, levels);
     // The longer strip needs the arrows to fly half a tile farther; a speed of 0 from data never
     // divides.
     if (levels[0] > 0 && speed > 0.0f) lifetime += Game::TruncateToInt32(16.0f / speed);

@@ -14,7 +14,6 @@ public:
 
     Barricade() : Blocker("Barricade") {}
     uint8_t GetTrapKind() const override { return kKind; }
-    void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
     int32_t GetSellValue() const override;
 };
 

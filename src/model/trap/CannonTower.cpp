@@ -22,8 +22,10 @@ CannonTower::CannonTower() : Tower("CannonTower")
     splashRadius = Game::ReadParameter(kPrefix, u"_Splash_Radius");
 }
 
-void CannonTower::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+void CannonTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades,
+                                     const Game::Common::TrapLevels& levels)
 {
+    Tower::ApplyReinforcement(upgrades, levels);
     if (levels[0] <= 0) return;
     attack = static_cast<float>(Truncate((1.0 + 0.05 * levels[0]) * Truncate(attack)));
     splashAttack = static_cast<float>(Truncate((1.0 + 0.05 * levels[0]) * Truncate(splashAttack)));

@@ -21,7 +21,7 @@ public:
 };
 
 // Trap kind 15 on the clients: its debuffs are the server's, and its levels change only what the
-// server draws, so it keeps its key's cost and its own cycle never starts.
+// server draws (no level cheapens it), so its own cycle never starts.
 class DebuffFloor : public EffectFloor {
 public:
     static constexpr uint8_t kKind = 15;
@@ -29,7 +29,6 @@ public:
     DebuffFloor() : EffectFloor("DebuffFloor") {}
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override { return false; }
-    void ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels&) override {}
 };
 
 }  // namespace KwM::Trap

@@ -5,22 +5,16 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
-#include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
-// What the effect floors share on the clients: a floor on its own tile that costs its "_Cost" less
-// 5 % per first level, as the server's copy does, so that the client's placement test takes the
-// money the server will. Its server copy decides what it does to enemies.
+// What the effect floors share on the clients: a floor on its own tile, priced by the rules as its
+// server copy is, so that the client's placement test takes the money the server will. Its server
+// copy decides what it does to enemies.
 class EffectFloor : public Game::Trap {
 public:
     // The floor's own tile.
     static constexpr float kArea = 32.0f;
-
-    void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override
-    {
-        cost = ReducedCost(cost, levels[0], 0.05);
-    }
 
 protected:
     explicit EffectFloor(std::string_view prefix);

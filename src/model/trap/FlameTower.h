@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "model/rules/ReinforcementRule.h"
 #include "model/trap/Tower.h"
-#include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
@@ -23,7 +23,8 @@ public:
     bool CanFire() const override { return true; }
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override
     {
-        coolTime = ResetSpeedCoolTime(Truncate(coolTime - 60.0 * levels[1]), upgrades);
+        Tower::ApplyReinforcement(upgrades, levels);
+        coolTime = Game::Rules::TrapCoolTime(kKind, coolTime, upgrades, levels);
     }
 };
 

@@ -14,8 +14,6 @@ public:
     RestartFloor() : EffectFloor("RestartFloor") { executingDelay = 30; }
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override { return false; }
-    // Its price has no level term.
-    void ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels&) override {}
 };
 
 }  // namespace KwM::Trap

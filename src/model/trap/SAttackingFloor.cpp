@@ -25,8 +25,7 @@ SAttackingFloor::SAttackingFloor() : SEffectFloor(kPrefix)
 
 void SAttackingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
-    coolTime = ResetSpeedCoolTime(coolTime - 60 * levels[1], upgrades);
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     stunChance = static_cast<float>(0.1 * levels[2]);
 }
 

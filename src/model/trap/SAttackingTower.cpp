@@ -12,8 +12,8 @@ SAttackingTower::SAttackingTower() : STower("AttackingTower")
 
 void SAttackingTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    STower::ApplyReinforcement(upgrades, levels);
     range += static_cast<float>(levels[0]);
-    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
 }
 
 void SAttackingTower::Update()

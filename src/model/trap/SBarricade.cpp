@@ -8,11 +8,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-float BarricadeGrownHp(float maxHp, int32_t level)
-{
-    return static_cast<float>((1.0 + 0.1 * level) * maxHp);
-}
-
 int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, uint8_t phase)
 {
     if (phase == Game::kStatePreparation) return cost;
@@ -22,10 +17,8 @@ int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, uint8_t phase)
 
 void SBarricade::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
-    if (levels[1] > 0) hp = maxHp = BarricadeGrownHp(maxHp, levels[1]);
+    SBlocker::ApplyReinforcement(upgrades, levels);
     if (levels[2] > 0) regeneration = static_cast<float>(0.1 * levels[2]);
-    if (upgrades[kMobHPUp] > 0) hp = maxHp = BarricadeGrownHp(maxHp, upgrades[kMobHPUp]);
 }
 
 void SBarricade::CreateBody()

@@ -44,11 +44,6 @@ private:
     void SetTilePathCost(float value);
 };
 
-// The common upgrade that grows a barricade's HP.
-inline constexpr size_t kMobHPUp = 9;
-// The maximum HP grown by 10 % per level of the second trap level or of MobHPUp.
-float BarricadeGrownHp(float maxHp, int32_t level);
-
 // The refund of a barricade in either world's phase (the game state both worlds share): its cost
 // while the players prepare, otherwise int(hp / maxHp x cost x 0.5).
 int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, uint8_t phase);

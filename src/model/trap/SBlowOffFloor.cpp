@@ -23,8 +23,7 @@ SBlowOffFloor::SBlowOffFloor() : SEffectFloor(kPrefix)
 
 void SBlowOffFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
-    coolTime = ResetSpeedCoolTime(coolTime - 30 * levels[1], upgrades);
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     if (levels[2] > 0) strength += static_cast<float>(3 * levels[2]);
 }
 

@@ -14,7 +14,7 @@ SCannonTower::SCannonTower() : STower("CannonTower")
 
 void SCannonTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
+    STower::ApplyReinforcement(upgrades, levels);
     attackingRadius += static_cast<float>(32 * levels[2]);
 }
 

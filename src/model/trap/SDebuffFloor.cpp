@@ -32,10 +32,10 @@ SDebuffFloor::SDebuffFloor() : SEffectFloor(kPrefix)
 
 void SDebuffFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     betrayChance = static_cast<float>(0.05 * levels[0]);
     reverseChance = static_cast<float>(0.05 * levels[1]);
     killChance = static_cast<float>(0.05 * levels[2]);
-    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
     activeDuration = UpgradedDuration(activeDuration, upgrades);
 }
 

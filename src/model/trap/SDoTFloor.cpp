@@ -33,10 +33,9 @@ SDoTFloor::SDoTFloor() : SEffectFloor(kPrefix)
 
 void SDoTFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     extraHitChance = static_cast<float>(0.1 * levels[1]);
     affectingTime = Truncate((1.0 + 0.1 * levels[2]) * affectingTime);
-    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
     activeDuration = UpgradedDuration(activeDuration, upgrades);
 }
 

@@ -20,8 +20,8 @@ SDoTTower::SDoTTower() : STower("DoTTower")
 
 void SDoTTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    STower::ApplyReinforcement(upgrades, levels);
     attack = RaisedAttack(attack, levels[0]);
-    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
     slowTime = 30 * levels[2];
     activeDuration = UpgradedDuration(activeDuration, upgrades);
 }

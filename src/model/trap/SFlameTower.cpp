@@ -20,8 +20,8 @@ SFlameTower::SFlameTower() : STower("FlameTower")
 
 void SFlameTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    STower::ApplyReinforcement(upgrades, levels);
     attack = RaisedAttack(attack, levels[0]);
-    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
     if (levels[2] > 0) burnDuration = static_cast<float>(burnDuration * (1.0 + 0.1 * levels[2]));
     if (upgrades[kDurationUp] > 0) burnDuration = static_cast<float>(burnDuration * (1.0 + 0.02 * upgrades[kDurationUp]));
 }

@@ -18,8 +18,8 @@ SHeavyFireTower::SHeavyFireTower() : STower("HeavyFireTower")
 
 void SHeavyFireTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    STower::ApplyReinforcement(upgrades, levels);
     attack = RaisedAttack(attack, levels[0]);
-    coolTime = TowerCoolTime(coolTime, levels[1], upgrades);
     slowTime = 30 * levels[2];
 }
 

@@ -26,8 +26,8 @@ SRestartFloor::SRestartFloor() : SEffectFloor(kPrefix)
 
 void SRestartFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     if (levels[0] > 0) damage = 10 * levels[0];
-    coolTime = ResetSpeedCoolTime(coolTime - 60 * levels[1], upgrades);
     if (levels[2] > 0) killChance = static_cast<float>(0.05 * levels[2]);
 }
 

@@ -22,12 +22,12 @@ SSlowingFloor::SSlowingFloor() : SEffectFloor(kPrefix)
     coefficient = Game::ReadParameter(kPrefix, u"_Coefficient");
 }
 
-void SSlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+void SSlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades,
+                                       const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     coefficient = static_cast<float>(coefficient - 0.05 * levels[1]);
-    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
-    // Its cool time is 0, which the reset-speed upgrade leaves as it is.
+    affectingTime = Game::Rules::TrapLingerTime(kKind, affectingTime, levels);
 }
 
 void SSlowingFloor::Update()

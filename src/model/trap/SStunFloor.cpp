@@ -23,10 +23,9 @@ SStunFloor::SStunFloor() : SEffectFloor(kPrefix)
 
 void SStunFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
-    cost = ReducedCost(cost, levels[0], 0.05);
+    SEffectFloor::ApplyReinforcement(upgrades, levels);
     extraHitChance = static_cast<float>(0.1 * levels[1]);
     stunFrames = static_cast<float>(stunFrames * (1.0 + 0.1 * levels[2]));
-    coolTime = ResetSpeedCoolTime(coolTime, upgrades);
     activeDuration = UpgradedDuration(activeDuration, upgrades);
 }
 

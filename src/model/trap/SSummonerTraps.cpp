@@ -5,16 +5,16 @@
 
 namespace KwM::Trap {
 
-SSummonerTrap::SSummonerTrap(std::string_view prefix, bool costFollowsFirstLevel)
-    : costFollowsFirstLevel_(costFollowsFirstLevel)
+SSummonerTrap::SSummonerTrap(std::string_view prefix)
 {
     summoner = true;
     LoadParameter(prefix);
 }
 
-void SSummonerTrap::ApplyReinforcement(const Game::Common::CommonUpgrades&, const Game::Common::TrapLevels& levels)
+void SSummonerTrap::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades,
+                                       const Game::Common::TrapLevels& levels)
 {
-    cost = SummonerCost(cost, levels, costFollowsFirstLevel_);
+    Game::STrap::ApplyReinforcement(upgrades, levels);
     levels_ = levels;
 }
 

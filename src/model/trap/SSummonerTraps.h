@@ -13,13 +13,14 @@ namespace KwM::Trap {
 
 class SSummonerTrap : public Game::STrap {
 public:
-    // Keeps the slot's levels for the unit; the bomb's and the mines' price falls with the first.
+    // Keeps the slot's levels for the unit; the price is the rules' (the bomb's and the mines' fall
+    // with the first level).
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
 
     const Game::Common::TrapLevels& Levels() const { return levels_; }
 
 protected:
-    SSummonerTrap(std::string_view prefix, bool costFollowsFirstLevel);
+    explicit SSummonerTrap(std::string_view prefix);
 
     // The unit on its side (hostile or the players'), with one reference for the caller.
     template <class Unit>
@@ -30,9 +31,6 @@ protected:
     }
 
     Game::Common::TrapLevels levels_{};
-
-private:
-    bool costFollowsFirstLevel_;
 };
 
 // Kind 7: a decoy on the players' side, which also takes the player's upgrades.
@@ -40,7 +38,7 @@ class SDecoySummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 7;
 
-    SDecoySummoner() : SSummonerTrap("DecoySummoner", false) {}
+    SDecoySummoner() : SSummonerTrap("DecoySummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
@@ -54,7 +52,7 @@ class SBombSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 8;
 
-    SBombSummoner() : SSummonerTrap("BombSummoner", true) {}
+    SBombSummoner() : SSummonerTrap("BombSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };
@@ -64,7 +62,7 @@ class SStunMineSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 9;
 
-    SStunMineSummoner() : SSummonerTrap("StunMineSummoner", true) {}
+    SStunMineSummoner() : SSummonerTrap("StunMineSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };
@@ -74,7 +72,7 @@ class SMineBombSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 10;
 
-    SMineBombSummoner() : SSummonerTrap("MineBombSummoner", true) {}
+    SMineBombSummoner() : SSummonerTrap("MineBombSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };

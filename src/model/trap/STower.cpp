@@ -65,11 +65,6 @@ float STower::RaisedAttack(float attack, int32_t level)
     return level > 0 ? static_cast<float>(attack * (1.0 + 0.05 * level)) : attack;
 }
 
-int32_t STower::TowerCoolTime(int32_t coolTime, int32_t level, const Game::Common::CommonUpgrades& upgrades)
-{
-    return ResetSpeedCoolTime(Truncate(coolTime - 60.0 * level), upgrades);
-}
-
 void STower::Shoot()
 {
     SetActionState(kActing);

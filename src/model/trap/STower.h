@@ -47,8 +47,6 @@ protected:
     void Shoot();
     // The attack 5 % higher per first level, the float kept.
     static float RaisedAttack(float attack, int32_t level);
-    // The cool time 60 ticks shorter per second level, then shortened by the reset-speed upgrade.
-    static int32_t TowerCoolTime(int32_t coolTime, int32_t level, const Game::Common::CommonUpgrades& upgrades);
     // Renews or puts the slow effect of `name` for `frames`; none at 0 frames.
     static void Slow(Game::SEnemy& target, const std::string& name, int32_t frames);
 

@@ -1,5 +1,6 @@
 #include "model/trap/SlowingFloor.h"
 
+#include "model/rules/ReinforcementRule.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TrapEffects.h"
 
@@ -19,7 +20,7 @@ SlowingFloor::SlowingFloor() : EffectFloor(kPrefix)
 void SlowingFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)
 {
     EffectFloor::ApplyReinforcement(upgrades, levels);
-    affectingTime = static_cast<float>(affectingTime + 30.0 * levels[2]);
+    affectingTime = Game::Rules::TrapLingerTime(kKind, affectingTime, levels);
 }
 
 void SlowingFloor::Update()

@@ -11,19 +11,11 @@
 // asks the price the server will.
 namespace KwM::Trap {
 
-// The price of a summoner: the bomb's and the mines' fall by a tenth a first level; the decoy's
-// levels change the decoy, not its price.
-int32_t SummonerCost(int32_t cost, const Game::Common::TrapLevels& levels, bool costFollowsFirstLevel);
-
+// Its price follows the rules' table: the bomb's and the mines' fall by a tenth a first level; the
+// decoy's levels change the decoy, not its price.
 class SummonerTrap : public Game::Trap {
-public:
-    void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
-
 protected:
-    SummonerTrap(std::string_view prefix, bool costFollowsFirstLevel);
-
-private:
-    bool costFollowsFirstLevel_;
+    explicit SummonerTrap(std::string_view prefix);
 };
 
 // Kind 7: a decoy on the players' side.
@@ -31,7 +23,7 @@ class DecoySummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 7;
 
-    DecoySummoner() : SummonerTrap("DecoySummoner", false) {}
+    DecoySummoner() : SummonerTrap("DecoySummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -40,7 +32,7 @@ class BombSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 8;
 
-    BombSummoner() : SummonerTrap("BombSummoner", true) {}
+    BombSummoner() : SummonerTrap("BombSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -49,7 +41,7 @@ class StunMineSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 9;
 
-    StunMineSummoner() : SummonerTrap("StunMineSummoner", true) {}
+    StunMineSummoner() : SummonerTrap("StunMineSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -58,7 +50,7 @@ class MineBombSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 10;
 
-    MineBombSummoner() : SummonerTrap("MineBombSummoner", true) {}
+    MineBombSummoner() : SummonerTrap("MineBombSummoner") {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
