@@ -16,23 +16,23 @@ struct TrapGrowth {
 
 constexpr TrapGrowth kTrapGrowth[] = {
     // The slowing floor's cool time is 0, which the reset-speed upgrade leaves as it is.
-    {.kind = 1, .costCutPerLevel = 0.05, .lingerPerLevel = 30.0f},
-    {.kind = 2, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
-    {.kind = 3, .coolTimeShortens = true},
-    {.kind = 4, .costCutPerLevel = 0.05, .coolTimeShortens = true},
-    {.kind = 5, .costCutPerLevel = 0.05, .wall = true},
-    {.kind = 6, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 30},
+    {.kind = 1, .costCutPerLevel = 0.05, .lingerPerLevel = 30.0f},                              // SlowingFloor
+    {.kind = 2, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // AttackingFloor
+    {.kind = 3, .coolTimeShortens = true},                                                      // AttackingTower
+    {.kind = 4, .costCutPerLevel = 0.05, .coolTimeShortens = true},                             // DoTFloor
+    {.kind = 5, .costCutPerLevel = 0.05, .wall = true},                                         // Barricade
+    {.kind = 6, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 30},  // BlowOffFloor
     // The decoy summoner costs the same at every level.
-    {.kind = 8, .costCutPerLevel = 0.1},
-    {.kind = 9, .costCutPerLevel = 0.1},
-    {.kind = 10, .costCutPerLevel = 0.1},
-    {.kind = 11, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
-    {.kind = 12, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
-    {.kind = 13, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
-    {.kind = 14, .costCutPerLevel = 0.05, .coolTimeShortens = true},
-    {.kind = 15, .coolTimeShortens = true},
-    {.kind = 16, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
-    {.kind = 17, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},
+    {.kind = 8, .costCutPerLevel = 0.1},                                // Bomb
+    {.kind = 9, .costCutPerLevel = 0.1},                                // StunMine
+    {.kind = 10, .costCutPerLevel = 0.1},                               // MineBomb
+    {.kind = 11, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // HeavyFireTower
+    {.kind = 12, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // DoTTower
+    {.kind = 13, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // RestartFloor
+    {.kind = 14, .costCutPerLevel = 0.05, .coolTimeShortens = true},    // StunFloor
+    {.kind = 15, .coolTimeShortens = true},                             // DebuffFloor
+    {.kind = 16, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // FlameTower
+    {.kind = 17, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // CannonTower
 };
 
 constexpr TrapGrowth kNoGrowth{};
