@@ -45,8 +45,26 @@ function(kw_tests name)
   if(TARGET demo_data)
     add_dependencies(${name} demo_data)
   endif()
+  if(KW_SANITIZE)
+    kw_test_shards(${name})
+    return()
+  endif()
   # A value-parameterised test is named by its index or its name generator's name, never by the
   # printed bytes of its parameter, which would change from build to build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS ${name})
+endfunction()
+
+# Under a sanitizer a test program takes about a second to start (the loader relocates its
+# hundreds of megabytes, the sanitizer registers its globals), which one process a test would pay
+# for each of a thousand tests: there the program runs as KW_TEST_SHARDS processes, each running its
+# share of the tests (`name_shard_K`, labelled as the program; run one test with --gtest_filter).
+set(KW_TEST_SHARDS 8 CACHE STRING "Processes a test program's tests are shared among in a sanitizer build")
+function(kw_test_shards name)
+  math(EXPR last "${KW_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_shard_${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_shard_${shard} PROPERTIES LABELS ${name} ENVIRONMENT
+                         "GTEST_TOTAL_SHARDS=${KW_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
