@@ -6,7 +6,6 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "SlowingFloor";
 constexpr const char* kMarkName = "SlowingFloor";
 
 }  // namespace
