@@ -16,10 +16,15 @@ option(KW_UNITY_BUILD "Compile each target's files in batches of KW_UNITY_BATCH"
 set(KW_UNITY_BATCH 8 CACHE STRING "Files of one target compiled together in a unity build")
 set(CMAKE_UNITY_BUILD ${KW_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KW_UNITY_BATCH})
+# A test program's files are small beside the GoogleTest and model headers that each of them reads,
+# so its batches are larger: those headers are parsed half as often, for a rebuild of 16 files
+# after a change to one test.
+set(KW_UNITY_TEST_BATCH 16 CACHE STRING "Files of one test program compiled together in a unity build")
 # Files that give a name of their own (a constant, a helper, an alias in an anonymous namespace) that
 # another file of their target gives too, so that the two cannot share a batch: each compiles on its
-# own. A file that a batch refuses with "redefinition of" or "is ambiguous" goes here, or its name
-# changes.
+# own. Where a batch refuses two files with "redefinition of" or "is ambiguous", the name is given
+# once in a header or a class both read, or renamed where the two are different things; failing
+# that, one of the two goes here.
 set(KW_UNITY_ALONE
   src/battle/FieldMarkers.cpp
   src/battle/Spell_UI.cpp
@@ -33,49 +38,8 @@ set(KW_UNITY_ALONE
   src/menu/SelectLayer.cpp
   src/menu/StageSelect_Layer.cpp
   src/menu/Title.cpp
-  src/model/client/PlayerMenuText.cpp
   src/model/client/WorldLocalActions.cpp
-  src/model/enemy/EnemyFairies.cpp
-  src/model/enemy/SEnemyBrontaric.cpp
-  src/model/enemy/SEnemyCannon.cpp
-  src/model/enemy/SEnemyMagicCircle.cpp
-  src/model/enemy/SEnemyStunners.cpp
-  src/model/enemy/SEnemySuicideBomber.cpp
-  src/model/enemy/SEnemyTrapUnits.cpp
-  src/model/enemy/SEnemyZelphine.cpp
-  src/model/enemy/ServerEnemy.cpp
-  src/model/player/PlayerTamsel.cpp
-  src/model/player/PlayerTressily.cpp
-  src/model/player/PlayerZelphine.cpp
-  src/model/player/SPlayerAshve.cpp
-  src/model/player/SPlayerBraskor.cpp
-  src/model/player/SPlayerDorvelle.cpp
-  src/model/player/SPlayerFenlo.cpp
   src/model/player/SPlayerFrimble.cpp
-  src/model/player/SPlayerQuenby.cpp
-  src/model/player/SPlayerTressily.cpp
-  src/model/player/SPlayerZelphine.cpp
-  src/model/player/ServerPlayerDunwick.cpp
-  src/model/player/ServerPlayerKestrin.cpp
-  src/model/player/ServerPlayerOriwen.cpp
-  src/model/player/ServerSelvane.cpp
-  src/model/server/SEnemy.cpp
-  src/model/server/SPlayer.cpp
-  src/model/server/STrap.cpp
-  src/model/server/SWorld.cpp
-  src/model/server/SWorldServices.cpp
-  src/model/trap/CannonTower.cpp
-  src/model/trap/SBlowOffFloor.cpp
-  src/model/trap/SDebuffFloor.cpp
-  src/model/trap/SDoTFloor.cpp
-  src/model/trap/SFlameTower.cpp
-  src/model/trap/SHeavyFireTower.cpp
-  src/model/trap/SRestartFloor.cpp
-  src/model/trap/SSlowingFloor.cpp
-  src/model/trap/SStunFloor.cpp
-  src/model/trap/STower.cpp
-  src/model/trap/SWarpFloor.cpp
-  src/model/trap/SlowingFloor.cpp
   src/online/OnlineLounge_Layer.cpp
   src/online/OnlineRoom.cpp
   src/session/SessionSlots.cpp
@@ -217,14 +181,15 @@ function(kw_finish_targets)
       continue()
     endif()
     kw_keep_out_of_batches(${target})
-    if(NOT KW_PRECOMPILED_HEADERS)
-      continue()
-    endif()
     get_target_property(links ${target} LINK_LIBRARIES)
     if(links MATCHES "GTest::")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KW_UNITY_TEST_BATCH})
       set(headers tests)
     else()
       set(headers standard)
+    endif()
+    if(NOT KW_PRECOMPILED_HEADERS)
+      continue()
     endif()
     if(type STREQUAL "EXECUTABLE")
       set(code_model program)

@@ -17,7 +17,6 @@ namespace {
 
 constexpr float kKnockBackDecay = 0.8f;
 constexpr float kKnockBackStop = 0.01f;
-constexpr int32_t kSpellCost = 100;
 // How long the battle menu says that a placement or sale was done: a second.
 constexpr int32_t kDoneSteps = 60;
 

@@ -21,6 +21,7 @@ class ClientBullet;
 // follows the server's states.
 class Player : public Charactor {
 public:
+    static constexpr int32_t kSpellCost = 100;  // of the spell gauge
     static constexpr int32_t kSkillSlots = 4;  // normal attack, Sub1, Sub2, Spell
     enum MenuSlot : int32_t { kMenuAttack = 0, kMenuSell = 5 };
 

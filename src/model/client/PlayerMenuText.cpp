@@ -10,7 +10,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr int32_t kSpellCost = 100;
 constexpr int32_t kStepsPerSecond = 60;
 
 struct Prompts {

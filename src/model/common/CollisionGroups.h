@@ -11,8 +11,16 @@
 //   8    the category of shots and searches: a body with it in its mask is found by them
 //   16   the heroines and the enemies turned to their side
 //   32   the hostile enemies
+//   64   the traps
 //   256  barricades' own bit, in the mask of the enemies that barricades stop
 namespace KwM::Game {
+
+// Single bits, for a query's category or mask.
+constexpr int32_t kCharacterBit = 4;
+constexpr int32_t kQueryBit = 8;
+constexpr int32_t kHeroineSideBit = 16;
+constexpr int32_t kHostileEnemyBit = 32;
+constexpr int32_t kTrapBit = 64;
 
 // Categories.
 constexpr int32_t kHostileEnemyCategory = 37;  // 32 | 4 | 1

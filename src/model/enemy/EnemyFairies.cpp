@@ -5,7 +5,7 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr float kSmallShotRadius = 8.0f;
+constexpr float kFairyShotRadius = 8.0f;
 // The turns of a shot's fans, in degrees: straight, and in stage mode 1 the archer's and the flier's.
 constexpr float kStraight[] = {0.0f};
 constexpr float kArrowFan[] = {-20.0f, 0.0f, 20.0f};
@@ -26,7 +26,7 @@ void EnemyFairy::FireBullet(int32_t type)
 void EnemyArcherFairy::Update()
 {
     if (VolleyShotDue()) {
-        const ShotRule arrow{.truncatedAttack = true, .radius = kSmallShotRadius};
+        const ShotRule arrow{.truncatedAttack = true, .radius = kFairyShotRadius};
         ShootFan<EnemyArcherFairyBullet>(volleyType, arrow, FanOf(mode, kArrowFan));
     }
     ClientEnemy::Update();
@@ -42,7 +42,7 @@ void EnemyFlyingFairy::FireBullet(int32_t type)
 {
     // Nothing blocks a flier's way, so it has no attacks on traps.
     if (type != 0) return;
-    const ShotRule shot{.truncatedAttack = true, .radius = kSmallShotRadius, .vanishes = false};
+    const ShotRule shot{.truncatedAttack = true, .radius = kFairyShotRadius, .vanishes = false};
     ShootFan<EnemyFlyingFairyBullet>(type, shot, FanOf(mode, kFlyingFan));
 }
 

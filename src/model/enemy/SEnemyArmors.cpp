@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/enemy/EnemyArmors.h"
 #include "model/server/SWorld.h"
 
@@ -13,9 +14,6 @@ constexpr float kModeAttackRadius = 128.0f;
 constexpr float kModeSearchRadius = 256.0f;
 constexpr float kChargeStep = 5.0f;
 constexpr float kTrampleRadius = 24.0f;
-constexpr int32_t kCharacterCategory = 8;
-constexpr int32_t kHeroinesAndTurnedMask = 16;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 }  // namespace
 
@@ -60,9 +58,9 @@ void SEnemyLightArmor::Trample()
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
     // Hostile, it tramples heroines; turned, hostile enemies.
-    const int32_t mask = hostile ? kHeroinesAndTurnedMask : kHostileEnemiesMask;
+    const int32_t mask = hostile ? Game::kHeroineSideBit : Game::kHostileEnemyBit;
     const Game::ObjectType victims = hostile ? Game::kObjectHeroine : Game::kObjectEnemy;
-    const std::vector<Game::SObject*> found = world->QueryObjects(kCharacterCategory, mask, x, z, kTrampleRadius, this);
+    const std::vector<Game::SObject*> found = world->QueryObjects(Game::kQueryBit, mask, x, z, kTrampleRadius, this);
     Game::DamageInfo hit;
     hit.attack = Game::TruncateToInt32(attackFactor * bullets[0].attack);
     hit.kind = kChargeKind;

@@ -10,9 +10,8 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr int32_t kBlastHits = 30;
+constexpr int32_t kBulletMaxHits = 30;
 constexpr float kBodyRadius = 12.0f;
-constexpr float kShotHeight = 0.75f;
 constexpr float kDropAhead = 32.0f;
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kFirstStep = 0.95f;
@@ -46,7 +45,7 @@ SEnemyBrontaricBullet::SEnemyBrontaricBullet(const Game::BulletParameter& set, u
     targetSide = side;
     armingDelay = Game::TruncateToInt32(set.ex1);
     armedRadius = set.radius;
-    maxHits = kBlastHits;
+    maxHits = kBulletMaxHits;
     finishAtMaxHits = false;
 }
 

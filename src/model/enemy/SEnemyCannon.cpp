@@ -5,11 +5,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Enemy {
-namespace {
-
-constexpr float kShotHeight = 0.75f;  // of the cannon's height
-
-}  // namespace
 
 void SEnemyCannon::UseSkill(int32_t type)
 {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapEffects.h"
@@ -9,10 +10,6 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr int32_t kTrapCategory = 64;
-constexpr int32_t kTrapMask = 64;
-constexpr int32_t kCharacterCategory = 8;
-constexpr int32_t kHeroinesAndTurnedMask = 16;
 // The trap stunner looks this much nearer than its stun reaches.
 constexpr float kLookShortfall = 32.0f;
 constexpr int32_t kBurstHits = 300;
@@ -36,7 +33,7 @@ void SEnemyTrapStunnerAffecter::Apply(Game::STrap& owner)
 void ServerEnemyTrapStunnerBullet::Update()
 {
     if (age == 0) {
-        for (Game::SObject* object : Query(*this, kTrapCategory, kTrapMask, effectRadius)) {
+        for (Game::SObject* object : Query(*this, Game::kTrapBit, Game::kTrapBit, effectRadius)) {
             if (object == nullptr || object->GetObjectType() != Game::kObjectTrap) continue;
             Trap::RenewOrAdd(static_cast<Game::STrap&>(*object), SEnemyTrapStunnerAffecter::kName, lifetime,
                              [] { return MakeReference<SEnemyTrapStunnerAffecter>(); });
@@ -56,7 +53,7 @@ bool SEnemyTrapStunner::SeesUnstunnedTrap()
     const float reach = bullets[0].radius - kLookShortfall;
     // A stun of 32 or less reaches no farther than the stunner stands: it never looks.
     if (!(reach > 0.0f)) return false;
-    for (Game::SObject* object : Query(*this, kTrapCategory, kTrapMask, reach)) {
+    for (Game::SObject* object : Query(*this, Game::kTrapBit, Game::kTrapBit, reach)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectTrap) continue;
         if (static_cast<Game::STrap*>(object)->FindAffecter(SEnemyTrapStunnerAffecter::kName) == nullptr) return true;
     }
@@ -93,7 +90,7 @@ void SEnemyPlayerStunnerBulletSub1::Burst()
     Game::DamageInfo hit;
     hit.attack = static_cast<int32_t>(attack);
     hit.kind = kKind;
-    for (Game::SObject* object : Query(*this, kCharacterCategory, kHeroinesAndTurnedMask, burstRadius)) {
+    for (Game::SObject* object : Query(*this, Game::kQueryBit, Game::kHeroineSideBit, burstRadius)) {
         if (object == nullptr) continue;
         const Game::ObjectType type = object->GetObjectType();
         if (type != Game::kObjectHeroine && type != Game::kObjectEnemy) continue;

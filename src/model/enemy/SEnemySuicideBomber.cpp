@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/common/DamageInfo.h"
 #include "model/common/ReferenceObject.h"
 #include "model/server/SEnemy.h"
@@ -14,9 +15,6 @@ namespace KwM::Enemy {
 namespace {
 
 // Query filters: heroines and turned enemies, hostile enemies, blocking traps.
-constexpr int32_t kCharacterCategory = 8;
-constexpr int32_t kHeroinesAndTurnedMask = 16;
-constexpr int32_t kHostileEnemiesMask = 32;
 constexpr int32_t kBlockerCategory = 64;
 constexpr int32_t kBlockerMask = 256;
 
@@ -50,8 +48,8 @@ void SEnemySuicideBomberBullet::Blast()
     info.attack = blastDamage;
     info.kind = kKind;
     const bool enemiesBlast = targetSide == kEnemiesSide;
-    const int32_t mask = enemiesBlast ? kHeroinesAndTurnedMask : kHostileEnemiesMask;
-    for (const auto& object : Held(world.QueryObjects(kCharacterCategory, mask, x, z, blastRadius))) {
+    const int32_t mask = enemiesBlast ? Game::kHeroineSideBit : Game::kHostileEnemyBit;
+    for (const auto& object : Held(world.QueryObjects(Game::kQueryBit, mask, x, z, blastRadius))) {
         if (IsCharacter(*object)) static_cast<Game::SCharactor&>(*object).Damage(true, attacker, fieldNumber, info);
     }
     if (!enemiesBlast) return;
@@ -93,7 +91,7 @@ bool SEnemySuicideBomber::NoticesSomething()
 {
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return false;
-    if (!world->QueryObjects(kCharacterCategory, kHeroinesAndTurnedMask, x, z, searchRadius, this).empty()) return true;
+    if (!world->QueryObjects(Game::kQueryBit, Game::kHeroineSideBit, x, z, searchRadius, this).empty()) return true;
     const auto& blockers = world->QueryObjects(kBlockerCategory, kBlockerMask, x, z, searchRadius, this);
     return std::any_of(blockers.begin(), blockers.end(), [](const Game::SObject* object) { return object != nullptr; });
 }

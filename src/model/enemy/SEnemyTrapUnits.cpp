@@ -4,14 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Enemy {
 namespace {
 
-constexpr int32_t kCharacterCategory = 8;
-constexpr int32_t kCharactersMask = 4;
-constexpr int32_t kHostileEnemiesMask = 32;
 constexpr size_t kMobHpUp = 9;  // of the common upgrades
 constexpr float kDrawWidening = 32.0f;
 constexpr float kBlastWidening = 8.0f;
@@ -25,7 +23,7 @@ std::vector<Game::SObject*> Query(Game::SObject& asker, int32_t mask, float radi
     Game::SWorld* world = asker.GetWorld();
     if (world == nullptr) return {};
     // Copied: the damage dealt to what is found may query again.
-    return world->QueryObjects(kCharacterCategory, mask, asker.x, asker.z, radius, &asker);
+    return world->QueryObjects(Game::kQueryBit, mask, asker.x, asker.z, radius, &asker);
 }
 
 bool IsCharacter(const Game::SObject* object)
@@ -55,14 +53,14 @@ void SEnemyBlastBullet::Act()
     Game::DamageInfo hit;
     hit.attack = Game::TruncateToInt32(attack);
     hit.kind = GetBulletKind();
-    for (Game::SObject* object : Query(*this, kCharactersMask, effectRadius)) {
+    for (Game::SObject* object : Query(*this, Game::kCharacterBit, effectRadius)) {
         if (IsCharacter(object)) static_cast<Game::SCharactor*>(object)->Damage(true, attacker, fieldNumber, hit);
     }
 }
 
 void SEnemyStunMineBullet::Act()
 {
-    for (Game::SObject* object : Query(*this, kCharactersMask, effectRadius)) {
+    for (Game::SObject* object : Query(*this, Game::kCharacterBit, effectRadius)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         if (!enemy.hostile) continue;
@@ -132,7 +130,7 @@ void SEnemyDecoy::Update()
 
 void SEnemyDecoy::Draw()
 {
-    for (Game::SObject* object : Query(*this, kHostileEnemiesMask, attackRadius)) {
+    for (Game::SObject* object : Query(*this, Game::kHostileEnemyBit, attackRadius)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         const Game::SObject* current = enemy.GetTarget();
@@ -191,7 +189,7 @@ void SEnemyMine::Update()
 
 bool SEnemyMine::SomeoneNear()
 {
-    const std::vector<Game::SObject*> found = Query(*this, kHostileEnemiesMask, searchRadius);
+    const std::vector<Game::SObject*> found = Query(*this, Game::kHostileEnemyBit, searchRadius);
     // Units that traps summoned carry no drop, so mines never set each other off.
     return std::any_of(found.begin(), found.end(), [this](const Game::SObject* object) {
         if (object == nullptr || object == this) return false;

@@ -8,9 +8,8 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr const char* kSetSuffixes[Game::SEnemy::kSlotCount] = {"_Bullet", "_Bullet_Sub1", "_Bullet_Sub2", "_Bullet_Spell"};
-// A shot starts at this share of its shooter's height.
-constexpr float kShotHeight = 0.75f;
+constexpr const char* kSetSuffixes[Game::SEnemy::kSlotCount] = {"_Bullet", "_Bullet_Sub1", "_Bullet_Sub2",
+                                                                "_Bullet_Spell"};
 // The path layer on which barricades are not marked (layer 0 has them, flying bodies use layer 2).
 constexpr int32_t kLayerWithoutBarricades = 1;
 // The one bit of a trap-passing enemy's mask that a barricade's body category shares.

@@ -22,6 +22,8 @@ struct EnemyKeys {
 // Its normal attack has no server bullet: the clients shoot it.
 class ServerEnemy : public Game::SEnemy {
 public:
+    static constexpr float kShotHeight = 0.75f;  // where its shots start, of its height
+
     // The level rule: the level is stored, "_HP", "_Speed" and "_Money" read again, and the HP set
     // to the whole part of ((level - 1) x 0.1 + 1) x the whole part of "_HP"; the maximum HP keeps
     // the table's value.

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 
 namespace KwM::Player {
 namespace {
 
-constexpr int32_t kCharactersCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 constexpr float kGuardFactor = 0.5f;
 constexpr float kStepsPerLength = 0.125f;
 constexpr float kSpellMarkRadius = 32.0f;
@@ -127,7 +126,8 @@ void ClientPlayerKestrin::Update()
 {
     ClientPlayerKestrinBase::Update();
     KeepCopy();
-    if (GetWorld()->AnyObjectAt(x, z, kCharactersCategory, kHostileEnemiesMask, kGuardRadius)) damageTakenFactor *= kGuardFactor;
+    if (GetWorld()->AnyObjectAt(x, z, Game::kQueryBit, Game::kHostileEnemyBit, kGuardRadius))
+        damageTakenFactor *= kGuardFactor;
 }
 
 // Her newest Spell's copy comes from the server; she holds the first of her player's copies she

@@ -5,18 +5,16 @@
 
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Player {
 namespace {
 
-constexpr int32_t kCharactersCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 constexpr int32_t kSpellType = 3;
 constexpr int32_t kSpellPatternInterval = 5;
 constexpr int32_t kRingDirections = 12;
 constexpr float kFullTurn = 6.28f;
 constexpr float kUnsteeredDamage = 0.5f;
-constexpr float kSpellCost = 100.0f;
 constexpr float kSkillMarkRadius = 32.0f;
 constexpr uint8_t kChildKinds[kTrioSlots] = {PlayerGlimbry::kKind, PlayerHushwen::kKind, PlayerVesperin::kKind};
 
@@ -43,7 +41,7 @@ void PlayerTressilyChild::SetSiblings(const std::array<int32_t, kTrioSlots>& sib
 // has paid, so every client starts the child's part alike, even during a shot's rigor.
 void PlayerTressilyChild::StartSpell()
 {
-    spellGauge = std::max(spellGauge, static_cast<int32_t>(kSpellCost));
+    spellGauge = std::max(spellGauge, kSpellCost);
     StartSkill(kSpellType);
 }
 
@@ -70,7 +68,8 @@ void PlayerTressilyChild::Update()
 void PlayerTressilyChild::ChooseTarget()
 {
     if (target_ && (target_->hp == 0.0f || target_->GetBody() == nullptr)) target_ = nullptr;
-    for (Game::Object* object : GetWorld()->QueryObjects(kCharactersCategory, kHostileEnemiesMask, x, z, kSearchRadius)) {
+    for (Game::Object* object :
+         GetWorld()->QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, kSearchRadius)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto* enemy = static_cast<Game::Enemy*>(object);
         if (enemy->trapSummoned || !enemy->IsHostile()) continue;

@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Player {
 namespace {
-
-constexpr int32_t kCharactersCategory = 4;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 // The owner's gates in the bullet's field of this client world, oldest first.
 std::vector<PlayerZelphineBulletSub1*> GatesOf(const Game::ClientBullet& bullet)
@@ -71,7 +69,7 @@ void PlayerZelphineBulletSub2::Act()
         const PlayerZelphineBulletSub1& next = NextGate(gates, index);
         // Copied: the next query overwrites the list.
         const std::vector<Game::Object*> near =
-            world.QueryObjects(kCharactersCategory, kHostileEnemiesMask, gates[index]->x, gates[index]->z, reach_);
+            world.QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit, gates[index]->x, gates[index]->z, reach_);
         for (Game::Object* enemy : near) {
             if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) enemy->SetPosition(next.x, enemy->y, next.z);
         }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
@@ -11,8 +12,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds hostile enemies.
-constexpr int32_t kCharactersCategory = 4;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 }  // namespace
 
@@ -39,7 +38,8 @@ void SPlayerAshveBlast::Blast(Game::SPlayer& heroine)
     Centre(heroine, centreX, centreZ);
     // Held: the query's list is the world's, and a death may change the world.
     std::vector<ReferencePtr<Game::SObject>> found;
-    for (Game::SObject* object : world.QueryObjects(kCharactersCategory, kHostileEnemiesMask, centreX, centreZ, blastRadius_)) {
+    for (Game::SObject* object :
+         world.QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit, centreX, centreZ, blastRadius_)) {
         if (object != nullptr && object->GetObjectType() == Game::kObjectEnemy) {
             found.push_back(ReferencePtr<Game::SObject>::Share(object));
         }

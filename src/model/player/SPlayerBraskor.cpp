@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
@@ -12,8 +13,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds trap bodies.
-constexpr int32_t kTrapsCategory = 64;
-constexpr int32_t kTrapsMask = 64;
 constexpr float kPi = 3.1415927f;
 
 // A period of less than a tick from data burns on every tick instead of dividing by zero.
@@ -55,7 +54,7 @@ void SPlayerBraskorBulletSub1::OnIntervalStart()
     if (world == nullptr) return;
     // The rectangle the bullet hits characters with.
     const float degrees = std::atan2(directionZ, directionX) * 180.0f / kPi;
-    BurnTraps(world->QueryArea(kTrapsCategory, kTrapsMask, x + directionX * forwardOffset,
+    BurnTraps(world->QueryArea(Game::kTrapBit, Game::kTrapBit, x + directionX * forwardOffset,
                                z + directionZ * forwardOffset, width, length, degrees),
               *this);
 }
@@ -82,7 +81,7 @@ void SPlayerBraskorBlast::Update()
 void SPlayerBraskorBlast::OnIntervalStart()
 {
     Game::SWorld* world = GetWorld();
-    if (world != nullptr) BurnTraps(world->QueryObjects(kTrapsCategory, kTrapsMask, x, z, blastRadius_), *this);
+    if (world != nullptr) BurnTraps(world->QueryObjects(Game::kTrapBit, Game::kTrapBit, x, z, blastRadius_), *this);
 }
 
 ReferencePtr<Game::ServerBullet> SPlayerBraskor::CreateBullet(int32_t type, const Game::BulletParameter& set,

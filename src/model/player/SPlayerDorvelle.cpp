@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
 #include "model/server/STrap.h"
@@ -13,10 +14,6 @@ namespace KwM::Player {
 namespace {
 
 // The world queries that find trap bodies and hostile enemies.
-constexpr int32_t kTrapsCategory = 64;
-constexpr int32_t kTrapsMask = 64;
-constexpr int32_t kEnemiesCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 // The traps within `reach` of the bullet, held: acting on one may change the world.
 std::vector<ReferencePtr<Game::STrap>> TrapsAround(const Game::ServerBullet& bullet, float reach)
@@ -24,7 +21,7 @@ std::vector<ReferencePtr<Game::STrap>> TrapsAround(const Game::ServerBullet& bul
     std::vector<ReferencePtr<Game::STrap>> traps;
     Game::SWorld* world = bullet.GetWorld();
     if (world == nullptr) return traps;
-    for (Game::SObject* object : world->QueryObjects(kTrapsCategory, kTrapsMask, bullet.x, bullet.z, reach)) {
+    for (Game::SObject* object : world->QueryObjects(Game::kTrapBit, Game::kTrapBit, bullet.x, bullet.z, reach)) {
         if (object != nullptr && object->GetObjectType() == Game::kObjectTrap) {
             traps.push_back(ReferencePtr<Game::STrap>::Share(static_cast<Game::STrap*>(object)));
         }
@@ -74,7 +71,7 @@ void SPlayerDorvelleBulletSub2::Record()
 {
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
-    for (Game::SObject* object : world->QueryObjects(kEnemiesCategory, kHostileEnemiesMask, x, z, reach_)) {
+    for (Game::SObject* object : world->QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, reach_)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         if (static_cast<Game::SEnemy*>(object)->GetBody() == nullptr) continue;
         places_[object->objectId] = {object->x, object->y, object->z};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
@@ -10,8 +11,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds hostile enemies.
-constexpr int32_t kQueryCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 }  // namespace
 
@@ -45,7 +44,7 @@ void SPlayerQuenbyBulletSub2::Explode()
     if (world == nullptr) return;
     // Held: the query's list is the world's, and a death may change the world.
     std::vector<ReferencePtr<Game::SObject>> found;
-    for (Game::SObject* object : world->QueryObjects(kQueryCategory, kHostileEnemiesMask, x, z, blastRadius_)) {
+    for (Game::SObject* object : world->QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, blastRadius_)) {
         // The query admits enemies only; anything else it might bring is left alone.
         if (object != nullptr && object->GetObjectType() == Game::kObjectEnemy) {
             found.push_back(ReferencePtr<Game::SObject>::Share(object));

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "model/common/CollisionGroups.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
-namespace {
-
-constexpr int32_t kCharactersCategory = 4;
-constexpr int32_t kHostileEnemiesMask = 32;
-
-}  // namespace
 
 std::vector<SPlayerZelphineBulletSub1*> GatesOf(const Game::ServerBullet& bullet)
 {
@@ -68,8 +63,8 @@ void SPlayerZelphineBulletSub2::Update()
         for (size_t index = 0; index < gates.size(); ++index) {
             const SPlayerZelphineBulletSub1& next = NextGate(gates, index);
             // Copied: the next query overwrites the list.
-            const std::vector<Game::SObject*> near =
-                world->QueryObjects(kCharactersCategory, kHostileEnemiesMask, gates[index]->x, gates[index]->z, reach_);
+            const std::vector<Game::SObject*> near = world->QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit,
+                                                                         gates[index]->x, gates[index]->z, reach_);
             for (Game::SObject* enemy : near) {
                 if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) enemy->SetPosition(next.x, enemy->y, next.z);
             }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/DunwickBarricade.h"
 #include "model/player/DunwicksMinion.h"
 #include "model/player/LevelScale.h"
@@ -14,8 +15,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds characters of both sides.
-constexpr int32_t kQueryCategory = 8;
-constexpr int32_t kCharactersMask = 4;
 // The summons act on the second tick of their bullet.
 constexpr int32_t kActingAge = 1;
 
@@ -96,7 +95,7 @@ void ServerDunwickBulletSpell::Empower()
     }
     // Copied: the query's list is the world's own.
     std::vector<Game::SEnemy*> minions;
-    for (Game::SObject* object : world.QueryObjects(kQueryCategory, kCharactersMask, x, z, reach_)) {
+    for (Game::SObject* object : world.QueryObjects(Game::kQueryBit, Game::kCharacterBit, x, z, reach_)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto* enemy = static_cast<Game::SEnemy*>(object);
         if (enemy->ownerPlayerNumber == attacker) minions.push_back(enemy);

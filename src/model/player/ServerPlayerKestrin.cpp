@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
 namespace {
 
-constexpr int32_t kCharactersCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 constexpr float kGuardFactor = 0.5f;
 constexpr int32_t kSlashLead = 2;
 constexpr int32_t kSlashHits = 30;
@@ -73,7 +72,7 @@ void ServerPlayerKestrin::Update()
 {
     ServerPlayerKestrinBase::Update();
     Game::SWorld* world = GetWorld();
-    if (world != nullptr && !world->QueryObjects(kCharactersCategory, kHostileEnemiesMask, x, z, kGuardRadius).empty()) {
+    if (world != nullptr && !world->QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, kGuardRadius).empty()) {
         damageTakenFactor *= kGuardFactor;
     }
 }

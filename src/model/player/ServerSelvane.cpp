@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/enemy/ServerEnemyAmbrin.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
@@ -12,8 +13,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds hostile characters.
-constexpr int32_t kQueryCategory = 8;
-constexpr int32_t kHostileMask = 32;
 constexpr uint8_t kBurnKind = ServerSelvaneBulletSub1::kKind;
 
 float FirewallValue(std::u16string_view suffix)
@@ -38,7 +37,8 @@ void ServerSelvaneBulletSub1::Update()
     if (world != nullptr) {
         // Held: the query's list is the world's, and a burn may change the world.
         std::vector<ReferencePtr<Game::SObject>> inside;
-        for (Game::SObject* object : world->QueryArea(kQueryCategory, kHostileMask, x, z, boxWidth_, boxHeight_, 0.0f)) {
+        for (Game::SObject* object :
+             world->QueryArea(Game::kQueryBit, Game::kHostileEnemyBit, x, z, boxWidth_, boxHeight_, 0.0f)) {
             const bool character = object != nullptr && (object->GetObjectType() == Game::kObjectEnemy ||
                                                           object->GetObjectType() == Game::kObjectHeroine);
             if (character) inside.push_back(ReferencePtr<Game::SObject>::Share(object));

@@ -6,6 +6,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/server/SItemPowerUp.h"
 #include "model/server/SWorld.h"
 #include "rts/CellMath.h"
@@ -26,17 +27,13 @@ constexpr float kKnockBackEnd = 0.01f;
 constexpr float kHeldBackSpeed = 0.1f;
 constexpr float kTrapReachBonus = 16.0f;
 constexpr int32_t kComboTicks = 120;
-constexpr float kSpellGaugeMax = 400.0f;
 constexpr int32_t kBetrayAchievement = 17;
 constexpr uint8_t kStateCodeWalking = 1;
 constexpr uint8_t kStateCodeAttacking = 3;
 
 // Query filters of the target search.
-constexpr int32_t kSearchCategory = 8;
-constexpr int32_t kHeroinesAndTurnedMask = 16;
 constexpr int32_t kWithTrapsCategory = 72;
 constexpr int32_t kWithTrapsMask = 272;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 constexpr const char16_t* kBulletSets[SEnemy::kSlotCount] = {u"_Bullet", u"_Bullet_Sub1", u"_Bullet_Sub2",
                                                             u"_Bullet_Spell"};
@@ -394,8 +391,8 @@ bool SEnemy::TrySlot(int32_t slot)
     }
     SWorld& world = *GetWorld();
     const bool lookForTraps = hostileSeen && !hasPath;
-    const int32_t category = lookForTraps ? kWithTrapsCategory : kSearchCategory;
-    const int32_t mask = !hostileSeen ? kHostileEnemiesMask : lookForTraps ? kWithTrapsMask : kHeroinesAndTurnedMask;
+    const int32_t category = lookForTraps ? kWithTrapsCategory : kQueryBit;
+    const int32_t mask = !hostileSeen ? kHostileEnemyBit : lookForTraps ? kWithTrapsMask : kHeroineSideBit;
     const std::vector<SObject*>& found = world.QueryObjects(category, mask, x, z, searchRadius, this);
     SObject* chosen = nullptr;
     if (lookForTraps) {
@@ -511,7 +508,8 @@ void SEnemy::PayRewards()
     SWorld& world = *GetWorld();
     const size_t players = world.GetStageUserParameter() != nullptr ? world.GetStageUserParameter()->setups.size() : 0;
     const float points = std::trunc(spellPoints);
-    for (size_t i = 0; i < players; ++i) world.spellGauge = std::clamp(world.spellGauge + points, 0.0f, kSpellGaugeMax);
+    for (size_t i = 0; i < players; ++i)
+        world.spellGauge = std::clamp(world.spellGauge + points, 0.0f, SWorld::kSpellGaugeMax);
 }
 
 void SEnemy::DropItem()

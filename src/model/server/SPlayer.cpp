@@ -8,11 +8,6 @@
 #include "model/server/ServerBullet.h"
 
 namespace KwM::Game {
-namespace {
-
-constexpr float kSpellGaugeMax = 400.0f;
-
-}  // namespace
 
 void SPlayer::LoadParameter(std::string_view prefix)
 {
@@ -92,7 +87,7 @@ void SPlayer::UseSkill(int32_t type)
     if (!bullet) return;
     PlaceBullet(*bullet, *parameters);
     if (type != kSkillSpell) return;
-    world->spellGauge = std::clamp(world->spellGauge - kSpellCost, 0.0f, kSpellGaugeMax);
+    world->spellGauge = std::clamp(world->spellGauge - kSpellCost, 0.0f, SWorld::kSpellGaugeMax);
     world->Queue<Command_S2C_ShowingCutin>().heroineKind = GetPlayerKind();
 }
 

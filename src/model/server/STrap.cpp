@@ -4,6 +4,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/rules/ReinforcementRule.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
@@ -28,8 +29,6 @@ TrapShape ShapeOf(const STrap& trap)
 }
 
 // The hostile enemies that a trap looks for.
-constexpr int32_t kTargetCategory = 8;
-constexpr int32_t kHostileEnemiesMask = 32;
 
 }  // namespace
 
@@ -125,7 +124,7 @@ STrapAffecter* STrap::FindAffecter(const std::string& name) const
 
 const std::vector<SObject*>& STrap::QueryAround(float offsetX, float offsetZ, float size)
 {
-    return GetWorld()->QueryArea(kTargetCategory, kHostileEnemiesMask, x + offsetX, z + offsetZ, size, size, 0.0f);
+    return GetWorld()->QueryArea(kQueryBit, kHostileEnemyBit, x + offsetX, z + offsetZ, size, size, 0.0f);
 }
 
 void STrap::Update()

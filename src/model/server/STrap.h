@@ -25,6 +25,10 @@ namespace KwM::Game {
 class STrap : public SHPObject {
 public:
     static constexpr int32_t kCategory = 0x40;
+    // The action states the client world shows.
+    static constexpr uint8_t kResting = 0;
+    static constexpr uint8_t kActing = 3;  // a tower shooting, a floor striking
+    static constexpr uint8_t kCooling = 8;
 
     STrap() { hp = maxHp = 100.0f; }
 

@@ -185,6 +185,7 @@ public:
     int32_t score = 0;
     int32_t rank = 0;
     bool cleared = false;
+    static constexpr float kSpellGaugeMax = 400.0f;
     float spellGauge = 0.0f;
     int32_t shield = 0;
     int32_t shieldPerWave = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/common/DamageInfo.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SEnemy.h"
@@ -12,8 +13,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr int32_t kQueryCategory = 8;
-constexpr int32_t kCharactersMask = 4;
 constexpr int32_t kCharactersAndTrapsMask = 260;
 constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
 
@@ -50,14 +49,14 @@ bool ServerBullet::IsInsideField() const
 void ServerBullet::HitTargets()
 {
     SWorld& world = *GetWorld();
-    const int32_t mask = hitsTraps ? kCharactersAndTrapsMask : kCharactersMask;
+    const int32_t mask = hitsTraps ? kCharactersAndTrapsMask : kCharacterBit;
     const std::vector<SObject*>* found = nullptr;
     if (radius > 0.0f) {
-        found = &world.QueryObjects(kQueryCategory, mask, x, z, radius);
+        found = &world.QueryObjects(kQueryBit, mask, x, z, radius);
     } else {
         const float angle = std::atan2(directionZ, directionX) * kRadiansToDegrees;
-        found = &world.QueryArea(kQueryCategory, mask, x + directionX * forwardOffset, z + directionZ * forwardOffset,
-                                 width, length, angle);
+        found = &world.QueryArea(kQueryBit, mask, x + directionX * forwardOffset, z + directionZ * forwardOffset, width,
+                                 length, angle);
     }
     // Copied and held: the hit hooks may query the world again or remove what was hit.
     std::vector<ReferencePtr<SObject>> targets;

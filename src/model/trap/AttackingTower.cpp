@@ -8,7 +8,6 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr float kMuzzle = 16.0f;
 constexpr int32_t kVolleyInterval = 30;
 constexpr int32_t kVolleysEnd = 119;  // four volleys: at 0, 30, 60 and 90
 constexpr int32_t kIdleVolley = 1000;

@@ -5,11 +5,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-namespace {
-
-constexpr float kMuzzle = 16.0f;
-
-}  // namespace
 
 CannonTower::CannonTower() : Tower("CannonTower")
 {

@@ -8,9 +8,6 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "AttackingFloor";
-constexpr uint8_t kStriking = 3;
-constexpr uint8_t kResting = 0;
 // The spikes throw what they kill upwards.
 constexpr float kThrowUp = 1.0f;
 
@@ -39,7 +36,7 @@ void SAttackingFloor::Update()
                            [] { return MakeReference<SAttackingFloorAffecter>(); });
             }
         }
-        SetActionState(kStriking);
+        SetActionState(kActing);
     }
     STrap::Update();
 }

@@ -8,9 +8,7 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "BlowOffFloor";
 constexpr uint8_t kPushing = 3;
-constexpr uint8_t kResting = 0;
 
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace KwM::Trap {
 // knock-back.
 class SBlowOffFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "BlowOffFloor";  // of its parameters
     static constexpr uint8_t kKind = 6;
     static constexpr int32_t kExecutingDelay = 30;
 

@@ -47,6 +47,7 @@ public:
 // boss).
 class SDebuffFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "DebuffFloor";  // of its parameters
     static constexpr uint8_t kKind = 15;
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kKillHit = 1000000;

@@ -7,7 +7,6 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "DoTFloor";
 constexpr double kExtraHitScale = 1.3;
 
 }  // namespace

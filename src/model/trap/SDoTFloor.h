@@ -33,6 +33,7 @@ public:
 // burn.
 class SDoTFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "DoTFloor";  // of its parameters
     static constexpr uint8_t kKind = 4;
     static constexpr uint8_t kBulletKind = 95;
 

@@ -4,12 +4,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-namespace {
-
-constexpr uint8_t kActing = 3;
-constexpr uint8_t kCooling = 8;
-
-}  // namespace
 
 SFlameTower::SFlameTower() : STower("FlameTower")
 {

@@ -4,11 +4,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-namespace {
-
-constexpr uint8_t kActing = 3;
-
-}  // namespace
 
 SHeavyFireTower::SHeavyFireTower() : STower("HeavyFireTower")
 {

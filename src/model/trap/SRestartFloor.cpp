@@ -8,10 +8,8 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "RestartFloor";
 constexpr uint8_t kSending = 3;
 constexpr uint8_t kWaiting = 8;
-constexpr uint8_t kResting = 0;
 
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace KwM::Trap {
 // chance, a boss excepted). It starts in its cool phase, so a new floor waits one cool time.
 class SRestartFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "RestartFloor";  // of its parameters
     static constexpr uint8_t kKind = 13;
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kKillingDamage = 100000;

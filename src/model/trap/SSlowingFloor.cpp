@@ -5,11 +5,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-namespace {
-
-constexpr const char* kPrefix = "SlowingFloor";
-
-}  // namespace
 
 void SSlowingFloorAffecter::Apply(Game::SCharactor& owner)
 {

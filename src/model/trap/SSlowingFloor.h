@@ -24,6 +24,7 @@ public:
 // after it leaves. It acts at every tick; its cycle runs idle.
 class SSlowingFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "SlowingFloor";  // of its parameters
     static constexpr uint8_t kKind = 1;
 
     SSlowingFloor();

@@ -6,12 +6,6 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-namespace {
-
-constexpr const char* kPrefix = "StunFloor";
-constexpr uint8_t kStriking = 3;
-
-}  // namespace
 
 SStunFloor::SStunFloor() : SEffectFloor(kPrefix)
 {
@@ -32,7 +26,7 @@ void SStunFloor::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades
 void SStunFloor::Update()
 {
     if (IsActive()) {
-        if (executionTimer == 0) SetActionState(kStriking);
+        if (executionTimer == 0) SetActionState(kActing);
         const int32_t frames = Game::TruncateToInt32(stunFrames);
         for (Game::SEnemy* walker : Walkers(false)) {
             const bool newStun = RenewOrAdd(*walker, SStunFloorAffecter::kName, frames,

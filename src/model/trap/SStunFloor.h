@@ -11,6 +11,7 @@ namespace KwM::Trap {
 // add a hit of 10 to each new stun. It shows state 3 from its first strike on.
 class SStunFloor : public SEffectFloor {
 public:
+    static constexpr const char* kPrefix = "StunFloor";  // of its parameters
     static constexpr uint8_t kKind = 14;
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kExtraHit = 10;

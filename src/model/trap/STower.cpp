@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/SWorld.h"
 #include "model/trap/TrapEffects.h"
@@ -12,12 +13,7 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr uint8_t kResting = 0;
-constexpr uint8_t kActing = 3;
 constexpr float kTile = 32.0f;
-// The enemy-side characters, as every hindering trap finds them.
-constexpr int32_t kTargetCategory = 8;
-constexpr int32_t kHostileMask = 32;
 
 }  // namespace
 
@@ -50,14 +46,15 @@ const std::vector<Game::SEnemy*>& STower::Keep(const std::vector<Game::SObject*>
     return targets_;
 }
 
+// The enemy-side characters, as every hindering trap finds them.
 const std::vector<Game::SEnemy*>& STower::Collect(float centreX, float centreZ, float width, float height)
 {
-    return Keep(GetWorld()->QueryArea(kTargetCategory, kHostileMask, centreX, centreZ, width, height, 0.0f));
+    return Keep(GetWorld()->QueryArea(Game::kQueryBit, Game::kHostileEnemyBit, centreX, centreZ, width, height, 0.0f));
 }
 
 const std::vector<Game::SEnemy*>& STower::InCircle(float radius)
 {
-    return Keep(GetWorld()->QueryObjects(kTargetCategory, kHostileMask, x, z, radius));
+    return Keep(GetWorld()->QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, radius));
 }
 
 float STower::RaisedAttack(float attack, int32_t level)

@@ -1,16 +1,14 @@
 #include "model/trap/SWarpFloor.h"
 
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Trap {
 namespace {
 
 constexpr uint8_t kCarrying = 3;
-constexpr uint8_t kResting = 0;
 // The characters of the players' side.
-constexpr int32_t kQueryCategory = 8;
-constexpr int32_t kPlayersSideMask = 16;
 constexpr float kArea = 32.0f;
 // Three rings around the partner, each tried along +x, +z, -x, -z.
 constexpr float kRings[] = {32.0f, 64.0f, 96.0f};
@@ -28,7 +26,7 @@ const std::vector<Game::SCharactor*>& SWarpFloor::Heroines()
 {
     heroines_.clear();
     for (Game::SObject* object :
-         GetWorld()->QueryArea(kQueryCategory, kPlayersSideMask, x, z, kArea, kArea, 0.0f)) {
+         GetWorld()->QueryArea(Game::kQueryBit, Game::kHeroineSideBit, x, z, kArea, kArea, 0.0f)) {
         if (object != nullptr && object->GetObjectType() == Game::kObjectHeroine) {
             heroines_.push_back(static_cast<Game::SCharactor*>(object));
         }

@@ -7,7 +7,6 @@
 namespace KwM::Trap {
 namespace {
 
-constexpr const char* kPrefix = "SlowingFloor";
 constexpr const char* kMarkName = "SlowingFloor";
 
 }  // namespace

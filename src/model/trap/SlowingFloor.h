@@ -15,6 +15,7 @@ class SlowingFloorAffecter : public Game::CharactorAffecter {};
 // runs its cycle at every step.
 class SlowingFloor : public EffectFloor {
 public:
+    static constexpr const char* kPrefix = "SlowingFloor";  // of its parameters
     static constexpr uint8_t kKind = 1;
 
     SlowingFloor();

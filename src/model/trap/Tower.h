@@ -12,6 +12,7 @@ namespace KwM::Trap {
 // never starts.
 class Tower : public Game::Trap {
 public:
+    static constexpr float kMuzzle = 16.0f;  // how far ahead of a tower its shots start
     bool CanFire() const override { return false; }
 
 protected:
