@@ -6,12 +6,12 @@ namespace {
 // What a kind's levels change of the terms both worlds read. A kind without a row keeps its terms
 // as its data gives them.
 struct TrapGrowth {
-    uint8_t kind;
-    double costCutPerLevel;       // the share of the cost a first level takes off
-    bool coolTimeShortens;        // whether the reset-speed upgrade shortens the cool time
-    int32_t coolTimeCutPerLevel;  // the ticks a second level takes off, before the upgrade
-    bool wall;                    // whether the HP grows
-    float lingerPerLevel;         // the ticks a third level adds
+    uint8_t kind = 0;
+    double costCutPerLevel = 0.0;     // the share of the cost a first level takes off
+    bool coolTimeShortens = false;    // whether the reset-speed upgrade shortens the cool time
+    int32_t coolTimeCutPerLevel = 0;  // the ticks a second level takes off, before the upgrade
+    bool wall = false;                // whether the HP grows
+    float lingerPerLevel = 0.0f;      // the ticks a third level adds
 };
 
 constexpr TrapGrowth kTrapGrowth[] = {
