@@ -28,8 +28,6 @@ set(KW_UNITY_TEST_BATCH 16 CACHE STRING "Files of one test program compiled toge
 set(KW_UNITY_ALONE
   src/battle/FieldMarkers.cpp
   src/battle/Spell_UI.cpp
-  src/battle/StartWavingWaiting_UI.cpp
-  src/battle/StartWaving_UI.cpp
   src/battle/Weapon_UI.cpp
   src/data/SaveDataFile.cpp
   src/menu/FrontEndScenes.cpp

@@ -20,6 +20,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 #include "services/GameSound.h"
 #include "services/GamepadState.h"
 #include "session/SceneGameClient.h"
@@ -32,15 +33,7 @@ namespace Kw::Game {
 namespace {
 
 using KwM::Game::World;
-
-enum Phase : uint8_t {
-    kConversation = 1,
-    kPreparation = 2,
-    kWaves = 3,
-    kCleared = 4,
-    kFailed = 5,
-    kReturned = 6,
-};
+using enum KwM::Game::GameState;
 
 // Every change out of the battle fades it out over a second and the next scene in over half one.
 constexpr float kExitFadeOut = 1.0f;
@@ -85,9 +78,9 @@ constexpr TutorialMarker kTutorialMarkers[] = {
 int32_t SettleFramesOf(uint8_t phase)
 {
     switch (phase) {
-    case kConversation: return kConversationSettleFrames;
-    case kCleared: return kClearedPromptFrame;
-    case kFailed: return kFailedPromptFrame;
+    case kStateConversation: return kConversationSettleFrames;
+    case kStateCleared: return kClearedPromptFrame;
+    case kStateFailed: return kFailedPromptFrame;
     default: return 0;
     }
 }
@@ -173,7 +166,8 @@ void Battle::InstallListeners()
     callbacks.objectRemoved = [this](KwM::Game::Object& object) { OnObjectRemoved(object); };
     callbacks.enemyEscaped = [this](KwM::Game::Enemy& enemy) { OnEnemyEscaped(enemy); };
     callbacks.damage = [this](KwM::Game::Charactor& unit, int32_t damage) { field_->ShowDamageNumber(unit, damage); };
-    callbacks.enemyDefeated = [this](KwM::Game::Charactor& unit, int32_t combo, int32_t comboCount, int32_t money, bool) {
+    callbacks.enemyDefeated = [this](KwM::Game::Charactor& unit, int32_t combo, int32_t comboCount, int32_t money,
+                                     bool) {
         field_->ShowKillRewards(unit, combo, money);
         hud_->SetCombo(comboCount);
     };
@@ -231,8 +225,8 @@ void Battle::CheckConnection()
     if (frame_ < kFirstConnectionCheckFrame || leaving_) {
         return;
     }
-    const bool lost = session_->GetState() == KwM::Scenes::kClientDisconnected || session_->IsHostLeft() ||
-                      session_->IsMemberLost();
+    const bool lost =
+        session_->GetState() == KwM::Scenes::kClientDisconnected || session_->IsHostLeft() || session_->IsMemberLost();
     if (!lost) {
         return;
     }
@@ -257,14 +251,14 @@ void Battle::ReadPhaseInput()
         phaseInput_.Update();
     }
     switch (world_->phase) {
-    case kConversation: ReadConversationInput(); break;
-    case kPreparation:
+    case kStateConversation: ReadConversationInput(); break;
+    case kStatePreparation:
         if (BattleInput::Pushed(BattleAction::StartWaves)) {
             world_->SendStarting();
         }
         break;
-    case kCleared:
-    case kFailed: ReadLeaveInput(); break;
+    case kStateCleared:
+    case kStateFailed: ReadLeaveInput(); break;
     default: break;
     }
 }
@@ -307,7 +301,7 @@ void Battle::ReadLeaveInput()
         return;
     }
     const auto chapter = StageKey::Chapter(static_cast<uint32_t>(world_->GetStage()->stageId));
-    if (world_->phase == kCleared && chapter == kLastChapter) {
+    if (world_->phase == kStateCleared && chapter == kLastChapter) {
         LeaveFor(GetBattleExits().credits, "staff roll");
     } else {
         LeaveFor(GetBattleExits().stageSelect, "stage select");
@@ -342,7 +336,7 @@ void Battle::ClosePause()
 // result that came later than the 20th frame of the cleared phase is shown as zeros.
 void Battle::ShowResult()
 {
-    if (world_->phase == kCleared) {
+    if (world_->phase == kStateCleared) {
         const int32_t stars = result_.rank;
         switch (clearedFrames_) {
         case kFirstStarFrame:
@@ -359,7 +353,7 @@ void Battle::ShowResult()
         default: break;
         }
         ++clearedFrames_;
-    } else if (world_->phase == kFailed) {
+    } else if (world_->phase == kStateFailed) {
         if (failedFrames_ == kFailedPromptFrame && !world_->online) {
             hud_->ShowReturnPrompt();
         }
@@ -395,7 +389,7 @@ KwM::Game::Player* Battle::LocalHeroine() const
 
 bool Battle::IsPlaying() const
 {
-    return world_->phase == kPreparation || world_->phase == kWaves;
+    return world_->phase == kStatePreparation || world_->phase == kStateWave;
 }
 
 // Offline is any game while the offline session exists, and every game without an online one.
@@ -417,7 +411,7 @@ void Battle::OnPhaseChanged()
 {
     conversation_ = {};
     switch (world_->phase) {
-    case kPreparation:
+    case kStatePreparation:
         PlayMusic(kPreparationMusic);
         for (const int32_t index : world_->nextWaveEntrances) {
             if (index >= 0 && static_cast<size_t>(index) < world_->entrances.size()) {
@@ -427,24 +421,24 @@ void Battle::OnPhaseChanged()
             }
         }
         break;
-    case kWaves: {
+    case kStateWave: {
         PlayUnscaled(u"SoundEffect/GameUI/StartWave.wav");
         const auto stageId = static_cast<uint32_t>(world_->GetStage()->stageId);
         PlayMusic(BattleMusicFor(StageKey::Route(stageId), StageKey::Chapter(stageId)));
         hud_->ClearMinimapMarkers();
         break;
     }
-    case kCleared:
+    case kStateCleared:
         PlayUnscaled(u"SoundEffect/GameUI/Win.wav");
         hud_->ShowWin();
         PlayMusic(kWinMusic);
         break;
-    case kFailed:
+    case kStateFailed:
         PlayUnscaled(u"SoundEffect/GameUI/Lose.wav");
         hud_->ShowLose();
         PlayMusic(kLoseMusic);
         break;
-    case kReturned:
+    case kStateReturned:
         StopMusic();
         LeaveFor(GetBattleExits().stageSelect, "stage select");
         break;
@@ -489,7 +483,8 @@ void Battle::OnEnemyEscaped(KwM::Game::Enemy& enemy)
 
 void Battle::OnBossCutin(KwM::Game::Enemy* boss)
 {
-    if (boss == nullptr || std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) != std::end(kBossesWithoutCutin)) {
+    if (boss == nullptr ||
+        std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) != std::end(kBossesWithoutCutin)) {
         return;
     }
     hud_->ShowBossCutin(*boss);

@@ -1,11 +1,11 @@
 #include "battle/StartWavingWaiting_UI.h"
 
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game {
 namespace {
 
-constexpr uint8_t kPreparation = 2;
 constexpr uint8_t kPartnerReady = 1;
 constexpr uint8_t kLocalReady = 2;
 
@@ -18,14 +18,16 @@ void StartWavingWaiting_UI::SetUpOnHud(LayerUI&)
     SetTexture(waitMe_);
     SetPosition(480.0f, 120.0f);
     if (waitMe_) {
-        SetCenterPosition(static_cast<float>(waitMe_->GetSize().X) / 2.0f, static_cast<float>(waitMe_->GetSize().Y) / 2.0f);
+        SetCenterPosition(static_cast<float>(waitMe_->GetSize().X) / 2.0f,
+                          static_cast<float>(waitMe_->GetSize().Y) / 2.0f);
     }
 }
 
 void StartWavingWaiting_UI::UpdateOnHud(LayerUI& hud)
 {
     const KwM::Game::World* world = hud.GetWorld();
-    const uint8_t state = world != nullptr && world->phase == kPreparation ? world->GetStartButtonState() : 0;
+    const uint8_t state =
+        world != nullptr && world->phase == KwM::Game::kStatePreparation ? world->GetStartButtonState() : 0;
     if (state != kPartnerReady && state != kLocalReady) {
         SetIsDrawn(false);
         shownState_ = 0;

@@ -2,12 +2,12 @@
 
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 #include "services/GamepadState.h"
 
 namespace Kw::Game {
 namespace {
 
-constexpr uint8_t kPreparation = 2;
 constexpr uint8_t kOnlyLocalReady = 2;
 
 }  // namespace
@@ -18,14 +18,15 @@ void StartWaving_UI::SetUpOnHud(LayerUI&)
     SetTexture(eng::LoadTexture2D(keyboard ? u"UI/Battle/StartWaving_PC_Ja.png" : u"UI/Battle/StartWaving_PS_Ja.png"));
     SetPosition(480.0f, 80.0f);
     if (const auto& texture = GetTexture()) {
-        SetCenterPosition(static_cast<float>(texture->GetSize().X) / 2.0f, static_cast<float>(texture->GetSize().Y) / 2.0f);
+        SetCenterPosition(static_cast<float>(texture->GetSize().X) / 2.0f,
+                          static_cast<float>(texture->GetSize().Y) / 2.0f);
     }
 }
 
 void StartWaving_UI::UpdateOnHud(LayerUI& hud)
 {
     const KwM::Game::World* world = hud.GetWorld();
-    const bool asking = world != nullptr && world->phase == kPreparation &&
+    const bool asking = world != nullptr && world->phase == KwM::Game::kStatePreparation &&
                         world->GetStartButtonState() != kOnlyLocalReady &&
                         (!world->tutorial || world->tutorial->IsStartPermitted());
     SetIsDrawn(asking && BlinkShown(frameCount_));
