@@ -4,12 +4,6 @@
 #include "model/common/GameState.h"
 
 namespace Kw::Game {
-namespace {
-
-constexpr uint8_t kPartnerReady = 1;
-constexpr uint8_t kLocalReady = 2;
-
-}  // namespace
 
 void StartWavingWaiting_UI::SetUpOnHud(LayerUI&)
 {
@@ -28,7 +22,7 @@ void StartWavingWaiting_UI::UpdateOnHud(LayerUI& hud)
     const KwM::Game::World* world = hud.GetWorld();
     const uint8_t state =
         world != nullptr && world->phase == KwM::Game::kStatePreparation ? world->GetStartButtonState() : 0;
-    if (state != kPartnerReady && state != kLocalReady) {
+    if (state != KwM::Game::World::kPartnerWaits && state != KwM::Game::World::kWaitingForPartner) {
         SetIsDrawn(false);
         shownState_ = 0;
         return;
@@ -38,7 +32,7 @@ void StartWavingWaiting_UI::UpdateOnHud(LayerUI& hud)
         frameCount_ = kBlinkFirstShown;
         shownState_ = state;
     }
-    SetTexture(state == kPartnerReady ? waitMe_ : waitYou_);
+    SetTexture(state == KwM::Game::World::kPartnerWaits ? waitMe_ : waitYou_);
     SetIsDrawn(BlinkShown(frameCount_));
 }
 

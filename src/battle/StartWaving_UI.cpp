@@ -6,11 +6,6 @@
 #include "services/GamepadState.h"
 
 namespace Kw::Game {
-namespace {
-
-constexpr uint8_t kOnlyLocalReady = 2;
-
-}  // namespace
 
 void StartWaving_UI::SetUpOnHud(LayerUI&)
 {
@@ -27,7 +22,7 @@ void StartWaving_UI::UpdateOnHud(LayerUI& hud)
 {
     const KwM::Game::World* world = hud.GetWorld();
     const bool asking = world != nullptr && world->phase == KwM::Game::kStatePreparation &&
-                        world->GetStartButtonState() != kOnlyLocalReady &&
+                        world->GetStartButtonState() != KwM::Game::World::kWaitingForPartner &&
                         (!world->tutorial || world->tutorial->IsStartPermitted());
     SetIsDrawn(asking && BlinkShown(frameCount_));
 }

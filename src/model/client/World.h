@@ -149,7 +149,13 @@ public:
     bool IsSlotEnabled(int32_t menuSlot) const;
     // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each.
     std::u16string GetKeyHelpText() const;
-    // 0 nobody ready, 1 the partner waits, 2 waiting for the partner, 3 started or not preparing.
+    // Who has asked for the waves to start, as the start prompts show it.
+    enum StartButtonState : uint8_t {
+        kNobodyReady = 0,
+        kPartnerWaits = 1,       // the partner asked; the local player has not
+        kWaitingForPartner = 2,  // the local player asked; the partner has not
+        kStarted = 3,            // both asked, or the game is not preparing
+    };
     uint8_t GetStartButtonState() const;
     // The trap of the player's slot, prepared with the player's upgrades; null for an empty slot,
     // an unknown player or a kind without a client class.
@@ -179,8 +185,8 @@ public:
     // are left out) are one list that the next query overwrites: copy what you keep. The tests for
     // "anything there" count every body found, the stage's walls and obstacles too.
     const std::vector<Object*>& QueryObjects(int32_t category, int32_t mask, float x, float y, float radius);
-    const std::vector<Object*>& QueryBox(int32_t category, int32_t mask, float x, float y, float width,
-                                         float height, float angleDegrees);
+    const std::vector<Object*>& QueryBox(int32_t category, int32_t mask, float x, float y, float width, float height,
+                                         float angleDegrees);
     bool AnyObjectAt(float x, float y, int32_t category, int32_t mask, float radius);
     bool AnyInBox(int32_t category, int32_t mask, float x, float y, float width, float height);
     bool IsFreeFor(float x, float y, const Charactor* character);
@@ -194,8 +200,8 @@ public:
     int32_t waveIndex = 0;
     int32_t localPlayerNumber = -1;
     CommandList outgoingCommands;
-    CommandList localEcho;               // this peer's attacks, shown before the server answers
-    std::vector<int32_t> trapCosts;      // player number * 4 + slot
+    CommandList localEcho;           // this peer's attacks, shown before the server answers
+    std::vector<int32_t> trapCosts;  // player number * 4 + slot
     std::shared_ptr<Conversation> conversation;
     bool paused = false;
     bool bossCutin = false;

@@ -220,12 +220,11 @@ bool World::IsSlotEnabled(int32_t menuSlot) const
 
 uint8_t World::GetStartButtonState() const
 {
-    constexpr uint8_t kNobody = 0, kPartnerWaits = 1, kWaitingForPartner = 2, kStarted = 3;
     if (phase != kStatePreparation || !IsBuilt()) return kStarted;
     const std::vector<bool>& flags = fields[0]->startFlags;
-    if (flags.size() < 2) return !flags.empty() && flags[0] ? kStarted : kNobody;
+    if (flags.size() < 2) return !flags.empty() && flags[0] ? kStarted : kNobodyReady;
     if (flags[0] && flags[1]) return kStarted;
-    if (!flags[0] && !flags[1]) return kNobody;
+    if (!flags[0] && !flags[1]) return kNobodyReady;
     const bool localReady = localPlayerNumber >= 0 && static_cast<size_t>(localPlayerNumber) < flags.size() &&
                             flags[static_cast<size_t>(localPlayerNumber)];
     return localReady ? kWaitingForPartner : kPartnerWaits;
