@@ -9,11 +9,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
-namespace {
-
-// The world query that finds hostile enemies.
-
-}  // namespace
 
 SPlayerAshveBlast::SPlayerAshveBlast(const Game::BulletParameter& set, int32_t level, std::string holdName)
     : blastRadius_(set.radius), delay_(Game::TruncateToInt32(set.ex2)), holdName_(std::move(holdName))

@@ -8,11 +8,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
-namespace {
-
-// The world query that finds hostile enemies.
-
-}  // namespace
 
 SPlayerQuenbyBeam::SPlayerQuenbyBeam(const Game::BulletParameter& set, int32_t level)
 {

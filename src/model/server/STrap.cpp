@@ -28,8 +28,6 @@ TrapShape ShapeOf(const STrap& trap)
     return {STrap::kCategory, STrap::kCategory, 0};
 }
 
-// The hostile enemies that a trap looks for.
-
 }  // namespace
 
 STrap::~STrap()
