@@ -23,6 +23,7 @@ protected:
     void TearDown() override
     {
         Kw::Scenes::SetStoryStarter({});
+        Kw::Scenes::SetLeftOverGameCloser({});
         MenuFixture::TearDown();
     }
 
@@ -349,6 +350,23 @@ TEST_F(StageSelectTest, EachEditButtonOpensWithItsChapterAtEasy)
             EXPECT_EQ(Shown(button), button == opened) << chapter << " " << RTS::Utf16ToUtf8String(button);
         }
     }
+}
+
+// A game that no battle runs (its loading scene never came) would refuse every later start: the
+// stage select closes it once the scene that led there is gone, and looks no more after that.
+TEST_F(StageSelectTest, TheGameNoBattleRunsIsClosedOnceTheScreenHasArrived)
+{
+    int looked = 0;
+    Kw::Scenes::SetLeftOverGameCloser([&] {
+        ++looked;
+        return true;
+    });
+    Enter(false);
+    EXPECT_EQ(looked, 0);  // the scene before is disposed at the end of the frame the change ends in
+    Frame(3);
+    EXPECT_EQ(looked, 1);
+    Frame(StageSelect::kBlockedFrames);
+    EXPECT_EQ(looked, 1);
 }
 
 TEST_F(StageSelectTest, StartingAStageSavesTheChoiceAndChangesToTheStartersScene)
