@@ -76,22 +76,20 @@ protected:
     {
         MoveMouse(click ? 120.0f : 0.0f, click ? 110.0f : 0.0f);
         Frame();
+        Hold(keys, padButtons, click, true);
+        Frame();
+        Hold(keys, padButtons, click, false);
+        Frame();
+    }
+    void Hold(const std::vector<Keys>& keys, const std::vector<int32_t>& padButtons, bool click, bool down)
+    {
         for (const Keys key : keys) {
-            Recorder().SetKey(key, true);
+            Recorder().SetKey(key, down);
         }
         for (const int32_t button : padButtons) {
-            Recorder().SetJoystickButton(button, true);
+            Recorder().SetJoystickButton(button, down);
         }
-        Recorder().SetMouseButton(0, click);
-        Frame();
-        for (const Keys key : keys) {
-            Recorder().SetKey(key, false);
-        }
-        for (const int32_t button : padButtons) {
-            Recorder().SetJoystickButton(button, false);
-        }
-        Recorder().SetMouseButton(0, false);
-        Frame();
+        Recorder().SetMouseButton(0, click && down);
     }
 
     std::shared_ptr<ExitsLayer> screen;
