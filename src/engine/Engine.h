@@ -69,7 +69,7 @@ public:
     // How many changes of what is on screen were asked since the engine started: a layer queued
     // for adding to a scene or one of a scene's layers for disposal, a scene change, the window's
     // close. Each takes effect at the end of the frame; comparing two counts tells whether one was
-    // asked in between.
+    // asked in between. Scene::AddLayer and Layer::Dispose count theirs.
     static uint64_t GetScreenChangeCount() { return screenChanges_; }
     static void CountScreenChange() { ++screenChanges_; }
     // Adds the object to the first 2D layer of the current scene, else of the next scene.
