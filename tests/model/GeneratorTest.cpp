@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "ServerWorldFixtures.h"
+#include "model/common/KindTable.h"
+#include "model/common/TrapKindTable.h"
 #include "model/factory/Generator.h"
-#include "model/factory/KindTable.h"
 
 namespace KwM::Game {
 namespace {
@@ -28,13 +29,13 @@ TEST(GeneratorTest, EveryTableHasTheKindTablesRowsAndNoMore)
     const Table tables[] = {
         {"client heroines", generator.clientHeroines.RowCount(), kinds(KindFamily::kHeroine)},
         {"client enemies", generator.clientEnemies.RowCount(), kinds(KindFamily::kEnemy)},
-        {"client traps", generator.clientTraps.RowCount(), kinds(KindFamily::kTrap)},
+        {"client traps", generator.clientTraps.RowCount(), TrapKindTable().size()},
         {"client bullets", generator.clientBullets.RowCount(), kinds(KindFamily::kClientBullet)},
         {"client items", generator.clientItems.RowCount(), kinds(KindFamily::kItem)},
         {"client affecters", generator.clientAffecters.RowCount(), kinds(KindFamily::kClientAffecter)},
         {"server heroines", generator.serverHeroines.RowCount(), serverKinds(KindFamily::kHeroine)},
         {"server enemies", generator.serverEnemies.RowCount(), serverKinds(KindFamily::kEnemy)},
-        {"server traps", generator.serverTraps.RowCount(), serverKinds(KindFamily::kTrap)},
+        {"server traps", generator.serverTraps.RowCount(), TrapKindTable().size()},
         {"server items", generator.serverItems.RowCount(), serverKinds(KindFamily::kItem)},
     };
     for (const Table& table : tables) {
