@@ -3,6 +3,22 @@
 #include <algorithm>
 
 namespace KwM::Game {
+namespace {
+
+// FindKind searches the rows by halves.
+consteval bool AscendOnce(std::span<const KindRow> rows)
+{
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i - 1].kind >= rows[i].kind) return false;
+    }
+    return true;
+}
+
+static_assert(AscendOnce(kHeroineKinds) && AscendOnce(kEnemyKinds) && AscendOnce(kClientBulletKinds) &&
+                  AscendOnce(kClientAffecterKinds) && AscendOnce(kItemKinds),
+              "every family lists its kinds once each, in order");
+
+}  // namespace
 
 std::span<const KindRow> KindTable(KindFamily family)
 {
