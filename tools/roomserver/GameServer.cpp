@@ -183,12 +183,12 @@ void GameServer::raiseEvent(Context& context)
         intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
     const uint8_t group = parameter<unsigned char>(context.request, Key::ReceiverGroup).value_or(0);
     const std::unordered_set<int> listedSet(listed.begin(), listed.end());
-    const int first = room->players().front().number;
+    const int master = room->masterNumber();
     const int sender = context.session.number;
     sessions_.sendToPlayers(*room, event, [&](const Room::Player& player) {
         return targets != nullptr                ? listedSet.count(player.number) != 0
                : group == kReceiversAll          ? true
-               : group == kReceiversMasterClient ? player.number == first
+               : group == kReceiversMasterClient ? player.number == master
                                                  : player.number != sender;
     });
 }
@@ -213,6 +213,11 @@ void GameServer::setProperties(Context& context)
     }
     if (target != 0 && target != context.session.number) {
         sessions_.refuse(context, ReturnCode::NotAllowed, u"a player changes only its own properties");
+        return;
+    }
+    // Which players a room takes is its host's to say: a guest may not let more in, or close it.
+    if (target == 0 && Room::changesShape(*changes) && context.session.number != room->masterNumber()) {
+        sessions_.refuse(context, ReturnCode::NotAllowed, u"only the room's master client changes its size or flags");
         return;
     }
     const Hashtable& current = player != nullptr ? player->properties : room->properties();
