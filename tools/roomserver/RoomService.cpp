@@ -48,7 +48,8 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),
-      secrets_(clock),
+      time_(clock),
+      secrets_(time_),
       nameServer_(sessions_, secrets_, master_),
       masterServer_(sessions_, secrets_, gameServer_, game_),
       gameServer_(sessions_, secrets_, masterServer_)
@@ -117,6 +118,7 @@ void RoomService::step()
     master_.step();
     game_.step();
     releaseHeld();
+    keepTime();
 }
 
 void RoomService::start()
@@ -156,6 +158,13 @@ void RoomService::step(size_t part)
     game_.step(part, kSweepParts, arrivals_[2]);
     releaseHeld();
     giveMemoryBack();
+    keepTime();
+}
+
+void RoomService::keepTime()
+{
+    // Read often, so that no wrap of the tick clock goes by unseen.
+    time_.now();
 }
 
 void RoomService::relay()

@@ -17,6 +17,7 @@
 #include "roomserver/Protocol.h"
 #include "roomserver/Secrets.h"
 #include "roomserver/ServerPort.h"
+#include "roomserver/ServiceTime.h"
 #include "roomserver/Sessions.h"
 
 namespace RoomServer {
@@ -87,6 +88,7 @@ private:
     void awaitWork(std::chrono::steady_clock::time_point until);
     // Returns freed memory to the system once many links have gone since it last did.
     void giveMemoryBack();
+    void keepTime();
 
     // Answers one message of the client within its budgets: dropped when it does not read, or
     // routed to the server of its role.
@@ -112,6 +114,7 @@ private:
     ServerPort master_;
     ServerPort game_;
     Sessions sessions_;
+    ServiceTime time_;
     Secrets secrets_;
     NameServer nameServer_;
     // Before the game server, which announces its rooms in the master server's lobby.
