@@ -262,7 +262,9 @@ void RoomService::serve(Role role, ClientLink& link, Session& session, const uin
     if (!request) {
         return;
     }
-    if (role == Role::Game && request->operation.getOperationCode() == Operation::SetProperties) {
+    // Only a player's changes can reach a room; one that has not logged in is refused below.
+    if (role == Role::Game && request->operation.getOperationCode() == Operation::SetProperties &&
+        session.authenticated) {
         Sessions::chargeProperties(session, length);
     }
     Context context{role, link, session, request->operation, request->encrypted};

@@ -23,9 +23,6 @@ using Cloud::Common::ValueObject;
 using Cloud::Wire::OperationRequest;
 using Role = RoomService::Role;
 
-const OperationRequest kAskForSecret =
-    operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}});
-
 std::string secretIn(const HandFedClient& client)
 {
     const auto answers = client.answers();
@@ -45,11 +42,11 @@ TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRat
     Cloud::Platform::ManualTickClock clock{5000};
     RoomService service{clock};
     HandFedClient player(service);
-    player.request(kAskForSecret);
+    player.request(secretRequest());
     const std::string secret = secretIn(player);
     ASSERT_FALSE(secret.empty());
 
-    const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, kAskForSecret);
+    const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, secretRequest());
     std::vector<std::unique_ptr<HandFedClient>> askers;
     for (int i = 0; i < kSecrets / perClient + 1; ++i) askers.push_back(std::make_unique<HandFedClient>(service));
     clock.advance(1000);
