@@ -57,16 +57,15 @@ void GameServer::settleClaim(Context& context)
 
 ClientLink* GameServer::roomLinkWithSecret(const ClientLink& link, const std::string& secret) const
 {
-    const auto found = std::find_if(sessions_.all().begin(), sessions_.all().end(), [&](const auto& entry) {
-        return entry.first != &link && entry.second.room && entry.second.secret == secret;
-    });
-    return found != sessions_.all().end() ? found->first : nullptr;
+    const auto [first, last] = playingBySecret_.equal_range(secret);
+    const auto found = std::find_if(first, last, [&link](const auto& entry) { return entry.second != &link; });
+    return found != last ? found->second : nullptr;
 }
 
 void GameServer::forget(ClientLink& link)
 {
     if (Session* session = sessions_.find(link)) {
-        removePlayer(*session);
+        removePlayer(link, *session);
         sessions_.erase(link);
     }
 }
@@ -143,6 +142,8 @@ void GameServer::enter(Context& context, Room& room)
     const int number = room.join(context.link, properties);
     context.session.room = &room;
     context.session.number = number;
+    playingBySecret_.emplace(context.session.secret, &context.link);
+    secretOfPlayer_.emplace(&context.link, context.session.secret);
 
     OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
     response.getParameters().put(Key::Number, ValueObject<int>(number));
@@ -249,15 +250,20 @@ void GameServer::setProperties(Context& context)
 
 void GameServer::leaveRoom(Context& context)
 {
-    removePlayer(context.session);
+    removePlayer(context.link, context.session);
     sessions_.respond(context, OperationResponse(Operation::LeaveRoom, ReturnCode::Ok));
 }
 
-void GameServer::removePlayer(Session& session)
+void GameServer::removePlayer(const ClientLink& link, Session& session)
 {
     Room* room = session.room;
     if (room == nullptr) {
         return;
+    }
+    if (const auto secret = secretOfPlayer_.find(&link); secret != secretOfPlayer_.end()) {
+        const auto [first, last] = playingBySecret_.equal_range(secret->second);
+        playingBySecret_.erase(std::find_if(first, last, [&link](const auto& entry) { return entry.second == &link; }));
+        secretOfPlayer_.erase(secret);
     }
     const int number = session.number;
     room->leave(number);
