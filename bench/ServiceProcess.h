@@ -55,6 +55,22 @@ inline void KeepToCores(bool serviceCore)
     sched_setaffinity(0, sizeof cores, &cores);
 }
 
+// Keeps the calling thread, and the threads it starts, off the service's core while it lasts.
+class OffServiceCore {
+public:
+    OffServiceCore()
+    {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        KeepToCores(false);
+    }
+    ~OffServiceCore() { sched_setaffinity(0, sizeof saved_, &saved_); }
+    OffServiceCore(const OffServiceCore&) = delete;
+    OffServiceCore& operator=(const OffServiceCore&) = delete;
+
+private:
+    cpu_set_t saved_{};
+};
+
 // User and system time of another process, from its stat line.
 inline double ProcessCpuSeconds(pid_t process)
 {

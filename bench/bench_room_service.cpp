@@ -706,10 +706,13 @@ bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& ro
     const auto raise = [](RawClient& client) {
         return client.send(Request(253, {{244, ValueObject<unsigned char>(bench::kGameEvent)}}));
     };
-    const bool played =
-        raise(*host) && raise(*guest) && until([&] {
-            return host->takeEvent(bench::kGameEvent) != nullptr && guest->takeEvent(bench::kGameEvent) != nullptr;
-        });
+    bool hostHeard = false;
+    bool guestHeard = false;
+    const bool played = raise(*host) && raise(*guest) && until([&] {
+                            hostHeard = hostHeard || host->takeEvent(bench::kGameEvent) != nullptr;
+                            guestHeard = guestHeard || guest->takeEvent(bench::kGameEvent) != nullptr;
+                            return hostHeard && guestHeard;
+                        });
     for (RawClient* client : both) {
         client->disconnect();
         client->service();
@@ -753,6 +756,7 @@ void PlaceHolders(benchmark::State& state)
     for (auto _ : state) {
         state.counters["load_1m"] = bench::LoadAverage();
         bench::ServiceProcess service;
+        const bench::OffServiceCore offServiceCore;
         std::optional<JString> secret;
         if (logsIn) {
             auto client = makeClient(ClientLink::Transport::Tcp);

@@ -42,6 +42,15 @@ public:
     // Ends the link from the service's side: it is closed from now on.
     virtual void giveUp() = 0;
 
+    // The client logged in on the link's server: from now on the link stays as long as the client
+    // is heard from. Until then it stays at most kLoginLimit, whatever the client sends: a client
+    // logs in within a few round trips of opening its link, a slow one (a game loading) within a
+    // second or two, and a link that has not by then holds a place for nothing, however often it
+    // pings.
+    void markLoggedIn() { loggedIn_ = true; }
+    bool loggedIn() const { return loggedIn_; }
+    static constexpr uint32_t kLoginLimit = 5000;
+
     template <class Message>
     void send(const Message& message)
     {
@@ -69,10 +78,14 @@ protected:
     // A client that sends nothing, not even its keep-alive, for this long has vanished.
     static constexpr uint32_t kSilenceLimit = 10000;
 
+    // Whether the link opened at `opened` is past its login deadline.
+    bool loginOverdue(uint32_t opened, uint32_t now) const { return !loggedIn_ && now - opened > kLoginLimit; }
+
 private:
     MessageHandler handler_;
     PendingHandler onPending_;
     bool pending_ = false;
+    bool loggedIn_ = false;
 };
 
 }  // namespace RoomServer

@@ -36,15 +36,15 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       name_(
-          clock, sources_,
+          clock, places_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock, sources_,
+          clock, places_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock, sources_,
+          clock, places_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),
@@ -233,7 +233,10 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
     // more than keeping its request, or its refusal, which is read only as far as the
     // operation's code.
     switch (sessions_.admit(link, session, role, bytes, length)) {
-    case Sessions::Admission::Serve: serve(role, link, session, bytes, length); break;
+    case Sessions::Admission::Serve:
+        serve(role, link, session, bytes, length);
+        settle(link);
+        break;
     case Sessions::Admission::Held: break;
     case Sessions::Admission::Refused:
         if (const std::optional<Request> refused = RequestCodec::decodeCode(bytes, length, session.cipher())) {
@@ -251,7 +254,22 @@ void RoomService::releaseHeld()
         sessions_.charge(&session);
         serve(role, link, session, request.data(), request.size());
         sessions_.charge(nullptr);
+        settle(link);
     });
+}
+
+void RoomService::settle(ClientLink& link)
+{
+    const Session* session = sessions_.find(link);
+    if (session == nullptr) {
+        return;
+    }
+    if (session->authenticated) {
+        link.markLoggedIn();
+    }
+    places_.settle(link, session->room != nullptr ? LinkPlaces::Standing::InRoom
+                         : session->authenticated ? LinkPlaces::Standing::LoggedIn
+                                                  : LinkPlaces::Standing::LoggingIn);
 }
 
 void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)

@@ -11,7 +11,7 @@
 
 #include "cloud/platform/TickClock.h"
 #include "roomserver/GameServer.h"
-#include "roomserver/LinkSources.h"
+#include "roomserver/LinkPlaces.h"
 #include "roomserver/MasterServer.h"
 #include "roomserver/NameServer.h"
 #include "roomserver/Protocol.h"
@@ -95,6 +95,8 @@ private:
     void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     // Serves the requests held back for budgets that have refilled since.
     void releaseHeld();
+    // Tells the link's place where the client now stands: logged in or not, in a room or not.
+    void settle(ClientLink& link);
 
     struct Route {
         Role role;
@@ -108,8 +110,8 @@ private:
     const ServerPort& port(Role role) const;
 
     const Cloud::Platform::TickClock& clock_;
-    // Before the ports, whose links it counts.
-    LinkSources sources_;
+    // Before the ports, whose links it seats.
+    LinkPlaces places_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;

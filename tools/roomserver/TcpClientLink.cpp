@@ -176,7 +176,8 @@ void TcpClientLink::flush()
 
 bool TcpClientLink::closed() const
 {
-    return broken_ || clock_.now() - lastUnit_ > kSilenceLimit;
+    const uint32_t now = clock_.now();
+    return broken_ || now - lastUnit_ > kSilenceLimit || loginOverdue(timeBase_, now);
 }
 
 }  // namespace RoomServer

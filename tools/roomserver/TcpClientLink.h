@@ -61,6 +61,7 @@ private:
 
     const Cloud::Platform::TickClock& clock_;
     int socket_;
+    // When the link opened: the ping answers' time counts from it.
     uint32_t timeBase_;
     // Silence is counted from the last whole unit, so that a client trickling out a unit a byte at
     // a time goes the way of one that says nothing.

@@ -81,8 +81,8 @@ bool UdpClientLink::closed() const
 {
     const uint32_t now = clock_.now();
     return endpoint_.clientDisconnected() || !endpoint_.isConnected() || now - lastReceived_ > kSilenceLimit ||
-           (!answered_ && now - opened_ > kAnswerLimit) || (busy() && now - lastProgress_ > kSilenceLimit) ||
-           waitingBytes_ > kWaitingLimit;
+           (!answered_ && now - opened_ > kAnswerLimit) || loginOverdue(opened_, now) ||
+           (busy() && now - lastProgress_ > kSilenceLimit) || waitingBytes_ > kWaitingLimit;
 }
 
 uint32_t UdpClientLink::silence() const

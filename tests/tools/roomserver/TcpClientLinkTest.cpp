@@ -73,6 +73,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
         EXPECT_TRUE(fed.link.closed()) << length;
     }
     Fed quiet;
+    quiet.link.markLoggedIn();
     quiet.clock.advance(10000);
     EXPECT_FALSE(quiet.link.closed());
     quiet.clock.advance(1);
@@ -80,12 +81,33 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
 
     // A frame announced and then given a byte a second is silence too.
     Fed trickling;
+    trickling.link.markLoggedIn();
     const Bytes announced = frame(Bytes(100, 0xF3));
     for (size_t at = 0; at < 12; ++at) {
         trickling.link.consume(&announced[at], 1);
         trickling.clock.advance(1000);
     }
     EXPECT_TRUE(trickling.link.closed());
+}
+
+// However often its client pings, a link on which the client has not logged in ends at its login
+// deadline; once the client has, its pings keep the link.
+TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
+{
+    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes ping{0xF0, 0x01, 0x02, 0x03, 0x04};
+    for (const bool loggedIn : {false, true}) {
+        Fed fed;
+        fed.link.consume(init.data(), init.size());
+        if (loggedIn) fed.link.markLoggedIn();
+        uint32_t lasted = 0;
+        for (; lasted < 60000 && !fed.link.closed(); lasted += 500) {
+            fed.clock.advance(500);
+            fed.link.consume(ping.data(), ping.size());
+            fed.link.service();
+        }
+        EXPECT_EQ(lasted, loggedIn ? 60000 : ClientLink::kLoginLimit + 500) << loggedIn;
+    }
 }
 
 TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientThatDoesNotRead)
