@@ -50,6 +50,10 @@ public:
     void markLoggedIn() { loggedIn_ = true; }
     bool loggedIn() const { return loggedIn_; }
     static constexpr uint32_t kLoginLimit = 5000;
+    // What a client sends before it logs in, its init request, key exchange and login, takes a
+    // kilobyte or two: a client that sends more than this before it has logged in is not logging
+    // in, and is given up.
+    static constexpr size_t kBytesBeforeLogin = 16u << 10;
 
     template <class Message>
     void send(const Message& message)
@@ -80,12 +84,22 @@ protected:
 
     // Whether the link opened at `opened` is past its login deadline.
     bool loginOverdue(uint32_t opened, uint32_t now) const { return !loggedIn_ && now - opened > kLoginLimit; }
+    // Whether that many more bytes from the client would keep it within what it may send before it
+    // logs in, and counting them once taken.
+    bool fitsBeforeLogin(size_t bytes) const { return loggedIn_ || bytesBeforeLogin_ + bytes <= kBytesBeforeLogin; }
+    void countBeforeLogin(size_t bytes)
+    {
+        if (!loggedIn_) {
+            bytesBeforeLogin_ += bytes;
+        }
+    }
 
 private:
     MessageHandler handler_;
     PendingHandler onPending_;
     bool pending_ = false;
     bool loggedIn_ = false;
+    size_t bytesBeforeLogin_ = 0;
 };
 
 }  // namespace RoomServer

@@ -36,15 +36,15 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       name_(
-          clock, places_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock, places_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock, places_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),

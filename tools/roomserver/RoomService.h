@@ -110,8 +110,9 @@ private:
     const ServerPort& port(Role role) const;
 
     const Cloud::Platform::TickClock& clock_;
-    // Before the ports, whose links it seats.
+    // Before the ports, whose links they seat and lend to.
     LinkPlaces places_;
+    ReadBudget readBudget_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;

@@ -45,10 +45,11 @@ void watch(int events, int socket, void* tag)
 
 }  // namespace
 
-ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places,
+ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
                        ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
     : clock_(clock),
       places_(places),
+      readBudget_(readBudget),
       onMessage_(std::move(onMessage)),
       onClosed_(std::move(onClosed)),
       events_(::epoll_create1(EPOLL_CLOEXEC))
@@ -299,7 +300,7 @@ void ServerPort::acceptConnections()
         if (socket < 0) {
             return;
         }
-        auto link = std::make_unique<TcpClientLink>(clock_, socket);
+        auto link = std::make_unique<TcpClientLink>(clock_, socket, &readBudget_);
         if (!places_.seat(*link)) {
             continue;  // the service is full: the link closes its socket as it goes
         }

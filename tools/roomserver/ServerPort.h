@@ -20,6 +20,7 @@
 #include "roomserver/GivenUpRecord.h"
 #include "roomserver/LinkPlaces.h"
 #include "roomserver/OutgoingDatagrams.h"
+#include "roomserver/ReadBudget.h"
 #include "roomserver/ServerSocket.h"
 #include "roomserver/TcpClientLink.h"
 #include "roomserver/UdpClientLink.h"
@@ -46,8 +47,8 @@ public:
     // Sees, and may change, each datagram before it leaves the UDP port.
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
-    ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ClientLink::MessageHandler onMessage,
-               ClosedHandler onClosed);
+    ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
+               ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
     ServerPort(const ServerPort&) = delete;
     ServerPort& operator=(const ServerPort&) = delete;
     ~ServerPort();
@@ -136,6 +137,7 @@ private:
 
     const Cloud::Platform::TickClock& clock_;
     LinkPlaces& places_;
+    ReadBudget& readBudget_;
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;

@@ -31,8 +31,8 @@ void compact(std::vector<uint8_t>& buffer, size_t& used)
 
 }  // namespace
 
-TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket)
-    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastUnit_(clock.now())
+TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket, ReadBudget* budget)
+    : clock_(clock), socket_(socket), budget_(budget), timeBase_(clock.now()), lastUnit_(clock.now())
 {
 }
 
@@ -41,6 +41,7 @@ TcpClientLink::~TcpClientLink()
     if (socket_ >= 0) {
         ::close(socket_);
     }
+    repay();
 }
 
 void TcpClientLink::consume(const uint8_t* bytes, size_t length)
@@ -73,6 +74,11 @@ bool TcpClientLink::takeUnit()
         if (available < kPingSize) {
             return false;
         }
+        if (!fitsBeforeLogin(kPingSize)) {
+            broken_ = true;
+            return false;
+        }
+        countBeforeLogin(kPingSize);
         answerPing(unit);
         taken_ += kPingSize;
         return true;
@@ -81,14 +87,16 @@ bool TcpClientLink::takeUnit()
         return false;
     }
     const uint32_t frameLength = BigEndian::read32(unit + 1);
-    if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize) {
+    if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize || !fitsBeforeLogin(frameLength)) {
         broken_ = true;
         return false;
     }
     if (available < frameLength) {
         return false;
     }
+    countBeforeLogin(frameLength);
     taken_ += frameLength;
+    repay();
     if (!initAnswered_) {
         initAnswered_ = true;
         const uint8_t response[] = {Cloud::Wire::Internal::Messages::kMagic, Cloud::Wire::Internal::MessageType::InitResponse, 0};
@@ -145,7 +153,13 @@ void TcpClientLink::receive()
     // What has arrived waits in the socket while the client's earlier units are still to be taken.
     // A unit larger than a service's bytes is read over several services.
     for (size_t read = 0; socket_ >= 0 && mayTake() && read < kBytesPerService;) {
-        const ssize_t received = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        const size_t room = roomToRead(buffer.size());
+        if (room == 0) {
+            // Waiting on the service, the client is not silent.
+            lastUnit_ = clock_.now();
+            return;
+        }
+        const ssize_t received = ::recv(socket_, buffer.data(), room, MSG_DONTWAIT);
         if (received > 0) {
             read += static_cast<size_t>(received);
             consume(buffer.data(), static_cast<size_t>(received));
@@ -156,6 +170,39 @@ void TcpClientLink::receive()
         }
         return;
     }
+}
+
+size_t TcpClientLink::roomToRead(size_t wanted)
+{
+    if (budget_ == nullptr) {
+        return wanted;
+    }
+    borrowForUnit();
+    const size_t held = incoming_.size() - taken_;
+    const size_t allowed = kOwnBytes + borrowed_;
+    return held < allowed ? std::min(wanted, allowed - held) : 0;
+}
+
+void TcpClientLink::borrowForUnit()
+{
+    const size_t held = incoming_.size() - taken_;
+    if (borrowed_ > 0 || held < TConnect::kHeaderSize || incoming_[taken_] == kPingMark) {
+        return;
+    }
+    // All that the unit needs beyond the link's own bytes, or nothing: links that each held part of
+    // one could otherwise hold the whole budget together, and none finish.
+    const uint32_t length = BigEndian::read32(incoming_.data() + taken_ + 1);
+    if (length > kOwnBytes && length <= TConnect::kMaxFrameSize && budget_->borrow(length - kOwnBytes)) {
+        borrowed_ = length - kOwnBytes;
+    }
+}
+
+void TcpClientLink::repay()
+{
+    if (budget_ != nullptr) {
+        budget_->repay(borrowed_);
+    }
+    borrowed_ = 0;
 }
 
 void TcpClientLink::flush()

@@ -93,11 +93,17 @@ TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
 }
 
 // Only a logged-in client's requests wait beyond its budgets, and all such clients' together no
-// more than a bound: a client that has not logged in is answered at once, its property changes not
-// even charged, and once the waiting requests of many players reach the bound the next are
-// refused, until some of those players go with what they held.
+// more than a bound: a client that has not logged in is answered at once, beyond its request budget
+// too, and once the waiting requests of many players reach the bound the next are refused, until
+// some of those players go with what they held.
 TEST_F(Budgets, OnlyPlayersRequestsWaitAndAllOfThemWithinABound)
 {
+    HandFedClient stranger(service, Role::Game);
+    const int burst = static_cast<int>(ClientLimit::RequestBurst);
+    for (int i = 0; i < burst + 50; ++i) stranger.request(operationRequest(229));
+    EXPECT_EQ(stranger.answerCount(), static_cast<size_t>(burst + 50));
+    EXPECT_EQ(stranger.lastReturnCode(), ReturnCode::LimitReached);
+
     Hashtable bulk;
     bulk.put(JString(u"bulk"), byteArray(900 * 1000, 7));
     const OperationRequest change = operationRequest(252, {{251, ValueObject<Hashtable>(bulk)}});
@@ -109,10 +115,6 @@ TEST_F(Budgets, OnlyPlayersRequestsWaitAndAllOfThemWithinABound)
         for (int i = 0; i < kChanges; ++i) client.request(change);
         return kChanges - static_cast<int>(client.answerCount() - before);
     };
-    HandFedClient stranger(service, Role::Game);
-    EXPECT_EQ(waiting(stranger), 0);
-    EXPECT_EQ(stranger.lastReturnCode(), ReturnCode::NotAuthenticated);
-
     std::vector<std::unique_ptr<HandFedClient>> players;
     int waitingInAll = 0;
     while (players.size() < ClientLimit::HeldBytesInAll / ClientLimit::HeldBytes + 2) {

@@ -80,9 +80,10 @@ struct Port {
 
     Cloud::Platform::ManualTickClock clock{100000};
     LinkPlaces places;
+    ReadBudget budget;
     std::vector<std::string> messages;
     ServerPort port{
-        clock, places,
+        clock, places, budget,
         [this](ClientLink&, const uint8_t* bytes, size_t length) { messages.emplace_back(bytes, bytes + length); },
         [](ClientLink&) {}};
     std::function<void()> serve = [this] { port.step(); };

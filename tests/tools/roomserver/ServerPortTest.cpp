@@ -25,8 +25,9 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     constexpr size_t kClients = 16;
     int lettingGo = 0;
     LinkPlaces places;
+    ReadBudget budget;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), places, [](ClientLink&, const uint8_t*, size_t) {},
+        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
         [&](ClientLink&) { ++lettingGo; });
     ASSERT_TRUE(port.valid());
     std::vector<std::unique_ptr<RawClient>> clients;
@@ -68,8 +69,10 @@ TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnA
 {
     using namespace Cloud::Wire::Internal;
     LinkPlaces places;
+    ReadBudget budget;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), places, [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
+        [](ClientLink&) {});
     ASSERT_TRUE(port.valid());
     const std::string address = port.address(ClientLink::Transport::Udp);
     sockaddr_in to{};

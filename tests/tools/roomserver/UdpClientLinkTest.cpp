@@ -169,6 +169,21 @@ TEST(UdpClientLink, AfterALoginGaveItKeysDeliversNothingUntilTheClientShowsThem)
     EXPECT_EQ(fed.delivered, (std::vector<std::string>{"login", "sealed"}));
 }
 
+// Before its client logs in, a link takes no more than a login needs; once it has, it takes on.
+TEST(UdpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
+{
+    for (const bool loggedIn : {false, true}) {
+        FedLink fed;
+        if (loggedIn) fed.link.markLoggedIn();
+        const std::string message(1000, 'm');
+        for (int32_t sequence = 2; sequence < 2 + static_cast<int32_t>(ClientLink::kBytesBeforeLogin / 1000);
+             ++sequence) {
+            fed.feed(datagramOf(messageCommand(sequence, message)));
+        }
+        EXPECT_EQ(fed.link.closed(), !loggedIn);
+    }
+}
+
 TEST(UdpClientLink, ForgedDatagramsDoNotKeepASilentLinkOpen)
 {
     FedLink fed;
