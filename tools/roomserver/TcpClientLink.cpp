@@ -20,12 +20,19 @@ namespace {
 
 constexpr uint8_t kFrameMark = 0xFB;
 
-// Drops the used front of a buffer once it is at least half of it.
+// Room a buffer keeps however little it holds.
+constexpr size_t kKeptRoom = 4u << 10;
+
+// Drops the used front of a buffer once it is at least half of it, and gives back the room a large
+// message took once the buffer holds little: a link keeps no memory of its largest message.
 void compact(std::vector<uint8_t>& buffer, size_t& used)
 {
     if (used > 0 && used >= buffer.size() / 2) {
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
         used = 0;
+    }
+    if (buffer.capacity() > kKeptRoom && buffer.capacity() > 4 * buffer.size()) {
+        buffer.shrink_to_fit();
     }
 }
 
@@ -64,6 +71,7 @@ void TcpClientLink::takeUnits()
         lastUnit_ = clock_.now();
     }
     heldBack_ = !broken_ && taken_ < incoming_.size();
+    compact(incoming_, taken_);
 }
 
 bool TcpClientLink::takeUnit()
@@ -96,7 +104,6 @@ bool TcpClientLink::takeUnit()
     }
     countBeforeLogin(frameLength);
     taken_ += frameLength;
-    repay();
     if (!initAnswered_) {
         initAnswered_ = true;
         const uint8_t response[] = {Cloud::Wire::Internal::Messages::kMagic, Cloud::Wire::Internal::MessageType::InitResponse, 0};
@@ -105,6 +112,7 @@ bool TcpClientLink::takeUnit()
         // Delivered where it lies: nothing changes the incoming bytes while it is handled.
         deliver(unit + TConnect::kHeaderSize, frameLength - TConnect::kHeaderSize);
     }
+    repay();
     return true;
 }
 
