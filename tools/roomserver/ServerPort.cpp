@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace RoomServer {
 
@@ -148,8 +149,9 @@ void ServerPort::receiveDatagrams()
             }
         }
         // Only a connect opens a link; anything else from an unknown address is dropped, as is a
-        // link the service has no place for, before it delivers anything.
+        // link the service has no place for, before it delivers anything, and one it gave up.
         if (!link->connected()) {
+            onClosed_(*link);
             dropDatagramLink(entry);
         }
     }
@@ -226,7 +228,7 @@ bool ServerPort::roomForHalfOpen(uint32_t source, uint8_t standing)
 size_t ServerPort::halfOpenOf(uint32_t source) const
 {
     const auto own = halfOpenBySource_.find(source);
-    return own == halfOpenBySource_.end() ? 0 : own->second[0] + own->second[1] + own->second[2];
+    return own == halfOpenBySource_.end() ? 0 : std::accumulate(own->second.begin(), own->second.end(), size_t{0});
 }
 
 void ServerPort::halfOpenEnded(uint64_t key, uint8_t standing)

@@ -439,6 +439,8 @@ TEST_P(Walk, OnlyThePlayerWithItsKeysTakesThePlaceOfItsSilentLink)
     connect(*thief, Role::Game);
     EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret) << "the old link may still be alive";
     clock.moveAhead(5000);
+    // That link of the thief's did not log in in time: it comes through a new one.
+    connect(*thief, Role::Game);
     if (GetParam() == ClientLink::Transport::Tcp) {
         EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret);
         return;
