@@ -154,7 +154,7 @@ private:
     {
         const size_t i = event.data.u64;
         Stream& stream = streams_[i];
-        if ((event.events & (EPOLLERR | EPOLLHUP | EPOLLRDHUP)) != 0) {
+        if ((event.events & EPOLLERR) != 0 || ((event.events & EPOLLHUP) != 0 && !stream.connected)) {
             Reopen(events, i);
             return;
         }
@@ -168,7 +168,8 @@ private:
             readable.data.u64 = i;
             ::epoll_ctl(events, EPOLL_CTL_MOD, stream.socket, &readable);
         }
-        if ((event.events & EPOLLIN) != 0) {
+        // What came before the service closed the connection is read first: its answer counts.
+        if ((event.events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP)) != 0) {
             uint8_t drain[4096];
             ssize_t read = 0;
             while ((read = ::recv(stream.socket, drain, sizeof drain, MSG_DONTWAIT)) > 0) {

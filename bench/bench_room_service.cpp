@@ -12,14 +12,13 @@
 //
 // HonestPair/F: two players of a room over UDP raise 100-byte game events for each other 60 times
 // a second (as bench_room_capacity's players do), for a second while F starts and then for five
-// measured seconds while it goes on: 0 nothing (the
-// quiet figures), 1 large requests (a client sends room property changes of 32,000 keys, 224 kB
-// frames, as fast as the service reads them), 2 property updates (a third member of the pair's
-// room sends a 999-entry update of its own properties 290 times a second, within the request
-// budget, over reliable UDP), 3 idle links (4,000 TCP and 4,000 UDP clients connected to the game
-// server from eight addresses, sending only their keep-alives). Meanwhile a new client logs in every
-// half second: a secret from the
-// name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
+// measured seconds while it goes on: 0 nothing (the quiet figures), 1 large requests (a client
+// sends room property changes of 32,000 keys, 224 kB frames, as fast as the service reads them),
+// 2 property updates (a third member of the pair's room sends a 999-entry update of its own
+// properties 290 times a second, within the request budget, over reliable UDP), 3 idle links
+// (4,000 TCP connections to the three servers and 4,000 UDP links to the game server from eight
+// addresses, logged in, sending only their keep-alives). Meanwhile a new client logs in every half
+// second: a secret from the name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
 // the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
 // delivered (the share of the events raised that arrived), logins, failed_logins (no answer
 // within five seconds, or a refusal; target 0), login_max_ms, the flood's requests sent in all
@@ -44,6 +43,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -250,75 +250,33 @@ void EventFlood(benchmark::State& state)
     }
 }
 
-// Clients connected to the game server that say nothing but their keep-alives, from addresses
-// of their own a few thousand each (the service lets one address hold at most a quarter of its
-// places): TCP sockets that sent their init request and then a ping every two seconds, and UDP
-// links that finished the handshake and then send a keep-alive every two seconds.
-class IdleCrowd {
-public:
-    static constexpr size_t kPerSource = 2000;
+using AddressOf = std::function<std::string(Role role, ClientLink::Transport transport)>;
 
-    IdleCrowd(Run& run, size_t tcp, size_t udp)
-    {
-        const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Tcp));
-        for (uint8_t source = 1; streams_.size() < tcp; ++source) {
-            const std::vector<int> more =
-                bench::IdleStreams(loopback(6, 0, source), port, std::min(kPerSource, tcp - streams_.size()));
-            streams_.insert(streams_.end(), more.begin(), more.end());
+// A holding crowd on the service at those addresses, from those sources. With a secret its
+// connections log in, and idle: on the name server asking a secret of their own, on the master
+// server also joining its lobby.
+std::unique_ptr<bench::HoldingCrowd> HoldPlaces(const AddressOf& address, const std::optional<JString>& secret,
+                                                std::vector<uint32_t> sources, size_t streams, size_t links)
+{
+    std::array<std::pair<uint16_t, Bytes>, 3> greetings;
+    const Role roles[] = {Role::Name, Role::Master, Role::Game};
+    for (size_t i = 0; i < greetings.size(); ++i) {
+        greetings[i].first = Run::Port(address(roles[i], ClientLink::Transport::Tcp));
+        Bytes& said = greetings[i].second;
+        said = bench::Frame({0xF3});
+        if (!secret) continue;
+        if (roles[i] == Role::Name) {
+            bench::AppendFrame(said, Request(230, {{224, ValueObject<JString>(u"bench")},
+                                                   {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        } else {
+            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(*secret)}}));
         }
-        const uint16_t udpPort = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Udp));
-        std::vector<LoopbackLink*> all;
-        for (size_t i = 0; i < udp; ++i) {
-            const auto source = static_cast<uint8_t>(101 + i / kPerSource);
-            links_.push_back(std::make_unique<LoopbackLink>(loopback(6, 0, source), INADDR_LOOPBACK, udpPort));
-            all.push_back(links_.back().get());
-        }
-        advanceAll(all, LoopbackLink::Stage::Answered,
-                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-        keeping_ = std::jthread([this](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                KeepAlive();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        if (roles[i] == Role::Master) bench::AppendFrame(said, Request(229));
     }
-    ~IdleCrowd()
-    {
-        keeping_.request_stop();
-        keeping_.join();
-        for (const int stream : streams_) ::close(stream);
-    }
-
-    size_t connected() const
-    {
-        return streams_.size() + static_cast<size_t>(std::count_if(links_.begin(), links_.end(), [](const auto& link) {
-                   return link->initAnswered();
-               }));
-    }
-
-private:
-    void KeepAlive()
-    {
-        if (Clock::now() < nextPing_) return;
-        nextPing_ = Clock::now() + std::chrono::seconds(2);
-        for (const auto& link : links_) {
-            link->keepAlive();
-            link->receive();
-        }
-        const uint8_t ping[] = {0xF0, 0, 0, 0, 0};
-        uint8_t answers[256];
-        for (const int stream : streams_) {
-            ::send(stream, ping, sizeof ping, MSG_NOSIGNAL | MSG_DONTWAIT);
-            while (::recv(stream, answers, sizeof answers, MSG_DONTWAIT) > 0) {
-            }
-        }
-    }
-
-    std::vector<int> streams_;
-    std::vector<std::unique_ptr<LoopbackLink>> links_;
-    Clock::time_point nextPing_;
-    std::jthread keeping_;
-};
+    const Bytes linkLogIn = secret ? bench::Message(Request(230, {{221, ValueObject<JString>(*secret)}})) : Bytes();
+    return std::make_unique<bench::HoldingCrowd>(greetings, Run::Port(address(Role::Game, ClientLink::Transport::Udp)),
+                                                  std::move(sources), streams, links, linkLogIn);
+}
 
 // A new client logging in every half second until stopped: its secret from the name server, then
 // a room of its own on the game server over UDP.
@@ -438,12 +396,22 @@ void HonestPair(benchmark::State& state)
     constexpr int kTableEntries = 999;
     constexpr int kLargeEntries = 32000;
     constexpr auto kUpdatePeriod = std::chrono::microseconds(1000000 / 290);
+    constexpr size_t kIdleLinks = 8000;
     const auto flood = static_cast<Flood>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
         Run run;
-        std::unique_ptr<IdleCrowd> crowd;
-        if (flood == Flood::IdleLinks) crowd = std::make_unique<IdleCrowd>(run, 4000, 4000);
+        std::unique_ptr<bench::HoldingCrowd> crowd;
+        if (flood == Flood::IdleLinks) {
+            std::vector<uint32_t> sources;
+            for (uint8_t source = 1; source <= 8; ++source) sources.push_back(loopback(6, 0, source));
+            crowd = HoldPlaces([&run](Role role, ClientLink::Transport transport) { return run.service.address(role, transport); },
+                               run.Secret(), sources, kIdleLinks / 2, kIdleLinks / 2);
+            for (const auto end = Clock::now() + kSetUpPatience;
+                 Clock::now() < end && crowd->streamsHeld() + crowd->linksHeld() < kIdleLinks;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
         Clients pair;
         for (int i = 0; i < 2; ++i) pair.push_back(run.InRoom(u"honest", ClientLink::Transport::Udp));
         std::unique_ptr<Run::RawMember> flooder;
@@ -487,7 +455,7 @@ void HonestPair(benchmark::State& state)
         state.counters["p99_target_ms"] = 50;
         state.counters["delivered"] =
             driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
-        if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
+        if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->streamsHeld() + crowd->linksHeld());
         if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
         if (updater) {
             state.counters["flood_requests"] = updater->repeats.load();
@@ -580,8 +548,9 @@ bool PacedLogIn(Run& run, const std::u16string& room, std::chrono::milliseconds 
 // handshake's answer again as fast as one thread can, from 127.0.0.1 itself, where every local
 // player comes from (HalfOpenChurn/sources:1), or from 6,000 other addresses (sources:6000), while
 // a half-open link from 127.0.0.1 is left unanswered before each login, so that the service keeps
-// 127.0.0.1 among the addresses whose links it gave up. Meanwhile clients from 127.0.0.1 log in ten
-// times serviced every millisecond and ten times serviced every 300 ms. Counters: resent_per_s,
+// 127.0.0.1 among the addresses whose links it gave up. Once the churn has gone on for five seconds,
+// clients from 127.0.0.1 log in ten times serviced every millisecond and ten times serviced every
+// 300 ms. Counters: resent_per_s,
 // fast_logins, fast_failed, fast_max_ms, slow_logins, slow_failed, slow_max_ms, beside
 // failed_target, load_1m.
 void HalfOpenChurn(benchmark::State& state)
@@ -590,6 +559,7 @@ void HalfOpenChurn(benchmark::State& state)
     constexpr int kLogins = 10;
     constexpr auto kFast = std::chrono::milliseconds(1);
     constexpr auto kSlow = std::chrono::milliseconds(300);
+    constexpr auto kWarmUp = std::chrono::seconds(5);
     const auto sources = static_cast<size_t>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
@@ -623,6 +593,7 @@ void HalfOpenChurn(benchmark::State& state)
                     resent += static_cast<int64_t>(links.size());
                 }
             });
+            std::this_thread::sleep_for(kWarmUp);
             for (const auto& [name, period] : {std::pair("fast", kFast), std::pair("slow", kSlow)}) {
                 int failed = 0;
                 double longest = 0;
@@ -720,29 +691,6 @@ bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& ro
     return played;
 }
 
-// What the holding crowd's TCP connections say first to each server: the init request, and with a
-// secret a login (on the master server also joining its lobby; on the name server a login that asks
-// for a secret of its own).
-std::array<std::pair<uint16_t, Bytes>, 3> Greetings(const bench::ServiceProcess& service, const JString* secret)
-{
-    std::array<std::pair<uint16_t, Bytes>, 3> greetings;
-    const Role roles[] = {Role::Name, Role::Master, Role::Game};
-    for (size_t i = 0; i < greetings.size(); ++i) {
-        greetings[i].first = Run::Port(service.address(roles[i], ClientLink::Transport::Tcp));
-        Bytes& said = greetings[i].second;
-        said = bench::Frame({0xF3});
-        if (secret == nullptr) continue;
-        if (roles[i] == Role::Name) {
-            bench::AppendFrame(said, Request(230, {{224, ValueObject<JString>(u"bench")},
-                                                   {210, ValueObject<JString>(RoomService::kRegions[0])}}));
-        } else {
-            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(*secret)}}));
-        }
-        if (roles[i] == Role::Master) bench::AppendFrame(said, Request(229));
-    }
-    return greetings;
-}
-
 void PlaceHolders(benchmark::State& state)
 {
     constexpr size_t kStreams = 10240;
@@ -774,13 +722,10 @@ void PlaceHolders(benchmark::State& state)
         std::vector<uint32_t> sources{INADDR_LOOPBACK};
         if (elsewhere)
             sources = {loopback(0, 0, 2), loopback(0, 0, 3), loopback(0, 0, 4), loopback(0, 0, 5), loopback(0, 0, 6)};
-        Bytes linkLogIn;
-        if (secret) {
-            linkLogIn = bench::Message(Request(230, {{221, ValueObject<JString>(*secret)}}));
-        }
-        bench::HoldingCrowd crowd(Greetings(service, secret ? &*secret : nullptr),
-                                  Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)), sources, kStreams,
-                                  kLinks, linkLogIn);
+        const auto held = HoldPlaces(
+            [&service](Role role, ClientLink::Transport transport) { return service.address(role, transport); }, secret,
+            sources, kStreams, kLinks);
+        const bench::HoldingCrowd& crowd = *held;
         std::this_thread::sleep_for(kFill);
         state.counters["streams_held"] = static_cast<double>(crowd.streamsHeld());
         state.counters["links_held"] = static_cast<double>(crowd.linksHeld());
