@@ -18,11 +18,12 @@
 // properties 290 times a second, within the request budget, over reliable UDP), 3 idle links
 // (4,000 TCP connections to the three servers and 4,000 UDP links to the game server from eight
 // addresses, logged in, sending only their keep-alives). Meanwhile a new client logs in every half
-// second: a secret from the name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
-// the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
-// delivered (the share of the events raised that arrived), logins, failed_logins (no answer
-// within five seconds, or a refusal; target 0), login_max_ms, the flood's requests sent in all
-// (flood_requests) and, for property updates, how many the service carried out (flood_accepted).
+// second: a secret from the name server, then a room of its own on the game server over UDP.
+// Counters: p50_ms and p99_ms of the time from raising an event to the other player's taking it
+// (target for p99: p99_target_ms), delivered (the share of the events raised that arrived), logins,
+// failed_logins (no answer within five seconds, or a refusal; target 0), login_max_ms, the flood's
+// requests sent in all (flood_requests) and, for property updates, how many the service carried
+// out (flood_accepted).
 //
 // PlaceHolders/from:F/login:L: one local process holds as many connections to the service as it
 // is given (10,240 TCP connections spread over the three servers and 2,048 reliable-UDP links to
@@ -275,7 +276,7 @@ std::unique_ptr<bench::HoldingCrowd> HoldPlaces(const AddressOf& address, const 
     }
     const Bytes linkLogIn = secret ? bench::Message(Request(230, {{221, ValueObject<JString>(*secret)}})) : Bytes();
     return std::make_unique<bench::HoldingCrowd>(greetings, Run::Port(address(Role::Game, ClientLink::Transport::Udp)),
-                                                  std::move(sources), streams, links, linkLogIn);
+                                                 std::move(sources), streams, links, linkLogIn);
 }
 
 // A new client logging in every half second until stopped: its secret from the name server, then
@@ -405,8 +406,9 @@ void HonestPair(benchmark::State& state)
         if (flood == Flood::IdleLinks) {
             std::vector<uint32_t> sources;
             for (uint8_t source = 1; source <= 8; ++source) sources.push_back(loopback(6, 0, source));
-            crowd = HoldPlaces([&run](Role role, ClientLink::Transport transport) { return run.service.address(role, transport); },
-                               run.Secret(), sources, kIdleLinks / 2, kIdleLinks / 2);
+            crowd = HoldPlaces(
+                [&run](Role role, ClientLink::Transport transport) { return run.service.address(role, transport); },
+                run.Secret(), sources, kIdleLinks / 2, kIdleLinks / 2);
             for (const auto end = Clock::now() + kSetUpPatience;
                  Clock::now() < end && crowd->streamsHeld() + crowd->linksHeld() < kIdleLinks;) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
