@@ -550,11 +550,10 @@ bool PacedLogIn(Run& run, const std::u16string& room, std::chrono::milliseconds 
 // handshake's answer again as fast as one thread can, from 127.0.0.1 itself, where every local
 // player comes from (HalfOpenChurn/sources:1), or from 6,000 other addresses (sources:6000), while
 // a half-open link from 127.0.0.1 is left unanswered before each login, so that the service keeps
-// 127.0.0.1 among the addresses whose links it gave up. Once the churn has gone on for five seconds,
-// clients from 127.0.0.1 log in ten times serviced every millisecond and ten times serviced every
-// 300 ms. Counters: resent_per_s,
-// fast_logins, fast_failed, fast_max_ms, slow_logins, slow_failed, slow_max_ms, beside
-// failed_target, load_1m.
+// 127.0.0.1 among the addresses whose links it gave up. Once the churn has gone on for five
+// seconds, clients from 127.0.0.1 log in ten times serviced every millisecond and ten times
+// serviced every 300 ms. Counters: resent_per_s, fast_logins, fast_failed, fast_max_ms,
+// slow_logins, slow_failed, slow_max_ms, beside failed_target, load_1m.
 void HalfOpenChurn(benchmark::State& state)
 {
     constexpr size_t kLinks = 6000;
