@@ -29,29 +29,26 @@
 // IdleService: the service with no client for five seconds; idle_cpu_pct, its CPU time as a share
 // of one core (target at most 1, idle_cpu_target_pct).
 //
-// ServiceMemory: the service's resident memory when started (start_mb), with 5,000 idle TCP and
-// 5,000 idle UDP clients (idle_links_mb), at the peak of 50,000 UDP connects from as many
-// addresses that never answer (stray_connects_peak_mb), and 12 s after all of them went
-// (after_mb).
+// ServiceMemory: the service's resident memory when started (start_mb), with 4,000 idle TCP and
+// 4,000 idle UDP clients (idle_links_mb), at the peak of 50,000 UDP connects from as many
+// addresses that never answer (stray_connects_peak_mb), 12 s after all of them went (after_mb), at
+// the peak of 84,480 links that finish the handshake and go silent (silent_links_peak_mb), and at
+// the peak of 512 TCP connections to the game server that each send eight room property changes
+// of 0.9 MB, far beyond their budgets, and read nothing back: without logging in
+// (held_unauthenticated_peak_mb) and logged in (held_logged_in_peak_mb), beside held_target_mb.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sched.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +57,7 @@
 #include "MachineLoad.h"
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
-#include "cloud/common/MemoryManagement.h"
+#include "ServiceProcess.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
@@ -85,136 +82,30 @@ constexpr unsigned kDriverThreads = 4;
 
 using bench::Driven;
 using bench::IdleStreams;
+using bench::KeepToCores;
 using bench::Percentile;
 using bench::PortOf;
+using bench::ProcessCpuSeconds;
+using bench::ProcessMegabytes;
+using bench::ProcessWaitSeconds;
 using bench::Request;
+using bench::ServiceProcess;
 
-// The core the service is held to: the last one this process may run on.
-int ServiceCore()
+// A secret from the service's name server, asked over TCP as the tests do.
+JString SecretOf(const ServiceProcess& service)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
-        if (CPU_ISSET(core, &allowed)) return core;
-    }
-    return 0;
+    auto client = makeClient(Transport::Tcp);
+    client->connect(service.nameTcp());
+    runUntil(
+        nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
+    const OperationRequest request =
+        Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}});
+    client->send(request);
+    const OperationResponse* issued = nullptr;
+    runUntil(
+        nullptr, {client.get()}, [&] { return (issued = client->takeResponse(230)) != nullptr; }, kSetUpPatience);
+    return issued != nullptr ? ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy() : JString();
 }
-
-// Holds the calling thread to the cores this process may run on, without or with only the
-// service's core.
-void KeepToCores(bool serviceCore)
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    sched_getaffinity(0, sizeof cores, &cores);
-    const int service = ServiceCore();
-    if (serviceCore) {
-        CPU_ZERO(&cores);
-        CPU_SET(service, &cores);
-    } else if (CPU_COUNT(&cores) > 1) {
-        CPU_CLR(service, &cores);
-    }
-    sched_setaffinity(0, sizeof cores, &cores);
-}
-
-// User and system time of another process, from its stat line.
-double ProcessCpuSeconds(pid_t process)
-{
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The fields after the command's name, which ends with the last ')': utime and stime are
-    // the 14th and 15th of the line.
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i >= 14) ticks += std::stod(field);
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// How long the threads of another process waited, ready to run, for a core to run on: the
-// second figure of each thread's schedstat line, in nanoseconds.
-double ProcessWaitSeconds(pid_t process)
-{
-    const std::filesystem::path tasks = "/proc/" + std::to_string(process) + "/task";
-    std::error_code error;
-    double waited = 0;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream stat(task.path() / "schedstat");
-        uint64_t ran = 0;
-        uint64_t waiting = 0;
-        if (stat >> ran >> waiting) waited += static_cast<double>(waiting) * 1e-9;
-    }
-    return waited;
-}
-
-// The service in a child process, started on its own thread; it stops when this ends.
-class ServiceProcess {
-public:
-    ServiceProcess()
-    {
-        int toParent[2];
-        int toChild[2];
-        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
-        process_ = ::fork();
-        if (process_ == 0) {
-            ::close(toParent[0]);
-            ::close(toChild[1]);
-            Serve(toParent[1], toChild[0]);
-        }
-        ::close(toParent[1]);
-        ::close(toChild[0]);
-        stop_ = toChild[1];
-        char addresses[128] = {};
-        const ssize_t length = ::read(toParent[0], addresses, sizeof addresses - 1);
-        ::close(toParent[0]);
-        std::istringstream(std::string(addresses, static_cast<size_t>(std::max<ssize_t>(length, 0)))) >> gameUdp_ >> nameTcp_;
-    }
-    ~ServiceProcess()
-    {
-        if (process_ <= 0) return;
-        ::close(stop_);
-        ::waitpid(process_, nullptr, 0);
-    }
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
-
-    pid_t id() const { return process_; }
-    const std::string& gameUdp() const { return gameUdp_; }
-    const std::string& nameTcp() const { return nameTcp_; }
-
-private:
-    // The child: tells its addresses, runs until the parent closes its pipe or goes.
-    [[noreturn]] static void Serve(int toParent, int fromParent)
-    {
-        ::setsid();
-        // The fork inherits what earlier repetitions' clients freed in this process, in the pooled
-        // allocator and the heap: given back, the resident memory measured is the service's own.
-        Cloud::Common::MemoryManagement::trim();
-        ::malloc_trim(0);
-        KeepToCores(true);
-        {
-            RoomService service;
-            const std::string addresses = service.address(Role::Game, Transport::Udp) + " " + service.address(Role::Name, Transport::Tcp);
-            service.start();
-            if (::write(toParent, addresses.data(), addresses.size()) == static_cast<ssize_t>(addresses.size())) {
-                char byte = 0;
-                while (::read(fromParent, &byte, 1) > 0) {
-                }
-            }
-            service.stop();
-        }
-        ::_exit(0);
-    }
-
-    pid_t process_ = -1;
-    int stop_ = -1;
-    std::string gameUdp_;
-    std::string nameTcp_;
-};
 
 class Rooms {
 public:
@@ -224,9 +115,11 @@ public:
         for (int i = 0; i < 2; ++i) {
             auto player = makeClient(Transport::Udp);
             player->connect(service.gameUdp());
-            if (!runUntil(nullptr, {player.get()}, [&] { return player->connected(); }, kSetUpPatience) ||
-                !Ask(*player, Request(230, {{221, ValueObject<JString>(Secret())}})) ||
-                !Ask(*player, Request(226, {{255, ValueObject<JString>(JString(name.c_str()))}, {215, ValueObject<unsigned char>(1)}}))) {
+            if (!runUntil(
+                    nullptr, {player.get()}, [&] { return player->connected(); }, kSetUpPatience) ||
+                !Ask(*player, Request(230, {{221, ValueObject<JString>(SecretOf(service))}})) ||
+                !Ask(*player, Request(226, {{255, ValueObject<JString>(JString(name.c_str()))},
+                                            {215, ValueObject<unsigned char>(1)}}))) {
                 return false;
             }
             players.push_back(std::move(player));
@@ -248,20 +141,6 @@ private:
         return runUntil(nullptr, {&client}, [&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; },
                         kSetUpPatience) &&
                answer->getReturnCode() == ReturnCode::Ok;
-    }
-
-    // A secret from the name server, asked over TCP as the tests do.
-    JString Secret()
-    {
-        auto client = makeClient(Transport::Tcp);
-        client->connect(service.nameTcp());
-        runUntil(nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
-        const OperationRequest request =
-            Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}});
-        client->send(request);
-        const OperationResponse* issued = nullptr;
-        runUntil(nullptr, {client.get()}, [&] { return (issued = client->takeResponse(230)) != nullptr; }, kSetUpPatience);
-        return issued != nullptr ? ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy() : JString();
     }
 };
 
@@ -331,24 +210,64 @@ void IdleService(benchmark::State& state)
 }
 BENCHMARK(IdleService)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The resident memory of another process, in megabytes.
-double ProcessMegabytes(pid_t process)
-{
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    }
-    return 0;
-}
-
 // Waits for the service in its own process to take what was sent.
 void LetServe()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// What the service keeps for idle links, for connects that never go further and for links that
-// finish the handshake and go silent, and what it keeps once they are gone.
+// The peak of the service's resident memory while connections to the game server, logged in with
+// the secret when one is given, each send room property changes of 0.9 MB far beyond their budgets
+// and read nothing back, and for two seconds after.
+double HeldRequestsPeak(const ServiceProcess& service, const std::optional<JString>& secret)
+{
+    constexpr size_t kConnections = 512;
+    constexpr int kChanges = 8;
+    constexpr auto kPatience = std::chrono::seconds(30);
+    bench::Bytes frames = bench::Frame({0xF3});
+    if (secret) bench::AppendFrame(frames, Request(230, {{221, ValueObject<JString>(*secret)}}));
+    Cloud::Common::Hashtable change;
+    change.put(JString(u"bulk"), byteArray(900 * 1000, 0x5a));
+    const bench::Bytes update =
+        bench::Frame(bench::Message(Request(252, {{251, ValueObject<Cloud::Common::Hashtable>(change)}})));
+    for (int i = 0; i < kChanges; ++i) frames.insert(frames.end(), update.begin(), update.end());
+    std::vector<int> streams =
+        IdleStreams(loopback(11, 0, secret ? 2 : 1), PortOf(service.address(Role::Game, Transport::Tcp)), kConnections);
+    std::vector<size_t> sent(streams.size(), bench::Frame({0xF3}).size());
+    double peak = 0;
+    auto nextLook = Clock::now();
+    const auto sampleUntil = [&](Clock::time_point end, const auto& sending) {
+        while (Clock::now() < end && sending()) {
+            if (Clock::now() >= nextLook) {
+                peak = std::max(peak, ProcessMegabytes(service.id()));
+                nextLook = Clock::now() + std::chrono::milliseconds(100);
+            }
+        }
+    };
+    sampleUntil(Clock::now() + kPatience, [&] {
+        bool more = false;
+        for (size_t i = 0; i < streams.size(); ++i) {
+            if (sent[i] == frames.size()) continue;
+            const ssize_t written =
+                ::send(streams[i], frames.data() + sent[i], std::min<size_t>(frames.size() - sent[i], 1 << 16),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written > 0) sent[i] += static_cast<size_t>(written);
+            more = more || ((written >= 0 || errno == EAGAIN) && sent[i] < frames.size());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return more;
+    });
+    sampleUntil(Clock::now() + std::chrono::seconds(2), [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
+    for (const int stream : streams) ::close(stream);
+    return peak;
+}
+
+// What the service keeps for idle links, for connects that never go further, for links that finish
+// the handshake and go silent and for requests beyond their clients' budgets, and what it keeps
+// once they are gone.
 void ServiceMemory(benchmark::State& state)
 {
     constexpr size_t kIdlePerSource = 2000;
@@ -356,6 +275,7 @@ void ServiceMemory(benchmark::State& state)
     constexpr size_t kSilentLinks = 84480;
     constexpr uint8_t kSilentSources = 64;
     constexpr double kSilentTargetMb = 100;
+    constexpr double kHeldTargetMb = 200;
     RoomService::raiseDescriptorLimit();
     ServiceProcess service;
     for (auto _ : state) {
@@ -432,6 +352,11 @@ void ServiceMemory(benchmark::State& state)
         state.counters["silent_links_peak_mb"] = peak;
         state.counters["silent_links_target_mb"] = kSilentTargetMb;
         std::this_thread::sleep_for(std::chrono::seconds(12));
+
+        state.counters["held_unauthenticated_peak_mb"] = HeldRequestsPeak(service, std::nullopt);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.counters["held_logged_in_peak_mb"] = HeldRequestsPeak(service, SecretOf(service));
+        state.counters["held_target_mb"] = kHeldTargetMb;
         state.SetIterationTime(1);
     }
 }

@@ -12,24 +12,39 @@
 //
 // HonestPair/F: two players of a room over UDP raise 100-byte game events for each other 60 times
 // a second (as bench_room_capacity's players do), for a second while F starts and then for five
-// measured seconds while it goes on: 0 nothing (the
-// quiet figures), 1 large requests (a client sends room property changes of 32,000 keys, 224 kB
-// frames, as fast as the service reads them), 2 property updates (a third member of the pair's
-// room sends a 999-entry update of its own properties 290 times a second, within the request
-// budget, over reliable UDP), 3 idle links (4,000 TCP and 4,000 UDP clients connected to the game
-// server from eight addresses, sending only their keep-alives). Meanwhile a new client logs in every
-// half second: a secret from the
-// name server, then a room of its own on the game server over UDP. Counters: p50_ms and p99_ms of
-// the time from raising an event to the other player's taking it (target for p99: p99_target_ms),
-// delivered (the share of the events raised that arrived), logins, failed_logins (no answer
-// within five seconds, or a refusal; target 0), login_max_ms, the flood's requests sent in all
-// (flood_requests) and, for property updates, how many the service carried out (flood_accepted).
+// measured seconds while it goes on: 0 nothing (the quiet figures), 1 large requests (a client
+// sends room property changes of 32,000 keys, 224 kB frames, as fast as the service reads them),
+// 2 property updates (a third member of the pair's room sends a 999-entry update of its own
+// properties 290 times a second, within the request budget, over reliable UDP), 3 idle links
+// (4,000 TCP connections to the three servers and 4,000 UDP links to the game server from eight
+// addresses, logged in, sending only their keep-alives). Meanwhile a new client logs in every half
+// second: a secret from the name server, then a room of its own on the game server over UDP.
+// Counters: p50_ms and p99_ms of the time from raising an event to the other player's taking it
+// (target for p99: p99_target_ms), delivered (the share of the events raised that arrived), logins,
+// failed_logins (no answer within five seconds, or a refusal; target 0), login_max_ms, the flood's
+// requests sent in all (flood_requests) and, for property updates, how many the service carried
+// out (flood_accepted).
+//
+// PlaceHolders/from:F/login:L: one local process holds as many connections to the service as it
+// is given (10,240 TCP connections spread over the three servers and 2,048 reliable-UDP links to
+// the game server), each sending a keep-alive every three seconds and opened again as soon as the
+// service ends it, from 127.0.0.1 (F 0), where every local player comes from, or from 127.0.0.2 to
+// 127.0.0.6 (F 1); its connections never log in (L 0), or log in and idle, on the master server in
+// its lobby (L 1). Meanwhile two players from 127.0.0.1 meet ten times as the game's would: each gets
+// its secret from the name server, logs in to the master server, where one creates a room and the
+// other joins it, and then to the game server, where they meet and raise a game event each for the
+// other. The service runs in a process of its own, held to one core. Counters: streams_held and
+// links_held (what the crowd held when the players began), reopened_per_s, pairs, pairs_in (pairs
+// that played within five seconds; target 10, pairs_in_target), pair_p50_ms, pair_max_ms,
+// service_mb and service_cpu_pct (its resident memory and its CPU time as a share of its core
+// while the pairs met), load_1m.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +55,7 @@
 #include "MachineLoad.h"
 #include "RoomPlayers.h"
 #include "RoomRequest.h"
+#include "ServiceProcess.h"
 #include "cloud/common/UTF8String.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/BigEndian.h"
@@ -144,10 +160,10 @@ public:
         RawMember(Run& run, Role role, const std::vector<OperationRequest>& requests,
                   const std::optional<OperationRequest>& repeated = {}, std::chrono::microseconds period = {})
         {
-            frames = Frame({0xF3});  // the init request; the service answers any first message
-            Append(frames, Request(230, {{221, ValueObject<JString>(run.Secret())}}));
-            for (const OperationRequest& request : requests) Append(frames, request);
-            if (repeated) Append(repeat, *repeated);
+            frames = bench::Frame({0xF3});  // the init request; the service answers any first message
+            bench::AppendFrame(frames, Request(230, {{221, ValueObject<JString>(run.Secret())}}));
+            for (const OperationRequest& request : requests) bench::AppendFrame(frames, request);
+            if (repeated) bench::AppendFrame(repeat, *repeated);
             socket = Network::NativeSocket::Connect("127.0.0.1",
                                                     Port(run.service.address(role, ClientLink::Transport::Tcp)), 1000);
             reading = std::jthread([this] {
@@ -187,23 +203,6 @@ public:
     static uint16_t Port(const std::string& address)
     {
         return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
-    }
-
-    static Bytes Frame(const Bytes& message)
-    {
-        Bytes frame{0xFB, 0, 0, 0, 0, 0, 1};
-        Cloud::Wire::Internal::BigEndian::write32(frame.data() + 1, static_cast<uint32_t>(frame.size() + message.size()));
-        frame.insert(frame.end(), message.begin(), message.end());
-        return frame;
-    }
-
-    static void Append(Bytes& frames, const OperationRequest& request)
-    {
-        static const Cloud::Common::Logger logger;
-        Cloud::Common::Helpers::SerializerImplementation message;
-        Cloud::Wire::Internal::Messages::serializeOperation(request, Cloud::Wire::Internal::MessageType::Operation, nullptr, logger, message);
-        const Bytes frame = Frame(Bytes(message.getData(), message.getData() + message.getSize()));
-        frames.insert(frames.end(), frame.begin(), frame.end());
     }
 
     RoomService service;
@@ -252,75 +251,33 @@ void EventFlood(benchmark::State& state)
     }
 }
 
-// Clients connected to the game server that say nothing but their keep-alives, from addresses
-// of their own a few thousand each (the service lets one address hold at most a quarter of its
-// places): TCP sockets that sent their init request and then a ping every two seconds, and UDP
-// links that finished the handshake and then send a keep-alive every two seconds.
-class IdleCrowd {
-public:
-    static constexpr size_t kPerSource = 2000;
+using AddressOf = std::function<std::string(Role role, ClientLink::Transport transport)>;
 
-    IdleCrowd(Run& run, size_t tcp, size_t udp)
-    {
-        const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Tcp));
-        for (uint8_t source = 1; streams_.size() < tcp; ++source) {
-            const std::vector<int> more =
-                bench::IdleStreams(loopback(6, 0, source), port, std::min(kPerSource, tcp - streams_.size()));
-            streams_.insert(streams_.end(), more.begin(), more.end());
+// A holding crowd on the service at those addresses, from those sources. With a secret its
+// connections log in, and idle: on the name server asking a secret of their own, on the master
+// server also joining its lobby.
+std::unique_ptr<bench::HoldingCrowd> HoldPlaces(const AddressOf& address, const std::optional<JString>& secret,
+                                                std::vector<uint32_t> sources, size_t streams, size_t links)
+{
+    std::array<std::pair<uint16_t, Bytes>, 3> greetings;
+    const Role roles[] = {Role::Name, Role::Master, Role::Game};
+    for (size_t i = 0; i < greetings.size(); ++i) {
+        greetings[i].first = Run::Port(address(roles[i], ClientLink::Transport::Tcp));
+        Bytes& said = greetings[i].second;
+        said = bench::Frame({0xF3});
+        if (!secret) continue;
+        if (roles[i] == Role::Name) {
+            bench::AppendFrame(said, Request(230, {{224, ValueObject<JString>(u"bench")},
+                                                   {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        } else {
+            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(*secret)}}));
         }
-        const uint16_t udpPort = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Udp));
-        std::vector<LoopbackLink*> all;
-        for (size_t i = 0; i < udp; ++i) {
-            const auto source = static_cast<uint8_t>(101 + i / kPerSource);
-            links_.push_back(std::make_unique<LoopbackLink>(loopback(6, 0, source), INADDR_LOOPBACK, udpPort));
-            all.push_back(links_.back().get());
-        }
-        advanceAll(all, LoopbackLink::Stage::Answered,
-                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
-        keeping_ = std::jthread([this](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                KeepAlive();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        if (roles[i] == Role::Master) bench::AppendFrame(said, Request(229));
     }
-    ~IdleCrowd()
-    {
-        keeping_.request_stop();
-        keeping_.join();
-        for (const int stream : streams_) ::close(stream);
-    }
-
-    size_t connected() const
-    {
-        return streams_.size() + static_cast<size_t>(std::count_if(links_.begin(), links_.end(), [](const auto& link) {
-                   return link->initAnswered();
-               }));
-    }
-
-private:
-    void KeepAlive()
-    {
-        if (Clock::now() < nextPing_) return;
-        nextPing_ = Clock::now() + std::chrono::seconds(2);
-        for (const auto& link : links_) {
-            link->keepAlive();
-            link->receive();
-        }
-        const uint8_t ping[] = {0xF0, 0, 0, 0, 0};
-        uint8_t answers[256];
-        for (const int stream : streams_) {
-            ::send(stream, ping, sizeof ping, MSG_NOSIGNAL | MSG_DONTWAIT);
-            while (::recv(stream, answers, sizeof answers, MSG_DONTWAIT) > 0) {
-            }
-        }
-    }
-
-    std::vector<int> streams_;
-    std::vector<std::unique_ptr<LoopbackLink>> links_;
-    Clock::time_point nextPing_;
-    std::jthread keeping_;
-};
+    const Bytes linkLogIn = secret ? bench::Message(Request(230, {{221, ValueObject<JString>(*secret)}})) : Bytes();
+    return std::make_unique<bench::HoldingCrowd>(greetings, Run::Port(address(Role::Game, ClientLink::Transport::Udp)),
+                                                 std::move(sources), streams, links, linkLogIn);
+}
 
 // A new client logging in every half second until stopped: its secret from the name server, then
 // a room of its own on the game server over UDP.
@@ -440,12 +397,23 @@ void HonestPair(benchmark::State& state)
     constexpr int kTableEntries = 999;
     constexpr int kLargeEntries = 32000;
     constexpr auto kUpdatePeriod = std::chrono::microseconds(1000000 / 290);
+    constexpr size_t kIdleLinks = 8000;
     const auto flood = static_cast<Flood>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
         Run run;
-        std::unique_ptr<IdleCrowd> crowd;
-        if (flood == Flood::IdleLinks) crowd = std::make_unique<IdleCrowd>(run, 4000, 4000);
+        std::unique_ptr<bench::HoldingCrowd> crowd;
+        if (flood == Flood::IdleLinks) {
+            std::vector<uint32_t> sources;
+            for (uint8_t source = 1; source <= 8; ++source) sources.push_back(loopback(6, 0, source));
+            crowd = HoldPlaces(
+                [&run](Role role, ClientLink::Transport transport) { return run.service.address(role, transport); },
+                run.Secret(), sources, kIdleLinks / 2, kIdleLinks / 2);
+            for (const auto end = Clock::now() + kSetUpPatience;
+                 Clock::now() < end && crowd->streamsHeld() + crowd->linksHeld() < kIdleLinks;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
         Clients pair;
         for (int i = 0; i < 2; ++i) pair.push_back(run.InRoom(u"honest", ClientLink::Transport::Udp));
         std::unique_ptr<Run::RawMember> flooder;
@@ -489,7 +457,7 @@ void HonestPair(benchmark::State& state)
         state.counters["p99_target_ms"] = 50;
         state.counters["delivered"] =
             driven.raised > 0 ? static_cast<double>(driven.latenciesMs.size()) / static_cast<double>(driven.raised) : 0;
-        if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->connected());
+        if (crowd) state.counters["idle_links"] = static_cast<double>(crowd->streamsHeld() + crowd->linksHeld());
         if (flooder) state.counters["flood_requests"] = flooder->repeats.load();
         if (updater) {
             state.counters["flood_requests"] = updater->repeats.load();
@@ -512,8 +480,8 @@ void SecretFlood(benchmark::State& state)
         state.counters["load_1m"] = bench::LoadAverage();
         Run run;
         Bytes ask;
-        Run::Append(ask, Request(230, {{224, ValueObject<JString>(u"bench")},
-                                       {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        bench::AppendFrame(ask, Request(230, {{224, ValueObject<JString>(u"bench")},
+                                              {210, ValueObject<JString>(RoomService::kRegions[0])}}));
         const std::vector<int> askers = bench::IdleStreams(
             INADDR_LOOPBACK, Run::Port(run.service.address(Role::Name, ClientLink::Transport::Tcp)), kAskers);
         std::atomic<int64_t> asked{0};
@@ -547,62 +515,74 @@ void SecretFlood(benchmark::State& state)
     }
 }
 
-// A client serviced only every 300 ms (a game loading, a frame's hitch) gets its secret and then
-// logs in to the game server over UDP and opens a room; false when a step is not answered within
-// its patience or is refused.
-bool SlowLogIn(Run& run, const std::u16string& room)
+// A client serviced every `period` (a millisecond as a game's frames do, or 300 ms as a game loading
+// or a frame's hitch) gets its secret and then logs in to the game server over UDP and opens a
+// room; false when a step is not answered within its patience or is refused.
+bool PacedLogIn(Run& run, const std::u16string& room, std::chrono::milliseconds period)
 {
-    constexpr auto kService = std::chrono::milliseconds(300);
     constexpr auto kPatience = std::chrono::seconds(15);
     const JString secret = run.Secret();
     auto client = makeClient(ClientLink::Transport::Udp);
-    const auto slowly = [&client, kService, kPatience](const auto& done) {
+    const auto paced = [&client, period, kPatience](const auto& done) {
         for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
             client->service();
             if (done()) return true;
-            std::this_thread::sleep_for(kService);
+            std::this_thread::sleep_for(period);
         }
         return false;
     };
     const auto ask = [&](const OperationRequest& request) {
         const OperationResponse* answer = nullptr;
         return client->send(request) &&
-               slowly([&] { return (answer = client->takeResponse(request.getOperationCode())) != nullptr; }) &&
+               paced([&] { return (answer = client->takeResponse(request.getOperationCode())) != nullptr; }) &&
                answer->getReturnCode() == ReturnCode::Ok;
     };
-    return client->connect(run.service.address(Role::Game, ClientLink::Transport::Udp)) &&
-           slowly([&] { return client->connected(); }) && ask(Request(230, {{221, ValueObject<JString>(secret)}})) &&
-           ask(Request(226,
-                       {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}}));
+    const bool in =
+        client->connect(run.service.address(Role::Game, ClientLink::Transport::Udp)) &&
+        paced([&] { return client->connected(); }) && ask(Request(230, {{221, ValueObject<JString>(secret)}})) &&
+        ask(Request(226, {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}}));
+    client->disconnect();
+    client->service();
+    return in;
 }
 
-// 6,000 half-open links to the game server from 1 or from 6,000 addresses (HalfOpenChurn/sources),
-// kept churning by sending their acknowledgements of the handshake's answer again as fast as one
-// thread can, while a slow client logs in seven times. Counters: resent_per_s, slow_logins,
-// slow_failed beside slow_failed_target, load_1m.
+// 6,000 half-open links to the game server kept churning by sending their acknowledgements of the
+// handshake's answer again as fast as one thread can, from 127.0.0.1 itself, where every local
+// player comes from (HalfOpenChurn/sources:1), or from 6,000 other addresses (sources:6000), while
+// a half-open link from 127.0.0.1 is left unanswered before each login, so that the service keeps
+// 127.0.0.1 among the addresses whose links it gave up. Once the churn has gone on for five
+// seconds, clients from 127.0.0.1 log in ten times serviced every millisecond and ten times
+// serviced every 300 ms. Counters: resent_per_s, fast_logins, fast_failed, fast_max_ms,
+// slow_logins, slow_failed, slow_max_ms, beside failed_target, load_1m.
 void HalfOpenChurn(benchmark::State& state)
 {
     constexpr size_t kLinks = 6000;
-    constexpr int kSlowLogins = 7;
+    constexpr int kLogins = 10;
+    constexpr auto kFast = std::chrono::milliseconds(1);
+    constexpr auto kSlow = std::chrono::milliseconds(300);
+    constexpr auto kWarmUp = std::chrono::seconds(5);
     const auto sources = static_cast<size_t>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
         state.counters["load_1m"] = bench::LoadAverage();
         Run run;
         const uint16_t port = Run::Port(run.service.address(Role::Game, ClientLink::Transport::Udp));
+        const auto sourceOf = [sources](size_t i) {
+            const size_t source = i % sources;
+            return sources == 1
+                       ? INADDR_LOOPBACK
+                       : loopback(10, static_cast<uint8_t>(source / 250), static_cast<uint8_t>(1 + source % 250));
+        };
         std::vector<std::unique_ptr<LoopbackLink>> links;
         std::vector<LoopbackLink*> all;
         for (size_t i = 0; i < kLinks; ++i) {
-            const size_t source = i % sources;
-            links.push_back(std::make_unique<LoopbackLink>(
-                loopback(10, static_cast<uint8_t>(source / 250), static_cast<uint8_t>(1 + source % 250)),
-                INADDR_LOOPBACK, port));
+            links.push_back(std::make_unique<LoopbackLink>(sourceOf(i), INADDR_LOOPBACK, port));
             all.push_back(links.back().get());
         }
         advanceAll(all, LoopbackLink::Stage::Acknowledged,
                    [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
         std::atomic<int64_t> resent{0};
-        int failed = 0;
+        std::vector<std::unique_ptr<LoopbackLink>> unanswered;
         const auto start = Clock::now();
         {
             std::jthread churning([&](std::stop_token stop) {
@@ -614,16 +594,164 @@ void HalfOpenChurn(benchmark::State& state)
                     resent += static_cast<int64_t>(links.size());
                 }
             });
-            for (int i = 0; i < kSlowLogins; ++i) {
-                failed += SlowLogIn(run, u"slow " + std::u16string(1, static_cast<char16_t>(u'0' + i))) ? 0 : 1;
+            std::this_thread::sleep_for(kWarmUp);
+            for (const auto& [name, period] : {std::pair("fast", kFast), std::pair("slow", kSlow)}) {
+                int failed = 0;
+                double longest = 0;
+                for (int i = 0; i < kLogins; ++i) {
+                    unanswered.push_back(std::make_unique<LoopbackLink>(INADDR_LOOPBACK, INADDR_LOOPBACK, port));
+                    advanceAll({unanswered.back().get()}, LoopbackLink::Stage::Acknowledged,
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+                    const auto begun = Clock::now();
+                    const std::string room = std::string(name) + " " + std::to_string(i);
+                    failed += PacedLogIn(run, std::u16string(room.begin(), room.end()), period) ? 0 : 1;
+                    longest =
+                        std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+                }
+                state.counters[std::string(name) + "_logins"] = kLogins;
+                state.counters[std::string(name) + "_failed"] = failed;
+                state.counters[std::string(name) + "_max_ms"] = longest;
             }
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["resent_per_s"] = static_cast<double>(resent.load()) / seconds;
-        state.counters["slow_logins"] = kSlowLogins;
-        state.counters["slow_failed"] = failed;
-        state.counters["slow_failed_target"] = 0;
+        state.counters["failed_target"] = 0;
+    }
+}
+
+// Two players from 127.0.0.1 meet as the game's would, over reliable UDP: each gets its secret
+// from the name server (keys exchanged first, the login encrypted), logs in to the master server,
+// where the host creates the room and the guest joins it, and then to the game server, where they
+// meet; each then raises a game event that the other takes. False when a step is refused or does
+// not come before `deadline`.
+bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& room, Clock::time_point deadline)
+{
+    using Transport = ClientLink::Transport;
+    auto host = makeClient(Transport::Udp);
+    auto guest = makeClient(Transport::Udp);
+    const std::vector<RawClient*> both{host.get(), guest.get()};
+    const auto until = [&](const auto& done) {
+        while (Clock::now() < deadline) {
+            for (RawClient* client : both) client->service();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const auto ask = [&](RawClient& client, const OperationRequest& request, bool encrypted) {
+        const OperationResponse* answer = nullptr;
+        return client.send(request, encrypted) &&
+                       until([&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; }) &&
+                       answer->getReturnCode() == ReturnCode::Ok
+                   ? answer
+                   : nullptr;
+    };
+    const auto connect = [&](RawClient& client, Role role) {
+        return client.connect(service.address(role, Transport::Udp)) && until([&] { return client.connected(); });
+    };
+    const auto enter = [&](RawClient& client, uint8_t code) {
+        if (!connect(client, Role::Name) || !client.exchangeKeys() || !until([&] { return client.keysAgreed(); })) {
+            return false;
+        }
+        const OperationResponse* issued = ask(client,
+                                              Request(230, {{224, ValueObject<JString>(u"bench")},
+                                                            {210, ValueObject<JString>(RoomService::kRegions[5])}}),
+                                              true);
+        if (issued == nullptr) return false;
+        const OperationRequest logIn(Request(230, {{221, issued->getParameterForCode(221)}}));
+        const OperationRequest roomRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))}}));
+        Cloud::Common::Hashtable pair;
+        pair.put(static_cast<unsigned char>(255), static_cast<unsigned char>(2));
+        const OperationRequest gameRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))},
+                                                          {248, ValueObject<Cloud::Common::Hashtable>(pair)}}));
+        client.disconnect();
+        if (!connect(client, Role::Master) || ask(client, logIn, false) == nullptr ||
+            ask(client, roomRequest, false) == nullptr) {
+            return false;
+        }
+        client.disconnect();
+        return connect(client, Role::Game) && ask(client, logIn, false) != nullptr &&
+               ask(client, gameRequest, false) != nullptr;
+    };
+    if (!enter(*host, 227) || !enter(*guest, 226)) return false;
+    const auto raise = [](RawClient& client) {
+        return client.send(Request(253, {{244, ValueObject<unsigned char>(bench::kGameEvent)}}));
+    };
+    bool hostHeard = false;
+    bool guestHeard = false;
+    const bool played = raise(*host) && raise(*guest) && until([&] {
+                            hostHeard = hostHeard || host->takeEvent(bench::kGameEvent) != nullptr;
+                            guestHeard = guestHeard || guest->takeEvent(bench::kGameEvent) != nullptr;
+                            return hostHeard && guestHeard;
+                        });
+    for (RawClient* client : both) {
+        client->disconnect();
+        client->service();
+    }
+    return played;
+}
+
+void PlaceHolders(benchmark::State& state)
+{
+    constexpr size_t kStreams = 10240;
+    constexpr size_t kLinks = 2048;
+    constexpr int kPairs = 10;
+    constexpr auto kFill = std::chrono::seconds(10);
+    constexpr auto kPatience = std::chrono::seconds(5);
+    const bool elsewhere = state.range(0) != 0;
+    const bool logsIn = state.range(1) != 0;
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        bench::ServiceProcess service;
+        const bench::OffServiceCore offServiceCore;
+        std::optional<JString> secret;
+        if (logsIn) {
+            auto client = makeClient(ClientLink::Transport::Tcp);
+            client->connect(service.address(Role::Name, ClientLink::Transport::Tcp));
+            runUntil(
+                nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
+            client->send(Request(
+                230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+            const OperationResponse* issued = nullptr;
+            runUntil(
+                nullptr, {client.get()}, [&] { return (issued = client->takeResponse(230)) != nullptr; },
+                kSetUpPatience);
+            if (issued != nullptr) secret = ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy();
+        }
+        std::vector<uint32_t> sources{INADDR_LOOPBACK};
+        if (elsewhere)
+            sources = {loopback(0, 0, 2), loopback(0, 0, 3), loopback(0, 0, 4), loopback(0, 0, 5), loopback(0, 0, 6)};
+        const auto held = HoldPlaces(
+            [&service](Role role, ClientLink::Transport transport) { return service.address(role, transport); }, secret,
+            sources, kStreams, kLinks);
+        const bench::HoldingCrowd& crowd = *held;
+        std::this_thread::sleep_for(kFill);
+        state.counters["streams_held"] = static_cast<double>(crowd.streamsHeld());
+        state.counters["links_held"] = static_cast<double>(crowd.linksHeld());
+        const int64_t reopenedBefore = crowd.reopened();
+        const double cpuBefore = bench::ProcessCpuSeconds(service.id());
+        const auto start = Clock::now();
+        std::vector<double> times;
+        for (int i = 0; i < kPairs; ++i) {
+            const auto begun = Clock::now();
+            const std::string room = "pair " + std::to_string(i);
+            if (PlayTogether(service, std::u16string(room.begin(), room.end()), begun + kPatience)) {
+                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+            }
+            std::this_thread::sleep_until(begun + std::chrono::milliseconds(500));
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["reopened_per_s"] = static_cast<double>(crowd.reopened() - reopenedBefore) / seconds;
+        state.counters["service_cpu_pct"] = (bench::ProcessCpuSeconds(service.id()) - cpuBefore) / seconds * 100;
+        state.counters["service_mb"] = bench::ProcessMegabytes(service.id());
+        state.counters["pairs"] = kPairs;
+        state.counters["pairs_in"] = static_cast<double>(times.size());
+        state.counters["pairs_in_target"] = kPairs;
+        state.counters["pair_p50_ms"] = bench::Percentile(times, 0.5);
+        state.counters["pair_max_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     }
 }
 
@@ -638,6 +766,12 @@ BENCHMARK(LobbyFlood)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark
 BENCHMARK(EventFlood)->Arg(40)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SecretFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaceHolders)
+    ->ArgNames({"from", "login"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(HalfOpenChurn)
     ->ArgName("sources")
     ->Arg(1)

@@ -1,6 +1,11 @@
 // A client's TCP stream to the local room service over arbitrary bytes: the first byte picks the
-// server (name, master or game), the rest reaches it through an authenticated link. Whatever the
-// requests, nothing is read past a message's end, and once the client is gone no room is left.
+// server (name, master or game) and whether the client logs in first (unless its bit 4 is set, it
+// does), the rest reaches the server through a socket, read as the service reads it, with a small
+// budget to borrow from for large messages. Whatever the requests, nothing is read past a message's
+// end, once the client is gone no room is left, and all that was lent is paid back.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +26,8 @@ using RoomServer::TcpClientLink;
 namespace {
 
 const Cloud::Platform::ManualTickClock fuzzClock;
+// Less than the largest message, so that some are never lent all they need.
+constexpr size_t kBudget = 64u << 10;
 
 void sendFrame(TcpClientLink& link, const Cloud::Wire::OperationRequest& request)
 {
@@ -66,6 +73,24 @@ JString issuedSecret(RoomService& service)
     return secret;
 }
 
+// Writes the bytes to the client's end of the socket as the link takes them, servicing the link in
+// between and dropping what it answers, until all went and the link takes nothing more.
+void stream(TcpClientLink& link, int client, const uint8_t* bytes, size_t length)
+{
+    constexpr int kServices = 64;
+    size_t sent = 0;
+    uint8_t answers[4096];
+    for (int idle = 0; idle < kServices && !link.closed();) {
+        const ssize_t written =
+            sent < length ? ::send(client, bytes + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL) : 0;
+        sent += written > 0 ? static_cast<size_t>(written) : 0;
+        link.service();
+        while (::recv(client, answers, sizeof answers, MSG_DONTWAIT) > 0) {
+        }
+        idle = written > 0 ? 0 : idle + 1;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,14 +101,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const auto role = static_cast<RoomService::Role>(data[0] % 3);
-    TcpClientLink link(fuzzClock, -1);
-    open(service, role, link);
-    Cloud::Wire::Parameters parameters;
-    parameters.put(221, ValueObject<JString>(secret));
-    sendFrame(link, Cloud::Wire::OperationRequest(230, parameters));
-    link.consume(data + 1, size - 1);
-    service.forget(link);
-    if (service.roomCount() != 0) {
+    const bool stranger = (data[0] & 4) != 0;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0) {
+        return 0;
+    }
+    RoomServer::ReadBudget budget(kBudget);
+    {
+        TcpClientLink link(fuzzClock, ends[1], &budget);
+        open(service, role, link);
+        if (!stranger) {
+            Cloud::Wire::Parameters parameters;
+            parameters.put(221, ValueObject<JString>(secret));
+            sendFrame(link, Cloud::Wire::OperationRequest(230, parameters));
+        }
+        stream(link, ends[0], data + 1, size - 1);
+        service.forget(link);
+    }
+    ::close(ends[0]);
+    if (service.roomCount() != 0 || budget.left() != kBudget) {
         std::abort();
     }
     return 0;

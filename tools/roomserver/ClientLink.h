@@ -42,6 +42,19 @@ public:
     // Ends the link from the service's side: it is closed from now on.
     virtual void giveUp() = 0;
 
+    // The client logged in on the link's server: from now on the link stays as long as the client
+    // is heard from. Until then it stays at most kLoginLimit, whatever the client sends: a client
+    // logs in within a few round trips of opening its link, a slow one (a game loading) within a
+    // second or two, and a link that has not by then holds a place for nothing, however often it
+    // pings.
+    void markLoggedIn() { loggedIn_ = true; }
+    bool loggedIn() const { return loggedIn_; }
+    static constexpr uint32_t kLoginLimit = 5000;
+    // What a client sends before it logs in, its init request, key exchange and login, takes a
+    // kilobyte or two: a client that sends more than this before it has logged in is not logging
+    // in, and is given up.
+    static constexpr size_t kBytesBeforeLogin = 16u << 10;
+
     template <class Message>
     void send(const Message& message)
     {
@@ -69,10 +82,24 @@ protected:
     // A client that sends nothing, not even its keep-alive, for this long has vanished.
     static constexpr uint32_t kSilenceLimit = 10000;
 
+    // Whether the link opened at `opened` is past its login deadline.
+    bool loginOverdue(uint32_t opened, uint32_t now) const { return !loggedIn_ && now - opened > kLoginLimit; }
+    // Whether that many more bytes from the client would keep it within what it may send before it
+    // logs in, and counting them once taken.
+    bool fitsBeforeLogin(size_t bytes) const { return loggedIn_ || bytesBeforeLogin_ + bytes <= kBytesBeforeLogin; }
+    void countBeforeLogin(size_t bytes)
+    {
+        if (!loggedIn_) {
+            bytesBeforeLogin_ += bytes;
+        }
+    }
+
 private:
     MessageHandler handler_;
     PendingHandler onPending_;
     bool pending_ = false;
+    bool loggedIn_ = false;
+    size_t bytesBeforeLogin_ = 0;
 };
 
 }  // namespace RoomServer

@@ -57,16 +57,15 @@ void GameServer::settleClaim(Context& context)
 
 ClientLink* GameServer::roomLinkWithSecret(const ClientLink& link, const std::string& secret) const
 {
-    const auto found = std::find_if(sessions_.all().begin(), sessions_.all().end(), [&](const auto& entry) {
-        return entry.first != &link && entry.second.room && entry.second.secret == secret;
-    });
-    return found != sessions_.all().end() ? found->first : nullptr;
+    const auto [first, last] = playingBySecret_.equal_range(secret);
+    const auto found = std::find_if(first, last, [&link](const auto& entry) { return entry.second != &link; });
+    return found != last ? found->second : nullptr;
 }
 
 void GameServer::forget(ClientLink& link)
 {
     if (Session* session = sessions_.find(link)) {
-        removePlayer(*session);
+        removePlayer(link, *session);
         sessions_.erase(link);
     }
 }
@@ -143,6 +142,8 @@ void GameServer::enter(Context& context, Room& room)
     const int number = room.join(context.link, properties);
     context.session.room = &room;
     context.session.number = number;
+    playingBySecret_.emplace(context.session.secret, &context.link);
+    secretOfPlayer_.emplace(&context.link, context.session.secret);
 
     OperationResponse response(context.request.getOperationCode(), ReturnCode::Ok);
     response.getParameters().put(Key::Number, ValueObject<int>(number));
@@ -183,12 +184,12 @@ void GameServer::raiseEvent(Context& context)
         intArray(Cloud::Wire::parameterOrNull(context.request.getParameters(), Key::Numbers));
     const uint8_t group = parameter<unsigned char>(context.request, Key::ReceiverGroup).value_or(0);
     const std::unordered_set<int> listedSet(listed.begin(), listed.end());
-    const int first = room->players().front().number;
+    const int master = room->masterNumber();
     const int sender = context.session.number;
     sessions_.sendToPlayers(*room, event, [&](const Room::Player& player) {
         return targets != nullptr                ? listedSet.count(player.number) != 0
                : group == kReceiversAll          ? true
-               : group == kReceiversMasterClient ? player.number == first
+               : group == kReceiversMasterClient ? player.number == master
                                                  : player.number != sender;
     });
 }
@@ -213,6 +214,11 @@ void GameServer::setProperties(Context& context)
     }
     if (target != 0 && target != context.session.number) {
         sessions_.refuse(context, ReturnCode::NotAllowed, u"a player changes only its own properties");
+        return;
+    }
+    // Which players a room takes is its host's to say: a guest may not let more in, or close it.
+    if (target == 0 && Room::changesShape(*changes) && context.session.number != room->masterNumber()) {
+        sessions_.refuse(context, ReturnCode::NotAllowed, u"only the room's master client changes its size or flags");
         return;
     }
     const Hashtable& current = player != nullptr ? player->properties : room->properties();
@@ -244,15 +250,20 @@ void GameServer::setProperties(Context& context)
 
 void GameServer::leaveRoom(Context& context)
 {
-    removePlayer(context.session);
+    removePlayer(context.link, context.session);
     sessions_.respond(context, OperationResponse(Operation::LeaveRoom, ReturnCode::Ok));
 }
 
-void GameServer::removePlayer(Session& session)
+void GameServer::removePlayer(const ClientLink& link, Session& session)
 {
     Room* room = session.room;
     if (room == nullptr) {
         return;
+    }
+    if (const auto secret = secretOfPlayer_.find(&link); secret != secretOfPlayer_.end()) {
+        const auto [first, last] = playingBySecret_.equal_range(secret->second);
+        playingBySecret_.erase(std::find_if(first, last, [&link](const auto& entry) { return entry.second == &link; }));
+        secretOfPlayer_.erase(secret);
     }
     const int number = session.number;
     room->leave(number);

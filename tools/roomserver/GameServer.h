@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "cloud/common/Hashtable.h"
 #include "roomserver/RoleServer.h"
@@ -45,13 +46,17 @@ private:
     // Whether the client is in no room; answers the refusal when it is.
     bool outsideRooms(Context& context);
     void enter(Context& context, Room& room);
-    void removePlayer(Session& session);
+    void removePlayer(const ClientLink& link, Session& session);
     Room* findRoom(const Cloud::Common::JString& name);
     // Whether a client may keep a table of that size; answers the refusal when not.
     bool withinPropertyLimit(Context& context, const Cloud::Common::Hashtable& table);
 
     MasterServer& lobby_;
     std::map<std::u16string, Room> rooms_;
+    // The players in rooms by the secret each entered with, and that secret by player: a login is
+    // checked against them, not against every client of the service.
+    std::unordered_multimap<std::string, ClientLink*> playingBySecret_;
+    std::unordered_map<const ClientLink*, std::string> secretOfPlayer_;
 };
 
 }  // namespace RoomServer

@@ -43,9 +43,10 @@ inline constexpr int16_t ReservedEventCode = 16;
 // requests a second, sends some kilobytes a second with the odd message of up to a megabyte, and
 // keeps a dozen properties that change now and then. The byte burst covers the largest message the
 // wire carries relayed to a full room and the property burst the largest table, so that one such
-// message leaves the budgets enough for what follows. Beyond its budgets a client's requests wait,
-// in order, until they refill: as many as the request burst and HeldBytes of them; what comes
-// beyond those is refused.
+// message leaves the budgets enough for what follows. Beyond its budgets a logged-in client's
+// requests wait, in order, until they refill: as many as the request burst and HeldBytes of them,
+// and no more than HeldBytesInAll of every client's together; what comes beyond those is refused,
+// as is every request beyond its budgets of a client that has not logged in.
 namespace ClientLimit {
 inline constexpr double RequestsPerSecond = 300;
 inline constexpr double RequestBurst = 300;
@@ -54,6 +55,7 @@ inline constexpr double ByteBurst = 18 << 20;
 inline constexpr double PropertyBytesPerSecond = 64 << 10;
 inline constexpr double PropertyByteBurst = 1 << 20;
 inline constexpr size_t HeldBytes = 4 << 20;
+inline constexpr size_t HeldBytesInAll = 32 << 20;
 inline constexpr unsigned Properties = 1000;
 }  // namespace ClientLimit
 

@@ -38,8 +38,15 @@ bool Room::isFull() const
     return static_cast<int>(players_.size()) >= (maxPlayers != 0 ? std::min(maxPlayers, kMaxPlayers) : kMaxPlayers);
 }
 
+bool Room::changesShape(const Hashtable& changes)
+{
+    return changes.getValue(PropertyKey::MaxPlayers) != nullptr || changes.getValue(PropertyKey::IsOpen) != nullptr ||
+           changes.getValue(PropertyKey::IsVisible) != nullptr;
+}
+
 int Room::join(ClientLink& link, const Hashtable& properties)
 {
+    // Numbers only grow, so the players stay in the order of their numbers.
     players_.push_back(Player{++lastNumber_, &link, properties});
     return lastNumber_;
 }

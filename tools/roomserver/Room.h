@@ -40,6 +40,12 @@ public:
     bool isFull() const;
     bool empty() const { return players_.empty(); }
 
+    // The room's master client, the player with the lowest number (the game's host while it
+    // stays); 0 when the room is empty.
+    int masterNumber() const { return players_.empty() ? 0 : players_.front().number; }
+    // Whether the changes touch the room's shape: its player limit, or its open or visible flag.
+    static bool changesShape(const Cloud::Common::Hashtable& changes);
+
     // Adds the client as the next player; returns its number.
     int join(ClientLink& link, const Cloud::Common::Hashtable& properties);
     void leave(int number);

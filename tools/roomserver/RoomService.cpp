@@ -36,19 +36,20 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       name_(
-          clock, sources_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock, sources_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock, sources_,
+          clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),
-      secrets_(clock),
+      time_(clock),
+      secrets_(time_),
       nameServer_(sessions_, secrets_, master_),
       masterServer_(sessions_, secrets_, gameServer_, game_),
       gameServer_(sessions_, secrets_, masterServer_)
@@ -117,6 +118,7 @@ void RoomService::step()
     master_.step();
     game_.step();
     releaseHeld();
+    keepTime();
 }
 
 void RoomService::start()
@@ -156,6 +158,13 @@ void RoomService::step(size_t part)
     game_.step(part, kSweepParts, arrivals_[2]);
     releaseHeld();
     giveMemoryBack();
+    keepTime();
+}
+
+void RoomService::keepTime()
+{
+    // Read often, so that no wrap of the tick clock goes by unseen.
+    time_.now();
 }
 
 void RoomService::relay()
@@ -224,7 +233,10 @@ void RoomService::handle(Role role, ClientLink& link, const uint8_t* bytes, size
     // more than keeping its request, or its refusal, which is read only as far as the
     // operation's code.
     switch (sessions_.admit(link, session, role, bytes, length)) {
-    case Sessions::Admission::Serve: serve(role, link, session, bytes, length); break;
+    case Sessions::Admission::Serve:
+        serve(role, link, session, bytes, length);
+        settle(link);
+        break;
     case Sessions::Admission::Held: break;
     case Sessions::Admission::Refused:
         if (const std::optional<Request> refused = RequestCodec::decodeCode(bytes, length, session.cipher())) {
@@ -242,7 +254,22 @@ void RoomService::releaseHeld()
         sessions_.charge(&session);
         serve(role, link, session, request.data(), request.size());
         sessions_.charge(nullptr);
+        settle(link);
     });
+}
+
+void RoomService::settle(ClientLink& link)
+{
+    const Session* session = sessions_.find(link);
+    if (session == nullptr) {
+        return;
+    }
+    if (session->authenticated) {
+        link.markLoggedIn();
+    }
+    places_.settle(link, session->room != nullptr ? LinkPlaces::Standing::InRoom
+                         : session->authenticated ? LinkPlaces::Standing::LoggedIn
+                                                  : LinkPlaces::Standing::LoggingIn);
 }
 
 void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)
@@ -253,7 +280,9 @@ void RoomService::serve(Role role, ClientLink& link, Session& session, const uin
     if (!request) {
         return;
     }
-    if (role == Role::Game && request->operation.getOperationCode() == Operation::SetProperties) {
+    // Only a player's changes can reach a room; one that has not logged in is refused below.
+    if (role == Role::Game && request->operation.getOperationCode() == Operation::SetProperties &&
+        session.authenticated) {
         Sessions::chargeProperties(session, length);
     }
     Context context{role, link, session, request->operation, request->encrypted};

@@ -11,12 +11,13 @@
 
 #include "cloud/platform/TickClock.h"
 #include "roomserver/GameServer.h"
-#include "roomserver/LinkSources.h"
+#include "roomserver/LinkPlaces.h"
 #include "roomserver/MasterServer.h"
 #include "roomserver/NameServer.h"
 #include "roomserver/Protocol.h"
 #include "roomserver/Secrets.h"
 #include "roomserver/ServerPort.h"
+#include "roomserver/ServiceTime.h"
 #include "roomserver/Sessions.h"
 
 namespace RoomServer {
@@ -87,12 +88,15 @@ private:
     void awaitWork(std::chrono::steady_clock::time_point until);
     // Returns freed memory to the system once many links have gone since it last did.
     void giveMemoryBack();
+    void keepTime();
 
     // Answers one message of the client within its budgets: dropped when it does not read, or
     // routed to the server of its role.
     void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     // Serves the requests held back for budgets that have refilled since.
     void releaseHeld();
+    // Tells the link's place where the client now stands: logged in or not, in a room or not.
+    void settle(ClientLink& link);
 
     struct Route {
         Role role;
@@ -106,12 +110,14 @@ private:
     const ServerPort& port(Role role) const;
 
     const Cloud::Platform::TickClock& clock_;
-    // Before the ports, whose links it counts.
-    LinkSources sources_;
+    // Before the ports, whose links they seat and lend to.
+    LinkPlaces places_;
+    ReadBudget readBudget_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;
     Sessions sessions_;
+    ServiceTime time_;
     Secrets secrets_;
     NameServer nameServer_;
     // Before the game server, which announces its rooms in the master server's lobby.

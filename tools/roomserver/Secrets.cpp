@@ -21,6 +21,8 @@ constexpr uint8_t kWithDatagramKeys = 1;
 // The encryption mode of an authentication answer that hands out datagram keys.
 constexpr uint8_t kEncryptionModeDatagram = 10;
 constexpr char kDigits[] = "0123456789abcdef";
+constexpr size_t kIssuedAt = 1;
+constexpr size_t kRandom = kIssuedAt + 8;
 
 // Straight from the system: the cryptography library's generator would be set up, and take its
 // memory, for this alone.
@@ -42,7 +44,7 @@ int digitValue(char digit)
 
 }  // namespace
 
-Secrets::Secrets(const Cloud::Platform::TickClock& clock) : clock_(clock)
+Secrets::Secrets(const ServiceTime& time) : time_(time)
 {
     fillRandom(key_.data(), key_.size());
 }
@@ -62,8 +64,10 @@ Crypto::Digest Secrets::mac(Purpose purpose, const Fields& fields) const
 std::string Secrets::issue(bool withDatagramKeys)
 {
     Fields fields{withDatagramKeys ? kWithDatagramKeys : uint8_t{0}};
-    BigEndian::write32(fields.data() + 1, clock_.now());
-    fillRandom(fields.data() + 5, fields.size() - 5);
+    const uint64_t now = time_.now();
+    BigEndian::write32(fields.data() + kIssuedAt, static_cast<uint32_t>(now >> 32));
+    BigEndian::write32(fields.data() + kIssuedAt + 4, static_cast<uint32_t>(now));
+    fillRandom(fields.data() + kRandom, fields.size() - kRandom);
     const Crypto::Digest sealed = mac(Purpose::Secret, fields);
     std::string secret;
     const auto append = [&secret](uint8_t byte) {
@@ -105,7 +109,12 @@ std::optional<Secrets::Fields> Secrets::read(const std::string& secret) const
 bool Secrets::issued(const std::string& secret) const
 {
     const std::optional<Fields> fields = read(secret);
-    return fields && clock_.now() - BigEndian::read32(fields->data() + 1) <= kLifetime;
+    if (!fields) {
+        return false;
+    }
+    const uint64_t issuedAt = uint64_t{BigEndian::read32(fields->data() + kIssuedAt)} << 32 |
+                              BigEndian::read32(fields->data() + kIssuedAt + 4);
+    return time_.now() - issuedAt <= kLifetime;
 }
 
 std::optional<std::array<Secrets::KeyBytes, 2>> Secrets::datagramKeysOf(const std::string& secret) const

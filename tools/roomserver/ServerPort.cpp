@@ -4,7 +4,9 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace RoomServer {
 
@@ -44,10 +46,11 @@ void watch(int events, int socket, void* tag)
 
 }  // namespace
 
-ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkSources& sources,
+ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
                        ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
     : clock_(clock),
-      sources_(sources),
+      places_(places),
+      readBudget_(readBudget),
       onMessage_(std::move(onMessage)),
       onClosed_(std::move(onClosed)),
       events_(::epoll_create1(EPOLL_CLOEXEC))
@@ -135,14 +138,21 @@ void ServerPort::receiveDatagrams()
         if (link == nullptr) {
             continue;
         }
+        const auto entry = udpLinks_.find(keyOf(sender));
         const bool answered = link->answered();
         link->receive(datagram, length);
         if (!answered && link->answered()) {
-            halfOpenEnded(sourceOf(keyOf(sender)));
+            halfOpenEnded(entry->first, entry->second.standing);
+            // Its client is there: it takes a place, or the service is full.
+            if (!places_.seat(*link)) {
+                link->giveUp();
+            }
         }
-        // Only a connect opens a link; anything else from an unknown address is dropped.
+        // Only a connect opens a link; anything else from an unknown address is dropped, as is a
+        // link the service has no place for, before it delivers anything, and one it gave up.
         if (!link->connected()) {
-            dropDatagramLink(udpLinks_.find(keyOf(sender)));
+            onClosed_(*link);
+            dropDatagramLink(entry);
         }
     }
 }
@@ -151,7 +161,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
 {
     const uint64_t key = keyOf(sender);
     if (const auto found = udpLinks_.find(key); found != udpLinks_.end()) {
-        return found->second.get();
+        return found->second.link.get();
     }
     // A new sender is only answered until its next datagram shows that it got the answer: a
     // connect from a forged address costs no link.
@@ -160,8 +170,11 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     if (!handshake_.admits(key, datagram, length, reply)) {
         return nullptr;
     }
-    const bool givenUp = givenUp_.remembers(source, clock_.now());
-    if (!roomForHalfOpen(source, givenUp) || !sources_.admits(source)) {
+    const uint8_t standing = standingOf(key);
+    if (!roomForHalfOpen(source, standing)) {
+        // Turned away, it stands with the links given up when it comes again: a crowd's clients
+        // that find no place do not look like newcomers next time.
+        recordGivenUp(key);
         return nullptr;
     }
     auto link = std::make_unique<UdpClientLink>(
@@ -169,25 +182,42 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     ++halfOpen_;
-    ++halfOpenBySource_[source];
-    sources_.opened(source);
+    ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
-    if (givenUp) {
-        openedGivenUp_.push_back(opened_.back());
+    if (standing < kNewcomer) {
+        openedBelow_[standing].push_back(opened_.back());
     }
-    return udpLinks_.emplace(key, std::move(link)).first->second.get();
+    return udpLinks_.emplace(key, DatagramLink{std::move(link), standing}).first->second.link.get();
 }
 
-bool ServerPort::roomForHalfOpen(uint32_t source, bool givenUp)
+void ServerPort::recordGivenUp(uint64_t key)
 {
-    const auto own = halfOpenBySource_.find(source);
-    if (own != halfOpenBySource_.end() && own->second >= kMaxHalfOpenPerSource) {
-        return false;
+    givenUpClients_.gaveUp(key, clock_.now());
+    givenUpSources_.gaveUp(sourceOf(key), clock_.now());
+}
+
+uint8_t ServerPort::standingOf(uint64_t key) const
+{
+    const uint32_t now = clock_.now();
+    return static_cast<uint8_t>((givenUpClients_.remembers(key, now) ? 0 : 1) +
+                                (givenUpSources_.remembers(sourceOf(key), now) ? 0 : 1));
+}
+
+bool ServerPort::roomForHalfOpen(uint32_t source, uint8_t standing)
+{
+    if (const auto own = halfOpenBySource_.find(source); own != halfOpenBySource_.end()) {
+        size_t asHigh = 0;
+        for (size_t level = standing; level <= kNewcomer; ++level) {
+            asHigh += own->second[level];
+        }
+        if (asHigh >= kMaxHalfOpenPerSource) {
+            return false;
+        }
     }
-    // However fast the others churn, a newcomer that left no link unanswered takes a place at once
-    // from the addresses that did.
-    if (halfOpen_ >= kMaxHalfOpen && !givenUp) {
-        trimHalfOpen(openedGivenUp_, 0);
+    // However fast the others churn, a newcomer takes a place at once from the links that stand
+    // lower, the lowest first.
+    for (uint8_t lower = 0; lower < standing && halfOpen_ >= kMaxHalfOpen; ++lower) {
+        trimHalfOpen(openedBelow_[lower], 0);
     }
     if (halfOpen_ >= kMaxHalfOpen) {
         trimHalfOpen(opened_, kHalfOpenHold);
@@ -195,11 +225,21 @@ bool ServerPort::roomForHalfOpen(uint32_t source, bool givenUp)
     return halfOpen_ < kMaxHalfOpen;
 }
 
-void ServerPort::halfOpenEnded(uint32_t source)
+size_t ServerPort::halfOpenOf(uint32_t source) const
+{
+    const auto own = halfOpenBySource_.find(source);
+    return own == halfOpenBySource_.end() ? 0 : std::accumulate(own->second.begin(), own->second.end(), size_t{0});
+}
+
+void ServerPort::halfOpenEnded(uint64_t key, uint8_t standing)
 {
     --halfOpen_;
-    const auto own = halfOpenBySource_.find(source);
-    if (own != halfOpenBySource_.end() && --own->second == 0) {
+    const auto own = halfOpenBySource_.find(sourceOf(key));
+    if (own == halfOpenBySource_.end()) {
+        return;
+    }
+    --own->second[standing];
+    if (std::all_of(own->second.begin(), own->second.end(), [](size_t count) { return count == 0; })) {
         halfOpenBySource_.erase(own);
     }
 }
@@ -210,36 +250,37 @@ void ServerPort::trimHalfOpen(std::deque<Opened>& order, std::optional<uint32_t>
         const auto [key, opened, at] = order.front();
         const auto link = udpLinks_.find(key);
         // A link opened later under the same address may have been given the same memory.
-        const bool halfOpen =
-            link != udpLinks_.end() && link->second.get() == opened && opened->openedAt() == at && !opened->answered();
+        const bool halfOpen = link != udpLinks_.end() && link->second.link.get() == opened &&
+                              opened->openedAt() == at && !opened->answered();
         if (halfOpen && (!evictAfter || clock_.now() - at < *evictAfter)) {
             return;
         }
         order.pop_front();
         if (halfOpen) {
-            onClosed_(*link->second);
+            onClosed_(*link->second.link);
             dropDatagramLink(link);
             return;
         }
     }
 }
 
-void ServerPort::dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link)
+void ServerPort::dropDatagramLink(DatagramLinks::iterator link)
 {
-    closedCounts_ += link->second->encryptedCounts();
-    if (!link->second->answered()) {
-        halfOpenEnded(sourceOf(link->first));
-        givenUp_.gaveUp(sourceOf(link->first), clock_.now());
+    UdpClientLink* gone = link->second.link.get();
+    closedCounts_ += gone->encryptedCounts();
+    if (!gone->answered()) {
+        halfOpenEnded(link->first, link->second.standing);
+        recordGivenUp(link->first);
     }
-    sources_.closed(sourceOf(link->first));
+    places_.leave(*gone);
     // A stray datagram's link goes as soon as it came.
-    for (std::deque<Opened>* order : {&opened_, &openedGivenUp_}) {
-        if (!order->empty() && order->back().link == link->second.get()) {
+    for (std::deque<Opened>* order : {&opened_, &openedBelow_[0], &openedBelow_[1]}) {
+        if (!order->empty() && order->back().link == gone) {
             order->pop_back();
         }
     }
     // A link that closed in this batch may already wait to be serviced.
-    std::erase(pending_, link->second.get());
+    std::erase(pending_, gone);
     udpLinks_.erase(link);
 }
 
@@ -257,24 +298,21 @@ void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes,
 void ServerPort::acceptConnections()
 {
     for (size_t accepted = 0; accepted < kConnectionsPerStep; ++accepted) {
-        uint32_t source = 0;
-        const int socket = tcp_.accept(source);
+        const int socket = tcp_.accept();
         if (socket < 0) {
             return;
         }
-        if (!sources_.admits(source)) {
-            ::close(socket);
-            continue;
+        auto link = std::make_unique<TcpClientLink>(clock_, socket, &readBudget_);
+        if (!places_.seat(*link)) {
+            continue;  // the service is full: the link closes its socket as it goes
         }
-        sources_.opened(source);
-        auto link = std::make_unique<TcpClientLink>(clock_, socket);
         link->setMessageHandler(onMessage_);
         link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
         watch(events_, socket, link.get());
         // Its first bytes may have come before it was watched.
         pending_.push_back(link.get());
         ClientLink* key = link.get();
-        tcpLinks_.emplace(key, StreamLink{std::move(link), source});
+        tcpLinks_.emplace(key, std::move(link));
     }
 }
 
@@ -298,8 +336,8 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
         busyLastRound_ = busySeen_;
         busySeen_ = false;
     }
-    visitPart(udpLinks_, part, parts, [this](uint64_t key, const std::unique_ptr<UdpClientLink>& entry) {
-        UdpClientLink& link = *entry;
+    visitPart(udpLinks_, part, parts, [this](uint64_t key, const DatagramLink& entry) {
+        UdpClientLink& link = *entry.link;
         link.service();
         busySeen_ = busySeen_ || link.busy();
         if (link.closed()) {
@@ -308,19 +346,21 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
     });
     for (const uint64_t key : closing_) {
         const auto it = udpLinks_.find(key);
-        onClosed_(*it->second);
+        onClosed_(*it->second.link);
         dropDatagramLink(it);
     }
     closing_.clear();
     trimHalfOpen(opened_, std::nullopt);
-    trimHalfOpen(openedGivenUp_, std::nullopt);
+    for (std::deque<Opened>& order : openedBelow_) {
+        trimHalfOpen(order, std::nullopt);
+    }
 }
 
 Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts() const
 {
     Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts counts = closedCounts_;
     for (const auto& entry : udpLinks_) {
-        counts += entry.second->encryptedCounts();
+        counts += entry.second.link->encryptedCounts();
     }
     return counts;
 }
@@ -328,8 +368,8 @@ Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts ServerPort::encryptedCounts
 void ServerPort::sweepStreamLinks(size_t part, size_t parts)
 {
     // Quiet TCP links are only looked at: what they receive wakes them.
-    visitPart(tcpLinks_, part, parts, [this](ClientLink* key, const StreamLink& entry) {
-        if (entry.link->closed()) {
+    visitPart(tcpLinks_, part, parts, [this](ClientLink* key, const std::unique_ptr<TcpClientLink>& link) {
+        if (link->closed()) {
             closingStreams_.push_back(key);
         }
     });
@@ -346,7 +386,7 @@ void ServerPort::closeStreams()
         onClosed_(*link);
         std::erase(pending_, link);
         busyStreams_.erase(link);
-        sources_.closed(it->second.source);
+        places_.leave(*link);
         tcpLinks_.erase(it);  // its socket leaves the watch as it closes
     }
     closingStreams_.clear();

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,9 +17,10 @@
 #include "cloud/wire/EndpointSocket.h"
 #include "cloud/wire/EnetHandshake.h"
 #include "roomserver/ClientLink.h"
-#include "roomserver/GivenUpSources.h"
-#include "roomserver/LinkSources.h"
+#include "roomserver/GivenUpRecord.h"
+#include "roomserver/LinkPlaces.h"
 #include "roomserver/OutgoingDatagrams.h"
+#include "roomserver/ReadBudget.h"
 #include "roomserver/ServerSocket.h"
 #include "roomserver/TcpClientLink.h"
 #include "roomserver/UdpClientLink.h"
@@ -35,17 +37,18 @@ struct Arrivals {
 // One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
 // the clients connected through them. Links are serviced when something arrives for them or they
 // have something to send; the quiet ones are only swept, in parts, for their resends and silences.
-// A link opens only while the service's bounds (`LinkSources`) and the port's bounds of half-open
-// links allow: a connection beyond them is closed at once, a datagram that would open a link is
-// dropped, and its client tries again as it resends.
+// A TCP connection, or a UDP link once its client answers, takes one of the service's places
+// (`LinkPlaces`), or is closed at once when the service is full of players in rooms. Before its
+// client answers, a UDP link is half-open and holds only one of the port's half-open places: a
+// datagram that would open a link beyond them is dropped, and its client tries again as it resends.
 class ServerPort {
 public:
     using ClosedHandler = std::function<void(ClientLink& link)>;
     // Sees, and may change, each datagram before it leaves the UDP port.
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
-    ServerPort(const Cloud::Platform::TickClock& clock, LinkSources& sources, ClientLink::MessageHandler onMessage,
-               ClosedHandler onClosed);
+    ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
+               ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
     ServerPort(const ServerPort&) = delete;
     ServerPort& operator=(const ServerPort&) = delete;
     ~ServerPort();
@@ -62,6 +65,8 @@ public:
     // Takes new datagrams and bytes and services only the links that have something to deliver
     // or send: between steps, so a relayed message goes on as soon as it arrives.
     void relay(Arrivals arrivals = {});
+    // The half-open links from the address.
+    size_t halfOpenOf(uint32_t source) const;
     // Readable when a datagram arrives.
     int datagramHandle() const { return udp_.handle(); }
     // Readable when a connection or a client's bytes arrive.
@@ -84,25 +89,40 @@ public:
     // since), and of them from one address. One beyond the port's bound takes the place of the
     // oldest, once that has been half-open for kHalfOpenHold: an honest client's link lasts its
     // round trip and a slow client's service (a game loading, a frame's hitch) however fast others
-    // churn. A newcomer from an address that left no half-open link unanswered lately takes the
-    // place of the oldest half-open link of one that did at once, so that a crowd of addresses
-    // which keeps every place taken does not also take every place that frees. One beyond its
-    // address's share waits for that address's own to be answered or given up, so one address
-    // never pushes out another's.
+    // churn. A newcomer stands by whether the port lately gave up, or turned away, a half-open link
+    // of its address and port, and of its address: a client that never answers comes back from a
+    // port it was given up under, a newcomer from a port that was not, even from an address that
+    // such clients share, as every local player shares 127.0.0.1. It takes at once the place of
+    // the oldest half-open link that stands lower, so that a crowd which keeps every place taken
+    // does not also take every place that frees. An address's share counts only its links that
+    // stand as high as the newcomer: beyond it, the newcomer waits for that address's own to be
+    // answered or given up, so one address never pushes out another's links that stand as high.
     static constexpr size_t kMaxHalfOpen = 4096;
     static constexpr size_t kMaxHalfOpenPerSource = kMaxHalfOpen / 4;
     static constexpr uint32_t kHalfOpenHold = 1000;
 
 private:
+    // How a half-open link's client stands: 0 when the port lately gave up or turned away a
+    // half-open link of both its address and port and its address, 1 of one of them, kNewcomer of
+    // neither.
+    static constexpr uint8_t kNewcomer = 2;
+    struct DatagramLink {
+        std::unique_ptr<UdpClientLink> link;
+        uint8_t standing;
+    };
+    using DatagramLinks = std::unordered_map<uint64_t, DatagramLink>;
+
     void receiveDatagrams();
     // The sender's link; a new one only once the handshake admits the sender, else none.
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
-    void dropDatagramLink(std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>>::iterator link);
+    void dropDatagramLink(DatagramLinks::iterator link);
+    uint8_t standingOf(uint64_t key) const;
+    void recordGivenUp(uint64_t key);
     // Whether a half-open link from the address fits, once the oldest half-open link has given way
-    // where it may; `givenUp` tells that the port lately gave up one of the address's.
-    bool roomForHalfOpen(uint32_t source, bool givenUp);
-    // Counts a link from the address that is no longer half-open.
-    void halfOpenEnded(uint32_t source);
+    // where it may.
+    bool roomForHalfOpen(uint32_t source, uint8_t standing);
+    // Counts a link that is no longer half-open.
+    void halfOpenEnded(uint64_t key, uint8_t standing);
     struct Opened;
     // Passes over the oldest links of `order` that are no longer half-open; with `evictAfter`,
     // also lets go of the oldest that still is, once it has been half-open that long.
@@ -116,7 +136,8 @@ private:
     void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
-    LinkSources& sources_;
+    LinkPlaces& places_;
+    ReadBudget& readBudget_;
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;
@@ -128,9 +149,10 @@ private:
     // What the links send during a step or relay, sent at its end.
     OutgoingDatagrams outgoing_;
     // By the client's address and port.
-    std::unordered_map<uint64_t, std::unique_ptr<UdpClientLink>> udpLinks_;
+    DatagramLinks udpLinks_;
     size_t halfOpen_ = 0;
-    std::unordered_map<uint32_t, size_t> halfOpenBySource_;
+    // By address, how many of its half-open links stand at each level.
+    std::unordered_map<uint32_t, std::array<size_t, kNewcomer + 1>> halfOpenBySource_;
     // The links in the order they were opened, oldest first; those answered or gone since are
     // passed over.
     struct Opened {
@@ -139,14 +161,11 @@ private:
         uint32_t at;
     };
     std::deque<Opened> opened_;
-    // Those of them whose address the port had lately given up a half-open link of.
-    std::deque<Opened> openedGivenUp_;
-    GivenUpSources givenUp_;
-    struct StreamLink {
-        std::unique_ptr<TcpClientLink> link;
-        uint32_t source;
-    };
-    std::unordered_map<ClientLink*, StreamLink> tcpLinks_;
+    // Those of them that stood below a newcomer, by their standing.
+    std::array<std::deque<Opened>, kNewcomer> openedBelow_;
+    GivenUpRecord givenUpSources_;
+    GivenUpRecord givenUpClients_;
+    std::unordered_map<ClientLink*, std::unique_ptr<TcpClientLink>> tcpLinks_;
     // The links with something to deliver or send since they were last serviced.
     std::vector<ClientLink*> pending_;
     // The TCP links a service left busy, serviced again at the next step.

@@ -46,14 +46,10 @@ ServerSocket::~ServerSocket()
     }
 }
 
-int ServerSocket::accept(uint32_t& source)
+int ServerSocket::accept()
 {
-    sockaddr_in client{};
-    socklen_t length = sizeof client;
-    const int connection =
-        ::accept4(socket_, reinterpret_cast<sockaddr*>(&client), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection >= 0) {
-        source = ntohl(client.sin_addr.s_addr);
         // Messages are small and answered at once; waiting to fill segments only adds latency.
         const int noDelay = 1;
         ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);

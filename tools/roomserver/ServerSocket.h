@@ -16,9 +16,8 @@ public:
     uint16_t port() const { return port_; }
     // The listening socket, for waiting until a connection comes.
     int handle() const { return socket_; }
-    // The next waiting connection as a non-blocking socket the caller owns, with the client's
-    // IPv4 address in `source`; -1 when none waits.
-    int accept(uint32_t& source);
+    // The next waiting connection as a non-blocking socket the caller owns; -1 when none waits.
+    int accept();
 
 private:
     int socket_ = -1;

@@ -26,7 +26,10 @@ Session* Sessions::find(ClientLink& link)
 
 void Sessions::erase(ClientLink& link)
 {
-    sessions_.erase(&link);
+    if (const auto found = sessions_.find(&link); found != sessions_.end()) {
+        heldBytes_ -= found->second.heldBytes;
+        sessions_.erase(found);
+    }
     holding_.erase(&link);
 }
 
@@ -58,12 +61,16 @@ Sessions::Admission Sessions::admit(ClientLink& link, Session& session, ServerRo
     if (session.held.empty() && spendRequest(session, length)) {
         return Admission::Serve;
     }
-    if (session.held.size() >= static_cast<size_t>(ClientLimit::RequestBurst) ||
-        session.heldBytes + heldWeight(length) > ClientLimit::HeldBytes) {
+    // Only a player's requests are worth their memory: one that has not logged in may be anyone's
+    // connection, thousands of them.
+    if (!session.authenticated || session.held.size() >= static_cast<size_t>(ClientLimit::RequestBurst) ||
+        session.heldBytes + heldWeight(length) > ClientLimit::HeldBytes ||
+        heldBytes_ + heldWeight(length) > ClientLimit::HeldBytesInAll) {
         return Admission::Refused;
     }
     session.held.push_back({role, Bytes(bytes, bytes + length)});
     session.heldBytes += heldWeight(length);
+    heldBytes_ += heldWeight(length);
     holding_.insert(&link);
     return Admission::Held;
 }
@@ -80,6 +87,7 @@ void Sessions::releaseHeld(const Serve& serve)
             const HeldRequest request = std::move(session->held.front());
             session->held.pop_front();
             session->heldBytes -= heldWeight(request.bytes.size());
+            heldBytes_ -= heldWeight(request.bytes.size());
             serve(request.role, *link, *session, request.bytes);
             session = find(*link);
         }

@@ -88,8 +88,8 @@ public:
     void charge(Session* payer) { payer_ = payer; }
 
     // What becomes of a request as it comes: served at once (its budgets spent), held back
-    // behind the client's earlier ones until its budgets refill, or refused when too much is
-    // held back already.
+    // behind the client's earlier ones until its budgets refill, or refused when the client has
+    // not logged in or too much is held back already, by it or by all.
     enum class Admission { Serve, Held, Refused };
     Admission admit(ClientLink& link, Session& session, ServerRole role, const uint8_t* bytes, size_t length);
     using Serve = std::function<void(ServerRole role, ClientLink& link, Session& session, const Bytes& request)>;
@@ -123,8 +123,9 @@ private:
 
     const Cloud::Platform::TickClock& clock_;
     std::map<ClientLink*, Session> sessions_;
-    // The links whose sessions hold requests back.
+    // The links whose sessions hold requests back, and what all of them hold.
     std::set<ClientLink*> holding_;
+    size_t heldBytes_ = 0;
     Session* payer_ = nullptr;
 };
 

@@ -20,19 +20,26 @@ namespace {
 
 constexpr uint8_t kFrameMark = 0xFB;
 
-// Drops the used front of a buffer once it is at least half of it.
+// Room a buffer keeps however little it holds.
+constexpr size_t kKeptRoom = 4u << 10;
+
+// Drops the used front of a buffer once it is at least half of it, and gives back the room a large
+// message took once the buffer holds little: a link keeps no memory of its largest message.
 void compact(std::vector<uint8_t>& buffer, size_t& used)
 {
     if (used > 0 && used >= buffer.size() / 2) {
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
         used = 0;
     }
+    if (buffer.capacity() > kKeptRoom && buffer.capacity() > 4 * buffer.size()) {
+        buffer.shrink_to_fit();
+    }
 }
 
 }  // namespace
 
-TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket)
-    : clock_(clock), socket_(socket), timeBase_(clock.now()), lastUnit_(clock.now())
+TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket, ReadBudget* budget)
+    : clock_(clock), socket_(socket), budget_(budget), timeBase_(clock.now()), lastUnit_(clock.now())
 {
 }
 
@@ -41,6 +48,7 @@ TcpClientLink::~TcpClientLink()
     if (socket_ >= 0) {
         ::close(socket_);
     }
+    repay();
 }
 
 void TcpClientLink::consume(const uint8_t* bytes, size_t length)
@@ -63,6 +71,7 @@ void TcpClientLink::takeUnits()
         lastUnit_ = clock_.now();
     }
     heldBack_ = !broken_ && taken_ < incoming_.size();
+    compact(incoming_, taken_);
 }
 
 bool TcpClientLink::takeUnit()
@@ -73,6 +82,11 @@ bool TcpClientLink::takeUnit()
         if (available < kPingSize) {
             return false;
         }
+        if (!fitsBeforeLogin(kPingSize)) {
+            broken_ = true;
+            return false;
+        }
+        countBeforeLogin(kPingSize);
         answerPing(unit);
         taken_ += kPingSize;
         return true;
@@ -81,13 +95,14 @@ bool TcpClientLink::takeUnit()
         return false;
     }
     const uint32_t frameLength = BigEndian::read32(unit + 1);
-    if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize) {
+    if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize || !fitsBeforeLogin(frameLength)) {
         broken_ = true;
         return false;
     }
     if (available < frameLength) {
         return false;
     }
+    countBeforeLogin(frameLength);
     taken_ += frameLength;
     if (!initAnswered_) {
         initAnswered_ = true;
@@ -97,6 +112,7 @@ bool TcpClientLink::takeUnit()
         // Delivered where it lies: nothing changes the incoming bytes while it is handled.
         deliver(unit + TConnect::kHeaderSize, frameLength - TConnect::kHeaderSize);
     }
+    repay();
     return true;
 }
 
@@ -145,7 +161,13 @@ void TcpClientLink::receive()
     // What has arrived waits in the socket while the client's earlier units are still to be taken.
     // A unit larger than a service's bytes is read over several services.
     for (size_t read = 0; socket_ >= 0 && mayTake() && read < kBytesPerService;) {
-        const ssize_t received = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+        const size_t room = roomToRead(buffer.size());
+        if (room == 0) {
+            // Waiting on the service, the client is not silent.
+            lastUnit_ = clock_.now();
+            return;
+        }
+        const ssize_t received = ::recv(socket_, buffer.data(), room, MSG_DONTWAIT);
         if (received > 0) {
             read += static_cast<size_t>(received);
             consume(buffer.data(), static_cast<size_t>(received));
@@ -156,6 +178,39 @@ void TcpClientLink::receive()
         }
         return;
     }
+}
+
+size_t TcpClientLink::roomToRead(size_t wanted)
+{
+    if (budget_ == nullptr) {
+        return wanted;
+    }
+    borrowForUnit();
+    const size_t held = incoming_.size() - taken_;
+    const size_t allowed = kOwnBytes + borrowed_;
+    return held < allowed ? std::min(wanted, allowed - held) : 0;
+}
+
+void TcpClientLink::borrowForUnit()
+{
+    const size_t held = incoming_.size() - taken_;
+    if (borrowed_ > 0 || held < TConnect::kHeaderSize || incoming_[taken_] == kPingMark) {
+        return;
+    }
+    // All that the unit needs beyond the link's own bytes, or nothing: links that each held part of
+    // one could otherwise hold the whole budget together, and none finish.
+    const uint32_t length = BigEndian::read32(incoming_.data() + taken_ + 1);
+    if (length > kOwnBytes && length <= TConnect::kMaxFrameSize && budget_->borrow(length - kOwnBytes)) {
+        borrowed_ = length - kOwnBytes;
+    }
+}
+
+void TcpClientLink::repay()
+{
+    if (budget_ != nullptr) {
+        budget_->repay(borrowed_);
+    }
+    borrowed_ = 0;
 }
 
 void TcpClientLink::flush()
@@ -176,7 +231,8 @@ void TcpClientLink::flush()
 
 bool TcpClientLink::closed() const
 {
-    return broken_ || clock_.now() - lastUnit_ > kSilenceLimit;
+    const uint32_t now = clock_.now();
+    return broken_ || now - lastUnit_ > kSilenceLimit || loginOverdue(timeBase_, now);
 }
 
 }  // namespace RoomServer

@@ -5,6 +5,7 @@
 
 #include "cloud/platform/TickClock.h"
 #include "roomserver/ClientLink.h"
+#include "roomserver/ReadBudget.h"
 
 namespace RoomServer {
 
@@ -13,11 +14,15 @@ namespace RoomServer {
 // The first message is the init request, answered by the link itself. A service reads and takes a
 // bounded number of units and bytes, and none while much of what was sent to the client is still
 // unread, so that one client's stream of requests cannot keep the service from the others; a
-// client that leaves far too much unread is given up.
+// client that leaves far too much unread is given up. It holds a few kilobytes of the stream of its
+// own; a larger unit it reads once the service's ReadBudget lends it the rest, which it pays back
+// when the unit is taken, and meanwhile it waits on the service, which is no silence of the client.
+// Before its client has logged in, it takes no more than a login needs.
 class TcpClientLink : public ClientLink {
 public:
-    // Takes the connected, non-blocking socket (-1 for a link fed only through consume).
-    TcpClientLink(const Cloud::Platform::TickClock& clock, int socket);
+    // Takes the connected, non-blocking socket (-1 for a link fed only through consume), and the
+    // budget it borrows from to read large units (none: it reads them whole however large).
+    TcpClientLink(const Cloud::Platform::TickClock& clock, int socket, ReadBudget* budget = nullptr);
     TcpClientLink(const TcpClientLink&) = delete;
     TcpClientLink& operator=(const TcpClientLink&) = delete;
     ~TcpClientLink() override;
@@ -47,6 +52,8 @@ public:
     // Unread bytes beyond which no more units are taken, and beyond which the client is given up.
     static constexpr size_t kUnreadPause = 4u << 20;
     static constexpr size_t kUnreadLimit = 64u << 20;
+    // Bytes of the client's stream the link holds without borrowing.
+    static constexpr size_t kOwnBytes = 8u << 10;
 
 private:
     void receive();
@@ -58,9 +65,18 @@ private:
     bool takeUnit();
     size_t unread() const { return outgoing_.size() - written_; }
     void answerPing(const uint8_t* ping);
+    // How many of `wanted` bytes the link may read now, its own and what it borrowed for the unit
+    // at the front.
+    size_t roomToRead(size_t wanted);
+    void borrowForUnit();
+    // Pays back what the unit at the front was lent, once it is taken.
+    void repay();
 
     const Cloud::Platform::TickClock& clock_;
     int socket_;
+    ReadBudget* budget_;
+    size_t borrowed_ = 0;
+    // When the link opened: the ping answers' time counts from it.
     uint32_t timeBase_;
     // Silence is counted from the last whole unit, so that a client trickling out a unit a byte at
     // a time goes the way of one that says nothing.

@@ -28,6 +28,7 @@ void UdpClientLink::receive(uint8_t* datagram, size_t length)
     if (!endpoint_.receive(datagram, length)) {
         return;
     }
+    countBeforeLogin(length);
     lastReceived_ = clock_.now();
     if (endpoint_.unacknowledged() < unacknowledged) {
         lastProgress_ = lastReceived_;
@@ -81,8 +82,8 @@ bool UdpClientLink::closed() const
 {
     const uint32_t now = clock_.now();
     return endpoint_.clientDisconnected() || !endpoint_.isConnected() || now - lastReceived_ > kSilenceLimit ||
-           (!answered_ && now - opened_ > kAnswerLimit) || (busy() && now - lastProgress_ > kSilenceLimit) ||
-           waitingBytes_ > kWaitingLimit;
+           (!answered_ && now - opened_ > kAnswerLimit) || loginOverdue(opened_, now) || !fitsBeforeLogin(0) ||
+           (busy() && now - lastProgress_ > kSilenceLimit) || waitingBytes_ > kWaitingLimit;
 }
 
 uint32_t UdpClientLink::silence() const

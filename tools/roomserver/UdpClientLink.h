@@ -12,7 +12,8 @@ namespace RoomServer {
 // datagrams its port receives from this client's address. What the link sends goes out within a
 // window of unacknowledged commands; the rest waits in the link, so that a client that does not
 // acknowledge is not sent, and resent, everything. A client that leaves its window unacknowledged
-// too long, lets too much wait, or never acknowledges the answer to its connect is given up.
+// too long, lets too much wait, never acknowledges the answer to its connect, or sends too much
+// before it logs in is given up.
 class UdpClientLink : public ClientLink {
 public:
     UdpClientLink(const Cloud::Platform::TickClock& clock, Cloud::Wire::Internal::EnetEndpoint::Sender sender);

@@ -30,8 +30,7 @@ protected:
     std::string secret()
     {
         HandFedClient client(service);
-        client.request(
-            operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}}));
+        client.request(secretRequest());
         const auto answers = client.answers();
         if (answers.size() < 2 || !answers.back().response) return {};
         return Cloud::Common::UTF8String(
@@ -61,14 +60,15 @@ protected:
     RoomService service{clock};
 };
 
-// Once its budget is spent, a client's requests wait, in order, until it refills; once as many
-// wait as may, the next is refused before it is read: even one whose parameters would not read is
-// answered, by its code.
+// Once its budget is spent, a logged-in client's requests wait, in order, until it refills; once
+// as many wait as may, the next is refused before it is read: even one whose parameters would not
+// read is answered, by its code.
 TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
 {
     HandFedClient client(service);
     const int burst = static_cast<int>(ClientLimit::RequestBurst);
-    for (int i = 0; i < burst; ++i) {
+    client.request(secretRequest());
+    for (int i = 1; i < burst; ++i) {
         client.request(operationRequest(220));
         ASSERT_EQ(client.lastReturnCode(), ReturnCode::Ok) << i;
     }
@@ -90,6 +90,43 @@ TEST_F(Budgets, RequestsBeyondTheBudgetWaitAndBeyondThatAreRefusedUnread)
     clock.advance(1000);
     client.request(operationRequest(220));
     EXPECT_EQ(client.lastReturnCode(), ReturnCode::Ok);
+}
+
+// Only a logged-in client's requests wait beyond its budgets, and all such clients' together no
+// more than a bound: a client that has not logged in is answered at once, beyond its request budget
+// too, and once the waiting requests of many players reach the bound the next are refused, until
+// some of those players go with what they held.
+TEST_F(Budgets, OnlyPlayersRequestsWaitAndAllOfThemWithinABound)
+{
+    HandFedClient stranger(service, Role::Game);
+    const int burst = static_cast<int>(ClientLimit::RequestBurst);
+    for (int i = 0; i < burst + 50; ++i) stranger.request(operationRequest(229));
+    EXPECT_EQ(stranger.answerCount(), static_cast<size_t>(burst + 50));
+    EXPECT_EQ(stranger.lastReturnCode(), ReturnCode::LimitReached);
+
+    Hashtable bulk;
+    bulk.put(JString(u"bulk"), byteArray(900 * 1000, 7));
+    const OperationRequest change = operationRequest(252, {{251, ValueObject<Hashtable>(bulk)}});
+    const size_t changeBytes = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, change).size();
+    // How many of eight changes were left waiting.
+    const auto waiting = [&change](HandFedClient& client) {
+        constexpr int kChanges = 8;
+        const size_t before = client.answerCount();
+        for (int i = 0; i < kChanges; ++i) client.request(change);
+        return kChanges - static_cast<int>(client.answerCount() - before);
+    };
+    std::vector<std::unique_ptr<HandFedClient>> players;
+    int waitingInAll = 0;
+    while (players.size() < ClientLimit::HeldBytesInAll / ClientLimit::HeldBytes + 2) {
+        players.push_back(loggedIn(Role::Game, secret()));
+        waitingInAll += waiting(*players.back());
+    }
+    EXPECT_GT(waitingInAll, 0);
+    EXPECT_LE(static_cast<size_t>(waitingInAll) * changeBytes, ClientLimit::HeldBytesInAll);
+    EXPECT_EQ(waiting(*loggedIn(Role::Game, secret())), 0);
+
+    players.erase(players.begin(), players.begin() + 2);
+    EXPECT_GT(waiting(*loggedIn(Role::Game, secret())), 0) << "what the players that went held was kept";
 }
 
 // A table beyond the limit is refused as soon as its count is read: its entries, here bytes that

@@ -8,6 +8,7 @@
 
 #include "cloud/common/Logger.h"
 #include "cloud/common/SerializerImplementation.h"
+#include "cloud/common/ValueObject.h"
 #include "cloud/platform/TickClock.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/Messages.h"
@@ -22,6 +23,13 @@ inline Cloud::Wire::OperationRequest operationRequest(
     Cloud::Wire::Parameters parameters;
     for (const auto& [key, value] : entries) parameters.put(key, value);
     return Cloud::Wire::OperationRequest(code, parameters);
+}
+
+// A new client's login to the name server, which hands out a secret.
+inline Cloud::Wire::OperationRequest secretRequest()
+{
+    return operationRequest(230, {{224, Cloud::Common::ValueObject<Cloud::Common::JString>(u"app")},
+                                  {210, Cloud::Common::ValueObject<Cloud::Common::JString>(u"eu")}});
 }
 
 // A client's link to one of the service's servers fed by hand, its answers read back from what it

@@ -4,51 +4,74 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cloud/common/UTF8String.h"
+#include "cloud/common/ValueObject.h"
 #include "cloud/platform/TickClock.h"
 #include "roomserver/RoomService.h"
 #include "roomserver/ServerPort.h"
+#include "tools/roomserver/HandFedClient.h"
 #include "tools/roomserver/LoopbackLinks.h"
 
 namespace RoomServer::Testing {
 
 namespace {
 
+using Cloud::Common::JString;
+using Cloud::Common::ValueObject;
 using Stage = LoopbackLink::Stage;
 using Links = std::vector<std::unique_ptr<LoopbackLink>>;
 
 constexpr uint32_t kServer = loopback(0, 0, 1);
 
+uint16_t portOf(const std::string& address)
+{
+    return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+}
+
+std::vector<LoopbackLink*> pointers(const Links& links)
+{
+    std::vector<LoopbackLink*> all;
+    for (const auto& link : links) all.push_back(link.get());
+    return all;
+}
+
+size_t disconnected(const Links& links)
+{
+    return static_cast<size_t>(
+        std::count_if(links.begin(), links.end(), [](const auto& link) { return link->disconnected(); }));
+}
+
 // A port on a hand-driven clock, with the messages its links delivered.
 struct Port {
     Port() { RoomService::raiseDescriptorLimit(); }
 
-    uint16_t udp() const
-    {
-        const std::string address = port.address(ClientLink::Transport::Udp);
-        return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
-    }
+    uint16_t udp() const { return portOf(port.address(ClientLink::Transport::Udp)); }
     // `count` links from the address, taken to `goal`.
     void open(Links& links, uint32_t source, size_t count, Stage goal)
     {
-        std::vector<LoopbackLink*> batch;
-        for (size_t i = 0; i < count; ++i) {
-            links.push_back(std::make_unique<LoopbackLink>(source, kServer, udp()));
-            batch.push_back(links.back().get());
-        }
-        advanceAll(batch, goal, serve);
+        Links batch;
+        for (size_t i = 0; i < count; ++i) batch.push_back(std::make_unique<LoopbackLink>(source, kServer, udp()));
+        advanceAll(pointers(batch), goal, serve);
+        for (auto& link : batch) links.push_back(std::move(link));
     }
-    // Every link sends the acknowledgement of its answer again, a batch between steps.
+    // Every link sends the acknowledgement of its answer again, a batch between steps, and takes
+    // the answers that renew a stale one.
     void churn(const Links& links)
     {
         for (size_t i = 0; i < links.size(); ++i) {
             links[i]->acknowledgeAgain();
-            if (i % 128 == 127) port.step();
+            if (i % 128 == 127) {
+                port.step();
+                for (size_t j = i - 127; j <= i; ++j) links[j]->receive();
+            }
         }
         port.step();
+        for (const auto& link : links) link->receive();
     }
     bool delivered(const std::string& message) const
     {
@@ -56,10 +79,11 @@ struct Port {
     }
 
     Cloud::Platform::ManualTickClock clock{100000};
-    LinkSources sources;
+    LinkPlaces places;
+    ReadBudget budget;
     std::vector<std::string> messages;
     ServerPort port{
-        clock, sources,
+        clock, places, budget,
         [this](ClientLink&, const uint8_t* bytes, size_t length) { messages.emplace_back(bytes, bytes + length); },
         [](ClientLink&) {}};
     std::function<void()> serve = [this] { port.step(); };
@@ -88,7 +112,7 @@ TEST(LinkBounds, AHalfOpenLinkKeepsItsPlaceWhileOthersChurnAndOneAddressHoldsAtM
         p.churn(churning);
     }
     EXPECT_LE(p.port.linkCount(), ServerPort::kMaxHalfOpen);
-    EXPECT_LE(p.sources.linksOf(kGreedy), ServerPort::kMaxHalfOpenPerSource);
+    EXPECT_LE(p.port.halfOpenOf(kGreedy), ServerPort::kMaxHalfOpenPerSource);
 
     advanceAll({&slow}, Stage::Answered, p.serve);
     slow.sendMessage(2, "slow");
@@ -105,90 +129,177 @@ TEST(LinkBounds, AHalfOpenLinkKeepsItsPlaceWhileOthersChurnAndOneAddressHoldsAtM
     EXPECT_TRUE(p.delivered("late")) << "a newcomer found no place once the others' hold had passed";
 }
 
-// Thousands of addresses, more than there are half-open places, keep every place taken by
-// sending their acknowledgements again as soon as their links are pushed out. A client slow to
-// answer that comes while they do gets a place at once and keeps it through its service interval,
-// however fast they churn, and is answered.
-TEST(LinkBounds, ASlowNewcomerGetsAndKeepsAHalfOpenPlaceWhileThousandsOfAddressesChurn)
+// Clients that never answer keep every half-open place taken, or their address's whole share, by
+// sending their acknowledgements again as soon as their links are given up. A client slow to answer
+// that comes from 127.0.0.1, as every local player does, gets a place at once and keeps it through
+// its service interval, however fast they churn, and is answered: whether they churn from
+// thousands of other addresses, while 127.0.0.1 lately left a half-open link unanswered too, or
+// from 127.0.0.1 itself.
+TEST(LinkBounds, ASlowNewcomerGetsAndKeepsAHalfOpenPlaceWhateverAddressesTheChurnComesFrom)
 {
-    Port p;
-    Links churning;
-    constexpr size_t kAddresses = ServerPort::kMaxHalfOpen + ServerPort::kMaxHalfOpen / 2;
-    std::vector<LoopbackLink*> batch;
-    for (size_t i = 0; i < kAddresses; ++i) {
-        churning.push_back(std::make_unique<LoopbackLink>(
-            loopback(5, static_cast<uint8_t>(i / 250), static_cast<uint8_t>(1 + i % 250)), kServer, p.udp()));
-        batch.push_back(churning.back().get());
-    }
-    advanceAll(batch, Stage::Acknowledged, p.serve);
-    ASSERT_EQ(p.port.linkCount(), ServerPort::kMaxHalfOpen);
-    // The first places have had their hold: the addresses left out take them, and the ones pushed
-    // out take the next, until no place is old enough to give way.
-    p.clock.advance(ServerPort::kHalfOpenHold);
-    for (int round = 0; round < 3; ++round) p.churn(churning);
-    ASSERT_EQ(p.port.linkCount(), ServerPort::kMaxHalfOpen);
+    constexpr uint32_t kLocal = loopback(0, 0, 1);
+    struct Case {
+        const char* what;
+        size_t links;
+        std::function<uint32_t(size_t)> sourceOf;
+        bool localGivenUp;
+    };
+    const auto spread = [](size_t i) {
+        return loopback(5, static_cast<uint8_t>(i / 250), static_cast<uint8_t>(1 + i % 250));
+    };
+    const Case cases[] = {
+        {"from thousands of addresses", ServerPort::kMaxHalfOpen + ServerPort::kMaxHalfOpen / 2, spread, false},
+        {"from thousands of addresses, 127.0.0.1 given up lately",
+         ServerPort::kMaxHalfOpen + ServerPort::kMaxHalfOpen / 2, spread, true},
+        {"from 127.0.0.1", 2 * ServerPort::kMaxHalfOpenPerSource, [](size_t) { return kLocal; }, false},
+    };
+    for (const Case& c : cases) {
+        Port p;
+        Links churning;
+        if (c.localGivenUp) p.open(churning, kLocal, 1, Stage::Acknowledged);
+        for (size_t i = 0; i < c.links; ++i) {
+            churning.push_back(std::make_unique<LoopbackLink>(c.sourceOf(i), kServer, p.udp()));
+        }
+        advanceAll(pointers(churning), Stage::Acknowledged, p.serve);
+        // The first places have had their hold, or been given up unanswered: the clients left out
+        // take them, and the ones pushed out take the next, until no place is old enough to give way.
+        for (const uint32_t wait : {ServerPort::kHalfOpenHold, UdpClientLink::kAnswerLimit}) {
+            p.clock.advance(wait);
+            for (int round = 0; round < 3; ++round) p.churn(churning);
+        }
+        ASSERT_GE(p.port.linkCount(), std::min(c.links, ServerPort::kMaxHalfOpenPerSource)) << c.what;
 
-    constexpr uint32_t kInterval = 300;
-    LoopbackLink slow(loopback(0, 0, 1), kServer, p.udp());
-    advanceAll({&slow}, Stage::Acknowledged, p.serve);
-    for (uint32_t waited = kInterval; waited < ServerPort::kHalfOpenHold; waited += kInterval) {
-        p.clock.advance(kInterval);
-        p.churn(churning);
+        constexpr uint32_t kInterval = 300;
+        LoopbackLink slow(kLocal, kServer, p.udp());
+        advanceAll({&slow}, Stage::Acknowledged, p.serve);
+        for (uint32_t waited = kInterval; waited < ServerPort::kHalfOpenHold; waited += kInterval) {
+            p.clock.advance(kInterval);
+            p.churn(churning);
+        }
+        slow.receive();
+        EXPECT_TRUE(slow.initAnswered()) << "the slow client got no place " << c.what;
+        advanceAll({&slow}, Stage::Answered, p.serve);
+        slow.sendMessage(2, "slow");
+        p.port.step();
+        EXPECT_TRUE(p.delivered("slow")) << "the slow client's link was pushed out " << c.what;
+        EXPECT_LE(p.port.linkCount(), ServerPort::kMaxHalfOpen + 1) << c.what;
     }
-    slow.receive();
-    EXPECT_TRUE(slow.initAnswered()) << "the slow client got no place";
-    advanceAll({&slow}, Stage::Answered, p.serve);
-    slow.sendMessage(2, "slow");
-    p.port.step();
-    EXPECT_TRUE(p.delivered("slow")) << "the slow client's link was pushed out";
-    EXPECT_LE(p.port.linkCount(), ServerPort::kMaxHalfOpen + 1);
 }
 
-// Links that finish the handshake and then say nothing: one address holds at most its share of
-// the service's places while another still gets in, and once every place is taken new links
-// from anywhere are refused, over UDP and over TCP.
-TEST(LinkBounds, AnsweredLinksAreBoundedPerAddressAndInAll)
+// Links that finish the handshake and then never log in, pinging or not: they hold at most half
+// of the service's places, a newcomer taking the place of the one that came first, over UDP or TCP;
+// and at their login deadline every one of them goes.
+TEST(LinkBounds, LinksThatNeverLogInHoldAtMostHalfThePlacesAndGoAtTheirDeadline)
 {
     Port p;
     Links silent;
-    constexpr uint32_t kGreedy = loopback(3, 0, 1);
-    p.open(silent, kGreedy, LinkSources::kMaxLinksPerSource + 50, Stage::Answered);
-    EXPECT_EQ(p.sources.linksOf(kGreedy), LinkSources::kMaxLinksPerSource);
-    LoopbackLink other(loopback(0, 0, 1), kServer, p.udp());
-    advanceAll({&other}, Stage::Answered, p.serve);
-    other.sendMessage(2, "other");
-    p.port.step();
-    EXPECT_TRUE(p.delivered("other"));
-
-    for (uint8_t source = 2; p.sources.links() < LinkSources::kMaxLinks; ++source) {
-        p.open(silent, loopback(3, 0, source), LinkSources::kMaxLinksPerSource, Stage::Answered);
+    constexpr size_t kLinks = LinkPlaces::kMaxLoggingIn + 100;
+    for (uint8_t source = 1; silent.size() < kLinks; ++source) {
+        p.open(silent, loopback(3, 0, source), std::min<size_t>(1000, kLinks - silent.size()), Stage::Answered);
     }
-    EXPECT_EQ(p.port.linkCount(), LinkSources::kMaxLinks);
+    p.port.step();
+    for (const auto& link : silent) link->receive();
+    EXPECT_EQ(p.port.linkCount(), LinkPlaces::kMaxLoggingIn);
+    for (size_t i = 0; i < silent.size(); ++i) ASSERT_EQ(silent[i]->disconnected(), i < 100) << i;
 
-    Links refused;
-    constexpr uint32_t kLate = loopback(4, 0, 1);
-    p.open(refused, kLate, 20, Stage::Answered);
-    EXPECT_TRUE(std::none_of(refused.begin(), refused.end(), [](const auto& link) { return link->initAnswered(); }));
     const std::string tcp = p.port.address(ClientLink::Transport::Tcp);
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_addr.s_addr = htonl(kServer);
-    server.sin_port = htons(static_cast<uint16_t>(std::stoi(tcp.substr(tcp.find(':') + 1))));
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(kLate);
+    server.sin_port = htons(portOf(tcp));
     const int stream = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::bind(stream, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
     ASSERT_EQ(::connect(stream, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+    // A bound for a service that accepts, not a pause.
+    for (int tries = 0; tries < 1000 && disconnected(silent) == 100; ++tries) {
+        p.port.step();
+        silent[100]->receive();
+    }
     p.port.step();
-    // A bound for a service that keeps the connection, not a pause.
+    for (const auto& link : silent) link->receive();
+    EXPECT_EQ(p.port.linkCount(), LinkPlaces::kMaxLoggingIn);
+    EXPECT_EQ(disconnected(silent), 101u);
+    uint8_t byte = 0;
+    EXPECT_LT(::recv(stream, &byte, 1, MSG_DONTWAIT), 0) << "the newcomer's connection was closed";
+
+    for (uint32_t waited = 0; waited <= ClientLink::kLoginLimit; waited += 1000) {
+        p.clock.advance(1000);
+        for (const auto& link : silent) link->keepAlive();
+        p.port.step();
+    }
+    EXPECT_EQ(p.port.linkCount(), 0u);
     pollfd closing{stream, POLLIN, 0};
     ::poll(&closing, 1, 5000);
-    uint8_t byte = 0;
     const ssize_t read = ::recv(stream, &byte, 1, MSG_DONTWAIT);
     EXPECT_TRUE(read == 0 || (read < 0 && errno == ECONNRESET)) << "the connection was kept";
     ::close(stream);
-    EXPECT_EQ(p.port.linkCount(), LinkSources::kMaxLinks);
+}
+
+// A crowd that logs in and idles takes every place the service has: a newcomer still gets in,
+// taking the place of the link that has waited longest outside a room, while the players in a
+// room keep theirs and go on playing.
+TEST(LinkBounds, PlayersInARoomKeepTheirPlacesWhileACrowdThatLogsInTakesEveryOther)
+{
+    RoomService::raiseDescriptorLimit();
+    Cloud::Platform::ManualTickClock clock{100000};
+    RoomService service{clock};
+    const auto serve = [&service] { service.step(); };
+    const uint16_t game = portOf(service.address(RoomService::Role::Game, ClientLink::Transport::Udp));
+    const auto secret = [&service] {
+        HandFedClient asking(service);
+        asking.request(secretRequest());
+        return ValueObject<JString>(asking.answers().back().response->getParameterForCode(221)).getDataCopy();
+    };
+    const auto message = [](const Cloud::Wire::OperationRequest& request) {
+        return HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, request);
+    };
+    const auto logIn = [&](const Links& links, const JString& withSecret) {
+        const auto login = message(operationRequest(230, {{221, ValueObject<JString>(withSecret)}}));
+        for (const auto& link : links) link->sendMessage(2, login);
+        service.step();
+        for (const auto& link : links) link->receive();
+    };
+    const auto open = [&](Links& links, uint32_t source, size_t count, const JString& withSecret) {
+        for (size_t first = 0; first < count; first += 128) {
+            Links batch;
+            for (size_t i = first; i < std::min(count, first + 128); ++i) {
+                batch.push_back(std::make_unique<LoopbackLink>(source, kServer, game));
+            }
+            advanceAll(pointers(batch), Stage::Answered, serve);
+            logIn(batch, withSecret);
+            for (auto& link : batch) links.push_back(std::move(link));
+        }
+    };
+
+    Links players;
+    for (int i = 0; i < 2; ++i) open(players, kServer, 1, secret());
+    const auto join =
+        message(operationRequest(226, {{255, ValueObject<JString>(u"duo")}, {215, ValueObject<unsigned char>(1)}}));
+    for (const auto& player : players) {
+        player->sendMessage(3, join);
+        service.step();
+    }
+    ASSERT_EQ(service.roomCount(), 1u);
+
+    Links crowd;
+    const JString crowdSecret = secret();
+    for (uint8_t source = 1; crowd.size() < LinkPlaces::kMaxLinks; ++source) {
+        open(crowd, loopback(4, 0, source), 2000, crowdSecret);
+    }
+    Links late;
+    open(late, kServer, 1, secret());
+    for (const auto& link : crowd) link->receive();
+    EXPECT_TRUE(late.front()->initAnswered());
+    EXPECT_FALSE(late.front()->disconnected());
+    EXPECT_EQ(disconnected(players), 0u);
+    EXPECT_GT(disconnected(crowd), 0u);
+    EXPECT_TRUE(crowd.front()->disconnected()) << "not the one longest outside a room gave way";
+
+    // The players still hear from each other.
+    const size_t heard = players.back()->heard();
+    players.front()->sendMessage(4, message(operationRequest(253, {{244, ValueObject<unsigned char>(1)}})));
+    service.step();
+    players.back()->receive();
+    EXPECT_GT(players.back()->heard(), heard);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace RoomServer::Testing {
 // A reliable-UDP link to a server's port opened by hand from a loopback address of one's choosing,
 // as a hostile client opens one: it connects, acknowledges the answer with its init request, and
 // goes on only as far as it is told; it may send the acknowledgement of the answer again and again,
-// and, receiving, acknowledges each new answer the server sends it for one gone stale.
+// and, receiving, acknowledges each new answer the server sends it for one gone stale. Once open,
+// it acknowledges whatever the server sends it reliably, and notes when the server disconnects it.
 class LoopbackLink {
 public:
     enum class Stage { None, Connecting, Acknowledged, Answered };
@@ -47,6 +48,10 @@ public:
     Stage stage() const { return stage_; }
     // Whether the server's init response came: the link was open then.
     bool initAnswered() const { return initAnswered_; }
+    // Whether the server said it ended the link.
+    bool disconnected() const { return disconnected_; }
+    // How many datagrams came from the server so far.
+    size_t heard() const { return heard_; }
 
     // Sends what takes the link one step further towards `goal`: a connect, the acknowledgement of
     // the answer with the init request, or the acknowledgement of the init response.
@@ -77,6 +82,7 @@ public:
             std::vector<EnetCommand> commands;
             Datagram::readCommands(datagram.data() + offset, static_cast<size_t>(length) - offset, header.commandCount,
                                    header.sentTime, commands);
+            ++heard_;
             for (const EnetCommand& command : commands) take(header, command);
         }
     }
@@ -87,9 +93,12 @@ public:
     // A message on channel 0 after the init request; the first is number 2.
     void sendMessage(int32_t number, const std::string& text)
     {
-        auto message =
-            Cloud::Wire::Internal::EnetCommand::make(Cloud::Wire::Internal::CommandType::SendReliable,
-                                                     reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        sendMessage(number, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    void sendMessage(int32_t number, const std::vector<uint8_t>& bytes)
+    {
+        auto message = Cloud::Wire::Internal::EnetCommand::make(Cloud::Wire::Internal::CommandType::SendReliable,
+                                                                bytes.data(), bytes.size());
         message.reliableSequenceNumber = number;
         send({message});
     }
@@ -114,6 +123,10 @@ private:
                    command.reliableSequenceNumber == 1) {
             initAnswered_ = true;
             initResponse_ = command;
+        } else if (command.commandType == CommandType::Disconnect) {
+            disconnected_ = true;
+        } else if (stage_ == Stage::Answered && (command.commandFlags & EnetCommand::kReliableFlag) != 0) {
+            send({EnetCommand::acknowledgement(command)});
         }
     }
     void send(const std::vector<Cloud::Wire::Internal::EnetCommand>& commands)
@@ -134,6 +147,8 @@ private:
     std::vector<uint8_t> acknowledgement_;
     std::optional<Cloud::Wire::Internal::EnetCommand> initResponse_;
     bool initAnswered_ = false;
+    bool disconnected_ = false;
+    size_t heard_ = 0;
 };
 
 // The loopback address 127.a.b.c in host order.

@@ -23,9 +23,6 @@ using Cloud::Common::ValueObject;
 using Cloud::Wire::OperationRequest;
 using Role = RoomService::Role;
 
-const OperationRequest kAskForSecret =
-    operationRequest(230, {{224, ValueObject<JString>(u"app")}, {210, ValueObject<JString>(u"eu")}});
-
 std::string secretIn(const HandFedClient& client)
 {
     const auto answers = client.answers();
@@ -45,11 +42,11 @@ TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRat
     Cloud::Platform::ManualTickClock clock{5000};
     RoomService service{clock};
     HandFedClient player(service);
-    player.request(kAskForSecret);
+    player.request(secretRequest());
     const std::string secret = secretIn(player);
     ASSERT_FALSE(secret.empty());
 
-    const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, kAskForSecret);
+    const Bytes ask = HandFedClient::message(Cloud::Wire::Internal::MessageType::Operation, secretRequest());
     std::vector<std::unique_ptr<HandFedClient>> askers;
     for (int i = 0; i < kSecrets / perClient + 1; ++i) askers.push_back(std::make_unique<HandFedClient>(service));
     clock.advance(1000);
@@ -98,8 +95,9 @@ Bytes bytesAt(const Cloud::Common::Dictionary<unsigned char, Cloud::Common::Obje
 TEST(Secrets, OnlyTheServicesOwnSecretsLogInWithinTheirLifetimeWithTheKeysTheyWereIssuedWith)
 {
     Cloud::Platform::ManualTickClock clock{1000};
-    Secrets secrets(clock);
-    Secrets elsewhere(clock);
+    ServiceTime time{clock};
+    Secrets secrets(time);
+    Secrets elsewhere(time);
     const std::string plain = secrets.issue(false);
     const std::string keyed = secrets.issue(true);
     EXPECT_NE(secrets.issue(false), plain) << "two secrets of one millisecond";
@@ -146,6 +144,32 @@ TEST(Secrets, OnlyTheServicesOwnSecretsLogInWithinTheirLifetimeWithTheKeysTheyWe
     clock.advance(1);
     EXPECT_FALSE(secrets.issued(plain)) << "past its lifetime";
     EXPECT_FALSE(secrets.issued(keyed));
+}
+
+// A secret carries the service's own time, which never wraps: it stays refused past its lifetime
+// however long the service runs, across the tick clock's wrap every 49.7 days, and tells nothing
+// of how long the machine has been up.
+TEST(Secrets, ASecretStaysRefusedPastItsLifetimeHoweverLongTheServiceRuns)
+{
+    constexpr uint32_t kDay = 24 * 60 * 60 * 1000;
+    constexpr uint32_t kUpTimes[] = {1000, 0xFFFFFFFFu - 1000};
+    std::vector<std::string> first;
+    for (const uint32_t upFor : kUpTimes) {
+        Cloud::Platform::ManualTickClock clock{upFor};
+        ServiceTime time{clock};
+        Secrets secrets(time);
+        const std::string secret = secrets.issue(false);
+        first.push_back(secret);
+        clock.advance(2000);
+        EXPECT_TRUE(secrets.issued(secret)) << "the machine up for " << upFor;
+        for (int day = 1; day <= 60; ++day) {
+            clock.advance(kDay);
+            EXPECT_FALSE(secrets.issued(secret)) << "day " << day << ", the machine up for " << upFor;
+        }
+    }
+    // Issued at their services' start on machines up for different times: the flags and the time
+    // before the random bytes are the same.
+    EXPECT_EQ(first[0].substr(0, 18), first[1].substr(0, 18));
 }
 
 }  // namespace

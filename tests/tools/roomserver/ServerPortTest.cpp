@@ -24,9 +24,10 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     constexpr size_t kParts = 4;
     constexpr size_t kClients = 16;
     int lettingGo = 0;
-    LinkSources sources;
+    LinkPlaces places;
+    ReadBudget budget;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), sources, [](ClientLink&, const uint8_t*, size_t) {},
+        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
         [&](ClientLink&) { ++lettingGo; });
     ASSERT_TRUE(port.valid());
     std::vector<std::unique_ptr<RawClient>> clients;
@@ -67,9 +68,11 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
 TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnAnsweringClientIn)
 {
     using namespace Cloud::Wire::Internal;
-    LinkSources sources;
+    LinkPlaces places;
+    ReadBudget budget;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), sources, [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
+        [](ClientLink&) {});
     ASSERT_TRUE(port.valid());
     const std::string address = port.address(ClientLink::Transport::Udp);
     sockaddr_in to{};

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "cloud/platform/TickClock.h"
@@ -73,6 +77,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
         EXPECT_TRUE(fed.link.closed()) << length;
     }
     Fed quiet;
+    quiet.link.markLoggedIn();
     quiet.clock.advance(10000);
     EXPECT_FALSE(quiet.link.closed());
     quiet.clock.advance(1);
@@ -80,6 +85,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
 
     // A frame announced and then given a byte a second is silence too.
     Fed trickling;
+    trickling.link.markLoggedIn();
     const Bytes announced = frame(Bytes(100, 0xF3));
     for (size_t at = 0; at < 12; ++at) {
         trickling.link.consume(&announced[at], 1);
@@ -88,9 +94,118 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
     EXPECT_TRUE(trickling.link.closed());
 }
 
+// However often its client pings, a link on which the client has not logged in ends at its login
+// deadline; once the client has, its pings keep the link.
+TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
+{
+    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes ping{0xF0, 0x01, 0x02, 0x03, 0x04};
+    for (const bool loggedIn : {false, true}) {
+        Fed fed;
+        fed.link.consume(init.data(), init.size());
+        if (loggedIn) fed.link.markLoggedIn();
+        uint32_t lasted = 0;
+        for (; lasted < 60000 && !fed.link.closed(); lasted += 500) {
+            fed.clock.advance(500);
+            fed.link.consume(ping.data(), ping.size());
+            fed.link.service();
+        }
+        EXPECT_EQ(lasted, loggedIn ? 60000 : ClientLink::kLoginLimit + 500) << loggedIn;
+    }
+}
+
+// Before its client logs in, a link takes no more than a login needs, in one unit or in many; once
+// the client has logged in, it takes units up to the largest the wire carries.
+TEST(TcpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
+{
+    const Bytes init = frame(Bytes(41, 0xF3));
+    const size_t limit = ClientLink::kBytesBeforeLogin;
+    struct Case {
+        const char* what;
+        std::vector<Bytes> units;
+    };
+    const Case cases[] = {
+        {"one large unit", {frame(Bytes(limit, 0xF3))}},
+        {"many small units", std::vector<Bytes>(limit / 1000 + 1, frame(Bytes(1000, 0xF3)))},
+        {"the largest unit", {frame(Bytes((1u << 20) - 1, 0xF3))}},
+    };
+    for (const Case& c : cases) {
+        for (const bool loggedIn : {false, true}) {
+            Fed fed;
+            fed.link.consume(init.data(), init.size());
+            if (loggedIn) fed.link.markLoggedIn();
+            for (const Bytes& unit : c.units) {
+                fed.link.consume(unit.data(), unit.size());
+                fed.link.service();
+            }
+            if (loggedIn) {
+                EXPECT_FALSE(fed.link.closed()) << c.what;
+                EXPECT_EQ(fed.delivered.size(), c.units.size()) << c.what;
+            } else {
+                EXPECT_TRUE(fed.link.closed()) << c.what;
+            }
+        }
+    }
+}
+
+// A unit larger than a link's own bytes is read with what the service lends, all it needs or
+// nothing. A client that stalls in such a unit keeps its loan until it is given up for silence; one
+// whose unit waits for the loan meanwhile is not silent, and reads its unit once the loan is back.
+TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLends)
+{
+    constexpr size_t kLarge = 3 * TcpClientLink::kOwnBytes;
+    ReadBudget budget(kLarge);
+    Cloud::Platform::ManualTickClock clock{5000};
+    struct Client {
+        int end = -1;
+        std::unique_ptr<TcpClientLink> link;
+        std::vector<Bytes> delivered;
+    };
+    const auto connected = [&](Client& client) {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+        client.end = ends[0];
+        client.link = std::make_unique<TcpClientLink>(clock, ends[1], &budget);
+        client.link->setMessageHandler([&client](ClientLink&, const uint8_t* bytes, size_t length) {
+            client.delivered.emplace_back(bytes, bytes + length);
+        });
+        client.link->markLoggedIn();
+        const Bytes init = frame({0xF3});
+        ASSERT_EQ(::send(client.end, init.data(), init.size(), 0), static_cast<ssize_t>(init.size()));
+    };
+    Client staller;
+    Client waiter;
+    connected(staller);
+    connected(waiter);
+    const Bytes unit = frame(Bytes(kLarge, 0x5A));
+    // The staller sends half of its unit, the waiter all of its own.
+    ASSERT_EQ(::send(staller.end, unit.data(), unit.size() / 2, 0), static_cast<ssize_t>(unit.size() / 2));
+    staller.link->service();
+    ASSERT_EQ(::send(waiter.end, unit.data(), unit.size(), 0), static_cast<ssize_t>(unit.size()));
+    for (int second = 0; second < 12; ++second) {
+        waiter.link->service();
+        staller.link->service();
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(waiter.delivered.empty());
+    EXPECT_FALSE(waiter.link->closed()) << "waiting on the service counted as silence";
+    EXPECT_TRUE(staller.link->closed());
+    EXPECT_LT(budget.left(), kLarge);
+
+    staller.link.reset();
+    EXPECT_EQ(budget.left(), kLarge);
+    waiter.link->service();
+    ASSERT_EQ(waiter.delivered.size(), 1u);
+    EXPECT_EQ(waiter.delivered.front().size(), kLarge);
+    EXPECT_EQ(budget.left(), kLarge);
+    ::close(staller.end);
+    ::close(waiter.end);
+}
+
 TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientThatDoesNotRead)
 {
     Fed fed;
+    fed.link.markLoggedIn();
     Bytes stream = frame({0xF3});  // the init request
     for (int i = 0; i < 3 * TcpClientLink::kUnitsPerService; ++i) {
         const Bytes message = frame({0xF3, static_cast<uint8_t>(i)});
@@ -105,6 +220,7 @@ TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientTh
     // Large units are counted by their bytes: a service takes units until its share of bytes is
     // spent, so a unit larger than the share still goes whole, and what follows it waits.
     Fed large;
+    large.link.markLoggedIn();
     Bytes big = frame({0xF3});
     for (int i = 0; i < 6; ++i) {
         const Bytes message = frame(Bytes(TcpClientLink::kBytesPerService / 2 - 7, static_cast<uint8_t>(i)));

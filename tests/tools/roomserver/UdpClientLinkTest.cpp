@@ -120,6 +120,7 @@ TEST(UdpClientLink, WithItsKeysTakesOnlyEncryptedDatagramsThatAuthenticate)
     FedLink fed;
     ASSERT_TRUE(fed.link.connected());
     ASSERT_TRUE(fed.link.encryptDatagrams(kSecret, kHmacSecret));
+    fed.link.markLoggedIn();
     fed.feedSealed(message(2, "mine"));
     ASSERT_EQ(fed.delivered, std::vector<std::string>{"mine"});
     ASSERT_FALSE(fed.sent.empty());
@@ -168,10 +169,26 @@ TEST(UdpClientLink, AfterALoginGaveItKeysDeliversNothingUntilTheClientShowsThem)
     EXPECT_EQ(fed.delivered, (std::vector<std::string>{"login", "sealed"}));
 }
 
+// Before its client logs in, a link takes no more than a login needs; once it has, it takes on.
+TEST(UdpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
+{
+    for (const bool loggedIn : {false, true}) {
+        FedLink fed;
+        if (loggedIn) fed.link.markLoggedIn();
+        const std::string message(1000, 'm');
+        for (int32_t sequence = 2; sequence < 2 + static_cast<int32_t>(ClientLink::kBytesBeforeLogin / 1000);
+             ++sequence) {
+            fed.feed(datagramOf(messageCommand(sequence, message)));
+        }
+        EXPECT_EQ(fed.link.closed(), !loggedIn);
+    }
+}
+
 TEST(UdpClientLink, ForgedDatagramsDoNotKeepASilentLinkOpen)
 {
     FedLink fed;
     ASSERT_TRUE(fed.link.encryptDatagrams(kSecret, kHmacSecret));
+    fed.link.markLoggedIn();
     for (int second = 0; second < 12; ++second) {
         fed.clock.advance(1000);
         fed.feed(message(2, "forged"));
@@ -239,6 +256,7 @@ TEST(UdpClientLink, AClientThatDoesNotAcknowledgeIsSentAWindowAndThenGivenUp)
     for (int i = 0; i < 100 && !joined.peer.isInitAcknowledged(); ++i) joined.step();
     ASSERT_TRUE(joined.peer.isInitAcknowledged());
     EXPECT_TRUE(joined.link.answered());
+    joined.link.markLoggedIn();
     joined.reliableSent();
 
     const Bytes message(1000, 0x5A);
@@ -258,6 +276,31 @@ TEST(UdpClientLink, AClientThatDoesNotAcknowledgeIsSentAWindowAndThenGivenUp)
         joined.step(false);
     }
     EXPECT_TRUE(joined.link.closed());
+}
+
+// However often its client keeps it alive, a link on which the client has not logged in ends at
+// its login deadline; once the client has, its keep-alives keep the link.
+TEST(UdpClientLink, KeepAlivesKeepOnlyALinkWhoseClientLoggedIn)
+{
+    for (const bool loggedIn : {false, true}) {
+        Joined joined;
+        ASSERT_TRUE(joined.peer.connect(u"127.0.0.1:5055", u"app"));
+        for (int i = 0; i < 100 && !joined.peer.isInitAcknowledged(); ++i) joined.step();
+        ASSERT_TRUE(joined.link.answered());
+        if (loggedIn) joined.link.markLoggedIn();
+        const uint32_t opened = joined.link.openedAt();
+        while (joined.clock.now() - opened < 30000 && !joined.link.closed()) {
+            joined.clock.advance(99);
+            joined.keepAlive();
+            joined.step();
+        }
+        if (loggedIn) {
+            EXPECT_FALSE(joined.link.closed());
+        } else {
+            EXPECT_GT(joined.clock.now() - opened, ClientLink::kLoginLimit);
+            EXPECT_LE(joined.clock.now() - opened, ClientLink::kLoginLimit + 100);
+        }
+    }
 }
 
 // A link whose client never acknowledges the answer to its connect is half-open: it is given up

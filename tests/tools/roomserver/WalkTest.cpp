@@ -345,7 +345,9 @@ TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
     };
     EXPECT_EQ(ask(*ben, ofPlayer(1)).getReturnCode(), ReturnCode::NotAllowed);
     EXPECT_EQ(ask(*ben, ofPlayer(2)).getReturnCode(), 0);
-    EXPECT_EQ(ask(*ben, request(252, {{251, ValueObject<Hashtable>(renamed)}})).getReturnCode(), 0);  // the room's
+    Hashtable stage;
+    stage.put(JString(u"stage"), 3);
+    EXPECT_EQ(ask(*ben, request(252, {{251, ValueObject<Hashtable>(stage)}})).getReturnCode(), 0);  // the room's
 
     // Ana's secret is hers alone while she plays; the thief's own still logs in.
     thief->disconnect();
@@ -353,6 +355,60 @@ TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
     EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(anaSecret.c_str()))}})).getReturnCode(),
               ReturnCode::InvalidSecret);
     EXPECT_EQ(ask(*thief, request(230, {{221, ValueObject<JString>(JString(thiefSecret.c_str()))}})).getReturnCode(), 0);
+}
+
+// Which players a room takes, its player limit and whether it is open or visible, is for its
+// master client (the game's host) to change: a guest's change of any of them is refused and
+// changes nothing, while its change of the room's other properties goes through. Once the host
+// has left, the guest is the room's master.
+TEST_P(Walk, OnlyTheRoomsMasterChangesItsPlayerLimitAndFlags)
+{
+    const std::unique_ptr<RawClient> ana = newClient();
+    const std::unique_ptr<RawClient> ben = newClient();
+    const std::unique_ptr<RawClient> cid = newClient();
+    const std::string anaSecret = authenticateOnNameServer(*ana);
+    const std::string benSecret = authenticateOnNameServer(*ben);
+    const std::string cidSecret = authenticateOnNameServer(*cid);
+    enterLobby(*ana, anaSecret);
+    enterLobby(*ben, benSecret);
+    ASSERT_EQ(enterRoom(*ana, 227, anaSecret, u"duo", u"Ana").getReturnCode(), 0);
+    ASSERT_EQ(enterRoom(*ben, 226, benSecret, u"duo", u"Ben").getReturnCode(), 0);
+    moveTo(*cid, Role::Game, cidSecret);
+    const auto change = [](std::initializer_list<std::pair<Object, Object>> entries) {
+        Hashtable changes;
+        for (const auto& [key, value] : entries) changes.put(key, value);
+        return request(252, {{251, ValueObject<Hashtable>(changes)}});
+    };
+    const Object limit = ValueObject<unsigned char>(255);
+    const Object open = ValueObject<unsigned char>(253);
+    const Object visible = ValueObject<unsigned char>(254);
+    const Object stage = ValueObject<JString>(u"stage");
+    const OperationRequest joinDuo = request(226, {{255, ValueObject<JString>(u"duo")}});
+
+    struct Case {
+        const char* what;
+        OperationRequest question;
+    };
+    for (const Case& c : {Case{"a player limit of 16", change({{limit, ValueObject<unsigned char>(16)}})},
+                          Case{"no player limit", change({{limit, Object()}})},
+                          Case{"closed", change({{open, ValueObject<bool>(false)}})},
+                          Case{"hidden", change({{visible, ValueObject<bool>(false)}})},
+                          Case{"a player limit beside a stage",
+                               change({{stage, ValueObject<int>(3)}, {limit, ValueObject<unsigned char>(16)}})}}) {
+        EXPECT_EQ(ask(*ben, c.question).getReturnCode(), ReturnCode::NotAllowed) << c.what;
+    }
+    EXPECT_EQ(ask(*cid, joinDuo).getReturnCode(), ReturnCode::RoomFull);
+    EXPECT_EQ(ask(*ben, change({{stage, ValueObject<int>(3)}})).getReturnCode(), 0);
+
+    EXPECT_EQ(ask(*ana, change({{open, ValueObject<bool>(false)}})).getReturnCode(), 0);
+    EXPECT_EQ(ask(*ben, change({{open, ValueObject<bool>(true)}})).getReturnCode(), ReturnCode::NotAllowed);
+    EXPECT_EQ(ask(*cid, joinDuo).getReturnCode(), ReturnCode::RoomClosed);
+
+    EXPECT_EQ(ask(*ana, request(254)).getReturnCode(), 0);
+    EXPECT_EQ(
+        ask(*ben, change({{open, ValueObject<bool>(true)}, {limit, ValueObject<unsigned char>(3)}})).getReturnCode(),
+        0);
+    EXPECT_EQ(ask(*cid, joinDuo).getReturnCode(), 0);
 }
 
 // A player whose link died comes back through a new one with the secret it holds. The secret
@@ -383,6 +439,8 @@ TEST_P(Walk, OnlyThePlayerWithItsKeysTakesThePlaceOfItsSilentLink)
     connect(*thief, Role::Game);
     EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret) << "the old link may still be alive";
     clock.moveAhead(5000);
+    // That link of the thief's did not log in in time: it comes through a new one.
+    connect(*thief, Role::Game);
     if (GetParam() == ClientLink::Transport::Tcp) {
         EXPECT_EQ(ask(*thief, login).getReturnCode(), ReturnCode::InvalidSecret);
         return;
