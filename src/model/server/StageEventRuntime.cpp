@@ -2,6 +2,7 @@
 // an event goes back to waiting when a boss loop rewinds or the game ends.
 
 #include "model/command/ServerCommands.h"
+#include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
@@ -17,8 +18,6 @@
 namespace KwM::Game::Common {
 namespace {
 
-constexpr uint8_t kStateWave = 3;
-constexpr uint8_t kStateConversation = 1;
 // How far from the drawn point an enemy may be put when that point is taken.
 constexpr float kEnemySpawnRadius = 30.0f;
 
