@@ -251,6 +251,60 @@ TEST_F(TutorialWorldTest, WaveStepWaitsForTheNextWaveWhenItEndedEarly)
     EXPECT_EQ(tutorial().GetPendingStep(), 15);
 }
 
+// G (or its pad button) starts nothing until a lesson lets the waves start: the first wave's
+// lesson does so after its first wait, the second chapter's only in its wave lesson.
+TEST_F(TutorialWorldTest, TheWavesStartOnlyWhenALessonLetsThem)
+{
+    const auto startAt = [&](int32_t step) {
+        EXPECT_TRUE(PlayUntilStep(step)) << step;
+        world().SendStarting();
+        return CountSent(Command_C2S_Starting::kId);
+    };
+    EXPECT_EQ(startAt(Tutorial::kWalk), 0u);
+    EXPECT_EQ(startAt(Tutorial::kFirstWave), 0u);
+    for (int32_t update = 0; update < Tutorial::kWait; ++update) world().Step();
+    world().SendStarting();  // a wait into the lesson: not yet
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);
+    world().Step();
+    ASSERT_TRUE(tutorial().IsStartPermitted());
+    world().SendStarting();
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
+    world().phase = kStateWave;
+    EXPECT_EQ(startAt(Tutorial::kChooseTrap), 1u);  // withdrawn while the first wave ran
+}
+
+// The key help shows the rows of the lessons the tutorial has come to, and keeps them while it
+// changes its step; a world without a tutorial shows every row (as in the sync tests).
+TEST_F(TutorialWorldTest, KeyHelpShowsTheControlsOfTheLessonsReached)
+{
+    const std::u16string move = u"WASD：移動\n", turn = u"右クリック：方向変更\n",
+                         attack = u"左クリック：通常攻撃 / 設置\n", run = u"スペース：高速移動\n",
+                         spell1 = u"Q：スペル1\n", spell2 = u"E：スペル2\n", lastWord = u"Shift：ラストワード\n",
+                         slots = u"1, 2..：攻撃 / 設置切り替え\n", menu = u"Esc：メニュー\n";
+    struct Case {
+        Tutorial::Step step;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {Tutorial::kOpening, menu},
+        {Tutorial::kWalk, move + menu},
+        {Tutorial::kAttack, move + turn + attack + menu},
+        {Tutorial::kChooseTrap, move + turn + attack + slots + menu},
+        {Tutorial::kAttackTurned, move + turn + attack + slots + menu},  // the highest step stays
+        {Tutorial::kNone, move + turn + attack + slots + menu},
+        {Tutorial::kSpell1, move + turn + attack + spell1 + slots + menu},
+        {Tutorial::kLastWord, move + turn + attack + spell1 + spell2 + lastWord + slots + menu},
+        {Tutorial::kRun, move + turn + attack + run + spell1 + spell2 + lastWord + slots + menu},
+    };
+    for (const Case& c : cases) {
+        tutorial().SetNextStep(c.step == Tutorial::kNone ? Tutorial::kSpell1 : c.step);
+        if (c.step != Tutorial::kNone) RunUntilStep(c.step);
+        EXPECT_EQ(world().GetKeyHelpText(), c.text) << "step " << c.step;
+    }
+    world().gamepadPrompt = 1;
+    EXPECT_TRUE(world().GetKeyHelpText().starts_with(u"左スティック：移動\n右スティック：方向変更\n"));
+}
+
 struct ChapterTwoTest : TutorialWorldTest {
     ChapterTwoTest() : TutorialWorldTest(2) {}
 };

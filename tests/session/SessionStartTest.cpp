@@ -137,6 +137,7 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     ASSERT_NE(world, nullptr);
     // Kinds without a client class of their own yet are mirrored by stand-ins.
     Game::Testing::RegisterStandInKinds(*world->GetGenerator());
+    world->tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     int results = 0;
     bool cleared = false;
     world->callbacks.stageResult = [&](Game::Common::StageResult result) {

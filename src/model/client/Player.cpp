@@ -7,6 +7,7 @@
 #include "model/client/ClientDamageInfo.h"
 #include "model/client/Trap.h"
 #include "model/client/TrapPlacement.h"
+#include "model/client/Tutorial.h"
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
@@ -124,9 +125,11 @@ bool Player::AcceptsInput() const
     return world != nullptr && !world->paused && !world->bossCutin && !rigor_;
 }
 
+// Running is one of the lessons: a tutorial lets her run once it has taught it.
 void Player::OnHoldButton()
 {
-    if (GetWorld() == nullptr) return;
+    const World* world = GetWorld();
+    if (world == nullptr || (world->tutorial && !world->tutorial->IsFreeInput())) return;
     input_.holding = true;
     input_.aiming = false;
 }
@@ -230,6 +233,9 @@ void Player::OnSkillInput(int32_t type, bool pushed)
     if (world == nullptr) return;
     world->noSkillUsed = false;
     if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
+    // A skill the tutorial has not taught yet is neither shown nor remembered as pressed, so that
+    // its lesson passes only by a press made for it.
+    if (world->tutorial && !world->tutorial->AllowsSkill(type)) return;
     if (type < 0 || type >= kSkillSlots) return;
     if (type == 0 && !pushed && selectedSkill >= 0) return;
     if (aimGuides[type].shape != AimGuide::kNone && type != selectedSkill) {
@@ -312,7 +318,7 @@ void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
 void Player::SelectTrapSlot(int32_t slot)
 {
     World* world = GetWorld();
-    if (world == nullptr || slot == menuSlot) return;
+    if (world == nullptr || slot == menuSlot || (world->tutorial && world->tutorial->HoldsMenu())) return;
     placementPrototype = nullptr;
     pointedTrap = nullptr;
     selectedSkill = -1;

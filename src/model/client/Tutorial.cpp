@@ -74,6 +74,16 @@ void Tutorial::Count()
     }
 }
 
+bool Tutorial::AllowsSkill(int32_t type) const
+{
+    switch (type) {
+    case kSub1: return currentStep_ >= kSpell1;
+    case kSub2: return currentStep_ >= kSpell2;
+    case kSpell: return currentStep_ >= kLastWord;
+    default: return true;
+    }
+}
+
 void Tutorial::SetNextStep(Step step)
 {
     skipCount_ = true;

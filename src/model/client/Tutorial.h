@@ -20,7 +20,8 @@ class World;
 class Tutorial {
 public:
     // The lessons, numbered as the state-changed listener hears them (the battle's markers follow
-    // them). Every chapter opens with step 1.
+    // them). Every chapter opens with step 1. The first chapter teaches every control, and what the
+    // tutorial holds back waits for these steps of it: the key help's rows, the skills, the menu.
     enum Step : int32_t {
         kNone = 0,     // the current step while a change is pending; the pending one otherwise
         kOpening = 1,  // a second without a text
@@ -112,8 +113,15 @@ public:
     Step GetCurrentStep() const { return currentStep_; }
     Step GetPendingStep() const { return pendingStep_; }
     int32_t GetCount() const { return count_; }
+    // What the lessons hold back until they teach it. The start of the waves and the running
+    // input wait for the flags the lessons set.
     bool IsStartPermitted() const { return startPermitted_; }
     bool IsFreeInput() const { return freeInput_; }
+    // A skill (1 Sub1, 2 Sub2, 3 Spell) waits for its lesson of the first chapter, and every skill
+    // waits while a step changes; the normal attack is never held back.
+    bool AllowsSkill(int32_t type) const;
+    // The first chapter keeps the battle menu on the attack until it teaches the traps.
+    bool HoldsMenu() const { return kind_ == 1 && currentStep_ < kChooseTrap; }
     bool IsConditionMet() const { return conditionMet_; }
     const std::u16string& GetFullText() const { return fullText_; }
     const std::u16string& GetShownText() const { return shownText_; }
