@@ -108,6 +108,39 @@ TEST_F(ClientPlayerTest, SkillsFireAtTheirDelayAndPayTheirCost)
     EXPECT_EQ(heroine->attackState, 2);
 }
 
+// A normal attack started within a burst's time goes on with the burst's rhythm, also when a skill
+// ran or an aimed skill's selection cut the attack short meanwhile: with bursts of three shots ten
+// steps apart, an attack started 11 or 17 steps into the time fires two shots, not three.
+TEST_F(ClientPlayerTest, ANormalAttackWithinABurstsTimeGoesOnWithTheBurst)
+{
+    heroine->skills[0] = {.attackSpeed = 10.0f, .count = 3.0f};
+    heroine->skills[1] = {.attackSpeed = 5.0f};
+    heroine->aimGuides[2].shape = AimGuide::kCircle;
+    const auto shotsOfAttack = [&] {
+        heroine->OnSkillInput(0);
+        int32_t shots = 0;
+        for (int32_t t = 0; t < 40; ++t) shots += static_cast<int32_t>(std::ranges::count(StepAttacks(), 0));
+        return shots;
+    };
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a skill", [&] { heroine->OnSkillInput(1); }},
+        {"an aimed skill's selection", [&] { heroine->OnSkillInput(2); }},
+    };
+    for (const Case& c : cases) {
+        heroine->attackTimer = 1000;
+        heroine->OnSkillInput(0);
+        for (int32_t t = 0; t < 6; ++t) StepAttacks();
+        c.act();
+        for (int32_t t = 0; t < 11; ++t) StepAttacks();
+        EXPECT_EQ(shotsOfAttack(), 2) << c.between;
+    }
+}
+
 TEST_F(ClientPlayerTest, AnAttackSpeedBelowOneCountsAsOneStep)
 {
     heroine->skills[0] = {.attackSpeed = 0.5f, .count = 3.0f};

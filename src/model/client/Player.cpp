@@ -267,8 +267,9 @@ void Player::StartSkill(int32_t type)
     coolDowns[type] = static_cast<int32_t>(timing.coolTime);
     if (type == 1 || type == 2) mp -= timing.mp;
     if (type == 3) spellGauge -= kSpellCost;
-    const bool burstContinues = type == 0 && timing.count > 1.0f && attackState == 0 &&
-                                t < timing.count * timing.attackSpeed;
+    // A normal attack started within a burst's time goes on with that burst's rhythm, whatever ran
+    // since (a skill, or an attack cut short by an aimed skill's selection).
+    const bool burstContinues = type == 0 && timing.count > 1.0f && t < timing.count * timing.attackSpeed;
     attackTimer = burstContinues ? attackTimer % std::max(static_cast<int32_t>(timing.attackSpeed), 1) : 0;
     attackState = type;
     if (type == 0) return;
