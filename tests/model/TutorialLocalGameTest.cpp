@@ -87,22 +87,6 @@ struct TutorialLocalGameTest : ::testing::Test {
         }
         ADD_FAILURE() << "no place for the trap";
     }
-
-    static void ExpectEveryLessonInTurn(const ChapterOneRun& run)
-    {
-        // The long wave lesson 16 comes before 15.
-        EXPECT_EQ(run.steps, (std::vector<int32_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                                   14, 16, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
-        // The start is granted for each of the three waves and withdrawn between the first two;
-        // running is free from its lesson on.
-        EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
-                                                                           {7, true, false},
-                                                                           {8, false, false},
-                                                                           {14, true, false},
-                                                                           {15, false, false},
-                                                                           {23, false, true},
-                                                                           {24, true, true}}));
-    }
 };
 
 TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneThroughItsThreeWaves)

@@ -224,16 +224,7 @@ TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
         Act(update);
         world().Step();
     });
-    EXPECT_EQ(run.steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
-                                               21, 22, 23, 24, 25, 26}));
-    // The wave start is granted in 7, 14 and 24 and withdrawn in 8 and 15; running is free from 23.
-    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
-                                                                  {7, true, false},
-                                                                  {8, false, false},
-                                                                  {14, true, false},
-                                                                  {15, false, false},
-                                                                  {23, false, true},
-                                                                  {24, true, true}}));
+    ExpectEveryLessonInTurn(run);
     EXPECT_EQ(CountSent(Command_C2S_Cheat_Full::kId), 1u);
     for (int32_t update = 0; update < 1000; ++update) world().Step();
     EXPECT_EQ(tutorial().GetCurrentStep(), 26);
