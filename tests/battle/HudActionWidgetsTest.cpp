@@ -223,7 +223,7 @@ TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
           {GamepadState::PromptKind::Gamepad, "UI/Battle/StartWaving_PS_Ja.png"}}) {
         HudGame game;
         KwM::Game::World& world = game.World();
-        world.phase = 1;
+        world.phase = kStateConversation;
         if (kind == GamepadState::PromptKind::Gamepad) {
             eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
             Frame();
@@ -251,7 +251,7 @@ TEST_F(HudActionWidgetsTest, TheWaitingBannerAnswersTheFirstAskAtOnce)
 {
     HudGame game(2);
     KwM::Game::World& world = game.World();
-    world.phase = 1;
+    world.phase = kStateConversation;
     ShowHud(world);
     world.phase = kStatePreparation;
     std::vector<bool>& flags = world.GetField(0)->startFlags;
