@@ -63,14 +63,15 @@ constexpr int32_t kFailedPromptFrame = 60;
 // its gauge, and the wave count. A marker is drawn under the widgets, so it is sized to glow out
 // around its widget (or that widget's plate). campaign_tutorial.play fails when one is off.
 struct TutorialMarker {
-    int32_t state;
+    KwM::TutorialState state;
     int32_t x;
     int32_t y;
     float size;
 };
 constexpr TutorialMarker kTutorialMarkers[] = {
-    {6, 875, 307, 120.0f}, {12, 30, 412, 40.0f},  {13, 320, 490, 40.0f},
-    {18, 160, 42, 60.0f},  {22, 245, 479, 90.0f}, {24, 450, 20, 60.0f},
+    {KwM::Game::Tutorial::kGoals, 875, 307, 120.0f},          {KwM::Game::Tutorial::kBackToAttack, 30, 412, 40.0f},
+    {KwM::Game::Tutorial::kTrapsAndAttacks, 320, 490, 40.0f}, {KwM::Game::Tutorial::kMp, 160, 42, 60.0f},
+    {KwM::Game::Tutorial::kLastWordAgain, 245, 479, 90.0f},   {KwM::Game::Tutorial::kLastWave, 450, 20, 60.0f},
 };
 
 // How long a phase's own input waits after it opens. The result waits for its prompt even when slow
@@ -511,7 +512,7 @@ void Battle::OnStageResult(const KwM::Game::Common::StageResult& result)
     result_ = result;
 }
 
-void Battle::OnTutorialStateChanged(int32_t state)
+void Battle::OnTutorialStateChanged(KwM::TutorialState state)
 {
     hud_->ClearTutorialMarkers();
     for (const TutorialMarker& marker : kTutorialMarkers) {

@@ -13,6 +13,7 @@
 #include "battle/StepClock.h"
 #include "data/StageResult.h"
 #include "engine/Scene.h"
+#include "model/client/Tutorial.h"
 #include "model/common/ReferenceObject.h"
 #include "model/conversation/Conversation.h"
 
@@ -121,7 +122,7 @@ private:
     void OnBossCutin(KwM::Game::Enemy* boss);
     void OnPauseRequested();
     void OnStageResult(const KwM::Game::Common::StageResult& result);
-    void OnTutorialStateChanged(int32_t state);
+    void OnTutorialStateChanged(KwM::TutorialState state);
 
     KwM::Scenes::SceneGameClient* session_;
     KwM::ReferencePtr<KwM::Game::World> world_;

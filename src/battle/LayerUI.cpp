@@ -308,7 +308,7 @@ void LayerUI::DrawExtra()
 
 void LayerUI::DrawKeyHelp()
 {
-    const KwM::Game::World* world = GetWorld();
+    KwM::Game::World* world = GetWorld();
     if (world == nullptr || OptionSettings::Instance().manualFlag == 0) {
         return;
     }

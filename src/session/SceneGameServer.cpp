@@ -10,6 +10,7 @@
 #include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 #include "model/common/KindTable.h"
 #include "session/GameCommandGate.h"
 #include "session/MemberName.h"
@@ -617,7 +618,7 @@ void SceneGameServer::StepRunning()
     for (auto& [member, allowance] : allowances) allowance.waitingGameCommands = 0;
     ++runningTicks;
     const int32_t phase = game->GetPhase();
-    if ((phase == ServerGame::kPhaseCleared || phase == ServerGame::kPhaseFailed) && --endCountdown == 0) {
+    if ((phase == Game::kStateCleared || phase == Game::kStateFailed) && --endCountdown == 0) {
         state = kEnding;
     }
 }

@@ -24,13 +24,11 @@ namespace KwM::Scenes {
 // The game the server steps: the authoritative world of one stage.
 class ServerGame {
 public:
-    static constexpr int32_t kPhaseCleared = 4;
-    static constexpr int32_t kPhaseFailed = 5;
-
     virtual ~ServerGame() = default;
     virtual void Update(const Game::CommandList& received) = 0;
     // Appends the world's outgoing game commands (one reference each) to the list.
     virtual void CollectStateCommands(Game::CommandList& commands) = 0;
+    // The game's phase, a GameState.
     virtual int32_t GetPhase() const = 0;
     virtual void Finalize() = 0;
 

@@ -6,21 +6,15 @@
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 #include "services/GameSound.h"
 #include "view/Effect.h"
 
 namespace Kw::Game {
 
-namespace {
-
-// The phases of starting (0) and of a conversation (1).
-constexpr uint8_t kLastQuietPhase = 1;
-
-}  // namespace
-
 bool ShowsCreatedEffects(const KwM::Game::World* world)
 {
-    return world != nullptr && world->phase > kLastQuietPhase;
+    return world != nullptr && world->phase > KwM::Game::kStateConversation;
 }
 
 void PlayViewSound(std::u16string_view path)

@@ -5,11 +5,13 @@
 #include "battle/BossCutin.h"
 #include "model/client/Enemy.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game::test {
 namespace {
 
 using eng::core::Keys;
+using enum KwM::Game::GameState;
 
 TEST(BossCutinTimingTest, TheBannerRisesStaysAndSinks)
 {
@@ -47,19 +49,19 @@ protected:
     void StartTheBossWave()
     {
         ShowGame(u'F', 20, 0);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1; }));
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStateConversation; }));
         // The conversation takes the skip key once its first moments are over.
         ASSERT_TRUE(RunUntil([&] {
             PressKey(Keys::S);
-            return GameWorld().phase == 2;
+            return GameWorld().phase == kStatePreparation;
         }));
         for (const Keys key : {Keys::J, Keys::U, Keys::M, Keys::B, Keys::O}) {
             PressKey(key);
         }
         PressKey(Keys::G);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 3; }));
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStateWave; }));
         PressKey(Keys::N);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStatePreparation; }));
         PressKey(Keys::G);
     }
 };

@@ -4,12 +4,14 @@
 
 #include "OverlayTestSupport.h"
 #include "battle/ConversationWindow.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game::test {
 namespace {
 
 using eng::core::Keys;
 using KwM::Game::ConversationImage;
+using enum KwM::Game::GameState;
 
 // Anchors 0-8 read row by row put that point of a 200 x 100 picture on the script point (640, 360),
 // which is (480, 270) on screen.
@@ -121,7 +123,8 @@ protected:
     {
         OverlayBattleTest::SetUp();
         ShowGame(u'F', 20, 0);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1 && !game->GetConversationView().text.empty(); }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return GameWorld().phase == kStateConversation && !game->GetConversationView().text.empty(); }));
     }
     void Click()
     {
@@ -163,7 +166,7 @@ TEST_F(ConversationPlayTest, AdvanceFastAndSkip)
     EXPECT_EQ(Plays(kPing), 0);
 
     PressKey(Keys::S);
-    ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStatePreparation; }));
     Frame();
     EXPECT_TRUE(DrawsOf("ConversationUI_Window_Center.png").empty());
     EXPECT_TRUE(DrawsOf("ConversationUI_Window_Left.png").empty());

@@ -70,8 +70,10 @@ protected:
         EXPECT_NEAR(drawn.Y, expected.Y, 1e-3f);
     }
 
+    // F02 on hard: no tutorial holds her running back.
     BuiltWorld built{{"##########", "#........#", "#........#", "#....o.#.#", "#........#", "#........#", "#........#",
-                      "##########"}};
+                      "##########"},
+                     'F' << 16 | 2 << 8 | 2};
     AimingHeroine* heroine = nullptr;
 };
 

@@ -4,11 +4,13 @@
 #include "OverlayTestSupport.h"
 #include "battle/PauseLayer.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game::test {
 namespace {
 
 using eng::core::Keys;
+using enum KwM::Game::GameState;
 
 class PauseLayerTest : public OverlayBattleTest {
 protected:
@@ -16,7 +18,7 @@ protected:
     {
         OverlayBattleTest::SetUp();
         ShowGame(u'F', 2, 2);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStatePreparation; }));
         Recorder()->SetMousePosition({5.0f, 5.0f});  // away from both buttons
     }
     PauseLayer* Pause() const { return dynamic_cast<PauseLayer*>(game->GetPauseLayer().get()); }

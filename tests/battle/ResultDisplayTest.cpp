@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game::test {
 namespace {
+
+using enum KwM::Game::GameState;
 
 class ResultDisplayTest : public OverlayBattleTest {
 protected:
@@ -12,7 +15,7 @@ protected:
     {
         OverlayBattleTest::SetUp();
         ShowGame(u'F', 2, 2);
-        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == kStatePreparation; }));
     }
     static float Width(const eng::core::DrawRecord& draw) { return draw.positions[1].X - draw.positions[0].X; }
     static float CentreX(const eng::core::DrawRecord& draw) { return (draw.positions[0].X + draw.positions[2].X) / 2; }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "ClientSyncFixtures.h"
 #include "data/TextTable.h"
 #include "model/client/TrapPlacement.h"
+#include "model/client/Tutorial.h"
 
 namespace KwM::Game {
 namespace {
@@ -31,6 +36,16 @@ struct ClientPlayerTest : ClientSyncTest {
         world.outgoingCommands.clear();
         world.localEcho.clear();
         return skills;
+    }
+
+    // A tutorial of the chapter in the world, brought to the step (none runs in between).
+    Tutorial& TutorialAt(int32_t chapter, Tutorial::Step step)
+    {
+        world.tutorial = std::make_shared<Tutorial>(world, chapter);
+        Tutorial& tutorial = *world.tutorial;
+        tutorial.SetNextStep(step);
+        while (tutorial.GetCurrentStep() != step) tutorial.Update();
+        return tutorial;
     }
 
     StandInPlayer* heroine = nullptr;
@@ -91,6 +106,39 @@ TEST_F(ClientPlayerTest, SkillsFireAtTheirDelayAndPayTheirCost)
     EXPECT_EQ(firedAt, std::vector<int32_t>{5});
     heroine->StartSkill(3);  // no spell gauge
     EXPECT_EQ(heroine->attackState, 2);
+}
+
+// A normal attack started within a burst's time goes on with the burst's rhythm, also when a skill
+// ran or an aimed skill's selection cut the attack short meanwhile: with bursts of three shots ten
+// steps apart, an attack started 11 or 17 steps into the time fires two shots, not three.
+TEST_F(ClientPlayerTest, ANormalAttackWithinABurstsTimeGoesOnWithTheBurst)
+{
+    heroine->skills[0] = {.attackSpeed = 10.0f, .count = 3.0f};
+    heroine->skills[1] = {.attackSpeed = 5.0f};
+    heroine->aimGuides[2].shape = AimGuide::kCircle;
+    const auto shotsOfAttack = [&] {
+        heroine->OnSkillInput(0);
+        int32_t shots = 0;
+        for (int32_t t = 0; t < 40; ++t) shots += static_cast<int32_t>(std::ranges::count(StepAttacks(), 0));
+        return shots;
+    };
+    struct Case {
+        const char* between;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a skill", [&] { heroine->OnSkillInput(1); }},
+        {"an aimed skill's selection", [&] { heroine->OnSkillInput(2); }},
+    };
+    for (const Case& c : cases) {
+        heroine->attackTimer = 1000;
+        heroine->OnSkillInput(0);
+        for (int32_t t = 0; t < 6; ++t) StepAttacks();
+        c.act();
+        for (int32_t t = 0; t < 11; ++t) StepAttacks();
+        EXPECT_EQ(shotsOfAttack(), 2) << c.between;
+    }
 }
 
 TEST_F(ClientPlayerTest, AnAttackSpeedBelowOneCountsAsOneStep)
@@ -285,6 +333,105 @@ TEST_F(ClientPlayerTest, TheLocalStateCodeFollowsMovingAimingAndRigor)
     heroine->Update();
     EXPECT_EQ(heroine->GetStateCode(), 4);
     EXPECT_TRUE(heroine->IsInRigor());
+}
+
+// The tutorial holds each skill back until its lesson, and all three while it changes its step; the
+// normal attack is never held. A refused skill is neither started nor remembered as pressed.
+TEST_F(ClientPlayerTest, SkillsWaitForTheirLessons)
+{
+    heroine->skills[1] = {.attackSpeed = 5.0f, .mp = 10.0f};
+    heroine->skills[2] = {.attackSpeed = 5.0f, .mp = 10.0f};
+    heroine->skills[3] = {.attackSpeed = 5.0f};
+    struct Case {
+        int32_t chapter;
+        Tutorial::Step step;
+        bool changing;                // the tutorial goes on from the step to the next
+        std::array<bool, 4> allowed;  // normal attack, Sub1, Sub2, Spell
+    };
+    const Case cases[] = {
+        {1, Tutorial::kOpening, false, {true, false, false, false}},
+        {1, Tutorial::kHoldTheLine, false, {true, false, false, false}},
+        {1, Tutorial::kSpell1, false, {true, true, false, false}},
+        {1, Tutorial::kSpell2, false, {true, true, true, false}},
+        {1, Tutorial::kLastWord, false, {true, true, true, true}},
+        {1, Tutorial::kLastWord, true, {true, false, false, false}},
+        {1, Tutorial::kChapter1Over, false, {true, true, true, true}},
+        {2, Tutorial::kOpening, false, {true, false, false, false}},
+        {2, Tutorial::kF02ChooseTrap, false, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Tutorial& tutorial = TutorialAt(c.chapter, c.step);
+        if (c.changing) tutorial.SetNextStep(Tutorial::kLastWordAgain);
+        for (int32_t type = 0; type < Player::kSkillSlots; ++type) {
+            SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " step " << c.step
+                                            << (c.changing ? " changing" : "") << " skill " << type);
+            heroine->Update();  // a new step: one skill request each
+            heroine->attackTimer = 1000;
+            heroine->attackState = -1;
+            heroine->coolDowns = {};
+            heroine->maxMp = heroine->mp = 100.0f;
+            heroine->spellGauge = 400;
+            heroine->lastRequestedSkill = -1;
+            heroine->OnSkillInput(type);
+            EXPECT_EQ(heroine->attackState, c.allowed[type] ? type : -1);
+            EXPECT_EQ(heroine->lastRequestedSkill, c.allowed[type] ? type : -1);
+            EXPECT_EQ(heroine->mp, c.allowed[type] && (type == 1 || type == 2) ? 90.0f : 100.0f);
+        }
+    }
+    world.tutorial = nullptr;
+    heroine->Update();
+    heroine->OnSkillInput(3);
+    EXPECT_EQ(heroine->attackState, 3);
+}
+
+// Running (the hold button) waits for the tutorial's free input; the first chapter grants it with
+// its running lesson, the later chapters from their start.
+TEST_F(ClientPlayerTest, RunningWaitsForTheTutorialsFreeInput)
+{
+    struct Case {
+        int32_t chapter;  // 0: no tutorial
+        Tutorial::Step step;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0, Tutorial::kNone, true}, {1, Tutorial::kOpening, false}, {1, Tutorial::kLastWordAgain, false},
+        {1, Tutorial::kRun, true},  {2, Tutorial::kOpening, true},  {3, Tutorial::kOpening, true},
+    };
+    for (const Case& c : cases) {
+        world.tutorial = nullptr;
+        if (c.chapter != 0) TutorialAt(c.chapter, c.step).Update();
+        heroine->Update();
+        heroine->OnHoldButton();
+        heroine->Update();
+        EXPECT_EQ(!heroine->AimedLastStep(), c.runs) << "chapter " << c.chapter << " step " << c.step;
+    }
+}
+
+// The first chapter keeps the battle menu on the attack until its trap lesson, also while it
+// changes to that lesson; the later chapters leave it free.
+TEST_F(ClientPlayerTest, TrapSlotsWaitForTheFirstChaptersTrapLesson)
+{
+    parameter->setups[0].trapIds = {2, 0, 0, 0};
+    struct Case {
+        int32_t chapter;
+        Tutorial::Step step;
+        bool changing;  // the tutorial goes on from the step to the trap lesson
+        bool opens;
+    };
+    const Case cases[] = {
+        {1, Tutorial::kOpening, false, false},      {1, Tutorial::kFirstWave, false, false},
+        {1, Tutorial::kFirstWaveEnds, true, false}, {1, Tutorial::kChooseTrap, false, true},
+        {2, Tutorial::kOpening, false, true},       {3, Tutorial::kOpening, false, true},
+    };
+    for (const Case& c : cases) {
+        Tutorial& tutorial = TutorialAt(c.chapter, c.step);
+        if (c.changing) tutorial.SetNextStep(Tutorial::kChooseTrap);
+        heroine->SelectTrapSlot(1);
+        EXPECT_EQ(heroine->menuSlot, c.opens ? 1 : 0) << "chapter " << c.chapter << " step " << c.step;
+        EXPECT_EQ(static_cast<bool>(heroine->placementPrototype), c.opens);
+        world.tutorial = nullptr;
+        heroine->SelectTrapSlot(Player::kMenuAttack);
+    }
 }
 
 }  // namespace

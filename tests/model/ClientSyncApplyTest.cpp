@@ -88,7 +88,7 @@ TEST_F(ClientSyncTest, TeamStateCopiesTruncatedGaugeAndSwitchesPhase)
     int32_t phaseCalls = 0;
     world.callbacks.phaseChanged = [&](World&) { ++phaseCalls; };
     auto state = MakeReference<Command_S2C_State>();
-    state->gameState = 2;
+    state->gameState = kStatePreparation;
     state->money = 500;
     state->spellGauge = 250.75f;
     state->respawnCountdowns = {5, 6, 7};  // one more than the room has players

@@ -135,11 +135,11 @@ TEST_F(ClientWorldCallbackTest, ResultCountdownRunsInTheEndPhasesAndOnlineEventC
     const int32_t before = save.eventCounters[World::kOnlinePlayEvent];
     world.online = true;
     world.resultCountdown = 300;
-    world.phase = 3;
+    world.phase = kStateWave;
     for (int32_t i = 0; i < 700; ++i) world.Step();
     EXPECT_EQ(save.eventCounters[World::kOnlinePlayEvent], std::min(before + 1, save.eventLimits[World::kOnlinePlayEvent]));
     EXPECT_EQ(world.resultCountdown, 300);
-    world.phase = 4;
+    world.phase = kStateCleared;
     world.Step();
     world.Step();
     EXPECT_EQ(world.resultCountdown, 298);

@@ -35,7 +35,8 @@ public:
     std::optional<Common::TrapLevels> levels;
 };
 
-// Generated stage F02 played by player 0, whose slot 1 holds the recording trap kind at kSlotLevels.
+// Generated stage F02 played by player 0, whose slot 1 holds the recording trap kind at kSlotLevels,
+// without the chapter's lessons (they would hold the waves back).
 struct LocalGameTest : ::testing::Test {
     // The process's text tables are built once, at the first lookup: the texts go in first.
     bool textsLoaded = (LoadTutorialTexts(), true);
@@ -52,6 +53,7 @@ struct LocalGameTest : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(game.IsBuilt()) << game.LoadError();
+        client.tutorial = nullptr;
         for (auto& setup : game.Scene().Setups().setups) setup.trapLevels[1] = kSlotLevels;
         for (auto& setup : client.GetStageUserParameter()->setups) setup.trapLevels[1] = kSlotLevels;
         client.GetGenerator()->clientTraps.SetCreator(kRecordedTrapKind, &Construct<RecordingTrap, Trap>);

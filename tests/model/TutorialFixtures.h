@@ -41,6 +41,22 @@ struct ChapterOneRun {
     std::vector<Permission> permissions{{1, false, false}};
 };
 
+// What a player who passes every lesson in turn sees of chapter 1: the steps in order (the long wave
+// lesson 16 before 15), the start of the waves granted for each of the three waves and withdrawn
+// between the first two (in 7, 14 and 24, and in 8 and 15), running free from its lesson on.
+inline void ExpectEveryLessonInTurn(const ChapterOneRun& run)
+{
+    EXPECT_EQ(run.steps, (std::vector<int32_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                               14, 16, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
+                                                                       {7, true, false},
+                                                                       {8, false, false},
+                                                                       {14, true, false},
+                                                                       {15, false, false},
+                                                                       {23, false, true},
+                                                                       {24, true, true}}));
+}
+
 // Runs updates (each given its number) until the tutorial rests in step 26 or the limit is reached.
 template <class Update>
 ChapterOneRun RunChapterOne(const Tutorial& tutorial, int32_t limit, Update&& update)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "MinimapFixtures.h"
@@ -94,22 +95,48 @@ TEST_F(TutorialLocalGameTest, FollowedLessonsTakeChapterOneThroughItsThreeWaves)
         Act(update);
         game.Step();
     });
-    // The long wave lesson 16 comes before 15.
-    EXPECT_EQ(run.steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
-                                               21, 22, 23, 24, 25, 26}));
-    // The start is granted for each of the three waves and withdrawn between the first two; running
-    // is free from its lesson on.
-    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
-                                                                  {7, true, false},
-                                                                  {8, false, false},
-                                                                  {14, true, false},
-                                                                  {15, false, false},
-                                                                  {23, false, true},
-                                                                  {24, true, true}}));
+    ExpectEveryLessonInTurn(run);
     // The trap of the trap lesson stands in both worlds, and the last wave runs.
     EXPECT_EQ(Standing(game.Server().GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(Standing(client.GetField(0)->Group(kObjectTrap)), 1);
     EXPECT_EQ(game.Server().gameState, kStateWave);
+}
+
+// A player who also presses, in every update, every control that a later lesson teaches: the start
+// of the waves, a trap slot, a skill, the run button. None of them acts before its lesson (no wave
+// starts, the menu stays on the attack, no skill starts or counts as pressed, she never runs), so
+// each lesson still passes by its own action, in the same order as for the player who follows them.
+TEST_F(TutorialLocalGameTest, ControlsPressedBeforeTheirLessonsDoNothing)
+{
+    constexpr Tutorial::Step kSkillLessons[] = {Tutorial::kSpell1, Tutorial::kSpell2, Tutorial::kLastWord};
+    Tutorial::Step lesson = Tutorial::kOpening;
+    std::string firstFault;
+    const auto fault = [&](const char* what) {
+        if (firstFault.empty()) firstFault = std::string(what) + " in step " + std::to_string(lesson);
+    };
+    const ChapterOneRun run = RunChapterOne(tutorial(), 30000, [&](int32_t update) {
+        if (tutorial().GetCurrentStep() != Tutorial::kNone) lesson = tutorial().GetCurrentStep();
+        Player& heroine = *client.FindPlayer(0);
+        const uint8_t phase = client.phase;
+        client.SendStarting();
+        if (lesson < Tutorial::kChooseTrap) heroine.SelectTrapSlot(1 + update % 4);
+        const int32_t skill = 1 + update % 3;
+        if (lesson < kSkillLessons[skill - 1]) heroine.OnSkillInput(skill);
+        if (lesson < Tutorial::kRun) heroine.OnHoldButton();
+        Act(update);
+        game.Step();
+        const bool waveLesson =
+            lesson == Tutorial::kFirstWave || lesson == Tutorial::kSecondWave || lesson == Tutorial::kLastWave;
+        if (phase != kStateWave && client.phase == kStateWave && !waveLesson) fault("a wave started");
+        if (lesson < Tutorial::kChooseTrap && heroine.menuSlot != Player::kMenuAttack) fault("a trap slot opened");
+        for (int32_t type = 1; type <= 3; ++type) {
+            if (lesson < kSkillLessons[type - 1] && heroine.lastRequestedSkill == type) fault("a skill counted");
+        }
+        if (lesson < Tutorial::kSpell1 && heroine.mp != heroine.maxMp) fault("MP was spent");
+        if (lesson < Tutorial::kRun && !heroine.AimedLastStep()) fault("she ran");
+    });
+    EXPECT_EQ(firstFault, "");
+    ExpectEveryLessonInTurn(run);
 }
 
 TEST_F(TutorialLocalGameTest, MinimapOfTheStageMatchesItsGolden)

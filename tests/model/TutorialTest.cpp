@@ -10,6 +10,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 
 namespace KwM::Game {
 namespace {
@@ -42,13 +43,12 @@ TEST(TutorialTest, TheSaleWaitsForTheLessonsOfTheThirdChapter)
         uint8_t phase;
         bool enabled;
     };
-    constexpr uint8_t kPreparing = 2, kWaves = 3;
     const Case cases[] = {
-        {u'F', 1, 0, 3, kPreparing, false}, {u'F', 2, 1, 5, kWaves, false},
-        {u'F', 3, 0, 0, kPreparing, false}, {u'F', 3, 0, 0, kWaves, false},
-        {u'F', 3, 0, 1, kPreparing, true},  {u'F', 3, 0, 1, kWaves, false},
-        {u'F', 3, 1, 2, kWaves, true},      {u'F', 1, 2, 0, kPreparing, true},
-        {u'F', 4, 0, 0, kPreparing, true},  {u'T', 1, 0, 0, kPreparing, true},
+        {u'F', 1, 0, 3, kStatePreparation, false}, {u'F', 2, 1, 5, kStateWave, false},
+        {u'F', 3, 0, 0, kStatePreparation, false}, {u'F', 3, 0, 0, kStateWave, false},
+        {u'F', 3, 0, 1, kStatePreparation, true},  {u'F', 3, 0, 1, kStateWave, false},
+        {u'F', 3, 1, 2, kStateWave, true},         {u'F', 1, 2, 0, kStatePreparation, true},
+        {u'F', 4, 0, 0, kStatePreparation, true},  {u'T', 1, 0, 0, kStatePreparation, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << " wave "
@@ -74,7 +74,7 @@ struct TutorialWorldTest : ::testing::Test {
         LoadTutorialTexts();
         tutorial().readHeroine = [this](World&) { return present ? std::optional(heroine) : std::nullopt; };
         tutorial().onStateChanged = [this](TutorialState step) { requested.push_back(step); };
-        world().phase = 2;
+        world().phase = kStatePreparation;
     }
 
     World& world() const { return *holder.world; }
@@ -100,9 +100,12 @@ struct TutorialWorldTest : ::testing::Test {
         case 4: heroine.attackState = 0; break;
         case 5: heroine.facingZ = update % 2 ? 1.0f : 0.0f; break;
         case 7: case 14: case 24: case 36: case 42: case 44:
-            if (permitted) world().phase = 3;  // the player starts the wave
+            if (permitted) world().phase = kStateWave;  // the player starts the wave
             break;
-        case 8: case 15: case 37: case 43: world().phase = 2; break;  // the wave was beaten
+        case 8:
+        case 15:
+        case 37:
+        case 43: world().phase = kStatePreparation; break;  // the wave was beaten
         case 9: case 27: case 41: heroine.menuSlot = 1; break;
         case 28: heroine.menuSlot = update / 10 % 2 + 1; break;
         case 30: heroine.facingX = -0.9f; break;
@@ -138,7 +141,7 @@ struct TutorialWorldTest : ::testing::Test {
     ClientWorldHolder holder;
     Tutorial::Heroine heroine;
     bool present = true;
-    std::vector<TutorialState> requested;
+    std::vector<int32_t> requested;
 };
 
 TEST_F(TutorialWorldTest, FirstStepLastsSixtyOneUpdatesAndTheNextStartsAfresh)
@@ -151,7 +154,7 @@ TEST_F(TutorialWorldTest, FirstStepLastsSixtyOneUpdatesAndTheNextStartsAfresh)
     EXPECT_EQ(tutorial().GetCurrentStep(), 2);
     EXPECT_EQ(tutorial().GetCount(), 0);
     EXPECT_TRUE(tutorial().GetShownText().empty());
-    EXPECT_EQ(requested, std::vector<TutorialState>{2});
+    EXPECT_EQ(requested, std::vector<int32_t>{2});
     EXPECT_FALSE(tutorial().IsStartPermitted());
 }
 
@@ -207,10 +210,10 @@ TEST_F(TutorialWorldTest, MetConditionMovesOnOneWaitLaterAndTheStepTurnsAfterAno
 
 TEST_F(TutorialWorldTest, NoPhaseOutsidePreparationAndWaveStepsTheTutorial)
 {
-    world().phase = 1;
+    world().phase = kStateConversation;
     for (int32_t update = 0; update < 100; ++update) world().Step();
     EXPECT_EQ(tutorial().GetCount(), 0);
-    world().phase = 3;
+    world().phase = kStateWave;
     world().Step();
     EXPECT_EQ(tutorial().GetCount(), 1);
 }
@@ -221,16 +224,7 @@ TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
         Act(update);
         world().Step();
     });
-    EXPECT_EQ(run.steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18, 19, 20,
-                                               21, 22, 23, 24, 25, 26}));
-    // The wave start is granted in 7, 14 and 24 and withdrawn in 8 and 15; running is free from 23.
-    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
-                                                                  {7, true, false},
-                                                                  {8, false, false},
-                                                                  {14, true, false},
-                                                                  {15, false, false},
-                                                                  {23, false, true},
-                                                                  {24, true, true}}));
+    ExpectEveryLessonInTurn(run);
     EXPECT_EQ(CountSent(Command_C2S_Cheat_Full::kId), 1u);
     for (int32_t update = 0; update < 1000; ++update) world().Step();
     EXPECT_EQ(tutorial().GetCurrentStep(), 26);
@@ -240,12 +234,66 @@ TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
 TEST_F(TutorialWorldTest, WaveStepWaitsForTheNextWaveWhenItEndedEarly)
 {
     ASSERT_TRUE(PlayUntilStep(16));
-    world().phase = 2;
+    world().phase = kStatePreparation;
     for (int32_t update = 0; update < 600; ++update) world().Step();
     EXPECT_EQ(tutorial().GetCurrentStep(), 16);
-    world().phase = 3;
+    world().phase = kStateWave;
     world().Step();
     EXPECT_EQ(tutorial().GetPendingStep(), 15);
+}
+
+// G (or its pad button) starts nothing until a lesson lets the waves start: the first wave's
+// lesson does so after its first wait, the second chapter's only in its wave lesson.
+TEST_F(TutorialWorldTest, TheWavesStartOnlyWhenALessonLetsThem)
+{
+    const auto startAt = [&](int32_t step) {
+        EXPECT_TRUE(PlayUntilStep(step)) << step;
+        world().SendStarting();
+        return CountSent(Command_C2S_Starting::kId);
+    };
+    EXPECT_EQ(startAt(Tutorial::kWalk), 0u);
+    EXPECT_EQ(startAt(Tutorial::kFirstWave), 0u);
+    for (int32_t update = 0; update < Tutorial::kWait; ++update) world().Step();
+    world().SendStarting();  // a wait into the lesson: not yet
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);
+    world().Step();
+    ASSERT_TRUE(tutorial().IsStartPermitted());
+    world().SendStarting();
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
+    world().phase = kStateWave;
+    EXPECT_EQ(startAt(Tutorial::kChooseTrap), 1u);  // withdrawn while the first wave ran
+}
+
+// The key help shows the rows of the lessons the tutorial has come to, and keeps them while it
+// changes its step; a world without a tutorial shows every row (as in the sync tests).
+TEST_F(TutorialWorldTest, KeyHelpShowsTheControlsOfTheLessonsReached)
+{
+    const std::u16string move = u"WASD：移動\n", turn = u"右クリック：方向変更\n",
+                         attack = u"左クリック：通常攻撃 / 設置\n", run = u"スペース：高速移動\n",
+                         spell1 = u"Q：スペル1\n", spell2 = u"E：スペル2\n", lastWord = u"Shift：ラストワード\n",
+                         slots = u"1, 2..：攻撃 / 設置切り替え\n", menu = u"Esc：メニュー\n";
+    struct Case {
+        Tutorial::Step step;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {Tutorial::kOpening, menu},
+        {Tutorial::kWalk, move + menu},
+        {Tutorial::kAttack, move + turn + attack + menu},
+        {Tutorial::kChooseTrap, move + turn + attack + slots + menu},
+        {Tutorial::kAttackTurned, move + turn + attack + slots + menu},  // the highest step stays
+        {Tutorial::kNone, move + turn + attack + slots + menu},
+        {Tutorial::kSpell1, move + turn + attack + spell1 + slots + menu},
+        {Tutorial::kLastWord, move + turn + attack + spell1 + spell2 + lastWord + slots + menu},
+        {Tutorial::kRun, move + turn + attack + run + spell1 + spell2 + lastWord + slots + menu},
+    };
+    for (const Case& c : cases) {
+        tutorial().SetNextStep(c.step == Tutorial::kNone ? Tutorial::kSpell1 : c.step);
+        if (c.step != Tutorial::kNone) RunUntilStep(c.step);
+        EXPECT_EQ(world().GetKeyHelpText(), c.text) << "step " << c.step;
+    }
+    world().gamepadPrompt = 1;
+    EXPECT_TRUE(world().GetKeyHelpText().starts_with(u"左スティック：移動\n右スティック：方向変更\n"));
 }
 
 struct ChapterTwoTest : TutorialWorldTest {
@@ -278,7 +326,7 @@ TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
     ASSERT_TRUE(PlayUntilStep(40));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 2u);
     EXPECT_TRUE(tutorial().IsStartPermitted());
-    EXPECT_EQ(requested, (std::vector<TutorialState>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+    EXPECT_EQ(requested, (std::vector<int32_t>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
 }
 
 struct ChapterThreeTest : TutorialWorldTest {
@@ -288,7 +336,7 @@ struct ChapterThreeTest : TutorialWorldTest {
 TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
 {
     ASSERT_TRUE(PlayUntilStep(45));
-    EXPECT_EQ(requested, (std::vector<TutorialState>{41, 42, 43, 44, 45}));
+    EXPECT_EQ(requested, (std::vector<int32_t>{41, 42, 43, 44, 45}));
     EXPECT_TRUE(tutorial().IsStartPermitted());
     EXPECT_TRUE(tutorial().IsFreeInput());
     EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);

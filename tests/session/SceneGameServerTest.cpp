@@ -8,6 +8,7 @@
 
 #include "Settings.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameServer.h"
 
@@ -57,7 +58,7 @@ struct FakeGame : ServerGame {
     std::vector<uint8_t> receivedIds;
     std::vector<int32_t> startedPlayers;
     int collections = 0;
-    int32_t phase = 2;
+    int32_t phase = Game::kStatePreparation;
     std::map<int32_t, Owner> owners;
     std::shared_ptr<int> finalized = std::make_shared<int>(0);
 };
@@ -364,7 +365,7 @@ TEST_F(SceneGameServerReleaseTest, NewcomersThatGiveNoPlayableSetupWithinTheSetu
     Join(6, 2);
     for (int tick = 0; tick < kSetupWaitTicks + 5; ++tick) server.Tick();
     EXPECT_EQ(Released(), (std::vector<int32_t>{5}));
-    game->phase = ServerGame::kPhaseFailed;
+    game->phase = Game::kStateFailed;
     while (server.GetState() != SceneGameServer::kLobby) server.Tick();
     EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 4, 6}));
 }
@@ -475,7 +476,7 @@ TEST_F(SceneGameServerTest, EndCountdownRunsSixtyTicksThenTearsDownAndReturnsToT
 {
     StartGame();
     server.HandleClientCommands(One<NetworkCommand_C2S_FinishLoading>([](auto& c) { c.memberId = kHost; }), kHost);
-    game->phase = ServerGame::kPhaseCleared;
+    game->phase = Game::kStateCleared;
     for (int tick = 1; tick < SceneGameServer::kEndCountdown; ++tick) server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kRunning);
     server.Tick();
@@ -575,7 +576,7 @@ TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)
     server.Tick();
     EXPECT_EQ(game->startedPlayers, (std::vector<int32_t>{1, 0}));
 
-    game->phase = ServerGame::kPhaseFailed;
+    game->phase = Game::kStateFailed;
     while (server.GetState() != SceneGameServer::kLobby) server.Tick();
     const auto room = server.GetRoom();
     ASSERT_EQ(room.members.size(), 2u);
@@ -596,7 +597,7 @@ TEST_F(SceneGameServerTest, RepeatedArrivalsAddAMemberOnceAndOneDepartureRemoves
     for (int i = 0; i < 6; ++i) server.AddMember(3);
     server.RemoveMember(2);
     server.RemoveMember(3);
-    game->phase = ServerGame::kPhaseFailed;
+    game->phase = Game::kStateFailed;
     while (server.GetState() != SceneGameServer::kLobby) server.Tick();
     const auto room = server.GetRoom();
     ASSERT_EQ(room.members.size(), 1u);

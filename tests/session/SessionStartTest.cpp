@@ -11,6 +11,7 @@
 
 #include "data/SaveData.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
@@ -24,7 +25,10 @@ struct CountingGame : ServerGame {
     explicit CountingGame(std::atomic<int>& updates) : updates(updates) {}
     void Update(const Game::CommandList&) override { ++updates; }
     void CollectStateCommands(Game::CommandList&) override {}
-    int32_t GetPhase() const override { return updates.load() >= kClearedAfter ? kPhaseCleared : 3; }
+    int32_t GetPhase() const override
+    {
+        return updates.load() >= kClearedAfter ? Game::kStateCleared : Game::kStateWave;
+    }
     void Finalize() override {}
 
     static constexpr int kClearedAfter = 30;
@@ -133,6 +137,7 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     ASSERT_NE(world, nullptr);
     // Kinds without a client class of their own yet are mirrored by stand-ins.
     Game::Testing::RegisterStandInKinds(*world->GetGenerator());
+    world->tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     int results = 0;
     bool cleared = false;
     world->callbacks.stageResult = [&](Game::Common::StageResult result) {

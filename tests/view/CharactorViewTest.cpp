@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ViewTestSupport.h"
+#include "model/common/GameState.h"
 #include "model/testing/StandInKinds.h"
 #include "view/Charactor.h"
 #include "view/FieldProjection.h"
@@ -12,6 +13,7 @@ namespace {
 
 using KwM::Game::Testing::StandInEnemy;
 using KwM::Game::Testing::StandInPlayer;
+using enum KwM::Game::GameState;
 
 constexpr float kCell = 96.0f;
 constexpr CharactorData kSheetUnit{.normal = {kCell, 15.0f, kNumberedSheet, kShadowMiddle}, .hpBarHeight = 80.0f};
@@ -189,13 +191,13 @@ TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
 
 TEST_F(CharactorViewTest, CreatedEffectAndSoundOnlyOnceTheGameIsUnderWay)
 {
-    for (const uint8_t phase : {0, 1, 2, 3}) {
+    for (const uint8_t phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
         client.phase = phase;
         auto& enemy = AddEnemy(64.0f, 10.0f, 32.0f);
         const auto view = AddView(enemy);
         const auto effects = Effects();
         const auto sounds = TakeSounds();
-        if (phase <= 1) {
+        if (phase <= kStateConversation) {
             EXPECT_TRUE(effects.empty()) << int{phase};
             EXPECT_TRUE(sounds.empty()) << int{phase};
         } else {

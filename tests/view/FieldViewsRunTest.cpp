@@ -85,6 +85,7 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
 {
     const int32_t coreObjects = LiveCoreObjects();
     const int32_t fieldObjects = field->GetObjectCount();
+    client.tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     std::optional<KwM::Game::Common::StageResult> result;
     client.callbacks.stageResult = [&](KwM::Game::Common::StageResult reached) { result = reached; };
     {

@@ -2,6 +2,7 @@
 
 #include "TrapViewFixture.h"
 #include "model/client/Item.h"
+#include "model/common/GameState.h"
 #include "view/FieldProjection.h"
 #include "view/Item.h"
 #include "view/TrapKinds.h"
@@ -13,6 +14,7 @@ constexpr eng::core::Color kWhite{255, 255, 255, 255};
 constexpr eng::core::Color kRed{255, 0, 0, 255};
 
 using TrapViewTest = TrapViewFixture;
+using enum KwM::Game::GameState;
 
 // Flat traps sort just above the ground of their row, towers and walls among the units; an item
 // sums its row and band before the truncation, so it falls one below a tower above row 0.
@@ -60,11 +62,11 @@ TEST_F(TrapViewTest, SellMarkTintsTheTrapInTheSameFrame)
 
 TEST_F(TrapViewTest, CreatedEffectOnceTheGameIsUnderWayAndForItemsAlways)
 {
-    for (const uint8_t phase : {0, 1, 2, 3}) {
+    for (const uint8_t phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
         client.phase = phase;
         auto& trap = AddTrap(64.0f, 32.0f);
         const auto trapView = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);
-        const bool underWay = phase >= 2;
+        const bool underWay = phase >= kStatePreparation;
         EXPECT_EQ(EffectsOf(u"Effect/TRAP_CREATED.efk").size(), underWay ? 1u : 0u) << int{phase};
         EXPECT_EQ(TakeSounds(), underWay ? std::vector<std::string>{"SoundEffect/GameBasic/Trap_Created.wav"}
                                          : std::vector<std::string>{})

@@ -251,14 +251,16 @@ int main(int argc, char** argv)
                        "Plays an offline game of a demo stage headless through the real sessions and prints what\n"
                        "the client world shows.\n"
                        "  data-dir       the generated data tree (default: the build's)\n"
-                       "  stage          a route letter and a chapter, like F02 (the default)\n"
+                       "  stage          a route letter and a chapter, like F04 (the default); on difficulties 0\n"
+                       "                 and 1, F01 to F03 hold their waves back for lessons this player does\n"
+                       "                 not take\n"
                        "  difficulty     0 to 3 (default 0)\n"
                        "  --fixed-steps  one server tick per client frame and a fixed seed: every run prints the\n"
                        "                 same (by default the server keeps real time and runs differ)");
     const bool fixedSteps = args.Flag("--fixed-steps");
     const auto words = args.Words(0, 3);
     const std::string data = !words.empty() && !words[0].empty() ? words[0] : KW_DEMO_DATA_DIR;
-    const std::string name = words.size() > 1 ? words[1] : "F02";
+    const std::string name = words.size() > 1 ? words[1] : "F04";
     const auto key = args.Stage(name);
     const int32_t difficulty = words.size() > 2 ? args.Number(words[2], "difficulty", 0, 3) : 0;
     if (const auto exit = args.Finish()) return *exit;

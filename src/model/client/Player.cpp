@@ -7,6 +7,7 @@
 #include "model/client/ClientDamageInfo.h"
 #include "model/client/Trap.h"
 #include "model/client/TrapPlacement.h"
+#include "model/client/Tutorial.h"
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
@@ -124,9 +125,11 @@ bool Player::AcceptsInput() const
     return world != nullptr && !world->paused && !world->bossCutin && !rigor_;
 }
 
+// Running is one of the lessons: a tutorial lets her run once it has taught it.
 void Player::OnHoldButton()
 {
-    if (GetWorld() == nullptr) return;
+    const World* world = GetWorld();
+    if (world == nullptr || (world->tutorial && !world->tutorial->IsFreeInput())) return;
     input_.holding = true;
     input_.aiming = false;
 }
@@ -230,6 +233,9 @@ void Player::OnSkillInput(int32_t type, bool pushed)
     if (world == nullptr) return;
     world->noSkillUsed = false;
     if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
+    // A skill the tutorial has not taught yet is neither shown nor remembered as pressed, so that
+    // its lesson passes only by a press made for it.
+    if (world->tutorial && !world->tutorial->AllowsSkill(type)) return;
     if (type < 0 || type >= kSkillSlots) return;
     if (type == 0 && !pushed && selectedSkill >= 0) return;
     if (aimGuides[type].shape != AimGuide::kNone && type != selectedSkill) {
@@ -261,8 +267,9 @@ void Player::StartSkill(int32_t type)
     coolDowns[type] = static_cast<int32_t>(timing.coolTime);
     if (type == 1 || type == 2) mp -= timing.mp;
     if (type == 3) spellGauge -= kSpellCost;
-    const bool burstContinues = type == 0 && timing.count > 1.0f && attackState == 0 &&
-                                t < timing.count * timing.attackSpeed;
+    // A normal attack started within a burst's time goes on with that burst's rhythm, whatever ran
+    // since (a skill, or an attack cut short by an aimed skill's selection).
+    const bool burstContinues = type == 0 && timing.count > 1.0f && t < timing.count * timing.attackSpeed;
     attackTimer = burstContinues ? attackTimer % std::max(static_cast<int32_t>(timing.attackSpeed), 1) : 0;
     attackState = type;
     if (type == 0) return;
@@ -312,7 +319,7 @@ void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
 void Player::SelectTrapSlot(int32_t slot)
 {
     World* world = GetWorld();
-    if (world == nullptr || slot == menuSlot) return;
+    if (world == nullptr || slot == menuSlot || (world->tutorial && world->tutorial->HoldsMenu())) return;
     placementPrototype = nullptr;
     pointedTrap = nullptr;
     selectedSkill = -1;

@@ -7,13 +7,12 @@
 #include "data/TextTable.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 
 namespace KwM::Game {
 namespace {
 
 constexpr int32_t kTypewriterPeriod = static_cast<int32_t>(Tutorial::kWait * 0.05);
-constexpr uint8_t kPreparing = 2;
-constexpr uint8_t kWaveRunning = 3;
 constexpr int32_t kSub1 = 1;
 constexpr int32_t kSub2 = 2;
 constexpr int32_t kSpell = 3;
@@ -34,9 +33,9 @@ void Tutorial::Update()
     if (texts_.empty()) LoadTexts();
     heroine_ = readHeroine ? readHeroine(world_) : std::nullopt;
     switch (kind_) {
-    case 1: RunChapter1(currentStep_); break;
-    case 2: RunChapter2(currentStep_); break;
-    case 3: RunChapter3(currentStep_); break;
+    case 1: RunChapter1(); break;
+    case 2: RunChapter2(); break;
+    case 3: RunChapter3(); break;
     default: break;
     }
     Type();
@@ -64,10 +63,10 @@ void Tutorial::Count()
 {
     if (!skipCount_) ++count_;
     skipCount_ = false;
-    if (pendingStep_ != 0) ++pendingCounter_;
+    if (pendingStep_ != kNone) ++pendingCounter_;
     if (pendingCounter_ > kWait) {
         currentStep_ = pendingStep_;
-        pendingStep_ = 0;
+        pendingStep_ = kNone;
         pendingCounter_ = 0;
         count_ = 0;
         fullText_.clear();
@@ -75,24 +74,34 @@ void Tutorial::Count()
     }
 }
 
-void Tutorial::SetNextStep(int32_t step)
+bool Tutorial::AllowsSkill(int32_t type) const
+{
+    switch (type) {
+    case kSub1: return currentStep_ >= kSpell1;
+    case kSub2: return currentStep_ >= kSpell2;
+    case kSpell: return currentStep_ >= kLastWord;
+    default: return true;
+    }
+}
+
+void Tutorial::SetNextStep(Step step)
 {
     skipCount_ = true;
     conditionMet_ = false;
     pendingStep_ = step;
-    currentStep_ = 0;
+    currentStep_ = kNone;
     if (onTextChanged) onTextChanged();
     if (onStateChanged) onStateChanged(step);
 }
 
-void Tutorial::RunChapter1(int32_t step)
+void Tutorial::RunChapter1()
 {
-    switch (step) {
-    case 1:
+    switch (currentStep_) {
+    case kOpening:
         startPermitted_ = false;
-        if (At(1)) SetNextStep(2);
+        if (At(1)) SetNextStep(kWalk);
         break;
-    case 2:  // move
+    case kWalk:
         Show(0);
         if (heroine_ && count_ < kWait) {
             rememberedX_ = heroine_->x;
@@ -103,10 +112,10 @@ void Tutorial::RunChapter1(int32_t step)
             const float dx = heroine_->x - rememberedX_;
             const float dy = heroine_->y - rememberedY_;
             const float dz = heroine_->z - rememberedZ_;
-            if (dx * dx + dy * dy + dz * dz > 0.0f) ListenerThen(3);
+            if (dx * dx + dy * dy + dz * dz > 0.0f) ListenerThen(kTurn);
         }
         break;
-    case 3:  // turn
+    case kTurn:
         Show(1);
         if (heroine_ && count_ < kWait) {
             rememberedFacingX_ = heroine_->facingX;
@@ -114,14 +123,14 @@ void Tutorial::RunChapter1(int32_t step)
         }
         if (At(1) && heroine_ &&
             (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_)) {
-            ListenerThen(4);
+            ListenerThen(kAttack);
         }
         break;
-    case 4:  // attack
+    case kAttack:
         Show(2);
-        if (At(1) && heroine_ && heroine_->attackState == 0) ListenerThen(5);
+        if (At(1) && heroine_ && heroine_->attackState == 0) ListenerThen(kAttackTurned);
         break;
-    case 5:  // attack while turning
+    case kAttackTurned:
         Show(3);
         if (heroine_ && (count_ < kWait || conditionMet_)) {
             rememberedFacingX_ = heroine_->facingX;
@@ -131,185 +140,216 @@ void Tutorial::RunChapter1(int32_t step)
             (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_)) {
             Met();
         }
-        ThenAfter(1, 6);
+        ThenAfter(1, kGoals);
         break;
-    case 6: Show(4); After(6, 7); break;
-    case 7:  // the first wave
+    case kGoals:
+        Show(4);
+        After(6, kFirstWave);
+        break;
+    case kFirstWave:
         Show(5);
         PermitWaveThenMet();
         if (conditionMet_) {
             fullText_ = TextAt(6);
-            ThenAfter(6, 8);
+            ThenAfter(6, kFirstWaveEnds);
         }
         break;
-    case 8:
+    case kFirstWaveEnds:
         startPermitted_ = false;
-        WhenPhase(kPreparing, 9);
+        WhenPhase(kStatePreparation, kChooseTrap);
         break;
-    case 9:  // the battle menu
+    case kChooseTrap:
         Show(7);
         if (At(1) && MenuSlotChosen()) {
             Met();
             fullText_ = TextAt(8);
         }
-        ThenAfter(5, 10);
+        ThenAfter(5, kPlaceTrap);
         break;
-    case 10:  // place a trap
+    case kPlaceTrap:
         Show(9);
-        if (At(1) && TrapCount() >= 1) ListenerThen(11);
+        if (At(1) && TrapCount() >= 1) ListenerThen(kWhereTrapsGo);
         break;
-    case 11: fullText_ = TextAt(10); After(6, 12); break;
-    case 12: fullText_ = TextAt(11); After(6, 13); break;
-    case 13: Show(12); After(7, 14); break;
-    case 14:
+    case kWhereTrapsGo:
+        fullText_ = TextAt(10);
+        After(6, kBackToAttack);
+        break;
+    case kBackToAttack:
+        fullText_ = TextAt(11);
+        After(6, kTrapsAndAttacks);
+        break;
+    case kTrapsAndAttacks:
+        Show(12);
+        After(7, kSecondWave);
+        break;
+    case kSecondWave:
         Show(13);
         if (At(1)) {
             startPermitted_ = true;
-            WhenPhase(kWaveRunning, 16);
+            WhenPhase(kStateWave, kHoldTheLine);
         }
         break;
-    case 16:
+    case kHoldTheLine:
         Show(14);
-        if (At(8)) WhenPhase(kWaveRunning, 15);
+        if (At(8)) WhenPhase(kStateWave, kSecondWaveEnds);
         break;
-    case 15:
+    case kSecondWaveEnds:
         startPermitted_ = false;
-        WhenPhase(kPreparing, 17);
+        WhenPhase(kStatePreparation, kSpell1);
         break;
-    case 17:
+    case kSpell1:
         Show(15);
         if (At(1) && SkillRequested(kSub1)) Met();
-        ThenAfter(1, 18);
+        ThenAfter(1, kMp);
         break;
-    case 18: Show(16); After(6, 19); break;
-    case 19:
+    case kMp:
+        Show(16);
+        After(6, kSpell2);
+        break;
+    case kSpell2:
         Show(17);
         if (At(1) && SkillRequested(kSub2)) Met();
-        ThenAfter(1, 20);
+        ThenAfter(1, kSpellGauge);
         break;
-    case 20: Show(18); After(6, 21); break;
-    case 21:
+    case kSpellGauge:
+        Show(18);
+        After(6, kLastWord);
+        break;
+    case kLastWord:
         Show(19);
         if (FirstUpdate()) SendCheatFull();
         if (At(1) && SkillRequested(kSpell)) Met();
-        ThenAfter(1, 22);
+        ThenAfter(1, kLastWordAgain);
         break;
-    case 22: Show(20); After(6, 23); break;
-    case 23:  // run
+    case kLastWordAgain:
+        Show(20);
+        After(6, kRun);
+        break;
+    case kRun:
         Show(21);
         freeInput_ = true;
         if (At(1) && heroine_ && !heroine_->aimedLastStep) Met();
-        ThenAfter(1, 24);
+        ThenAfter(1, kLastWave);
         break;
-    case 24:
+    case kLastWave:
         Show(22);
         if (At(1)) {
             startPermitted_ = true;
-            WhenPhase(kWaveRunning, 25);
+            WhenPhase(kStateWave, kLastEnemies);
         }
         break;
-    case 25: Show(23); After(8, 26); break;
-    default: break;  // 26 rests; 0 waits for the pending step
+    case kLastEnemies:
+        Show(23);
+        After(8, kChapter1Over);
+        break;
+    default: break;  // the last step rests; none runs while a change is pending
     }
 }
 
-void Tutorial::RunChapter2(int32_t step)
+void Tutorial::RunChapter2()
 {
     freeInput_ = true;
-    switch (step) {
-    case 1:
+    switch (currentStep_) {
+    case kOpening:
         startPermitted_ = false;
-        if (At(1)) SetNextStep(27);
+        if (At(1)) SetNextStep(kF02ChooseTrap);
         break;
-    case 27:
+    case kF02ChooseTrap:
         Show(0);
         if (At(1) && MenuSlotChosen()) Met();
-        ThenAfter(1, 28);
+        ThenAfter(1, kF02SwitchTrap);
         break;
-    case 28:  // switch straight from one trap slot to another
+    case kF02SwitchTrap:  // straight from one trap slot to another
         Show(1);
         if (At(1) && heroine_) {
             const int32_t slot = heroine_->menuSlot;
             if (slot != 0 && rememberedMenuSlot_ != 0 && slot != rememberedMenuSlot_) Met();
             rememberedMenuSlot_ = slot;
         }
-        ThenAfter(1, 29);
+        ThenAfter(1, kF02TrapKinds);
         break;
-    case 29: Show(2); After(5, 30); break;
-    case 30:
+    case kF02TrapKinds:
+        Show(2);
+        After(5, kF02Face);
+        break;
+    case kF02Face:
         Show(3);
         if (At(1) && heroine_ && std::abs(heroine_->facingX) > 0.8f) {
             Met();
             rememberedMenuSlot_ = heroine_->menuSlot;
         }
-        ThenAfter(1, 31);
+        ThenAfter(1, kF02PlaceTrap);
         break;
-    case 31:
+    case kF02PlaceTrap:
         Show(4);
-        if (At(1) && TrapCount() >= 1) ListenerThen(32);
+        if (At(1) && TrapCount() >= 1) ListenerThen(kF02TrapsWork);
         break;
-    case 32:
+    case kF02TrapsWork:
         Show(5);
-        if (At(6)) ListenerThen(33);
+        if (At(6)) ListenerThen(kF02Spell2);
         break;
-    case 33:
+    case kF02Spell2:
         Show(6);
         if (At(1) && SkillRequested(kSub2)) Met();
-        ThenAfter(1, 34);
+        ThenAfter(1, kF02SpellReach);
         break;
-    case 34:
+    case kF02SpellReach:
         Show(7);
-        if (At(6)) ListenerThen(35);
+        if (At(6)) ListenerThen(kF02GatherTraps);
         break;
-    case 35:
+    case kF02GatherTraps:
         Show(8);
-        if (At(6)) ListenerThen(36);
+        if (At(6)) ListenerThen(kF02FirstWave);
         break;
-    case 36:
+    case kF02FirstWave:
         Show(9);
         PermitWaveThenMet();
         if (conditionMet_ && FirstUpdate()) startPermitted_ = false;
-        ThenAfter(6, 37);
+        ThenAfter(6, kF02FirstWaveEnds);
         break;
-    case 37: WhenPhase(kPreparing, 38); break;
-    case 38:
+    case kF02FirstWaveEnds: WhenPhase(kStatePreparation, kF02PowerUps); break;
+    case kF02PowerUps:
         Show(10);
         if (FirstUpdate()) SendPowerUpDrops();
-        After(6, 39);
+        After(6, kF02NextWave);
         break;
-    case 39:
+    case kF02NextWave:
         Show(11);
         if (FirstUpdate()) SendPowerUpDrops();
         if (At(6)) {
-            SetNextStep(40);
+            SetNextStep(kF02Over);
             startPermitted_ = true;
         }
         break;
-    default: break;  // 40 rests
+    default: break;  // the last step rests
     }
 }
 
-void Tutorial::RunChapter3(int32_t step)
+void Tutorial::RunChapter3()
 {
     freeInput_ = true;
-    switch (step) {
-    case 1:
+    switch (currentStep_) {
+    case kOpening:
         startPermitted_ = false;
-        if (At(1)) SetNextStep(41);
+        if (At(1)) SetNextStep(kF03ChooseTrap);
         break;
-    case 41:
+    case kF03ChooseTrap:
         Show(0);
         if (At(1) && MenuSlotChosen()) Met();
-        ThenAfter(1, 42);
+        ThenAfter(1, kF03FirstWave);
         break;
-    case 42:
-    case 44:
-        Show(step == 42 ? 1 : 2);
+    case kF03FirstWave:
+        Show(1);
         PermitWaveThenMet();
-        ThenAfter(6, step + 1);
+        ThenAfter(6, kF03FirstWaveEnds);
         break;
-    case 43: WhenPhase(kPreparing, 44); break;
-    default: break;  // 45 rests
+    case kF03FirstWaveEnds: WhenPhase(kStatePreparation, kF03Sale); break;
+    case kF03Sale:
+        Show(2);
+        PermitWaveThenMet();
+        ThenAfter(6, kF03Over);
+        break;
+    default: break;  // the last step rests
     }
 }
 
@@ -331,18 +371,18 @@ void Tutorial::Met()
     if (onConditionMet) onConditionMet();
 }
 
-void Tutorial::ListenerThen(int32_t step)
+void Tutorial::ListenerThen(Step step)
 {
     if (onConditionMet) onConditionMet();
     SetNextStep(step);
 }
 
-void Tutorial::ThenAfter(int32_t waits, int32_t step)
+void Tutorial::ThenAfter(int32_t waits, Step step)
 {
     if (conditionMet_ && count_ >= waits * kWait) SetNextStep(step);
 }
 
-void Tutorial::After(int32_t waits, int32_t step)
+void Tutorial::After(int32_t waits, Step step)
 {
     if (At(waits)) SetNextStep(step);
 }
@@ -351,10 +391,10 @@ void Tutorial::PermitWaveThenMet()
 {
     if (!At(1)) return;
     startPermitted_ = true;
-    if (Phase() == kWaveRunning) Met();
+    if (Phase() == kStateWave) Met();
 }
 
-void Tutorial::WhenPhase(uint8_t phase, int32_t step)
+void Tutorial::WhenPhase(uint8_t phase, Step step)
 {
     if (Phase() == phase) SetNextStep(step);
 }

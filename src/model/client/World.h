@@ -128,6 +128,7 @@ public:
     // The session's collection step after Step: the local heroines' states every third step, then
     // every queued command, moved to the end of `commands`.
     void SendPlayerInput(CommandList& commands);
+    // Nothing while paused, in a boss cut-in, or before the tutorial lets the waves start.
     void SendStarting();
     void SendPauseResume();
     void SendEndConversation();
@@ -147,8 +148,9 @@ public:
     float DistanceToNearestGoal(float x, float y) const;
     // Menu slots: 0 attack, 1-4 trap slots, 5 selling.
     bool IsSlotEnabled(int32_t menuSlot) const;
-    // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each.
-    std::u16string GetKeyHelpText() const;
+    // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each. With a
+    // tutorial, only those its lessons have come to (the highest step it reached, which this keeps).
+    std::u16string GetKeyHelpText();
     // Who has asked for the waves to start, as the start prompts show it.
     enum StartButtonState : uint8_t {
         kNobodyReady = 0,
@@ -207,7 +209,7 @@ public:
     bool bossCutin = false;
     bool closing = false;
     int32_t stepCount = 0;
-    int32_t highestTutorialStep = 0;
+    int32_t highestTutorialStep = 0;  // the key help shows the rows of the lessons up to it
     int32_t resultCountdown = 0x0CCCCCCC;
     bool noSkillUsed = true;
     int32_t gamepadPrompt = 0;

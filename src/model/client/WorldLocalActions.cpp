@@ -1,12 +1,14 @@
 // What the local player does, made into commands for the server, and the tests the presentation
 // asks before it offers an action.
 
+#include <algorithm>
 #include <cfloat>
 #include <string_view>
 
 #include "data/StageKey.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
+#include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
@@ -24,30 +26,37 @@ constexpr int32_t kWallBits = 0x200;
 // The tutorial chapter that teaches the sale, once its second wave is over.
 constexpr int32_t kSaleChapter = 3;
 
-// The key help, one row per control: keyboard and mouse, gamepad.
+// The key help, one row per control: keyboard and mouse, gamepad, and the tutorial's lesson that
+// teaches it, from which the row shows.
 struct KeyHelpRow {
     std::u16string_view keyboard;
     std::u16string_view gamepad;
+    Tutorial::Step taught = Tutorial::kNone;
 };
 constexpr KeyHelpRow kKeyHelp[] = {
-    {u"WASD：移動\n", u"左スティック：移動\n"},
-    {u"右クリック：方向変更\n", u"右スティック：方向変更\n"},
-    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n"},
-    {u"スペース：高速移動\n", u"L1：高速移動\n"},
-    {u"Q：スペル1\n", u"十字キー左：スペル1\n"},
-    {u"E：スペル2\n", u"十字キー右：スペル2\n"},
-    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n"},
-    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n"},
+    {u"WASD：移動\n", u"左スティック：移動\n", Tutorial::kWalk},
+    {u"右クリック：方向変更\n", u"右スティック：方向変更\n", Tutorial::kTurn},
+    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n", Tutorial::kAttack},
+    {u"スペース：高速移動\n", u"L1：高速移動\n", Tutorial::kRun},
+    {u"Q：スペル1\n", u"十字キー左：スペル1\n", Tutorial::kSpell1},
+    {u"E：スペル2\n", u"十字キー右：スペル2\n", Tutorial::kSpell2},
+    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n", Tutorial::kLastWord},
+    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n", Tutorial::kChooseTrap},
 };
 constexpr KeyHelpRow kMenuRow{u"Esc：メニュー\n", u"Options：メニュー\n"};
 
 }  // namespace
 
-std::u16string World::GetKeyHelpText() const
+// A row stays once its lesson has come, also while the tutorial changes its step (none is current
+// then).
+std::u16string World::GetKeyHelpText()
 {
+    if (tutorial) highestTutorialStep = std::max(highestTutorialStep, static_cast<int32_t>(tutorial->GetCurrentStep()));
     std::u16string text;
     const auto add = [&](const KeyHelpRow& row) { text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard); };
-    for (const KeyHelpRow& row : kKeyHelp) add(row);
+    for (const KeyHelpRow& row : kKeyHelp) {
+        if (!tutorial || highestTutorialStep >= row.taught) add(row);
+    }
     // An online game has no pause menu: the key would open nothing.
     if (!online) add(kMenuRow);
     return text;
@@ -87,7 +96,7 @@ void World::SendPlayerInput(CommandList& commands)
 
 void World::SendStarting()
 {
-    if (paused || bossCutin) return;
+    if (paused || bossCutin || (tutorial && !tutorial->IsStartPermitted())) return;
     auto command = MakeReference<Command_C2S_Starting>();
     command->playerNumber = localPlayerNumber;
     outgoingCommands.push_back(std::move(command));

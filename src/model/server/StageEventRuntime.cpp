@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/command/ServerCommands.h"
+#include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SWorld.h"
@@ -19,8 +20,6 @@
 namespace KwM::Game::Common {
 namespace {
 
-constexpr uint8_t kStateWave = 3;
-constexpr uint8_t kStateConversation = 1;
 // How far from the drawn point an enemy may be put when that point is taken.
 constexpr float kEnemySpawnRadius = 30.0f;
 

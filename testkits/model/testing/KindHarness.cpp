@@ -247,6 +247,10 @@ void KindHarness::Push(int32_t player, int32_t type)
 bool KindHarness::Fire(int32_t player, int32_t type)
 {
     Player& heroine = ClientHeroine(player);
+    // A normal attack within a burst's time of the last attack (or of her arrival) goes on with
+    // that burst's rhythm; the harness fires a whole burst.
+    const Player::SkillTiming& normal = heroine.skills[0];
+    while (type == 0 && static_cast<float>(heroine.attackTimer) < normal.count * normal.attackSpeed) Step();
     Push(player, type);
     if (heroine.selectedSkill == type) {
         Step();

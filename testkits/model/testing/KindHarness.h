@@ -115,7 +115,8 @@ public:
     // Scripted input, to the player's own client before the next step.
     // One push of a skill button (0 the attack, 1 Sub1, 2 Sub2, 3 the Spell).
     void Push(int32_t player, int32_t type);
-    // Pushes as a player fires: an aimed skill twice, a step apart. Whether the attack started.
+    // Pushes as a player fires: an aimed skill twice, a step apart; the attack once its last burst's
+    // time is over, so that it starts a whole burst. Whether the attack started.
     bool Fire(int32_t player, int32_t type);
 
     // Read-outs.

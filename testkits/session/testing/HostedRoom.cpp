@@ -88,8 +88,14 @@ std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings sett
     settings.serverGameMaker = witness.Watch(DemoServerGames());
     session->Init(std::move(settings));
     SceneGameClient* raw = session.get();
-    // The demo enemies have no client class: stand-ins let the mirrors show them.
-    session->gameStartHook = [raw] { Game::Testing::RegisterStandInKinds(*raw->GetWorld()->GetGenerator()); };
+    // The demo enemies have no client class: stand-ins let the mirrors show them. A room of several
+    // peers plays without the tutorial, as an online one does (these sessions are not the process's
+    // online session, which is what tells a world it plays online).
+    session->gameStartHook = [raw] {
+        Game::World& world = *raw->GetWorld();
+        Game::Testing::RegisterStandInKinds(*world.GetGenerator());
+        world.tutorial = nullptr;
+    };
     session->Connect();
     session->Update();
     if (hosting) {

@@ -79,8 +79,8 @@ TEST_F(HeroinePatternTest, AimedSkillShowsItsAreaOnTheFirstPushAndStartsOnTheSec
 
 TEST_F(HeroinePatternTest, NormalBurstSendsOneAttackPerShotAttackSpeedApart)
 {
-    const int32_t firedAt = game.Steps();
     ASSERT_TRUE(game.Fire(0, 0));
+    const int32_t firedAt = game.Steps();
     game.Step(40);
     EXPECT_EQ(game.SentSteps<Command_C2S_Attack>(0), (std::vector<int32_t>{firedAt + 2, firedAt + 12, firedAt + 22}));
     EXPECT_TRUE(game.SentSteps<Command_C2S_Attack>(1).empty());
