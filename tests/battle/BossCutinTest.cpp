@@ -5,6 +5,7 @@
 #include "battle/BossCutin.h"
 #include "model/client/Enemy.h"
 #include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -106,6 +107,22 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
         finishes += Queued<KwM::Game::Command_C2S_FinishBossCutin>();
     }
     EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(RunningCutin(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
+}
+
+// A boss killed before its arrival was sent leaves this peer a cut-in for a boss it never saw. The
+// battle shows none and ends it at once; left open, the world would stay in its cut-in for good,
+// its field standing still and its pause refused.
+TEST_F(BossCutinRunTest, ACutinForABossNeverSeenEndsAtOnce)
+{
+    ShowGame(u'F', 20, 0);
+    ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1; }));
+    auto cutin = KwM::MakeReference<KwM::Game::Command_S2C_BossCutin>();
+    cutin->bossId = 999999;
+    GameWorld().ApplyServerCommands(KwM::Game::CommandList{cutin});
+    EXPECT_TRUE(GameWorld().bossCutin);
+    EXPECT_EQ(Queued<KwM::Game::Command_C2S_FinishBossCutin>(), 1);
     EXPECT_EQ(RunningCutin(), nullptr);
     EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
 }
