@@ -330,9 +330,14 @@ void Player::RunFrame(int64_t frame)
     }
 }
 
+// A game that has closed has no input to let go.
 void Player::LetGoPressed()
 {
     letGoThisFrame_.clear();
+    if (!running_) {
+        pressed_.clear();
+        return;
+    }
     for (const auto& line : std::exchange(pressed_, {})) {
         if (const auto problem = SetInput(line.words[0], false); !problem.empty()) {
             Fail(line, problem);
