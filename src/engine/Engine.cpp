@@ -207,6 +207,9 @@ void Engine::Terminate()
 
 void Engine::ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose)
 {
+    if (sceneChangeWatcher_) {
+        sceneChangeWatcher_(scene.get());
+    }
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), nullptr, autoDispose));
 }
 
@@ -214,6 +217,9 @@ void Engine::ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared
                                        bool autoDispose)
 {
     ENG_ASSERT(transition != nullptr, "transition に nullptr は指定できません。");
+    if (sceneChangeWatcher_) {
+        sceneChangeWatcher_(scene.get());
+    }
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), std::move(transition), autoDispose));
 }
 
