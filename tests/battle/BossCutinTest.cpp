@@ -111,6 +111,23 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
     EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
 }
 
+// A battle left while its cut-in runs (an online game that loses its connection) goes before its
+// HUD: the engine disposes the scene, lets it go and only then disposes its layers. The cut-in
+// that goes with them has no battle to tell any more.
+TEST_F(BossCutinRunTest, ACutinOutlivingItsBattleTellsNothing)
+{
+    StartTheBossWave();
+    ASSERT_TRUE(RunUntil([&] { return RunningCutin() != nullptr; }));
+    const std::weak_ptr<BossCutin> cutin = RunningCutin();
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+    const std::weak_ptr<Battle> battle = game;
+    game.reset();
+    Frame();
+    Frame();
+    EXPECT_TRUE(battle.expired());
+    EXPECT_TRUE(cutin.expired());
+}
+
 // A boss killed before its arrival was sent leaves this peer a cut-in for a boss it never saw. The
 // battle shows none and ends it at once; left open, the world would stay in its cut-in for good,
 // its field standing still and its pause refused.
