@@ -229,7 +229,8 @@ std::string Walk::Replay(int64_t frame) const
     if (options_.rooms) {
         command += " --rooms";
     }
-    return command + " --frames " + std::to_string(frame);
+    // The walk turns back at its last frame: one more keeps the failing frame's inputs as they were.
+    return command + " --frames " + std::to_string(frame + 1);
 }
 
 void Walk::Report() const
