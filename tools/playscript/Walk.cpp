@@ -22,7 +22,8 @@ constexpr size_t kShownInputs = 24;
 
 std::string FirstLines(const WalkOptions& options)
 {
-    std::string lines = "gamepad recorder\n";
+    std::string lines = options.start.empty() ? "" : "start " + options.start + "\n";
+    lines += "gamepad recorder\n";
     if (!options.save.empty()) {
         lines += "save " + options.save + "\n";
     }
@@ -34,6 +35,9 @@ std::string WalkName(const WalkOptions& options)
     std::string name = "walk " + std::to_string(options.seed);
     if (!options.save.empty()) {
         name += " on save " + options.save;
+    }
+    if (!options.start.empty()) {
+        name += " from " + options.start;
     }
     return options.rooms ? name + " with a room service" : name;
 }
@@ -66,6 +70,11 @@ std::string ShortName(const std::string& scene)
 }
 
 }  // namespace
+
+bool Walk::CanStartIn(const std::string& scene)
+{
+    return scene == "Logo" || scene == "Credits" || scene == "DisconnectedNetwork";
+}
 
 Walk::Walk(WalkOptions options)
     : options_(std::move(options)),
@@ -225,6 +234,9 @@ std::string Walk::Replay(int64_t frame) const
     std::string command = "playscript --walk " + std::to_string(options_.seed);
     if (!options_.save.empty()) {
         command += " --save " + options_.save;
+    }
+    if (!options_.start.empty()) {
+        command += " --start " + options_.start;
     }
     if (options_.rooms) {
         command += " --rooms";

@@ -28,6 +28,7 @@ struct WalkOptions {
     uint32_t seed = 0;
     int64_t frames = 20000;
     std::string save;              // a generated save fixture; empty: a new game
+    std::string start;             // the first scene, for one that no random walk is likely to reach; empty: the logo
     bool rooms = false;            // a room service on 127.0.0.1 for the game to go online with
     std::filesystem::path record;  // where the walk's inputs are written as a script; empty: nowhere
 };
@@ -46,6 +47,10 @@ public:
     static constexpr int64_t kBackFrames = 3600;
     // The staff roll ends by itself; it may not take longer than this.
     static constexpr int64_t kCreditsFrames = 4000;
+
+    // The scenes a walk may start in: the logo, and those a random walk hardly reaches (the staff
+    // roll needs the last chapter won, the lost connection a room service to lose).
+    static bool CanStartIn(const std::string& scene);
 
     explicit Walk(WalkOptions options);
     ~Walk();

@@ -1,7 +1,7 @@
 // Plays a script of frame-stamped inputs and checkpoints on the game (see README.md beside this
 // file): `playscript [--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR]
 // [--room-service HOST:PORT] SCRIPT`; or walks through it at random:
-// `playscript --walk SEED [--frames N] [--save NAME] [--rooms] [--record FILE]`.
+// `playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms] [--record FILE]`.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         argc, argv,
         "[--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR] [--room-service "
         "HOST:PORT] SCRIPT\n"
-        "       playscript --walk SEED [--frames N] [--save NAME] [--rooms] [--record FILE] [--window] [--keep] "
+        "       playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms] [--record FILE] [--window] "
+        "[--keep] "
         "[--game DIR]",
         "Plays a script of frame-stamped inputs and checkpoints on the game, or walks through it at random.\n"
         "  --window        a real window (needs a display or SDL_VIDEODRIVER=offscreen); takes the shots\n"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
         "  --walk          random inputs from the seed, the game held to its rules every frame\n"
         "  --frames        how many frames the walk goes on before its last way back (default 20000)\n"
         "  --save          the save fixture the walk starts from (default: a new game)\n"
+        "  --start         the scene the walk starts in: Logo (default), Credits or DisconnectedNetwork\n"
         "  --rooms         a room service for the walk to go online with (frames at 60 a second)\n"
         "  --record        where the walk writes its inputs as a script");
     PlayScript::Options options;
@@ -63,6 +65,7 @@ int main(int argc, char** argv)
     PlayScript::WalkOptions walk;
     walk.frames = args.Integer("--frames", 1, std::numeric_limits<int32_t>::max(), 20000);
     walk.save = args.Value("--save").value_or("");
+    walk.start = args.Value("--start").value_or("");
     walk.rooms = args.Flag("--rooms");
     // The game runs in its own folder; the record goes where the command line means.
     if (const auto record = args.Value("--record")) {
@@ -72,6 +75,9 @@ int main(int argc, char** argv)
     const auto words = args.Words(walking ? 0 : 1, walking ? 0 : 1);
     if (!walk.save.empty() && !IsFixtureName(walk.save)) {
         args.Mistake("--save takes a fixture's name: small letters, digits, - and _");
+    }
+    if (!walk.start.empty() && !PlayScript::Walk::CanStartIn(walk.start)) {
+        args.Mistake("--start takes Logo, Credits or DisconnectedNetwork");
     }
     if (const auto exit = args.Finish()) return *exit;
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Random walks through the game for as long as given, over several saves and seeds, some of them
 # online with a room service of their own: the long run by hand. Each job takes every JOBS-th seed
-# from FIRST_SEED on; a seed picks its save, and every sixth seed walks online from the co-op
-# save. Each walk's output and the record of its inputs go to a folder of the run under walks/ in
+# from FIRST_SEED on; a seed picks its save, every sixth seed walks online from the co-op save, and
+# two seeds in twelve start in the scenes a random walk hardly reaches: the staff roll and the lost
+# connection. Each walk's output and the record of its inputs go to a folder of the run under walks/ in
 # the current folder; a line a walk goes to standard output, then the totals. No walk starts once
 # SECONDS have passed. Exits with 1 when a walk failed.
 #
@@ -32,6 +33,8 @@ walk() {
         frames=$offline_frames
         options=()
         [ "$save" != new ] && options=(--save "$save")
+        ((seed % 12 == 3)) && options+=(--start Credits) && save+=" from Credits"
+        ((seed % 12 == 9)) && options+=(--start DisconnectedNetwork) && save+=" from DisconnectedNetwork"
     fi
     SDL_AUDIODRIVER=dummy "$playscript" --walk "$seed" --frames "$frames" "${options[@]}" \
         --record "$run/$seed.play" >"$run/$seed.out" 2>&1
