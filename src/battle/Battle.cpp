@@ -20,6 +20,7 @@
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
+#include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "services/GameSound.h"
 #include "services/GamepadState.h"
@@ -482,10 +483,14 @@ void Battle::OnEnemyEscaped(KwM::Game::Enemy& enemy)
     hud_->ShowLifeDamage();
 }
 
+// The server holds its world still until the cut-in is over, which the cut-in tells it as it goes.
+// One that is not shown is over at once: a kind without one, or a boss this peer never saw (killed
+// before its arrival was sent), which would otherwise stop the battle for good.
 void Battle::OnBossCutin(KwM::Game::Enemy* boss)
 {
     if (boss == nullptr ||
         std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) != std::end(kBossesWithoutCutin)) {
+        world_->SendCommand(KwM::MakeReference<KwM::Game::Command_C2S_FinishBossCutin>());
         return;
     }
     hud_->ShowBossCutin(*boss);

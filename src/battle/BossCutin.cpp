@@ -39,7 +39,9 @@ float Size(const std::shared_ptr<eng::Texture2D>& texture, bool height)
 }  // namespace
 
 BossCutin::BossCutin(Battle& battle, const KwM::Game::Enemy& boss)
-    : battle_(&battle), bossKind_(boss.GetEnemyKind()), bossView_(battle.FindView(boss))
+    : battle_(std::static_pointer_cast<Battle>(battle.shared_from_this())),
+      bossKind_(boss.GetEnemyKind()),
+      bossView_(battle.FindView(boss))
 {
 }
 
@@ -103,10 +105,11 @@ void BossCutin::SetUp()
 
 void BossCutin::OnUpdate()
 {
-    if (frame_ > kLastFrame) {
+    const auto battle = battle_.lock();
+    if (frame_ > kLastFrame || !battle) {
         return;
     }
-    const auto& camera = battle_->GetCamera();
+    const auto& camera = battle->GetCamera();
     if (camera && frame_ < kSwingToFrames) {
         // A boss without a view (never made, or gone since) leaves the camera where it is.
         if (const auto view = bossView_.lock(); view && view->HasLayer()) {
@@ -182,7 +185,8 @@ void BossCutin::DrawFlash()
 
 void BossCutin::OnRelease()
 {
-    if (KwM::Game::World* world = battle_->GetFieldWorld()) {
+    const auto battle = battle_.lock();
+    if (KwM::Game::World* world = battle ? battle->GetFieldWorld() : nullptr) {
         world->SendCommand(KwM::MakeReference<KwM::Game::Command_C2S_FinishBossCutin>());
     }
 }

@@ -28,7 +28,7 @@ public:
     // The sampler of the band's shader.
     static constexpr const char16_t* kSamplerName = u"g_terrain";
 
-    // The battle outlives the cut-in (it is in the battle's HUD).
+    // The battle may go before the cut-in: a scene is let go before its layers are disposed.
     BossCutin(Battle& battle, const KwM::Game::Enemy& boss);
 
     // The portrait of a boss kind; kinds without one of their own show Tavel's.
@@ -53,7 +53,7 @@ private:
     void DrawBand(float rise);
     void DrawFlash();
 
-    Battle* battle_;
+    std::weak_ptr<Battle> battle_;
     uint8_t bossKind_ = 21;
     std::weak_ptr<eng::Object2D> bossView_;
     int32_t frame_ = 0;

@@ -218,6 +218,9 @@ void Engine::Terminate()
 
 void Engine::ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose)
 {
+    if (sceneChangeWatcher_) {
+        sceneChangeWatcher_(scene.get());
+    }
     ++changesAsked_;
     CountScreenChange();
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), nullptr, autoDispose));
@@ -227,6 +230,9 @@ void Engine::ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared
                                        bool autoDispose)
 {
     ENG_ASSERT(transition != nullptr, "transition に nullptr は指定できません。");
+    if (sceneChangeWatcher_) {
+        sceneChangeWatcher_(scene.get());
+    }
     ++changesAsked_;
     CountScreenChange();
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), std::move(transition), autoDispose));

@@ -55,6 +55,10 @@ public:
     static void ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose);
     static void ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared_ptr<Transition> transition,
                                           bool autoDispose);
+    // Told of every scene change asked for, with the scene asked for (null for none), as it is
+    // asked: a tool that walks the game checks with it how its scenes leave. None unless set.
+    using SceneChangeWatcher = std::function<void(const Scene* next)>;
+    static void SetSceneChangeWatcher(SceneChangeWatcher watcher) { sceneChangeWatcher_ = std::move(watcher); }
 
     // Frames are counted as they end (after UpdateFrame's drawing): what the events and the update
     // of the next pass of the main loop ask for belongs to the frame that follows. The count goes on
@@ -143,6 +147,7 @@ private:
     inline static std::shared_ptr<Scene> next_;
     inline static std::shared_ptr<SceneTransitionState> state_;
     inline static std::deque<std::shared_ptr<ICommitable>> events_;
+    inline static SceneChangeWatcher sceneChangeWatcher_;
     // Frames until what the last scene left behind is released (0: nothing to release).
     inline static int32_t framesUntilRelease_ = 0;
     inline static uint64_t frame_ = 0;

@@ -42,6 +42,7 @@ public:
 
     // The clicked area, from the box's position, in pixels.
     void SetSize(float width, float height);
+    eng::core::Vector2DF GetSize() const { return {width_, height_}; }
     // With click-to-edit, a left click inside the area switches the input method on and one
     // outside switches it off.
     void SetClickToEdit(bool clickToEdit) { clickToEdit_ = clickToEdit; }

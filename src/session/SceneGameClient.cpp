@@ -230,8 +230,11 @@ void SceneGameClient::LeaveTransportRoom()
     FreshRoom();
 }
 
+// A closed session is disconnected for good: what still holds it (a battle built while a room
+// closed it) finds it lost, and disconnecting it again does nothing.
 void SceneGameClient::Close()
 {
+    state = kClientDisconnected;
     if (transport) {
         transport->LeaveRoom();
         transport->Disconnect();
@@ -251,6 +254,7 @@ void SceneGameClient::Close()
 void SceneGameClient::DisconnectAndWait()
 {
     state = kClientDisconnected;
+    if (!transport) return;
     transport->Disconnect();
     for (int i = 0; i < 3; ++i) {
         SleepMs(16);

@@ -15,10 +15,12 @@ bool ServerTickThread::Start(std::function<void()> tick)
 {
     if (thread.joinable()) return false;
     running = true;
+    clock->ThreadStarted();
     thread = std::thread([this, tick = std::move(tick)] {
         do {
             tick();
         } while (running.load());
+        clock->ThreadEnded();
     });
     return true;
 }
@@ -26,7 +28,10 @@ bool ServerTickThread::Start(std::function<void()> tick)
 void ServerTickThread::Stop()
 {
     running = false;
-    if (thread.joinable()) thread.join();
+    if (thread.joinable()) {
+        clock->WakeSleepers();
+        thread.join();
+    }
 }
 
 // Ticks keep to a schedule 16666 us apart: the next is due 16666 us after the last was due, so a

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "data/PlayerSettings.h"
 #include "data/SaveData.h"
@@ -33,8 +32,6 @@ Slots& TheSlots()
     return slots;
 }
 
-void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode)
 {
     auto session = std::make_unique<SceneGameClient>();
@@ -63,8 +60,10 @@ bool WasClearedBefore(const StageInPlay& stage)
 
 // Drives the fresh offline session until its client world exists; false when a step fails or the
 // whole start takes longer than the limit (a server that never answers must not hang the game).
+// It waits on the session's clock, which a scripted run moves in step with its server.
 bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
 {
+    const auto sleep = [clock = session.GetClock()](int milliseconds) { clock->SleepMilliseconds(milliseconds); };
     const auto deadline = std::chrono::steady_clock::now() + TheSlots().offlineStartLimit;
     const auto late = [deadline] {
         if (std::chrono::steady_clock::now() < deadline) return false;
@@ -74,7 +73,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
     while (session.GetState() == kClientConnecting) {
         if (late()) return false;
         session.Update();
-        SleepMs(16);
+        sleep(16);
     }
     if (!session.HostRoom(u"Offline", SavedStageId())) {
         return false;
@@ -82,7 +81,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
     while (session.GetState() == kClientEntering) {
         if (late()) return false;
         session.Update();
-        SleepMs(16);
+        sleep(16);
     }
     for (;;) {
         if (late()) return false;
@@ -94,7 +93,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
             session.SendSelectCompleted(stage.clearedBefore);
             session.SendStartGame();
         }
-        SleepMs(5);
+        sleep(5);
     }
 }
 

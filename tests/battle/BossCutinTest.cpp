@@ -5,6 +5,7 @@
 #include "battle/BossCutin.h"
 #include "model/client/Enemy.h"
 #include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/common/GameState.h"
 
 namespace Kw::Game::test {
@@ -108,6 +109,39 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
         finishes += Queued<KwM::Game::Command_C2S_FinishBossCutin>();
     }
     EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(RunningCutin(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
+}
+
+// A battle left while its cut-in runs (an online game that loses its connection) goes before its
+// HUD: the engine disposes the scene, lets it go and only then disposes its layers. The cut-in
+// that goes with them has no battle to tell any more.
+TEST_F(BossCutinRunTest, ACutinOutlivingItsBattleTellsNothing)
+{
+    StartTheBossWave();
+    ASSERT_TRUE(RunUntil([&] { return RunningCutin() != nullptr; }));
+    const std::weak_ptr<BossCutin> cutin = RunningCutin();
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+    const std::weak_ptr<Battle> battle = game;
+    game.reset();
+    Frame();
+    Frame();
+    EXPECT_TRUE(battle.expired());
+    EXPECT_TRUE(cutin.expired());
+}
+
+// A boss killed before its arrival was sent leaves this peer a cut-in for a boss it never saw. The
+// battle shows none and ends it at once; left open, the world would stay in its cut-in for good,
+// its field standing still and its pause refused.
+TEST_F(BossCutinRunTest, ACutinForABossNeverSeenEndsAtOnce)
+{
+    ShowGame(u'F', 20, 0);
+    ASSERT_TRUE(RunUntil([&] { return GameWorld().phase == 1; }));
+    auto cutin = KwM::MakeReference<KwM::Game::Command_S2C_BossCutin>();
+    cutin->bossId = 999999;
+    GameWorld().ApplyServerCommands(KwM::Game::CommandList{cutin});
+    EXPECT_TRUE(GameWorld().bossCutin);
+    EXPECT_EQ(Queued<KwM::Game::Command_C2S_FinishBossCutin>(), 1);
     EXPECT_EQ(RunningCutin(), nullptr);
     EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
 }

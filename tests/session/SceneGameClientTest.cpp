@@ -50,6 +50,23 @@ TEST(SceneGameClientTest, RoomOperationsNeedAConnectedSessionAndCloseIsSafeBefor
     session.Update();  // no transport any more: nothing to do
 }
 
+// A room that loses its connection closes its session, which a game starting meanwhile still
+// takes to its battle; the battle finds the session lost and disconnects it again, then leaves.
+TEST(SceneGameClientTest, AClosedSessionIsDisconnectedAndDisconnectingItDoesNothing)
+{
+    SceneGameClient session;
+    ASSERT_TRUE(session.Init({}));
+    ASSERT_TRUE(session.Connect());
+    for (int i = 0; i < 100 && session.GetState() != kClientConnected; ++i) session.Update();
+    ASSERT_EQ(session.GetState(), kClientConnected);
+    session.Close();
+    EXPECT_EQ(session.GetState(), kClientDisconnected);
+    session.DisconnectAndWait();
+    session.LeaveRoom();
+    session.Update();
+    EXPECT_EQ(session.GetState(), kClientDisconnected);
+}
+
 // A transport whose room entry the test decides; it keeps every message it is handed and counts
 // those it refuses, as a transport outside its room does.
 class ScriptedTransport : public Network::Client {

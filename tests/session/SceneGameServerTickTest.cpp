@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "model/command/ClientCommands.h"
@@ -79,6 +82,59 @@ TEST(SceneGameServerPacing, TicksKeepToTheirScheduleAndDoNotMakeUpOverruns)
     const int64_t overrun = first + 4 * kTick + 5000 + 400;
     EXPECT_EQ(clock->deadlines, (std::vector<int64_t>{first + kTick, first + 2 * kTick, first + 3 * kTick,
                                                       overrun + kTick, overrun + 3 * kTick + 1}));
+}
+
+// Stands still unless woken, as a scripted run's clock between its frames: a sleeper sleeps until
+// WakeSleepers. Counts the threads it is told of.
+class StillClock : public SessionClock {
+public:
+    int64_t NowMicroseconds() override { return 1'000'000; }
+    void SleepMilliseconds(int64_t) override {}
+    int64_t SleepUntil(int64_t) override
+    {
+        std::unique_lock lock(mutex);
+        ++sleeps;
+        changed.notify_all();
+        changed.wait(lock, [this] { return woken; });
+        return 1'000'000;
+    }
+    void ThreadStarted() override { ++started; }
+    void ThreadEnded() override { ++ended; }
+    void WakeSleepers() override
+    {
+        const std::lock_guard lock(mutex);
+        woken = true;
+        changed.notify_all();
+    }
+    bool AwaitSleeper()
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return sleeps > 0; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int sleeps = 0;
+    bool woken = false;
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+};
+
+// A clock that moves only when told must know the server's thread and have it woken to stop it.
+TEST(SceneGameServerPacing, AStoppingServerWakesItsThreadOnAClockThatStandsStill)
+{
+    auto clock = std::make_shared<StillClock>();
+    SceneGameServer server(nullptr, clock);
+    server.Setup(MakeStageId(u'F', 2, 0), 1);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(clock->started, 1);
+    ASSERT_TRUE(clock->AwaitSleeper());
+    auto stopping = std::async(std::launch::async, [&] { server.Stop(); });
+    const bool stopped = stopping.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    clock->WakeSleepers();  // so that a stop that waited ends, and the test with it
+    stopping.wait();
+    EXPECT_TRUE(stopped) << "the stop waited for a tick that the clock never brings";
+    EXPECT_EQ(clock->ended, 1);
 }
 
 std::vector<int32_t> Kinds(const NetworkCommandList& commands)

@@ -2,17 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <cxxabi.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
-#include <typeinfo>
 
 #include "MarkerCheck.h"
+#include "ScreenReader.h"
 #include "base/TextConversion.h"
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
@@ -33,22 +31,6 @@ namespace {
 // The game's picture, in whose pixels the layout check measures.
 constexpr float kScreenWidth = 960;
 constexpr float kScreenHeight = 540;
-
-// "Kw::Scenes::Title" for a Title.
-std::string TypeName(const std::type_info& type)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
-    free(demangled);
-    return name;
-}
-
-std::string CurrentSceneName()
-{
-    const auto scene = eng::Engine::GetCurrentScene();
-    return scene ? TypeName(typeid(*scene)) : "none";
-}
 
 bool DrawsText(const std::string& text)
 {
@@ -186,7 +168,7 @@ void Checkpoints::AfterFrame(double seconds, bool goesOn)
 
 std::string Checkpoints::Scene(const Line& line)
 {
-    const auto name = CurrentSceneName();
+    const auto name = SceneName(eng::Engine::GetCurrentScene().get());
     const bool matches = name == line.words[0] || name.ends_with("::" + line.words[0]);
     return matches ? std::string() : "the scene is " + name;
 }

@@ -1,50 +1,86 @@
 #include "FrameClock.h"
 
 #include <chrono>
-#include <iterator>
-#include <thread>
 
 namespace PlayScript {
 
 namespace {
 
-constexpr std::chrono::microseconds kRealTick{FrameClock::kFrameMicroseconds};
-// A due thread is back asleep within a tick's work; this only keeps a frame from waiting for ever
-// on one that ended instead.
+// A due thread is back asleep within a tick's work; this only keeps the main thread from waiting
+// for ever on one that hangs.
 constexpr std::chrono::seconds kTickPatience{10};
 
 }  // namespace
 
 int64_t FrameClock::NowMicroseconds()
 {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (!unseen_.empty() && std::this_thread::get_id() != main_) {
+        const int64_t movesBefore = unseen_.front();
+        unseen_.pop_front();
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return moves_ > movesBefore || waking_; });
+        --held_;
+        changed_.notify_all();
+    }
     return now_;
 }
 
+// Only the main thread waits here, for its sessions' servers.
 void FrameClock::SleepMilliseconds(int64_t milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Advance(milliseconds * 1000);
 }
 
 int64_t FrameClock::SleepUntil(int64_t deadline)
 {
     std::unique_lock lock(mutex_);
-    ++sleeps_;
-    changed_.notify_all();
     const auto asleep = deadlines_.insert(deadline);
-    changed_.wait_for(lock, kRealTick, [&] { return now_ >= deadline; });
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return now_ >= deadline || waking_; });
     deadlines_.erase(asleep);
     return now_;
 }
 
+void FrameClock::ThreadStarted()
+{
+    const std::lock_guard lock(mutex_);
+    ++threads_;
+    unseen_.push_back(moves_);
+}
+
+void FrameClock::ThreadEnded()
+{
+    const std::lock_guard lock(mutex_);
+    --threads_;
+    waking_ = false;
+    changed_.notify_all();
+}
+
+void FrameClock::WakeSleepers()
+{
+    const std::lock_guard lock(mutex_);
+    waking_ = true;
+    changed_.notify_all();
+}
+
 void FrameClock::AdvanceFrame()
 {
+    Advance(kFrameMicroseconds);
+}
+
+// Settled: every thread started and not ended asleep until a time still to come.
+void FrameClock::Advance(int64_t microseconds)
+{
     std::unique_lock lock(mutex_);
-    now_ += kFrameMicroseconds;
-    const auto due = std::distance(deadlines_.begin(), deadlines_.upper_bound(now_));
-    const int64_t asleepAgain = sleeps_ + due;
+    now_ += microseconds;
+    ++moves_;
     changed_.notify_all();
-    changed_.wait_for(lock, kTickPatience, [&] { return sleeps_ >= asleepAgain; });
+    changed_.wait_for(lock, kTickPatience, [&] {
+        const bool allAsleep = held_ == 0 && unseen_.empty() && static_cast<int32_t>(deadlines_.size()) == threads_;
+        return allAsleep && (deadlines_.empty() || *deadlines_.begin() > now_);
+    });
 }
 
 }  // namespace PlayScript

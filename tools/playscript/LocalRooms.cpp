@@ -23,8 +23,19 @@ std::unique_ptr<LocalRooms> LocalRooms::Start(const std::filesystem::path& folde
     if (!(rooms->settingsFile_ = RoomServiceFile::Write(folder, address))) {
         return nullptr;
     }
+    // An emptied datagram reaches no one as what it was.
+    rooms->service_.setDatagramFilter([cutUntil = rooms->cutUntil_](std::vector<uint8_t>& datagram) {
+        if (std::chrono::steady_clock::now().time_since_epoch().count() < cutUntil->load()) {
+            datagram.clear();
+        }
+    });
     rooms->service_.start();
     return rooms;
+}
+
+void LocalRooms::Cut(std::chrono::seconds duration)
+{
+    cutUntil_->store((std::chrono::steady_clock::now() + duration).time_since_epoch().count());
 }
 
 LocalRooms::~LocalRooms()
@@ -38,6 +49,10 @@ LocalRooms::~LocalRooms()
 
 std::string LocalRooms::Host(const std::u16string& name, const std::optional<std::u16string>& password)
 {
+    // A peer that lost the service (a cut) connects again.
+    if (peer_ && peer_->GetState() == Network::kStateDisconnected) {
+        peer_.reset();
+    }
     if (!peer_) {
         peer_ = std::make_unique<Network::CloudClient>(settings_);
         if (!peer_->Connect()) {

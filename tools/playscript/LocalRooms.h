@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +30,9 @@ public:
     std::string Host(const std::u16string& name, const std::optional<std::u16string>& password);
     // Runs the peer once a frame; the reason when it could not host its room (once), else empty.
     std::string Service();
+    // For a while, what the service sends is lost on the way, as when the network goes away: the
+    // links it serves time out. The service itself goes on, and answers again afterwards.
+    void Cut(std::chrono::seconds duration);
 
 private:
     LocalRooms() = default;
@@ -37,6 +42,8 @@ private:
     Network::RoomServiceSettings settings_;
     std::unique_ptr<Network::CloudClient> peer_;
     std::optional<std::u16string> pendingRoom_;  // hosted once the peer is connected
+    // Until when the service's datagrams are lost, in steady-clock ticks; read on its thread.
+    std::shared_ptr<std::atomic<int64_t>> cutUntil_ = std::make_shared<std::atomic<int64_t>>(0);
 };
 
 }  // namespace PlayScript

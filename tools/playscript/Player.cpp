@@ -15,6 +15,7 @@
 #include "EditScreensScene.h"
 #include "Settings.h"
 #include "TypedText.h"
+#include "UnreachableRooms.h"
 #include "base/TextConversion.h"
 #include "battle/Loading.h"
 #include "data/SaveData.h"
@@ -204,27 +205,61 @@ bool Player::IsPaced() const
 
 int Player::Run()
 {
-    stallWatch_.emplace(script_.path, kStallPatience);
-    paced_ = IsPaced();
-    if (!paced_) {
-        frameClock_ = std::make_shared<FrameClock>();
-        KwM::Scenes::SetSessionClock(frameClock_);
-    }
-    if (!PrepareFolder() || !Start()) {
+    if (!Begin()) {
         return 2;
     }
     const int64_t last = script_.lines.empty() ? 0 : script_.lines.back().frame;
     for (int64_t frame = 1; frame <= last; ++frame) {
         RunFrame(frame);
     }
+    Stop();
+    std::printf("playscript: %s: %d checks, %d failed, %lld frames waited\n", script_.path.c_str(), checks_, failures_,
+                static_cast<long long>(waited_));
+    return failures_ == 0 ? 0 : 1;
+}
+
+int Player::Drive(FrameDriver& driver)
+{
+    driven_ = true;
+    if (!Begin()) {
+        return 2;
+    }
+    for (int64_t frame = 1; running_; ++frame) {
+        LetGoPressed();
+        const auto inputs = driver.InputsOf(frame);
+        if (!inputs) {
+            break;
+        }
+        for (const auto& line : *inputs) {
+            Apply(line);
+        }
+        StepGame(frame);
+        if (!driver.Look(frame, running_)) {
+            break;
+        }
+    }
+    Stop();
+    return failures_ == 0 ? 0 : 1;
+}
+
+bool Player::Begin()
+{
+    stallWatch_.emplace(script_.path, kStallPatience);
+    paced_ = IsPaced();
+    if (!paced_) {
+        frameClock_ = std::make_shared<FrameClock>();
+        KwM::Scenes::SetSessionClock(frameClock_);
+    }
+    return PrepareFolder() && Start();
+}
+
+void Player::Stop()
+{
     if (running_) {
         pad_.reset();
         shell_->Shutdown();
         running_ = false;
     }
-    std::printf("playscript: %s: %d checks, %d failed, %lld frames waited\n", script_.path.c_str(), checks_, failures_,
-                static_cast<long long>(waited_));
-    return failures_ == 0 ? 0 : 1;
 }
 
 // The folder, then what the run writes into it (the room service's settings), then read-only when
@@ -255,6 +290,9 @@ bool Player::Start()
 {
     ShellOptions options;
     ConfigureGame(options);
+    if (script_.unreachableRooms) {
+        UnreachableRooms::Install();
+    }
     options.folder = folder_->Path().string();
     options.userFolder = folder_->Path().string();
     options.coreLibraryPath =
@@ -330,9 +368,14 @@ void Player::RunFrame(int64_t frame)
     }
 }
 
+// A game that has closed has no input to let go.
 void Player::LetGoPressed()
 {
     letGoThisFrame_.clear();
+    if (!running_) {
+        pressed_.clear();
+        return;
+    }
     for (const auto& line : std::exchange(pressed_, {})) {
         if (const auto problem = SetInput(line.words[0], false); !problem.empty()) {
             Fail(line, problem);
@@ -530,12 +573,27 @@ std::string Player::Stall(const Line& line)
     return {};
 }
 
+std::string Player::Cut(const Line& line)
+{
+    rooms_->Cut(std::chrono::seconds(std::stoll(line.words[0])));
+    return {};
+}
+
 void Player::ServiceRooms()
 {
     if (!rooms_) {
         return;
     }
-    if (const auto problem = rooms_->Service(); !problem.empty()) {
+    const auto problem = rooms_->Service();
+    if (problem.empty()) {
+        return;
+    }
+    // A walk hosts its rooms at random moments, on a machine it may share: a room that the peer
+    // could not host is only one less for the lounge to list.
+    if (driven_) {
+        std::fprintf(stderr, "playscript: %s: frame %lld: the room %s is not hosted: %s\n", script_.path.c_str(),
+                     static_cast<long long>(hostLine_->frame), hostLine_->words[0].c_str(), problem.c_str());
+    } else {
         Fail(*hostLine_, problem);
     }
 }

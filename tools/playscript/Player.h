@@ -33,6 +33,19 @@ struct Options {
     std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
 };
 
+// What gives a run its inputs and looks at the game instead of a script's lines: a walk.
+class FrameDriver {
+public:
+    // The input lines of the frame, given before it runs; nothing ends the run.
+    virtual std::optional<std::vector<Line>> InputsOf(int64_t frame) = 0;
+    // Looks at the game once the frame has run (`goesOn` false: the game ended in it); false ends
+    // the run.
+    virtual bool Look(int64_t frame, bool goesOn) = 0;
+
+protected:
+    ~FrameDriver() = default;
+};
+
 // Plays a script on the game: the real shell and scenes on the generated packages, with the
 // script's input fed through the engine core's recorder (or a virtual game controller) before
 // each frame and its checkpoints looked at after it.
@@ -43,12 +56,18 @@ public:
 
     // 0 when every checkpoint held, 1 when one failed, 2 when the game could not be played.
     int Run();
+    // The same with the driver's inputs and looks in place of the script's lines: 1 when an input
+    // could not be given.
+    int Drive(FrameDriver& driver);
 
 private:
     bool HasWindow() const;
     bool IsPaced() const;
+    // The stall watch, the clocks, the folder and the game; false when the game cannot be played.
+    bool Begin();
     bool PrepareFolder();
     bool Start();
+    void Stop();
     void RunFrame(int64_t frame);
     void LetGoPressed();
     void StepGame(int64_t frame);
@@ -68,6 +87,7 @@ private:
     std::string Type(const Line& line) override;
     std::string Host(const Line& line) override;
     std::string Stall(const Line& line) override;
+    std::string Cut(const Line& line) override;
     // A press or a hold: refused while the input is let go only in this frame.
     std::string Push(const Line& line);
     std::string SetInput(const std::string& name, bool down);
@@ -98,6 +118,7 @@ private:
     std::vector<std::string> letGoThisFrame_;
     int checks_ = 0;
     int failures_ = 0;
+    bool driven_ = false;  // by a FrameDriver rather than the script's lines
 };
 
 }  // namespace PlayScript

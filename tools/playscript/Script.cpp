@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <sstream>
+#include <variant>
 
 #include "StageKeyText.h"
 #include "TypedText.h"
@@ -57,6 +58,15 @@ std::string StallArguments(const Line& line, const Script&)
         return {};
     }
     return "\"stall\" takes whole seconds, 1 to " + std::to_string(kLongestStall);
+}
+
+std::string CutArguments(const Line& line, const Script& script)
+{
+    if (!script.roomService) {
+        return "\"cut\" needs a \"roomservice\" line";
+    }
+    return StallArguments(line, script).empty() ? std::string()
+                                                : "\"cut\" takes whole seconds, 1 to " + std::to_string(kLongestStall);
 }
 
 std::string CountArguments(const Line& line, const Script&)
@@ -130,6 +140,7 @@ constexpr Command kCommands[] = {
     {"type", 1, 1, &I::Type, nullptr, false, false, TypeArguments},
     {"host", 1, 2, &I::Host, nullptr, false, false, HostArguments},
     {"stall", 1, 1, &I::Stall, nullptr, false, false, StallArguments},
+    {"cut", 1, 1, &I::Cut, nullptr, false, false, CutArguments},
     {"scene", 1, 1, nullptr, &C::Scene, kWaits, kNeedsGame},
     {"text", 1, 1, nullptr, &C::Text, kWaits, kNeedsGame},
     {"no-text", 1, 1, nullptr, &C::NoText, kWaits, kNeedsGame},
@@ -225,6 +236,10 @@ bool ReadSetting(const std::vector<std::string>& words, Script& script)
         script.roomService = true;
         return true;
     }
+    if (words.size() == 2 && words[0] == "roomservice" && words[1] == "none") {
+        script.unreachableRooms = true;
+        return true;
+    }
     if (words.size() == 2 && words[0] == "save") {
         script.saveFixture = words[1];
         return true;
@@ -261,6 +276,36 @@ bool ReadWait(Line& line)
         line.words.pop_back();
     }
     return line.waitFrames.value_or(0) > 0;
+}
+
+// A frame-stamped line (its first word a frame) read into a line of `script`, which checks
+// the frames' order and what the line's arguments need of the script; why not, when it cannot be.
+std::variant<Line, std::string> ReadFrameLine(const std::vector<std::string>& words, int number, const Script& script)
+{
+    const int64_t frame = *ParseFrame(words[0]);
+    if (frame < 1 || (!script.lines.empty() && frame < script.lines.back().frame)) {
+        return "frames start at 1 and never go back";
+    }
+    if (words.size() < 2) {
+        return "a frame needs a command";
+    }
+    Line line{number, frame, words[1], {words.begin() + 2, words.end()}, std::nullopt, {}};
+    if (line.command == "wait" && !ReadWait(line)) {
+        return "\"wait\" takes a checkpoint (scene, text, no-text, picture, no-picture, sound, count, closed, "
+               "no-file or saved) and its arguments, then optionally the most frames to wait (1 or more)";
+    }
+    const auto* command = FindCommand(line.command);
+    if (command == nullptr) {
+        return "unknown command \"" + line.command + "\"";
+    }
+    if (line.words.size() < command->minWords || line.words.size() > command->maxWords) {
+        return "wrong number of arguments for \"" + line.command + "\"";
+    }
+    line.row = command;
+    if (auto problem = command->arguments ? command->arguments(line, script) : ""; !problem.empty()) {
+        return problem;
+    }
+    return line;
 }
 
 }  // namespace
@@ -314,8 +359,7 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
         if (words->empty() || (*words)[0].starts_with('#')) {
             continue;
         }
-        const auto frame = ParseFrame((*words)[0]);
-        if (!frame) {
+        if (!ParseFrame((*words)[0])) {
             if (!script.lines.empty() || !ReadSetting(*words, script)) {
                 return fail(
                     "expected a frame number, or a \"start\", \"save\", \"realtime\", \"stages damaged\", \"layout "
@@ -323,31 +367,27 @@ std::optional<Script> Script::Parse(const std::string& text, const std::string& 
             }
             continue;
         }
-        if (*frame < 1 || (!script.lines.empty() && *frame < script.lines.back().frame)) {
-            return fail("frames start at 1 and never go back");
+        auto line = ReadFrameLine(*words, number, script);
+        if (const auto* problem = std::get_if<std::string>(&line)) {
+            return fail(*problem);
         }
-        if (words->size() < 2) {
-            return fail("a frame needs a command");
-        }
-        Line line{number, *frame, (*words)[1], {words->begin() + 2, words->end()}, std::nullopt, {}};
-        if (line.command == "wait" && !ReadWait(line)) {
-            return fail("\"wait\" takes a checkpoint (scene, text, no-text, picture, no-picture, sound, count, closed, "
-                        "no-file or saved) and its arguments, then optionally the most frames to wait (1 or more)");
-        }
-        const auto* command = FindCommand(line.command);
-        if (command == nullptr) {
-            return fail("unknown command \"" + line.command + "\"");
-        }
-        if (line.words.size() < command->minWords || line.words.size() > command->maxWords) {
-            return fail("wrong number of arguments for \"" + line.command + "\"");
-        }
-        line.row = command;
-        if (const auto problem = command->arguments ? command->arguments(line, script) : ""; !problem.empty()) {
-            return fail(problem);
-        }
-        script.lines.push_back(std::move(line));
+        script.lines.push_back(std::get<Line>(std::move(line)));
     }
     return script;
+}
+
+std::optional<Line> Script::ReadLine(const std::string& text) const
+{
+    const int number = static_cast<int>(lines.size()) + 1;
+    const auto words = SplitWords(text);
+    auto line = words && !words->empty() && ParseFrame((*words)[0])
+                    ? ReadFrameLine(*words, number, *this)
+                    : std::variant<Line, std::string>("expected a frame number and a command");
+    if (const auto* problem = std::get_if<std::string>(&line)) {
+        std::fprintf(stderr, "playscript: %s: \"%s\": %s\n", path.c_str(), text.c_str(), problem->c_str());
+        return std::nullopt;
+    }
+    return std::get<Line>(std::move(line));
 }
 
 std::optional<Script> Script::Load(const std::filesystem::path& path)

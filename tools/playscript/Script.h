@@ -27,6 +27,7 @@ public:
     virtual std::string Type(const Line& line) = 0;
     virtual std::string Host(const Line& line) = 0;
     virtual std::string Stall(const Line& line) = 0;
+    virtual std::string Cut(const Line& line) = 0;
 
 protected:
     ~InputHandlers() = default;
@@ -110,6 +111,9 @@ struct Script {
     // A room service on 127.0.0.1 for the run, which the game is pointed at, with a headless peer
     // that hosts rooms on it ("host" lines). Frames are paced as with `realTime`.
     bool roomService = false;
+    // The game goes online through a transport that reaches no room service and gives up in the
+    // same frame every time ("roomservice none").
+    bool unreachableRooms = false;
     std::vector<Line> lines;  // in frame order
 
     // Nothing, after a message naming the file and line, when the script cannot be read or a line
@@ -118,6 +122,10 @@ struct Script {
     static std::optional<Script> Load(const std::filesystem::path& path);
     // The same from text, for messages named `path`.
     static std::optional<Script> Parse(const std::string& text, const std::string& path);
+
+    // One frame-stamped line read as Parse reads it into this script, which is left as it is, for
+    // lines made while the game runs; nothing, after a message, when it is malformed.
+    std::optional<Line> ReadLine(const std::string& text) const;
 };
 
 }  // namespace PlayScript

@@ -85,6 +85,45 @@ TEST(ScriptTest, AStallTakesWholeSecondsUpToTwoMinutes)
     }
 }
 
+TEST(ScriptTest, ACutNeedsTheRunsOwnRoomServiceAndWholeSeconds)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"roomservice\n10 cut 12\n", true},
+        {"roomservice\n10 cut 120\n", true},
+        {"10 cut 12\n", false},
+        {"roomservice none\n10 cut 12\n", false},
+        {"roomservice\n10 cut 0\n", false},
+        {"roomservice\n10 cut 1.5\n", false},
+    };
+    for (const auto& [text, readable] : cases) {
+        EXPECT_EQ(Script::Parse(text, "test.play").has_value(), readable) << text;
+    }
+    const auto unreachable = Script::Parse("roomservice none\n", "test.play");
+    ASSERT_TRUE(unreachable);
+    EXPECT_TRUE(unreachable->unreachableRooms);
+    EXPECT_FALSE(unreachable->roomService);
+}
+
+// A line made while the game runs is read as the script's own would be, against its first lines,
+// and leaves the script as it was.
+TEST(ScriptTest, ALineReadIntoAScriptIsCheckedAsItsOwnLinesAre)
+{
+    const auto script = Script::Parse("gamepad recorder\n", "walk.play");
+    ASSERT_TRUE(script);
+    const auto stick = script->ReadLine("40 stick -0.60 1.00");
+    ASSERT_TRUE(stick);
+    EXPECT_EQ(stick->frame, 40);
+    EXPECT_EQ(stick->command, "stick");
+    EXPECT_EQ(stick->words, (std::vector<std::string>{"-0.60", "1.00"}));
+    EXPECT_FALSE(stick->IsCheck());
+    EXPECT_EQ(script->ReadLine("41 type \"部屋 a\"")->words, std::vector<std::string>{"部屋 a"});
+    for (const char* refused :
+         {"press Enter", "0 press Enter", "41 push Enter", "41 type \"\"", "41 cut 12", "41", ""}) {
+        EXPECT_FALSE(script->ReadLine(refused)) << refused;
+    }
+    EXPECT_TRUE(script->lines.empty());
+}
+
 TEST(ScriptTest, MeasureMemoryMarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRead)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -194,6 +233,7 @@ public:
     std::string Type(const Line&) override { return "type"; }
     std::string Host(const Line&) override { return "host"; }
     std::string Stall(const Line&) override { return "stall"; }
+    std::string Cut(const Line&) override { return "cut"; }
     std::string Scene(const Line&) override { return "scene"; }
     std::string Text(const Line&) override { return "text"; }
     std::string NoText(const Line&) override { return "no-text"; }
@@ -225,6 +265,7 @@ gamepad recorder
 1 type "abc"
 1 host "Room"
 1 stall 5
+1 cut 12
 2 scene Title
 2 text "Online"
 2 no-text "Offline"
@@ -255,7 +296,7 @@ gamepad recorder
         }
         EXPECT_EQ(line.IsCheck() ? checks.back() : inputs.back(), line.command) << line.number;
     }
-    EXPECT_EQ(inputs.size(), 8u);
+    EXPECT_EQ(inputs.size(), 9u);
     EXPECT_EQ(checks.size(), 17u);
 }
 
