@@ -177,6 +177,42 @@ void callOperation(Client& client, FuzzInput& input)
     }
 }
 
+// The room lists no more players than any room takes (the local player may come on top) and
+// finds each of them by number: the first listed record of the number.
+void checkPlayers(const Matchmaking::MutableRoom& room)
+{
+    const auto& players = room.getPlayers();
+    if (players.getSize() > Matchmaking::MutableRoom::kMaxPlayers + 1) {
+        std::abort();
+    }
+    for (unsigned i = 0; i < players.getSize(); ++i) {
+        const Matchmaking::Player* found = room.getPlayerForNumber(players[i]->getNumber());
+        unsigned first = 0;
+        while (players[first]->getNumber() != players[i]->getNumber()) {
+            ++first;
+        }
+        if (found != players[first]) {
+            std::abort();
+        }
+    }
+}
+
+// The room list stays within its bound, its two lists agree, and no name is listed twice.
+void checkRoomList(const Client& client)
+{
+    const auto& rooms = client.getRoomList();
+    const auto& names = client.getRoomNameList();
+    if (rooms.getSize() != names.getSize() || rooms.getSize() > Client::kMaxListedRooms) {
+        std::abort();
+    }
+    for (unsigned i = 0; i < rooms.getSize(); ++i) {
+        if (rooms[i] == nullptr || !(rooms[i]->getName() == names[i]) ||
+            names.indexOf(names[i]) != static_cast<int>(i)) {
+            std::abort();
+        }
+    }
+}
+
 void check(Client& client)
 {
     const int state = client.getState();
@@ -193,6 +229,8 @@ void check(Client& client)
     if (copies > 1 || (local.getRoom() != nullptr && local.getRoom() != &room)) {
         std::abort();
     }
+    checkPlayers(room);
+    checkRoomList(client);
     JString text;
     room.toString(text, true, true, true);
 }
