@@ -31,6 +31,7 @@
 #include "cloud/common/ValueObject.h"
 #include "cloud/matchmaking/Client.h"
 #include "cloud/matchmaking/Properties.h"
+#include "cloud/matchmaking/testing/QuietListener.h"
 #include "cloud/matchmaking/testing/ScriptedConnection.h"
 #include "cloud/matchmaking/testing/ScriptedJourney.h"
 #include "cloud/wire/EventData.h"
@@ -48,29 +49,11 @@ using Clock = std::chrono::steady_clock;
 namespace MM = Cloud::Matchmaking;
 namespace P = Cloud::Matchmaking::ParameterCode;
 
-// Hears everything and keeps only how many players joined and tables arrived.
-class Quiet : public MM::Listener {
+// Hears everything and keeps only how many tables of players' properties arrived.
+class Quiet : public MM::Testing::QuietListener {
 public:
-    void debugReturn(int, const JString&) override {}
-    void OnConnectionError(int) override {}
-    void clientErrorReturn(int) override {}
-    void OnWarning(int) override {}
-    void serverErrorReturn(int) override {}
-    void OnPlayerJoined(int, const JVector<int>&, const MM::Player*) override { ++joined; }
-    void OnPlayerLeft(int, bool) override {}
-    void OnCustomEvent(int, uint8_t, const Object&) override {}
-    void OnConnectResult(int, const JString&, const JString&) override {}
-    void OnDisconnected() override {}
-    void OnCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinOrCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRandomRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnLeftRoom(int, const JString&) override {}
-    void OnJoinLobbyResult() override {}
-    void OnLeaveLobbyResult() override {}
     void OnPlayerPropertiesChanged(int, const Hashtable&) override { ++tables; }
 
-    int joined = 0;
     int tables = 0;
 };
 

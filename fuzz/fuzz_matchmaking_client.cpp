@@ -10,6 +10,7 @@
 #include "FuzzInput.h"
 #include "cloud/matchmaking/Client.h"
 #include "cloud/matchmaking/Properties.h"
+#include "cloud/matchmaking/testing/QuietListener.h"
 #include "cloud/matchmaking/testing/ScriptedConnection.h"
 #include "cloud/wire/Messages.h"
 
@@ -23,30 +24,14 @@ namespace Op = Cloud::Matchmaking::OperationCode;
 
 namespace {
 
-class SilentListener : public Matchmaking::Listener {
+class SilentListener : public Matchmaking::Testing::QuietListener {
 public:
-    void debugReturn(int, const JString&) override {}
-    void OnConnectionError(int) override {}
-    void clientErrorReturn(int) override {}
-    void OnWarning(int) override {}
-    void serverErrorReturn(int) override {}
     void OnPlayerJoined(int, const Common::JVector<int>&, const Matchmaking::Player* player) override
     {
         if (player != nullptr) {
             player->toString();
         }
     }
-    void OnPlayerLeft(int, bool) override {}
-    void OnCustomEvent(int, uint8_t, const Common::Object&) override {}
-    void OnConnectResult(int, const JString&, const JString&) override {}
-    void OnDisconnected() override {}
-    void OnCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinOrCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRandomRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnLeftRoom(int, const JString&) override {}
-    void OnJoinLobbyResult() override {}
-    void OnLeaveLobbyResult() override {}
 };
 
 void respond(Client& client, uint8_t code, const Wire::Parameters& parameters = Wire::Parameters())

@@ -22,6 +22,15 @@ inline void respond(Client& client, uint8_t code, const Wire::Parameters& parame
     client.onOperationResponse(response);
 }
 
+// The connection to one server closes, the one to the next opens, and the next accepts the client's
+// secret.
+inline void arriveAtNextServer(Client& client)
+{
+    client.onStatusChanged(1025);
+    client.onStatusChanged(1024);
+    respond(client, OperationCode::Authenticate);
+}
+
 // From the connect of a client in RegionSelectionMode::SELECT through the name server (one region,
 // "eu") to the master server's lobby; false when the client refused a step.
 inline bool walkToLobby(Client& client, const Common::JString& userName = u"Alice")
@@ -50,9 +59,7 @@ inline bool walkToLobby(Client& client, const Common::JString& userName = u"Alic
     granted.put(P::Address, ValueObject<JString>(JString(u"master.example:5055")));
     granted.put(P::Cluster, ValueObject<JString>(JString(u"c1")));
     respond(client, OperationCode::Authenticate, granted);
-    client.onStatusChanged(1025);
-    client.onStatusChanged(1024);
-    respond(client, OperationCode::Authenticate);
+    arriveAtNextServer(client);
     respond(client, OperationCode::JoinLobby);
     return client.getState() == ClientState::InLobby;
 }
@@ -68,9 +75,7 @@ inline void walkIntoRoom(Client& client, int number, const Common::JVector<int>&
     sent.put(P::Address, ValueObject<JString>(JString(u"game.example:5055")));
     sent.put(P::RoomName, ValueObject<JString>(JString(u"Room-7")));
     respond(client, OperationCode::CreateRoom, sent);
-    client.onStatusChanged(1025);
-    client.onStatusChanged(1024);
-    respond(client, OperationCode::Authenticate);
+    arriveAtNextServer(client);
     Wire::Parameters entered;
     entered.put(P::PlayerNumber, ValueObject<int>(number));
     entered.put(P::ActorList,
