@@ -18,10 +18,17 @@ public:
     void OnCustomEvent(int, uint8_t, const Common::Object&) override {}
     void OnConnectResult(int, const Common::JString&, const Common::JString&) override {}
     void OnDisconnected() override {}
-    void OnCreateRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int, const Common::JString&) override {}
-    void OnJoinOrCreateRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int, const Common::JString&) override {}
-    void OnJoinRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int, const Common::JString&) override {}
-    void OnJoinRandomRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int, const Common::JString&) override {}
+    void OnCreateRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int,
+                            const Common::JString&) override
+    {}
+    void OnJoinOrCreateRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int,
+                                  const Common::JString&) override
+    {}
+    void OnJoinRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int, const Common::JString&) override
+    {}
+    void OnJoinRandomRoomResult(int, const Common::Hashtable&, const Common::Hashtable&, int,
+                                const Common::JString&) override
+    {}
     void OnLeftRoom(int, const Common::JString&) override {}
     void OnJoinLobbyResult() override {}
     void OnLeaveLobbyResult() override {}
