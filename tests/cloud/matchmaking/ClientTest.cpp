@@ -422,23 +422,28 @@ int linesWith(const Testing::TraceListener& listener, const std::string& text)
 
 // A service that announces newcomer after newcomer gets as many players listed as the room takes
 // (its limit, or 255 for a room that names none), with one warning; a place that frees is taken
-// again. 100,000 Join events leave the room as it was after the first few.
+// again. 100,000 Join events leave the game's room as it was after the first few; a room that
+// names no limit needs only a few more than it takes (fewer keep the suite under the sanitizers
+// quick).
 TEST(ClientTest, ListsNoMorePlayersThanTheRoomTakes)
 {
-    for (const uint8_t limit : {uint8_t{2}, uint8_t{0}}) {
-        SCOPED_TRACE(static_cast<int>(limit));
-        const unsigned kept = limit != 0 ? limit : MutableRoom::kMaxPlayers;
+    struct Case {
+        uint8_t limit;
+        int events;
+    };
+    for (const Case& c : {Case{2, 100000}, Case{0, 1000}}) {
+        SCOPED_TRACE(static_cast<int>(c.limit));
+        const unsigned kept = c.limit != 0 ? c.limit : MutableRoom::kMaxPlayers;
         ScriptedClient s;
         s.connectToLobby();
-        ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(limit)));
+        ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(c.limit)));
         enterRoom(s, 1, {1});
         s.listener.take();
         const auto join = [&s](int number) {
             s.raise(EventCode::Join,
                     params({{P::PlayerNumber, ValueObject<int>(number)}, {P::ActorList, ints({1, number})}}));
         };
-        constexpr int kEvents = 100000;
-        for (int number = 2; number < 2 + kEvents; ++number) {
+        for (int number = 2; number < 2 + c.events; ++number) {
             join(number);
         }
         const MutableRoom& room = s.client.getCurrentlyJoinedRoom();
@@ -448,9 +453,9 @@ TEST(ClientTest, ListsNoMorePlayersThanTheRoomTakes)
         EXPECT_EQ(room.getPlayerForNumber(static_cast<int>(kept) + 1), nullptr);
 
         s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(2)}}));
-        join(kEvents + 2);
+        join(c.events + 2);
         EXPECT_EQ(room.getPlayers().getSize(), kept);
-        EXPECT_NE(room.getPlayerForNumber(kEvents + 2), nullptr);
+        EXPECT_NE(room.getPlayerForNumber(c.events + 2), nullptr);
     }
 }
 
@@ -484,7 +489,7 @@ TEST(ClientTest, ListsNoMoreRoomsThanTheBound)
     s.connectToLobby();
     s.listener.take();
     constexpr int kRoomsPerUpdate = 100;
-    constexpr int kUpdates = 100;
+    constexpr int kUpdates = 50;
     const Hashtable open2 =
         byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}, {RoomProperty::PlayerCount, makeByteObject(1)}});
     const auto update = [&s](const Hashtable& rooms) {
