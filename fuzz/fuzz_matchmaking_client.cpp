@@ -10,6 +10,7 @@
 #include "FuzzInput.h"
 #include "cloud/matchmaking/Client.h"
 #include "cloud/matchmaking/Properties.h"
+#include "cloud/matchmaking/testing/QuietListener.h"
 #include "cloud/matchmaking/testing/ScriptedConnection.h"
 #include "cloud/wire/Messages.h"
 
@@ -23,30 +24,14 @@ namespace Op = Cloud::Matchmaking::OperationCode;
 
 namespace {
 
-class SilentListener : public Matchmaking::Listener {
+class SilentListener : public Matchmaking::Testing::QuietListener {
 public:
-    void debugReturn(int, const JString&) override {}
-    void OnConnectionError(int) override {}
-    void clientErrorReturn(int) override {}
-    void OnWarning(int) override {}
-    void serverErrorReturn(int) override {}
     void OnPlayerJoined(int, const Common::JVector<int>&, const Matchmaking::Player* player) override
     {
         if (player != nullptr) {
             player->toString();
         }
     }
-    void OnPlayerLeft(int, bool) override {}
-    void OnCustomEvent(int, uint8_t, const Common::Object&) override {}
-    void OnConnectResult(int, const JString&, const JString&) override {}
-    void OnDisconnected() override {}
-    void OnCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinOrCreateRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnJoinRandomRoomResult(int, const Hashtable&, const Hashtable&, int, const JString&) override {}
-    void OnLeftRoom(int, const JString&) override {}
-    void OnJoinLobbyResult() override {}
-    void OnLeaveLobbyResult() override {}
 };
 
 void respond(Client& client, uint8_t code, const Wire::Parameters& parameters = Wire::Parameters())
@@ -177,6 +162,42 @@ void callOperation(Client& client, FuzzInput& input)
     }
 }
 
+// The room lists no more players than any room takes (the local player may come on top) and
+// finds each of them by number: the first listed record of the number.
+void checkPlayers(const Matchmaking::MutableRoom& room)
+{
+    const auto& players = room.getPlayers();
+    if (players.getSize() > Matchmaking::MutableRoom::kMaxPlayers + 1) {
+        std::abort();
+    }
+    for (unsigned i = 0; i < players.getSize(); ++i) {
+        const Matchmaking::Player* found = room.getPlayerForNumber(players[i]->getNumber());
+        unsigned first = 0;
+        while (players[first]->getNumber() != players[i]->getNumber()) {
+            ++first;
+        }
+        if (found != players[first]) {
+            std::abort();
+        }
+    }
+}
+
+// The room list stays within its bound, its two lists agree, and no name is listed twice.
+void checkRoomList(const Client& client)
+{
+    const auto& rooms = client.getRoomList();
+    const auto& names = client.getRoomNameList();
+    if (rooms.getSize() != names.getSize() || rooms.getSize() > Client::kMaxListedRooms) {
+        std::abort();
+    }
+    for (unsigned i = 0; i < rooms.getSize(); ++i) {
+        if (rooms[i] == nullptr || !(rooms[i]->getName() == names[i]) ||
+            names.indexOf(names[i]) != static_cast<int>(i)) {
+            std::abort();
+        }
+    }
+}
+
 void check(Client& client)
 {
     const int state = client.getState();
@@ -193,6 +214,8 @@ void check(Client& client)
     if (copies > 1 || (local.getRoom() != nullptr && local.getRoom() != &room)) {
         std::abort();
     }
+    checkPlayers(room);
+    checkRoomList(client);
     JString text;
     room.toString(text, true, true, true);
 }

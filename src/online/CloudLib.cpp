@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -145,7 +146,9 @@ bool CloudLib::Send(const uint8_t* bytes, int32_t count)
     }
     Hashtable content;
     content.put(Cloud::Common::KeyObject<uint8_t>(kMessageKey), ByteArray(bytes, count));
-    // Every player of the room, the sender included, however many the room holds.
+    // Every player of the room, the sender included. The room's limit bounds the players it lists
+    // (by kMaxPlayers at most, the local player aside), so their count fits the options' 16 bits.
+    static_assert(Cloud::Matchmaking::MutableRoom::kMaxPlayers < INT16_MAX);
     const auto& players = client_.getCurrentlyJoinedRoom().getPlayers();
     std::vector<int> targets;
     targets.reserve(players.getSize());

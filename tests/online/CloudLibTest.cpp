@@ -277,14 +277,22 @@ TEST(CloudLibTest, OnlyEventZeroWithBytesUnderKeyZeroIsAMessage)
     EXPECT_EQ(scripted.received[2].sender, 1);
 }
 
-TEST(CloudLibTest, SendAddressesEveryPlayerOfTheRoomHoweverMany)
+// The players the room lists, and no more than its limit (here raised to ten by the service).
+TEST(CloudLibTest, SendAddressesEveryPlayerOfTheRoom)
 {
     ScriptedLib scripted;
     CloudLib& lib = scripted.lib;
     const uint8_t bytes[] = {1, 2, 3};
     EXPECT_FALSE(lib.Send(bytes, 3)) << "outside a room";
     scripted.enterRoom();
-    for (int number = 2; number <= 10; ++number) {
+    Hashtable forTen;
+    forTen.put(Cloud::Matchmaking::makeByteObject(Cloud::Matchmaking::RoomProperty::MaxPlayers),
+               Cloud::Matchmaking::makeByteObject(10));
+    Cloud::Wire::Parameters changed;
+    changed.put(P::TargetActorNumber, ValueObject<int>(0));
+    changed.put(P::Properties, ValueObject<Hashtable>(forTen));
+    lib.GetClient().onEvent(Cloud::Wire::EventData(Cloud::Matchmaking::EventCode::PropertiesChanged, changed));
+    for (int number = 2; number <= 11; ++number) {
         scripted.joinPlayer(number);
     }
     ASSERT_TRUE(lib.Send(bytes, 3));

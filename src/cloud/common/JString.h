@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "cloud/common/ToString.h"
 
@@ -110,3 +112,12 @@ JString operator+(const JString& left, int right);
 JString operator+(const JString& left, unsigned char right);
 
 }  // namespace Cloud::Common
+
+// Texts as keys of the standard hashed containers.
+template <>
+struct std::hash<Cloud::Common::JString> {
+    size_t operator()(const Cloud::Common::JString& text) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(std::u16string_view(text.cstr(), text.length()));
+    }
+};

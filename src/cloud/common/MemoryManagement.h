@@ -148,8 +148,8 @@ struct PoolAllocator {
     PoolAllocator(const PoolAllocator<U>&)
     {
     }
-    T* allocate(size_t count) { return static_cast<T*>(malloc(count * sizeof(T))); }
-    void deallocate(T* block, size_t) { free(block); }
+    T* allocate(size_t count) { return static_cast<T*>(MemoryManagement::malloc(count * sizeof(T))); }
+    void deallocate(T* block, size_t) { MemoryManagement::free(block); }
     template <typename U>
     bool operator==(const PoolAllocator<U>&) const
     {

@@ -111,6 +111,7 @@ bool Client::connect(const AuthenticationValues& authenticationValues, const JSt
         return false;
     }
     authenticationValues_ = authenticationValues;
+    reportedFullRoomList_ = false;
     getLocalPlayer().setName(userName);
     if (serverType == kMasterServer) {
         masterServerAddress_ = serverAddress;

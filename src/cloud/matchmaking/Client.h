@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "Settings.h"
 #include "cloud/common/Hashtable.h"
 #include "cloud/common/JVector.h"
 #include "cloud/common/Logger.h"
+#include "cloud/common/MemoryManagement.h"
 #include "cloud/matchmaking/AuthenticationValues.h"
 #include "cloud/matchmaking/Codes.h"
 #include "cloud/matchmaking/FriendInfo.h"
@@ -41,6 +44,12 @@ public:
     // Most entries a property table from the service may hold; a game's hold a few dozen, and one
     // beyond this is refused whole (read as empty, with a warning).
     static constexpr unsigned kMaxPropertyEntries = 256;
+    // Most rooms the lobby's list keeps; rooms beyond are left out, with a warning once a
+    // connection. A lobby lists the rooms of this game's version, each for two players: 4,096 of
+    // them hold 8,192 players, every link the local service keeps, and the lounge shows ten rooms a
+    // page. No lobby the game meets comes near, and a list this long costs some 20 MB and a few
+    // milliseconds an update.
+    static constexpr unsigned kMaxListedRooms = 4096;
 
     // `makeConnection` makes the peer connection for this client and the protocol: by default
     // the peer facade's.
@@ -191,6 +200,12 @@ private:
     void onJoinEvent(const Wire::EventData& event);
     Common::JVector<LobbyStatsResponse> readLobbyStats(const Wire::Parameters& parameters, bool fromRequest) const;
     void clearRoomList();
+    // Updates the listed room of that name, or lists a new one while the list has room for it.
+    void listRoom(const Common::JString& name, const Common::Hashtable& properties);
+    // Closes the gaps that removed rooms left in the list.
+    void compactRoomList();
+    // Logs the refusal at WARNING unless `reported` says it was logged before, and sets it.
+    void reportOnce(bool& reported, const char16_t* refusal, int value);
     MutablePlayer* createLocalPlayer(int32_t number, const Common::Hashtable& properties);
     void destroyLocalPlayer();
     // The local player made again with the number, its custom properties, its name and the user id.
@@ -223,6 +238,15 @@ private:
     MutableRoom* currentRoom_ = nullptr;
     Common::JVector<Room*> roomList_;
     Common::JVector<Common::JString> roomNames_;
+    // Where each listed room is in both lists, so that an update finds its rooms however many are
+    // listed.
+    std::unordered_map<Common::JString, unsigned, std::hash<Common::JString>, std::equal_to<Common::JString>,
+                       Common::MemoryManagement::PoolAllocator<std::pair<const Common::JString, unsigned>>>
+        roomIndex_;
+    // Whether the refusal of a player beyond the room's limit was logged (once a room), and of a
+    // room beyond the list's bound (once a connection).
+    bool reportedFullRoom_ = false;
+    bool reportedFullRoomList_ = false;
     int32_t joinErrorCode_ = 0;
     Common::JString joinErrorString_;
     bool autoJoinLobby_ = true;

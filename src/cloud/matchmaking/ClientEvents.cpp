@@ -111,14 +111,14 @@ void Client::onEvent(const EventData& event)
     }
 }
 
+// Both lists hold each name once: a name met again in a full list updates the room listed under
+// it, as an update does (only entries whose keys are no text share a name, the empty one).
 void Client::onRoomListEvent(const EventData& event)
 {
     clearRoomList();
     const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
     for (unsigned i = 0; i < rooms.getSize(); ++i) {
-        const ListedRoom entry{readString(&rooms.getKeys()[i]), readProperties(&rooms.getValueAt(i))};
-        roomList_.addElement(createListedRoom(entry.name, entry.properties));
-        roomNames_.addElement(entry.name);
+        listRoom(readString(&rooms.getKeys()[i]), readProperties(&rooms.getValueAt(i)));
     }
     listener_.onRoomListUpdate();
 }
@@ -126,30 +126,68 @@ void Client::onRoomListEvent(const EventData& event)
 void Client::onRoomListUpdateEvent(const EventData& event)
 {
     const Hashtable rooms = readHashtable(event.getParameters().getValue(P::GameList));
+    bool removedAny = false;
     for (unsigned i = 0; i < rooms.getSize(); ++i) {
         const ListedRoom entry{readString(&rooms.getKeys()[i]), readProperties(&rooms.getValueAt(i))};
-        const bool removed = readBool(entry.properties.getValue(makeByteObject(RoomProperty::Removed)));
-        const int index = roomNames_.indexOf(entry.name);
-        if (!removed && index < 0) {
-            roomList_.addElement(createListedRoom(entry.name, entry.properties));
-            roomNames_.addElement(entry.name);
-        } else if (!removed) {
-            roomList_[static_cast<unsigned>(index)]->cacheProperties(entry.properties);
-        } else if (index >= 0) {
-            destroyListedRoom(roomList_[static_cast<unsigned>(index)]);
-            JVector<Room*> rooms(roomList_.getCapacity(), 10);
-            JVector<JString> names(roomNames_.getCapacity(), 10);
-            for (unsigned k = 0; k < roomList_.getSize(); ++k) {
-                if (k != static_cast<unsigned>(index)) {
-                    rooms.addElement(roomList_[k]);
-                    names.addElement(roomNames_[k]);
-                }
-            }
-            roomList_ = rooms;
-            roomNames_ = names;
+        if (!readBool(entry.properties.getValue(makeByteObject(RoomProperty::Removed)))) {
+            listRoom(entry.name, entry.properties);
+            continue;
         }
+        const auto listed = roomIndex_.find(entry.name);
+        if (listed == roomIndex_.end()) {
+            continue;
+        }
+        // The gap closes once the update is through, so that each removal costs the same.
+        Room*& room = roomList_[listed->second];
+        destroyListedRoom(room);
+        room = nullptr;
+        roomIndex_.erase(listed);
+        removedAny = true;
+    }
+    if (removedAny) {
+        compactRoomList();
     }
     listener_.onRoomListUpdate();
+}
+
+void Client::listRoom(const JString& name, const Hashtable& properties)
+{
+    if (const auto listed = roomIndex_.find(name); listed != roomIndex_.end()) {
+        roomList_[listed->second]->cacheProperties(properties);
+        return;
+    }
+    if (roomIndex_.size() >= kMaxListedRooms) {
+        reportOnce(reportedFullRoomList_, u"the room list keeps at most %d rooms; further rooms left out",
+                   kMaxListedRooms);
+        return;
+    }
+    roomIndex_.emplace(name, roomList_.getSize());
+    roomList_.addElement(createListedRoom(name, properties));
+    roomNames_.addElement(name);
+}
+
+void Client::compactRoomList()
+{
+    JVector<Room*> rooms(roomList_.getCapacity(), 10);
+    JVector<JString> names(roomNames_.getCapacity(), 10);
+    roomIndex_.clear();
+    for (unsigned i = 0; i < roomList_.getSize(); ++i) {
+        if (roomList_[i] != nullptr) {
+            roomIndex_.emplace(roomNames_[i], rooms.getSize());
+            rooms.addElement(roomList_[i]);
+            names.addElement(roomNames_[i]);
+        }
+    }
+    roomList_ = rooms;
+    roomNames_ = names;
+}
+
+void Client::reportOnce(bool& reported, const char16_t* refusal, int value)
+{
+    if (!reported) {
+        reported = true;
+        CLOUD_LOG(logger_, Warning, refusal, value);
+    }
 }
 
 void Client::onPropertiesChangedEvent(const EventData& event)
@@ -194,8 +232,11 @@ void Client::onJoinEvent(const EventData& event)
         CLOUD_LOG(logger_, Warning, u"EventCode::JOIN - player %d is already in the room; ignored", number);
         return;
     }
-    if (number != getLocalPlayer().getNumber()) {
-        room.addOrUpdatePlayer(number, readProperties(parameters.getValue(P::PlayerProperties)));
+    if (number != getLocalPlayer().getNumber() &&
+        !room.addOrUpdatePlayer(number, readProperties(parameters.getValue(P::PlayerProperties)))) {
+        reportOnce(reportedFullRoom_, u"EventCode::JOIN - the room is full (%d players); further players refused",
+                   static_cast<int>(room.getPlayerLimit()));
+        return;
     }
     listener_.OnPlayerJoined(number, readInts(parameters.getValue(P::ActorList)), room.getPlayerForNumber(number));
 }
@@ -270,6 +311,7 @@ void Client::clearRoomList()
     }
     roomList_.removeAllElements();
     roomNames_.removeAllElements();
+    roomIndex_.clear();
 }
 
 Room* Client::createListedRoom(const JString& name, const Hashtable& properties)

@@ -162,6 +162,7 @@ void Client::replaceCurrentRoom(const JString& name, const Hashtable& properties
 {
     MutableRoomFactory* previousFactory = roomFactory_;
     MutableRoom* previous = currentRoom_;
+    reportedFullRoom_ = false;
     roomFactory_ = &getRoomFactory();
     currentRoom_ = roomFactory_->createMutableRoom(name, properties, this, options.getPropsListedInLobby(), options.getPlayerTtl(),
                                                    options.getEmptyRoomTtl(), options.getSuppressRoomEvents(),
@@ -434,13 +435,18 @@ void Client::onRoomResponseOnGameServer(const OperationResponse& response)
     room.addLocalPlayer(*localPlayer_);
     Hashtable roomProperties = readProperties(parameters.getValue(P::GameProperties));
     Hashtable playerProperties = readProperties(parameters.getValue(P::PlayerProperties));
+    Hashtable none;
+    // The room's limit first: it bounds the players listed.
+    readoutProperties(roomProperties, none, false, 0);
     const JVector<int> numbers = readInts(parameters.getValue(P::ActorList));
     for (unsigned i = 0; i < numbers.getSize(); ++i) {
-        if (numbers[i] != number) {
-            room.addOrUpdatePlayer(numbers[i], Hashtable());
+        if (numbers[i] != number && !room.addOrUpdatePlayer(numbers[i], Hashtable())) {
+            reportOnce(reportedFullRoom_, u"the room is full (%d players); further players of the join refused",
+                       static_cast<int>(room.getPlayerLimit()));
+            break;
         }
     }
-    readoutProperties(roomProperties, playerProperties, true, 0);
+    readoutProperties(none, playerProperties, true, 0);
     reportJoinResult(number, roomProperties, playerProperties, 0, response.getDebugMessage());
 }
 

@@ -62,7 +62,7 @@ void MutableRoom::copyValues(const Room& other)
                            : createPlayer(player.getNumber(), Hashtable());
         *copy = player;
         copy->setRoom(this);
-        players_.addElement(copy);
+        append(copy);
     }
     masterClientID_ = room.masterClientID_;
     propsListedInLobby_ = room.propsListedInLobby_;
@@ -77,12 +77,8 @@ void MutableRoom::copyValues(const Room& other)
 
 Player* MutableRoom::getPlayerForNumber(int32_t number) const
 {
-    for (unsigned i = 0; i < players_.getSize(); ++i) {
-        if (players_[i]->getNumber() == number) {
-            return players_[i];
-        }
-    }
-    return nullptr;
+    const auto found = playersByNumber_.find(number);
+    return found != playersByNumber_.end() ? found->second : nullptr;
 }
 
 void MutableRoom::setIsOpen(bool isOpen, const WebFlags& webFlags)
@@ -114,6 +110,7 @@ void MutableRoom::cacheProperties(const Hashtable& properties)
 void MutableRoom::append(Player* player)
 {
     players_.addElement(player);
+    playersByNumber_.emplace(player->getNumber(), player);
     if (masterClientID_ == 0 || player->getNumber() < masterClientID_) {
         masterClientID_ = player->getNumber();
     }
@@ -126,19 +123,24 @@ void MutableRoom::addLocalPlayer(Player& player)
     append(&player);
 }
 
-void MutableRoom::addPlayer(int32_t number, const Hashtable& properties)
+bool MutableRoom::addPlayer(int32_t number, const Hashtable& properties)
 {
+    if (players_.getSize() >= getPlayerLimit()) {
+        return false;
+    }
     append(createPlayer(number, properties));
+    return true;
 }
 
-void MutableRoom::addOrUpdatePlayer(int32_t number, const Hashtable& properties)
+bool MutableRoom::addOrUpdatePlayer(int32_t number, const Hashtable& properties)
 {
-    if (Player* player = getPlayerForNumber(number)) {
-        player->setIsInactive(false);
-        player->cacheProperties(properties);
-    } else {
-        addPlayer(number, properties);
+    Player* player = getPlayerForNumber(number);
+    if (player == nullptr) {
+        return addPlayer(number, properties);
     }
+    player->setIsInactive(false);
+    player->cacheProperties(properties);
+    return true;
 }
 
 bool MutableRoom::setPlayerInactive(int32_t number, bool isInactive)
@@ -158,16 +160,29 @@ void MutableRoom::cachePlayerProperties(int32_t number, const Hashtable& propert
     }
 }
 
-void MutableRoom::removeAt(unsigned index)
+void MutableRoom::unlist(const Player* removed)
 {
-    const int32_t number = players_[index]->getNumber();
+    const int32_t number = removed->getNumber();
     JVector<Player*> rest(players_.getCapacity(), 10);
     for (unsigned i = 0; i < players_.getSize(); ++i) {
-        if (i != index) {
+        if (players_[i] != removed) {
             rest.addElement(players_[i]);
         }
     }
+    if (rest.getSize() == players_.getSize()) {
+        return;
+    }
     players_ = rest;
+    if (getPlayerForNumber(number) == removed) {
+        // Another record of the number, listed later, is found from now on.
+        playersByNumber_.erase(number);
+        for (unsigned i = 0; i < players_.getSize(); ++i) {
+            if (players_[i]->getNumber() == number) {
+                playersByNumber_.emplace(number, players_[i]);
+                break;
+            }
+        }
+    }
     if (number == masterClientID_) {
         masterClientID_ = 0;
         for (unsigned i = 0; i < players_.getSize(); ++i) {
@@ -180,27 +195,20 @@ void MutableRoom::removeAt(unsigned index)
 
 bool MutableRoom::removePlayer(int32_t number)
 {
-    for (unsigned i = 0; i < players_.getSize(); ++i) {
-        Player* player = players_[i];
-        if (player->getNumber() == number) {
-            removeAt(i);
-            if (player != localPlayer_) {
-                destroyPlayer(player);
-            }
-            return true;
-        }
+    Player* player = getPlayerForNumber(number);
+    if (player == nullptr) {
+        return false;
     }
-    return false;
+    unlist(player);
+    if (player != localPlayer_) {
+        destroyPlayer(player);
+    }
+    return true;
 }
 
 void MutableRoom::detachPlayer(const Player* player)
 {
-    for (unsigned i = 0; i < players_.getSize(); ++i) {
-        if (players_[i] == player) {
-            removeAt(i);
-            break;
-        }
-    }
+    unlist(player);
     if (player == localPlayer_) {
         localPlayer_ = nullptr;
     }
@@ -214,6 +222,7 @@ void MutableRoom::removeAllPlayers()
         }
     }
     players_.removeAllElements();
+    playersByNumber_.clear();
     masterClientID_ = 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "cloud/common/JVector.h"
+#include "cloud/common/MemoryManagement.h"
 #include "cloud/matchmaking/Player.h"
 #include "cloud/matchmaking/Room.h"
 #include "cloud/matchmaking/RoomOptions.h"
@@ -17,6 +20,9 @@ class Client;
 // the local player's, which belongs to the client; its changes go to the service through the client.
 class MutableRoom : public Room {
 public:
+    // Most players a room lists: the service sends a room's limit and its count as bytes.
+    static constexpr unsigned kMaxPlayers = UINT8_MAX;
+
     MutableRoom(const Common::JString& name, const Common::Hashtable& properties, Client* client,
                 const Common::JVector<Common::JString>& propsListedInLobby, int32_t playerTtl, int32_t emptyRoomTtl,
                 bool suppressRoomEvents, const RoomOptions::Plugins& plugins, bool publishUserID,
@@ -27,6 +33,8 @@ public:
     using Room::operator=;
 
     uint8_t getPlayerCount() const override { return static_cast<uint8_t>(players_.getSize()); }
+    // How many players the room lists at most: its limit, or kMaxPlayers when it names none.
+    unsigned getPlayerLimit() const { return maxPlayers_ != 0 ? maxPlayers_ : kMaxPlayers; }
     bool getIsMutable() const override { return true; }
     const Common::JVector<Player*>& getPlayers() const { return players_; }
     // The listed player with that number, or none.
@@ -52,10 +60,11 @@ public:
     // records of its players (the local player's as a mutable player), all owned by this room.
     void copyValues(const Room& other) override;
 
-    // The player bookkeeping of the client.
+    // The player bookkeeping of the client. A new player other than the local one is listed only
+    // while the room is below its limit (false otherwise); players are found by their numbers.
     void addLocalPlayer(Player& player);
-    void addPlayer(int32_t number, const Common::Hashtable& properties);
-    void addOrUpdatePlayer(int32_t number, const Common::Hashtable& properties);
+    bool addPlayer(int32_t number, const Common::Hashtable& properties);
+    bool addOrUpdatePlayer(int32_t number, const Common::Hashtable& properties);
     bool setPlayerInactive(int32_t number, bool isInactive);
     void cachePlayerProperties(int32_t number, const Common::Hashtable& properties);
     // Takes the player out of the list; its record is deleted unless it is the local player's.
@@ -76,11 +85,17 @@ protected:
 
 private:
     void append(Player* player);
-    void removeAt(unsigned index);
+    // Takes the record out of the list (a record not listed changes nothing).
+    void unlist(const Player* player);
+
+    using PlayerIndex = std::unordered_map<int32_t, Player*, std::hash<int32_t>, std::equal_to<int32_t>,
+                                           Common::MemoryManagement::PoolAllocator<std::pair<const int32_t, Player*>>>;
 
     Client* client_;
     bool isVisible_ = true;
     Common::JVector<Player*> players_;
+    // The first listed player of each number.
+    PlayerIndex playersByNumber_;
     int32_t masterClientID_ = 0;
     Common::JVector<Common::JString> propsListedInLobby_;
     int32_t localPlayerNumber_ = 0;

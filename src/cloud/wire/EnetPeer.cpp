@@ -345,7 +345,7 @@ bool EnetPeer::checkTimeouts()
     if (expired == sentReliableCommands_.end()) {
         return true;
     }
-    if (expired->sentCount > peerData_.sentCountAllowance) {
+    if (outOfSends(*expired)) {
         CLOUD_LOG(logger_, Info, u"disconnect due to retry timeout (max retry count)");
         dropConnection();
         return false;
@@ -356,6 +356,12 @@ bool EnetPeer::checkTimeouts()
     std::optional<EnetCommand> resent = removeSentReliableCommand(expired->reliableSequenceNumber, expired->commandChannelID);
     queueOutgoingReliableCommand(std::move(*resent));
     return true;
+}
+
+bool EnetPeer::outOfSends(const EnetCommand& command) const
+{
+    return command.sentCount > peerData_.sentCountAllowance &&
+           now_ - command.originalSentTime >= static_cast<int32_t>(peerData_.disconnectTimeout / 2);
 }
 
 void EnetPeer::dropConnection()

@@ -73,7 +73,11 @@ private:
     void beginDatagram();
     // False when a reliable command ran out of time or sends, which ends the connection.
     bool checkTimeouts();
-    void resendFirstExpired();
+    // Whether the command has used up its sends. They count only once it has also waited half the
+    // time limit: the interval starts at the round trip, a few milliseconds on a fast link, and
+    // doubling from there the sends would run out within a pause of a fraction of a second, such
+    // as a server's that relays a large message before it acknowledges the last of it.
+    bool outOfSends(const EnetCommand& command) const;
     // Writes what fits of the channel's outgoing commands; the number of those left.
     size_t serializeChannel(EnetChannel& channel);
     size_t serializeToBuffer(CommandQueue& queue);

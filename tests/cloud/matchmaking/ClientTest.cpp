@@ -5,6 +5,7 @@
 
 #include "cloud/matchmaking/Properties.h"
 #include "cloud/matchmaking/ScriptedClient.h"
+#include "cloud/matchmaking/testing/ScriptedJourney.h"
 
 namespace Cloud::Matchmaking {
 namespace {
@@ -62,11 +63,8 @@ std::vector<uint8_t> codesOf(const Parameters& parameters)
 // The client enters a room that the master server sends it to, as player `number` among `players`.
 void enterRoom(ScriptedClient& s, int number, std::initializer_list<int> players)
 {
-    s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"game.example:5055")}, {P::RoomName, text(u"Room-7")}}));
-    s.client.onStatusChanged(1025);
-    s.client.onStatusChanged(1024);
-    s.respond(OperationCode::Authenticate);
-    s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(number)}, {P::ActorList, ints(players)}}));
+    const std::vector<int> numbers(players);
+    Testing::walkIntoRoom(s.client, number, JVector<int>(numbers.data(), static_cast<unsigned>(numbers.size())));
 }
 
 TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStates)
@@ -413,6 +411,114 @@ TEST(ClientTest, APlayerCannotPassForTheServiceOrJoinTwice)
     s.raise(EventCode::Leave, from2({{P::IsInactive, makeBoolObject(true)}}));
     s.raise(EventCode::Join, from2({{P::ActorList, ints({1, 2})}}));
     EXPECT_THAT(s.listener.take(), ElementsAre("left 2 inactive", "joined 2 of [1, 2] "));
+}
+
+int linesWith(const Testing::TraceListener& listener, const std::string& text)
+{
+    return static_cast<int>(
+        std::count_if(listener.lines.begin(), listener.lines.end(),
+                      [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+// A service that announces newcomer after newcomer gets as many players listed as the room takes
+// (its limit, or 255 for a room that names none), with one warning; a place that frees is taken
+// again. 100,000 Join events leave the game's room as it was after the first few; a room that
+// names no limit needs only a few more than it takes (fewer keep the suite under the sanitizers
+// quick).
+TEST(ClientTest, ListsNoMorePlayersThanTheRoomTakes)
+{
+    struct Case {
+        uint8_t limit;
+        int events;
+    };
+    for (const Case& c : {Case{2, 100000}, Case{0, 1000}}) {
+        SCOPED_TRACE(static_cast<int>(c.limit));
+        const unsigned kept = c.limit != 0 ? c.limit : MutableRoom::kMaxPlayers;
+        ScriptedClient s;
+        s.connectToLobby();
+        ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(c.limit)));
+        enterRoom(s, 1, {1});
+        s.listener.take();
+        const auto join = [&s](int number) {
+            s.raise(EventCode::Join,
+                    params({{P::PlayerNumber, ValueObject<int>(number)}, {P::ActorList, ints({1, number})}}));
+        };
+        for (int number = 2; number < 2 + c.events; ++number) {
+            join(number);
+        }
+        const MutableRoom& room = s.client.getCurrentlyJoinedRoom();
+        EXPECT_EQ(room.getPlayers().getSize(), kept);
+        EXPECT_EQ(s.listener.take().size(), kept - 1);
+        EXPECT_EQ(linesWith(s.listener, "the room is full"), 1);
+        EXPECT_EQ(room.getPlayerForNumber(static_cast<int>(kept) + 1), nullptr);
+
+        s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(2)}}));
+        join(c.events + 2);
+        EXPECT_EQ(room.getPlayers().getSize(), kept);
+        EXPECT_NE(room.getPlayerForNumber(c.events + 2), nullptr);
+    }
+}
+
+// The same holds for the players a join answer names, and the warning comes again in the next room.
+TEST(ClientTest, AJoinAnswerListsNoMorePlayersThanTheRoomTakes)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    ASSERT_TRUE(s.client.opJoinRoom(u"Room"));
+    s.respond(OperationCode::JoinRoom, params({{P::Address, text(u"game.example:5055")}}));
+    s.client.onStatusChanged(1025);
+    s.client.onStatusChanged(1024);
+    s.respond(OperationCode::Authenticate);
+    const Hashtable forTwo = byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}});
+    s.respond(OperationCode::JoinRoom, params({{P::PlayerNumber, ValueObject<int>(2)},
+                                               {P::ActorList, ints({1, 2, 3, 4})},
+                                               {P::GameProperties, ValueObject<Hashtable>(forTwo)}}));
+    const MutableRoom& room = s.client.getCurrentlyJoinedRoom();
+    ASSERT_EQ(s.client.getState(), S::InRoom);
+    EXPECT_EQ(room.getPlayers().getSize(), 2u);
+    EXPECT_NE(room.getPlayerForNumber(1), nullptr);
+    EXPECT_EQ(room.getPlayerForNumber(3), nullptr);
+    EXPECT_EQ(linesWith(s.listener, "the room is full"), 1);
+}
+
+// Room lists that bring ever more rooms keep the list at its bound, with one warning; the rooms
+// listed are still updated and removed, and a freed place is taken again.
+TEST(ClientTest, ListsNoMoreRoomsThanTheBound)
+{
+    ScriptedClient s;
+    s.connectToLobby();
+    s.listener.take();
+    constexpr int kRoomsPerUpdate = 100;
+    constexpr int kUpdates = 50;
+    const Hashtable open2 =
+        byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}, {RoomProperty::PlayerCount, makeByteObject(1)}});
+    const auto update = [&s](const Hashtable& rooms) {
+        s.raise(EventCode::RoomListUpdate, params({{P::GameList, ValueObject<Hashtable>(rooms)}}));
+    };
+    for (int u = 0; u < kUpdates; ++u) {
+        Hashtable rooms;
+        for (int i = 0; i < kRoomsPerUpdate; ++i) {
+            rooms.putNew(ValueObject<JString>(JString(u"r") += u * kRoomsPerUpdate + i), ValueObject<Hashtable>(open2));
+        }
+        update(rooms);
+    }
+    EXPECT_EQ(s.client.getRoomList().getSize(), Client::kMaxListedRooms);
+    EXPECT_EQ(s.client.getRoomNameList().getSize(), Client::kMaxListedRooms);
+    EXPECT_EQ(linesWith(s.listener, "the room list keeps at most"), 1);
+    EXPECT_EQ(s.listener.take().size(), static_cast<size_t>(kUpdates));
+
+    Hashtable changes;
+    changes.put(JString(u"r0"), byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}}));
+    changes.put(JString(u"r1"), byteKeyed({{RoomProperty::PlayerCount, makeByteObject(2)}}));
+    changes.put(JString(u"new"), open2);
+    changes.put(JString(u"newer"), open2);
+    update(changes);
+    const auto& names = s.client.getRoomNameList();
+    EXPECT_EQ(names.getSize(), Client::kMaxListedRooms);
+    EXPECT_EQ(utf8(names[0]), "r1");
+    EXPECT_EQ(s.client.getRoomList()[0]->getPlayerCount(), 2);
+    EXPECT_EQ(utf8(names[Client::kMaxListedRooms - 1]), "new");
+    EXPECT_EQ(utf8(s.client.getRoomList()[Client::kMaxListedRooms - 1]->getName()), "new");
 }
 
 TEST(ClientTest, APropertyTableBeyondWhatAGameUsesIsRefusedWhole)

@@ -129,13 +129,7 @@ struct ScriptedClient {
     }
 
     void respond(uint8_t code, const Wire::Parameters& parameters = Wire::Parameters(), int16_t returnCode = 0,
-                 const Common::JString& message = Common::JString())
-    {
-        Wire::OperationResponse response(code, returnCode);
-        response.setDebugMessage(message);
-        response.getParameters() = parameters;
-        client.onOperationResponse(response);
-    }
+                 const Common::JString& message = Common::JString());
     void raise(uint8_t code, const Wire::Parameters& parameters = Wire::Parameters())
     {
         client.onEvent(Wire::EventData(code, parameters));

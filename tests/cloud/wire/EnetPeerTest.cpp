@@ -77,7 +77,7 @@ TEST(EnetPeer, ApplicationNameDefaultsToLite)
 
 // The resend interval starts at the round-trip time plus four variances and doubles with every
 // resend; the connection ends when a command has waited the disconnect time-out in all, or when
-// its interval runs out after more than the allowed sends.
+// its interval runs out after more than the allowed sends and half the time-out.
 TEST(EnetPeer, ResendsOnADoublingIntervalUntilTimeOrSendsRunOut)
 {
     struct Case {
@@ -88,9 +88,9 @@ TEST(EnetPeer, ResendsOnADoublingIntervalUntilTimeOrSendsRunOut)
     };
     const Case cases[] = {
         {150, {0, 301, 902, 2103, 4504, 9305}, 10001, "(max retry time)"},
-        {5, {0, 11, 32, 73, 154, 315}, 636, "(max retry count)"},
+        {5, {0, 11, 32, 73, 154, 315, 636, 1277, 2558}, 5119, "(max retry count)"},
         // A round trip within the same millisecond still backs off from 1 ms.
-        {0, {0, 2, 5, 10, 19, 36}, 69, "(max retry count)"},
+        {0, {0, 2, 5, 10, 19, 36, 69, 134, 263, 520, 1033, 2058, 4107}, 8204, "(max retry count)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -171,6 +171,40 @@ TEST(EnetPeer, EchoesArriveInOrderOnceOverALossyLink)
     EXPECT_EQ(numbersOf(harness.listener), expected);
     EXPECT_EQ(harness.peer.getState(), Connected);
     EXPECT_GT(harness.peer.getResentCount(), 0);
+}
+
+// A server may take a while over a large message before it acknowledges its last fragment (the
+// room service relays it to every member first). While the time limit has not run out, the peer
+// keeps its connection however short its round trips have been: on a link of a 2 ms round trip,
+// and serviced once a frame, its resends use up their count long before a pause of a second and a
+// half ends.
+TEST(EnetPeer, KeepsItsConnectionWhileTheServerHandlesALargeMessage)
+{
+    constexpr int kMessageBytes = 1000 * 1000;
+    constexpr uint32_t kServerPauseMs = 1500;
+    for (const uint32_t stepMilliseconds : {1u, 16u}) {
+        SCOPED_TRACE(stepMilliseconds);
+        PeerHarness harness(stepMilliseconds == 1 ? 1 : 0);
+        ASSERT_TRUE(harness.connect(stepMilliseconds));
+        std::vector<size_t> delivered;
+        harness.endpoint.setMessageHandler([&](uint8_t, const uint8_t*, size_t length) {
+            delivered.push_back(length);
+            // Meanwhile the peer runs on, and its datagrams wait for the server.
+            for (uint32_t t = 0; t < kServerPauseMs; t += stepMilliseconds) {
+                harness.clock.advance(stepMilliseconds);
+                harness.peer.service();
+            }
+        });
+        ASSERT_TRUE(harness.peer.opCustom(numberedRequest(1, kMessageBytes), true, 0, false));
+        for (int t = 0; t < 5000 && harness.peer.getState() == Connected &&
+                        (delivered.empty() || !harness.peer.getSentReliableCommands().empty());
+             ++t) {
+            harness.step(stepMilliseconds);
+        }
+        EXPECT_EQ(harness.peer.getState(), Connected);
+        EXPECT_EQ(delivered.size(), 1u);
+        EXPECT_FALSE(harness.listener.logged("disconnect due to retry timeout"));
+    }
 }
 
 TEST(EnetPeer, SplitsOnlyMessagesAboveTheFragmentSize)

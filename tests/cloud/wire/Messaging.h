@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cloud/common/TypeCode.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/EventData.h"
 #include "cloud/wire/Messages.h"
@@ -17,9 +18,13 @@ inline OperationRequest numberedRequest(int number, int size)
     for (int i = 0; i < size; ++i) {
         bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(number * 31 + i);
     }
+    // A byte array's count goes on the wire in 32 bits; the typed wrapper takes at most 32,767.
+    Common::Object array;
+    const int sizes[] = {size};
+    array.setData(bytes.data(), Common::TypeCode::BYTE, 0, 1, sizes, true);
     Parameters parameters;
     parameters.put(0, Common::ValueObject<int>(number));
-    parameters.put(1, Common::ValueObject<unsigned char*>(bytes.data(), size));
+    parameters.put(1, array);
     return OperationRequest(7, parameters);
 }
 
