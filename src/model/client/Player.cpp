@@ -10,6 +10,7 @@
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
 
 namespace KwM::Game {
@@ -74,14 +75,13 @@ void Player::MovePrototypeToPreview()
 // counting 12.8 nearer; it is marked for a few steps so that its view shows it.
 void Player::PointNearestTrap()
 {
-    constexpr int32_t kTrapBits = 64;
     constexpr float kReach = 32.0f;
     constexpr float kTowerAdvantage = 12.8f;
     constexpr int32_t kHighlightSteps = 5;
     pointedTrap = nullptr;
     Trap* nearest = nullptr;
     float best = 10'000'000.0f;
-    for (Object* object : GetWorld()->QueryObjects(kTrapBits, kTrapBits, x, z, kReach)) {
+    for (Object* object : GetWorld()->QueryObjects(kTrapBit, kTrapBit, x, z, kReach)) {
         if (object == nullptr || object->GetObjectType() != kObjectTrap) continue;
         auto* trap = static_cast<Trap*>(object);
         if (!(trap->hp > 0.0f) || trap->GetCost() == 0) continue;

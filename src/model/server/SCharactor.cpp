@@ -5,6 +5,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
@@ -14,7 +15,6 @@ constexpr float kPi = 3.14f;
 constexpr float kTwoPi = 6.28f;
 constexpr float kSeparationRadius = 32.0f;
 constexpr float kSeparationStrength = 0.1f;
-constexpr int32_t kSeparationCategory = 4;
 constexpr int32_t kSpecialGroundPeriod = 60;
 constexpr int32_t kPitAchievement = 15;
 constexpr float kWarpSearchRadius = 64.0f;
@@ -256,7 +256,7 @@ void SCharactor::Update()
     KW_ASSERT(body != nullptr);
     body->separationRadius = kSeparationRadius;
     body->separationStrength = kSeparationStrength;
-    body->separationFilter = RTS::CollisionFilter{kSeparationCategory, kSeparationCategory, {body->GetShape(), nullptr}};
+    body->separationFilter = RTS::CollisionFilter{kCharacterBit, kCharacterBit, {body->GetShape(), nullptr}};
     ExpireAffecters();
     StepBody();
     if (!flying) ApplyTile();

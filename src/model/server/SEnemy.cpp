@@ -32,8 +32,8 @@ constexpr uint8_t kStateCodeWalking = 1;
 constexpr uint8_t kStateCodeAttacking = 3;
 
 // Query filters of the target search.
-constexpr int32_t kWithTrapsCategory = 72;
-constexpr int32_t kWithTrapsMask = 272;
+constexpr int32_t kWithTrapsCategory = kQueryBit | kTrapBit;
+constexpr int32_t kWithTrapsMask = kBarricadeBit | kHeroineSideBit;
 
 constexpr const char16_t* kBulletSets[SEnemy::kSlotCount] = {u"_Bullet", u"_Bullet_Sub1", u"_Bullet_Sub2",
                                                             u"_Bullet_Spell"};

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/Assert.h"
+#include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr uint8_t kLastHeroineKind = 21;
 constexpr uint8_t kWarpFloorKind = 19;
 constexpr float kStageTrapSpawnRadius = 32.0f;
-
-constexpr StageBody kWallBody{0x203, 0x203, 7};
-constexpr StageBody kObstacleBody{0x201, 0x210, 3};
-constexpr StageBody kBlockingObstacleBody{0x201, 0x201, 3};
-// Only in the collision world: there is no field layer beyond the grid.
-constexpr StageBody kBorderBody{0x203, 0x203, 32};
 
 float TileCentre(int32_t tile)
 {
@@ -96,35 +91,29 @@ void SWorld::BuildField(Field& field)
     const float right = stage->gridWidth * kTileSize + kTileSize / 2.0f;
     const float bottom = stage->gridHeight * kTileSize + kTileSize / 2.0f;
     const float before = -kTileSize / 2.0f;
-    const auto border = [&](float x, float y) {
-        field.AddStageBody(x, y, kTileSize, kBorderBody);
-    };
+    const auto border = [&](float x, float y, const BodyBits& body) { field.AddStageBody(x, y, kTileSize, body); };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
-        border(right, TileCentre(ty));
-        border(before, TileCentre(ty));
+        border(right, TileCentre(ty), kServerStageBodies.sideBorder);
+        border(before, TileCentre(ty), kServerStageBodies.sideBorder);
     }
     for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-        border(TileCentre(tx), bottom);
-        border(TileCentre(tx), before);
+        border(TileCentre(tx), bottom, kServerStageBodies.endBorder);
+        border(TileCentre(tx), before, kServerStageBodies.endBorder);
     }
 }
 
 void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::StageCell& cell)
 {
-    const auto block = [&](const StageBody& body) {
+    const auto block = [&](const BodyBits& body) {
         field.AddStageBody(TileCentre(tx), TileCentre(ty), kTileSize, body);
     };
     const uint32_t high = static_cast<uint32_t>(cell.valueB);
     RTS::World& rts = *field.rts;
     switch (cell.type) {
-    case Common::StageCell::kWall:
-        block(kWallBody);
-        break;
-    case Common::StageCell::kObstacle:
-        block(kObstacleBody);
-        break;
+    case Common::StageCell::kWall: block(kServerStageBodies.wall); break;
+    case Common::StageCell::kObstacle: block(kServerStageBodies.obstacle); break;
     case Common::StageCell::kBlockingObstacle:
-        block(kBlockingObstacleBody);
+        block(kServerStageBodies.blockingObstacle);
         rts.WriteFieldCell(4, tx, ty, 0, high);
         break;
     case Common::StageCell::kGround: {

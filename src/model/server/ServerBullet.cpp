@@ -13,7 +13,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr int32_t kCharactersAndTrapsMask = 260;
 constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
 
 }  // namespace
@@ -49,7 +48,7 @@ bool ServerBullet::IsInsideField() const
 void ServerBullet::HitTargets()
 {
     SWorld& world = *GetWorld();
-    const int32_t mask = hitsTraps ? kCharactersAndTrapsMask : kCharacterBit;
+    const int32_t mask = hitsTraps ? kCharacterAndBarricadeMask : kCharacterBit;
     const std::vector<SObject*>* found = nullptr;
     if (radius > 0.0f) {
         found = &world.QueryObjects(kQueryBit, mask, x, z, radius);
