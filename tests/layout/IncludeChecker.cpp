@@ -88,9 +88,14 @@ void IncludeChecker::CheckFile(const std::filesystem::path& file, std::vector<st
         const std::string target = Resolve(file, include->name, include->form == '"');
         const auto to = target.empty() ? std::nullopt : table_.Owner(target);
         if (!to || table_.MayInclude(*from, *to, target)) continue;
-        violations.push_back(relative + ":" + std::to_string(number) + ": " + written->written + " reaches " +
-                             LayoutTable::Name(table_.Floors()[*to].paths.front()) + ", which " +
-                             LayoutTable::Name(table_.Floors()[*from].paths.front()) + " may not use");
+        const std::string place = relative + ":" + std::to_string(number) + ": " + written->written + " reaches ";
+        const std::string owner = LayoutTable::Name(table_.Floors()[*to].paths.front());
+        if (const auto hidden = LayoutTable::PrivateFolder(target)) {
+            violations.push_back(place + *hidden + ", which only " + owner + " and the rows that name it may use");
+        } else {
+            violations.push_back(place + owner + ", which " + LayoutTable::Name(table_.Floors()[*from].paths.front()) +
+                                 " may not use");
+        }
     }
 }
 

@@ -5,15 +5,16 @@
 
 namespace Layout {
 
-// Every file of the tree that `wanted` picks, but those of the build trees and the hidden folders,
-// which hold no code of the tree's own.
+// Every file of the tree that `wanted` picks, but those of the build trees (the folders at the top
+// whose names start with "build") and the hidden folders, which hold no code of the tree's own.
 template <class Wanted>
 std::set<std::filesystem::path> TreeFiles(const std::filesystem::path& top, Wanted wanted)
 {
     std::set<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(top); it != std::filesystem::end(it); ++it) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with(".") || name.starts_with("build"))) {
+        const bool buildTree = it.depth() == 0 && name.starts_with("build");
+        if (it->is_directory() && (name.starts_with(".") || buildTree)) {
             it.disable_recursion_pending();
         } else if (it->is_regular_file() && wanted(it->path())) {
             files.insert(it->path());
