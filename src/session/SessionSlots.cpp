@@ -14,9 +14,6 @@ namespace KwM::Scenes {
 
 namespace {
 
-// The online transport ignores its mode; the online session has always passed this one.
-constexpr int32_t kOnlineTransportMode = 2;
-
 struct Slots {
     std::unique_ptr<SceneGameClient> offline;
     std::unique_ptr<SceneGameClient> online;
@@ -33,9 +30,8 @@ Slots& TheSlots()
     return slots;
 }
 
-void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode)
+// The mode is the native transport's; the online transport has none.
+std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode = 0)
 {
     auto session = std::make_unique<SceneGameClient>();
     SceneGameClient::Settings settings;
@@ -74,7 +70,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
     while (session.GetState() == kClientConnecting) {
         if (late()) return false;
         session.Update();
-        SleepMs(16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     const auto& save = SaveData::Instance();
     if (!session.HostRoom(u"Offline", MakeStageId(save.selectedRoute, save.selectedChapter, save.selectedDifficulty & 0xff))) {
@@ -83,7 +79,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
     while (session.GetState() == kClientEntering) {
         if (late()) return false;
         session.Update();
-        SleepMs(16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     for (;;) {
         if (late()) return false;
@@ -95,7 +91,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
             session.SendSelectCompleted(stage.clearedBefore);
             session.SendStartGame();
         }
-        SleepMs(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -134,7 +130,7 @@ bool StartOnlineSession()
 {
     Slots& slots = TheSlots();
     if (slots.online) return false;
-    slots.online = MakeSession(Network::kOnlineTransport, kOnlineTransportMode);
+    slots.online = MakeSession(Network::kOnlineTransport);
     if (!slots.online) return false;
     slots.online->gameStartHook = CopyOnlineStageChoice;
     if (!slots.online->Connect()) {
