@@ -16,7 +16,7 @@
 namespace KwM::Game {
 namespace {
 
-constexpr float kKnockBackDecay = 0.8f;
+constexpr float kHeroineKnockBackDecay = 0.8f;
 constexpr float kKnockBackStop = 0.01f;
 // How long the battle menu says that a placement or sale was done: a second.
 constexpr int32_t kDoneSteps = 60;
@@ -212,8 +212,8 @@ void Player::ApplyKnockBack()
         x = body->GetX();
         z = body->GetY();
     }
-    knockBackX *= kKnockBackDecay;
-    knockBackZ *= kKnockBackDecay;
+    knockBackX *= kHeroineKnockBackDecay;
+    knockBackZ *= kHeroineKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;
 }
 

@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint8_t kLastHeroineKind = 21;
 
-float TileCentre(int32_t tile)
-{
-    return tile * World::kTileSize + World::kTileSize / 2.0f;
-}
-
 const BodyBits* BlockingBodyOf(uint8_t tileType)
 {
     switch (tileType) {
@@ -118,18 +113,18 @@ void World::BuildField(Field& field)
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
         for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
             if (const BodyBits* body = BlockingBodyOf(stage->GetCell(tx, ty).type)) {
-                add(TileCentre(tx), TileCentre(ty), *body);
+                add(TileCentre(tx, kTileSize), TileCentre(ty, kTileSize), *body);
             }
         }
     }
     const float before = -kTileSize / 2.0f;
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
-        add(stage->gridWidth * kTileSize + kTileSize / 2.0f, TileCentre(ty), kClientStageBodies.sideBorder);
-        add(before, TileCentre(ty), kClientStageBodies.sideBorder);
+        add(stage->gridWidth * kTileSize + kTileSize / 2.0f, TileCentre(ty, kTileSize), kClientStageBodies.sideBorder);
+        add(before, TileCentre(ty, kTileSize), kClientStageBodies.sideBorder);
     }
     for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-        add(TileCentre(tx), stage->gridHeight * kTileSize + kTileSize / 2.0f, kClientStageBodies.endBorder);
-        add(TileCentre(tx), before, kClientStageBodies.endBorder);
+        add(TileCentre(tx, kTileSize), stage->gridHeight * kTileSize + kTileSize / 2.0f, kClientStageBodies.endBorder);
+        add(TileCentre(tx, kTileSize), before, kClientStageBodies.endBorder);
     }
 }
 

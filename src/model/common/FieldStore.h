@@ -13,6 +13,12 @@
 
 namespace KwM::Game {
 
+// The middle of a tile along one axis, in model units, for a world's tile size.
+constexpr float TileCentre(int32_t tile, float tileSize)
+{
+    return tile * tileSize + tileSize / 2.0f;
+}
+
 // The object store of one field, shared by the server and the client world. While a pass over its
 // objects runs (the iteration depth is above 0), additions and removals are queued and applied
 // after the pass in request order. The field of each world (Derived) adds its own steps:

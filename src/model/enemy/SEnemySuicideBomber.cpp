@@ -24,11 +24,6 @@ std::vector<ReferencePtr<Game::SObject>> Held(const std::vector<Game::SObject*>&
     return held;
 }
 
-bool IsCharacter(const Game::SObject& object)
-{
-    return object.GetObjectType() == Game::kObjectHeroine || object.GetObjectType() == Game::kObjectEnemy;
-}
-
 }  // namespace
 
 void SEnemySuicideBomberBullet::Update()
@@ -46,7 +41,8 @@ void SEnemySuicideBomberBullet::Blast()
     const bool enemiesBlast = targetSide == kEnemiesSide;
     const int32_t mask = enemiesBlast ? Game::kHeroineSideBit : Game::kHostileEnemyBit;
     for (const auto& object : Held(world.QueryObjects(Game::kQueryBit, mask, x, z, blastRadius))) {
-        if (IsCharacter(*object)) static_cast<Game::SCharactor&>(*object).Damage(true, attacker, fieldNumber, info);
+        if (Game::IsCharacterType(object->GetObjectType()))
+            static_cast<Game::SCharactor&>(*object).Damage(true, attacker, fieldNumber, info);
     }
     if (!enemiesBlast) return;
     for (const auto& object : Held(world.QueryObjects(Game::kTrapBit, Game::kBarricadeBit, x, z, blastRadius))) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
@@ -13,7 +14,6 @@ namespace KwM::Player {
 namespace {
 
 // The world query that finds trap bodies.
-constexpr float kPi = 3.1415927f;
 
 // A period of less than a tick from data burns on every tick instead of dividing by zero.
 int32_t PeriodOf(const Game::BulletParameter& set) { return std::max(Game::TruncateToInt32(set.ex1), 1); }
@@ -53,7 +53,7 @@ void SPlayerBraskorBulletSub1::OnIntervalStart()
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
     // The rectangle the bullet hits characters with.
-    const float degrees = std::atan2(directionZ, directionX) * 180.0f / kPi;
+    const float degrees = std::atan2(directionZ, directionX) * 180.0f / std::numbers::pi_v<float>;
     BurnTraps(world->QueryArea(Game::kTrapBit, Game::kTrapBit, x + directionX * forwardOffset,
                                z + directionZ * forwardOffset, width, length, degrees),
               *this);
@@ -103,7 +103,7 @@ void SPlayerBraskor::PlaceSideRectangle(const Game::BulletParameter& set, float 
 {
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
-    const float turn = degrees * kPi / 180.0f;
+    const float turn = degrees * std::numbers::pi_v<float> / 180.0f;
     const float directionX = facingX * std::cos(turn) - facingZ * std::sin(turn);
     const float directionZ = facingX * std::sin(turn) + facingZ * std::cos(turn);
     const ReferencePtr<SPlayerBraskorBulletSub1> side = MakeReference<SPlayerBraskorBulletSub1>(set);

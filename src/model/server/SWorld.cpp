@@ -19,11 +19,6 @@ constexpr uint8_t kLastHeroineKind = 21;
 constexpr uint8_t kWarpFloorKind = 19;
 constexpr float kStageTrapSpawnRadius = 32.0f;
 
-float TileCentre(int32_t tile)
-{
-    return tile * SWorld::kTileSize + SWorld::kTileSize / 2.0f;
-}
-
 // The tutorial's first stages start without power-up drops; the tutorial enables them.
 bool StartsWithoutPowerUps(int32_t stageId, int32_t difficulty)
 {
@@ -93,19 +88,19 @@ void SWorld::BuildField(Field& field)
     const float before = -kTileSize / 2.0f;
     const auto border = [&](float x, float y, const BodyBits& body) { field.AddStageBody(x, y, kTileSize, body); };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
-        border(right, TileCentre(ty), kServerStageBodies.sideBorder);
-        border(before, TileCentre(ty), kServerStageBodies.sideBorder);
+        border(right, TileCentre(ty, kTileSize), kServerStageBodies.sideBorder);
+        border(before, TileCentre(ty, kTileSize), kServerStageBodies.sideBorder);
     }
     for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-        border(TileCentre(tx), bottom, kServerStageBodies.endBorder);
-        border(TileCentre(tx), before, kServerStageBodies.endBorder);
+        border(TileCentre(tx, kTileSize), bottom, kServerStageBodies.endBorder);
+        border(TileCentre(tx, kTileSize), before, kServerStageBodies.endBorder);
     }
 }
 
 void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::StageCell& cell)
 {
     const auto block = [&](const BodyBits& body) {
-        field.AddStageBody(TileCentre(tx), TileCentre(ty), kTileSize, body);
+        field.AddStageBody(TileCentre(tx, kTileSize), TileCentre(ty, kTileSize), kTileSize, body);
     };
     const uint32_t high = static_cast<uint32_t>(cell.valueB);
     RTS::World& rts = *field.rts;
@@ -160,8 +155,8 @@ void SWorld::PlaceStageTraps()
             continue;
         }
         trap->ApplyReinforcement({}, {});
-        const float x = TileCentre(record.tileX);
-        const float z = TileCentre(record.tileY);
+        const float x = TileCentre(record.tileX, kTileSize);
+        const float z = TileCentre(record.tileY, kTileSize);
         if (trap->summoner) {
             // A summoner never enters the world itself: its enemy does.
             if (ReferencePtr<SEnemy> enemy = trap->MakeSummonedEnemy()) {
@@ -190,7 +185,7 @@ void SWorld::PlaceWarpFloors()
                          record.tileX, record.tileY);
             continue;
         }
-        trap->SetPosition(TileCentre(record.tileX), 0.0f, TileCentre(record.tileY));
+        trap->SetPosition(TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
         trap->kindValues[0] = record.link;
         AddObject(trap.get(), 0);
     }

@@ -4,6 +4,7 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/rules/PlacementRule.h"
 #include "model/server/SCharactor.h"
@@ -16,7 +17,6 @@ namespace KwM::Game {
 namespace {
 
 constexpr float kRingStepDegrees = 60.0f;
-constexpr float kPi = 3.14f;
 constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
 constexpr int32_t kDefeatsAchievementCount = 500;
@@ -141,8 +141,8 @@ bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, floa
     for (float d = radius * 0.5f * Random(); d < maxRadius; d += radius) {
         const float start = Random() * kRingStepDegrees;
         for (float a = start; a < 360.0f; a += kRingStepDegrees) {
-            const float px = x + std::cos(a / 180.0f * kPi) * d;
-            const float py = y + std::sin(a / 180.0f * kPi) * d;
+            const float px = x + std::cos(a / 180.0f * kRoundedPi) * d;
+            const float py = y + std::sin(a / 180.0f * kRoundedPi) * d;
             if (isFree(px, py)) {
                 foundX = px;
                 foundY = py;

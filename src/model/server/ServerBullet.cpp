@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/common/DamageInfo.h"
 #include "model/server/BulletParameter.h"
@@ -11,11 +12,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
-namespace {
-
-constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
-
-}  // namespace
 
 void ServerBullet::Update()
 {
