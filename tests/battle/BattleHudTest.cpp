@@ -8,6 +8,7 @@
 #include "HudTestSupport.h"
 #include "battle/Icon_UI.h"
 #include "model/client/Tutorial.h"
+#include "model/common/GameState.h"
 #include "session/NetworkTestSupport.h"
 #include "session/network/NativeClient.h"
 
@@ -17,7 +18,7 @@ namespace {
 using eng::core::DrawRecord;
 using eng::core::Keys;
 
-constexpr uint8_t kConversation = 1, kPreparation = 2, kFailed = 5;
+using enum KwM::Game::GameState;
 
 class BattleHudTest : public BattleTest {
 protected:
@@ -63,12 +64,14 @@ TEST_F(BattleHudTest, ChapterOnesTutorialShowsItsBandAndMarkers)
     ASSERT_TRUE(StartGame(u'F', 1, 0));
     ShowBattleOf(*KwM::Scenes::GetOfflineSession());
     ASSERT_TRUE(dynamic_cast<LayerUI*>(shown->GetHudLayer().get()));
-    ASSERT_TRUE(RunUntil([&] {
-        if (ShownWorld().phase == kConversation) PressKey(Keys::S);  // skips it
-        return ShownWorld().phase == kPreparation && ShownWorld().tutorial &&
-               !ShownWorld().tutorial->GetFullText().empty() &&
-               ShownWorld().tutorial->GetShownText() == ShownWorld().tutorial->GetFullText();
-    }, 20.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ShownWorld().phase == kStateConversation) PressKey(Keys::S);  // skips it
+            return ShownWorld().phase == kStatePreparation && ShownWorld().tutorial &&
+                   !ShownWorld().tutorial->GetFullText().empty() &&
+                   ShownWorld().tutorial->GetShownText() == ShownWorld().tutorial->GetFullText();
+        },
+        20.0));
     const KwM::Game::Tutorial& tutorial = *ShownWorld().tutorial;
     const auto band = [&] {
         Frame();
@@ -107,7 +110,7 @@ TEST_F(BattleHudTest, ChapterOnesTutorialShowsItsBandAndMarkers)
     EXPECT_FLOAT_EQ((marker[0].positions[0].Y + marker[0].positions[3].Y) / 2.0f, 307.0f);
 
     // Once the stage is over, the result is not drawn over by the band or the markers.
-    ShownWorld().phase = kFailed;
+    ShownWorld().phase = kStateFailed;
     Frame();
     EXPECT_TRUE(Draws(10).empty());
     for (const DrawRecord& draw : Recorder()->GetDraws()) {

@@ -12,6 +12,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
+#include "model/common/GameState.h"
 #include "services/GamepadState.h"
 #include "shell/StageLoaders.h"
 #include "view/FieldProjection.h"
@@ -22,7 +23,7 @@ namespace {
 using eng::core::Keys;
 using KwM::Game::Common::StageCell;
 
-constexpr uint8_t kConversation = 1, kPreparation = 2, kWaves = 3, kCleared = 4, kFailed = 5;
+using enum KwM::Game::GameState;
 
 class KindEnemy : public KwM::Game::Enemy {
 public:
@@ -62,12 +63,12 @@ protected:
     {
         return RunUntil(
             [&] {
-                if (World().phase == kPreparation) {
+                if (World().phase == kStatePreparation) {
                     PressKey(Keys::G);
-                } else if (World().phase == kWaves) {
+                } else if (World().phase == kStateWave) {
                     PressKey(Keys::N);
                 }
-                return World().phase == kCleared || World().phase == kFailed;
+                return World().phase == kStateCleared || World().phase == kStateFailed;
             },
             20.0);
     }
@@ -94,7 +95,7 @@ TEST_F(BattleFlowTest, EveryObjectGetsOneViewTheCameraFollowsTheHeroineAndSheWal
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     const auto view = battle->FindCharactorView(*Heroine());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(battle->FindView(*Heroine()), view);
@@ -119,7 +120,7 @@ TEST_F(BattleFlowTest, TrapsGoWhereTheHeroineStandsAndFacesAndOneIsSold)
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     KwM::Game::Player& heroine = *Heroine();
     ASSERT_EQ(heroine.x, 176.0f);
     ASSERT_EQ(heroine.z, 112.0f);
@@ -164,7 +165,7 @@ TEST_F(BattleFlowTest, AHeroineWithoutAFacingPlacesNothing)
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     PressKey(Keys::Num2);
     for (const float facing : {0.0f, std::nanf("")}) {
         Heroine()->facingX = facing;
@@ -179,7 +180,7 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     EXPECT_EQ(PushPad(kNextSlot), 1);
     EXPECT_EQ(PushPad(kNextSlot), 2);
     EXPECT_EQ(PushPad(kNextSlot), 5);  // past the empty slots
@@ -202,7 +203,7 @@ TEST_F(BattleFlowTest, TheSaleTheTutorialWithholdsIsNeverSelected)
 {
     ASSERT_TRUE(StartGame(u'F', 2, 0));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     ASSERT_NE(World().tutorial, nullptr);
     EXPECT_EQ(PushPad(kNextSlot), 1);
     EXPECT_EQ(PushPad(kNextSlot), 2);
@@ -309,7 +310,7 @@ TEST_F(BattleFlowTest, ClearingTheLastChapterRecordsItShowsTheResultAndLeadsToTh
     ArmDebugCommands();
     ASSERT_TRUE(battle->GetDebugCommands().IsArmed());
     ASSERT_TRUE(PlayToTheEnd());
-    ASSERT_EQ(World().phase, kCleared);
+    ASSERT_EQ(World().phase, kStateCleared);
     PressKey(Keys::Enter);
     EXPECT_TRUE(exits.empty());  // the countdown still runs
     ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
@@ -338,9 +339,9 @@ TEST_F(BattleFlowTest, FailingTheLastChapterLeadsToTheStageSelect)
 {
     ASSERT_TRUE(StartGame(u'F', Battle::kLastChapter, 3));
     ShowBattle();
-    ASSERT_TRUE(RunUntil([&] { return World().phase == kPreparation; }));
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kStatePreparation; }));
     PressKey(Keys::G);
-    ASSERT_TRUE(RunUntil([&] { return World().phase == kFailed; }, 20.0));
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kStateFailed; }, 20.0));
     EXPECT_TRUE(RunUntil([&] { return battle->hud->Showed("life damage"); }));
     EXPECT_TRUE(battle->hud->Showed("lose"));
     ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
@@ -360,7 +361,7 @@ TEST_F(BattleFlowTest, TheResultIsLeftByAFreshPushOnceItsPromptShows)
     battle->SetStepClock(StepClock([now] { return *now += 33'334; }));
     Recorder()->SetMouseButton(1, true);
     ASSERT_TRUE(PlayToTheEnd());
-    ASSERT_EQ(World().phase, kCleared);
+    ASSERT_EQ(World().phase, kStateCleared);
     ASSERT_TRUE(RunUntil([&] { return World().resultCountdown <= 0; }));
     ASSERT_FALSE(battle->hud->Showed("prompt"));
     PressKey(Keys::Enter);
@@ -389,10 +390,10 @@ TEST_F(BattleFlowTest, ClicksFourTimesASecondThroughAWavesEndShowEveryLineWhole)
     ArmDebugCommands();
     ASSERT_TRUE(RunUntil([&] {
         PressKey(Keys::S);
-        return World().phase == kPreparation;
+        return World().phase == kStatePreparation;
     }));
     PressKey(Keys::G);
-    ASSERT_TRUE(RunUntil([&] { return World().phase == kWaves; }));
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kStateWave; }));
     PressKey(Keys::N);
     // Each line by its text, and the frames it was shown whole and waiting; the button goes down
     // every fifteenth frame for one frame.
@@ -409,7 +410,7 @@ TEST_F(BattleFlowTest, ClicksFourTimesASecondThroughAWavesEndShowEveryLineWhole)
                 lines.back().second += view.waiting ? 1 : 0;
             }
             Recorder()->SetMouseButton(0, frame++ % 15 == 0);
-            return !lines.empty() && World().phase == kPreparation;
+            return !lines.empty() && World().phase == kStatePreparation;
         },
         20.0));
     ASSERT_EQ(lines.size(), 2u);

@@ -11,13 +11,14 @@
 #include "battle/Weapon_UI.h"
 #include "data/TextTable.h"
 #include "model/client/World.h"
+#include "model/common/GameState.h"
 
 namespace Kw::Game::test {
 namespace {
 
 using HudActionWidgetsTest = HudTest;
 
-constexpr uint8_t kPreparation = 2;
+using enum KwM::Game::GameState;
 const std::string kSub1Gauge = "UI/BattleUI.aip:Attack_Sub1_Gage";
 const std::string kSpellGauge = "UI/BattleUI.aip:Attack_Spell_Gage";
 
@@ -230,7 +231,7 @@ TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
         }
         ASSERT_EQ(GamepadState::Instance().GetPromptKind(), kind);
         ShowHud(world);
-        world.phase = kPreparation;
+        world.phase = kStatePreparation;
         std::vector<int> shown;
         for (int frame = 0; frame < 240; ++frame) {
             Frame();
@@ -252,7 +253,7 @@ TEST_F(HudActionWidgetsTest, TheWaitingBannerAnswersTheFirstAskAtOnce)
     KwM::Game::World& world = game.World();
     world.phase = 1;
     ShowHud(world);
-    world.phase = kPreparation;
+    world.phase = kStatePreparation;
     std::vector<bool>& flags = world.GetField(0)->startFlags;
     ASSERT_EQ(flags.size(), 2u);
     Frame();
