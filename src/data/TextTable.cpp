@@ -218,6 +218,8 @@ const std::u16string& TextTable::GetUpgradeKey(int32_t id) { return FieldOf(Upgr
 const std::u16string& TextTable::GetUpgradeName(int32_t id) { return FieldOf(Upgrade(id), &Described::name); }
 const std::u16string& TextTable::GetUpgradeDesc(int32_t id) { return FieldOf(Upgrade(id), &Described::desc); }
 
+// A stage the tables do not know (a route or chapter from a peer's room or a damaged save) has the
+// empty text rather than a placeholder word: the screens that show it then show nothing there.
 const std::u16string& TextTable::StageText(char16_t route, int32_t chapter,
                                            std::vector<std::u16string> RouteTexts::*list)
 {

@@ -1,6 +1,7 @@
 #include "menu/StageSelectModel.h"
 
 #include <array>
+#include <iterator>
 
 #include "data/SaveData.h"
 #include "data/StageKey.h"
@@ -15,23 +16,16 @@ constexpr int32_t kEasy = 0;
 constexpr int32_t kNormal = 1;
 constexpr int32_t kHard = 2;
 
-// Route 'F' chapters sharing a description picture; chapters not listed show the last place.
-struct NameKey {
-    std::array<int32_t, 3> chapters;
-    const char16_t* key;
+// The description pictures of route 'F' chapters 1 to 21, five a row, several chapters sharing
+// one; any other chapter shows the last place.
+constexpr const char16_t* kLastPlace = u"StagePalewold";
+constexpr const char16_t* kRouteFNameKeys[] = {
+    u"StageF01",          u"StageF02",  u"StageF03",          u"StageF04",          u"StageScarn_Out",
+    u"StageWendryNoUama", u"StageHell", u"StageBambooForest", u"StageF01",          u"StageBrackenby",
+    u"StageWendryNoUama", u"StageF03",  u"StageScarn_Out",    u"StageBambooForest", u"StageScarn_In",
+    u"StageF01",          u"StageF04",  u"StageBrackenby",    u"StageBrackenby",    kLastPlace,
+    u"StageF02",
 };
-constexpr std::array<NameKey, 10> kRouteFNameKeys{{
-    {{1, 9, 16}, u"StageF01"},
-    {{2, 21, 0}, u"StageF02"},
-    {{3, 12, 0}, u"StageF03"},
-    {{4, 17, 0}, u"StageF04"},
-    {{5, 13, 0}, u"StageScarn_Out"},
-    {{6, 11, 0}, u"StageWendryNoUama"},
-    {{7, 0, 0}, u"StageHell"},
-    {{8, 14, 0}, u"StageBambooForest"},
-    {{10, 18, 19}, u"StageBrackenby"},
-    {{15, 0, 0}, u"StageScarn_In"},
-}};
 
 // The notice keys of the menu kinds 0-4, which add a second line for the input device.
 constexpr std::array<const char16_t*, 5> kTwoLineNotices{
@@ -143,14 +137,10 @@ std::u16string StageSelectModel::GetStageNameKey(int32_t chapter) const
     if (route_ != u'F') {
         return chapter == 1 || chapter == 2 ? u"StageF04" : u"StageScarn_In";
     }
-    for (const auto& entry : kRouteFNameKeys) {
-        for (const int32_t listed : entry.chapters) {
-            if (listed == chapter) {
-                return entry.key;
-            }
-        }
+    if (chapter < 1 || chapter > static_cast<int32_t>(std::size(kRouteFNameKeys))) {
+        return kLastPlace;
     }
-    return u"StagePalewold";
+    return kRouteFNameKeys[chapter - 1];
 }
 
 bool StageSelectModel::QueryStageRecord(uint16_t route, int32_t chapter, uint8_t& heroine) const

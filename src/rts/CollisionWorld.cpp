@@ -264,6 +264,9 @@ bool CollisionWorld::AnyInCircle(float x, float y, float radius, const Collision
     return Scan(CircleQuery(x, y, radius, margin), filter, [](CollisionObject&) { return true; });
 }
 
+// Like the circle, a box finds every shape it overlaps wherever its centre lies, also when that
+// centre is past the edge of the area: a hit area pushed out over the field's border still hits
+// what it covers inside it.
 void CollisionWorld::QueryBox(float x, float y, float width, float height, float angle, const CollisionFilter& filter,
                               std::vector<CollisionObject*>& output, float margin) const
 {

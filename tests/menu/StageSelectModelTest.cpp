@@ -175,9 +175,9 @@ TEST_F(StageSelectModelTest, DescriptionPictureKeys)
 {
     StageSelectModel model;
     model.SetRoute(u'F');
-    const std::pair<int32_t, std::u16string> routeF[] = {{1, u"StageF01"},        {16, u"StageF01"},
-                                                         {13, u"StageScarn_Out"}, {19, u"StageBrackenby"},
-                                                         {20, u"StagePalewold"},  {30, u"StagePalewold"}};
+    const std::pair<int32_t, std::u16string> routeF[] = {
+        {1, u"StageF01"},       {16, u"StageF01"},      {13, u"StageScarn_Out"}, {19, u"StageBrackenby"},
+        {20, u"StagePalewold"}, {30, u"StagePalewold"}, {0, u"StagePalewold"}};
     for (const auto& [chapter, key] : routeF) {
         EXPECT_EQ(model.GetStageNameKey(chapter), key) << chapter;
     }

@@ -170,6 +170,22 @@ TEST_F(StageEventRuntimeTest, AddLevelFinishesAndReleasesWhatWaitsOnIt)
     EXPECT_TRUE(alert->done);
 }
 
+// Two events share id 1: what names 1 waits until both are done, not only the first.
+TEST_F(StageEventRuntimeTest, RepeatedIdHoldsBackUntilEveryEventOfItIsDone)
+{
+    auto later = Event<Common::StageEventAlert>(1, {}, 10);
+    auto waiting = Event<Common::StageEventAlert>(2, {1});
+    Use({Event<Common::StageEventAlert>(1), later, waiting});
+    Build();
+    Update(11);
+    EXPECT_EQ(Alerts(), 1u);
+    EXPECT_FALSE(waiting->triggered);
+    Update();
+    ASSERT_TRUE(later->done);
+    Update(2);
+    EXPECT_EQ(Alerts(), 3u);
+}
+
 TEST_F(StageEventRuntimeTest, LessThanWaitsUntilNoCountedEnemyIsLeft)
 {
     auto less = Event<Common::StageEventLessThan>(1);
@@ -230,23 +246,40 @@ TEST_F(StageEventRuntimeTest, SnapshotWaveMarksEventsThroughThatWaveEnd)
     EXPECT_EQ(entrances, std::vector<int32_t>{0});
 }
 
+// A ring of waits would hold its events for ever. The spawner (id 1) waits for id 3; an event
+// waits on every event of an id it names, so a ring through the second event of an id is one too.
 TEST(StageEventLoadTest, RingOfPrerequisitesIsRejectedAtLoad)
 {
-    for (const bool ring : {false, true}) {
+    struct Waiter {
+        int32_t id;
+        std::vector<int32_t> waitsFor;
+    };
+    const struct {
+        const char* name;
+        Waiter alert, waveEnd;
+        bool loads;
+    } cases[] = {
+        {"chain", {2, {1}}, {3, {9}}, true},
+        {"ring", {2, {1}}, {3, {2}}, false},
+        {"repeatedIdWithoutRing", {3, {}}, {3, {}}, true},
+        {"ringThroughSecondOfId", {3, {}}, {3, {1}}, false},
+    };
+    for (const auto& c : cases) {
         auto stage = MakeOpenStage();
         stage->storyHeroine = Common::Stage::kDefaultStoryHeroine;
         stage->AddEnemyParameter(u"Fairy", [](const std::u16string&, float fallback) { return fallback; });
         auto spawner = EventSpawner(1, 1, 0, {3});
         spawner->parameterIndex = 0;
         for (auto& difficulty : stage->difficulties) {
-            difficulty.lanes.assign(1, Common::StageEventLane{spawner, Event<Common::StageEventAlert>(2, {1}),
-                                                             Event<Common::StageEventWaveEnd>(3, {ring ? 2 : 9})});
+            difficulty.lanes.assign(
+                1, Common::StageEventLane{spawner, Event<Common::StageEventAlert>(c.alert.id, c.alert.waitsFor),
+                                          Event<Common::StageEventWaveEnd>(c.waveEnd.id, c.waveEnd.waitsFor)});
         }
         RTS::BinaryWriter out;
         stage->Save(out, Common::Stage::kNewestVersion);
         auto loaded = MakeReference<Common::Stage>();
-        EXPECT_EQ(loaded->Load(out.Data(), [](const std::u16string&, float fallback) { return fallback; }), !ring)
-            << loaded->GetLoadError();
+        EXPECT_EQ(loaded->Load(out.Data(), [](const std::u16string&, float fallback) { return fallback; }), c.loads)
+            << c.name << ": " << loaded->GetLoadError();
     }
 }
 

@@ -48,6 +48,9 @@ bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& 
     bullet.maximumHits = rule.hits;
     bullet.finishAtMaximum = rule.vanishes;
     bullet.alsoHitsTraps = type == kAttackWithoutPath;
+    // Every shot's direction is the way it flies, the named bosses' shots too: its look (an arrow's
+    // turned picture, its flight effect) and the fall of a character it fells follow it, where a
+    // shot without one would point one fixed way wherever it flew.
     bullet.directionX = directionX;
     bullet.directionZ = directionZ;
     bullet.velocityX = set.speed * rule.speedFactor * directionX;
@@ -79,6 +82,9 @@ bool VolleyShoots(const Game::BulletParameter& set, int32_t frame)
     const int32_t interval = set.ShotInterval();
     const int32_t delay = Game::TruncateToInt32(set.delayTime);
     const int64_t offset = static_cast<int64_t>(frame) - delay;
+    // The volley's time is Count whole spacings, so it fires its Count shots and no more: timed by
+    // the AttackSpeed with its fraction, an AttackSpeed of 10.5 would fit a fourth shot of three
+    // in before the time runs out.
     return offset % interval == 0 && static_cast<int64_t>(set.count) * interval > frame;
 }
 

@@ -13,7 +13,7 @@
 namespace KwM::Player {
 namespace {
 
-// The world query that finds trap bodies.
+constexpr float kQuarterTurnDegrees = 90.0f;
 
 // A period of less than a tick from data burns on every tick instead of dividing by zero.
 int32_t PeriodOf(const Game::BulletParameter& set) { return std::max(Game::TruncateToInt32(set.ex1), 1); }
@@ -52,8 +52,9 @@ void SPlayerBraskorBulletSub1::OnIntervalStart()
 {
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
-    // The rectangle the bullet hits characters with.
-    const float degrees = std::atan2(directionZ, directionX) * 180.0f / std::numbers::pi_v<float>;
+    // The traps burn in the rectangle her aim marker shows (Width across the rectangle's way,
+    // Height along it), a quarter turn from the one the bullet hits characters with.
+    const float degrees = std::atan2(directionZ, directionX) * 180.0f / std::numbers::pi_v<float> + kQuarterTurnDegrees;
     BurnTraps(world->QueryArea(Game::kTrapBit, Game::kTrapBit, x + directionX * forwardOffset,
                                z + directionZ * forwardOffset, width, length, degrees),
               *this);

@@ -65,6 +65,8 @@ SPlayerPemmelBulletSub2::SPlayerPemmelBulletSub2(const Game::BulletParameter& se
     : level_(level), doll_(std::move(doll))
 {
     lifetime = Game::TruncateToInt32(set.existingTime);
+    radius = set.radius;
+    maxHits = kMaxTouches;
 }
 
 void SPlayerPemmelBulletSub2::Update()

@@ -51,10 +51,12 @@ public:
 
 // Sub2 (bullet kind 19): takes her oldest doll and, on its first tick, blows it up with her
 // Explosion set where it stands; the doll then goes without a marker. Without her heroine the doll
-// is let go and lives on.
+// is let go and lives on. The detonator itself touches up to 30 enemies within its set's Radius
+// for no damage, which still marks them as hit by it.
 class SPlayerPemmelBulletSub2 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 19;
+    static constexpr int32_t kMaxTouches = 30;
 
     SPlayerPemmelBulletSub2(const Game::BulletParameter& set, int32_t level, ReferencePtr<SPlayerPemmelBulletSub1> doll);
     uint8_t GetBulletKind() const override { return kKind; }

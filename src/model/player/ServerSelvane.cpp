@@ -27,7 +27,10 @@ ServerSelvaneBulletSub1::ServerSelvaneBulletSub1(const Game::BulletParameter& se
       affectingTime_(Game::TruncateToInt32(FirewallValue(u"_AffectingTime"))), damageSpan_(FirewallValue(u"_DamageTimeSpan"))
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
-    maxHits = 0;
+    width = set.width;
+    length = set.height;
+    forwardOffset = set.distanceForwardOffset;
+    maxHits = kMaxTouches;
     finishAtMaxHits = false;
 }
 

@@ -11,10 +11,13 @@ namespace KwM::Player {
 
 // The firewall (bullet kind 52): it stands where it was put for ExistingTime x (1 + 0.2 x level)
 // ticks, and every tick each hostile enemy inside its axis-aligned box of Width x Height starts
-// burning, or burns on for the full "_AffectingTime" again. It deals no damage itself.
+// burning, or burns on for the full "_AffectingTime" again. It deals no damage itself: its own
+// rectangle (Width x Height turned to its direction, DistanceForwardOffset ahead) touches up to 32
+// enemies for nothing, which marks them as hit by it.
 class ServerSelvaneBulletSub1 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 52;
+    static constexpr int32_t kMaxTouches = 32;
 
     ServerSelvaneBulletSub1(const Game::BulletParameter& set, int32_t level);
     uint8_t GetBulletKind() const override { return kKind; }

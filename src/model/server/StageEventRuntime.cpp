@@ -1,6 +1,8 @@
 // The run-time steps of the stage events: what each kind does on the server world's ticks, and how
 // an event goes back to waiting when a boss loop rewinds or the game ends.
 
+#include <algorithm>
+
 #include "model/command/ServerCommands.h"
 #include "model/factory/Generator.h"
 #include "model/server/SEnemy.h"
@@ -29,13 +31,12 @@ const StageEventLane& LaneOf(SWorld& world, int32_t lane)
     return lane >= 0 && lane < static_cast<int32_t>(lanes.size()) ? lanes[static_cast<size_t>(lane)] : kNoEvents;
 }
 
-// The first event of the lane with the id; null when none has it.
-const StageEvent* FindEvent(const StageEventLane& lane, int32_t id)
+// Whether an event of the lane with the id is not done yet. Ids may repeat, and then every event
+// of the id holds back what waits for it; an id that names no event holds back nothing.
+bool IsPending(const StageEventLane& lane, int32_t id)
 {
-    for (const StageEventPtr& event : lane) {
-        if (event->id == id) return event.get();
-    }
-    return nullptr;
+    return std::any_of(lane.begin(), lane.end(),
+                       [id](const StageEventPtr& event) { return event->id == id && !event->done; });
 }
 
 // On the enemy side, alive, and one the wave waits for.
@@ -61,8 +62,7 @@ void StageEvent::Advance(SWorld& world, int32_t lane)
     }
     const StageEventLane& events = LaneOf(world, lane);
     for (const int32_t prerequisite : prerequisites) {
-        const StageEvent* event = FindEvent(events, prerequisite);
-        if (event != nullptr && !event->done) return;
+        if (IsPending(events, prerequisite)) return;
     }
     triggered = true;
 }

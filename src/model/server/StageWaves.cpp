@@ -87,19 +87,20 @@ void Stage::ResetEvents()
 
 void Stage::CheckEventsCanFinish(DataFileReader& in, const StageEventLane& lane) const
 {
-    // An event waits for the first event of each id it names. A ring of such waits would hold its
+    // An event waits for every event of each id it names. A ring of such waits would hold its
     // events, and every wave behind them, for ever. Events are released in waves, as their
     // prerequisites are; what is never released sits on a ring.
-    std::map<int32_t, size_t> firstById;
-    for (size_t i = 0; i < lane.size(); ++i) firstById.emplace(lane[i]->id, i);
+    std::multimap<int32_t, size_t> byId;
+    for (size_t i = 0; i < lane.size(); ++i) byId.emplace(lane[i]->id, i);
     std::vector<int32_t> waiting(lane.size(), 0);
     std::vector<std::vector<size_t>> dependents(lane.size());
     for (size_t i = 0; i < lane.size(); ++i) {
         for (const int32_t id : lane[i]->prerequisites) {
-            const auto found = firstById.find(id);
-            if (found == firstById.end()) continue;
-            ++waiting[i];
-            dependents[found->second].push_back(i);
+            const auto [first, last] = byId.equal_range(id);
+            for (auto found = first; found != last; ++found) {
+                ++waiting[i];
+                dependents[found->second].push_back(i);
+            }
         }
     }
     std::vector<size_t> ready;

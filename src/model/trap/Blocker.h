@@ -15,6 +15,7 @@ protected:
     {
         barricade = true;
         cost = Game::TruncateToInt32(Game::ReadParameter(prefix, u"_Cost"));
+        // As the server's wall: a trap's 100 when the data lacks its HP.
         hp = maxHp = Game::ReadParameter(prefix, u"_HP", 100.0f);
     }
 };

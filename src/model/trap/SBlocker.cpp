@@ -9,6 +9,8 @@ SBlocker::SBlocker(std::string_view prefix)
 {
     barricade = true;
     cost = Game::TruncateToInt32(Game::ReadParameter(prefix, u"_Cost"));
+    // A wall whose data lacks its HP keeps a trap's 100 rather than falling at its first tick,
+    // with the money paid for it.
     hp = maxHp = Game::ReadParameter(prefix, u"_HP", 100.0f);
 }
 

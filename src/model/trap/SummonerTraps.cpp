@@ -7,7 +7,8 @@ SummonerTrap::SummonerTrap(std::string_view prefix)
 {
     summoner = true;
     cost = Game::TruncateToInt32(Game::ReadParameter(prefix, u"_Cost"));
-    hp = maxHp = Game::ReadParameter(prefix, u"_HP", 100.0f);
+    // The data's HP alone, 0 when it has none: a summoner is a prototype that never stands in a world.
+    hp = maxHp = Game::ReadParameter(prefix, u"_HP");
 }
 
 }  // namespace KwM::Trap

@@ -130,6 +130,26 @@ TEST_P(BraskorTrapTest, BlastsBurnThePlayersOwnTrapsOncePerPeriod)
 INSTANTIATE_TEST_SUITE_P(Cases, BraskorTrapTest, ::testing::ValuesIn(kTrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sub1 burns the traps in the rectangle her aim marker shows: Width (64) across its way and Height
+// (32) along it. A trap (a tile's square) 40 beside the middle rectangle burns; one 40 past its end
+// does not.
+TEST(BraskorSub1TrapTest, TrapsBurnInTheRectangleHerMarkerShows)
+{
+    std::vector<std::pair<std::u16string, float>> values = BraskorValues();
+    values.emplace_back(u"PlayerBraskor_Bullet_Sub1_Height", 32.0f);
+    values.emplace_back(u"PlayerBraskor_Bullet_Sub1_DistanceForward", 300.0f);  // the sides stand far off
+    KindHarness game(HeroineSetup(PlayerBraskor::kKind, values));
+    constexpr float kX = 48.0f;
+    constexpr float kMiddleX = kX + 300.0f;
+    game.PlaceHeroine(0, kX, kHeroineZ, 1.0f, 0.0f);
+    const ReferencePtr<STrap> beside = ReferencePtr<STrap>::Share(game.PlaceTrap(1, kMiddleX, kHeroineZ + 40.0f));
+    const ReferencePtr<STrap> pastEnd = ReferencePtr<STrap>::Share(game.PlaceTrap(1, kMiddleX + 40.0f, kHeroineZ));
+    ASSERT_TRUE(beside && pastEnd);
+    ASSERT_TRUE(FireAndWait(game, 1, 0, 10));
+    EXPECT_EQ(beside->maxHp - beside->hp, 12.0f);
+    EXPECT_EQ(pastEnd->hp, pastEnd->maxHp);
+}
+
 // A blast whose period from data is below one tick and whose delay is negative burns on every
 // tick from its first (ages 0-100) instead of dividing by zero or waiting for ever.
 TEST(BraskorDataTest, BlastWithoutPeriodOrDelayBurnsOnEveryTick)

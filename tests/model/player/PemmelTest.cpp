@@ -96,6 +96,22 @@ TEST_F(PemmelTest, Sub2DetonatesTheOldestDoll)
     EXPECT_TRUE(game.ServerBullets().empty());
 }
 
+// The detonator itself touches the enemies within its Radius (48) of where it lands, at her feet,
+// for nothing; one farther off is not touched. The blast of the doll far away hurts neither.
+TEST_F(PemmelTest, DetonatorTouchesTheEnemiesNearItForNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(SetDoll(400.0f, 320.0f));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
+    DummyEnemy& near = game.AddEnemy(kHeroineX + 40.0f, kHeroineZ);
+    DummyEnemy& far = game.AddEnemy(kHeroineX + 72.0f, kHeroineZ);
+    ASSERT_TRUE(game.Sync());
+    ASSERT_TRUE(game.Fire(0, 2));
+    game.Step(20);
+    EXPECT_TRUE(TouchedForNothing(game, near, KwM::Player::SPlayerPemmelBulletSub2::kKind));
+    EXPECT_TRUE(far.GetDamageKinds().empty());
+    EXPECT_EQ(Pemmel().DollCount(), 0u);
+}
+
 // Every doll she has fires one beam along her facing; with no doll the Spell fires none.
 TEST_F(PemmelTest, SpellFiresOneBeamPerDoll)
 {

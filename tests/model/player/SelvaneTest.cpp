@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -82,6 +83,29 @@ TEST_F(SelvaneTest, NormalAttackIsAFanOfThreeShots)
     EXPECT_NEAR(angles[0], 75.0f, 1e-3f);
     EXPECT_NEAR(angles[1], 90.0f, 1e-3f);
     EXPECT_NEAR(angles[2], 105.0f, 1e-3f);
+}
+
+// Beside the burning, the fire's own rectangle touches what stands in it for nothing, 32 enemies
+// at most and each once: of 40 in the fire, 32 show one 0.
+TEST_F(SelvaneTest, FireTouchesUpToThirtyTwoEnemiesForNothing)
+{
+    constexpr int32_t kColumns = 8;
+    std::vector<DummyEnemy*> crowd;
+    for (int32_t i = 0; i < 40; ++i) {
+        const float dx = static_cast<float>(i % kColumns) * 7.0f - 24.0f;
+        const float dz = static_cast<float>(i / kColumns) * 7.0f - 14.0f;
+        crowd.push_back(&game.AddEnemy(kFireX + dx, kHeroineZ + dz));
+    }
+    ASSERT_TRUE(game.Sync());
+    ASSERT_TRUE(game.Fire(0, 1));
+    game.Step(60);
+    const auto& shown = game.ShownDamage(0);
+    std::vector<int32_t> zeros;
+    for (const DummyEnemy* enemy : crowd) {
+        zeros.push_back(static_cast<int32_t>(std::count(shown.begin(), shown.end(), std::pair{enemy->objectId, 0})));
+    }
+    EXPECT_EQ(std::count(zeros.begin(), zeros.end(), 1), 32);
+    EXPECT_EQ(std::count(zeros.begin(), zeros.end(), 0), 8);
 }
 
 struct BurnCase {

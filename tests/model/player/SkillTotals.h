@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -56,6 +57,15 @@ inline float TotalDamage(const std::vector<DummyEnemy*>& crowd)
     float total = 0.0f;
     for (const DummyEnemy* enemy : crowd) total += DamageTaken(*enemy);
     return total;
+}
+
+// Whether a skill touched the enemy for nothing: the server counts the bullet kind among those
+// that hit it (its score weight at death), no HP went, and player 0's client showed a 0 on it.
+inline bool TouchedForNothing(const KindHarness& game, const DummyEnemy& enemy, uint8_t kind)
+{
+    const auto& shown = game.ShownDamage(0);
+    return enemy.GetDamageKinds().contains(kind) && DamageTaken(enemy) == 0.0f &&
+           std::find(shown.begin(), shown.end(), std::pair{enemy.objectId, 0}) != shown.end();
 }
 
 // Fires one attack of player 0's heroine at its level (with a full spell gauge) and steps for

@@ -15,6 +15,7 @@ namespace {
 using namespace Testing;
 using KwM::Player::PlayerZelphine;
 using KwM::Player::PlayerZelphineBulletSub1;
+using KwM::Player::PlayerZelphineBulletSub2;
 using KwM::Player::SPlayerZelphineBulletSpell;
 using KwM::Player::SPlayerZelphineBulletSub1;
 
@@ -132,6 +133,19 @@ TEST_F(ZelphineTest, Sub2ThrowsEnemiesNearEachGateOntoTheNext)
     game.Step(5);
     EXPECT_EQ(Point(nearFirst.x, nearFirst.z), kGates[1]);
     EXPECT_EQ(Point(nearSecond.x, nearSecond.z), kGates[0]);
+}
+
+// Where the throw lands, at her feet, it touches the hostile enemies within its reach (48) for
+// nothing: her own client finds them and reports the touch.
+TEST_F(ZelphineTest, ThrowTouchesTheEnemiesWhereItLandsForNothing)
+{
+    DummyEnemy& near = game.AddEnemy(kHeroineX + 40.0f, kHeroineZ);
+    DummyEnemy& far = game.AddEnemy(kHeroineX + 72.0f, kHeroineZ);
+    ASSERT_TRUE(game.Sync());
+    ASSERT_TRUE(game.Fire(0, 2));
+    game.Step(20);
+    EXPECT_TRUE(TouchedForNothing(game, near, PlayerZelphineBulletSub2::kKind));
+    EXPECT_TRUE(far.GetDamageKinds().empty());
 }
 
 // The Spell sends an enemy that comes within 48 of her back to where it entered; while none

@@ -7,7 +7,10 @@
 #include "FloorFixture.h"
 #include "model/client/Enemy.h"
 #include "model/enemy/SEnemyTrapUnits.h"
+#include "model/trap/Blocker.h"
+#include "model/trap/SBlocker.h"
 #include "model/trap/SSummonerTraps.h"
+#include "model/trap/SummonerTraps.h"
 
 namespace KwM::Game {
 namespace {
@@ -128,6 +131,26 @@ TEST_F(SummonerTest, NoFreePointNoUnitAndNoPayment)
     EXPECT_EQ(game.Server().GetField(0)->money, kMoney);
     game.Step();
     EXPECT_EQ(game.Client(0).GetField(0)->money, kMoney);
+}
+
+// A trap kind of the family whose data has no keys at all.
+template <class Family>
+struct KindWithoutData : Family {
+    KindWithoutData() : Family("KindWithoutData") {}
+    uint8_t GetTrapKind() const override { return 0; }
+};
+
+// Without "_HP" in the data a summoner's prototype has none, while a wall keeps a trap's 100 on
+// both sides, so that a bought wall does not fall at once.
+TEST(TrapDataTest, MissingHpIsZeroForASummonerAndAHundredForAWall)
+{
+    const KindWithoutData<KwM::Trap::SummonerTrap> summoner;
+    EXPECT_EQ(summoner.hp, 0.0f);
+    EXPECT_EQ(summoner.maxHp, 0.0f);
+    const KindWithoutData<KwM::Trap::Blocker> wall;
+    const KindWithoutData<KwM::Trap::SBlocker> serverWall;
+    EXPECT_EQ(wall.maxHp, 100.0f);
+    EXPECT_EQ(serverWall.maxHp, 100.0f);
 }
 
 }  // namespace
