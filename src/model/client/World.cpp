@@ -18,8 +18,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr uint8_t kLastHeroineKind = 21;
-
 const BodyBits* BlockingBodyOf(uint8_t tileType)
 {
     switch (tileType) {
@@ -72,7 +70,8 @@ bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* para
     // their records.
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
     // Only a heroine that exists replaces player 0's choice, as on the server.
-    if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
+    if (!parameter->clearedBefore && !parameter->setups.empty() &&
+        stage->storyHeroine <= Common::Stage::kLastStoryHeroine) {
         parameter->setups[0].heroine = stage->storyHeroine;
     }
     if (Tutorial::HasTutorial(static_cast<uint32_t>(stage->stageId), online)) {

@@ -15,7 +15,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr uint8_t kLastHeroineKind = 21;
 constexpr uint8_t kWarpFloorKind = 19;
 constexpr float kStageTrapSpawnRadius = 32.0f;
 
@@ -49,7 +48,8 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
     if (StartsWithoutPowerUps(stage->stageId, stage->currentDifficulty)) powerUpDropsEnabled = false;
     // Only a heroine that exists replaces player 0's choice (the stage default means none).
-    if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
+    if (!parameter->clearedBefore && !parameter->setups.empty() &&
+        stage->storyHeroine <= Common::Stage::kLastStoryHeroine) {
         parameter->setups[0].heroine = stage->storyHeroine;
     }
 
