@@ -10,9 +10,6 @@ namespace Layout {
 
 namespace {
 
-// The folders the build puts on the include path, besides the includer's own.
-constexpr std::array<const char*, 4> kIncludeRoots = {"src", "testkits", "tools", "tests"};
-
 bool IsSource(const std::filesystem::path& file)
 {
     const std::string extension = file.extension().string();

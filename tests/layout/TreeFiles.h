@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <set>
 
 namespace Layout {
+
+// The folders the build puts on the include path, besides the includer's own.
+inline constexpr std::array<const char*, 4> kIncludeRoots = {"src", "testkits", "tools", "tests"};
 
 // Every file of the tree that `wanted` picks, but those of the build trees (the folders at the top
 // whose names start with "build") and the hidden folders, which hold no code of the tree's own.
