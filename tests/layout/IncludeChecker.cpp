@@ -99,15 +99,7 @@ void IncludeChecker::CheckFile(const std::filesystem::path& file, std::vector<st
 std::string IncludeChecker::Resolve(const std::filesystem::path& includer, const std::string& include,
                                     bool besideIncluder) const
 {
-    std::vector<std::filesystem::path> candidates;
-    if (besideIncluder) candidates.push_back(includer.parent_path() / include);
-    for (const char* root : kIncludeRoots) candidates.push_back(top_ / root / include);
-    for (const std::filesystem::path& candidate : candidates) {
-        if (std::filesystem::is_regular_file(candidate)) {
-            return std::filesystem::relative(candidate.lexically_normal(), top_).generic_string();
-        }
-    }
-    return "";
+    return ResolveInclude(top_, besideIncluder ? includer.parent_path() : std::filesystem::path(), include);
 }
 
 }  // namespace Layout

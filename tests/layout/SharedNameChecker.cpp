@@ -96,22 +96,10 @@ const SharedNameChecker::Source& SharedNameChecker::Read(const std::string& file
     for (std::string line; std::getline(lines, line);) {
         const std::string include = QuotedInclude(line);
         if (include.empty()) continue;
-        const std::string resolved = Resolve(file, include);
+        const std::string resolved = ResolveInclude(top_, (top_ / file).parent_path(), include);
         if (!resolved.empty()) source.includes.push_back(resolved);
     }
     return sources_.emplace(file, std::move(source)).first->second;
-}
-
-std::string SharedNameChecker::Resolve(const std::string& includer, const std::string& include) const
-{
-    std::vector<std::filesystem::path> candidates{(top_ / includer).parent_path() / include};
-    for (const char* root : kIncludeRoots) candidates.push_back(top_ / root / include);
-    for (const std::filesystem::path& candidate : candidates) {
-        if (std::filesystem::is_regular_file(candidate)) {
-            return std::filesystem::relative(candidate.lexically_normal(), top_).generic_string();
-        }
-    }
-    return "";
 }
 
 }  // namespace Layout

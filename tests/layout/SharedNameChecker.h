@@ -38,7 +38,6 @@ private:
     const Source& Read(const std::string& file) const;
     // The file and every file of the tree it includes.
     std::set<std::string> WithIncludes(const std::string& file) const;
-    std::string Resolve(const std::string& includer, const std::string& include) const;
 
     std::filesystem::path top_;
     TargetFiles targets_;
