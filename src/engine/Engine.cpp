@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <future>
+#include <utility>
 
 #include "engine/EngineAssert.h"
 #include "engine/Events.h"
@@ -60,6 +61,9 @@ bool Engine::Initialize(const std::u16string& title, int32_t width, int32_t heig
     }
     state_ = std::make_shared<NeutralState>();
     events_.clear();
+    changesAsked_ = 0;
+    changesAskedLastFrame_ = 0;
+    closeRequested_ = false;
     if (options.firstSceneLayerKind == 0) {
         auto scene = std::make_shared<Scene>();
         scene->AddLayer(MakeLayer2D());
@@ -183,6 +187,13 @@ void Engine::UpdateFrame()
     core_->FinishDrawing();
     core_->EndFrame();
     ReleaseLeftBehind();
+    EndFrameCount();
+}
+
+void Engine::EndFrameCount()
+{
+    ++frame_;
+    changesAskedLastFrame_ = std::exchange(changesAsked_, 0);
 }
 
 void Engine::Terminate()
@@ -207,6 +218,8 @@ void Engine::Terminate()
 
 void Engine::ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose)
 {
+    ++changesAsked_;
+    CountScreenChange();
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), nullptr, autoDispose));
 }
 
@@ -214,6 +227,8 @@ void Engine::ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared
                                        bool autoDispose)
 {
     ENG_ASSERT(transition != nullptr, "transition に nullptr は指定できません。");
+    ++changesAsked_;
+    CountScreenChange();
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), std::move(transition), autoDispose));
 }
 
@@ -235,8 +250,15 @@ bool Engine::AddObject2D(std::shared_ptr<Object2D> object)
 void Engine::RequestClose()
 {
     if (core_) {
+        closeRequested_ = true;
+        CountScreenChange();
         core_->Close();
     }
+}
+
+bool Engine::IsLeavingCurrentScene()
+{
+    return changesAsked_ > 0 || (state_ && state_->IsLeavingCurrentScene());
 }
 
 void Engine::PushEvent(std::shared_ptr<ICommitable> event)

@@ -55,10 +55,28 @@ public:
     static void ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose);
     static void ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared_ptr<Transition> transition,
                                           bool autoDispose);
+
+    // Frames are counted as they end (after UpdateFrame's drawing): what the events and the update
+    // of the next pass of the main loop ask for belongs to the frame that follows. The count goes on
+    // over a restart of the engine, as does GetScreenChangeCount.
+    static uint64_t GetFrameNumber() { return frame_; }
+    // The scene changes asked in the frame that runs now, and in the last frame that ended.
+    static int32_t SceneChangesAskedThisFrame() { return changesAsked_; }
+    static int32_t SceneChangesAskedLastFrame() { return changesAskedLastFrame_; }
+    // Whether the current scene is on its way out: a change was asked in this frame, or a fade away
+    // from it (or a change without a transition) is running. The scene fading in is not leaving.
+    static bool IsLeavingCurrentScene();
+    // How many changes of what is on screen were asked since the engine started: a layer queued
+    // for adding to a scene or one of a scene's layers for disposal, a scene change, the window's
+    // close. Each takes effect at the end of the frame; comparing two counts tells whether one was
+    // asked in between. Scene::AddLayer and Layer::Dispose count theirs.
+    static uint64_t GetScreenChangeCount() { return screenChanges_; }
+    static void CountScreenChange() { ++screenChanges_; }
     // Adds the object to the first 2D layer of the current scene, else of the next scene.
     static bool AddObject2D(std::shared_ptr<Object2D> object);
     // Asks the core to close the window: the next ProcessEvents returns false.
     static void RequestClose();
+    static bool IsCloseRequested() { return closeRequested_; }
 
     static void PushEvent(std::shared_ptr<ICommitable> event);
     static void CommitEvents();
@@ -103,6 +121,7 @@ private:
                                  bool autoDispose);
     static void ProceedState();
     static void ReleaseLeftBehind();
+    static void EndFrameCount();
     static constexpr int32_t kFramesBeforeRelease = 30;
     static void ShowScene(const std::shared_ptr<Scene>& scene);
     static std::shared_ptr<Scene> LiveCurrentScene();
@@ -126,6 +145,11 @@ private:
     inline static std::deque<std::shared_ptr<ICommitable>> events_;
     // Frames until what the last scene left behind is released (0: nothing to release).
     inline static int32_t framesUntilRelease_ = 0;
+    inline static uint64_t frame_ = 0;
+    inline static int32_t changesAsked_ = 0;
+    inline static int32_t changesAskedLastFrame_ = 0;
+    inline static bool closeRequested_ = false;
+    inline static uint64_t screenChanges_ = 0;
 };
 
 }  // namespace eng

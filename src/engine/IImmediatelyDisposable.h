@@ -12,7 +12,7 @@ public:
     virtual ~IImmediatelyDisposable() = default;
 
     // Queues the disposal (DisposeImmediately at the next commit).
-    void Dispose();
+    virtual void Dispose();
     virtual void DisposeImmediately() = 0;
 
 protected:

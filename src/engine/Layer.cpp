@@ -1,5 +1,6 @@
 #include "engine/Layer.h"
 
+#include "engine/Engine.h"
 #include "engine/Scene.h"
 
 namespace eng {
@@ -20,6 +21,14 @@ void Layer::Update()
         accumulator_ -= 1.0f;
     }
     coreLayer_->EndMeasuringUpdateTime();
+}
+
+void Layer::Dispose()
+{
+    if (HasScene()) {
+        Engine::CountScreenChange();
+    }
+    IImmediatelyDisposable::Dispose();
 }
 
 void Layer::DisposeImmediately()

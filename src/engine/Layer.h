@@ -21,6 +21,8 @@ public:
 
     // The update-frequency step, called by the scene every frame.
     virtual void Update();
+    // Counted at once as a change of what is on screen (see Engine::GetScreenChangeCount).
+    void Dispose() override;
     // At the commit of its disposal: OnRelease, its objects' disposal queued, out of its scene.
     void DisposeImmediately() override;
 

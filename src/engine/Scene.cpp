@@ -26,6 +26,7 @@ void Scene::AddLayer(const std::shared_ptr<Layer>& layer)
     const auto self = SharedAs<Scene>();
     Engine::PushEvent(std::make_shared<EventToManageLayer>(self, layer, ManageKind::Add, true));
     layer->SetScene(self);
+    Engine::CountScreenChange();
 }
 
 void Scene::AddLayerImmediately(const std::shared_ptr<Layer>& layer, bool raiseHooks)

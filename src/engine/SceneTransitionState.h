@@ -17,6 +17,8 @@ public:
     virtual void Draw() {}
     virtual void UpdateTransition() {}
     virtual void Finish() {}
+    // The current scene is being taken away (it keeps updating until it is).
+    virtual bool IsLeavingCurrentScene() const { return false; }
 };
 
 // No change running: the current scene is shown.
@@ -33,6 +35,7 @@ public:
     std::shared_ptr<SceneTransitionState> Proceed() override;
     void Draw() override;
     void Finish() override;
+    bool IsLeavingCurrentScene() const override { return true; }
 
 private:
     bool autoDispose_;
@@ -45,6 +48,7 @@ public:
     std::shared_ptr<SceneTransitionState> Proceed() override;
     void Draw() override;
     void UpdateTransition() override;
+    bool IsLeavingCurrentScene() const override { return true; }
 
 private:
     std::shared_ptr<Transition> transition_;

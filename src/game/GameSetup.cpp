@@ -36,6 +36,17 @@ std::shared_ptr<eng::Scene> StartStoryStage(const Kw::Scenes::StoryStage& stage)
     return std::make_shared<Kw::Game::Loading>(KwM::Scenes::GetOfflineSession());
 }
 
+// The battle closes the offline session when it goes; one that outlives every battle scene was
+// started for a loading scene that never came, and would keep the next stage from starting.
+bool CloseLeftOverGame()
+{
+    if (KwM::Scenes::GetOfflineSession() == nullptr) {
+        return false;
+    }
+    KwM::Scenes::CloseOfflineSession();
+    return true;
+}
+
 }  // namespace
 
 void ConfigureGame(ShellOptions& options)
@@ -47,6 +58,7 @@ void ConfigureGame(ShellOptions& options)
     Network::SetOnlineClientMaker(Network::MakeCloudClient);
     Kw::Scenes::SetStageSelectMaker(Kw::Scenes::MakeStageSelectScene);
     Kw::Scenes::SetStoryStarter(StartStoryStage);
+    Kw::Scenes::SetLeftOverGameCloser(CloseLeftOverGame);
     Kw::Scenes::SetOnlineLoungeMaker(Kw::Scenes::MakeOnlineLoungeScene);
     Kw::Scenes::SetOnlineRoomMaker(Kw::Scenes::OnlineRoomMaker());
     Kw::Game::SetBattleExits({

@@ -31,5 +31,10 @@ struct StoryStage {
 using StoryStarter = std::function<std::shared_ptr<eng::Scene>(const StoryStage&)>;
 void SetStoryStarter(StoryStarter starter);
 const StoryStarter& GetStoryStarter();
+// Closes the offline game that is left when no battle runs, and tells whether there was one. The
+// stage select calls it once no scene of a battle is left; installed by the executable.
+using LeftOverGameCloser = std::function<bool()>;
+void SetLeftOverGameCloser(LeftOverGameCloser closer);
+const LeftOverGameCloser& GetLeftOverGameCloser();
 
 }  // namespace Kw::Scenes

@@ -1,8 +1,11 @@
 #include "menu/StageSelect.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "data/SaveData.h"
+#include "engine/Engine.h"
+#include "menu/FrontEndScenes.h"
 #include "services/GameSound.h"
 #include "services/GamepadState.h"
 #include "widgets/MenuSound.h"
@@ -57,8 +60,32 @@ void StageSelect::DisposeOverlay()
     }
 }
 
+void StageSelect::OnChangeFinished()
+{
+    arrivedIn_ = eng::Engine::GetFrameNumber();
+}
+
+// The scene that led here (a battle above all) is disposed at the end of the frame in which the
+// change finished, and a battle closes its offline game as it goes: an offline game still open a
+// frame later has no battle, and would refuse every stage start until the game restarts.
+void StageSelect::CloseLeftOverGame()
+{
+    if (!arrivedIn_ || *arrivedIn_ == eng::Engine::GetFrameNumber()) {
+        return;
+    }
+    arrivedIn_.reset();
+    // The game of a stage this screen has just started is no left-over.
+    if (eng::Engine::IsLeavingCurrentScene()) {
+        return;
+    }
+    if (const auto& close = GetLeftOverGameCloser(); close && close()) {
+        std::fprintf(stderr, "Stage select: closed an offline game that no battle ran\n");
+    }
+}
+
 void StageSelect::UpdateAfterLayers()
 {
+    CloseLeftOverGame();
     if (frame_ == kBlockedFrames) {
         DisposeOverlay();
     }

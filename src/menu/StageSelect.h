@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Layer2D.h"
@@ -28,9 +29,11 @@ public:
 
 protected:
     void SetUp() override;
+    void OnChangeFinished() override;
     void UpdateAfterLayers() override;
 
 private:
+    void CloseLeftOverGame();
     void BuildNotices();
     void AddNotice(std::u16string text);
     void ShowNextNotice();
@@ -38,6 +41,9 @@ private:
 
     std::shared_ptr<eng::Layer2D> overlay_;
     int32_t frame_ = 0;
+    // The engine's frame in which the change to this screen finished; none once the left-over game
+    // was looked for.
+    std::optional<uint64_t> arrivedIn_;
     bool noticesDone_ = false;
     size_t nextNotice_ = 0;
     std::vector<std::shared_ptr<NewsLayer>> notices_;

@@ -250,8 +250,7 @@ std::u16string StageSelectModel::GetMenuText(int32_t kind) const
         return ReplaceMarks(Text(u"Menu_StageSelect_Easy"), pad ? u"L1/R1" : u"上のボタン");
     case 6:
         return ReplaceMarks(Text(u"Menu_StageSelect_Hard"), pad ? u"L1/R1" : u"上のボタン");
-    case 7:
-        return ReplaceMarks(Text(u"Menu_StageSelect_Tresilly"), pad ? u"L2/R2" : u"左のボタン");
+    case 7: return ReplaceMarks(Text(u"Menu_StageSelect_Tresilly"), pad ? u"L2/R2" : u"物語の名前の右のボタン");
     default:
         return {};
     }

@@ -480,7 +480,24 @@ void StageSelect_Layer::RefreshAfterChoice()
     RefreshStageRows();
     RefreshPageText();
     RefreshPageArrows();
+    DescribeSelectedRow();
     PlayMenuSound(kEnterMicroSound);
+}
+
+// The cursor keeps its row when the route, the difficulty or the page changes under it, and the
+// row now holds another chapter (or none): the description follows, so that what is shown is what
+// a confirm starts.
+void StageSelect_Layer::DescribeSelectedRow()
+{
+    const int32_t index = rowGrid_->SelectedIndex();
+    if (index < 0) {
+        return;
+    }
+    if (GetRow(index).button->enabled) {
+        ShowStageDescription(kRowsPerPage * currentPage_ + index + 1, index);
+    } else {
+        ShowUnknownStage(index);
+    }
 }
 
 void StageSelect_Layer::OnRoute(char16_t route)
@@ -497,21 +514,12 @@ void StageSelect_Layer::OnDifficulty(int32_t direction)
     RefreshAfterChoice();
 }
 
-// The cursor keeps its row, which now holds another chapter: the description follows it, so that
-// what is shown is what a confirm starts.
 void StageSelect_Layer::OnPage(int32_t step)
 {
     currentPage_ = (currentPage_ + pageCount_ + step) % pageCount_;
     RefreshStageRows();
     RefreshPageText();
-    if (const int32_t index = rowGrid_->SelectedIndex(); index >= 0) {
-        const int32_t chapter = kRowsPerPage * currentPage_ + index + 1;
-        if (GetRow(index).button->enabled) {
-            ShowStageDescription(chapter, index);
-        } else {
-            ShowUnknownStage(index);
-        }
-    }
+    DescribeSelectedRow();
     PlayMenuSound(kEnterMicroSound);
 }
 

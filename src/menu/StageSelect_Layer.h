@@ -81,6 +81,7 @@ private:
     void RefreshPageArrows();
     void RefreshLoadoutIcons();
     void RefreshAfterChoice();
+    void DescribeSelectedRow();
     void ShowStageDescription(int32_t chapter, int32_t index);
     void ShowUnknownStage(int32_t index);
     void ShowDescriptionPicture(const std::u16string& path);

@@ -83,10 +83,7 @@ void OnlineLounge::OnClientState(int32_t state)
 {
     switch (state) {
     case KwM::Scenes::kClientConnected:
-        if (overlay_) {
-            overlay_->Dispose();
-            overlay_.reset();
-        }
+        DropOverlay();
         list_->rooms = model_->roomList;
         list_->RefreshPage();
         break;
@@ -101,8 +98,11 @@ void OnlineLounge::OnClientState(int32_t state)
     }
 }
 
+// The two ends of the online mode: what covered the list ("接続中...", a dialog) goes, so that the
+// notice stands alone on the dimmed lounge rather than over a word that is no longer so.
 void OnlineLounge::OnConnectionFailed()
 {
+    DropOverlay();
     ShowConnectionFailedNotice();
     model_->OnConnectFailed = nullptr;
     model_->OnDisconnected = nullptr;
@@ -110,6 +110,7 @@ void OnlineLounge::OnConnectionFailed()
 
 void OnlineLounge::OnDisconnected()
 {
+    DropOverlay();
     ShowDisconnectedNotice();
     model_->OnConnectFailed = nullptr;
     model_->OnEnterRoomFailed = nullptr;
@@ -174,6 +175,14 @@ void OnlineLounge::OpenPasswordDialog(int32_t roomIndex)
             model_->JoinRoom(roomIndex, raw->password);
         }
     };
+}
+
+void OnlineLounge::DropOverlay()
+{
+    if (overlay_) {
+        overlay_->Dispose();
+        overlay_.reset();
+    }
 }
 
 void OnlineLounge::PutOverlay(std::shared_ptr<eng::Layer2D> layer)

@@ -42,6 +42,7 @@ protected:
 private:
     // The layer covers everything added before it; the previous overlay stays where it is.
     void PutOverlay(std::shared_ptr<eng::Layer2D> layer);
+    void DropOverlay();
     void ShowNotice(const std::u16string& text, std::function<void()> onClose);
     void LeaveFor(const std::shared_ptr<eng::Scene>& next);
 

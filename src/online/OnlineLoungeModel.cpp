@@ -110,8 +110,7 @@ bool OnlineLoungeModel::CreateRoom(const std::u16string& name, const std::option
         return false;
     }
     const auto fullName = Network::MakeRoomName(name, GetAppKey(), GetVersionKey(), HashOf(password));
-    const StageInPlay& stage = CurrentStageInPlay();
-    if (!session->HostRoom(fullName, MakeStageId(stage.routeLetter, stage.chapter, stage.difficulty))) {
+    if (!session->HostRoom(fullName, SavedStageId())) {
         return false;
     }
     auto& save = SaveData::Instance();

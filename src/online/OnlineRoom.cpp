@@ -1,5 +1,7 @@
 #include "online/OnlineRoom.h"
 
+#include <utility>
+
 #include "battle/BattleExits.h"
 #include "battle/Loading.h"
 #include "engine/Engine.h"
@@ -76,7 +78,17 @@ void OnlineRoom::UpdateAfterLayers()
     // Keeps the model alive through its own update: leaving the room gives the session a new one.
     const auto model = model_;
     model->Update();
+    EndLostSession();
     layer_->Refresh();
+}
+
+// The model has closed the lost session; the online mode ends with it, so it leaves its slot too,
+// and the next Online visit connects anew instead of finding a dead session there.
+void OnlineRoom::EndLostSession()
+{
+    if (std::exchange(connectionLost_, false)) {
+        KwM::Scenes::CloseOnlineSession();
+    }
 }
 
 void OnlineRoom::StartGame()
@@ -99,6 +111,7 @@ void OnlineRoom::OnConnectionLost()
     eng::Engine::ChangeSceneWithTransition(MakeDisconnectedNetworkScene(),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
     ClearSceneCallbacks(*model_);
+    connectionLost_ = true;
 }
 
 // Also while the countdown runs: without the host no snapshot comes any more, so a frozen

@@ -13,7 +13,8 @@ namespace Kw::Scenes {
 // drives the model every frame and turns the model's callbacks into sounds and scene changes: to
 // the loading scene when the game starts, to the lounge when the player leaves or the host has
 // left, and to the lost-connection scene when the connection is lost. The online session exists
-// and is in a room whenever the scene is made; the scene never makes or deletes it.
+// and is in a room whenever the scene is made; the scene never makes it, and deletes it only once
+// it is lost (the model has closed it then).
 class OnlineRoom : public eng::Scene {
 public:
     const std::shared_ptr<KwM::Scenes::OnlineRoomModel>& GetModel() const { return model_; }
@@ -29,10 +30,12 @@ private:
     void StartGame();
     void ReturnToLounge();
     void OnConnectionLost();
+    void EndLostSession();
     void OnHostLeft();
 
     std::shared_ptr<KwM::Scenes::OnlineRoomModel> model_;
     std::shared_ptr<OnlineRoom_Layer> layer_;
+    bool connectionLost_ = false;
 };
 
 // The ping of the countdown and of every chat line. It uses nothing of the room scene, so it may

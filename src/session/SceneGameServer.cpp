@@ -10,7 +10,7 @@
 #include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "model/command/ClientCommands.h"
-#include "model/factory/KindTable.h"
+#include "model/common/KindTable.h"
 #include "session/GameCommandGate.h"
 #include "session/MemberName.h"
 #include "session/NetworkCommands.h"

@@ -72,8 +72,7 @@ bool RunOfflineStart(SceneGameClient& session, const StageInPlay& stage)
         session.Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    const auto& save = SaveData::Instance();
-    if (!session.HostRoom(u"Offline", MakeStageId(save.selectedRoute, save.selectedChapter, save.selectedDifficulty & 0xff))) {
+    if (!session.HostRoom(u"Offline", SavedStageId())) {
         return false;
     }
     while (session.GetState() == kClientEntering) {
@@ -105,6 +104,12 @@ void SetSessionClock(std::shared_ptr<SessionClock> clock)
     TheSlots().clock = std::move(clock);
 }
 StageInPlay& CurrentStageInPlay() { return TheSlots().stage; }
+
+int32_t SavedStageId()
+{
+    const auto& save = SaveData::Instance();
+    return MakeStageId(save.selectedRoute, save.selectedChapter, save.selectedDifficulty & 0xff);
+}
 std::u16string GetPlayerName() { return ::GetPlayerName(); }
 SceneGameClient* GetOfflineSession() { return TheSlots().offline.get(); }
 SceneGameClient* GetOnlineSession() { return TheSlots().online.get(); }

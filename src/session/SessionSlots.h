@@ -26,6 +26,9 @@ void SetServerGameMaker(ServerGameMaker maker);
 // own test kinds. Set once at start-up.
 void SetClientKindsMaker(std::function<void(Game::Generator&)> maker);
 StageInPlay& CurrentStageInPlay();
+// The stage id of the stage last chosen on the story stage select, as the save data keeps it: the
+// first stage of every room this process hosts, the offline one and a new online one alike.
+int32_t SavedStageId();
 // The name this player goes by in rooms: the process's player name, chosen at start-up.
 std::u16string GetPlayerName();
 

@@ -6,6 +6,7 @@
 #include "model/client/ClientBaseBullet.h"
 #include "view/Bullet.h"
 #include "view/EffectCue.h"
+#include "view/ViewTable.h"
 
 namespace Kw::Game {
 
@@ -63,6 +64,15 @@ constexpr BulletData WithSprite(BulletData data, std::u16string_view texture, fl
     data.height = cellSize;
     data.directional = true;
     return data;
+}
+
+// The shot views by bullet kind.
+using BulletViewTable = ViewTable<Bullet, KwM::Game::ClientBaseBullet&>;
+
+template <class View>
+constexpr BulletViewTable::Row BulletViewRow(uint8_t kind)
+{
+    return BulletViewTable::Of<View>(kind);
 }
 
 }  // namespace Kw::Game

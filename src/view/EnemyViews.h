@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/client/Enemy.h"
+#include "model/common/KindTable.h"
 #include "view/CharactorView.h"
 #include "view/HeroineViews.h"
 #include "view/ViewTable.h"
@@ -196,5 +197,7 @@ inline constexpr std::initializer_list<EnemyViewTable::Row> kEnemyViewRows = {
     EnemyViewRow<EnemyZombieFairy>(46),
     EnemyViewRow<EnemyCorvaleDoll>(47),
 };
+
+static_assert(RowsCoverKinds(kEnemyViewRows, KwM::Game::kEnemyKinds), "every enemy kind has its view, and only they");
 
 }  // namespace Kw::Game

@@ -220,15 +220,6 @@ using PlayerDunwickBulletSub1 = BulletView<HeroineShots::kDunwickSub1>;
 using PlayerDunwickBulletSub2 = BulletView<HeroineShots::kDunwickSub2>;
 using PlayerDunwickBulletSpell = LateSoundBulletView<HeroineShots::kDunwickSpell, HeroineShots::kDunwickSpellLanding>;
 
-// The shot views by bullet kind.
-using BulletViewTable = ViewTable<Bullet, KwM::Game::ClientBaseBullet&>;
-
-template <class View>
-constexpr BulletViewTable::Row BulletViewRow(uint8_t kind)
-{
-    return BulletViewTable::Of<View>(kind);
-}
-
 // Kinds come in blocks of four a heroine (normal shot, first skill, second skill, spell) where her
 // shots are all of a kind; the others one by one.
 inline constexpr std::initializer_list<BulletViewTable::Row> kHeroineBulletRows = {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "model/client/Player.h"
+#include "model/common/KindTable.h"
 #include "view/CharactorView.h"
 #include "view/ViewTable.h"
 
@@ -115,5 +116,8 @@ inline constexpr std::initializer_list<PlayerViewTable::Row> kHeroineViewRows = 
     PlayerViewRow<PlayerZelphine>(18),    PlayerViewRow<PlayerAshve>(19),    PlayerViewRow<PlayerTamsel>(20),
     PlayerViewRow<PlayerSelvane>(21),
 };
+
+static_assert(RowsCoverKinds(kHeroineViewRows, KwM::Game::kHeroineKinds),
+              "every heroine kind has its view, and only they");
 
 }  // namespace Kw::Game

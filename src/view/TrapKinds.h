@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "model/common/TrapKindTable.h"
 
 #include "view/BulletView.h"
 #include "view/Trap.h"
 #include "view/ViewTable.h"
 
-// The looks of the trap kinds that are drawn, and of the towers' shots. The summoners (kinds 7 to
-// 10) have none: what they place are enemies with views of their own.
+// The looks of the trap kinds that are drawn, and of the towers' shots, by the kinds of the model's
+// trap kind table.
 namespace Kw::Game {
 
 namespace TrapLooks {
@@ -122,6 +125,19 @@ public:
     void SetImagePath(std::u16string_view path) { SetTexturePath(path); }
 };
 
+// The inchling heroine's wall (trap kind 21): the barricade's view with her wall's picture.
+inline std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
+{
+    auto view = std::make_shared<Barricade>(model);
+    view->SetImagePath(kDunwickWallImage);
+    return view;
+}
+
+inline void AddDunwickWallPictures(PictureList& out)
+{
+    out.push_back(kDunwickWallImage);
+}
+
 // The trap views by trap kind: a drawn kind's row names its look, which is all of its view.
 using TrapViewTable = ViewTable<Trap, KwM::Game::Trap&>;
 
@@ -131,7 +147,8 @@ constexpr TrapViewTable::Row TrapViewRow(uint8_t kind)
     return TrapViewTable::Of<TrapView<Look>>(kind);
 }
 
-// The summoners (7 to 10) and kind 18 are not drawn; kind 21, the inchling's wall, is the heroine's.
+// A row for every kind of the model's trap kind table, which the build holds them to; the
+// summoners (7 to 10) are not drawn, what they place being enemies with views of their own.
 inline constexpr std::initializer_list<TrapViewTable::Row> kTrapViewRows = {
     TrapViewRow<TrapLooks::kSlowingFloor>(1),
     TrapViewRow<TrapLooks::kAttackingFloor>(2),
@@ -139,6 +156,10 @@ inline constexpr std::initializer_list<TrapViewTable::Row> kTrapViewRows = {
     TrapViewRow<TrapLooks::kDoTFloor>(4),
     TrapViewTable::Of<Barricade>(5),
     TrapViewRow<TrapLooks::kBlowOffFloor>(6),
+    TrapViewTable::None(7),
+    TrapViewTable::None(8),
+    TrapViewTable::None(9),
+    TrapViewTable::None(10),
     TrapViewRow<TrapLooks::kHeavyFireTower>(11),
     TrapViewRow<TrapLooks::kDoTTower>(12),
     TrapViewRow<TrapLooks::kRestartFloor>(13),
@@ -148,7 +169,11 @@ inline constexpr std::initializer_list<TrapViewTable::Row> kTrapViewRows = {
     TrapViewRow<TrapLooks::kCannonTower>(17),
     TrapViewRow<TrapLooks::kWarpFloor>(19),
     TrapViewRow<TrapLooks::kNatureStone>(20),
+    {21, &MakeDunwickWall, &AddDunwickWallPictures},
 };
+
+static_assert(RowsCoverKinds(kTrapViewRows, KwM::Game::kTrapKindRows),
+              "every trap kind has its row of views, and only they");
 
 namespace TrapBullets {
 
@@ -172,5 +197,30 @@ inline constexpr BulletData kCannonTowerSplash{
 using AttackingTowerBullet = BulletView<TrapBullets::kAttackingTower>;
 using CannonTowerBullet = BulletView<TrapBullets::kCannonTower>;
 using CannonTowerSplashBullet = BulletView<TrapBullets::kCannonTowerSplash>;
+
+// The views of the shots that the trap kinds' rows name.
+inline constexpr std::initializer_list<BulletViewTable::Row> kTrapShotRows = {
+    BulletViewRow<AttackingTowerBullet>(93),
+    BulletViewRow<CannonTowerBullet>(99),
+    BulletViewRow<CannonTowerSplashBullet>(100),
+};
+
+// Whether the shot rows are the trap kinds' shots, each once.
+consteval bool ShotRowsAreTheKindsShots()
+{
+    size_t shots = 0;
+    for (const KwM::Game::TrapKindRow& row : KwM::Game::kTrapKindRows) {
+        for (const uint8_t shot : row.shots) {
+            if (shot == 0) continue;
+            ++shots;
+            size_t found = 0;
+            for (const BulletViewTable::Row& view : kTrapShotRows) found += view.kind == shot ? 1 : 0;
+            if (found != 1) return false;
+        }
+    }
+    return shots == kTrapShotRows.size();
+}
+
+static_assert(ShotRowsAreTheKindsShots(), "every shot of a trap kind has its view, and only they");
 
 }  // namespace Kw::Game

@@ -27,31 +27,9 @@ constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
 
 constexpr EnemyViewTable kEnemyViews{kEnemyViewRows};
 
-constexpr std::initializer_list<BulletViewTable::Row> kTowerBulletRows = {
-    BulletViewTable::Of<AttackingTowerBullet>(93),
-    BulletViewTable::Of<CannonTowerBullet>(99),
-    BulletViewTable::Of<CannonTowerSplashBullet>(100),
-};
+constexpr BulletViewTable kBulletViews(kHeroineBulletRows, kEnemyBulletRows, kTrapShotRows);
 
-constexpr BulletViewTable kBulletViews(kHeroineBulletRows, kEnemyBulletRows, kTowerBulletRows);
-
-std::shared_ptr<Trap> MakeDunwickWall(KwM::Game::Trap& model)
-{
-    auto view = std::make_shared<Barricade>(model);
-    view->SetImagePath(kDunwickWallImage);
-    return view;
-}
-
-void AddDunwickWallPictures(PictureList& out)
-{
-    out.push_back(kDunwickWallImage);
-}
-
-constexpr std::initializer_list<TrapViewTable::Row> kHeroineTrapRows = {
-    {21, &MakeDunwickWall, &AddDunwickWallPictures},
-};
-
-constexpr TrapViewTable kTrapViews(kTrapViewRows, kHeroineTrapRows);
+constexpr TrapViewTable kTrapViews{kTrapViewRows};
 
 constexpr ItemViews kItemViews{
     ItemViews::Of<ItemPowerUp>(KwM::Game::ItemPowerUp::kKind),

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ public:
         }
     }
 
+    // The row of a kind that has no view: a table checked against the model's kinds names it.
+    static constexpr Row None(uint8_t kind) { return {kind, nullptr}; }
+
     // The view of the kind, empty for a kind without one.
     std::shared_ptr<Base> Create(uint8_t kind, Args... args) const
     {
@@ -80,5 +84,19 @@ private:
     std::array<Creator, 256> creators_{};
     std::array<Pictures, 256> pictures_{};
 };
+
+// Whether the view rows name every kind of the model's rows once and no other kind, for a check
+// when compiling: a kind added on one side only then stops the build.
+template <class ViewRows, class ModelRows>
+consteval bool RowsCoverKinds(const ViewRows& views, const ModelRows& kinds)
+{
+    if (std::size(views) != std::size(kinds)) return false;
+    for (const auto& kind : kinds) {
+        size_t found = 0;
+        for (const auto& view : views) found += view.kind == kind.kind ? 1 : 0;
+        if (found != 1) return false;
+    }
+    return true;
+}
 
 }  // namespace Kw::Game

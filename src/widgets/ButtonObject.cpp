@@ -4,6 +4,7 @@
 #include "engine/Layer2D.h"
 #include "services/GameSound.h"
 #include "services/InputDirection.h"
+#include "widgets/MenuInput.h"
 #include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
@@ -60,16 +61,17 @@ void ButtonObject::Deselect()
     Run(onDeselect);
 }
 
+// A push is input as a key is: none after the frame's first exit, none while the scene leaves.
 void ButtonObject::Push()
 {
-    if (enabled && GetIsDrawn()) {
+    if (enabled && GetIsDrawn() && MenuInput::Take()) {
         Run(onPush);
     }
 }
 
 void ButtonObject::PushSecondary()
 {
-    if (enabled && GetIsDrawn()) {
+    if (enabled && GetIsDrawn() && MenuInput::Take()) {
         Run(onPushSecondary);
     }
 }

@@ -37,7 +37,8 @@ public:
     void Select();
     // Takes the normal look and runs onDeselect; nothing when not selected.
     void Deselect();
-    // Runs onPush (onPushSecondary) when the button is enabled and drawn.
+    // Runs onPush (onPushSecondary) when the button is enabled and drawn and the menus take input
+    // (a push is read as a key is: see MenuInput).
     void Push();
     void PushSecondary();
 

@@ -37,21 +37,61 @@ const GamepadState& Pad()
     return GamepadState::Instance();
 }
 
+// The frame in which the menus last read an input, and the count of screen changes when they first
+// did in it.
+struct FirstRead {
+    uint64_t frame = ~uint64_t{0};
+    uint64_t screenChanges = 0;
+};
+FirstRead& LastFirstRead()
+{
+    static FirstRead read;
+    return read;
+}
+
+bool IsOpen()
+{
+    if (eng::Engine::IsLeavingCurrentScene() || eng::Engine::IsCloseRequested()) {
+        return false;
+    }
+    const FirstRead& read = LastFirstRead();
+    return read.frame != eng::Engine::GetFrameNumber() || read.screenChanges == eng::Engine::GetScreenChangeCount();
+}
+
+bool Read(bool pushed)
+{
+    return pushed && Take();
+}
+
 }  // namespace
 
-bool Up() { return StickPushed(Pad().Negative(kStickY)) || KeyPushed(Keys::W); }
-bool Down() { return StickPushed(Pad().Positive(kStickY)) || KeyPushed(Keys::S); }
-bool Left() { return StickPushed(Pad().Negative(kStickX)) || KeyPushed(Keys::A); }
-bool Right() { return StickPushed(Pad().Positive(kStickX)) || KeyPushed(Keys::D); }
-bool Confirm() { return PadButtonPushed(kConfirmButton) || KeyPushed(Keys::Enter); }
-bool Cancel() { return PadButtonPushed(kCancelButton) || KeyPushed(Keys::Escape); }
+bool Take()
+{
+    if (!IsOpen()) {
+        return false;
+    }
+    FirstRead& read = LastFirstRead();
+    if (read.frame != eng::Engine::GetFrameNumber()) {
+        read = {eng::Engine::GetFrameNumber(), eng::Engine::GetScreenChangeCount()};
+    }
+    return true;
+}
 
-bool PadButton(int32_t button) { return PadButtonPushed(button); }
+// clang-format off
+bool Up() { return Read(StickPushed(Pad().Negative(kStickY)) || KeyPushed(Keys::W)); }
+bool Down() { return Read(StickPushed(Pad().Positive(kStickY)) || KeyPushed(Keys::S)); }
+bool Left() { return Read(StickPushed(Pad().Negative(kStickX)) || KeyPushed(Keys::A)); }
+bool Right() { return Read(StickPushed(Pad().Positive(kStickX)) || KeyPushed(Keys::D)); }
+bool Confirm() { return Read(PadButtonPushed(kConfirmButton) || KeyPushed(Keys::Enter)); }
+bool Cancel() { return Read(PadButtonPushed(kCancelButton) || KeyPushed(Keys::Escape)); }
+
+bool PadButton(int32_t button) { return Read(PadButtonPushed(button)); }
+// clang-format on
 
 bool RightClick()
 {
     const auto* mouse = eng::Engine::GetMouse();
-    return mouse != nullptr && mouse->GetRightButton() == ButtonState::Push;
+    return Read(mouse != nullptr && mouse->GetRightButton() == ButtonState::Push);
 }
 
 }  // namespace Kw::Scenes::MenuInput

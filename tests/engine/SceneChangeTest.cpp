@@ -162,6 +162,43 @@ TEST_F(SceneChangeTest, ChangeDuringFadeInDisposesThePreviousSceneWithoutOnLeave
                                          "C.Update", "B.OnRelease"}));
 }
 
+// What a frame asked for, as the menus read it before taking input and as a check of the whole game
+// reads it after the frame: the changes of what is on screen asked so far (layers added and
+// disposed, scene changes), the scene changes asked in the frame, and whether the current scene is
+// on its way out.
+TEST_F(SceneChangeTest, AFrameTellsWhatItAskedAndWhetherItsSceneIsLeaving)
+{
+    const auto a = MakeCurrentScene("A");
+    auto b = std::make_shared<RecordingScene>("B");
+    EXPECT_FALSE(Engine::IsLeavingCurrentScene());
+    EXPECT_EQ(Engine::SceneChangesAskedLastFrame(), 0);
+
+    const uint64_t changes = Engine::GetScreenChangeCount();
+    const auto layer = MakeLayer2D();
+    a->AddLayer(layer);
+    EXPECT_EQ(Engine::GetScreenChangeCount(), changes + 1);
+    Frame();
+    layer->Dispose();
+    EXPECT_EQ(Engine::GetScreenChangeCount(), changes + 2);
+    MakeLayer2D()->Dispose();  // a layer of no scene changes nothing on screen
+    EXPECT_EQ(Engine::GetScreenChangeCount(), changes + 2);
+    Frame();
+
+    const uint64_t frame = Engine::GetFrameNumber();
+    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(0.5f, 0.5f), true);
+    EXPECT_EQ(Engine::GetScreenChangeCount(), changes + 3);
+    EXPECT_EQ(Engine::SceneChangesAskedThisFrame(), 1);
+    EXPECT_TRUE(Engine::IsLeavingCurrentScene());
+    Frame();
+    EXPECT_EQ(Engine::GetFrameNumber(), frame + 1);
+    EXPECT_EQ(Engine::SceneChangesAskedLastFrame(), 1);
+    EXPECT_EQ(Engine::SceneChangesAskedThisFrame(), 0);
+    EXPECT_TRUE(Engine::IsLeavingCurrentScene());  // fading out
+    FramesUntil([&] { return Engine::GetCurrentScene() == b; });
+    EXPECT_FALSE(Engine::IsLeavingCurrentScene());  // fading in
+    EXPECT_EQ(Engine::SceneChangesAskedLastFrame(), 0);
+}
+
 TEST_F(SceneChangeTest, ChangingToTheCurrentSceneKeepsIt)
 {
     const auto a = MakeCurrentScene("A");

@@ -105,10 +105,9 @@ TEST_F(ReinforcePlayerLayerTest, ReturnSavesAndClosesOnceHoweverOftenItIsPushed)
     ASSERT_TRUE(returnButton);
     returnButton->Push();
     EXPECT_TRUE(TakeWrite());
-    returnButton->Push();
+    returnButton->Push();  // the frame's way out is taken: a second push reads nothing
     EXPECT_FALSE(TakeWrite());
-    EXPECT_EQ(TakePlayedPaths(),
-              (std::vector<std::string>{"SoundEffect/GameUI/Cancel.wav", "SoundEffect/GameUI/Cancel.wav"}));
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{"SoundEffect/GameUI/Cancel.wav"});
     EXPECT_EQ(closed, 0);
     Frame();
     EXPECT_EQ(closed, 1);

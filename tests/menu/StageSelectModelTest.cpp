@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
+#include "base/TextConversion.h"
 #include "data/StageKey.h"
 #include "data/StageResult.h"
 #include "data/TextTable.h"
@@ -357,11 +360,32 @@ TEST_F(CampaignPathTest, HardFollowsTheChaptersWonOnNormal)
     EXPECT_TRUE(model.HardAllowed());
 }
 
+// The keyboard's notice of a newly opened screen names the button that opens it by the words the
+// stage select shows on it (written into its picture, as the generator lists them).
+TEST_F(StageSelectModelTest, KeyboardNoticesNameTheirButtonsByTheirWords)
+{
+    std::ifstream list(std::filesystem::path(KW_DEMO_DATA_DIR) / "Fixtures" / "Labels" / "Layouts.txt");
+    std::map<std::string, std::string> words;
+    for (std::string line; std::getline(list, line);) {
+        words[line.substr(0, line.find('\t'))] = line.substr(line.rfind('\t') + 1);
+    }
+    const std::pair<int32_t, const char*> notices[] = {
+        {1, "ReinforceTrap"}, {2, "SelectTrap"}, {3, "SelectChara"}, {4, "ReinforceChara"}};
+    StageSelectModel model;
+    for (const auto& [kind, button] : notices) {
+        const auto word = words.find(std::string("UI/StageSelect_Loadout.aip:") + button);
+        ASSERT_NE(word, words.end()) << button;
+        const std::u16string text = model.GetMenuText(kind);
+        EXPECT_TRUE(text.ends_with(u"\n" + RTS::AStringFromCString(word->second.c_str()) + u"ボタンをクリック"))
+            << button << ": " << RTS::Utf16ToUtf8String(text);
+    }
+}
+
 TEST_F(StageSelectModelTest, NoticeTextsNameTheRewardAndTheDevice)
 {
     StageSelectModel model;
     auto& texts = TextTable::Instance();
-    EXPECT_EQ(model.GetMenuText(7), u"妖精の物語が始まりました。\n左のボタンでルートを切り替えられます。");
+    EXPECT_EQ(model.GetMenuText(7), u"妖精の物語が始まりました。\n物語の名前の右のボタンでルートを切り替えられます。");
     EXPECT_EQ(model.GetMenuText(0), texts.Get(u"Menu_StageSelect_Start") + u"\n" + texts.Get(u"Menu_StageSelect_Start_PC"));
     model.gamepadFlag = 1;
     EXPECT_EQ(model.GetMenuText(7), u"妖精の物語が始まりました。\nL2/R2でルートを切り替えられます。");

@@ -23,6 +23,7 @@ protected:
     void TearDown() override
     {
         Kw::Scenes::SetStoryStarter({});
+        Kw::Scenes::SetLeftOverGameCloser({});
         MenuFixture::TearDown();
     }
 
@@ -313,6 +314,55 @@ TEST_F(StageSelectTest, RouteAndDifficultyButtonsFollowTheUnlocks)
     }
 }
 
+// A change of route or difficulty by the gamepad leaves the cursor on its row, which holds another
+// chapter now (or none): the description follows it, and a confirm starts what it describes.
+TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAConfirmStarts)
+{
+    struct Case {
+        int32_t savedChapter;
+        int32_t padButton;
+        char16_t route;
+        int32_t chapter;  // 0: a blank row, nothing described or started
+        int32_t difficulty;
+    };
+    const Case cases[] = {
+        {21, 10, u'F', 1, 0},  // to easy, whose page 1 starts with chapter 1
+        {21, 12, u'T', 1, 1},  // to route T
+        {23, 10, u'F', 0, 0},  // to easy, which has no third row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.savedChapter << " pad " << c.padButton);
+        Save().stageRecords.clear();
+        OpenChapters(23);
+        Open(u'F', 1, 0);
+        Open(u'T', 1, 1);
+        Save().lowResultNoticed = true;
+        Save().selectedRoute = u'F';
+        Save().selectedDifficulty = 1;
+        Save().selectedChapter = c.savedChapter;
+        std::vector<Kw::Scenes::StoryStage> started;
+        Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
+            started.push_back(stage);
+            return std::shared_ptr<eng::Scene>();
+        });
+        Enter();
+        Recorder().SetJoystickConnected(true);
+        ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
+        PressPad(c.padButton);
+        const auto title = c.chapter == 0 ? u"" : TextTable::Instance().GetStageName(c.route, c.chapter);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), title);
+        PressPad(7);
+        if (c.chapter == 0) {
+            EXPECT_TRUE(started.empty());
+            continue;
+        }
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].route, c.route);
+        EXPECT_EQ(started[0].chapter, c.chapter);
+        EXPECT_EQ(started[0].difficulty, c.difficulty);
+    }
+}
+
 TEST_F(StageSelectTest, EditButtonsOpenTheirScreensOnceUnlockedAndRefreshTheLoadout)
 {
     for (int32_t chapter = 1; chapter <= 8; ++chapter) {
@@ -349,6 +399,23 @@ TEST_F(StageSelectTest, EachEditButtonOpensWithItsChapterAtEasy)
             EXPECT_EQ(Shown(button), button == opened) << chapter << " " << RTS::Utf16ToUtf8String(button);
         }
     }
+}
+
+// A game that no battle runs (its loading scene never came) would refuse every later start: the
+// stage select closes it once the scene that led there is gone, and looks no more after that.
+TEST_F(StageSelectTest, TheGameNoBattleRunsIsClosedOnceTheScreenHasArrived)
+{
+    int looked = 0;
+    Kw::Scenes::SetLeftOverGameCloser([&] {
+        ++looked;
+        return true;
+    });
+    Enter(false);
+    EXPECT_EQ(looked, 0);  // the scene before is disposed at the end of the frame the change ends in
+    Frame(3);
+    EXPECT_EQ(looked, 1);
+    Frame(StageSelect::kBlockedFrames);
+    EXPECT_EQ(looked, 1);
 }
 
 TEST_F(StageSelectTest, StartingAStageSavesTheChoiceAndChangesToTheStartersScene)

@@ -146,6 +146,26 @@ TEST_F(TitleTest, StoryAndOnlineLeaveOnlyThroughAnInstalledMaker)
     EXPECT_TRUE(TakePlayedPaths().empty());
 }
 
+// A click on Option and Enter in one frame both push the button under the pointer: the first push
+// is the frame's way out, so one options screen opens.
+TEST_F(TitleTest, AClickAndEnterInOneFrameOpenOneOptionsScreen)
+{
+    StartTitle();
+    const auto option = title->GetLayout().Button(u"Option");
+    const auto middle = eng::Add(option->GetPosition(), eng::Scale(option->GetButtonSize(), 0.5f));
+    MoveMouse(middle.X, middle.Y);
+    Frame();
+    TakePlays();
+    Recorder().SetMouseButton(0, true);
+    Recorder().SetKey(Keys::Enter, true);
+    Frame();
+    Recorder().SetMouseButton(0, false);
+    Recorder().SetKey(Keys::Enter, false);
+    Frame();
+    EXPECT_EQ(title->GetLayers().size(), 2u);
+    EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{"SoundEffect/GameUI/EnterTitle.wav"});
+}
+
 TEST_F(TitleTest, ExitClosesTheGameAndARightClickDoesNothing)
 {
     StartTitle();

@@ -3,7 +3,8 @@
 #include <set>
 #include <string>
 
-#include "model/factory/KindTable.h"
+#include "model/common/KindTable.h"
+#include "model/common/TrapKindTable.h"
 
 namespace KwM::Game {
 namespace {
@@ -23,28 +24,28 @@ TEST(KindTableTest, FamiliesHoldTheirKindsInOrder)
         KindFamily family;
         size_t count;
     } families[] = {
-        {KindFamily::kHeroine, 22},      {KindFamily::kEnemy, 48},          {KindFamily::kTrap, 20},
-        {KindFamily::kClientBullet, 15}, {KindFamily::kClientAffecter, 9}, {KindFamily::kItem, 1},
+        {KindFamily::kHeroine, 22},       {KindFamily::kEnemy, 48}, {KindFamily::kClientBullet, 15},
+        {KindFamily::kClientAffecter, 9}, {KindFamily::kItem, 1},
     };
     for (const auto& entry : families) {
         const auto rows = KindTable(entry.family);
         EXPECT_EQ(rows.size(), entry.count);
         for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].kind, rows[i].kind);
     }
+    EXPECT_EQ(TrapKindTable().size(), 20u);
 }
 
 TEST(KindTableTest, ServerTablesLackExactlyTheDirectlyMadeKinds)
 {
     EXPECT_EQ(Kinds(KindFamily::kHeroine, true), Kinds(KindFamily::kHeroine, false));
-    EXPECT_EQ(Kinds(KindFamily::kTrap, true), Kinds(KindFamily::kTrap, false));
     EXPECT_EQ(Kinds(KindFamily::kEnemy, true).size(), 41u);
     std::set<uint8_t> missing;
     for (const uint8_t kind : Kinds(KindFamily::kEnemy, false)) {
         if (!Kinds(KindFamily::kEnemy, true).contains(kind)) missing.insert(kind);
     }
     EXPECT_EQ(missing, (std::set<uint8_t>{17, 18, 19, 20, 30, 38, 46}));
-    EXPECT_EQ(FindKind(KindFamily::kTrap, 0), nullptr);
-    EXPECT_EQ(FindKind(KindFamily::kTrap, 18), nullptr);
+    EXPECT_EQ(FindTrapKind(0), nullptr);
+    EXPECT_EQ(FindTrapKind(18), nullptr);
 }
 
 TEST(KindTableTest, NamesAndPrefixes)
@@ -54,7 +55,7 @@ TEST(KindTableTest, NamesAndPrefixes)
     EXPECT_STREQ(FindKind(KindFamily::kHeroine, 21)->prefix, "PlayerSelvane");
     EXPECT_STREQ(FindKind(KindFamily::kEnemy, 30)->prefix, "EnemyDunwicksMinion");
     EXPECT_STREQ(FindKind(KindFamily::kEnemy, 38)->prefix, "EnemySelvanesAmbrin");
-    EXPECT_STREQ(FindKind(KindFamily::kTrap, 21)->prefix, "DunwickBarricade");
+    EXPECT_STREQ(FindTrapKind(21)->prefix, "DunwickBarricade");
     EXPECT_STREQ(FindKind(KindFamily::kEnemy, 0)->prefix, "EnemyFairy");
 }
 

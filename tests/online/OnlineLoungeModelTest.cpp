@@ -9,6 +9,7 @@
 
 #include "FakeRoomService.h"
 #include "data/SaveData.h"
+#include "data/StageKey.h"
 #include "online/OnlineLoungeModel.h"
 #include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
@@ -225,6 +226,43 @@ TEST_F(OnlineLoungeModelTest, AnAdmittedHostReachesTheRoom)
     }
     model->Update();
     EXPECT_EQ(log.back(), "state 4 rooms 0");
+}
+
+// A new room opens on the stage last chosen on the story stage select, which the save data keeps,
+// and not on the stage last in play: that is F01 after the game's start, and an online game's own
+// stage after one.
+TEST_F(OnlineLoungeModelTest, ANewRoomOpensOnTheStageSavedByTheStorysStageSelect)
+{
+    auto& save = SaveData::Instance();
+    const SaveData before = save;
+    for (int32_t chapter = 1; chapter <= 3; ++chapter) {
+        auto& record = save.stageRecords[StageKey::Make(u'T', chapter, 2)];
+        record.unlockMask = StageRecord::kAvailableMask;
+        record.cleared = true;
+    }
+    save.selectedRoute = u'T';
+    save.selectedChapter = 3;
+    save.selectedDifficulty = 2;
+    const StageInPlay inPlay = CurrentStageInPlay();
+    CurrentStageInPlay() = {u'F', 1, 1, true};
+
+    auto model = MakeModel();
+    Connect(*model);
+    ASSERT_TRUE(model->CreateRoom(u"Mine", std::nullopt));
+    service->admit = true;
+    for (int i = 0; i < 60; ++i) {
+        model->Update();
+    }
+    const OnlineRoomModel& room = GetOnlineSession()->GetRoom();
+    EXPECT_EQ(GetOnlineSession()->GetState(), kClientInRoom);
+    EXPECT_EQ(room.routeLetter, u'T');
+    EXPECT_EQ(room.chapter, 3);
+    EXPECT_EQ(room.difficulty, 2);
+
+    const auto path = save.Path();
+    save = before;
+    save.SetPath(path);
+    CurrentStageInPlay() = inPlay;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "OnlineRoomTestSupport.h"
 #include "data/SaveData.h"
+#include "menu/DisconnectedNetwork.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -88,6 +89,21 @@ TEST_P(HostLeavingTest, TheGuestGoesBackToTheLounge)
 }
 
 INSTANTIATE_TEST_SUITE_P(CountingOrNot, HostLeavingTest, ::testing::Bool());
+
+// A lost session goes with the room: the next Online visit connects anew, where a dead session
+// left in its slot would show the lounge's lost-connection notice at once.
+TEST_F(OnlineRoomTest, ALostConnectionLeavesNoSessionBehind)
+{
+    ASSERT_TRUE(EnterRoom());
+    const auto model = scene->GetModel();
+    Guest().DisconnectAndWait();
+    Frames(1);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::DisconnectedNetwork>(eng::Engine::GetNextScene()), nullptr);
+    EXPECT_EQ(KwM::Scenes::GetOnlineSession(), nullptr);
+    EXPECT_EQ(model->session, nullptr);
+    Frames(90);  // both fades: the room scene has been left
+    EXPECT_FALSE(model->roomUpdated || model->connectionLost || model->chat);
+}
 
 TEST_F(OnlineRoomTest, ReenteringInstallsTheCallbacksOnTheSessionsCurrentModel)
 {

@@ -123,7 +123,8 @@ bool HiddenByOverlay(const std::vector<DrawRecord>& draws, size_t index, const B
     return false;
 }
 
-std::vector<Shown> ShownTexts(const std::vector<DrawRecord>& draws, const PictureLabels& labels)
+// Every text drawn visibly, also one that a picture laid over it covers.
+std::vector<Shown> DrawnTexts(const std::vector<DrawRecord>& draws, const PictureLabels& labels)
 {
     std::vector<Shown> shown;
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -139,8 +140,87 @@ std::vector<Shown> ShownTexts(const std::vector<DrawRecord>& draws, const Pictur
             }
         }
     }
-    std::erase_if(shown, [&draws](const Shown& text) { return HiddenByOverlay(draws, text.draw, text.box); });
     return shown;
+}
+
+// The texts the player reads: those no picture laid over them covers whole.
+std::vector<Shown> ShownTexts(const std::vector<DrawRecord>& draws, std::vector<Shown> texts)
+{
+    std::erase_if(texts, [&draws](const Shown& text) { return HiddenByOverlay(draws, text.draw, text.box); });
+    return texts;
+}
+
+// A picture that what lies under it shows through: no corner of it fully opaque.
+bool SeeThrough(const DrawRecord& draw)
+{
+    return std::all_of(draw.colors.begin(), draw.colors.end(), [](const auto& color) { return color.A < 255; });
+}
+
+// Whether the box lies over half a line of the text or more (a text's box holds all its lines).
+bool CoversALine(const Box& box, const Shown& text)
+{
+    const auto lines = 1 + std::count(text.text.begin(), text.text.end(), u'\n');
+    const float line = text.box.Height() / static_cast<float>(lines);
+    return std::min(box.right, text.box.right) - std::max(box.left, text.box.left) > kOverlapSlack &&
+           std::min(box.bottom, text.box.bottom) - std::max(box.top, text.box.top) > line / 2;
+}
+
+// A see-through picture drawn after a text over its lines: the text shows through it, neither
+// hidden nor readable. A dimmer over the whole screen is meant to lie over everything below it (a
+// message box's); what lies under one is the business of LeftoverProblem.
+std::string SeenThroughProblem(const std::vector<DrawRecord>& draws, const Shown& text, const Box& screen)
+{
+    for (size_t j = text.draw + 1; j < draws.size(); ++j) {
+        const DrawRecord& over = draws[j];
+        const Box box = BoxOf(over);
+        if (IsShownPicture(over) && SeeThrough(over) && !box.Contains(screen) && CoversALine(box, text)) {
+            return "the see-through picture " + (over.texture.empty() ? std::string("(plain)") : over.texture) +
+                   " at " + Place(box) + " lies over " + text.Describe(draws) + ", which shows through it";
+        }
+    }
+    return {};
+}
+
+// Whether a dimmer over the whole screen lies under the text on its layer: the text is a word of
+// a message box (or of a like overlay), not of the screen below it.
+bool OnADimmer(const std::vector<DrawRecord>& draws, const Shown& text, const Box& screen)
+{
+    for (size_t i = text.draw; i-- > 0;) {
+        const DrawRecord& draw = draws[i];
+        if (draw.layer != draws[text.draw].layer) {
+            return false;
+        }
+        if (IsShownPicture(draw) && SeeThrough(draw) && BoxOf(draw).Contains(screen)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A message box's word left under a later box: the later box's dimmer lies over it and its own
+// words lie on it, so that it shows faintly beneath them ("接続中..." still under "接続に失敗しまし
+// た。"). The screen under a box shows through its dimmer on purpose and is not counted.
+std::string LeftoverProblem(const std::vector<DrawRecord>& draws, const std::vector<Shown>& texts, const Shown& text,
+                            const Box& screen)
+{
+    const DrawRecord& under = draws[text.draw];
+    if (!OnADimmer(draws, text, screen)) {
+        return {};
+    }
+    for (size_t j = text.draw + 1; j < draws.size(); ++j) {
+        const DrawRecord& dimmer = draws[j];
+        if (dimmer.layer <= under.layer || !IsShownPicture(dimmer) || !SeeThrough(dimmer) ||
+            !BoxOf(dimmer).Contains(screen)) {
+            continue;
+        }
+        for (const Shown& above : texts) {
+            if (above.draw > j && draws[above.draw].layer >= dimmer.layer && above.box.Overlaps(text.box)) {
+                return text.Describe(draws) + " shows faintly under " + above.Describe(draws) +
+                       " through the dimmed screen laid between them";
+            }
+        }
+    }
+    return {};
 }
 
 // The picture a text starts on: the last visible quad of its layer drawn before it under the top
@@ -358,7 +438,12 @@ std::vector<std::string> LayoutProblems(const std::vector<DrawRecord>& draws, fl
         }
     };
     const Box screen{0, 0, width, height};
-    const std::vector<Shown> texts = ShownTexts(draws, labels);
+    const std::vector<Shown> drawn = DrawnTexts(draws, labels);
+    for (const Shown& text : drawn) {
+        add(SeenThroughProblem(draws, text, screen));
+        add(LeftoverProblem(draws, drawn, text, screen));
+    }
+    const std::vector<Shown> texts = ShownTexts(draws, drawn);
     for (size_t i = 0; i < texts.size(); ++i) {
         if (!screen.Contains(texts[i].box)) {
             add(texts[i].Describe(draws) + " is cut by the screen's edge");

@@ -35,10 +35,12 @@ std::string PlaceOf(const DrawnBounds& bounds);
 // whole. Faults: a text that the screen's edge cuts; a text that runs out of the panel it starts
 // on (the last picture drawn before it on its layer under its first character) or touches that
 // panel's sides; two texts of one layer drawn over each other or running into each other on one
-// line; a picture drawn over a text of its layer and priority; and a row of a list or a cell of a
-// grid (pictures of one size lined up on a layer) that runs out of the panel its list starts on.
-// Pictures as wide as the screen (a window, a band, a flash) are meant to cover what lies below
-// them, and a text that a layer above or a higher priority covers whole is not seen.
+// line; a picture drawn over a text of its layer and priority; a see-through picture drawn over
+// lines of a text (a band, but not a dimmer over the whole screen), which shows through it; a word
+// of a message box that shows faintly under a later box's dimmer and words; and a row of a list or
+// a cell of a grid (pictures of one size lined up on a layer) that runs out of the panel its list
+// starts on. Opaque pictures as wide as the screen (a window, a flash) are meant to cover what lies
+// below them, and a text that a layer above or a higher priority covers whole is not seen.
 std::vector<std::string> LayoutProblems(const std::vector<eng::core::DrawRecord>& draws, float width, float height,
                                         const PictureLabels& labels = {});
 

@@ -1,8 +1,11 @@
 #include "model/client/VoiceNames.h"
 
 #include <array>
+#include <iterator>
 #include <string_view>
 #include <utility>
+
+#include "model/common/KindTable.h"
 
 namespace KwM::Game {
 namespace {
@@ -10,10 +13,11 @@ namespace {
 constexpr std::u16string_view kPrefix = u"SoundEffect/GameVoice/BB_";
 
 // By heroine kind; the fairies of the trio (12-14) and the copy (15) speak through others.
-constexpr std::array<std::u16string_view, 22> kHeroineWords = {
-    u"tavel",  u"quenby", u"dorvelle", u"pemmel", u"vostrine", u"frimbel", u"kestro", u"braskor",
-    u"fenlo",  u"oriwen", u"dunwick",  u"tressil", u"",        u"",        u"",       u"",
-    u"turnell", u"halvessa", u"zelphine", u"ashvel", u"tamsel", u"selvane"};
+constexpr auto kHeroineWords = std::to_array<std::u16string_view>(
+    {u"tavel",   u"quenby",   u"dorvelle", u"pemmel",  u"vostrine", u"frimbel", u"kestro", u"braskor",
+     u"fenlo",   u"oriwen",   u"dunwick",  u"tressil", u"",         u"",        u"",       u"",
+     u"turnell", u"halvessa", u"zelphine", u"ashvel",  u"tamsel",   u"selvane"});
+static_assert(kHeroineWords.size() == std::size(kHeroineKinds), "a word for every heroine kind");
 
 constexpr std::array<std::u16string_view, 7> kHeroineDigits = {u"0100", u"0200", u"0300", u"0600",
                                                                u"2000", u"2100", u"2200"};

@@ -8,12 +8,15 @@ class Generator;
 // client mirror deriving from ClientEnemy ("Enemy<Name>", with its client shots) and an
 // authoritative server class deriving from ServerEnemy ("SEnemy<Name>", with its flags, mode
 // effects and skill bullets), both reading their values under the prefix "Enemy<Name>". A new kind:
-//   1. its classes in this folder (a family of kinds may share a file), each class with its kKind;
-//   2. one Register<...> line in EnemyKinds.cpp (the factories of both worlds then make it, and the
+//   1. its row in model/common/KindTable.h (kEnemyKinds), which gives both factories its rows and
+//      lets a stage's events spawn it when the server makes it by its id; its view's row in
+//      view/EnemyViews.h, which the build checks against the rows;
+//   2. its classes in this folder (a family of kinds may share a file), each class with its kKind;
+//   3. one Register<...> line in EnemyKinds.cpp (the factories of both worlds then make it, and the
 //      stand-in kinds stop serving its id); a kind whose summoner makes its server object
 //      directly has no server row, and only its client half is registered;
-//   3. every key it reads in data/parameter/Enemies.txt (or BossEnemies.txt for the named ones);
-//   4. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
+//   4. every key it reads in data/parameter/Enemies.txt (or BossEnemies.txt for the named ones);
+//   5. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
 //      tests/model/enemy/.
 namespace KwM::Enemy {
 

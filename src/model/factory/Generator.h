@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 
+#include "model/common/KindTable.h"
 #include "model/common/ReferenceObject.h"
-#include "model/factory/KindTable.h"
+#include "model/common/TrapKindTable.h"
 
 namespace KwM::Game {
 
@@ -34,6 +36,11 @@ public:
         for (const KindRow& row : KindTable(family)) {
             if (!serverSide || row.serverCreator) rows_.emplace(row.kind, nullptr);
         }
+    }
+    // Rows for the trap kinds in force, which both sides make by kind.
+    explicit CreatorTable(std::span<const TrapKindRow> kinds)
+    {
+        for (const TrapKindRow& row : kinds) rows_.emplace(row.kind, nullptr);
     }
 
     bool HasRow(uint8_t kind) const { return rows_.contains(kind); }
@@ -82,13 +89,13 @@ public:
 
     CreatorTable<Player> clientHeroines{KindFamily::kHeroine, false};
     CreatorTable<Enemy> clientEnemies{KindFamily::kEnemy, false};
-    CreatorTable<Trap> clientTraps{KindFamily::kTrap, false};
+    CreatorTable<Trap> clientTraps{TrapKindTable()};
     CreatorTable<ClientBullet> clientBullets{KindFamily::kClientBullet, false};
     CreatorTable<Item> clientItems{KindFamily::kItem, false};
     CreatorTable<CharactorAffecter> clientAffecters{KindFamily::kClientAffecter, false};
     CreatorTable<SPlayer> serverHeroines{KindFamily::kHeroine, true};
     CreatorTable<SEnemy> serverEnemies{KindFamily::kEnemy, true};
-    CreatorTable<STrap> serverTraps{KindFamily::kTrap, true};
+    CreatorTable<STrap> serverTraps{TrapKindTable()};
     CreatorTable<SItem> serverItems{KindFamily::kItem, true};
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/Blocker.h"
 #include "model/trap/SBarricade.h"
 
@@ -13,7 +14,7 @@ class ClientDunwickBarricade : public Trap::Blocker {
 public:
     static constexpr uint8_t kKind = 21;
 
-    ClientDunwickBarricade() : Blocker("DunwickBarricade") {}
+    ClientDunwickBarricade() : Blocker(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -27,7 +28,7 @@ public:
     static constexpr int32_t kDecayDamage = 60;
     static constexpr int32_t kDecayPeriod = 60;  // before the Sub1 level lengthens it
 
-    ServerDunwickBarricade() : SBarricade("DunwickBarricade") { cost = 0; }
+    ServerDunwickBarricade() : SBarricade(Game::TrapPrefix(kKind)) { cost = 0; }
     uint8_t GetTrapKind() const override { return kKind; }
     void Update() override;
     void OnStateChanged() override {}

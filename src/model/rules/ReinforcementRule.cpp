@@ -1,48 +1,16 @@
 #include "model/rules/ReinforcementRule.h"
 
+#include "model/common/TrapKindTable.h"
+
 namespace KwM::Game::Rules {
 namespace {
 
-// What a kind's levels change of the terms both worlds read. A kind without a row keeps its terms
-// as its data gives them.
-struct TrapGrowth {
-    uint8_t kind = 0;
-    double costCutPerLevel = 0.0;     // the share of the cost a first level takes off
-    bool coolTimeShortens = false;    // whether the reset-speed upgrade shortens the cool time
-    int32_t coolTimeCutPerLevel = 0;  // the ticks a second level takes off, before the upgrade
-    bool wall = false;                // whether the HP grows
-    float lingerPerLevel = 0.0f;      // the ticks a third level adds
-};
-
-constexpr TrapGrowth kTrapGrowth[] = {
-    // The slowing floor's cool time is 0, which the reset-speed upgrade leaves as it is.
-    {.kind = 1, .costCutPerLevel = 0.05, .lingerPerLevel = 30.0f},                              // SlowingFloor
-    {.kind = 2, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // AttackingFloor
-    {.kind = 3, .coolTimeShortens = true},                                                      // AttackingTower
-    {.kind = 4, .costCutPerLevel = 0.05, .coolTimeShortens = true},                             // DoTFloor
-    {.kind = 5, .costCutPerLevel = 0.05, .wall = true},                                         // Barricade
-    {.kind = 6, .costCutPerLevel = 0.05, .coolTimeShortens = true, .coolTimeCutPerLevel = 30},  // BlowOffFloor
-    // The decoy summoner costs the same at every level.
-    {.kind = 8, .costCutPerLevel = 0.1},                                // Bomb
-    {.kind = 9, .costCutPerLevel = 0.1},                                // StunMine
-    {.kind = 10, .costCutPerLevel = 0.1},                               // MineBomb
-    {.kind = 11, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // HeavyFireTower
-    {.kind = 12, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // DoTTower
-    {.kind = 13, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // RestartFloor
-    {.kind = 14, .costCutPerLevel = 0.05, .coolTimeShortens = true},    // StunFloor
-    {.kind = 15, .coolTimeShortens = true},                             // DebuffFloor
-    {.kind = 16, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // FlameTower
-    {.kind = 17, .coolTimeShortens = true, .coolTimeCutPerLevel = 60},  // CannonTower
-};
-
-constexpr TrapGrowth kNoGrowth{};
-
+// The kind's row of the trap kind table holds its growth.
 const TrapGrowth& GrowthOf(uint8_t kind)
 {
-    for (const TrapGrowth& growth : kTrapGrowth) {
-        if (growth.kind == kind) return growth;
-    }
-    return kNoGrowth;
+    static constexpr TrapGrowth kNoGrowth{};
+    const TrapKindRow* row = FindTrapKind(kind);
+    return row != nullptr ? row->growth : kNoGrowth;
 }
 
 float GrownHp(float maxHp, int32_t level)

@@ -6,6 +6,8 @@
 #include "base/Assert.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/DataFileReader.h"
+#include "model/common/KindTable.h"
+#include "model/common/TrapKindTable.h"
 
 namespace KwM::Game::Common {
 
@@ -20,19 +22,19 @@ constexpr int32_t kValueBVersion = 1036;
 constexpr int32_t kFollowUpValueVersion = 1037;
 
 constexpr int32_t kFollowUpDefaultValue = 7;
-constexpr int32_t kHeroineKindCount = 22;  // selectable heroines, the fairy trio's children and a copy
-constexpr int32_t kMaxLife = 254;          // life travels as one byte below 0xff
+constexpr int32_t kMaxLife = 254;  // life travels as one byte below 0xff
 constexpr int32_t kSmallestEventBytes = 16;
 
+// The selectable heroines, the fairy trio's children and the copy.
 bool IsHeroineKind(uint8_t kind)
 {
-    return kind < kHeroineKindCount;
+    return FindKind(KindFamily::kHeroine, kind) != nullptr;
 }
 
-// Trap kinds are 1-21 without 18.
 bool IsTrapKind(uint8_t kind)
 {
-    return kind >= 1 && kind <= 21 && kind != 18;
+    const TrapKindRow* row = FindTrapKind(kind);
+    return row != nullptr && row->onStages;
 }
 
 bool IsStoryHeroine(uint8_t kind)

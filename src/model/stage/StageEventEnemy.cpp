@@ -3,14 +3,15 @@
 #include <string>
 
 #include "model/common/DataFileReader.h"
+#include "model/common/KindTable.h"
 #include "model/stage/Stage.h"
 
 namespace KwM::Game::Common {
 
 bool StageEventEnemy::IsSpawnableKind(uint8_t kind)
 {
-    constexpr uint8_t kKindCount = 48;
-    return kind < kKindCount && !(kind >= 17 && kind <= 20) && kind != 30 && kind != 38 && kind != 46;
+    const KindRow* row = FindKind(KindFamily::kEnemy, kind);
+    return row != nullptr && row->serverCreator;
 }
 
 void StageEventEnemy::ReadFields(DataFileReader& in, StageEventReadContext& context)

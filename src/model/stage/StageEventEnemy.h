@@ -34,9 +34,10 @@ public:
     // Pays the reward of every enemy not yet spawned and finishes the event.
     void Skip(SWorld& world);
 
-    // Whether the server world can make the kind by itself. The objects of the summoner traps
-    // (17-20) and the enemies made by heroines' bullets (30, 38, 46) have no creator: an event
-    // naming them would never spawn, never finish, and hold back the rest of its stage.
+    // Whether the server world can make the kind by itself: its row in the kind table has a server
+    // creator. The objects of the summoner traps (17-20) and the enemies made by heroines' bullets
+    // (30, 38, 46) have none: an event naming them would never spawn, never finish, and hold back
+    // the rest of its stage.
     static bool IsSpawnableKind(uint8_t kind);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TowerBullets.h"
 
@@ -14,9 +15,9 @@ constexpr int32_t kIdleVolley = 1000;
 
 }  // namespace
 
-AttackingTower::AttackingTower() : Tower("AttackingTower")
+AttackingTower::AttackingTower() : Tower(Game::TrapPrefix(kKind))
 {
-    constexpr const char* kPrefix = "AttackingTower";
+    constexpr const char* kPrefix = Game::TrapPrefix(kKind);
     attack = Game::ReadParameter(kPrefix, u"_Bullet_Attack");
     speed = Game::ReadParameter(kPrefix, u"_Bullet_Speed");
     lifetime = Game::TruncateToInt32(Game::ReadParameter(kPrefix, u"_Bullet_ExistingTime"));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/Blocker.h"
 
 namespace KwM::Trap {
@@ -12,7 +13,7 @@ class Barricade : public Blocker {
 public:
     static constexpr uint8_t kKind = 5;
 
-    Barricade() : Blocker("Barricade") {}
+    Barricade() : Blocker(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     int32_t GetSellValue() const override;
 };

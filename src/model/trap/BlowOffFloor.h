@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/client/AimGuide.h"
+#include "model/common/TrapKindTable.h"
 #include "model/trap/EffectFloor.h"
 
 namespace KwM::Trap {
@@ -13,7 +14,7 @@ class BlowOffFloor : public EffectFloor {
 public:
     static constexpr uint8_t kKind = 6;
 
-    BlowOffFloor() : EffectFloor("BlowOffFloor") { executingDelay = 30; }
+    BlowOffFloor() : EffectFloor(Game::TrapPrefix(kKind)) { executingDelay = 30; }
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override { return false; }
     Game::AimGuide GetPlacementShape() const override

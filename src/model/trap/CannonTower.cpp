@@ -1,14 +1,15 @@
 #include "model/trap/CannonTower.h"
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TowerBullets.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
-CannonTower::CannonTower() : Tower("CannonTower")
+CannonTower::CannonTower() : Tower(Game::TrapPrefix(kKind))
 {
-    constexpr const char* kPrefix = "CannonTower";
+    constexpr const char* kPrefix = Game::TrapPrefix(kKind);
     attack = Game::ReadParameter(kPrefix, u"_Bullet_Attack");
     speed = Game::ReadParameter(kPrefix, u"_Bullet_Speed");
     lifetime = Game::TruncateToInt32(Game::ReadParameter(kPrefix, u"_Bullet_ExistingTime"));

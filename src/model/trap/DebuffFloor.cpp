@@ -1,11 +1,13 @@
 #include "model/trap/DebuffFloor.h"
 
 #include "model/client/Charactor.h"
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 
 namespace KwM::Trap {
 
-DebuffFloorAffecter::DebuffFloorAffecter() : scale(Game::ReadParameter("DebuffFloor", u"_DamageScale"))
+DebuffFloorAffecter::DebuffFloorAffecter()
+    : scale(Game::ReadParameter(Game::TrapPrefix(DebuffFloor::kKind), u"_DamageScale"))
 {
     remainingFrames = kUntilRemoved;
 }

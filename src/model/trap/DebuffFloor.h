@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/client/CharactorAffecter.h"
+#include "model/common/TrapKindTable.h"
 #include "model/trap/EffectFloor.h"
 
 namespace KwM::Trap {
@@ -26,7 +27,7 @@ class DebuffFloor : public EffectFloor {
 public:
     static constexpr uint8_t kKind = 15;
 
-    DebuffFloor() : EffectFloor("DebuffFloor") {}
+    DebuffFloor() : EffectFloor(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override { return false; }
 };

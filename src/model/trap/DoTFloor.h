@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/EffectFloor.h"
 
 namespace KwM::Trap {
@@ -12,7 +13,7 @@ class DoTFloor : public EffectFloor {
 public:
     static constexpr uint8_t kKind = 4;
 
-    DoTFloor() : EffectFloor("DoTFloor") {}
+    DoTFloor() : EffectFloor(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override
     {

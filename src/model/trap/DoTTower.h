@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/Tower.h"
 
 namespace KwM::Trap {
@@ -11,7 +12,7 @@ class DoTTower : public Tower {
 public:
     static constexpr uint8_t kKind = 12;
 
-    DoTTower() : Tower("DoTTower") {}
+    DoTTower() : Tower(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 

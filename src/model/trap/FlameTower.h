@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/rules/ReinforcementRule.h"
 #include "model/trap/Tower.h"
 
@@ -14,9 +15,9 @@ public:
     static constexpr uint8_t kKind = 16;
     static constexpr int32_t kExecutingDelay = 10;
 
-    FlameTower() : Tower("FlameTower")
+    FlameTower() : Tower(Game::TrapPrefix(kKind))
     {
-        coolTime = Game::TruncateToInt32(Game::ReadParameter("FlameTower", u"_CoolTime"));
+        coolTime = Game::TruncateToInt32(Game::ReadParameter(Game::TrapPrefix(kKind), u"_CoolTime"));
         executingDelay = kExecutingDelay;
     }
     uint8_t GetTrapKind() const override { return kKind; }

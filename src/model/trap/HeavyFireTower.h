@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/Tower.h"
 
 namespace KwM::Trap {
@@ -11,7 +12,7 @@ class HeavyFireTower : public Tower {
 public:
     static constexpr uint8_t kKind = 11;
 
-    HeavyFireTower() : Tower("HeavyFireTower") {}
+    HeavyFireTower() : Tower(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/Blocker.h"
 
 namespace KwM::Trap {
@@ -11,7 +12,7 @@ class NatureStone : public Blocker {
 public:
     static constexpr uint8_t kKind = 20;
 
-    NatureStone() : Blocker("NatureStone") {}
+    NatureStone() : Blocker(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 

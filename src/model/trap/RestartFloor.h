@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/EffectFloor.h"
 
 namespace KwM::Trap {
@@ -11,7 +12,7 @@ class RestartFloor : public EffectFloor {
 public:
     static constexpr uint8_t kKind = 13;
 
-    RestartFloor() : EffectFloor("RestartFloor") { executingDelay = 30; }
+    RestartFloor() : EffectFloor(Game::TrapPrefix(kKind)) { executingDelay = 30; }
     uint8_t GetTrapKind() const override { return kKind; }
     bool CanFire() const override { return false; }
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SEffectFloor.h"
 
 namespace KwM::Trap {
@@ -11,8 +12,8 @@ namespace KwM::Trap {
 // state 3 from the strike to the end of its cool time.
 class SAttackingFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "AttackingFloor";  // of its parameters
     static constexpr uint8_t kKind = 2;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr uint8_t kBulletKind = 94;
     static constexpr int32_t kStunFrames = 60;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SBlocker.h"
 
 namespace KwM::Trap {
@@ -22,7 +23,7 @@ public:
     static constexpr int32_t kDecayInterval = 60;
     static constexpr float kDecayShares = 120.0f;
 
-    SBarricade() : SBlocker("Barricade") {}
+    SBarricade() : SBlocker(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     void CreateBody() override;
     void DestroyBody() override;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SEffectFloor.h"
 
 namespace KwM::Trap {
@@ -11,8 +12,8 @@ namespace KwM::Trap {
 // knock-back.
 class SBlowOffFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "BlowOffFloor";  // of its parameters
     static constexpr uint8_t kKind = 6;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr int32_t kExecutingDelay = 30;
 
     SBlowOffFloor();

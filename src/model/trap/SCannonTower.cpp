@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 
 namespace KwM::Trap {
 
-SCannonTower::SCannonTower() : STower("CannonTower")
+SCannonTower::SCannonTower() : STower(Game::TrapPrefix(kKind))
 {
-    attackingRadius = Game::ReadParameter("CannonTower", u"_AttackingRadius");
+    attackingRadius = Game::ReadParameter(Game::TrapPrefix(kKind), u"_AttackingRadius");
     executingDelay = kExecutingDelay;
 }
 

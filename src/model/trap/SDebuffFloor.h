@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/SCharactorAffecter.h"
 #include "model/trap/SEffectFloor.h"
 
@@ -47,8 +48,8 @@ public:
 // boss).
 class SDebuffFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "DebuffFloor";  // of its parameters
     static constexpr uint8_t kKind = 15;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kKillHit = 1000000;
     // The turned or reversed walker keeps that for four debuffs' time.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/SCharactorAffecter.h"
 #include "model/trap/SEffectFloor.h"
 
@@ -33,8 +34,8 @@ public:
 // burn.
 class SDoTFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "DoTFloor";  // of its parameters
     static constexpr uint8_t kKind = 4;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr uint8_t kBulletKind = 95;
 
     SDoTFloor();

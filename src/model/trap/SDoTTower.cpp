@@ -1,14 +1,15 @@
 #include "model/trap/SDoTTower.h"
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
-SDoTTower::SDoTTower() : STower("DoTTower")
+SDoTTower::SDoTTower() : STower(Game::TrapPrefix(kKind))
 {
-    attack = Game::ReadParameter("DoTTower", u"_Attack");
-    activeDuration = Game::TruncateToInt32(Game::ReadParameter("DoTTower", u"_Duration"));
+    attack = Game::ReadParameter(Game::TrapPrefix(kKind), u"_Attack");
+    activeDuration = Game::TruncateToInt32(Game::ReadParameter(Game::TrapPrefix(kKind), u"_Duration"));
     executingDelay = kExecutingDelay;
 }
 

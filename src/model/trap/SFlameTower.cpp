@@ -1,15 +1,16 @@
 #include "model/trap/SFlameTower.h"
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
-SFlameTower::SFlameTower() : STower("FlameTower")
+SFlameTower::SFlameTower() : STower(Game::TrapPrefix(kKind))
 {
-    attack = Game::ReadParameter("FlameTower", u"_Attack");
-    burnDuration = Game::ReadParameter("FlameTower", u"_Duration");
-    executingDelay = Game::TruncateToInt32(Game::ReadParameter("FlameTower", u"_ExecutingDelay"));
+    attack = Game::ReadParameter(Game::TrapPrefix(kKind), u"_Attack");
+    burnDuration = Game::ReadParameter(Game::TrapPrefix(kKind), u"_Duration");
+    executingDelay = Game::TruncateToInt32(Game::ReadParameter(Game::TrapPrefix(kKind), u"_ExecutingDelay"));
 }
 
 void SFlameTower::ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels)

@@ -1,13 +1,14 @@
 #include "model/trap/SHeavyFireTower.h"
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/BulletParameter.h"
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
 
-SHeavyFireTower::SHeavyFireTower() : STower("HeavyFireTower")
+SHeavyFireTower::SHeavyFireTower() : STower(Game::TrapPrefix(kKind))
 {
-    attack = Game::ReadParameter("HeavyFireTower", u"_Attack");
+    attack = Game::ReadParameter(Game::TrapPrefix(kKind), u"_Attack");
     executingDelay = kExecutingDelay;
 }
 

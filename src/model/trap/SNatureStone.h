@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SBlocker.h"
 
 namespace KwM::Trap {
@@ -11,7 +12,7 @@ class SNatureStone : public SBlocker {
 public:
     static constexpr uint8_t kKind = 20;
 
-    SNatureStone() : SBlocker("NatureStone") {}
+    SNatureStone() : SBlocker(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SEffectFloor.h"
 
 namespace KwM::Trap {
@@ -11,8 +12,8 @@ namespace KwM::Trap {
 // chance, a boss excepted). It starts in its cool phase, so a new floor waits one cool time.
 class SRestartFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "RestartFloor";  // of its parameters
     static constexpr uint8_t kKind = 13;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kKillingDamage = 100000;
     static constexpr int32_t kAchievement = 18;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/SCharactorAffecter.h"
 #include "model/trap/SEffectFloor.h"
 
@@ -24,8 +25,8 @@ public:
 // after it leaves. It acts at every tick; its cycle runs idle.
 class SSlowingFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "SlowingFloor";  // of its parameters
     static constexpr uint8_t kKind = 1;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
 
     SSlowingFloor();
     uint8_t GetTrapKind() const override { return kKind; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/TrapKindTable.h"
 #include "model/trap/SEffectFloor.h"
 
 namespace KwM::Trap {
@@ -11,8 +12,8 @@ namespace KwM::Trap {
 // add a hit of 10 to each new stun. It shows state 3 from its first strike on.
 class SStunFloor : public SEffectFloor {
 public:
-    static constexpr const char* kPrefix = "StunFloor";  // of its parameters
     static constexpr uint8_t kKind = 14;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
     static constexpr int32_t kExecutingDelay = 30;
     static constexpr int32_t kExtraHit = 10;
 

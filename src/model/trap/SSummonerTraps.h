@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/common/TrapKindTable.h"
 #include "model/server/STrap.h"
 #include "model/stage/StageUserParameter.h"
 
@@ -38,7 +39,7 @@ class SDecoySummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 7;
 
-    SDecoySummoner() : SSummonerTrap("DecoySummoner") {}
+    SDecoySummoner() : SSummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
@@ -52,7 +53,7 @@ class SBombSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 8;
 
-    SBombSummoner() : SSummonerTrap("BombSummoner") {}
+    SBombSummoner() : SSummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };
@@ -62,7 +63,7 @@ class SStunMineSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 9;
 
-    SStunMineSummoner() : SSummonerTrap("StunMineSummoner") {}
+    SStunMineSummoner() : SSummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };
@@ -72,7 +73,7 @@ class SMineBombSummoner : public SSummonerTrap {
 public:
     static constexpr uint8_t kKind = 10;
 
-    SMineBombSummoner() : SSummonerTrap("MineBombSummoner") {}
+    SMineBombSummoner() : SSummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
     ReferencePtr<Game::SEnemy> MakeSummonedEnemy() override;
 };

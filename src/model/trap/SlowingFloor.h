@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/client/CharactorAffecter.h"
+#include "model/common/TrapKindTable.h"
 #include "model/trap/EffectFloor.h"
 
 namespace KwM::Trap {
@@ -15,8 +16,8 @@ class SlowingFloorAffecter : public Game::CharactorAffecter {};
 // runs its cycle at every step.
 class SlowingFloor : public EffectFloor {
 public:
-    static constexpr const char* kPrefix = "SlowingFloor";  // of its parameters
     static constexpr uint8_t kKind = 1;
+    static constexpr const char* kPrefix = Game::TrapPrefix(kKind);  // of its parameters
 
     SlowingFloor();
     uint8_t GetTrapKind() const override { return kKind; }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/client/Trap.h"
+#include "model/common/TrapKindTable.h"
 #include "model/stage/StageUserParameter.h"
 
 // The summoner traps on the clients (kinds 7 to 10): bought like traps, but what the server places
@@ -23,7 +24,7 @@ class DecoySummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 7;
 
-    DecoySummoner() : SummonerTrap("DecoySummoner") {}
+    DecoySummoner() : SummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -32,7 +33,7 @@ class BombSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 8;
 
-    BombSummoner() : SummonerTrap("BombSummoner") {}
+    BombSummoner() : SummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -41,7 +42,7 @@ class StunMineSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 9;
 
-    StunMineSummoner() : SummonerTrap("StunMineSummoner") {}
+    StunMineSummoner() : SummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 
@@ -50,7 +51,7 @@ class MineBombSummoner : public SummonerTrap {
 public:
     static constexpr uint8_t kKind = 10;
 
-    MineBombSummoner() : SummonerTrap("MineBombSummoner") {}
+    MineBombSummoner() : SummonerTrap(Game::TrapPrefix(kKind)) {}
     uint8_t GetTrapKind() const override { return kKind; }
 };
 

@@ -1,6 +1,10 @@
 #include "model/trap/TrapKinds.h"
 
+#include <array>
+#include <cstdint>
+
 #include "model/client/CharactorAffecter.h"
+#include "model/common/TrapKindTable.h"
 #include "model/factory/Generator.h"
 #include "model/player/DunwickBarricade.h"
 #include "model/trap/AttackingFloor.h"
@@ -34,43 +38,77 @@
 #include "model/trap/SlowingFloor.h"
 #include "model/trap/StunFloor.h"
 #include "model/trap/SummonerTraps.h"
+#include "model/trap/TowerBullets.h"
 #include "model/trap/WarpFloor.h"
 
 namespace KwM::Trap {
 namespace {
 
-template <class Client, class Server>
-void Register(Game::Generator& generator)
-{
+// One kind's classes: its client mirror, its server class and the shots its client mirror fires.
+template <class Client, class Server, class... Shots>
+struct KindClasses {
     static_assert(Client::kKind == Server::kKind, "both halves of a kind share its id");
-    generator.clientTraps.SetCreator(Client::kKind, &Game::Construct<Client, Game::Trap>);
-    generator.serverTraps.SetCreator(Server::kKind, &Game::Construct<Server, Game::STrap>);
+    static constexpr uint8_t kKind = Client::kKind;
+    static constexpr Game::TrapShots kShots{Shots::kKind...};
+
+    static void Register(Game::Generator& generator)
+    {
+        generator.clientTraps.SetCreator(kKind, &Game::Construct<Client, Game::Trap>);
+        generator.serverTraps.SetCreator(kKind, &Game::Construct<Server, Game::STrap>);
+    }
+};
+
+template <class... Kinds>
+struct KindClassList {
+    static constexpr std::array<uint8_t, sizeof...(Kinds)> kKinds{Kinds::kKind...};
+    static constexpr std::array<Game::TrapShots, sizeof...(Kinds)> kShots{Kinds::kShots...};
+
+    static void Register(Game::Generator& generator) { (Kinds::Register(generator), ...); }
+};
+
+// Every trap kind's classes, in the order of the kind table's rows.
+// clang-format off
+using TrapClasses = KindClassList<
+    KindClasses<SlowingFloor, SSlowingFloor>,
+    KindClasses<AttackingFloor, SAttackingFloor>,
+    KindClasses<AttackingTower, SAttackingTower, AttackingTowerBullet>,
+    KindClasses<DoTFloor, SDoTFloor>,
+    KindClasses<Barricade, SBarricade>,
+    KindClasses<BlowOffFloor, SBlowOffFloor>,
+    KindClasses<DecoySummoner, SDecoySummoner>,
+    KindClasses<BombSummoner, SBombSummoner>,
+    KindClasses<StunMineSummoner, SStunMineSummoner>,
+    KindClasses<MineBombSummoner, SMineBombSummoner>,
+    KindClasses<HeavyFireTower, SHeavyFireTower>,
+    KindClasses<DoTTower, SDoTTower>,
+    KindClasses<RestartFloor, SRestartFloor>,
+    KindClasses<StunFloor, SStunFloor>,
+    KindClasses<DebuffFloor, SDebuffFloor>,
+    KindClasses<FlameTower, SFlameTower>,
+    KindClasses<CannonTower, SCannonTower, CannonTowerBullet, CannonTowerSplashBullet>,
+    KindClasses<WarpFloor, SWarpFloor>,
+    KindClasses<NatureStone, SNatureStone>,
+    KindClasses<Player::ClientDunwickBarricade, Player::ServerDunwickBarricade>>;
+// clang-format on
+
+// Whether the classes are those of the kind table's rows, kind by kind, with the rows' shots.
+consteval bool ClassesFollowTheRows()
+{
+    if (TrapClasses::kKinds.size() != std::size(Game::kTrapKindRows)) return false;
+    for (size_t i = 0; i < TrapClasses::kKinds.size(); ++i) {
+        const Game::TrapKindRow& row = Game::kTrapKindRows[i];
+        if (TrapClasses::kKinds[i] != row.kind || TrapClasses::kShots[i] != row.shots) return false;
+    }
+    return true;
 }
+
+static_assert(ClassesFollowTheRows(), "every row of the trap kind table has its classes here, in its order");
 
 }  // namespace
 
 void RegisterTrapKinds(Game::Generator& generator)
 {
-    Register<SlowingFloor, SSlowingFloor>(generator);
-    Register<AttackingFloor, SAttackingFloor>(generator);
-    Register<DoTFloor, SDoTFloor>(generator);
-    Register<StunFloor, SStunFloor>(generator);
-    Register<DebuffFloor, SDebuffFloor>(generator);
-    Register<Barricade, SBarricade>(generator);
-    Register<NatureStone, SNatureStone>(generator);
-    Register<BlowOffFloor, SBlowOffFloor>(generator);
-    Register<RestartFloor, SRestartFloor>(generator);
-    Register<WarpFloor, SWarpFloor>(generator);
-    Register<HeavyFireTower, SHeavyFireTower>(generator);
-    Register<DoTTower, SDoTTower>(generator);
-    Register<FlameTower, SFlameTower>(generator);
-    Register<AttackingTower, SAttackingTower>(generator);
-    Register<CannonTower, SCannonTower>(generator);
-    Register<DecoySummoner, SDecoySummoner>(generator);
-    Register<BombSummoner, SBombSummoner>(generator);
-    Register<StunMineSummoner, SStunMineSummoner>(generator);
-    Register<MineBombSummoner, SMineBombSummoner>(generator);
-    Register<Player::ClientDunwickBarricade, Player::ServerDunwickBarricade>(generator);
+    TrapClasses::Register(generator);
     static_assert(DebuffFloorAffecter::kObjectType == SDebuffFloorAffecter::kObjectType);
     generator.clientAffecters.SetCreator(DebuffFloorAffecter::kObjectType,
                                          &Game::Construct<DebuffFloorAffecter, Game::CharactorAffecter>);

@@ -1,9 +1,10 @@
 #include "model/demo/DemoKinds.h"
 
 #include <cmath>
-#include <iterator>
 #include <limits>
 
+#include "model/client/Trap.h"
+#include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game::Demo {
@@ -40,16 +41,6 @@ void HitNearest(SObject& attacker, float range, int32_t attack, uint8_t bulletKi
     }
 }
 
-// Placement shapes by trap kind (index); the kinds past the end are floors.
-constexpr TrapShape kTrapShapes[] = {
-    TrapShape::kFloor,     TrapShape::kFloor,    TrapShape::kFloor,    TrapShape::kTower,    // 0-3
-    TrapShape::kFloor,     TrapShape::kBarricade, TrapShape::kFloor,   TrapShape::kSummoner,  // 4-7
-    TrapShape::kSummoner,  TrapShape::kSummoner, TrapShape::kSummoner, TrapShape::kTower,    // 8-11
-    TrapShape::kTower,     TrapShape::kFloor,    TrapShape::kFloor,    TrapShape::kFloor,    // 12-15
-    TrapShape::kTower,     TrapShape::kTower,    TrapShape::kFloor,    TrapShape::kFloor,    // 16-19
-    TrapShape::kBarricade, TrapShape::kBarricade,                                            // 20-21
-};
-
 }  // namespace
 
 DemoEnemy::DemoEnemy()
@@ -73,7 +64,12 @@ void DemoTrap::SetKind(uint8_t value)
 
 TrapShape TrapShapeOf(uint8_t kind)
 {
-    return kind < std::size(kTrapShapes) ? kTrapShapes[kind] : TrapShape::kFloor;
+    static const Generator generator;  // its creators hold no state
+    const ReferencePtr<Trap> trap = generator.clientTraps.Create(kind);
+    if (!trap) return TrapShape::kFloor;
+    if (trap->tower) return TrapShape::kTower;
+    if (trap->barricade) return TrapShape::kBarricade;
+    return trap->summoner ? TrapShape::kSummoner : TrapShape::kFloor;
 }
 
 void DemoTrap::Update()

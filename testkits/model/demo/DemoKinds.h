@@ -58,7 +58,7 @@ public:
     uint8_t GetBulletKind() const override { return 1; }
 };
 
-// The placement shape of a trap kind's own class (a kind without a row is a floor).
+// The placement shape of a trap kind's own class (a kind without one is a floor).
 TrapShape TrapShapeOf(uint8_t kind);
 // Sets the three shape flags of a trap of either side.
 template <class T>

@@ -6,6 +6,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
+#include "model/common/TrapKindTable.h"
 
 namespace KwM::Game {
 class Generator;
@@ -51,5 +52,18 @@ public:
 // Gives every client enemy kind without a class of its own the stand-in, so that a client world
 // mirrors whatever enemy a server world sends it.
 void RegisterStandInKinds(Generator& generator);
+
+// A trap kind of the test's own, in force beside the game's while this lives: a stage may name it
+// and every world built meanwhile has its rows in both factories, for the test's classes.
+class StandInTrapKind {
+public:
+    explicit StandInTrapKind(const TrapKindRow& row);
+    ~StandInTrapKind();
+    StandInTrapKind(const StandInTrapKind&) = delete;
+    StandInTrapKind& operator=(const StandInTrapKind&) = delete;
+
+private:
+    std::vector<TrapKindRow> rows_;
+};
 
 }  // namespace KwM::Game::Testing

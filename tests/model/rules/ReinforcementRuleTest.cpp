@@ -2,8 +2,8 @@
 
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/common/TrapKindTable.h"
 #include "model/factory/Generator.h"
-#include "model/factory/KindTable.h"
 #include "model/rules/ReinforcementRule.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
@@ -24,7 +24,7 @@ TEST(ReinforcementRuleTest, BothHalvesOfEveryTrapKindAgreeOnPriceAndHp)
     game.SetUpgrade(0, kMobHPUp, 3);
     game.SetUpgrade(0, kResetSpeedUp, 4);
     const Common::PlayerSetup& setup = game.Server().GetStageUserParameter()->setups[0];
-    for (const KindRow& row : KindTable(KindFamily::kTrap)) {
+    for (const TrapKindRow& row : TrapKindTable()) {
         for (const Common::TrapLevels& levels : levelSets) {
             SCOPED_TRACE(testing::Message() << row.prefix << " at levels " << levels[0] << levels[1] << levels[2]);
             game.SetTrapSlot(0, 0, row.kind, levels);

@@ -121,6 +121,45 @@ TEST(LayoutCheckTest, EachFaultIsNamedAndACleanFrameHasNone)
     ExpectFaults(cases);
 }
 
+// A see-through picture laid over a text lets it show through unread: a band over lines of the key
+// help, or a message box's word left under a later box's dimmer and words. A screen that shows
+// through a box's dimmer, and a band that only grazes a line, are meant.
+TEST(LayoutCheckTest, TextsShowingThroughWhatIsLaidOverThemAreSeen)
+{
+    const auto dim = [](DrawRecord draw, uint8_t alpha) {
+        draw.texture.clear();
+        draw.colors.fill(eng::core::Color{0, 0, 0, alpha});
+        return draw;
+    };
+    const DrawRecord keyHelp = Text(u"WASD：移動\n右クリック：方向変更\nQ：スペル1", 10, 200, 180, 54);
+    const auto band = [&](float top, int32_t priority) {
+        DrawRecord drawn = dim(Panel(0, top, 960, 50), 160);
+        drawn.priority = priority;
+        return drawn;
+    };
+    const auto box = [&](const char16_t* message, int32_t layer) {
+        return std::vector<DrawRecord>{dim(Panel(0, 0, 960, 544, layer), 200), Text(message, 380, 250, 200, 40, layer)};
+    };
+    const auto join = [](std::vector<DrawRecord> a, const std::vector<DrawRecord>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"a band over lines of the key help",
+         {keyHelp, band(215, 20)},
+         "the see-through picture (plain) at (0, 215)-(960, 265) lies over \"WASD"},
+        {"a band grazing the key help's first line", {keyHelp, band(152, 20)}, nullptr},
+        {"a band under its own words",
+         {band(215, 0), Text(u"ホストの応答を待っています...", 335, 230, 290, 20)},
+         nullptr},
+        {"a word of a box left under a later box", join(box(u"接続中...", 1), box(u"接続に失敗しました。", 2)),
+         "\"接続中...\" at (380, 250)-(580, 290) shows faintly under \"接続に失敗しました。\""},
+        {"a screen under a box",
+         join({Panel(0, 0, 960, 540), Text(u"戻る", 400, 260, 44, 22)}, box(u"切断されました。", 1)), nullptr},
+    };
+    ExpectFaults(cases);
+}
+
 // The rows of a list and the cells of a grid keep inside the panel the list starts on, whatever
 // their texts do; pictures of one size that do not line up are no list.
 TEST(LayoutCheckTest, RowsOfAListKeepInsideTheirPanel)

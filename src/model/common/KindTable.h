@@ -1,11 +1,38 @@
-#include "model/factory/KindTable.h"
+#pragma once
 
-#include <algorithm>
+#include <cstdint>
+#include <span>
 
+// The kinds of the families made by a one-byte kind, one row a kind, in kind order: the factory
+// makes its rows from them, the stage reader takes from them the heroines and enemies a stage may
+// name, and the views are checked against them when they are compiled. The trap kinds have a
+// record of their own (TrapKindTable.h).
 namespace KwM::Game {
-namespace {
 
-constexpr KindRow kHeroines[] = {
+// Client bullets and client timed effects exist only on the client side; the server makes its
+// bullets and effects directly.
+enum class KindFamily : uint8_t {
+    kHeroine,
+    kEnemy,
+    kClientBullet,
+    kClientAffecter,
+    kItem,
+};
+
+// One kind of one family: the classes that both worlds use for it and the prefix of its tuning keys
+// in the parameter table ("PlayerTavel" + "_HP"). A kind whose server object is made directly by
+// the trap or heroine that summons it has no server creator, and a stage cannot spawn it.
+struct KindRow {
+    uint8_t kind;
+    const char* clientClass;
+    const char* serverClass;  // nullptr for a family without server objects
+    const char* prefix;
+    bool serverCreator;
+    const char* affecterName = nullptr;  // client timed effects: the name they are stored under
+};
+
+// clang-format off
+inline constexpr KindRow kHeroineKinds[] = {
     {0, "KwM::Player::PlayerTavel", "KwM::Player::SPlayerTavel", "PlayerTavel", true},
     {1, "KwM::Player::PlayerQuenby", "KwM::Player::SPlayerQuenby", "PlayerQuenby", true},
     {2, "KwM::Player::PlayerDorvelle", "KwM::Player::SPlayerDorvelle", "PlayerDorvelle", true},
@@ -30,7 +57,7 @@ constexpr KindRow kHeroines[] = {
     {21, "KwM::Player::ClientSelvane", "KwM::Player::ServerSelvane", "PlayerSelvane", true},
 };
 
-constexpr KindRow kEnemies[] = {
+inline constexpr KindRow kEnemyKinds[] = {
     {0, "KwM::Enemy::EnemyFairy", "KwM::Enemy::SEnemyFairy", "EnemyFairy", true},
     {1, "KwM::Enemy::EnemyRapidFairy", "KwM::Enemy::SEnemyRapidFairy", "EnemyRapidFairy", true},
     {2, "KwM::Enemy::EnemyArcherFairy", "KwM::Enemy::SEnemyArcherFairy", "EnemyArcherFairy", true},
@@ -81,32 +108,8 @@ constexpr KindRow kEnemies[] = {
     {47, "KwM::Enemy::EnemyCorvaleDoll", "KwM::Enemy::SEnemyCorvaleDoll", "EnemyCorvaleDoll", true},
 };
 
-// There is no trap kind 0 and no trap kind 18.
-constexpr KindRow kTraps[] = {
-    {1, "KwM::Trap::SlowingFloor", "KwM::Trap::SSlowingFloor", "SlowingFloor", true},
-    {2, "KwM::Trap::AttackingFloor", "KwM::Trap::SAttackingFloor", "AttackingFloor", true},
-    {3, "KwM::Trap::AttackingTower", "KwM::Trap::SAttackingTower", "AttackingTower", true},
-    {4, "KwM::Trap::DoTFloor", "KwM::Trap::SDoTFloor", "DoTFloor", true},
-    {5, "KwM::Trap::Barricade", "KwM::Trap::SBarricade", "Barricade", true},
-    {6, "KwM::Trap::BlowOffFloor", "KwM::Trap::SBlowOffFloor", "BlowOffFloor", true},
-    {7, "KwM::Trap::DecoySummoner", "KwM::Trap::SDecoySummoner", "DecoySummoner", true},
-    {8, "KwM::Trap::BombSummoner", "KwM::Trap::SBombSummoner", "BombSummoner", true},
-    {9, "KwM::Trap::StunMineSummoner", "KwM::Trap::SStunMineSummoner", "StunMineSummoner", true},
-    {10, "KwM::Trap::MineBombSummoner", "KwM::Trap::SMineBombSummoner", "MineBombSummoner", true},
-    {11, "KwM::Trap::HeavyFireTower", "KwM::Trap::SHeavyFireTower", "HeavyFireTower", true},
-    {12, "KwM::Trap::DoTTower", "KwM::Trap::SDoTTower", "DoTTower", true},
-    {13, "KwM::Trap::RestartFloor", "KwM::Trap::SRestartFloor", "RestartFloor", true},
-    {14, "KwM::Trap::StunFloor", "KwM::Trap::SStunFloor", "StunFloor", true},
-    {15, "KwM::Trap::DebuffFloor", "KwM::Trap::SDebuffFloor", "DebuffFloor", true},
-    {16, "KwM::Trap::FlameTower", "KwM::Trap::SFlameTower", "FlameTower", true},
-    {17, "KwM::Trap::CannonTower", "KwM::Trap::SCannonTower", "CannonTower", true},
-    {19, "KwM::Trap::WarpFloor", "KwM::Trap::SWarpFloor", "WarpFloor", true},
-    {20, "KwM::Trap::NatureStone", "KwM::Trap::SNatureStone", "NatureStone", true},
-    {21, "KwM::Player::ClientDunwickBarricade", "KwM::Player::ServerDunwickBarricade", "DunwickBarricade", true},
-};
-
 // Client-simulated bullets; every other bullet kind is mirrored by the generic rendered bullet.
-constexpr KindRow kClientBullets[] = {
+inline constexpr KindRow kClientBulletKinds[] = {
     {10, "KwM::Player::PlayerQuenbyBulletSub1", nullptr, "PlayerQuenby_Bullet_Sub1", false},
     {12, "KwM::Player::PlayerQuenbyBulletSpell", nullptr, "PlayerQuenby_Bullet_Spell", false},
     {18, "KwM::Player::PlayerPemmelBulletSub1", nullptr, "PlayerPemmel_Bullet_Sub1", false},
@@ -125,7 +128,7 @@ constexpr KindRow kClientBullets[] = {
 };
 
 // Keyed by the object-effect type of the server's increment and decrement commands.
-constexpr KindRow kClientAffecters[] = {
+inline constexpr KindRow kClientAffecterKinds[] = {
     {1, "KwM::Game::CharactorIceAffecter", nullptr, "", false, "__Ice"},
     {2, "KwM::Game::CharactorStunAffecter", nullptr, "", false, "__Stun"},
     {3, "KwM::Trap::DebuffFloorAffecter", nullptr, "DebuffFloor", false, "__DebuffFloor"},
@@ -137,37 +140,14 @@ constexpr KindRow kClientAffecters[] = {
     {9, "KwM::Player::PlayerAshveSub2Affecter", nullptr, "", false, "__PlayerAshvelSub2"},
 };
 
-constexpr KindRow kItems[] = {
+inline constexpr KindRow kItemKinds[] = {
     {0, "KwM::Game::ItemPowerUp", "KwM::Game::SItemPowerUp", "", true},
 };
+// clang-format on
 
-}  // namespace
-
-std::span<const KindRow> KindTable(KindFamily family)
-{
-    switch (family) {
-    case KindFamily::kHeroine:
-        return kHeroines;
-    case KindFamily::kEnemy:
-        return kEnemies;
-    case KindFamily::kTrap:
-        return kTraps;
-    case KindFamily::kClientBullet:
-        return kClientBullets;
-    case KindFamily::kClientAffecter:
-        return kClientAffecters;
-    case KindFamily::kItem:
-        return kItems;
-    }
-    return {};
-}
-
-const KindRow* FindKind(KindFamily family, uint8_t kind)
-{
-    const auto rows = KindTable(family);
-    const auto found = std::lower_bound(rows.begin(), rows.end(), kind,
-                                        [](const KindRow& row, uint8_t k) { return row.kind < k; });
-    return found != rows.end() && found->kind == kind ? &*found : nullptr;
-}
+// Every kind of the family, in kind order.
+std::span<const KindRow> KindTable(KindFamily family);
+// The row of the kind, or nullptr when the family has no such kind.
+const KindRow* FindKind(KindFamily family, uint8_t kind);
 
 }  // namespace KwM::Game
