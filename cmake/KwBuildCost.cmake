@@ -20,63 +20,15 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KW_UNITY_BATCH})
 # so its batches are larger: those headers are parsed half as often, for a rebuild of 16 files
 # after a change to one test.
 set(KW_UNITY_TEST_BATCH 16 CACHE STRING "Files of one test program compiled together in a unity build")
-# Files that give a name of their own (a constant, a helper, an alias in an anonymous namespace) that
-# another file of their target gives too, so that the two cannot share a batch: each compiles on its
-# own. Where a batch refuses two files with "redefinition of" or "is ambiguous", the name is given
-# once in a header or a class both read, or renamed where the two are different things; failing
-# that, one of the two goes here.
-set(KW_UNITY_ALONE
-  src/battle/FieldMarkers.cpp
-  src/battle/Spell_UI.cpp
-  src/battle/Weapon_UI.cpp
-  src/data/SaveDataFile.cpp
-  src/menu/FrontEndScenes.cpp
-  src/menu/OptionLayer.cpp
-  src/menu/ReinforceTrapLayer.cpp
-  src/menu/SelectLayer.cpp
-  src/menu/StageSelect_Layer.cpp
-  src/menu/Title.cpp
-  src/model/client/WorldLocalActions.cpp
-  src/model/player/SPlayerFrimble.cpp
-  src/online/OnlineLounge_Layer.cpp
-  src/online/OnlineRoom.cpp
-  src/session/SessionSlots.cpp
-  src/session/network/NativeServer.cpp
-  src/view/Charactor.cpp
-  src/view/EffectCue.cpp
-  src/view/EnemyViews.cpp
-  src/view/Item.cpp
-  src/view/Trap.cpp
-  tests/battle/BattleTest.cpp
-  tests/battle/HudActionWidgetsTest.cpp
-  tests/cloud/wire/TConnectTest.cpp
-  tests/engine_core/HeadlessCoreTest.cpp
-  tests/engine_core/VorbisStreamTest.cpp
-  tests/model/StageFileNamesTest.cpp
-  tests/model/enemy/FairyTest.cpp
-  tests/model/enemy/HeroineFormBossTest.cpp
-  tests/model/enemy/TroopShotTest.cpp
-  tests/model/enemy/WaveEnemyShotTest.cpp
-  tests/model/enemy/WorldBossTest.cpp
-  tests/model/player/AshveTest.cpp
-  tests/model/player/DunwickTest.cpp
-  tests/model/player/FrimbleTest.cpp
-  tests/model/player/HalvessaTest.cpp
-  tests/model/player/OriwenTest.cpp
-  tests/model/player/QuenbyTest.cpp
-  tests/model/player/TamselTest.cpp
-  tests/model/player/TavelTest.cpp
-  tests/model/player/TurnellTest.cpp
-  tests/model/player/VostrineTest.cpp
-  tests/model/trap/EffectFloorTest.cpp
-  tests/model/trap/SummonerTest.cpp
-  tests/model/trap/TowerTest.cpp
-  tests/session/NetworkCommandTest.cpp
-  tests/tools/roomserver/WalkTest.cpp
-  tests/view/HeroineViewsTest.cpp
-  tests/view/TrapViewTest.cpp
-  tests/view/TrapViewsRunTest.cpp
-  tools/demodata/StageDataStep.cpp)
+# The files of a batch share one translation unit, so no two files of a target give the same name
+# at file scope (a constant, a helper, an alias, a class, in an anonymous namespace or not): the
+# layout test fails when two do, naming both, before a later change puts them in one batch. Files
+# that cannot join a batch for another reason compile on their own when listed here, each with its
+# reason beside it; today every file joins one.
+set(KW_UNITY_ALONE)
+
+# Each target's C++ files, a line "<target> <file>" each, written once every target exists.
+set(KW_TARGET_FILES ${PROJECT_BINARY_DIR}/kw_target_files.txt)
 
 # Clang refuses a precompiled header made with other macros instead of parsing the headers again,
 # and the programs and libraries of one group here differ in their macros; only GCC's
@@ -155,30 +107,43 @@ function(kw_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-function(kw_keep_out_of_batches target)
+# Keeps the target's files of KW_UNITY_ALONE out of its batches, and appends a line "<target> <file>"
+# for each of its C++ files to the list in `out`.
+function(kw_keep_out_of_batches target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  set(listing ${${out}})
   foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc)$")
+      continue()
+    endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source} in_tree)
+    if(NOT in_tree)
+      continue()
+    endif()
     cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    string(APPEND listing "${target} ${source}\n")
     if(source IN_LIST KW_UNITY_ALONE)
       set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} TARGET_DIRECTORY ${target}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
 
 # Every C++ target of the tree, those added later by any folder's CMakeLists included: the files
 # that cannot join a batch stay out, and each target reads its headers precompiled.
 function(kw_finish_targets)
   kw_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(listing "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
        OR target MATCHES "^kw_pch_")
       continue()
     endif()
-    kw_keep_out_of_batches(${target})
+    kw_keep_out_of_batches(${target} listing)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(links MATCHES "GTest::")
       set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KW_UNITY_TEST_BATCH})
@@ -201,4 +166,7 @@ function(kw_finish_targets)
     kw_precompiled_header_target(${headers} ${code_model} ${visibility} donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endforeach()
+  # The layout test holds that no two files of a target define one name at file scope, which
+  # would fail the batch that a later change puts them in.
+  file(CONFIGURE OUTPUT ${KW_TARGET_FILES} CONTENT "${listing}" @ONLY)
 endfunction()

@@ -17,7 +17,6 @@ constexpr int32_t kSwingToFrames = 60;
 constexpr int32_t kSwingBackFrame = 120;
 constexpr int32_t kFlashFrames = 30;
 constexpr eng::Vector2DF kBossOffset = {-240.0f, 0.0f};
-constexpr eng::Color kWhite = eng::MakeColor(255, 255, 255, 255);
 
 struct Portrait {
     uint8_t kind;
@@ -132,7 +131,7 @@ void BossCutin::DrawExtra()
     }
     const float bw = Size(base_, false);
     const float bh = Size(base_, true);
-    DrawRectangleImmediate({0.0f, 540.0f - bh * rise, bw * rise, bh * rise}, kWhite, {0, 0, 1, 1}, base_,
+    DrawRectangleImmediate({0.0f, 540.0f - bh * rise, bw * rise, bh * rise}, eng::Color{}, {0, 0, 1, 1}, base_,
                            eng::core::AlphaBlend::Blend, 2);
     DrawBand(rise);
     if (frame_ < kFlashFrames) {
@@ -149,7 +148,7 @@ void BossCutin::DrawBand(float rise)
                                        {618.0f * rise, 540.0f - (bh - 19.0f) * rise},
                                        {218.0f * rise, 540.0f},
                                        {0.0f, 540.0f}};
-    const eng::Color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+    const eng::Color colors[4] = {};  // white, as every colour starts
     if (material_ && scroll_) {
         const float sw = Size(scroll_, false);
         const float sh = Size(scroll_, true);

@@ -13,7 +13,6 @@ namespace {
 using eng::core::AlphaBlend;
 using KwM::Game::AimGuide;
 
-constexpr eng::Color kWhite{255, 255, 255, 255};
 constexpr eng::Color kPreviewColor{255, 255, 255, 200};
 constexpr int32_t kCircleSlices = 16;
 constexpr float kSliceDegrees = 22.5f;
@@ -113,7 +112,7 @@ void FieldMarkers::DrawCircle(eng::Layer2D& layer, const Placed& shape, float tu
         positions[1] = positions[2];
         uvs[1] = uvs[2];
         rim(slice + 1, positions[2], uvs[2]);
-        layer.DrawTriangleImmediate(positions, kWhite, uvs, circle_, AlphaBlend::Blend, kGroundEffectPriority);
+        layer.DrawTriangleImmediate(positions, eng::Color{}, uvs, circle_, AlphaBlend::Blend, kGroundEffectPriority);
     }
 }
 
@@ -123,7 +122,7 @@ void FieldMarkers::DrawRectangle(eng::Layer2D& layer, const Placed& shape, float
     eng::Vector2DF corners[4];
     RectangleCorners(shape.x + shape.facingX * guide.centreDistance, shape.y + shape.facingY * guide.centreDistance,
                      shape.facingX, shape.facingY, guide.length, guide.width, 0.0f, corners);
-    const eng::Color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+    const eng::Color colors[4] = {};  // white, as every colour starts
     const eng::Vector2DF uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     layer.DrawSpriteImmediate(corners, colors, uvs, rectangle_, AlphaBlend::Blend, kGroundEffectPriority);
     DrawBand(layer, corners, turn, band_);
@@ -146,7 +145,7 @@ void FieldMarkers::DrawBand(eng::Layer2D& layer, const eng::Vector2DF corners[4]
     const float u = turn - std::trunc(turn);
     const eng::Vector2DF split2 = Between(corners[2], corners[1], u);
     const eng::Vector2DF split3 = Between(corners[3], corners[0], u);
-    const eng::Color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+    const eng::Color colors[4] = {};  // white, as every colour starts
     const eng::Vector2DF front[4] = {corners[0], corners[1], split2, split3};
     const eng::Vector2DF frontUvs[4] = {{0, u}, {1, u}, {1, 1}, {0, 1}};
     layer.DrawSpriteImmediate(front, colors, frontUvs, texture, AlphaBlend::Blend, kGroundEffectPriority);

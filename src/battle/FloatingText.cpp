@@ -4,7 +4,7 @@
 
 namespace Kw::Game {
 
-std::u16string DecimalText(int32_t value)
+std::u16string DecimalText(int64_t value)
 {
     const std::string digits = std::to_string(value);
     return {digits.begin(), digits.end()};

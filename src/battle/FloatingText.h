@@ -9,8 +9,8 @@
 
 namespace Kw::Game {
 
-// A decimal number as engine text.
-std::u16string DecimalText(int32_t value);
+// A whole number as engine text, as the HUD and the floating numbers write it.
+std::u16string DecimalText(int64_t value);
 
 // Centres a text object on the middle of its text as its font measures it.
 void CentreText(eng::TextObject2D& text);

@@ -13,12 +13,6 @@ constexpr int32_t kBlinkPeriod = 120;
 
 }  // namespace
 
-std::u16string DecimalText(int64_t value)
-{
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 eng::Vector2DF TextSize(const std::shared_ptr<eng::Font>& font, const std::u16string& text)
 {
     if (!font) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/FloatingText.h"
 #include "battle/LayerUI.h"
 #include "engine/Resources.h"
 #include "engine/TextureObject2D.h"
@@ -20,8 +21,9 @@ inline float HudShare(float part, float whole)
     return share < 1.0f ? share : 1.0f;
 }
 
-// A whole number as the HUD writes it.
-std::u16string DecimalText(int64_t value);
+// A slot of the HUD that is not the chosen one is drawn shrunk to this scale.
+inline constexpr float kShrunk = 0.8f;
+
 // The size of a text in the font, written horizontally; 0 x 0 without a font.
 eng::Vector2DF TextSize(const std::shared_ptr<eng::Font>& font, const std::u16string& text);
 // The blink of the start-wave banners: hidden for the first 61 frames of each 120, then shown.

@@ -8,7 +8,6 @@
 namespace Kw::Game {
 namespace {
 
-constexpr float kShrunk = 0.8f;
 constexpr float kHalfIcon = 20.0f;
 
 // The trap kind of the local player's slot; 0 for an empty slot or a slot or setup that does not exist.

@@ -7,7 +7,6 @@ namespace Kw::Game {
 namespace {
 
 constexpr float kFullGauge = 400.0f;
-constexpr float kShrunk = 0.8f;
 
 }  // namespace
 

@@ -10,7 +10,6 @@ namespace {
 constexpr const char16_t* kIcons[] = {u"Attack_Normal", u"Attack_Sub1", u"Attack_Sub2"};
 constexpr const char16_t* kGauges[] = {u"Attack_Normal_Gage", u"Attack_Sub1_Gage", u"Attack_Sub2_Gage"};
 constexpr eng::Color kCoolingDown{100, 100, 100, 255};
-constexpr float kShrunk = 0.8f;
 
 }  // namespace
 

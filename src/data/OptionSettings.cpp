@@ -49,9 +49,9 @@ void WriteConfig(RTS::BinaryWriter& writer, const OptionSettings& settings)
 
 namespace {
 
-constexpr const char16_t* kDamagedText =
+constexpr const char16_t* kOptionsUnreadableText =
     u"オプションのファイルを読み込めなかったため、いまの設定で始めます。\n元のファイルは「#」として残してあります。";
-constexpr const char16_t* kSaveFailedText =
+constexpr const char16_t* kOptionsSaveFailedText =
     u"オプション「#」を保存できませんでした。\n保存先に書き込めないか、空きがありません。";
 
 // The process's option file.
@@ -83,7 +83,7 @@ bool LoadConfig(OptionSettings& settings, const std::string& path)
     std::fprintf(stderr, "Options: \"%s\" %s; keeping the current settings\n", path.c_str(), what.c_str());
     std::string problem;
     if (const auto aside = MoveAside(path, problem)) {
-        PlayerNotices::Tell(PlayerNotices::WithFileName(kDamagedText, *aside));
+        PlayerNotices::Tell(PlayerNotices::WithFileName(kOptionsUnreadableText, *aside));
     } else {
         // Options are easily set again: the next save may replace what could not be moved.
         std::fprintf(stderr, "Options: cannot move \"%s\" aside: %s\n", path.c_str(), problem.c_str());
@@ -119,7 +119,7 @@ bool SaveConfig()
     }
     if (!SaveConfig(OptionSettings::Instance(), file.path)) {
         if (!std::exchange(file.saveFailing, true)) {
-            PlayerNotices::Tell(PlayerNotices::WithFileName(kSaveFailedText, file.path));
+            PlayerNotices::Tell(PlayerNotices::WithFileName(kOptionsSaveFailedText, file.path));
         }
         return false;
     }

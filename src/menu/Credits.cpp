@@ -10,14 +10,13 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr const char16_t* kFont = u"Font/ConversationUI.aff";
+constexpr const char16_t* kStaffRollFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kEndingMusic = u"BGM/Ending.ogg";
 constexpr float kScreenHeight = 540;
 constexpr float kRollSetUpX = 10;
 constexpr float kNameSetUpX = 410;
 constexpr float kRollX = 50;
 constexpr float kNameX = 460;
-constexpr float kMusicFadeSeconds = 1.0f;
 
 std::shared_ptr<eng::TextObject2D> MakeColumn(const std::shared_ptr<eng::Font>& font, const std::u16string& text, float x)
 {
@@ -39,7 +38,7 @@ void Credits::SetUp()
 void CreditsLayer::SetUp()
 {
     model_ = std::make_shared<KwM::Scenes::CreditsModel>();
-    const auto font = eng::LoadFont(kFont);
+    const auto font = eng::LoadFont(kStaffRollFont);
     rollText_ = MakeColumn(font, ::Credits::BuildRollText(), kRollSetUpX);
     nameText_ = MakeColumn(font, ::Credits::BuildNameText(), kNameSetUpX);
     AddObject(rollText_);

@@ -4,19 +4,19 @@ namespace Kw::Scenes {
 
 namespace {
 
-SceneMaker& StageSelect()
+SceneMaker& TheStageSelectMaker()
 {
     static SceneMaker maker;
     return maker;
 }
 
-SceneMaker& OnlineLounge()
+SceneMaker& TheOnlineLoungeMaker()
 {
     static SceneMaker maker;
     return maker;
 }
 
-StoryStarter& Starter()
+StoryStarter& TheStoryStarter()
 {
     static StoryStarter starter;
     return starter;
@@ -31,12 +31,12 @@ LeftOverGameCloser& Closer()
 }  // namespace
 
 // clang-format off
-void SetStageSelectMaker(SceneMaker maker) { StageSelect() = std::move(maker); }
-void SetOnlineLoungeMaker(SceneMaker maker) { OnlineLounge() = std::move(maker); }
-const SceneMaker& StageSelectMaker() { return StageSelect(); }
-const SceneMaker& OnlineLoungeMaker() { return OnlineLounge(); }
-void SetStoryStarter(StoryStarter starter) { Starter() = std::move(starter); }
-const StoryStarter& GetStoryStarter() { return Starter(); }
+void SetStageSelectMaker(SceneMaker maker) { TheStageSelectMaker() = std::move(maker); }
+void SetOnlineLoungeMaker(SceneMaker maker) { TheOnlineLoungeMaker() = std::move(maker); }
+const SceneMaker& StageSelectMaker() { return TheStageSelectMaker(); }
+const SceneMaker& OnlineLoungeMaker() { return TheOnlineLoungeMaker(); }
+void SetStoryStarter(StoryStarter starter) { TheStoryStarter() = std::move(starter); }
+const StoryStarter& GetStoryStarter() { return TheStoryStarter(); }
 void SetLeftOverGameCloser(LeftOverGameCloser closer) { Closer() = std::move(closer); }
 const LeftOverGameCloser& GetLeftOverGameCloser() { return Closer(); }
 // clang-format on

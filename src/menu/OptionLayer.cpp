@@ -12,8 +12,8 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr const char16_t* kLayouts[] = {u"UI/OptionUI.aip", u"UI/OptionUI_Ja.aip"};
-constexpr const char16_t* kFont = u"Font/ConversationUI.aff";
+constexpr const char16_t* kOptionLayouts[] = {u"UI/OptionUI.aip", u"UI/OptionUI_Ja.aip"};
+constexpr const char16_t* kOptionFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kSelecter = u"Selecter";
 constexpr const char16_t* kSave = u"Option_Save";
 constexpr const char16_t* kClose = u"Option_Close";
@@ -108,7 +108,7 @@ void OptionLayer::SetUp()
     AddBackdrop(*this);
     ReadLayouts();
     InstallSaveAndClose();
-    font_ = eng::LoadFont(kFont);
+    font_ = eng::LoadFont(kOptionFont);
     description_ = MakeText(font_, {kDescriptionX, kDescriptionY});
     AddObject(description_);
     edited_ = OptionSettings::Instance();
@@ -138,7 +138,7 @@ void OptionLayer::ReadLayouts()
         rowOrigin_ = {static_cast<float>(picture.area.X), static_cast<float>(picture.area.Y)};
         return false;
     };
-    for (const char16_t* path : kLayouts) {
+    for (const char16_t* path : kOptionLayouts) {
         layout_.Read(path, *this, takeSelecter);
     }
     layout_.AddButtons(*this);

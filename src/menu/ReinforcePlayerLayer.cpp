@@ -8,11 +8,12 @@ namespace {
 
 using Model = KwM::Common::EditContentModel;
 
-constexpr const char16_t* kLayouts[] = {u"UI/ReinforcePlayerUI.aip", u"UI/ReinforcePlayerUI_Ja.aip",
-                                        u"UI/ResetReinforcementUI.aip"};
+constexpr const char16_t* kPlayerUpgradeLayouts[] = {u"UI/ReinforcePlayerUI.aip", u"UI/ReinforcePlayerUI_Ja.aip",
+                                                     u"UI/ResetReinforcementUI.aip"};
 
-const EditScreen kScreen{
-    Model::PlayerUpgrade, kLayouts, u"Name", PanelStacking::TextThenPicture, {630, 55}, {525, 205}, {505, 260},
+const EditScreen kPlayerUpgradeScreen{
+    Model::PlayerUpgrade, kPlayerUpgradeLayouts, u"Name", PanelStacking::TextThenPicture, {630, 55}, {525, 205},
+    {505, 260},
 };
 
 constexpr eng::Vector2DF kLevelPosition{85, 330};
@@ -31,7 +32,7 @@ void ReinforcePlayer_Icon_UI::SetUp()
     };
 }
 
-ReinforcePlayerLayer::ReinforcePlayerLayer() : ReinforceLayer(kScreen) {}
+ReinforcePlayerLayer::ReinforcePlayerLayer() : ReinforceLayer(kPlayerUpgradeScreen) {}
 
 void ReinforcePlayerLayer::SetUp()
 {

@@ -9,11 +9,11 @@ namespace {
 
 using Model = KwM::Common::EditContentModel;
 
-constexpr const char16_t* kLayouts[] = {u"UI/ReinforceTrapUI.aip", u"UI/ReinforceTrapUI_Ja.aip",
-                                        u"UI/ResetReinforcementUI.aip"};
+constexpr const char16_t* kTrapUpgradeLayouts[] = {u"UI/ReinforceTrapUI.aip", u"UI/ReinforceTrapUI_Ja.aip",
+                                                   u"UI/ResetReinforcementUI.aip"};
 
-const EditScreen kScreen{
-    Model::TrapUpgrade, kLayouts, u"Name", PanelStacking::PictureThenText, {630, 55}, {525, 205}, {505, 260},
+const EditScreen kTrapUpgradeScreen{
+    Model::TrapUpgrade, kTrapUpgradeLayouts, u"Name", PanelStacking::PictureThenText, {630, 55}, {525, 205}, {505, 260},
 };
 
 constexpr const char16_t* kRowButton = u"Reinforcement";
@@ -21,7 +21,7 @@ constexpr float kRowStep = 120;
 constexpr eng::Vector2DF kDescriptionOffset{5, 40};
 constexpr eng::Vector2DF kLevelOffset{10, 0};
 constexpr eng::Vector2DF kCostOffset{80, 0};
-constexpr eng::Vector2DF kTitlePosition{82, 40};
+constexpr eng::Vector2DF kTrapUpgradeTitlePosition{82, 40};
 constexpr eng::Vector2DF kPointPosition{372, 449};
 
 template <typename Object>
@@ -33,7 +33,7 @@ void Show(Object& object, bool shown)
 
 }  // namespace
 
-ReinforceTrapLayer::ReinforceTrapLayer() : ReinforceLayer(kScreen) {}
+ReinforceTrapLayer::ReinforceTrapLayer() : ReinforceLayer(kTrapUpgradeScreen) {}
 
 void ReinforceTrapLayer::SetUp()
 {
@@ -49,7 +49,7 @@ void ReinforceTrapLayer::SetUp()
     model_->OnCurrentCleared = [this] { ShowNoCandidate(u"UI/Desc/Desc_UnknownTrap.png"); };
     model_->OnCommitted = [this] { OnDone(); };
     AddPointsText();
-    AddPicture(u"UI/ReinforceTrap/ReinforceTrap_Ja.png", kTitlePosition);
+    AddPicture(u"UI/ReinforceTrap/ReinforceTrap_Ja.png", kTrapUpgradeTitlePosition);
     AddPicture(u"UI/ReinforceTrap/Point_Ja.png", kPointPosition);
     SetUpReset();
     SetUpReturn();

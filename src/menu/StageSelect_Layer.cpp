@@ -22,8 +22,8 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr std::array<const char16_t*, 3> kLayouts{u"UI/StageSelect_Base.aip", u"UI/StageSelect_Stage.aip",
-                                                  u"UI/StageSelect_Loadout.aip"};
+constexpr std::array<const char16_t*, 3> kStageSelectLayouts{u"UI/StageSelect_Base.aip", u"UI/StageSelect_Stage.aip",
+                                                             u"UI/StageSelect_Loadout.aip"};
 constexpr const char16_t* kLargeFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kSmallFont = u"Font/CommonSmall.aff";
 constexpr const char16_t* kUnknownStagePicture = u"UI/Desc/Desc_UnknownStage.png";
@@ -35,9 +35,7 @@ constexpr float kRouteMarkStep = 73;
 // Times above an hour of frames are not worth showing.
 constexpr int32_t kLongestShownTime = 216000;
 constexpr int32_t kFramesPerSecond = 60;
-constexpr float kLeaveFadeSeconds = 1.0f;
-constexpr float kReturnFadeSeconds = 0.5f;
-constexpr float kMusicFadeSeconds = 1.0f;
+constexpr float kStartFadeSeconds = 1.0f;
 constexpr const char16_t* kStartFailedText = u"ステージを開始できませんでした。";
 
 constexpr std::array<const char16_t*, 4> kDifficultyPictures{u"Diff_Easy", u"Diff_Normal", u"Diff_Hard",
@@ -135,7 +133,7 @@ bool StageSelect_Layer::TakeLayoutPicture(const LayoutPicture& picture)
 void StageSelect_Layer::ReadLayouts()
 {
     layout_.SetUnnamedButton(u"SelectChara");
-    for (const auto* path : kLayouts) {
+    for (const auto* path : kStageSelectLayouts) {
         layout_.Read(path, *this, [this](const LayoutPicture& picture) { return TakeLayoutPicture(picture); });
     }
     const auto cursorSound = LoadMenuSound(kCursorInSound);
@@ -575,7 +573,7 @@ void StageSelect_Layer::StartBattle(int32_t chapter)
         PlayMenuSound(kCancelSound);
         return;
     }
-    eng::Engine::ChangeSceneWithTransition(next, eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
+    eng::Engine::ChangeSceneWithTransition(next, eng::MakeTransitionFade(kStartFadeSeconds, kStartFadeSeconds), true);
     FadeOutBGM(kMusicFadeSeconds);
     PlayMenuSound(kEnterTitleSound);
 }
@@ -583,8 +581,7 @@ void StageSelect_Layer::StartBattle(int32_t chapter)
 void StageSelect_Layer::OnReturn()
 {
     AddOverlay();
-    eng::Engine::ChangeSceneWithTransition(MakeTitleScene(),
-                                           eng::MakeTransitionFade(kReturnFadeSeconds, kReturnFadeSeconds), true);
+    ChangeToTitle();
     FadeOutBGM(kMusicFadeSeconds);
     PlayMenuSound(kEnterTitleSound);
 }

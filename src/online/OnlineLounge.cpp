@@ -18,7 +18,6 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr float kMusicFadeSeconds = 1.0f;
 constexpr float kLeaveFadeSeconds = 0.5f;
 
 SceneMaker& RoomMaker()

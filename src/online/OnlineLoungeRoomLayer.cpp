@@ -10,7 +10,7 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr const char16_t* kLayout = u"UI/OnlineLounge_RoomUI.aip";
+constexpr const char16_t* kRoomLayout = u"UI/OnlineLounge_RoomUI.aip";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::u16string CreatedRoomName(std::u16string typed)
 
 void OnlineLoungeRoomLayer::SetUp()
 {
-    ReadLoungeLayout(layout_, kLayout, *this, [this] { OnCancel(); });
+    ReadLoungeLayout(layout_, kRoomLayout, *this, [this] { OnCancel(); });
     const auto& save = SaveData::Instance();
     nameBox_ = AddTextBox(392, 156, save.roomName, false);
     passwordBox_ = AddTextBox(400, 204, save.roomPassword, true);

@@ -12,7 +12,7 @@ namespace Kw::Scenes {
 
 namespace {
 
-constexpr const char16_t* kLayout = u"UI/OnlineLoungeUI.aip";
+constexpr const char16_t* kLoungeLayout = u"UI/OnlineLoungeUI.aip";
 constexpr const char16_t* kNameFont = u"Font/ConversationUI.aff";
 constexpr const char16_t* kStateFont = u"Font/CommonSmall.aff";
 constexpr int32_t kCreateRoomPadButton = 4;
@@ -51,7 +51,7 @@ void OnlineLounge_Layer::SetUp()
     eng::Vector2DF hover{};
     // The row pictures become the rows' looks, not sprites of their own.
     ReadLoungeLayout(
-        layout_, kLayout, *this, [this] { OnReturn(); },
+        layout_, kLoungeLayout, *this, [this] { OnReturn(); },
         [&](const LayoutPicture& picture) {
             const eng::Vector2DF corner{static_cast<float>(picture.area.X), static_cast<float>(picture.area.Y)};
             if (picture.name == u"RoomBackground") {

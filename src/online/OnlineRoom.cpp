@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char16_t* kPingSound = u"SoundEffect/GameUI/Ping.wav";
 constexpr float kFadeSeconds = 0.5f;
-constexpr float kMusicFadeSeconds = 1.0f;
 
 // Every callback but the countdown tick, which only plays the ping.
 void ClearSceneCallbacks(KwM::Scenes::OnlineRoomModel& model)

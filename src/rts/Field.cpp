@@ -30,7 +30,7 @@ bool SameRoute(uint32_t a, uint32_t b)
     return false;
 }
 
-float Finite(float value)
+float FiniteOrZero(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
 }
@@ -184,8 +184,8 @@ SearchInput Field::SearchOf(const PathRequest& request) const
     return {Index(startColumn, startRow),
             ClampedCoordinate(request.goalX, low, high),
             ClampedCoordinate(request.goalY, low, high),
-            Finite(request.goalMinRadius),
-            Finite(request.goalMaxRadius),
+            FiniteOrZero(request.goalMinRadius),
+            FiniteOrZero(request.goalMaxRadius),
             request.searcherKey,
             request.expansionLimit};
 }

@@ -38,7 +38,7 @@ float Distance(float ax, float ay, float bx, float by)
     return Length({ax - bx, ay - by});
 }
 
-bool Finite(float a, float b)
+bool BothFinite(float a, float b)
 {
     return std::isfinite(a) && std::isfinite(b);
 }
@@ -198,7 +198,7 @@ bool RTSObject::MoveBy(float dx, float dy, bool separating)
     if (m_navigator == nullptr || m_shape == nullptr) return false;  // circle bodies only
     const float tx = m_x + dx;
     const float ty = m_y + dy;
-    if (!Finite(tx, ty)) return false;
+    if (!BothFinite(tx, ty)) return false;
     const CollisionWorld& collision = m_world->GetCollisionWorld();
     const CollisionFilter filter = GetCollisionFilter();
     if (separating) {
@@ -225,7 +225,7 @@ bool RTSObject::TryStep(float dx, float dy, Vector2& normal)
     const Vector2 step0{dx, dy};
     const float length0 = Length(step0);
     // A zero or non-finite step goes nowhere and would divide by zero below.
-    if (!(length0 > 0.0f) || !std::isfinite(length0) || !Finite(m_x + 2.0f * dx, m_y + 2.0f * dy)) return false;
+    if (!(length0 > 0.0f) || !std::isfinite(length0) || !BothFinite(m_x + 2.0f * dx, m_y + 2.0f * dy)) return false;
 
     // The cell twice the step ahead must be one the body may walk on.
     const float cell = m_world->CellSize();

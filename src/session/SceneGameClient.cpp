@@ -13,12 +13,6 @@
 
 namespace KwM::Scenes {
 
-namespace {
-
-void SleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-}  // namespace
-
 std::vector<StageEntry> ClearedStageEntries()
 {
     const auto& save = SaveData::Instance();
@@ -186,7 +180,7 @@ bool SceneGameClient::HostRoom(const std::u16string& roomName, int32_t stageId)
     server->Setup(stageId, OwnId());
     if (settings.serverThread) {
         server->Start();
-        SleepMs(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     FreshRoom();
     if (!transport->HostRoom(roomName)) {
@@ -257,7 +251,7 @@ void SceneGameClient::DisconnectAndWait()
     if (!transport) return;
     transport->Disconnect();
     for (int i = 0; i < 3; ++i) {
-        SleepMs(16);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
         transport->Service();
     }
 }

@@ -13,9 +13,6 @@ namespace KwM::Scenes {
 
 namespace {
 
-// The online transport ignores its mode; the online session has always passed this one.
-constexpr int32_t kOnlineTransportMode = 2;
-
 struct Slots {
     std::unique_ptr<SceneGameClient> offline;
     std::unique_ptr<SceneGameClient> online;
@@ -32,7 +29,8 @@ Slots& TheSlots()
     return slots;
 }
 
-std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode)
+// The mode is the native transport's; the online transport has none.
+std::unique_ptr<SceneGameClient> MakeSession(int32_t transportKind, int32_t transportMode = 0)
 {
     auto session = std::make_unique<SceneGameClient>();
     SceneGameClient::Settings settings;
@@ -138,7 +136,7 @@ bool StartOnlineSession()
 {
     Slots& slots = TheSlots();
     if (slots.online) return false;
-    slots.online = MakeSession(Network::kOnlineTransport, kOnlineTransportMode);
+    slots.online = MakeSession(Network::kOnlineTransport);
     if (!slots.online) return false;
     slots.online->gameStartHook = CopyOnlineStageChoice;
     if (!slots.online->Connect()) {

@@ -13,13 +13,14 @@ namespace Kw::Game {
 
 namespace {
 
-using Model = KwM::Game::ClientBaseBullet;
+using BulletModel = KwM::Game::ClientBaseBullet;
 
 constexpr int32_t kDirectionalRows = 8;
 
 }  // namespace
 
-Bullet::Bullet(Model& model, const BulletData& data) : model_(KwM::ReferencePtr<Model>::Share(&model)), data_(data)
+Bullet::Bullet(BulletModel& model, const BulletData& data)
+    : model_(KwM::ReferencePtr<BulletModel>::Share(&model)), data_(data)
 {
     SetDrawingPriority(kOverlayPriority);
 }
@@ -52,7 +53,7 @@ void Bullet::SetUp()
         layer->AddObject(flight_);
     }
     PlayCue(data_.launch, position, layer.get());
-    InstallNotification(model_->onHit, *this, [](Bullet& view, Model&) { view.OnHit(); });
+    InstallNotification(model_->onHit, *this, [](Bullet& view, BulletModel&) { view.OnHit(); });
     SelectCell();
 }
 

@@ -16,9 +16,8 @@ namespace Kw::Game {
 
 namespace {
 
-using Model = KwM::Game::Charactor;
+using CharactorModel = KwM::Game::Charactor;
 
-constexpr uint8_t kWalkingState = 1;
 constexpr int32_t kWalkFrames = 15;   // frames per column while walking
 constexpr int32_t kStandFrames = 30;  // and otherwise
 constexpr float kEnlargedScale = 1.5f;
@@ -56,8 +55,8 @@ void AddLookPictures(const CharactorData& data, PictureList& out)
     }
 }
 
-Charactor::Charactor(Model& model, const CharactorData& data)
-    : model_(KwM::ReferencePtr<Model>::Share(&model)), data_(data), active_(data.normal)
+Charactor::Charactor(CharactorModel& model, const CharactorData& data)
+    : model_(KwM::ReferencePtr<CharactorModel>::Share(&model)), data_(data), active_(data.normal)
 {
 }
 
@@ -91,7 +90,7 @@ void Charactor::OnRelease()
 
 void Charactor::OnUpdate()
 {
-    const Model& model = *model_;
+    const CharactorModel& model = *model_;
     if (model.GetWorld() == nullptr) {
         return;
     }
@@ -123,7 +122,7 @@ void Charactor::DrawExtra()
 
 void Charactor::PlaceSprite()
 {
-    const Model& model = *model_;
+    const CharactorModel& model = *model_;
     const auto point = ProjectUnit(model.x, model.y, model.z);
     SetPosition(point.X, point.Y);
     const SheetGrid grid = GetSheetGrid();
@@ -211,11 +210,12 @@ void Charactor::PlayChangeSlotSound()
 
 void Charactor::InstallNotifications()
 {
-    Model& model = *model_;
+    CharactorModel& model = *model_;
     InstallNotification(model.onStateChanged, *this,
                         [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
-    InstallNotification(model.onDeath, *this,
-                        [](Charactor& view, Model&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
+    InstallNotification(
+        model.onDeath, *this,
+        [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
     InstallNotification(model.onVisualAffecterAdded, *this,
                         [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
     InstallNotification(model.onVisualAffecterRemoved, *this,
@@ -228,7 +228,7 @@ void Charactor::InstallNotifications()
 
 void Charactor::ClearNotifications()
 {
-    Model& model = *model_;
+    CharactorModel& model = *model_;
     ClearNotification(model.onStateChanged, *this);
     ClearNotification(model.onDeath, *this);
     ClearNotification(model.onVisualAffecterAdded, *this);

@@ -57,6 +57,9 @@ void AddLookPictures(const CharactorData& data, PictureList& out);
 // on its model for its whole life; a model that has left its world freezes the view.
 class Charactor : public eng::TextureObject2D {
 public:
+    // The model's state code while it walks.
+    static constexpr uint8_t kWalkingState = 1;
+
     Charactor(KwM::Game::Charactor& model, const CharactorData& data);
     ~Charactor() override;
 

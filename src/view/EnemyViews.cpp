@@ -11,8 +11,6 @@ namespace Kw::Game {
 
 namespace {
 
-constexpr uint8_t kWalkingState = 1;
-
 // The robot's walk: one cycle of 120 frames through columns 1 to 6, each shown for the steps (of
 // two frames) up to its last.
 constexpr int32_t kWalkCycleFrames = 120;

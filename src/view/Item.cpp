@@ -10,11 +10,11 @@ namespace Kw::Game {
 
 namespace {
 
-using Model = KwM::Game::Item;
+using ItemModel = KwM::Game::Item;
 
 }  // namespace
 
-Item::Item(Model& model, const ItemLook& look) : model_(KwM::ReferencePtr<Model>::Share(&model)), look_(look)
+Item::Item(ItemModel& model, const ItemLook& look) : model_(KwM::ReferencePtr<ItemModel>::Share(&model)), look_(look)
 {
     SetDrawingPriority(kFlatPriorityBase);
     SetCenterPosition(look.center.X, look.center.Y);
@@ -29,14 +29,14 @@ void Item::SetUp()
         SetColor(eng::MakeColor(255, 255, 255, 255));
     }
     ShowCell();
-    const Model& model = *model_;
+    const ItemModel& model = *model_;
     PlayCue(kItemCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
 }
 
 void Item::OnUpdate()
 {
     ShowCell();
-    const Model& model = *model_;
+    const ItemModel& model = *model_;
     if (model.GetWorld() == nullptr) {
         return;
     }

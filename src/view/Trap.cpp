@@ -16,7 +16,7 @@ namespace Kw::Game {
 
 namespace {
 
-using Model = KwM::Game::Trap;
+using TrapModel = KwM::Game::Trap;
 
 constexpr uint8_t kStateIdle = 0;
 constexpr uint8_t kStateAttacking = 3;
@@ -41,8 +41,8 @@ int32_t FourWayRow(const FourWayRows& rows, float dx, float dy)
 
 }  // namespace
 
-Trap::Trap(Model& model, const TrapLook& look)
-    : model_(KwM::ReferencePtr<Model>::Share(&model)), look_(look), texturePath_(look.texture)
+Trap::Trap(TrapModel& model, const TrapLook& look)
+    : model_(KwM::ReferencePtr<TrapModel>::Share(&model)), look_(look), texturePath_(look.texture)
 {
     SetDrawingPriority(kFlatPriorityBase);
     SetCenterPosition(look.center.X, look.center.Y);
@@ -69,7 +69,7 @@ void Trap::SetUp()
     }
     onField_ = true;
     const auto pending = std::exchange(pendingAffecters_, {});
-    const Model& model = *model_;
+    const TrapModel& model = *model_;
     if (const auto layer = GetLayer()) {
         for (const uint8_t type : pending) {
             affecters_.Add(*layer, type, model.x, model.y, model.z);
@@ -186,7 +186,7 @@ void Trap::Animate()
 void Trap::RunStartActions()
 {
     PlaySE(attackSound_, 1.0f);
-    const Model& model = *model_;
+    const TrapModel& model = *model_;
     ShowEffect(look_.attack.effect, look_.attack.scale, ProjectLifted(model.x, model.y, model.z), nullptr);
     if (!look_.startEffect.path.empty()) {
         // A restart within a burst replaces the running effect, which may loop.
@@ -197,7 +197,7 @@ void Trap::RunStartActions()
 
 void Trap::SyncFromModel()
 {
-    const Model& model = *model_;
+    const TrapModel& model = *model_;
     if (model.GetWorld() == nullptr) {
         return;
     }
@@ -212,7 +212,7 @@ void Trap::SyncFromModel()
 
 int32_t Trap::TurnToFacing()
 {
-    const Model& model = *model_;
+    const TrapModel& model = *model_;
     int32_t row = 0;
     switch (look_.rows) {
     case TrapRows::kFirst: break;
@@ -241,7 +241,7 @@ void Trap::ShowCell(int32_t column, int32_t row)
 
 std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) const
 {
-    const Model& model = *model_;
+    const TrapModel& model = *model_;
     auto effect = MakeEffectView(data.path);
     effect->ground = data.ground;
     if (data.alongFacing) {
@@ -255,7 +255,7 @@ std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) cons
 
 void Trap::InstallNotifications()
 {
-    Model& model = *model_;
+    TrapModel& model = *model_;
     InstallNotification(model.onVisualAffecterAdded, *this,
                         [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
     InstallNotification(model.onVisualAffecterRemoved, *this,
@@ -270,14 +270,15 @@ void Trap::InstallNotifications()
         InstallNotification(model.onCycleEnded, *this, [](Trap& view) { view.ResetAttack(); });
     }
     if (look_.trigger == TrapTrigger::kBurst) {
-        InstallNotification(model.onDestroyed, *this,
-                            [](Trap& view, Model&, const KwM::Game::VanishingProperty&) { view.StopRunningEffect(); });
+        InstallNotification(model.onDestroyed, *this, [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) {
+            view.StopRunningEffect();
+        });
     }
 }
 
 void Trap::ClearNotifications()
 {
-    Model& model = *model_;
+    TrapModel& model = *model_;
     ClearNotification(model.onVisualAffecterAdded, *this);
     ClearNotification(model.onVisualAffecterRemoved, *this);
     ClearNotification(model.onStateChanged, *this);

@@ -25,6 +25,8 @@ void PlayMenuSound(const std::u16string& path);
 
 // Fades the current music out over `seconds` and forgets it.
 void FadeOutBGM(float seconds);
+// How long the music fades out when a screen leaves with it.
+inline constexpr float kMusicFadeSeconds = 1.0f;
 // Stops the current music at once and forgets it.
 void StopBGM();
 

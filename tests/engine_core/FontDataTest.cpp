@@ -101,8 +101,9 @@ std::set<char16_t> CharactersTheGameShows()
         }
         const std::string code = ReadText(entry.path());
         for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
-            if (std::any_of(it->str().begin(), it->str().end(), [](char c) { return (c & 0x80) != 0; })) {
-                AddCharacters(characters, it->str());
+            const std::string text = it->str();
+            if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+                AddCharacters(characters, text);
             }
         }
     }

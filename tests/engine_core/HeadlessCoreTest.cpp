@@ -11,7 +11,7 @@ using test::SolidPng;
 using test::TempFolder;
 
 template <typename T>
-std::vector<uint8_t> Written(const T& value)
+std::vector<uint8_t> AssetBytes(const T& value)
 {
     RTS::BinaryWriter writer;
     value.Write(writer);
@@ -28,18 +28,18 @@ protected:
         FontDescription font;
         font.fontFile = u"ipag.ttf";
         font.size = 20;
-        assets_.Write("Font/Text.aff", Written(font));
+        assets_.Write("Font/Text.aff", AssetBytes(font));
         EffectDescription sparks;
         sparks.emitFrames = 3;
         sparks.perEmission = 2;
         sparks.life = 4;
         sparks.speedMin = sparks.speedMax = 1;
-        assets_.Write("Effect/Sparks.efk", Written(sparks));
+        assets_.Write("Effect/Sparks.efk", AssetBytes(sparks));
         ImagePackageDescription layout;
         layout.elements.push_back({u"Background", {0, 0, 960, 540}, 0, 0, SolidPng(2, 2, {})});
         layout.elements.push_back({u"Story", {10, 20, 30, 40}, 1, 3, {}});
         layout.elements.push_back({u"Broken", {0, 0, 1, 1}, 0, 0, {1, 2, 3}});
-        assets_.Write("UI/TitleUI.aip", Written(layout));
+        assets_.Write("UI/TitleUI.aip", AssetBytes(layout));
         assets_.Write("Sound/Beep.wav", test::SquareWav(0.1f));
         ASSERT_TRUE(core_->GetFile()->AddRootDirectory(ToUtf16(assets_.Path().string())));
         ASSERT_TRUE(core_->GetFile()->AddRootDirectory(ToUtf16(test::kSystemFontFolder)));
@@ -245,7 +245,7 @@ TEST_F(HeadlessCoreTest, DamagedFontFileIsReportedWithItsCause)
         assets_.Write(std::string("Font/") + c.file, c.bytes);
         FontDescription description;
         description.fontFile = u"Font/" + ToUtf16(c.file);
-        assets_.Write(std::string("Font/") + c.file + ".aff", Written(description));
+        assets_.Write(std::string("Font/") + c.file + ".aff", AssetBytes(description));
         testing::internal::CaptureStderr();
         EXPECT_EQ(core_->GetGraphics()->CreateFont(u"Font/" + ToUtf16(c.file) + u".aff"), nullptr);
         const std::string message = testing::internal::GetCapturedStderr();

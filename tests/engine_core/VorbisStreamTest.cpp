@@ -28,7 +28,7 @@ std::shared_ptr<VorbisStream> Stream(std::vector<uint8_t> bytes)
     return frames > 0 ? std::make_shared<VorbisStream>(std::move(bytes), "stream.ogg", frames) : nullptr;
 }
 
-std::vector<int16_t> Mixed(Mixer& mixer, size_t frames)
+std::vector<int16_t> MixedFrames(Mixer& mixer, size_t frames)
 {
     std::vector<int16_t> out(frames * SoundData::kChannels);
     mixer.Mix(out.data(), frames);
@@ -64,13 +64,14 @@ TEST(VorbisStreamTest, PlaysWhatTheDecodedSoundPlays)
                 frame += 3001;
                 continue;
             }
-            ASSERT_EQ(Mixed(whole, 1024), Mixed(streamed, 1024)) << c.looping << " " << c.loopStart << " at " << frame;
+            ASSERT_EQ(MixedFrames(whole, 1024), MixedFrames(streamed, 1024))
+                << c.looping << " " << c.loopStart << " at " << frame;
             frame += 1024;
         }
         EXPECT_EQ(streamed.IsPlaying(streamedId), c.looping);
         whole.FadeOut(wholeId, 0.01f);
         streamed.FadeOut(streamedId, 0.01f);
-        EXPECT_EQ(Mixed(whole, 1024), Mixed(streamed, 1024));
+        EXPECT_EQ(MixedFrames(whole, 1024), MixedFrames(streamed, 1024));
         EXPECT_EQ(streamed.PlayCount(), 0u);
     }
 }
@@ -91,14 +92,14 @@ TEST(VorbisStreamTest, ADamagedStreamEndsOrLoopsOnWhatCanBeDecoded)
     const int32_t once = mixer.Start(stream, false, 0.0f);
     const int32_t looped = mixer.Start(stream, true, 0.5f);
     for (size_t frame = 0; frame < length + 1024; frame += 1024) {
-        Mixed(mixer, 1024);
+        MixedFrames(mixer, 1024);
     }
     EXPECT_FALSE(mixer.IsPlaying(once));
     EXPECT_TRUE(mixer.IsPlaying(looped));
     // Past the damage the loop plays its start again.
     bool heard = false;
     for (size_t frame = 0; frame < length && !heard; frame += 1024) {
-        const auto out = Mixed(mixer, 1024);
+        const auto out = MixedFrames(mixer, 1024);
         heard = std::any_of(out.begin(), out.end(), [](int16_t sample) { return sample != 0; });
     }
     EXPECT_TRUE(heard);

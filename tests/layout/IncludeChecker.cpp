@@ -10,9 +10,6 @@ namespace Layout {
 
 namespace {
 
-// The folders the build puts on the include path, besides the includer's own.
-constexpr std::array<const char*, 4> kIncludeRoots = {"src", "testkits", "tools", "tests"};
-
 bool IsSource(const std::filesystem::path& file)
 {
     const std::string extension = file.extension().string();
@@ -88,24 +85,21 @@ void IncludeChecker::CheckFile(const std::filesystem::path& file, std::vector<st
         const std::string target = Resolve(file, include->name, include->form == '"');
         const auto to = target.empty() ? std::nullopt : table_.Owner(target);
         if (!to || table_.MayInclude(*from, *to, target)) continue;
-        violations.push_back(relative + ":" + std::to_string(number) + ": " + written->written + " reaches " +
-                             LayoutTable::Name(table_.Floors()[*to].paths.front()) + ", which " +
-                             LayoutTable::Name(table_.Floors()[*from].paths.front()) + " may not use");
+        const std::string place = relative + ":" + std::to_string(number) + ": " + written->written + " reaches ";
+        const std::string owner = LayoutTable::Name(table_.Floors()[*to].paths.front());
+        if (const auto hidden = LayoutTable::PrivateFolder(target)) {
+            violations.push_back(place + *hidden + ", which only " + owner + " and the rows that name it may use");
+        } else {
+            violations.push_back(place + owner + ", which " + LayoutTable::Name(table_.Floors()[*from].paths.front()) +
+                                 " may not use");
+        }
     }
 }
 
 std::string IncludeChecker::Resolve(const std::filesystem::path& includer, const std::string& include,
                                     bool besideIncluder) const
 {
-    std::vector<std::filesystem::path> candidates;
-    if (besideIncluder) candidates.push_back(includer.parent_path() / include);
-    for (const char* root : kIncludeRoots) candidates.push_back(top_ / root / include);
-    for (const std::filesystem::path& candidate : candidates) {
-        if (std::filesystem::is_regular_file(candidate)) {
-            return std::filesystem::relative(candidate.lexically_normal(), top_).generic_string();
-        }
-    }
-    return "";
+    return ResolveInclude(top_, besideIncluder ? includer.parent_path() : std::filesystem::path(), include);
 }
 
 }  // namespace Layout

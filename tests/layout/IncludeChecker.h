@@ -13,8 +13,9 @@ namespace Layout {
 // Walks every C++ file of the tree (but the build trees and hidden folders) and holds each include,
 // quoted, angled or through one of the tree's macros, against the "may use" column of the
 // including file's row. Each include of a floor that its file's floor may not use is reported as
-// "file:line: #include "..." reaches <floor>, which <floor> may not use", the file from the top; a
-// file that no row owns as "file: no row of the layout table owns it".
+// "file:line: #include "..." reaches <floor>, which <floor> may not use", the file from the top; one
+// of another floor's private folder as "... reaches <floor>/impl, which only <floor> and the rows
+// that name it may use"; a file that no row owns as "file: no row of the layout table owns it".
 class IncludeChecker {
 public:
     IncludeChecker(std::filesystem::path top, const LayoutTable& table);

@@ -172,9 +172,21 @@ TEST_F(LayoutFixtureTest, AFileThatNoRowOwnsFails)
          "src/unlisted/Planted.cpp: no row of the layout table owns it"},
         {"lib/Planted.h", "#pragma once\n", "lib/Planted.h: no row of the layout table owns it"},
         {"src/Planted.h", "#pragma once\n", "src/Planted.h: no row of the layout table owns it"},
+    });
+}
+
+TEST_F(LayoutFixtureTest, OnlyTheBuildTreesAtTheTopAndTheHiddenFoldersAreLeftOut)
+{
+    ExpectEach({
         // The build trees and the hidden folders are no code of the tree's own.
         {"build/default/Generated.h", "#include \"rts/Grid.h\"\n", ""},
+        {"build-clang/Generated.h", "#include \"rts/Grid.h\"\n", ""},
         {".cache/Planted.cpp", "#include \"rts/Grid.h\"\n", ""},
+        {"src/model/.hidden/Planted.cpp", "#include \"rts/Grid.h\"\n", ""},
+        // A folder of the tree's own is read whatever its name.
+        {"src/model/common/builders/Up.h", "#include \"model/server/SWorld.h\"\n",
+         "src/model/common/builders/Up.h:1: #include \"model/server/SWorld.h\" reaches model/server, which "
+         "model/common may not use"},
     });
 }
 
@@ -185,10 +197,11 @@ TEST_F(LayoutFixtureTest, WhatLiesUnderImplIsPrivateToItsFloor)
         {"src/engine/core/impl/Planted.cpp", "// planted\n#include \"Writer.h\"\n", ""},
         {"src/engine/Planted.cpp", "// planted\n#include \"engine/core/Core.h\"\n", ""},
         {"src/engine/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n",
-         "src/engine/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core, which engine may not "
-         "use"},
+         "src/engine/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core/impl, which only "
+         "engine/core and the rows that name it may use"},
         {"tests/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n",
-         "tests/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core, which tests may not use"},
+         "tests/Planted.cpp:2: #include \"engine/core/impl/Writer.h\" reaches engine/core/impl, which only engine/core "
+         "and the rows that name it may use"},
         {"tools/demodata/Planted.cpp", "// planted\n#include \"engine/core/impl/Writer.h\"\n", ""},
     });
 }

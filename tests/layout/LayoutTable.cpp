@@ -83,13 +83,6 @@ bool IsHeader(const std::string& name)
 // A floor's private folder: what lies under its impl/ is its own, unless a row names that folder.
 constexpr std::string_view kPrivateFolder = "/impl";
 
-std::optional<std::string> PrivateFolder(const std::string& path)
-{
-    const auto at = path.find(std::string(kPrivateFolder) + "/");
-    if (at == std::string::npos) return std::nullopt;
-    return path.substr(0, at + kPrivateFolder.size());
-}
-
 }  // namespace
 
 LayoutTable LayoutTable::Parse(const std::string& markdown)
@@ -138,6 +131,14 @@ std::string LayoutTable::Name(const std::string& path)
     return path.starts_with("src/") ? path.substr(4) : path;
 }
 
+std::optional<std::string> LayoutTable::PrivateFolder(const std::string& path)
+{
+    const std::string name = Name(path);
+    const auto at = name.find(std::string(kPrivateFolder) + "/");
+    if (at == std::string::npos) return std::nullopt;
+    return name.substr(0, at + kPrivateFolder.size());
+}
+
 std::optional<size_t> LayoutTable::Owner(const std::string& path) const
 {
     std::optional<size_t> owner;
@@ -158,7 +159,7 @@ bool LayoutTable::MayInclude(size_t from, size_t to, const std::string& path) co
 {
     if (from == to || floors_[to].everyFloorMayRead) return true;
     const std::string included = Name(path);
-    if (const auto hidden = PrivateFolder(included)) {
+    if (const auto hidden = PrivateFolder(path)) {
         const std::vector<std::string>& names = floors_[from].mayUse;
         return std::find(names.begin(), names.end(), *hidden) != names.end();
     }

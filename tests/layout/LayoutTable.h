@@ -32,6 +32,8 @@ public:
     std::optional<size_t> Owner(const std::string& path) const;
     // A floor's name, as the "may use" column writes it: its path without "src/".
     static std::string Name(const std::string& path);
+    // The private folder (a floor's impl/) that holds the path, by its name ("engine/core/impl").
+    static std::optional<std::string> PrivateFolder(const std::string& path);
     // Whether code of the floor `from` may include the file `path` owned by floor `to`. What lies
     // under a floor's impl/ is private: only its own floor and a row that names the folder reach it.
     bool MayInclude(size_t from, size_t to, const std::string& path) const;

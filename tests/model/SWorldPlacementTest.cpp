@@ -2,6 +2,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Game {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(SWorldPlacementTest, TrapBoughtThroughTheWorldsFactory)
     trap->ApplyReinforcement(parameter->setups[0].upgrades, parameter->setups[0].trapLevels[0]);
     ASSERT_TRUE(world.PlaceTrap(trap.get(), Centre(3), Centre(0), 0.0f, 1.0f));
     EXPECT_EQ(trap->GetReferenceCount(), 2);  // ours and the world's
-    EXPECT_EQ(trap->GetBody()->GetCollisionCategory(), STrap::kCategory);
+    EXPECT_EQ(trap->GetBody()->GetCollisionCategory(), kTrapBit);
     EXPECT_EQ(field.Group(kObjectTrap)[0].get(), trap.get());
 }
 

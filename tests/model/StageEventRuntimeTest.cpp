@@ -27,7 +27,8 @@ ReferencePtr<T> Event(int32_t id, std::vector<int32_t> after = {}, int32_t delay
     return event;
 }
 
-ReferencePtr<Common::StageEventEnemy> Spawner(int32_t id, int32_t count, int32_t duration, std::vector<int32_t> after = {})
+ReferencePtr<Common::StageEventEnemy> EventSpawner(int32_t id, int32_t count, int32_t duration,
+                                                   std::vector<int32_t> after = {})
 {
     auto event = Event<Common::StageEventEnemy>(id, std::move(after));
     event->count = count;
@@ -105,7 +106,7 @@ TEST_F(StageEventRuntimeTest, SpawnsSpreadOverTheDuration)
     };
     for (const Case& c : {Case{120, {1, 1, 2, 3, 4}}, Case{0, {4, 4, 4, 4, 4}}}) {
         stage = MakeOpenStage();
-        Use({Spawner(1, 4, c.duration)});
+        Use({EventSpawner(1, 4, c.duration)});
         Build();
         std::vector<size_t> counts;
         int32_t done = 0;
@@ -121,7 +122,7 @@ TEST_F(StageEventRuntimeTest, SpawnsSpreadOverTheDuration)
 
 TEST_F(StageEventRuntimeTest, SpawnerIsDoneWhenItsEnemiesHaveLeftOrItsEntranceIsClosed)
 {
-    auto spawner = Spawner(1, 2, 0);
+    auto spawner = EventSpawner(1, 2, 0);
     Use({spawner});
     Build();
     world().entranceOpen[0] = false;
@@ -207,9 +208,9 @@ TEST_F(StageEventRuntimeTest, BossLoopRewindsWhileTheBossLivesButNeverRespawnsIt
         return key == u"Boss_IsBoss" ? 1.0f : fallback;
     });
     ASSERT_TRUE(stage->enemyParameters[0].isBoss);
-    auto boss = Spawner(2, 1, 0, {1});
+    auto boss = EventSpawner(2, 1, 0, {1});
     boss->parameterIndex = 0;
-    auto minions = Spawner(3, 1, 0, {1});
+    auto minions = EventSpawner(3, 1, 0, {1});
     auto loopEnd = Event<Common::StageEventBossLoopEnd>(4, {3});
     Use({Event<Common::StageEventBossLoopStart>(1), boss, minions, loopEnd});
     Build();
@@ -235,8 +236,8 @@ TEST_F(StageEventRuntimeTest, SnapshotWaveMarksEventsThroughThatWaveEnd)
 {
     auto first = Event<Common::StageEventWaveEnd>(2);
     auto second = Event<Common::StageEventWaveEnd>(4);
-    auto third = Spawner(5, 1, 0);
-    Use({Spawner(1, 1, 0), first, Spawner(3, 1, 0), second, third});
+    auto third = EventSpawner(5, 1, 0);
+    Use({EventSpawner(1, 1, 0), first, EventSpawner(3, 1, 0), second, third});
     stage->MarkWavesDone(2);
     for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(stage->difficulties[0].lanes[0][i]->done) << i;
     EXPECT_FALSE(third->done);
@@ -267,7 +268,7 @@ TEST(StageEventLoadTest, RingOfPrerequisitesIsRejectedAtLoad)
         auto stage = MakeOpenStage();
         stage->storyHeroine = Common::Stage::kDefaultStoryHeroine;
         stage->AddEnemyParameter(u"Fairy", [](const std::u16string&, float fallback) { return fallback; });
-        auto spawner = Spawner(1, 1, 0, {3});
+        auto spawner = EventSpawner(1, 1, 0, {3});
         spawner->parameterIndex = 0;
         for (auto& difficulty : stage->difficulties) {
             difficulty.lanes.assign(

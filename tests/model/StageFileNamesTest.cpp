@@ -5,27 +5,27 @@
 namespace KwM::Game::Common {
 namespace {
 
-constexpr uint32_t StageId(char16_t route, uint32_t chapter, uint32_t difficulty)
+constexpr uint32_t StageIdOf(char16_t route, uint32_t chapter, uint32_t difficulty)
 {
     return static_cast<uint32_t>(route) << 16 | chapter << 8 | difficulty;
 }
 
 TEST(StageFileNamesTest, KeyTextIsRouteAndTwoDigitChapter)
 {
-    EXPECT_EQ(DataFileNames::StageKeyText(StageId(u'F', 1, 2)), u"F01");
-    EXPECT_EQ(DataFileNames::StageKeyText(StageId(u'F', 12, 0)), u"F12");
-    EXPECT_EQ(DataFileNames::StageKeyText(StageId(u'T', 99, 3)), u"T99");
+    EXPECT_EQ(DataFileNames::StageKeyText(StageIdOf(u'F', 1, 2)), u"F01");
+    EXPECT_EQ(DataFileNames::StageKeyText(StageIdOf(u'F', 12, 0)), u"F12");
+    EXPECT_EQ(DataFileNames::StageKeyText(StageIdOf(u'T', 99, 3)), u"T99");
     // Every difficulty of a chapter reads the same file.
-    EXPECT_EQ(DataFileNames::StageFiles(StageId(u'F', 5, 2)),
+    EXPECT_EQ(DataFileNames::StageFiles(StageIdOf(u'F', 5, 2)),
               (std::vector<std::string>{"Stage/StageF05.dat", "Stage/StageF05_Prop.dat"}));
-    EXPECT_EQ(DataFileNames::StageFiles(StageId(u'F', 5, 0)), DataFileNames::StageFiles(StageId(u'F', 5, 3)));
+    EXPECT_EQ(DataFileNames::StageFiles(StageIdOf(u'F', 5, 0)), DataFileNames::StageFiles(StageIdOf(u'F', 5, 3)));
 }
 
 TEST(StageFileNamesTest, IdsFromOutsideNeverFormOtherNames)
 {
     // A route that is not a capital letter or a chapter beyond two digits forms no name at all.
-    for (const uint32_t id : {StageId(0, 1, 0), StageId(u'f', 1, 0), StageId(u'.', 1, 0), StageId(u'/', 1, 0),
-                              StageId(u'F', 100, 0), StageId(u'F', 255, 0), 0xffffffffu}) {
+    for (const uint32_t id : {StageIdOf(0, 1, 0), StageIdOf(u'f', 1, 0), StageIdOf(u'.', 1, 0), StageIdOf(u'/', 1, 0),
+                              StageIdOf(u'F', 100, 0), StageIdOf(u'F', 255, 0), 0xffffffffu}) {
         EXPECT_TRUE(DataFileNames::StageKeyText(id).empty()) << std::hex << id;
         EXPECT_TRUE(DataFileNames::StageFiles(id).empty()) << std::hex << id;
     }

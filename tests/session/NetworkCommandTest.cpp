@@ -51,7 +51,7 @@ Bytes Encode(const NetworkCommandList& commands)
 }
 
 template <class T>
-ReferencePtr<NetworkCommand> Make(const std::function<void(T&)>& fill = [](T&) {})
+ReferencePtr<NetworkCommand> MakeNetworkCommand(const std::function<void(T&)>& fill = [](T&) {})
 {
     ReferencePtr<T> command = MakeReference<T>();
     fill(*command);
@@ -91,7 +91,7 @@ Bytes SellTrapBatch()
 template <class T>
 ReferencePtr<NetworkCommand> WithSellTrap()
 {
-    return Make<T>([](T& command) {
+    return MakeNetworkCommand<T>([](T& command) {
         ReferencePtr<Game::Command_C2S_SellTrap> sell = MakeReference<Game::Command_C2S_SellTrap>();
         sell->trapId = 9;
         command.SetCommands({sell});
@@ -120,16 +120,21 @@ std::vector<KindCase> EveryKind()
     const Bytes batch = SellTrapBatch();
 
     return {
-        {"S2C_WaitingPlayer", [] { return Make<NetworkCommand_S2C_WaitingPlayer>(); }, {}},
+        {"S2C_WaitingPlayer", [] { return MakeNetworkCommand<NetworkCommand_S2C_WaitingPlayer>(); }, {}},
         {"S2C_StartGame",
-         [] { return Make<NetworkCommand_S2C_StartGame>([](auto& c) { c.stageId = MakeStageId('T', 2, 1); }); },
+         [] {
+             return MakeNetworkCommand<NetworkCommand_S2C_StartGame>(
+                 [](auto& c) { c.stageId = MakeStageId('T', 2, 1); });
+         },
          {0x01, 0x02, 0x54, 0x00}},
-        {"S2C_AllPlayerFinishLoading", [] { return Make<NetworkCommand_S2C_AllPlayerFinishLoading>(); }, {}},
-        {"S2C_SerializeRoom, empty", [] { return Make<NetworkCommand_S2C_SerializeRoom>(); },
+        {"S2C_AllPlayerFinishLoading",
+         [] { return MakeNetworkCommand<NetworkCommand_S2C_AllPlayerFinishLoading>(); },
+         {}},
+        {"S2C_SerializeRoom, empty", [] { return MakeNetworkCommand<NetworkCommand_S2C_SerializeRoom>(); },
          Wire().I32(-1).I32('F').I32(1).I32(0).I32(0).I32(1).I32(0).I32(0).bytes},
         {"S2C_SerializeRoom, one member",
          [] {
-             return Make<NetworkCommand_S2C_SerializeRoom>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_S2C_SerializeRoom>([](auto& c) {
                  c.hostMemberId = 2;
                  c.routeLetter = 'T';
                  c.chapter = 3;
@@ -144,11 +149,11 @@ std::vector<KindCase> EveryKind()
          room.bytes},
         {"S2C_GameCommand", [] { return WithSellTrap<NetworkCommand_S2C_GameCommand>(); },
          Wire().I32(static_cast<int32_t>(batch.size())).Append(batch).bytes},
-        {"S2C_Message", [] { return Make<NetworkCommand_S2C_Message>([](auto& c) { c.text = u"hi"; }); },
+        {"S2C_Message", [] { return MakeNetworkCommand<NetworkCommand_S2C_Message>([](auto& c) { c.text = u"hi"; }); },
          Wire().Text(u"hi").bytes},
         {"C2S_Name",
          [] {
-             return Make<NetworkCommand_C2S_Name>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_Name>([](auto& c) {
                  c.memberId = 3;
                  c.name = u"名無し";
              });
@@ -156,7 +161,7 @@ std::vector<KindCase> EveryKind()
          Wire().I32(3).Text(u"名無し").bytes},
         {"C2S_SelectPlayer",
          [] {
-             return Make<NetworkCommand_C2S_SelectPlayer>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_SelectPlayer>([](auto& c) {
                  c.memberId = 2;
                  for (int32_t i = 0; i < 11; ++i) {
                      c.upgrades[static_cast<size_t>(i)] = (i + 1) * 10;
@@ -166,7 +171,7 @@ std::vector<KindCase> EveryKind()
          selectPlayer.bytes},
         {"C2S_SelectTraps",
          [] {
-             return Make<NetworkCommand_C2S_SelectTraps>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_SelectTraps>([](auto& c) {
                  c.memberId = 3;
                  c.trapIds = SampleSetup().trapIds;
                  c.trapLevels = SampleSetup().trapLevels;
@@ -175,24 +180,28 @@ std::vector<KindCase> EveryKind()
          selectTraps.bytes},
         {"C2S_SelectStage",
          [] {
-             return Make<NetworkCommand_C2S_SelectStage>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_SelectStage>([](auto& c) {
                  c.routeLetter = 'F';
                  c.chapter = 4;
                  c.difficulty = 3;
              });
          },
          Wire().I32('F').I32(4).I32(3).bytes},
-        {"C2S_SelectDifficulty", [] { return Make<NetworkCommand_C2S_SelectDifficulty>([](auto& c) { c.difficulty = 2; }); },
+        {"C2S_SelectDifficulty",
+         [] { return MakeNetworkCommand<NetworkCommand_C2S_SelectDifficulty>([](auto& c) { c.difficulty = 2; }); },
          Wire().I32(2).bytes},
-        {"C2S_SelectCompleted", [] { return Make<NetworkCommand_C2S_SelectCompleted>([](auto& c) { c.clearedBefore = 1; }); },
+        {"C2S_SelectCompleted",
+         [] { return MakeNetworkCommand<NetworkCommand_C2S_SelectCompleted>([](auto& c) { c.clearedBefore = 1; }); },
          Wire().I32(1).bytes},
-        {"C2S_FinishLoading", [] { return Make<NetworkCommand_C2S_FinishLoading>([](auto& c) { c.memberId = 5; }); },
+        {"C2S_FinishLoading",
+         [] { return MakeNetworkCommand<NetworkCommand_C2S_FinishLoading>([](auto& c) { c.memberId = 5; }); },
          Wire().I32(5).bytes},
-        {"C2S_ExitGame", [] { return Make<NetworkCommand_C2S_ExitGame>([](auto& c) { c.value = -7; }); }, Wire().I32(-7).bytes},
-        {"C2S_StartGame", [] { return Make<NetworkCommand_C2S_StartGame>(); }, {}},
+        {"C2S_ExitGame", [] { return MakeNetworkCommand<NetworkCommand_C2S_ExitGame>([](auto& c) { c.value = -7; }); },
+         Wire().I32(-7).bytes},
+        {"C2S_StartGame", [] { return MakeNetworkCommand<NetworkCommand_C2S_StartGame>(); }, {}},
         {"C2S_Ready",
          [] {
-             return Make<NetworkCommand_C2S_Ready>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_Ready>([](auto& c) {
                  c.memberId = 4;
                  c.ready = 1;
              });
@@ -200,10 +209,11 @@ std::vector<KindCase> EveryKind()
          Wire().I32(4).I32(1).bytes},
         {"C2S_GameCommand", [] { return WithSellTrap<NetworkCommand_C2S_GameCommand>(); },
          Wire().I32(static_cast<int32_t>(batch.size())).Append(batch).bytes},
-        {"C2S_Message", [] { return Make<NetworkCommand_C2S_Message>([](auto& c) { c.text = u""; }); }, Wire().Text(u"").bytes},
+        {"C2S_Message", [] { return MakeNetworkCommand<NetworkCommand_C2S_Message>([](auto& c) { c.text = u""; }); },
+         Wire().Text(u"").bytes},
         {"C2S_SendSelectableStage",
          [] {
-             return Make<NetworkCommand_C2S_SendSelectableStage>([](auto& c) {
+             return MakeNetworkCommand<NetworkCommand_C2S_SendSelectableStage>([](auto& c) {
                  c.memberId = 1;
                  c.stages = {{'F', 1, 1, 7}, {'T', 2, 1, 3}};
              });
@@ -335,7 +345,7 @@ TEST(NetworkCommand, MessageThatClaimsMoreThanItHoldsIsRejectedWhole)
     };
     const int32_t before = ReferenceObject::OutstandingReferences();
     for (const Case& c : cases) {
-        NetworkCommandList decoded{Make<NetworkCommand_C2S_StartGame>()};
+        NetworkCommandList decoded{MakeNetworkCommand<NetworkCommand_C2S_StartGame>()};
         EXPECT_FALSE(NetworkCommand::ReadList(c.bytes, decoded)) << c.name;
         EXPECT_TRUE(decoded.empty()) << c.name;
     }
@@ -347,7 +357,7 @@ TEST(NetworkCommand, DecodingReleasesWhatTheListHeld)
     const int32_t before = ReferenceObject::OutstandingReferences();
     {
         NetworkCommandList commands{MakeCase("S2C_SerializeRoom, one member"), MakeCase("S2C_GameCommand")};
-        const Bytes bytes = Encode({Make<NetworkCommand_C2S_StartGame>()});
+        const Bytes bytes = Encode({MakeNetworkCommand<NetworkCommand_C2S_StartGame>()});
         ASSERT_TRUE(NetworkCommand::ReadList(bytes, commands));
         ASSERT_EQ(commands.size(), 1u);
     }

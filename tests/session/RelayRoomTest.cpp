@@ -22,7 +22,7 @@ RelayLimits SmallLimits()
     return limits;
 }
 
-Bytes MessageFrame(size_t size)
+Bytes FrameOfSize(size_t size)
 {
     return MakeFrame(WriteNativeCommands({std::make_shared<NativeNetworkCommand_SendBuffer>(Bytes(size, 'x'))}));
 }
@@ -80,9 +80,9 @@ TEST(RelayRoom, TheHostMayPassOnWhatEveryMemberMaySendButNoOtherMemberMay)
         for (int second = 0; second < 10; ++second) {
             members.now += kSecond;
             for (size_t i = 1; i < members.ids.size(); ++i) {
-                if (i != c.sender) members.Send(members.ids[i], MessageFrame(900));
+                if (i != c.sender) members.Send(members.ids[i], FrameOfSize(900));
             }
-            members.Send(members.ids[c.sender], MessageFrame(c.bytesPerSecond));
+            members.Send(members.ids[c.sender], FrameOfSize(c.bytesPerSecond));
         }
         const std::vector<int32_t> expected =
             c.givenUp ? std::vector<int32_t>{members.ids[c.sender]} : std::vector<int32_t>{};
@@ -98,13 +98,13 @@ TEST(RelayRoom, ConnectionsThatCompleteNoFrameForTooLongAreGivenUp)
     const int32_t trickling = members.ids[2];
     const int32_t talking = members.ids[3];
     const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
-    const Bytes slow = MessageFrame(100);
+    const Bytes slow = FrameOfSize(100);
     for (int second = 1; second <= 8; ++second) {
         members.now = second * kSecond;
         if (second % 4 == 0) members.Send(keptAlive, keepAlive);
         // A frame announced at once and then given a byte a second.
         members.Send(trickling, second == 1 ? Bytes(slow.begin(), slow.begin() + 5) : Bytes{slow[static_cast<size_t>(second) + 3]});
-        members.Send(talking, MessageFrame(10));
+        members.Send(talking, FrameOfSize(10));
         members.room.Expire(members.now);
     }
     std::vector<std::pair<int32_t, std::string>> givenUp = members.room.TakeGivenUp();
@@ -128,11 +128,11 @@ TEST(RelayRoom, EmptyFramesHoldAPlaceOnlyForAMemberThatHasPassedOnAMessage)
     std::vector<int32_t> squatters;
     while (room.Count() < Settings::kMaxRelayConnections) squatters.push_back(room.Admit(now));
     room.Announce();
-    room.Receive(guest, MessageFrame(30), now);
+    room.Receive(guest, FrameOfSize(30), now);
     const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
     int32_t newcomer = -1;
     for (; now <= 3 * Settings::kRelayFirstMessageMs * 1000 && newcomer < 0; now += kSecond) {
-        room.Receive(host, MessageFrame(10), now);
+        room.Receive(host, FrameOfSize(10), now);
         for (const int32_t id : squatters) room.Receive(id, keepAlive, now);
         room.Receive(guest, keepAlive, now);
         room.Expire(now);
@@ -168,10 +168,10 @@ TEST(RelayRoom, APlaceHeldByKeepingAliveIsFreeOnceTheHostLetsItsHolderGo)
     std::vector<int32_t> squatters;
     while (room.Count() < Settings::kMaxRelayConnections) squatters.push_back(room.Admit(now));
     room.Announce();
-    for (const int32_t id : squatters) room.Receive(id, MessageFrame(1), now);
+    for (const int32_t id : squatters) room.Receive(id, FrameOfSize(1), now);
     const Bytes keepAlive = MakeFrame(WriteNativeCommands({}));
     for (; now <= 6 * Settings::kRelayFirstMessageMs * 1000; now += Settings::kKeepAliveMs * 1000) {
-        room.Receive(host, MessageFrame(10), now);
+        room.Receive(host, FrameOfSize(10), now);
         for (const int32_t id : squatters) room.Receive(id, keepAlive, now);
         room.Expire(now);
         drain();

@@ -17,7 +17,6 @@ using KwM::Game::Testing::StandInEnemy;
 using KwM::Game::Testing::StandInPlayer;
 
 constexpr EnemyViewTable kEnemyViews{kEnemyViewRows};
-constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
 
 // One enemy look as the enemy table gives it.
 struct EnemyLook {
@@ -34,42 +33,41 @@ struct EnemyLook {
 };
 
 constexpr int32_t kSmallShadow = kShadowSmall, kMiddleShadow = kShadowMiddle;
-constexpr std::u16string_view kRed = u"Effect/UNIT_DESTROYED_RED.efk", kAqua = u"Effect/UNIT_DESTROYED_AQUA.efk",
-                              kGreen = u"Effect/UNIT_DESTROYED_GREEN.efk", kWhite = u"Effect/UNIT_DESTROYED_WHITE.efk",
-                              kBlue = u"Effect/UNIT_DESTROYED_BLUE.efk";
 
+// clang-format off
 const EnemyLook kEnemyLooks[] = {
-    {0, u"Image/SmallCharactor/Fairy.png", 48, 7, 40, kSmallShadow, kWhite, u"Image/SmallCharactor/Fairy_L.png", 64, 10},
-    {1, u"Image/SmallCharactor/RapidFairy.png", 48, 7, 40, kMiddleShadow, kGreen, u"Image/SmallCharactor/RapidFairy_L.png", 64, 10},
-    {2, u"Image/SmallCharactor/ArcherFairy.png", 48, 7, 40, kMiddleShadow, kBlue, u"Image/SmallCharactor/ArcherFairy_L.png", 64, 10},
-    {3, u"Image/SmallCharactor/FlyingFairy.png", 48, 7, 40, kMiddleShadow, kGreen, u"Image/SmallCharactor/FlyingFairy_L.png", 64, 10},
-    {4, u"Image/SmallCharactor/SuicideBomber.png", 48, 7, 40, kMiddleShadow, kRed},
-    {5, u"Image/SmallCharactor/AssaultArcher.png", 48, 7, 40, kSmallShadow, kAqua, u"Image/SmallCharactor/AssaultArcher_L.png", 64, 10},
-    {6, u"Image/SmallCharactor/LightArmor.png", 48, 7, 40, kMiddleShadow, kGreen, u"Image/SmallCharactor/LightArmor_L.png", 64, 10},
-    {7, u"Image/SmallCharactor/HeavyArmor.png", 48, 7, 40, kMiddleShadow, kWhite, u"Image/SmallCharactor/HeavyArmor_L.png", 64, 10},
-    {8, u"Image/SmallCharactor/MetalArmor.png", 48, 7, 40, kSmallShadow, kAqua},
-    {9, u"Image/SmallCharactor/Quantity.png", 48, 7, 40, kSmallShadow, kWhite, u"Image/SmallCharactor/Quantity_L.png", 64, 10},
-    {10, u"Image/SmallCharactor/Quantity.png", 48, 7, 40, kSmallShadow, kWhite, u"Image/SmallCharactor/Quantity_L.png", 64, 10},
-    {11, u"Image/SmallCharactor/Cavalry.png", 48, 7, 40, kMiddleShadow, kRed, u"Image/SmallCharactor/Cavalry_L.png", 64, 10},
-    {12, u"Image/SmallCharactor/Cannon.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {13, u"Image/SmallCharactor/Summoner.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {14, u"Image/SmallCharactor/FlyingAttacker.png", 48, 7, 40, kMiddleShadow, kRed},
-    {15, u"Image/SmallCharactor/TrapStunner.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {16, u"Image/SmallCharactor/PlayerStunner.png", 48, 7, 40, kMiddleShadow, kBlue},
-    {17, u"Image/SmallCharactor/Decoy.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {18, u"Image/SmallCharactor/Bomb.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {19, u"Image/SmallCharactor/MineBomb.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {20, u"Image/SmallCharactor/StunMine.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {30, u"Image/SmallCharactor/DunwickMinion.png", 48, 7, 40, kMiddleShadow, kGreen,
+    {0, u"Image/SmallCharactor/Fairy.png", 48, 7, 40, kSmallShadow, kDestroyedWhite, u"Image/SmallCharactor/Fairy_L.png", 64, 10},
+    {1, u"Image/SmallCharactor/RapidFairy.png", 48, 7, 40, kMiddleShadow, kDestroyedGreen, u"Image/SmallCharactor/RapidFairy_L.png", 64, 10},
+    {2, u"Image/SmallCharactor/ArcherFairy.png", 48, 7, 40, kMiddleShadow, kDestroyedBlue, u"Image/SmallCharactor/ArcherFairy_L.png", 64, 10},
+    {3, u"Image/SmallCharactor/FlyingFairy.png", 48, 7, 40, kMiddleShadow, kDestroyedGreen, u"Image/SmallCharactor/FlyingFairy_L.png", 64, 10},
+    {4, u"Image/SmallCharactor/SuicideBomber.png", 48, 7, 40, kMiddleShadow, kDestroyedRed},
+    {5, u"Image/SmallCharactor/AssaultArcher.png", 48, 7, 40, kSmallShadow, kDestroyedAqua, u"Image/SmallCharactor/AssaultArcher_L.png", 64, 10},
+    {6, u"Image/SmallCharactor/LightArmor.png", 48, 7, 40, kMiddleShadow, kDestroyedGreen, u"Image/SmallCharactor/LightArmor_L.png", 64, 10},
+    {7, u"Image/SmallCharactor/HeavyArmor.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite, u"Image/SmallCharactor/HeavyArmor_L.png", 64, 10},
+    {8, u"Image/SmallCharactor/MetalArmor.png", 48, 7, 40, kSmallShadow, kDestroyedAqua},
+    {9, u"Image/SmallCharactor/Quantity.png", 48, 7, 40, kSmallShadow, kDestroyedWhite, u"Image/SmallCharactor/Quantity_L.png", 64, 10},
+    {10, u"Image/SmallCharactor/Quantity.png", 48, 7, 40, kSmallShadow, kDestroyedWhite, u"Image/SmallCharactor/Quantity_L.png", 64, 10},
+    {11, u"Image/SmallCharactor/Cavalry.png", 48, 7, 40, kMiddleShadow, kDestroyedRed, u"Image/SmallCharactor/Cavalry_L.png", 64, 10},
+    {12, u"Image/SmallCharactor/Cannon.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {13, u"Image/SmallCharactor/Summoner.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {14, u"Image/SmallCharactor/FlyingAttacker.png", 48, 7, 40, kMiddleShadow, kDestroyedRed},
+    {15, u"Image/SmallCharactor/TrapStunner.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {16, u"Image/SmallCharactor/PlayerStunner.png", 48, 7, 40, kMiddleShadow, kDestroyedBlue},
+    {17, u"Image/SmallCharactor/Decoy.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {18, u"Image/SmallCharactor/Bomb.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {19, u"Image/SmallCharactor/MineBomb.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {20, u"Image/SmallCharactor/StunMine.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {30, u"Image/SmallCharactor/DunwickMinion.png", 48, 7, 40, kMiddleShadow, kDestroyedGreen,
      u"Image/SmallCharactor/DunwickMinion_L.png", 64, 10},
-    {31, u"Image/Heroine/Quillet.png", 96, 15, 80, kMiddleShadow, kWhite},
-    {32, u"Image/Heroine/Velloran.png", 96, 15, 80, kMiddleShadow, kWhite},
-    {38, u"Image/SmallCharactor/Jewel_0.png", 48, 7, 40, kMiddleShadow, kWhite},
-    {44, u"Image/LargeCharacter/Brontaric.png", 192, 45, 200, kMiddleShadow, kWhite},
-    {45, u"Image/Heroine/Tressily.png", 96, 15, 80, kMiddleShadow, kWhite},
-    {46, u"Image/SmallCharactor/ZombiFairy.png", 48, 7, 40, kSmallShadow, kWhite},
-    {47, u"Image/SmallCharactor/CorvaleDoll.png", 48, 7, 40, kSmallShadow, kWhite},
+    {31, u"Image/Heroine/Quillet.png", 96, 15, 80, kMiddleShadow, kDestroyedWhite},
+    {32, u"Image/Heroine/Velloran.png", 96, 15, 80, kMiddleShadow, kDestroyedWhite},
+    {38, u"Image/SmallCharactor/Jewel_0.png", 48, 7, 40, kMiddleShadow, kDestroyedWhite},
+    {44, u"Image/LargeCharacter/Brontaric.png", 192, 45, 200, kMiddleShadow, kDestroyedWhite},
+    {45, u"Image/Heroine/Tressily.png", 96, 15, 80, kMiddleShadow, kDestroyedWhite},
+    {46, u"Image/SmallCharactor/ZombiFairy.png", 48, 7, 40, kSmallShadow, kDestroyedWhite},
+    {47, u"Image/SmallCharactor/CorvaleDoll.png", 48, 7, 40, kSmallShadow, kDestroyedWhite},
 };
+// clang-format on
 
 // The named enemies that fight as a heroine, by enemy kind: the heroine kind whose view they wear.
 const std::map<int, int> kHeroineLookedEnemies = {{21, 12}, {22, 13}, {23, 14}, {24, 8},  {25, 7},  {26, 20}, {27, 19},

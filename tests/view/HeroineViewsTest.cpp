@@ -13,8 +13,6 @@ namespace {
 
 using KwM::Game::Testing::StandInPlayer;
 
-constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
-
 // One heroine look as the heroine table gives it.
 struct HeroineLook {
     int kind;
@@ -28,34 +26,30 @@ struct HeroineLook {
 
 constexpr float kBig = 96.0f, kBigFoot = 15.0f, kBigBar = 80.0f;
 constexpr float kSmall = 48.0f, kSmallFoot = 7.0f, kSmallBar = 40.0f;
-constexpr std::u16string_view kRed = u"Effect/UNIT_DESTROYED_RED.efk", kAqua = u"Effect/UNIT_DESTROYED_AQUA.efk",
-                              kYellow = u"Effect/UNIT_DESTROYED_YELLOW.efk", kGreen = u"Effect/UNIT_DESTROYED_GREEN.efk",
-                              kWhite = u"Effect/UNIT_DESTROYED_WHITE.efk", kBlue = u"Effect/UNIT_DESTROYED_BLUE.efk",
-                              kPurple = u"Effect/UNIT_DESTROYED_PURPLE.efk";
 
 const HeroineLook kHeroineLooks[] = {
-    {0, u"Image/Heroine/Tavel.png", kBig, kBigFoot, kBigBar, kRed},
-    {1, u"Image/Heroine/Quenby.png", kBig, kBigFoot, kBigBar, kAqua},
-    {2, u"Image/Heroine/Dorvelle.png", kBig, kBigFoot, kBigBar, kAqua},
-    {3, u"Image/Heroine/Pemmel.png", kBig, kBigFoot, kBigBar, kYellow},
-    {4, u"Image/Heroine/Vostrine.png", kBig, kBigFoot, kBigBar, kRed},
-    {5, u"Image/Heroine/Frimble.png", kBig, kBigFoot, kBigBar, kAqua},
-    {6, u"Image/Heroine/Kestrin.png", kBig, kBigFoot, kBigBar, kWhite},
-    {7, u"Image/Heroine/Braskor.png", kBig, kBigFoot, kBigBar, kYellow},
-    {8, u"Image/Heroine/Fenlo.png", kBig, kBigFoot, kBigBar, kWhite},
-    {9, u"Image/Heroine/Oriwen.png", kBig, kBigFoot, kBigBar, kGreen},
-    {10, u"Image/Heroine/Dunwick.png", kBig, kBigFoot, kBigBar, kWhite},
-    {11, u"Image/Heroine/Tressily.png", kBig, kBigFoot, kBigBar, kWhite, false},
-    {12, u"Image/Heroine/Glimbry.png", kSmall, kSmallFoot, kSmallBar, kWhite},
-    {13, u"Image/Heroine/Hushwen.png", kSmall, kSmallFoot, kSmallBar, kWhite},
-    {14, u"Image/Heroine/Vesperin.png", kSmall, kSmallFoot, kSmallBar, kWhite},
-    {15, u"Image/Heroine/Kestrin.png", kBig, kBigFoot, kBigBar, kGreen},
-    {16, u"Image/Heroine/Turnell.png", kBig, kBigFoot, kBigBar, kBlue},
-    {17, u"Image/Heroine/Halvessa.png", kBig, kBigFoot, kBigBar, kWhite},
-    {18, u"Image/Heroine/Zelphine.png", kBig, kBigFoot, kBigBar, kPurple},
-    {19, u"Image/Heroine/Ashvel.png", kBig, kBigFoot, kBigBar, kRed},
-    {20, u"Image/Heroine/Tamsel.png", kBig, kBigFoot, kBigBar, kAqua},
-    {21, u"Image/Heroine/Selvane.png", kBig, kBigFoot, kBigBar, kWhite},
+    {0, u"Image/Heroine/Tavel.png", kBig, kBigFoot, kBigBar, kDestroyedRed},
+    {1, u"Image/Heroine/Quenby.png", kBig, kBigFoot, kBigBar, kDestroyedAqua},
+    {2, u"Image/Heroine/Dorvelle.png", kBig, kBigFoot, kBigBar, kDestroyedAqua},
+    {3, u"Image/Heroine/Pemmel.png", kBig, kBigFoot, kBigBar, kDestroyedYellow},
+    {4, u"Image/Heroine/Vostrine.png", kBig, kBigFoot, kBigBar, kDestroyedRed},
+    {5, u"Image/Heroine/Frimble.png", kBig, kBigFoot, kBigBar, kDestroyedAqua},
+    {6, u"Image/Heroine/Kestrin.png", kBig, kBigFoot, kBigBar, kDestroyedWhite},
+    {7, u"Image/Heroine/Braskor.png", kBig, kBigFoot, kBigBar, kDestroyedYellow},
+    {8, u"Image/Heroine/Fenlo.png", kBig, kBigFoot, kBigBar, kDestroyedWhite},
+    {9, u"Image/Heroine/Oriwen.png", kBig, kBigFoot, kBigBar, kDestroyedGreen},
+    {10, u"Image/Heroine/Dunwick.png", kBig, kBigFoot, kBigBar, kDestroyedWhite},
+    {11, u"Image/Heroine/Tressily.png", kBig, kBigFoot, kBigBar, kDestroyedWhite, false},
+    {12, u"Image/Heroine/Glimbry.png", kSmall, kSmallFoot, kSmallBar, kDestroyedWhite},
+    {13, u"Image/Heroine/Hushwen.png", kSmall, kSmallFoot, kSmallBar, kDestroyedWhite},
+    {14, u"Image/Heroine/Vesperin.png", kSmall, kSmallFoot, kSmallBar, kDestroyedWhite},
+    {15, u"Image/Heroine/Kestrin.png", kBig, kBigFoot, kBigBar, kDestroyedGreen},
+    {16, u"Image/Heroine/Turnell.png", kBig, kBigFoot, kBigBar, kDestroyedBlue},
+    {17, u"Image/Heroine/Halvessa.png", kBig, kBigFoot, kBigBar, kDestroyedWhite},
+    {18, u"Image/Heroine/Zelphine.png", kBig, kBigFoot, kBigBar, kDestroyedPurple},
+    {19, u"Image/Heroine/Ashvel.png", kBig, kBigFoot, kBigBar, kDestroyedRed},
+    {20, u"Image/Heroine/Tamsel.png", kBig, kBigFoot, kBigBar, kDestroyedAqua},
+    {21, u"Image/Heroine/Selvane.png", kBig, kBigFoot, kBigBar, kDestroyedWhite},
 };
 
 class HeroineViewsTest : public ViewFixture {

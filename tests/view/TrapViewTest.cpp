@@ -11,7 +11,7 @@ namespace Kw::Game::Test {
 namespace {
 
 constexpr eng::core::Color kWhite{255, 255, 255, 255};
-constexpr eng::core::Color kRed{255, 0, 0, 255};
+constexpr eng::core::Color kRedTint{255, 0, 0, 255};
 
 using TrapViewTest = TrapViewFixture;
 using enum KwM::Game::GameState;
@@ -54,7 +54,7 @@ TEST_F(TrapViewTest, SellMarkTintsTheTrapInTheSameFrame)
     EXPECT_EQ(view->GetColor(), kWhite);
     trap.highlight = 1;
     Frame();
-    EXPECT_EQ(view->GetColor(), kRed);
+    EXPECT_EQ(view->GetColor(), kRedTint);
     trap.highlight = 0;
     Frame();
     EXPECT_EQ(view->GetColor(), kWhite);
@@ -173,7 +173,7 @@ TEST_F(TrapViewTest, ModelThatLeftItsWorldKeepsTheSpriteWhereItWas)
     EXPECT_FLOAT_EQ(view->GetPosition().X, position.X);
     EXPECT_FLOAT_EQ(view->GetPosition().Y, position.Y);
     EXPECT_EQ(view->GetDrawingPriority(), priority);
-    EXPECT_EQ(view->GetColor(), kRed);
+    EXPECT_EQ(view->GetColor(), kRedTint);
     EXPECT_EQ(view->GetFrameCounter(), frames);
 }
 

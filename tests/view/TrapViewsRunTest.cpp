@@ -23,7 +23,7 @@ constexpr int32_t kFloorSlot = 1;  // an attacking floor
 constexpr int32_t kTowerSlot = 2;  // a flame tower, in place of the demo setup's kind
 constexpr uint8_t kFlameTowerKind = 16;
 
-std::shared_ptr<eng::Object2D> MakeView(KwM::Game::Object& object)
+std::shared_ptr<eng::Object2D> MakeTrapView(KwM::Game::Object& object)
 {
     switch (object.GetObjectType()) {
     case KwM::Game::kObjectTrap: return CreateTrapView(static_cast<KwM::Game::Trap&>(object));
@@ -93,7 +93,7 @@ private:
 
 TEST_F(TrapViewsRunTest, PlacedTrapsAppearAttackAndLeaveWithTheirEffectsWhenSold)
 {
-    FieldViews views(client, *field, MakeView);
+    FieldViews views(client, *field, MakeTrapView);
     ASSERT_TRUE(StepUntil([&] { return client.phase == KwM::Game::kStatePreparation; }, 60 * 60));
     TakeSounds();
 

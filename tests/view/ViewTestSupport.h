@@ -21,6 +21,7 @@
 #include "model/demo/StageScene.h"
 #include "model/testing/LocalGame.h"
 #include "view/Effect.h"
+#include "view/HeroineViews.h"
 
 // The headless engine with the generated asset package, and the client world of a local game on
 // the generated stage F02, for driving views as the battle does.
@@ -28,6 +29,17 @@ namespace Kw::Game::Test {
 
 inline const std::string kCoreLibrary = std::string(KW_GAME_DIR) + "/libEngine_core.so";
 inline constexpr std::u16string_view kNumberedSheet = u"Image/Test/NumberedSheet.png";  // 4 x 8 cells of 96
+
+// The effect a unit shows as it is destroyed, by its colour.
+inline constexpr std::u16string_view kDestroyedRed = u"Effect/UNIT_DESTROYED_RED.efk",
+                                     kDestroyedAqua = u"Effect/UNIT_DESTROYED_AQUA.efk",
+                                     kDestroyedYellow = u"Effect/UNIT_DESTROYED_YELLOW.efk",
+                                     kDestroyedGreen = u"Effect/UNIT_DESTROYED_GREEN.efk",
+                                     kDestroyedWhite = u"Effect/UNIT_DESTROYED_WHITE.efk",
+                                     kDestroyedBlue = u"Effect/UNIT_DESTROYED_BLUE.efk",
+                                     kDestroyedPurple = u"Effect/UNIT_DESTROYED_PURPLE.efk";
+// The heroines' views, as the battle's factory takes them.
+inline constexpr PlayerViewTable kHeroineViews{kHeroineViewRows};
 
 inline uint32_t StageF02()
 {

@@ -16,12 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Kw::Game::StageDecorationFile;
 
-bool Report(const std::string& message)
-{
-    std::fprintf(stderr, "demodata: %s\n", message.c_str());
-    return false;
-}
-
 // The stage code of a stage source, from its "file Stage<code>.dat" (or "_Prop.dat") line; empty
 // when it has none.
 std::string StageCode(const fs::path& stageSource)

@@ -84,6 +84,12 @@ std::optional<T> ParseWhole(std::string_view word)
 std::optional<int32_t> ToInt(std::string_view word) { return ParseWhole<int32_t>(word); }
 std::optional<float> ToFloat(std::string_view word) { return ParseWhole<float>(word); }
 
+bool Report(const std::string& message)
+{
+    std::fprintf(stderr, "demodata: %s\n", message.c_str());
+    return false;
+}
+
 std::vector<std::vector<std::string>> SourceRecords(const std::filesystem::path& path)
 {
     std::vector<std::vector<std::string>> records;

@@ -29,6 +29,9 @@ private:
     std::vector<SourceLine> lines_;
 };
 
+// Prints "demodata: message" on standard error and returns false, for `return Report(...)`.
+bool Report(const std::string& message);
+
 // The records of a source whose fields are words: each line split at white space. A file that
 // cannot be read gives no records (after the message).
 std::vector<std::vector<std::string>> SourceRecords(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ConversationSource.h"
+#include "SourceText.h"
 #include "StageSource.h"
 #include "model/conversation/Conversation.h"
 #include "model/stage/Stage.h"
@@ -26,12 +27,6 @@ std::vector<fs::path> Sources(const fs::path& folder)
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-bool Report(const std::string& message)
-{
-    std::fprintf(stderr, "demodata: %s\n", message.c_str());
-    return false;
 }
 
 bool WriteStage(const Context& context, const fs::path& path)

@@ -8,6 +8,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/Angles.h"
 #include "model/factory/Generator.h"
 
 namespace KwM::Game {
@@ -104,8 +105,8 @@ void Charactor::TurnTowards(float directionX, float directionZ)
 {
     const float current = std::atan2(facingZ, facingX);
     float target = std::atan2(directionZ, directionX);
-    while (target - current > 3.14f) target -= 6.28f;
-    while (target - current < -3.14f) target += 6.28f;
+    while (target - current > kRoundedPi) target -= kRoundedTwoPi;
+    while (target - current < -kRoundedPi) target += kRoundedTwoPi;
     float angle = current;
     if (target > current) angle = std::min(target, current + turnSpeed);
     if (target < current) angle = std::max(target, current - turnSpeed);

@@ -6,6 +6,7 @@
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Game {
 
@@ -36,14 +37,14 @@ void ClientBullet::FindHits()
 {
     World* world = GetWorld();
     if (world == nullptr || (circleRadius <= 0.0f && rectangleWidth <= 0.0f)) return;
-    const int32_t mask = alsoHitsTraps ? kCharacterAndTrapMask : kCharacterMask;
+    const int32_t mask = alsoHitsTraps ? kCharacterAndBarricadeMask : kCharacterBit;
     // The world's results are overwritten by the next query, which a hit may cause.
     std::vector<Object*> found;
     if (circleRadius > 0.0f) {
-        found = world->QueryObjects(kCategory, mask, x, z, circleRadius);
+        found = world->QueryObjects(kQueryBit, mask, x, z, circleRadius);
     } else {
         const float angle = std::atan2(directionZ, directionX) * 180.0f / 3.1415927f - 90.0f;
-        found = world->QueryBox(kCategory, mask, x + directionX * forwardOffset, z + directionZ * forwardOffset,
+        found = world->QueryBox(kQueryBit, mask, x + directionX * forwardOffset, z + directionZ * forwardOffset,
                                 rectangleWidth, rectangleLength, angle);
     }
     for (Object* object : found) {

@@ -16,9 +16,6 @@ class HPObject;
 class ClientBullet : public ClientBaseBullet {
 public:
     enum TargetSide : uint8_t { kHitsHostile = 0, kHitsFriendly = 1 };
-    static constexpr int32_t kCategory = 8;
-    static constexpr int32_t kCharacterMask = 4;
-    static constexpr int32_t kCharacterAndTrapMask = 260;
 
     void Update() override;
     // After a character took a hit; a few kinds add an effect.

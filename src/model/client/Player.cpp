@@ -11,12 +11,13 @@
 #include "model/client/VoiceNames.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {
 
-constexpr float kKnockBackDecay = 0.8f;
+constexpr float kHeroineKnockBackDecay = 0.8f;
 constexpr float kKnockBackStop = 0.01f;
 // How long the battle menu says that a placement or sale was done: a second.
 constexpr int32_t kDoneSteps = 60;
@@ -75,14 +76,13 @@ void Player::MovePrototypeToPreview()
 // counting 12.8 nearer; it is marked for a few steps so that its view shows it.
 void Player::PointNearestTrap()
 {
-    constexpr int32_t kTrapBits = 64;
     constexpr float kReach = 32.0f;
     constexpr float kTowerAdvantage = 12.8f;
     constexpr int32_t kHighlightSteps = 5;
     pointedTrap = nullptr;
     Trap* nearest = nullptr;
     float best = 10'000'000.0f;
-    for (Object* object : GetWorld()->QueryObjects(kTrapBits, kTrapBits, x, z, kReach)) {
+    for (Object* object : GetWorld()->QueryObjects(kTrapBit, kTrapBit, x, z, kReach)) {
         if (object == nullptr || object->GetObjectType() != kObjectTrap) continue;
         auto* trap = static_cast<Trap*>(object);
         if (!(trap->hp > 0.0f) || trap->GetCost() == 0) continue;
@@ -215,8 +215,8 @@ void Player::ApplyKnockBack()
         x = body->GetX();
         z = body->GetY();
     }
-    knockBackX *= kKnockBackDecay;
-    knockBackZ *= kKnockBackDecay;
+    knockBackX *= kHeroineKnockBackDecay;
+    knockBackZ *= kHeroineKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;
 }
 

@@ -3,27 +3,10 @@
 #include "base/Assert.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/rules/ReinforcementRule.h"
 
 namespace KwM::Game {
-namespace {
-
-struct TrapShape {
-    int32_t category;
-    int32_t mask;
-    int32_t layerMask;
-};
-
-// The same shapes as the server trap's, so that both worlds block alike.
-TrapShape ShapeOf(const Trap& trap)
-{
-    if (trap.tower) return {192, 68, 7};
-    if (trap.barricade) return {321, 73, 1};
-    if (trap.summoner) return {0, 0, 0};
-    return {64, 64, 0};
-}
-
-}  // namespace
 
 Trap::~Trap()
 {
@@ -47,7 +30,7 @@ void Trap::CreateBody()
 {
     World::Field* field = GetWorld()->GetField(fieldNumber);
     KW_ASSERT(field != nullptr);
-    const TrapShape shape = ShapeOf(*this);
+    const BodyBits shape = TrapBody(tower, barricade, summoner);
     body_.reset(new RTS::RTSObject(field->GetRTSWorld()));
     body_->SetOwner(static_cast<Object*>(this));
     body_->SetCollisionRectangle(World::kTileSize);

@@ -11,32 +11,19 @@
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
+#include "model/common/CollisionGroups.h"
 #include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 
 namespace KwM::Game {
 namespace {
 
-constexpr uint8_t kLastHeroineKind = 21;
-
-// Walls and the side borders carry the wall bit 0x200; the top and bottom borders do not.
-constexpr StageBody kWallBody{0x203, 0x203, 0x20};
-constexpr StageBody kObstacleBody{0x201, 0x210, 4};
-constexpr StageBody kBlockingObstacleBody{0x201, 0x201, 4};
-constexpr StageBody kSideBorderBody{0x203, 0x203, 0x20};
-constexpr StageBody kEndBorderBody{0x3, 0x3, 0x20};
-
-float TileCentre(int32_t tile)
-{
-    return tile * World::kTileSize + World::kTileSize / 2.0f;
-}
-
-const StageBody* BlockingBodyOf(uint8_t tileType)
+const BodyBits* BlockingBodyOf(uint8_t tileType)
 {
     switch (tileType) {
-    case Common::StageCell::kWall: return &kWallBody;
-    case Common::StageCell::kObstacle: return &kObstacleBody;
-    case Common::StageCell::kBlockingObstacle: return &kBlockingObstacleBody;
+    case Common::StageCell::kWall: return &kClientStageBodies.wall;
+    case Common::StageCell::kObstacle: return &kClientStageBodies.obstacle;
+    case Common::StageCell::kBlockingObstacle: return &kClientStageBodies.blockingObstacle;
     default: return nullptr;
     }
 }
@@ -83,7 +70,8 @@ bool World::Initialize(Common::Stage* newStage, Common::StageUserParameter* para
     // their records.
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
     // Only a heroine that exists replaces player 0's choice, as on the server.
-    if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
+    if (!parameter->clearedBefore && !parameter->setups.empty() &&
+        stage->storyHeroine <= Common::Stage::kLastStoryHeroine) {
         parameter->setups[0].heroine = stage->storyHeroine;
     }
     if (Tutorial::HasTutorial(static_cast<uint32_t>(stage->stageId), online)) {
@@ -120,24 +108,22 @@ void World::BuildField(Field& field)
     // The client never searches paths: the layers exist for the bodies' registrations only.
     for (int32_t layer = 0; layer < 3; ++layer) field.rts->GetFieldGroup(layer);
 
-    const auto add = [&](float x, float y, const StageBody& body) {
-        field.AddStageBody(x, y, kTileSize, body);
-    };
+    const auto add = [&](float x, float y, const BodyBits& body) { field.AddStageBody(x, y, kTileSize, body); };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
         for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-            if (const StageBody* body = BlockingBodyOf(stage->GetCell(tx, ty).type)) {
-                add(TileCentre(tx), TileCentre(ty), *body);
+            if (const BodyBits* body = BlockingBodyOf(stage->GetCell(tx, ty).type)) {
+                add(TileCentre(tx, kTileSize), TileCentre(ty, kTileSize), *body);
             }
         }
     }
     const float before = -kTileSize / 2.0f;
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
-        add(stage->gridWidth * kTileSize + kTileSize / 2.0f, TileCentre(ty), kSideBorderBody);
-        add(before, TileCentre(ty), kSideBorderBody);
+        add(stage->gridWidth * kTileSize + kTileSize / 2.0f, TileCentre(ty, kTileSize), kClientStageBodies.sideBorder);
+        add(before, TileCentre(ty, kTileSize), kClientStageBodies.sideBorder);
     }
     for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-        add(TileCentre(tx), stage->gridHeight * kTileSize + kTileSize / 2.0f, kEndBorderBody);
-        add(TileCentre(tx), before, kEndBorderBody);
+        add(TileCentre(tx, kTileSize), stage->gridHeight * kTileSize + kTileSize / 2.0f, kClientStageBodies.endBorder);
+        add(TileCentre(tx, kTileSize), before, kClientStageBodies.endBorder);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/common/GameState.h"
 #include "model/factory/Generator.h"
 #include "model/rules/SlotRule.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int32_t kInputInterval = 3;
 constexpr float kPlacementBox = 32.0f;
-constexpr int32_t kTrapBits = 0x40;
-constexpr int32_t kWallBits = 0x200;
 // The tutorial chapter that teaches the sale, once its second wave is over.
 constexpr int32_t kSaleChapter = 3;
 
@@ -177,7 +176,7 @@ Rules::Placement World::JudgePlacement(const Trap& trap, float x, float y)
     // Nothing stands on a field that is not built yet.
     if (!IsBuilt()) return Rules::Placement::kOffField;
     const auto wallAt = [this](float px, float py) {
-        return AnyInBox(kWallBits, kWallBits, px, py, kPlacementBox, kPlacementBox);
+        return AnyInBox(kWallBit, kWallBit, px, py, kPlacementBox, kPlacementBox);
     };
     const Rules::PlacementQueries queries{
         .money = fields[0]->money,
@@ -192,7 +191,7 @@ Rules::Placement World::JudgePlacement(const Trap& trap, float x, float y)
 
 bool World::TrapStandsAt(float x, float y)
 {
-    return AnyInBox(kTrapBits, kTrapBits, x, y, kPlacementBox, kPlacementBox);
+    return AnyInBox(kTrapBit, kTrapBit, x, y, kPlacementBox, kPlacementBox);
 }
 
 float World::DistanceToNearestEntrance(float x, float y) const

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace KwM::Game::Wire {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr float kOffset = 1024.0f;       // the lowest position that travels
 constexpr float kStepsPerUnit = 8.0f;    // 1/8 model unit, or 1/8 degree
-constexpr float kPi = 3.1415927f;
 constexpr float kTopSteps = 65536.0f;    // the first step that no longer fits 16 bits
 constexpr int32_t kStepsPerTurn = 360 * 8;
 constexpr int32_t kZeroAngle = 9632;     // (0 + 180 + 1024) * 8: the direction (1, 0)
@@ -56,7 +56,7 @@ uint16_t PackAngle(float dx, float dy)
     if (std::isnan(dx) || std::isnan(dy)) {
         return kZeroAngle;
     }
-    const float degrees = std::atan2(dy, dx) / kPi * 180.0f + 180.0f;
+    const float degrees = std::atan2(dy, dx) / std::numbers::pi_v<float> * 180.0f + 180.0f;
     return PackShifted(degrees + kOffset);
 }
 
@@ -71,7 +71,7 @@ Direction UnpackAngle(uint16_t packed)
     } else if (steps < -kStepsPerTurn / 2) {
         steps += kStepsPerTurn;
     }
-    const float radians = static_cast<float>(steps) / kStepsPerUnit * kPi / 180.0f;
+    const float radians = static_cast<float>(steps) / kStepsPerUnit * std::numbers::pi_v<float> / 180.0f;
     return {std::cos(radians), std::sin(radians)};
 }
 

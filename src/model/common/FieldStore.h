@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -12,13 +13,11 @@
 
 namespace KwM::Game {
 
-// The bits of a body of the stage itself (a wall or obstacle tile, a border square): collision
-// category and mask, and the field layers it blocks.
-struct StageBody {
-    int32_t category;
-    int32_t mask;
-    int32_t layerMask;
-};
+// The middle of a tile along one axis, in model units, for a world's tile size.
+constexpr float TileCentre(int32_t tile, float tileSize)
+{
+    return tile * tileSize + tileSize / 2.0f;
+}
 
 // The object store of one field, shared by the server and the client world. While a pass over its
 // objects runs (the iteration depth is above 0), additions and removals are queued and applied
@@ -67,7 +66,7 @@ protected:
 
     void RemoveAll();
     // A square body of the stage, a tile in size, centred at (x, y); the field keeps it.
-    void AddStageBody(float x, float y, float tileSize, const StageBody& kind);
+    void AddStageBody(float x, float y, float tileSize, const BodyBits& kind);
 
     // Declared first so that it goes last: every body and object refers to it.
     RTS::WorldHandle rts;
@@ -152,7 +151,7 @@ void FieldStore<Derived, WorldT, ObjectT>::RemoveAll()
 }
 
 template <class Derived, class WorldT, class ObjectT>
-void FieldStore<Derived, WorldT, ObjectT>::AddStageBody(float x, float y, float tileSize, const StageBody& kind)
+void FieldStore<Derived, WorldT, ObjectT>::AddStageBody(float x, float y, float tileSize, const BodyBits& kind)
 {
     RTS::RTSObject* body = new RTS::RTSObject(*rts);
     stageBodies.emplace_back(body);

@@ -14,4 +14,10 @@ enum ObjectType : uint8_t {
     kObjectTypeCount = 5,
 };
 
+// Heroines and enemies: the objects with a character's body.
+constexpr bool IsCharacterType(ObjectType type)
+{
+    return type == kObjectHeroine || type == kObjectEnemy;
+}
+
 }  // namespace KwM::Game

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "model/client/World.h"
+#include "model/common/Angles.h"
 
 namespace KwM::Enemy {
 namespace {
 
 constexpr float kShotHeight = 0.75f;  // of the shooter's height
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& 
     float directionZ = facingZ;
     if (turnDegrees != 0.0f) {
         // Turned about its angle, keeping the facing's length.
-        const float angle = std::atan2(facingZ, facingX) + turnDegrees * kDegreesToRadians;
+        const float angle = std::atan2(facingZ, facingX) + turnDegrees * Game::kDegreesToRadians;
         const float length = std::hypot(facingX, facingZ);
         directionX = length * std::cos(angle);
         directionZ = length * std::sin(angle);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/common/Angles.h"
 #include "model/enemy/SEnemyFenlo.h"
 #include "model/enemy/SEnemyPemmel.h"
 #include "model/server/SWorld.h"
@@ -11,10 +12,9 @@ namespace KwM::Enemy {
 namespace {
 
 constexpr int32_t kBulletMaxHits = 30;
-constexpr float kBodyRadius = 12.0f;
+constexpr float kBrontaricBodyRadius = 12.0f;
 constexpr float kDropAhead = 32.0f;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-constexpr float kFirstStep = 0.95f;
+constexpr float kBrontaricFirstStep = 0.95f;
 
 // Each ally by its kind, the goal index it keeps (the entrance it walks out to) and its place
 // beside the first goal.
@@ -51,13 +51,13 @@ SEnemyBrontaricBullet::SEnemyBrontaricBullet(const Game::BulletParameter& set, u
 
 SEnemyBrontaric::SEnemyBrontaric() : ServerBoss("EnemyBrontaric", kSkillSlots)
 {
-    placementRadius = kBodyRadius;
+    placementRadius = kBrontaricBodyRadius;
     canBeKnockedBack = true;
 }
 
 void SEnemyBrontaric::CreateBody()
 {
-    pay.Start(*this, kFirstStep);
+    pay.Start(*this, kBrontaricFirstStep);
     ServerBoss::CreateBody();
 }
 
@@ -90,7 +90,8 @@ void SEnemyBrontaric::ThrowFanShot(int32_t shot)
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
     const Game::BulletParameter& set = bullets[kSkill];
-    const float angle = std::atan2(facingZ, facingX) + static_cast<float>(shot - 2) * kFanTurnDegrees * kDegreesToRadians;
+    const float angle =
+        std::atan2(facingZ, facingX) + static_cast<float>(shot - 2) * kFanTurnDegrees * Game::kDegreesToRadians;
     const float length = std::hypot(facingX, facingZ);
     const float directionX = length * std::cos(angle);
     const float directionZ = length * std::sin(angle);

@@ -8,7 +8,7 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr float kBodyRadius = 16.0f;
+constexpr float kCircleBodyRadius = 16.0f;
 constexpr float kFarAway = 1.7014117e38f;
 
 }  // namespace
@@ -16,7 +16,7 @@ constexpr float kFarAway = 1.7014117e38f;
 SEnemyMagicCircle::SEnemyMagicCircle()
 {
     hp = maxHp = Game::ReadParameter("EnemyMagicCircle", u"_HP");
-    placementRadius = kBodyRadius;
+    placementRadius = kCircleBodyRadius;
     // Nor does it count among the enemies a wave waits for.
     dropsItems = false;
     countsForWave = false;

@@ -14,10 +14,6 @@
 namespace KwM::Enemy {
 namespace {
 
-// Query filters: heroines and turned enemies, hostile enemies, blocking traps.
-constexpr int32_t kBlockerCategory = 64;
-constexpr int32_t kBlockerMask = 256;
-
 // The objects of a query, held: a hit may change the world before the next is handled.
 std::vector<ReferencePtr<Game::SObject>> Held(const std::vector<Game::SObject*>& found)
 {
@@ -26,11 +22,6 @@ std::vector<ReferencePtr<Game::SObject>> Held(const std::vector<Game::SObject*>&
         if (object != nullptr) held.push_back(ReferencePtr<Game::SObject>::Share(object));
     }
     return held;
-}
-
-bool IsCharacter(const Game::SObject& object)
-{
-    return object.GetObjectType() == Game::kObjectHeroine || object.GetObjectType() == Game::kObjectEnemy;
 }
 
 }  // namespace
@@ -50,10 +41,11 @@ void SEnemySuicideBomberBullet::Blast()
     const bool enemiesBlast = targetSide == kEnemiesSide;
     const int32_t mask = enemiesBlast ? Game::kHeroineSideBit : Game::kHostileEnemyBit;
     for (const auto& object : Held(world.QueryObjects(Game::kQueryBit, mask, x, z, blastRadius))) {
-        if (IsCharacter(*object)) static_cast<Game::SCharactor&>(*object).Damage(true, attacker, fieldNumber, info);
+        if (Game::IsCharacterType(object->GetObjectType()))
+            static_cast<Game::SCharactor&>(*object).Damage(true, attacker, fieldNumber, info);
     }
     if (!enemiesBlast) return;
-    for (const auto& object : Held(world.QueryObjects(kBlockerCategory, kBlockerMask, x, z, blastRadius))) {
+    for (const auto& object : Held(world.QueryObjects(Game::kTrapBit, Game::kBarricadeBit, x, z, blastRadius))) {
         if (object->GetObjectType() == Game::kObjectTrap) static_cast<Game::STrap&>(*object).hp -= static_cast<float>(blastDamage);
     }
 }
@@ -92,7 +84,7 @@ bool SEnemySuicideBomber::NoticesSomething()
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return false;
     if (!world->QueryObjects(Game::kQueryBit, Game::kHeroineSideBit, x, z, searchRadius, this).empty()) return true;
-    const auto& blockers = world->QueryObjects(kBlockerCategory, kBlockerMask, x, z, searchRadius, this);
+    const auto& blockers = world->QueryObjects(Game::kTrapBit, Game::kBarricadeBit, x, z, searchRadius, this);
     return std::any_of(blockers.begin(), blockers.end(), [](const Game::SObject* object) { return object != nullptr; });
 }
 

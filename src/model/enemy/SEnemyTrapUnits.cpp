@@ -18,18 +18,12 @@ constexpr uint8_t kStunMineTrigger = 91;
 // A stun blast acts on its second tick, so it lives two at least, and stuns for one at least.
 constexpr int32_t kShortestStunBlast = 2;
 
-std::vector<Game::SObject*> Query(Game::SObject& asker, int32_t mask, float radius)
+std::vector<Game::SObject*> QueryTargets(Game::SObject& asker, int32_t mask, float radius)
 {
     Game::SWorld* world = asker.GetWorld();
     if (world == nullptr) return {};
     // Copied: the damage dealt to what is found may query again.
     return world->QueryObjects(Game::kQueryBit, mask, asker.x, asker.z, radius, &asker);
-}
-
-bool IsCharacter(const Game::SObject* object)
-{
-    return object != nullptr &&
-           (object->GetObjectType() == Game::kObjectHeroine || object->GetObjectType() == Game::kObjectEnemy);
 }
 
 // The value grown by a tenth a level, computed in double precision.
@@ -53,14 +47,15 @@ void SEnemyBlastBullet::Act()
     Game::DamageInfo hit;
     hit.attack = Game::TruncateToInt32(attack);
     hit.kind = GetBulletKind();
-    for (Game::SObject* object : Query(*this, Game::kCharacterBit, effectRadius)) {
-        if (IsCharacter(object)) static_cast<Game::SCharactor*>(object)->Damage(true, attacker, fieldNumber, hit);
+    for (Game::SObject* object : QueryTargets(*this, Game::kCharacterBit, effectRadius)) {
+        if (object != nullptr && Game::IsCharacterType(object->GetObjectType()))
+            static_cast<Game::SCharactor*>(object)->Damage(true, attacker, fieldNumber, hit);
     }
 }
 
 void SEnemyStunMineBullet::Act()
 {
-    for (Game::SObject* object : Query(*this, Game::kCharacterBit, effectRadius)) {
+    for (Game::SObject* object : QueryTargets(*this, Game::kCharacterBit, effectRadius)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         if (!enemy.hostile) continue;
@@ -130,7 +125,7 @@ void SEnemyDecoy::Update()
 
 void SEnemyDecoy::Draw()
 {
-    for (Game::SObject* object : Query(*this, Game::kHostileEnemyBit, attackRadius)) {
+    for (Game::SObject* object : QueryTargets(*this, Game::kHostileEnemyBit, attackRadius)) {
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         const Game::SObject* current = enemy.GetTarget();
@@ -189,7 +184,7 @@ void SEnemyMine::Update()
 
 bool SEnemyMine::SomeoneNear()
 {
-    const std::vector<Game::SObject*> found = Query(*this, Game::kHostileEnemyBit, searchRadius);
+    const std::vector<Game::SObject*> found = QueryTargets(*this, Game::kHostileEnemyBit, searchRadius);
     // Units that traps summoned carry no drop, so mines never set each other off.
     return std::any_of(found.begin(), found.end(), [this](const Game::SObject* object) {
         if (object == nullptr || object == this) return false;

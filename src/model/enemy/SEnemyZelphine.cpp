@@ -5,7 +5,7 @@
 namespace KwM::Enemy {
 namespace {
 
-constexpr float kFirstStep = 0.8f;
+constexpr float kZelphineFirstStep = 0.8f;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void SEnemyZelphine::CreateBody()
     if (mode) {
         DoubleForTheMode(*this, pay);
     } else {
-        pay.Start(*this, kFirstStep);
+        pay.Start(*this, kZelphineFirstStep);
     }
     ServerBoss::CreateBody();
 }

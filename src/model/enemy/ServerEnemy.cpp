@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Enemy {
@@ -12,8 +13,6 @@ constexpr const char* kSetSuffixes[Game::SEnemy::kSlotCount] = {"_Bullet", "_Bul
                                                                 "_Bullet_Spell"};
 // The path layer on which barricades are not marked (layer 0 has them, flying bodies use layer 2).
 constexpr int32_t kLayerWithoutBarricades = 1;
-// The one bit of a trap-passing enemy's mask that a barricade's body category shares.
-constexpr int32_t kBarricadeContactBit = 1;
 
 }  // namespace
 
@@ -49,7 +48,8 @@ void ServerEnemy::CreateBody()
     if (!passesTraps || flying || body == nullptr) return;
     body->SetFieldIndex(kLayerWithoutBarricades);
     // Nor does its body stop against theirs: it keeps meeting characters, and bullets still find it.
-    body->SetCollisionMask(GetCollisionMask() & ~kBarricadeContactBit);
+    // The ground bit is the one bit of its mask that a barricade's body category shares.
+    body->SetCollisionMask(GetCollisionMask() & ~Game::kGroundBit);
 }
 
 uint8_t ServerEnemy::ShotSide() const

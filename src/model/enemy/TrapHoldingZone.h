@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/common/CollisionGroups.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/server/BulletParameter.h"
 #include "model/server/STrap.h"
@@ -18,8 +19,6 @@ template <uint8_t Kind, class Affecter>
 class TrapHoldingZone : public SEnemySkillBullet<Kind> {
 public:
     static constexpr int32_t kHeldFrames = 5;
-    static constexpr int32_t kTrapCategory = 64;
-    static constexpr int32_t kTrapMask = 64;
 
     TrapHoldingZone()
     {
@@ -41,7 +40,7 @@ public:
         if (Game::SWorld* world = this->GetWorld()) {
             // Copied: adding an effect may query the world again.
             const std::vector<Game::SObject*> covered =
-                world->QueryObjects(kTrapCategory, kTrapMask, this->x, this->z, this->radius);
+                world->QueryObjects(Game::kTrapBit, Game::kTrapBit, this->x, this->z, this->radius);
             for (Game::SObject* object : covered) {
                 if (object == nullptr || object->GetObjectType() != Game::kObjectTrap) continue;
                 Trap::RenewOrAdd(static_cast<Game::STrap&>(*object), Affecter::kName, kHeldFrames,

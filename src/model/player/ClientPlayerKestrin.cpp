@@ -9,7 +9,6 @@
 namespace KwM::Player {
 namespace {
 
-constexpr float kGuardFactor = 0.5f;
 constexpr float kStepsPerLength = 0.125f;
 constexpr float kSpellMarkRadius = 32.0f;
 constexpr int32_t kSub1 = 1;

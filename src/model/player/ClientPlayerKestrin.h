@@ -81,6 +81,7 @@ class ClientPlayerKestrin : public ClientPlayerKestrinBase {
 public:
     static constexpr uint8_t kKind = 6;
     static constexpr float kGuardRadius = 32.0f;
+    static constexpr float kGuardFactor = 0.5f;
 
     uint8_t GetPlayerKind() const override { return kKind; }
     void Update() override;

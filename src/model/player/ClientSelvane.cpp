@@ -5,13 +5,13 @@
 
 #include "model/client/Player.h"
 #include "model/client/World.h"
+#include "model/common/Angles.h"
 
 namespace KwM::Player {
 namespace {
 
-constexpr float kSpellGuideRadius = 32.0f;
+constexpr float kSelvaneSpellGuideRadius = 32.0f;
 constexpr float kShotHeight = 0.75f;  // of her height
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ ClientSelvane::ClientSelvane() : ClientHeroine("PlayerSelvane")
 {
     MarkRectangle(1, true);
     MarkCircle(2);
-    aimGuides[3] = {.shape = Game::AimGuide::kCircle, .forwardDistance = 0.0f, .radius = kSpellGuideRadius};
+    aimGuides[3] = {.shape = Game::AimGuide::kCircle, .forwardDistance = 0.0f, .radius = kSelvaneSpellGuideRadius};
     coolDownMaxima[0] = 0;
     coolDownMaxima[3] = Game::TruncateToInt32(Set(3).coolTime);
 }
@@ -37,7 +37,7 @@ Game::ClientBullet* ClientSelvane::CreateBullet(int32_t type, int32_t level)
     if (type != 0 || world == nullptr) return nullptr;
     const float facing = std::atan2(facingZ, facingX);
     for (int32_t shot = 0; shot < kFanShots; ++shot) {
-        const float angle = facing + static_cast<float>(shot - 1) * Set(0).ex1 * kDegreesToRadians;
+        const float angle = facing + static_cast<float>(shot - 1) * Set(0).ex1 * Game::kDegreesToRadians;
         const auto bullet = MakeReference<ClientSelvaneBullet>(Set(0), level);
         bullet->directionX = std::cos(angle);
         bullet->directionZ = std::sin(angle);

@@ -1,16 +1,12 @@
 #include "model/player/PlayerPemmel.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "model/client/World.h"
 
 namespace KwM::Player {
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 void PlayerPemmelBulletSub1::Update()
 {
@@ -50,8 +46,9 @@ void PlayerPemmel::ShootFromDoll(const Game::ClientBaseBullet& doll, int32_t lev
     Game::World& world = *GetWorld();
     const Game::BulletParameter& set = Set(0);
     const float spread = static_cast<float>(world.random.Next()) / static_cast<float>(Game::Rand15::kMax);
-    const float degrees = std::atan2(facingZ, facingX) * 180.0f / kPi + (2.0f * spread - 1.0f) * set.angle;
-    const float radians = degrees * kPi / 180.0f;
+    const float degrees =
+        std::atan2(facingZ, facingX) * 180.0f / std::numbers::pi_v<float> + (2.0f * spread - 1.0f) * set.angle;
+    const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
     const ReferencePtr<PlayerPemmelBullet> shot = MakeReference<PlayerPemmelBullet>(set, level);
     shot->directionX = std::cos(radians);
     shot->directionZ = std::sin(radians);

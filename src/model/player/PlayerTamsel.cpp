@@ -3,7 +3,7 @@
 namespace KwM::Player {
 namespace {
 
-constexpr float kSpellGuideRadius = 32.0f;
+constexpr float kTamselSpellGuideRadius = 32.0f;
 
 }  // namespace
 
@@ -12,7 +12,7 @@ PlayerTamsel::PlayerTamsel() : ClientHeroine("PlayerTamsel")
     mp = 0.0f;
     MarkCircle(1);
     aimGuides[2] = {.shape = Game::AimGuide::kCircle, .forwardDistance = Set(1).distanceForward, .radius = Set(2).radius};
-    aimGuides[3] = {.shape = Game::AimGuide::kCircle, .forwardDistance = 0.0f, .radius = kSpellGuideRadius};
+    aimGuides[3] = {.shape = Game::AimGuide::kCircle, .forwardDistance = 0.0f, .radius = kTamselSpellGuideRadius};
 }
 
 Game::ClientBullet* PlayerTamsel::CreateBullet(int32_t type, int32_t level)

@@ -14,7 +14,6 @@ constexpr int32_t kSpellType = 3;
 constexpr int32_t kSpellPatternInterval = 5;
 constexpr int32_t kRingDirections = 12;
 constexpr float kFullTurn = 6.28f;
-constexpr float kUnsteeredDamage = 0.5f;
 constexpr float kSkillMarkRadius = 32.0f;
 constexpr uint8_t kChildKinds[kTrioSlots] = {PlayerGlimbry::kKind, PlayerHushwen::kKind, PlayerVesperin::kKind};
 
@@ -60,7 +59,7 @@ void PlayerTressilyChild::Update()
     }
     ClientHeroine::Update();
     // Its hits are reported by the client that sees them, so the unsteered child's guard holds here too.
-    if (!controlled) damageTakenFactor *= kUnsteeredDamage;
+    if (!controlled) damageTakenFactor *= kUnsteeredDamageFactor;
 }
 
 // The first hostile enemy near the child, not one a trap summoned, becomes its target; without

@@ -10,7 +10,7 @@ namespace KwM::Player {
 namespace {
 
 // The owner's gates in the bullet's field of this client world, oldest first.
-std::vector<PlayerZelphineBulletSub1*> GatesOf(const Game::ClientBullet& bullet)
+std::vector<PlayerZelphineBulletSub1*> GateMirrorsOf(const Game::ClientBullet& bullet)
 {
     std::vector<PlayerZelphineBulletSub1*> gates;
     const Game::World::Field* field = bullet.GetWorld()->GetField(bullet.fieldNumber);
@@ -49,7 +49,7 @@ void PlayerZelphineBulletSub1::Act()
 {
     Game::World& world = *GetWorld();
     const bool opening = gate.index == GateState::kUnnumbered;
-    std::vector<PlayerZelphineBulletSub1*> gates = GatesOf(*this);
+    std::vector<PlayerZelphineBulletSub1*> gates = GateMirrorsOf(*this);
     NumberGates(gates, [&world](PlayerZelphineBulletSub1& oldest) { world.RemoveObject(&oldest, oldest.fieldNumber); });
     if (opening || GetWorld() == nullptr) return;
     if (Game::Player* heroine = world.FindPlayer(ownerPlayerNumber)) {
@@ -64,7 +64,7 @@ void PlayerZelphineBulletSub2::Act()
     if (done_) return;
     done_ = true;
     Game::World& world = *GetWorld();
-    const std::vector<PlayerZelphineBulletSub1*> gates = GatesOf(*this);
+    const std::vector<PlayerZelphineBulletSub1*> gates = GateMirrorsOf(*this);
     for (size_t index = 0; index < gates.size(); ++index) {
         const PlayerZelphineBulletSub1& next = NextGate(gates, index);
         // Copied: the next query overwrites the list.

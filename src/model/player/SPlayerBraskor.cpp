@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
@@ -11,9 +12,6 @@
 
 namespace KwM::Player {
 namespace {
-
-// The world query that finds trap bodies.
-constexpr float kPi = 3.1415927f;
 
 constexpr float kQuarterTurnDegrees = 90.0f;
 
@@ -56,7 +54,7 @@ void SPlayerBraskorBulletSub1::OnIntervalStart()
     if (world == nullptr) return;
     // The traps burn in the rectangle her aim marker shows (Width across the rectangle's way,
     // Height along it), a quarter turn from the one the bullet hits characters with.
-    const float degrees = std::atan2(directionZ, directionX) * 180.0f / kPi + kQuarterTurnDegrees;
+    const float degrees = std::atan2(directionZ, directionX) * 180.0f / std::numbers::pi_v<float> + kQuarterTurnDegrees;
     BurnTraps(world->QueryArea(Game::kTrapBit, Game::kTrapBit, x + directionX * forwardOffset,
                                z + directionZ * forwardOffset, width, length, degrees),
               *this);
@@ -106,7 +104,7 @@ void SPlayerBraskor::PlaceSideRectangle(const Game::BulletParameter& set, float 
 {
     Game::SWorld* world = GetWorld();
     if (world == nullptr) return;
-    const float turn = degrees * kPi / 180.0f;
+    const float turn = degrees * std::numbers::pi_v<float> / 180.0f;
     const float directionX = facingX * std::cos(turn) - facingZ * std::sin(turn);
     const float directionZ = facingX * std::sin(turn) + facingZ * std::cos(turn);
     const ReferencePtr<SPlayerBraskorBulletSub1> side = MakeReference<SPlayerBraskorBulletSub1>(set);

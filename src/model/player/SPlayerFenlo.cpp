@@ -2,17 +2,11 @@
 
 #include <cmath>
 
+#include "model/common/Angles.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
 
 namespace KwM::Player {
-namespace {
-
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
-bool IsEnemy(const Game::SCharactor& character) { return character.GetObjectType() == Game::kObjectEnemy; }
-
-}  // namespace
 
 SPlayerFenloGust::SPlayerFenloGust(const Game::BulletParameter& set, int32_t level) : push_(set.ex1 * SkillScale(level))
 {
@@ -25,14 +19,14 @@ SPlayerFenloGust::SPlayerFenloGust(const Game::BulletParameter& set, int32_t lev
 
 void SPlayerFenloGust::OnHit(Game::SCharactor& character)
 {
-    if (!IsEnemy(character)) return;
+    if (character.GetObjectType() != Game::kObjectEnemy) return;
     auto& enemy = static_cast<Game::SEnemy&>(character);
     enemy.knockBackX = directionX * push_;
     enemy.knockBackZ = directionZ * push_;
 }
 
 SPlayerFenloBulletSub2::SPlayerFenloBulletSub2(const Game::BulletParameter& set, int32_t level)
-    : cosine_(std::cos(set.ex1 * kDegreesToRadians)), sine_(std::sin(set.ex1 * kDegreesToRadians))
+    : cosine_(std::cos(set.ex1 * Game::kDegreesToRadians)), sine_(std::sin(set.ex1 * Game::kDegreesToRadians))
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
     radius = set.radius;
@@ -41,7 +35,8 @@ SPlayerFenloBulletSub2::SPlayerFenloBulletSub2(const Game::BulletParameter& set,
 
 void SPlayerFenloBulletSub2::OnHit(Game::SCharactor& character)
 {
-    if (IsEnemy(character) && !static_cast<Game::SEnemy&>(character).canBeKnockedBack) return;
+    if (character.GetObjectType() == Game::kObjectEnemy && !static_cast<Game::SEnemy&>(character).canBeKnockedBack)
+        return;
     held_.push_back(ReferencePtr<Game::SCharactor>::Share(&character));
 }
 

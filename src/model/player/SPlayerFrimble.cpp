@@ -3,15 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/common/Angles.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Player {
 namespace {
-
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
-bool IsEnemy(const Game::SCharactor& character) { return character.GetObjectType() == Game::kObjectEnemy; }
 
 // A freeze of the skill's frames, as long as the target's stun efficacy makes it.
 void FreezeFor(Game::SCharactor& target, int32_t frames)
@@ -71,7 +68,7 @@ SPlayerFrimbleBulletSpell::SPlayerFrimbleBulletSpell(const Game::BulletParameter
 
 void SPlayerFrimbleBulletSpell::OnHit(Game::SCharactor& character)
 {
-    if (IsEnemy(character)) SPlayerFrimbleChainningIce::Chain(character, chain_, *this);
+    if (character.GetObjectType() == Game::kObjectEnemy) SPlayerFrimbleChainningIce::Chain(character, chain_, *this);
 }
 
 SPlayerFrimbleChainningIce::SPlayerFrimbleChainningIce(std::shared_ptr<const FrimbleChain> chain)
@@ -84,7 +81,8 @@ SPlayerFrimbleChainningIce::SPlayerFrimbleChainningIce(std::shared_ptr<const Fri
 
 void SPlayerFrimbleChainningIce::OnHit(Game::SCharactor& character)
 {
-    if (static_cast<float>(age) > chain_->set.ex1 && IsEnemy(character)) Chain(character, chain_, *this);
+    if (static_cast<float>(age) > chain_->set.ex1 && character.GetObjectType() == Game::kObjectEnemy)
+        Chain(character, chain_, *this);
 }
 
 void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shared_ptr<const FrimbleChain>& chain,
@@ -115,8 +113,8 @@ ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, cons
 
 void SPlayerFrimble::AddSideWave(const Game::BulletParameter& set, int32_t level, float degrees)
 {
-    const float cosine = std::cos(degrees * kDegreesToRadians);
-    const float sine = std::sin(degrees * kDegreesToRadians);
+    const float cosine = std::cos(degrees * Game::kDegreesToRadians);
+    const float sine = std::sin(degrees * Game::kDegreesToRadians);
     const auto wave = MakeReference<SPlayerFrimbleBulletSub2>(set, level);
     wave->directionX = facingX * cosine - facingZ * sine;
     wave->directionZ = facingX * sine + facingZ * cosine;

@@ -9,7 +9,7 @@
 namespace KwM::Player {
 namespace {
 
-constexpr int32_t kMaxHits = 30;
+constexpr int32_t kTavelMaxHits = 30;
 
 // A stun from a field lasts as long as the field has left, times the target's stun efficacy.
 void StunUntilTheEnd(Game::SCharactor& target, const char* name, const Game::ServerBullet& field)
@@ -26,7 +26,7 @@ SPlayerTavelBulletSub1::SPlayerTavelBulletSub1(const Game::BulletParameter& set,
     attack = static_cast<float>(ScaleSkillValue(set.attack, level));
     width = set.width;
     length = set.height;
-    maxHits = kMaxHits;
+    maxHits = kTavelMaxHits;
 }
 
 void SPlayerTavelBulletSub1::OnHit(Game::SCharactor& character)
@@ -38,7 +38,7 @@ SPlayerTavelBulletSub2::SPlayerTavelBulletSub2(const Game::BulletParameter& set,
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
     radius = set.radius;
-    maxHits = kMaxHits;
+    maxHits = kTavelMaxHits;
 }
 
 void SPlayerTavelBulletSub2::OnHit(Game::SCharactor& character)
@@ -66,7 +66,7 @@ SPlayerTavelBulletSpell::SPlayerTavelBulletSpell(const Game::BulletParameter& se
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
     radius = set.radius;
-    maxHits = kMaxHits;
+    maxHits = kTavelMaxHits;
 }
 
 void SPlayerTavelBulletSpell::OnHit(Game::SCharactor& character)

@@ -9,7 +9,6 @@ namespace {
 
 constexpr float kChildOffsets[kTrioSlots][2] = {{32.0f, 32.0f}, {-32.0f, 32.0f}, {-32.0f, -32.0f}};
 constexpr float kPlacementReach = 64.0f;
-constexpr float kUnsteeredDamage = 0.5f;
 
 }  // namespace
 
@@ -23,7 +22,7 @@ SPlayerTressilyChild::SPlayerTressilyChild()
 void SPlayerTressilyChild::Update()
 {
     SPlayer::Update();
-    if (!controlled) damageTakenFactor *= kUnsteeredDamage;
+    if (!controlled) damageTakenFactor *= kUnsteeredDamageFactor;
 }
 
 void SPlayerTressily::CreateBody()

@@ -10,7 +10,6 @@
 namespace KwM::Player {
 namespace {
 
-constexpr float kGuardFactor = 0.5f;
 constexpr int32_t kSlashLead = 2;
 constexpr int32_t kSlashHits = 30;
 constexpr float kCopySide = 32.0f;

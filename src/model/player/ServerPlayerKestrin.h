@@ -73,6 +73,7 @@ class ServerPlayerKestrin : public ServerPlayerKestrinBase {
 public:
     static constexpr uint8_t kKind = 6;
     static constexpr float kGuardRadius = 32.0f;
+    static constexpr float kGuardFactor = 0.5f;
 
     ServerPlayerKestrin() : ServerPlayerKestrinBase(false) {}
     uint8_t GetPlayerKind() const override { return kKind; }

@@ -7,7 +7,7 @@
 namespace KwM::Player {
 namespace {
 
-constexpr int32_t kMaxHits = 30;
+constexpr int32_t kOriwenMaxHits = 30;
 
 void TakeSkillValues(Game::ServerBullet& bullet, const Game::BulletParameter& set, int32_t level)
 {
@@ -15,7 +15,7 @@ void TakeSkillValues(Game::ServerBullet& bullet, const Game::BulletParameter& se
     bullet.attack = set.attack;
     bullet.width = set.width;
     bullet.length = set.height;
-    bullet.maxHits = kMaxHits;
+    bullet.maxHits = kOriwenMaxHits;
 }
 
 }  // namespace

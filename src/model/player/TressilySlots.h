@@ -7,6 +7,8 @@ namespace KwM::Player {
 // The trio keeps its three children in slots: 0 Glimbry, 1 Hushwen, 2 Vesperin. The child in the
 // current slot is the one the player steers.
 constexpr int32_t kTrioSlots = 3;
+// A child that the player does not steer takes this share of the damage dealt to it.
+constexpr float kUnsteeredDamageFactor = 0.5f;
 
 // The slot that control passes to from `current`: the next slot, and on while that one is empty,
 // five steps at most (where they end when no child is left to find).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/common/CollisionGroups.h"
+
 namespace KwM::Player {
 
 // Vostrine's close guard, the same in both worlds: in a tick in which a hostile enemy's body
@@ -14,9 +16,7 @@ struct VostrineGuard {
     template <class World>
     static bool EnemyNear(World& world, float x, float z)
     {
-        constexpr int kQueryCategory = 8;
-        constexpr int kHostileEnemiesMask = 32;
-        for (const auto* found : world.QueryObjects(kQueryCategory, kHostileEnemiesMask, x, z, kRadius)) {
+        for (const auto* found : world.QueryObjects(Game::kQueryBit, Game::kHostileEnemyBit, x, z, kRadius)) {
             if (found != nullptr) return true;
         }
         return false;

@@ -5,16 +5,15 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/Angles.h"
+#include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
 namespace {
 
-constexpr float kPi = 3.14f;
-constexpr float kTwoPi = 6.28f;
 constexpr float kSeparationRadius = 32.0f;
 constexpr float kSeparationStrength = 0.1f;
-constexpr int32_t kSeparationCategory = 4;
 constexpr int32_t kSpecialGroundPeriod = 60;
 constexpr int32_t kPitAchievement = 15;
 constexpr float kWarpSearchRadius = 64.0f;
@@ -199,8 +198,8 @@ void SCharactor::TryMove(float dx, float dz)
 
 float SCharactor::TurnAngle(float current, float target, float speed)
 {
-    while (target - current > kPi) target -= kTwoPi;
-    while (target - current < -kPi) target += kTwoPi;
+    while (target - current > kRoundedPi) target -= kRoundedTwoPi;
+    while (target - current < -kRoundedPi) target += kRoundedTwoPi;
     if (target > current) return std::min(target, current + speed);
     if (target < current) return std::max(target, current - speed);
     return current;
@@ -256,7 +255,7 @@ void SCharactor::Update()
     KW_ASSERT(body != nullptr);
     body->separationRadius = kSeparationRadius;
     body->separationStrength = kSeparationStrength;
-    body->separationFilter = RTS::CollisionFilter{kSeparationCategory, kSeparationCategory, {body->GetShape(), nullptr}};
+    body->separationFilter = RTS::CollisionFilter{kCharacterBit, kCharacterBit, {body->GetShape(), nullptr}};
     ExpireAffecters();
     StepBody();
     if (!flying) ApplyTile();

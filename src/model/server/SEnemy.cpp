@@ -22,7 +22,7 @@ constexpr int32_t kRandomPhases = 50;
 constexpr float kHuntStartDistance = 1000000.0f;
 constexpr int32_t kPathExpansionLimit = 1000;
 constexpr float kGoalRing = 96.0f;
-constexpr float kKnockBackDecay = 0.8f;
+constexpr float kEnemyKnockBackDecay = 0.8f;
 constexpr float kKnockBackEnd = 0.01f;
 constexpr float kHeldBackSpeed = 0.1f;
 constexpr float kTrapReachBonus = 16.0f;
@@ -32,8 +32,8 @@ constexpr uint8_t kStateCodeWalking = 1;
 constexpr uint8_t kStateCodeAttacking = 3;
 
 // Query filters of the target search.
-constexpr int32_t kWithTrapsCategory = 72;
-constexpr int32_t kWithTrapsMask = 272;
+constexpr int32_t kWithTrapsCategory = kQueryBit | kTrapBit;
+constexpr int32_t kWithTrapsMask = kBarricadeBit | kHeroineSideBit;
 
 constexpr const char16_t* kBulletSets[SEnemy::kSlotCount] = {u"_Bullet", u"_Bullet_Sub1", u"_Bullet_Sub2",
                                                             u"_Bullet_Spell"};
@@ -488,8 +488,8 @@ void SEnemy::ApplyKnockBack()
 {
     if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
     if (canBeKnockedBack) body->MoveBy(knockBackX, knockBackZ, false);
-    knockBackX *= kKnockBackDecay;
-    knockBackZ *= kKnockBackDecay;
+    knockBackX *= kEnemyKnockBackDecay;
+    knockBackZ *= kEnemyKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackEnd) knockBackX = knockBackZ = 0.0f;
 }
 

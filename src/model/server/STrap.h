@@ -24,7 +24,6 @@ namespace KwM::Game {
 // this base update.
 class STrap : public SHPObject {
 public:
-    static constexpr int32_t kCategory = 0x40;
     // The action states the client world shows.
     static constexpr uint8_t kResting = 0;
     static constexpr uint8_t kActing = 3;  // a tower shooting, a floor striking

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/Assert.h"
+#include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
@@ -14,20 +15,8 @@
 namespace KwM::Game {
 namespace {
 
-constexpr uint8_t kLastHeroineKind = 21;
 constexpr uint8_t kWarpFloorKind = 19;
 constexpr float kStageTrapSpawnRadius = 32.0f;
-
-constexpr StageBody kWallBody{0x203, 0x203, 7};
-constexpr StageBody kObstacleBody{0x201, 0x210, 3};
-constexpr StageBody kBlockingObstacleBody{0x201, 0x201, 3};
-// Only in the collision world: there is no field layer beyond the grid.
-constexpr StageBody kBorderBody{0x203, 0x203, 32};
-
-float TileCentre(int32_t tile)
-{
-    return tile * SWorld::kTileSize + SWorld::kTileSize / 2.0f;
-}
 
 // The tutorial's first stages start without power-up drops; the tutorial enables them.
 bool StartsWithoutPowerUps(int32_t stageId, int32_t difficulty)
@@ -59,7 +48,8 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     stage->currentDifficulty = std::clamp(parameter->difficulty, 0, Common::Stage::kDifficultyCount - 1);
     if (StartsWithoutPowerUps(stage->stageId, stage->currentDifficulty)) powerUpDropsEnabled = false;
     // Only a heroine that exists replaces player 0's choice (the stage default means none).
-    if (!parameter->clearedBefore && !parameter->setups.empty() && stage->storyHeroine <= kLastHeroineKind) {
+    if (!parameter->clearedBefore && !parameter->setups.empty() &&
+        stage->storyHeroine <= Common::Stage::kLastStoryHeroine) {
         parameter->setups[0].heroine = stage->storyHeroine;
     }
 
@@ -96,35 +86,29 @@ void SWorld::BuildField(Field& field)
     const float right = stage->gridWidth * kTileSize + kTileSize / 2.0f;
     const float bottom = stage->gridHeight * kTileSize + kTileSize / 2.0f;
     const float before = -kTileSize / 2.0f;
-    const auto border = [&](float x, float y) {
-        field.AddStageBody(x, y, kTileSize, kBorderBody);
-    };
+    const auto border = [&](float x, float y, const BodyBits& body) { field.AddStageBody(x, y, kTileSize, body); };
     for (int32_t ty = 0; ty < stage->gridHeight; ++ty) {
-        border(right, TileCentre(ty));
-        border(before, TileCentre(ty));
+        border(right, TileCentre(ty, kTileSize), kServerStageBodies.sideBorder);
+        border(before, TileCentre(ty, kTileSize), kServerStageBodies.sideBorder);
     }
     for (int32_t tx = 0; tx < stage->gridWidth; ++tx) {
-        border(TileCentre(tx), bottom);
-        border(TileCentre(tx), before);
+        border(TileCentre(tx, kTileSize), bottom, kServerStageBodies.endBorder);
+        border(TileCentre(tx, kTileSize), before, kServerStageBodies.endBorder);
     }
 }
 
 void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::StageCell& cell)
 {
-    const auto block = [&](const StageBody& body) {
-        field.AddStageBody(TileCentre(tx), TileCentre(ty), kTileSize, body);
+    const auto block = [&](const BodyBits& body) {
+        field.AddStageBody(TileCentre(tx, kTileSize), TileCentre(ty, kTileSize), kTileSize, body);
     };
     const uint32_t high = static_cast<uint32_t>(cell.valueB);
     RTS::World& rts = *field.rts;
     switch (cell.type) {
-    case Common::StageCell::kWall:
-        block(kWallBody);
-        break;
-    case Common::StageCell::kObstacle:
-        block(kObstacleBody);
-        break;
+    case Common::StageCell::kWall: block(kServerStageBodies.wall); break;
+    case Common::StageCell::kObstacle: block(kServerStageBodies.obstacle); break;
     case Common::StageCell::kBlockingObstacle:
-        block(kBlockingObstacleBody);
+        block(kServerStageBodies.blockingObstacle);
         rts.WriteFieldCell(4, tx, ty, 0, high);
         break;
     case Common::StageCell::kGround: {
@@ -171,8 +155,8 @@ void SWorld::PlaceStageTraps()
             continue;
         }
         trap->ApplyReinforcement({}, {});
-        const float x = TileCentre(record.tileX);
-        const float z = TileCentre(record.tileY);
+        const float x = TileCentre(record.tileX, kTileSize);
+        const float z = TileCentre(record.tileY, kTileSize);
         if (trap->summoner) {
             // A summoner never enters the world itself: its enemy does.
             if (ReferencePtr<SEnemy> enemy = trap->MakeSummonedEnemy()) {
@@ -201,7 +185,7 @@ void SWorld::PlaceWarpFloors()
                          record.tileX, record.tileY);
             continue;
         }
-        trap->SetPosition(TileCentre(record.tileX), 0.0f, TileCentre(record.tileY));
+        trap->SetPosition(TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
         trap->kindValues[0] = record.link;
         AddObject(trap.get(), 0);
     }

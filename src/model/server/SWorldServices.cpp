@@ -4,6 +4,8 @@
 
 #include "base/Assert.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/Angles.h"
+#include "model/common/CollisionGroups.h"
 #include "model/rules/PlacementRule.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
@@ -14,10 +16,7 @@
 namespace KwM::Game {
 namespace {
 
-constexpr int32_t kFreeSpaceCategory = 1;
-constexpr int32_t kStageBodyCategory = 0x200;
 constexpr float kRingStepDegrees = 60.0f;
-constexpr float kPi = 3.14f;
 constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
 constexpr int32_t kDefeatsAchievementCount = 500;
@@ -131,7 +130,7 @@ bool SWorld::IsFreeFor(float x, float y, const SCharactor* character)
 bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY)
 {
     const auto isFree = [&](float px, float py) {
-        return QueryObjects(kFreeSpaceCategory, kFreeSpaceCategory, px, py, radius).empty();
+        return QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
     };
     if (isFree(x, y)) {
         foundX = x;
@@ -142,8 +141,8 @@ bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, floa
     for (float d = radius * 0.5f * Random(); d < maxRadius; d += radius) {
         const float start = Random() * kRingStepDegrees;
         for (float a = start; a < 360.0f; a += kRingStepDegrees) {
-            const float px = x + std::cos(a / 180.0f * kPi) * d;
-            const float py = y + std::sin(a / 180.0f * kPi) * d;
+            const float px = x + std::cos(a / 180.0f * kRoundedPi) * d;
+            const float py = y + std::sin(a / 180.0f * kRoundedPi) * d;
             if (isFree(px, py)) {
                 foundX = px;
                 foundY = py;
@@ -196,8 +195,8 @@ bool SWorld::CanPlaceTrap(const STrap& trap, float x, float y)
         .ground = *stage,
         .entrances = entrances,
         .goals = goals,
-        .trapStandsAt = [&anything](float px, float py) { return anything(STrap::kCategory, px, py); },
-        .wallAt = [&anything](float px, float py) { return anything(kStageBodyCategory, px, py); },
+        .trapStandsAt = [&anything](float px, float py) { return anything(kTrapBit, px, py); },
+        .wallAt = [&anything](float px, float py) { return anything(kWallBit, px, py); },
     };
     return Rules::JudgePlacement(queries, {trap.GetCost(), trap.tower, trap.summoner}, x, y) ==
            Rules::Placement::kAllowed;

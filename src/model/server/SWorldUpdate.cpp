@@ -8,6 +8,7 @@
 
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
+#include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
 #include "model/rules/SlotRule.h"
 #include "model/server/SEnemy.h"
@@ -25,7 +26,6 @@ constexpr int32_t kCheatDamage = 100000;
 constexpr int32_t kBossWatchInterval = 60;
 constexpr int32_t kBossTimeout = 60;
 constexpr float kGoalCatchRadius = 32.0f;
-constexpr int32_t kGoalQueryBits = 4;
 constexpr int32_t kPowerUpBudgetTicks = 3600;
 constexpr int32_t kComboVoiceCount = 10;
 constexpr float kFullSpellGauge = 400.0f;
@@ -257,7 +257,7 @@ void SWorld::FireMagicCircle()
         for (const Common::StagePoint& goal : goals) {
             SEnemy* nearest = nullptr;
             float best = kNearestStart;
-            for (SObject* object : QueryObjects(kGoalQueryBits, kGoalQueryBits, goal.x, goal.y, kMagicCircleRadius)) {
+            for (SObject* object : QueryObjects(kCharacterBit, kCharacterBit, goal.x, goal.y, kMagicCircleRadius)) {
                 if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
                 auto* enemy = static_cast<SEnemy*>(object);
                 const float distance = (enemy->x - goal.x) * (enemy->x - goal.x) + (enemy->z - goal.y) * (enemy->z - goal.y);
@@ -375,7 +375,7 @@ void SWorld::CatchEscapes(Field& field)
     std::vector<SEnemy*> caught;
     for (const Common::StagePoint& goal : goals) {
         caught.clear();
-        for (SObject* object : QueryObjects(kGoalQueryBits, kGoalQueryBits, goal.x, goal.y, kGoalCatchRadius)) {
+        for (SObject* object : QueryObjects(kCharacterBit, kCharacterBit, goal.x, goal.y, kGoalCatchRadius)) {
             if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
             auto* enemy = static_cast<SEnemy*>(object);
             // An enemy turned to the players' side for a while still came to break through: the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/common/DamageInfo.h"
 #include "model/server/BulletParameter.h"
@@ -11,12 +12,6 @@
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
-namespace {
-
-constexpr int32_t kCharactersAndTrapsMask = 260;
-constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
-
-}  // namespace
 
 void ServerBullet::Update()
 {
@@ -49,7 +44,7 @@ bool ServerBullet::IsInsideField() const
 void ServerBullet::HitTargets()
 {
     SWorld& world = *GetWorld();
-    const int32_t mask = hitsTraps ? kCharactersAndTrapsMask : kCharacterBit;
+    const int32_t mask = hitsTraps ? kCharacterAndBarricadeMask : kCharacterBit;
     const std::vector<SObject*>* found = nullptr;
     if (radius > 0.0f) {
         found = &world.QueryObjects(kQueryBit, mask, x, z, radius);

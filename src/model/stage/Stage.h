@@ -90,6 +90,7 @@ public:
     static constexpr int32_t kMaxGridSize = 64;
     static constexpr int32_t kDifficultyCount = 4;
     static constexpr uint8_t kDefaultStoryHeroine = 23;  // no heroine
+    static constexpr uint8_t kLastStoryHeroine = 21;     // the last heroine kind that replaces player 0's
     static constexpr uint8_t kKeepChosenHeroine = 0x80;
     static constexpr float kUnitsPerTile = 32.0f;
 

@@ -5,6 +5,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/common/CollisionGroups.h"
 
 namespace KwM::Trap {
 
@@ -26,17 +27,13 @@ protected:
     {
         Game::World* world = GetWorld();
         if (world == nullptr) return;
-        for (Game::Object* object : world->QueryBox(kTargetCategory, kHostileMask, x, z, kArea, kArea, 0.0f)) {
+        for (Game::Object* object :
+             world->QueryBox(Game::kQueryBit, Game::kHostileEnemyBit, x, z, kArea, kArea, 0.0f)) {
             if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
             auto& enemy = static_cast<Game::Enemy&>(*object);
             if (!enemy.flying) visit(enemy);
         }
     }
-
-private:
-    // The enemy-side characters, as the server's traps find them.
-    static constexpr int32_t kTargetCategory = 8;
-    static constexpr int32_t kHostileMask = 32;
 };
 
 }  // namespace KwM::Trap

@@ -11,7 +11,6 @@ namespace Network {
 namespace {
 
 constexpr size_t kLengthBytes = 4;
-constexpr size_t kReceiveChunkBytes = 64 * 1024;
 
 std::shared_ptr<const NativeNetworkCommand> ReadAddClient(MessageReader& reader)
 {

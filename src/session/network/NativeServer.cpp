@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "Settings.h"
+#include "session/network/NativeSocket.h"
 
 namespace Network {
 
@@ -20,7 +21,6 @@ constexpr int kIdlePassMs = 1;
 // How long a pass with connections waits for something to happen, so that silent connections are
 // noticed even when nothing else moves.
 constexpr int kBusyPassMs = 250;
-constexpr size_t kReceiveChunkBytes = 64 * 1024;
 // What one pass reads from one connection at most, so that a connection that never stops sending
 // cannot keep the others waiting.
 constexpr size_t kReadPerPass = 4 * kReceiveChunkBytes;

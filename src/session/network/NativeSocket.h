@@ -8,6 +8,9 @@
 
 namespace Network {
 
+// The most that one read from a native socket takes.
+inline constexpr size_t kReceiveChunkBytes = 64 * 1024;
+
 // One TCP socket, owned: the descriptor is closed when the holder is destroyed. Threads blocked on
 // the socket are woken with Shutdown first; the owner closes only after they have ended, so that a
 // descriptor number is never reused under a thread still reading it.

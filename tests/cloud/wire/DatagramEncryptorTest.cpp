@@ -88,9 +88,16 @@ TEST(DatagramEncryptor, AnyChangedByteFailsTheMacAndBrokenBodiesAreRefused)
     }
     EXPECT_EQ(openInto(encryptor, Bytes(datagram.begin(), datagram.begin() + DatagramEncryptor::kMinimumSize - 1), back), OpenError::TooShort);
 
-    // A right MAC over a block that decrypts to no valid padding: dropped, never read.
+    // A right MAC over a block that decrypts to no valid padding: dropped, never read. The block is
+    // made from a plaintext ending in 0, which no padding does, whatever the IV of the datagram.
+    uint8_t iv[16];
+    std::copy(datagram.begin() + 7, datagram.begin() + 23, iv);
+    const Bytes plainBlock(16, 0x00);
+    Bytes cipher(32);
+    ASSERT_TRUE(Platform::Crypto::aesCbcEncrypt(kSecret.data(), kSecret.size(), iv, plainBlock.data(),
+                                                plainBlock.size(), cipher.data()));
     Bytes forged(datagram.begin(), datagram.begin() + 23);
-    forged.insert(forged.end(), 16, 0x5A);
+    forged.insert(forged.end(), cipher.begin(), cipher.begin() + 16);
     const auto mac = Platform::Crypto::hmacSha256(kHmacSecret.data(), kHmacSecret.size(), forged.data(), forged.size());
     forged.insert(forged.end(), mac.begin(), mac.end());
     EXPECT_EQ(openInto(encryptor, forged, back), OpenError::Padding);

@@ -23,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class Recorder : public WireConnectListener {
+class UnitRecorder : public WireConnectListener {
 public:
     void onConnect(int error) override { connects.push_back(error); }
     void onReceiveData(uint8_t* bytes, int length, int error) override
@@ -73,8 +73,8 @@ private:
     int client_ = -1;
 };
 
-struct Connection {
-    explicit Connection(uint16_t port) : connect(Common::MemoryManagement::allocate<TConnect>(recorder))
+struct TcpConnection {
+    explicit TcpConnection(uint16_t port) : connect(Common::MemoryManagement::allocate<TConnect>(recorder))
     {
         const std::string address = "127.0.0.1:" + std::to_string(port);
         connect->startConnection(Common::JString(address.c_str()), u"");
@@ -83,7 +83,7 @@ struct Connection {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    ~Connection() { connect->release(); }
+    ~TcpConnection() { connect->release(); }
 
     // Services until `units` units have come (or a while has passed).
     void serviceFor(size_t units)
@@ -94,14 +94,14 @@ struct Connection {
         }
     }
 
-    Recorder recorder;
+    UnitRecorder recorder;
     TConnect* connect;
 };
 
 TEST(TConnect, CutsTheStreamIntoFramesAndPingAnswers)
 {
     Server server;
-    Connection connection(server.port);
+    TcpConnection connection(server.port);
     server.accept();
     ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
 
@@ -130,7 +130,7 @@ TEST(TConnect, CutsTheStreamIntoFramesAndPingAnswers)
 TEST(TConnect, FrameShorterThanItsHeaderFailsTheReceive)
 {
     Server server;
-    Connection connection(server.port);
+    TcpConnection connection(server.port);
     server.accept();
     server.write({0xFB, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01});
     connection.serviceFor(1);
@@ -140,7 +140,7 @@ TEST(TConnect, FrameShorterThanItsHeaderFailsTheReceive)
 TEST(TConnect, PartialSendKeepsItsTailUntilTheSocketTakesIt)
 {
     Server server;
-    Connection connection(server.port);
+    TcpConnection connection(server.port);
     server.accept();
     const Bytes large(16 << 20, 0x42);
     ASSERT_EQ(connection.connect->sendBuffer(large.data(), static_cast<int>(large.size())), ConnectAnswer::Buffered);
@@ -164,7 +164,7 @@ TEST(TConnect, RefusedConnectFails)
         Server closed;
         port = closed.port;
     }
-    Connection connection(port);
+    TcpConnection connection(port);
     EXPECT_EQ(connection.recorder.connects, std::vector<int>{ConnectError::Other});
 }
 

@@ -16,8 +16,8 @@ namespace {
 using namespace Testing;
 using KwM::Enemy::ClientEnemy;
 
-constexpr float kStandX = 320.0f;
-constexpr float kStandZ = 288.0f;
+constexpr float kFairyStandX = 320.0f;
+constexpr float kFairyStandZ = 288.0f;
 
 // Sets one of the pinned values to another.
 KindHarness::Setup WithValue(KindHarness::Setup setup, const std::u16string& key, float value)
@@ -34,7 +34,7 @@ struct FairyTest : ::testing::Test {
     // A fairy that stands facing east and never attacks by itself, mirrored everywhere.
     SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord)
     {
-        SEnemy* fairy = SpawnStanding(game, kind, kStandX, kStandZ, record);
+        SEnemy* fairy = SpawnStanding(game, kind, kFairyStandX, kFairyStandZ, record);
         EXPECT_NE(fairy, nullptr);
         EXPECT_TRUE(game.Sync());
         return *fairy;
@@ -44,7 +44,7 @@ struct FairyTest : ::testing::Test {
     std::vector<ClientBullet*> Shots(int32_t world = 0) { return ClientShots(game, world); }
 };
 
-struct ShotCase {
+struct FairyShotCase {
     const char* name;
     uint8_t kind;
     int32_t record;
@@ -57,7 +57,7 @@ struct ShotCase {
     float ahead;   // of the start point along the facing
 };
 
-const ShotCase kShotCases[] = {
+const FairyShotCase kFairyShotCases[] = {
     {"Fairy", 0, kPlainRecord, 0, 102, {0.0f}, 12.0f, false, 5.5f, 8.0f},
     {"FairyOnTraps", 0, kPlainRecord, 4, 102, {0.0f}, 12.0f, false, 5.5f, 8.0f},
     {"FairyInModeOne", 0, kModeRecord, 0, 102, {0.0f}, 12.0f, false, 11.0f, 8.0f},
@@ -71,13 +71,13 @@ const ShotCase kShotCases[] = {
     {"FlyingFairyHasNoAttackOnTraps", 3, kPlainRecord, 4, 0, {}, 0.0f, false, 0.0f, 0.0f},
 };
 
-struct FairyShotTest : FairyTest, ::testing::WithParamInterface<ShotCase> {};
+struct FairyShotTest : FairyTest, ::testing::WithParamInterface<FairyShotCase> {};
 
 // An attack command of each type makes each kind's shots on the clients: their kind, fan, hit
 // radius, whether they vanish at their hit, damage, start point and whether they hit traps too.
 TEST_P(FairyShotTest, AttackMakesTheKindsShots)
 {
-    const ShotCase& shot = GetParam();
+    const FairyShotCase& shot = GetParam();
     ClientEnemy& mirror = MirrorOf(Standing(shot.kind, shot.record));
     mirror.FireBullet(shot.type);
     // Arrows leave in the volley's first shot, five frames in.
@@ -101,28 +101,28 @@ TEST_P(FairyShotTest, AttackMakesTheKindsShots)
     EXPECT_EQ(turns, shot.turns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FairyShotTest, ::testing::ValuesIn(kShotCases),
+INSTANTIATE_TEST_SUITE_P(Cases, FairyShotTest, ::testing::ValuesIn(kFairyShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct VolleyCase {
+struct FairyVolleyCase {
     const char* name;
     float delay;
     std::vector<int32_t> frames;  // of the arrows after the command
 };
 
-const VolleyCase kVolleyCases[] = {
+const FairyVolleyCase kFairyVolleyCases[] = {
     {"Delayed", 5.0f, {5, 15, 25}},
     {"Undelayed", 0.0f, {0, 10, 20}},
 };
 
-struct ArcherVolleyTest : ::testing::TestWithParam<VolleyCase> {};
+struct ArcherVolleyTest : ::testing::TestWithParam<FairyVolleyCase> {};
 
 // The frames after an attack command at which the archer's arrows leave: Count 3, ten frames
 // apart, in time with the delay; a new command restarts the volley.
 TEST_P(ArcherVolleyTest, ShootsCountArrowsAttackSpeedFramesApart)
 {
     KindHarness game{WithValue(FairySetup(), u"EnemyArcherFairy_Bullet_DelayTime", GetParam().delay)};
-    SEnemy* archer = game.SpawnEnemyNear(KwM::Enemy::EnemyArcherFairy::kKind, kStandX, kStandZ);
+    SEnemy* archer = game.SpawnEnemyNear(KwM::Enemy::EnemyArcherFairy::kKind, kFairyStandX, kFairyStandZ);
     ASSERT_NE(archer, nullptr);
     archer->searchRadius = 0.0f;
     ASSERT_TRUE(game.Sync());
@@ -149,7 +149,7 @@ TEST_P(ArcherVolleyTest, ShootsCountArrowsAttackSpeedFramesApart)
     EXPECT_EQ(shotFrames(50, 12), restarted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ArcherVolleyTest, ::testing::ValuesIn(kVolleyCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ArcherVolleyTest, ::testing::ValuesIn(kFairyVolleyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ReachCase {
@@ -175,7 +175,7 @@ struct FairyReachTest : FairyTest, ::testing::WithParamInterface<ReachCase> {};
 TEST_P(FairyReachTest, StageModeWidensTheReach)
 {
     const ReachCase& reach = GetParam();
-    SEnemy* fairy = game.SpawnEnemyNear(reach.kind, kStandX, kStandZ, reach.record);
+    SEnemy* fairy = game.SpawnEnemyNear(reach.kind, kFairyStandX, kFairyStandZ, reach.record);
     ASSERT_NE(fairy, nullptr);
     EXPECT_EQ(fairy->searchRadius, reach.search);
     EXPECT_EQ(fairy->attackRadius, reach.attack);
@@ -224,7 +224,7 @@ TEST_P(FairyLevelTest, SpawnAtLevelOneSetsTheHp)
         setup.parameters.emplace_back(std::u16string(prefix) + u"_HP", 20.5f);
     }
     KindHarness game{setup};
-    SEnemy* fairy = game.SpawnEnemyNear(level.kind, kStandX, kStandZ, level.record);
+    SEnemy* fairy = game.SpawnEnemyNear(level.kind, kFairyStandX, kFairyStandZ, level.record);
     ASSERT_NE(fairy, nullptr);
     EXPECT_EQ(fairy->level, 1);
     EXPECT_EQ(fairy->hp, level.hp);

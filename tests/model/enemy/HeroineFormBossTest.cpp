@@ -29,20 +29,20 @@ namespace {
 using namespace Testing;
 using namespace KwM::Enemy;
 
-constexpr float kStandX = 320.0f;
-constexpr float kStandZ = 192.0f;
-constexpr const char16_t* kPrefixes[] = {u"EnemyOriwen",   u"EnemyDorvelle", u"EnemySelvane",
-                                         u"EnemyVostrine", u"EnemyKestrin",  u"EnemyHalvessa"};
+constexpr float kFormStandX = 320.0f;
+constexpr float kFormStandZ = 192.0f;
+constexpr const char16_t* kFormPrefixes[] = {u"EnemyOriwen",   u"EnemyDorvelle", u"EnemySelvane",
+                                             u"EnemyVostrine", u"EnemyKestrin",  u"EnemyHalvessa"};
 
 // Beside the shared boss values: 4000 HP, shots 8 ahead where a kind says so; still skills 16
 // ahead, with a box 96 long, and Ex1 30.
 KindHarness::Setup HeroineFormSetup(std::vector<uint8_t> heroines)
 {
-    KindHarness::Setup setup = BossSetup(kPrefixes, {{u"_HP", 4000.0f},
-                                                     {u"_Bullet_DistanceForward", 8.0f},
-                                                     {u"_Bullet_Sub1_Ex1", 30.0f},
-                                                     {u"_Bullet_Sub1_Height", 96.0f},
-                                                     {u"_Bullet_Sub1_DistanceForward", 16.0f}});
+    KindHarness::Setup setup = BossSetup(kFormPrefixes, {{u"_HP", 4000.0f},
+                                                         {u"_Bullet_DistanceForward", 8.0f},
+                                                         {u"_Bullet_Sub1_Ex1", 30.0f},
+                                                         {u"_Bullet_Sub1_Height", 96.0f},
+                                                         {u"_Bullet_Sub1_DistanceForward", 16.0f}});
     setup.heroines = std::move(heroines);
     return setup;
 }
@@ -56,9 +56,9 @@ protected:
     }
 
     // A boss that stands facing east and never attacks by itself.
-    SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kStandX)
+    SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kFormStandX)
     {
-        return StandingBoss(game, kind, x, kStandZ, record);
+        return StandingBoss(game, kind, x, kFormStandZ, record);
     }
 
     // The server bullets of a bullet kind.
@@ -82,7 +82,7 @@ protected:
     KindHarness game;
 };
 
-struct ShotCase {
+struct FormShotCase {
     const char* name;
     uint8_t kind;
     int32_t type;
@@ -96,7 +96,7 @@ struct ShotCase {
     float ahead = 0.0f;  // of the start point along the facing
 };
 
-const ShotCase kShotCases[] = {
+const FormShotCase kFormShotCases[] = {
     {"Oriwen", 34, 0, 68, false, 1, true, 6.0f, 4.0f, 0.0f, 0.0f},
     {"OriwenOnTraps", 34, 4, 68, false, 1, true, 6.0f, 4.0f, 0.0f, 0.0f},
     {"OriwenSkillShootsNothingHere", 34, 1, 0},
@@ -115,16 +115,19 @@ const ShotCase kShotCases[] = {
     {"HalvessaSpellNothing", 42, 3, 0},
 };
 
-void PrintTo(const ShotCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const FormShotCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
-class HeroineFormShotTest : public HeroineFormBossTest, public ::testing::WithParamInterface<ShotCase> {};
+class HeroineFormShotTest : public HeroineFormBossTest, public ::testing::WithParamInterface<FormShotCase> {};
 
 // An attack command of each type makes the boss's shot on the clients: its kind, hit area, number
 // of hits and whether it vanishes at the last, damage, speed, push, start point, side, and whether
 // it hits traps too.
 TEST_P(HeroineFormShotTest, AttackMakesTheKindsShot)
 {
-    const ShotCase& shot = GetParam();
+    const FormShotCase& shot = GetParam();
     ClientEnemy& mirror = EnemyMirror(game, Standing(shot.kind));
     mirror.FireBullet(shot.type);
     game.StepUntil([&] { return !ClientShots(game).empty(); }, 5);
@@ -152,7 +155,7 @@ TEST_P(HeroineFormShotTest, AttackMakesTheKindsShot)
     EXPECT_NEAR(bullet.y, mirror.y + 24.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeroineFormShotTest, ::testing::ValuesIn(kShotCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HeroineFormShotTest, ::testing::ValuesIn(kFormShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only the skill (slot 1) makes a server bullet, of the heroine's kind for it; Vostrine's skill
@@ -190,7 +193,7 @@ TEST_F(HeroineFormBossTest, OriwenBlastPushesAHeroineWithTheLevelsStrength)
     game.Step(30);
     EXPECT_EQ(DamageTaken(game.ServerHeroine(0)), 10.0f);
     EXPECT_GT(game.ClientHeroine(0).x, startX + 36.0f) << "pushed east, away from her";
-    EXPECT_NEAR(game.ClientHeroine(0).z, kStandZ, 0.5f);
+    EXPECT_NEAR(game.ClientHeroine(0).z, kFormStandZ, 0.5f);
 }
 
 // The blast hits at most 30 characters and is gone once it has: of 31 turned enemies in its box
@@ -366,7 +369,7 @@ TEST_P(KestrinDashTest, DashesToTheFarthestFreeStep)
     game.Step();
     const std::vector<ServerBullet*> blades = ServerBulletsOf(SEnemyKestrinBulletSub1::kKind);
     ASSERT_EQ(blades.size(), 1u);
-    EXPECT_NEAR(kestrin.z, kStandZ, 0.01f);
+    EXPECT_NEAR(kestrin.z, kFormStandZ, 0.01f);
     EXPECT_EQ(kestrin.y, 0.0f);
     const float way = (kestrin.x - startX) * dash.facingX;
     if (dash.landing >= 0.0f) {
@@ -407,7 +410,7 @@ TEST(SharedBulletKindTest, EnemyDashMovesNoHeroineAndReportsNothing)
 {
     constexpr uint8_t kKestrin = KwM::Player::ClientPlayerKestrin::kKind;
     KindHarness game(HeroineFormSetup({kKestrin, kKestrin}));
-    SEnemy* kestrin = game.SpawnEnemyNear(SEnemyKestrin::kKind, kStandX, kStandZ, kPlainRecord);
+    SEnemy* kestrin = game.SpawnEnemyNear(SEnemyKestrin::kKind, kFormStandX, kFormStandZ, kPlainRecord);
     ASSERT_NE(kestrin, nullptr);
     game.Server().bossCutin = false;
     kestrin->facingX = 1.0f;

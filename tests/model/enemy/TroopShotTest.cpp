@@ -49,7 +49,7 @@ TEST(TroopKindsTest, OwnClassesServeTheKinds)
     }
 }
 
-struct ShotCase {
+struct TroopShotCase {
     const char* name;
     uint8_t kind;
     int32_t type;
@@ -65,7 +65,7 @@ struct ShotCase {
 constexpr uint8_t kHeroines = ClientBullet::kHitsFriendly;
 constexpr uint8_t kEnemies = ClientBullet::kHitsHostile;
 
-const ShotCase kShotCases[] = {
+const TroopShotCase kTroopShotCases[] = {
     {"LightArmor", 6, 0, false, 109, 20.0f, false, 12.0f, 10.0f, kHeroines},
     {"LightArmorOnTraps", 6, 4, false, 109, 20.0f, false, 12.0f, 10.0f, kHeroines},
     {"LightArmorHasNoSkill", 6, 1, false, 0, 0.0f, false, 0.0f, 0.0f, kHeroines},
@@ -79,11 +79,11 @@ const ShotCase kShotCases[] = {
     {"PlayerStunnerFiresNothing", 16, 1, false, 0, 0.0f, false, 0.0f, 0.0f, kHeroines},
 };
 
-struct TroopShotTest : ::testing::TestWithParam<ShotCase> {};
+struct TroopShotTest : ::testing::TestWithParam<TroopShotCase> {};
 
 TEST_P(TroopShotTest, AttackMakesTheKindsShot)
 {
-    const ShotCase& shot = GetParam();
+    const TroopShotCase& shot = GetParam();
     KindHarness game{TroopSetup()};
     const float x = TroopTile(9);
     const float z = TroopTile(5);
@@ -119,7 +119,7 @@ TEST_P(TroopShotTest, AttackMakesTheKindsShot)
     EXPECT_NEAR(bullet.y, mirror->y + 24.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TroopShotTest, ::testing::ValuesIn(kShotCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TroopShotTest, ::testing::ValuesIn(kTroopShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

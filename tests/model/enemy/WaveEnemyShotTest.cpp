@@ -17,8 +17,8 @@ namespace {
 using namespace Testing;
 using KwM::Enemy::ClientEnemy;
 
-constexpr float kStandX = 320.0f;
-constexpr float kStandZ = 288.0f;
+constexpr float kWaveStandX = 320.0f;
+constexpr float kWaveStandZ = 288.0f;
 constexpr uint8_t kNoShot = 0;
 
 struct WaveEnemyShotFixture : ::testing::Test {
@@ -27,7 +27,7 @@ struct WaveEnemyShotFixture : ::testing::Test {
     // An enemy that stands facing east and never attacks by itself, mirrored everywhere.
     ClientEnemy& StandingMirror(uint8_t kind, int32_t record = kPlainRecord)
     {
-        SEnemy* enemy = SpawnStanding(game, kind, kStandX, kStandZ, record);
+        SEnemy* enemy = SpawnStanding(game, kind, kWaveStandX, kWaveStandZ, record);
         EXPECT_NE(enemy, nullptr);
         EXPECT_TRUE(game.Sync());
         auto* mirror = dynamic_cast<ClientEnemy*>(game.Mirror(0, *enemy));
@@ -46,7 +46,7 @@ struct WaveEnemyShotFixture : ::testing::Test {
     }
 };
 
-struct ShotCase {
+struct WaveShotCase {
     const char* name;
     uint8_t kind;
     int32_t record;
@@ -58,7 +58,7 @@ struct ShotCase {
     float ahead;   // of the start point along the facing
 };
 
-const ShotCase kShotCases[] = {
+const WaveShotCase kWaveShotCases[] = {
     {"AssaultArcher", 5, kPlainRecord, 0, 103, 8.0f, true, 5.0f, 0.0f},
     {"AssaultArcherOnTraps", 5, kPlainRecord, 4, 103, 8.0f, true, 5.0f, 0.0f},
     {"AssaultArcherHasNoSkill", 5, kPlainRecord, 1, kNoShot, 0.0f, false, 0.0f, 0.0f},
@@ -72,13 +72,13 @@ const ShotCase kShotCases[] = {
     {"SummonerShootsNothing", 13, kPlainRecord, 0, kNoShot, 0.0f, false, 0.0f, 0.0f},
 };
 
-struct WaveEnemyShotTest : WaveEnemyShotFixture, ::testing::WithParamInterface<ShotCase> {};
+struct WaveEnemyShotTest : WaveEnemyShotFixture, ::testing::WithParamInterface<WaveShotCase> {};
 
 // An attack command makes each kind's one shot on the clients: its kind, hit radius, whether it
 // vanishes at its hit, damage, start point, side and whether it hits traps too.
 TEST_P(WaveEnemyShotTest, AttackMakesTheKindsShot)
 {
-    const ShotCase& shot = GetParam();
+    const WaveShotCase& shot = GetParam();
     ClientEnemy& mirror = StandingMirror(shot.kind, shot.record);
     const size_t before = game.ClientBullets(0).size();
     mirror.FireBullet(shot.type);
@@ -101,7 +101,7 @@ TEST_P(WaveEnemyShotTest, AttackMakesTheKindsShot)
     EXPECT_NEAR(bullet.directionX, 1.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WaveEnemyShotTest, ::testing::ValuesIn(kShotCases),
+INSTANTIATE_TEST_SUITE_P(Cases, WaveEnemyShotTest, ::testing::ValuesIn(kWaveShotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The frames and turns of an assault archer's spin in a non-zero stage mode.
@@ -186,7 +186,7 @@ TEST_F(WaveEnemyShotFixture, AssaultArcherInModeZeroDoesNotSpin)
     EXPECT_TRUE(Shots(103).empty());
 }
 
-struct LevelCase {
+struct WaveLevelCase {
     const char* name;
     uint8_t kind;
     float hp;  // with a table HP of 20.5
@@ -194,31 +194,30 @@ struct LevelCase {
 
 // At level 1 most kinds start with the whole part of their table HP; the bomber and the cannon keep
 // it as it is, and the summoner's level changes nothing. The maximum is always the table's.
-constexpr LevelCase kLevelCases[] = {
-    {"SuicideBomber", 4, 20.5f}, {"AssaultArcher", 5, 20.0f}, {"Quantity", 9, 20.0f},
-    {"QuantityGroup", 10, 20.0f}, {"Cavalry", 11, 20.0f}, {"Cannon", 12, 20.5f},
-    {"Summoner", 13, 20.5f}, {"FlyingAttacker", 14, 20.0f},
+constexpr WaveLevelCase kWaveLevelCases[] = {
+    {"SuicideBomber", 4, 20.5f}, {"AssaultArcher", 5, 20.0f}, {"Quantity", 9, 20.0f},  {"QuantityGroup", 10, 20.0f},
+    {"Cavalry", 11, 20.0f},      {"Cannon", 12, 20.5f},       {"Summoner", 13, 20.5f}, {"FlyingAttacker", 14, 20.0f},
 };
 
-struct WaveEnemyLevelTest : ::testing::TestWithParam<LevelCase> {};
+struct WaveEnemyLevelTest : ::testing::TestWithParam<WaveLevelCase> {};
 
 TEST_P(WaveEnemyLevelTest, SpawnAtLevelOneSetsTheHp)
 {
-    const LevelCase& level = GetParam();
+    const WaveLevelCase& level = GetParam();
     KindHarness::Setup setup = WaveEnemySetup();
     for (const char16_t* prefix : {u"EnemySuicideBomber", u"EnemyAssaultArcher", u"EnemyQuantity", u"EnemyQuantityGroup",
                                    u"EnemyCavalry", u"EnemyCannon", u"EnemySummoner", u"EnemyFlyingAttacker"}) {
         setup.parameters.emplace_back(std::u16string(prefix) + u"_HP", 20.5f);
     }
     KindHarness game{setup};
-    SEnemy* enemy = game.SpawnEnemyNear(level.kind, kStandX, kStandZ);
+    SEnemy* enemy = game.SpawnEnemyNear(level.kind, kWaveStandX, kWaveStandZ);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->level, 1);
     EXPECT_EQ(enemy->hp, level.hp);
     EXPECT_EQ(enemy->maxHp, 20.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WaveEnemyLevelTest, ::testing::ValuesIn(kLevelCases),
+INSTANTIATE_TEST_SUITE_P(Cases, WaveEnemyLevelTest, ::testing::ValuesIn(kWaveLevelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

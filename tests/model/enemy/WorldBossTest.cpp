@@ -31,12 +31,12 @@ using namespace Testing;
 using namespace KwM::Enemy;
 
 constexpr int32_t kHalfHpRecord = 4;
-constexpr float kStandX = 320.0f;
-constexpr float kStandZ = 288.0f;
+constexpr float kWorldBossStandX = 320.0f;
+constexpr float kWorldBossStandZ = 288.0f;
 constexpr float kGoalX = 592.0f;
 constexpr float kGoalZ = 192.0f;
-constexpr const char16_t* kPrefixes[] = {u"EnemyFenlo", u"EnemyPemmel", u"EnemyTavel", u"EnemyZelphine",
-                                         u"EnemyBrontaric", u"EnemyQuenby"};
+constexpr const char16_t* kWorldBossPrefixes[] = {u"EnemyFenlo",    u"EnemyPemmel",    u"EnemyTavel",
+                                                  u"EnemyZelphine", u"EnemyBrontaric", u"EnemyQuenby"};
 
 // Three entrances down the left side, the goal on the right.
 const std::vector<Common::StageRect> kThreeEntrances = {
@@ -46,15 +46,15 @@ const std::vector<Common::StageRect> kThreeEntrances = {
 // armed after 10 ticks; a fifth record, a boss of half the HP.
 KindHarness::Setup WorldBossSetup()
 {
-    KindHarness::Setup setup = BossSetup(kPrefixes, {{u"_HP", 1000.0f},
-                                                     {u"_Money", 100.0f},
-                                                     {u"_Bullet_Count", 3.0f},
-                                                     {u"_Bullet_AttackSpeed", 10.0f},
-                                                     {u"_Bullet_DelayTime", 0.0f},
-                                                     {u"_Bullet_Angle", 0.0f},
-                                                     {u"_Bullet_Sub1_Ex1", 10.0f},
-                                                     {u"_Bullet_Sub1_Height", 64.0f},
-                                                     {u"_Bullet_Sub1_DistanceForward", 0.0f}});
+    KindHarness::Setup setup = BossSetup(kWorldBossPrefixes, {{u"_HP", 1000.0f},
+                                                              {u"_Money", 100.0f},
+                                                              {u"_Bullet_Count", 3.0f},
+                                                              {u"_Bullet_AttackSpeed", 10.0f},
+                                                              {u"_Bullet_DelayTime", 0.0f},
+                                                              {u"_Bullet_Angle", 0.0f},
+                                                              {u"_Bullet_Sub1_Ex1", 10.0f},
+                                                              {u"_Bullet_Sub1_Height", 64.0f},
+                                                              {u"_Bullet_Sub1_DistanceForward", 0.0f}});
     Common::EnemyParameter halfHp;
     halfHp.hp = 0.5f;
     halfHp.isBoss = true;
@@ -69,7 +69,8 @@ KindHarness::Setup WorldBossSetup()
 struct WorldBossTest : ::testing::Test {
     KindHarness game{WorldBossSetup()};
 
-    SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kStandX, float z = kStandZ)
+    SEnemy& Standing(uint8_t kind, int32_t record = kPlainRecord, float x = kWorldBossStandX,
+                     float z = kWorldBossStandZ)
     {
         return StandingBoss(game, kind, x, z, record);
     }
@@ -82,7 +83,7 @@ struct WorldBossTest : ::testing::Test {
         ally->routeIndex = goalIndex;
         ally->facingX = 1.0f;
         ally->facingZ = 0.0f;
-        ally->SetPosition(kStandX, 0.0f, kStandZ);
+        ally->SetPosition(kWorldBossStandX, 0.0f, kWorldBossStandZ);
         EXPECT_TRUE(game.Server().AddObject(ally.get(), 0));
         return *ally;
     }
@@ -119,7 +120,7 @@ struct WorldBossTest : ::testing::Test {
 // on the easiest difficulty, dropping nothing.
 TEST_F(WorldBossTest, FenloInTheModeCallsAlliesEvery1800Ticks)
 {
-    SEnemy& fenlo = *game.SpawnEnemyNear(SEnemyFenlo::kKind, kStandX, kStandZ, kModeRecord);
+    SEnemy& fenlo = *game.SpawnEnemyNear(SEnemyFenlo::kKind, kWorldBossStandX, kWorldBossStandZ, kModeRecord);
     game.Server().bossCutin = false;
     fenlo.invincible = true;  // the allies hunt her
     std::map<int32_t, int32_t> arrivals;  // step -> allies that appeared
@@ -393,7 +394,7 @@ struct BlastTest : WorldBossTest, ::testing::WithParamInterface<BlastCase> {};
 TEST_P(BlastTest, TrapUnitExplosionsDealOne)
 {
     const BlastCase& blast = GetParam();
-    SEnemy* target = game.SpawnEnemy(blast.kind, kStandX, kStandZ);
+    SEnemy* target = game.SpawnEnemy(blast.kind, kWorldBossStandX, kWorldBossStandZ);
     ASSERT_NE(target, nullptr);
     DamageInfo hit;
     hit.attack = 500;
@@ -443,7 +444,7 @@ TEST_F(WorldBossTest, TavelStunsAndZelphineSendsBack)
     Kill(tavel);
     game.Step(2);
 
-    SEnemy& zelphine = Standing(SEnemyZelphine::kKind, kPlainRecord, kStandX, 96.0f);
+    SEnemy& zelphine = Standing(SEnemyZelphine::kKind, kPlainRecord, kWorldBossStandX, 96.0f);
     SPlayer& heroine = HeroineBefore(zelphine);
     DummyEnemy& enemy = game.AddEnemy(zelphine.x + 8.0f, zelphine.z + 16.0f);
     const float hp = heroine.hp;
@@ -512,7 +513,7 @@ TEST_P(SmallStageTest, BossesSkipWhatTheStageLacks)
     KindHarness game(setup);
     for (const auto& [kind, z] : {std::pair<uint8_t, float>{SEnemyFenlo::kKind, 96.0f}, {SEnemyBrontaric::kKind, 160.0f},
                                   {SEnemyZelphine::kKind, 224.0f}, {SEnemyMagicCircle::kKind, 288.0f}}) {
-        SEnemy* boss = game.SpawnEnemyNear(kind, kStandX, z, kModeRecord);
+        SEnemy* boss = game.SpawnEnemyNear(kind, kWorldBossStandX, z, kModeRecord);
         ASSERT_NE(boss, nullptr);
         boss->invincible = true;
         boss->facingX = 1.0f;

@@ -46,7 +46,7 @@ struct AshveTest : ::testing::Test {
     void SetUp() override { game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f); }
 };
 
-struct BlastCase {
+struct AshveBlastCase {
     const char* name;
     int32_t type;
     float delay;
@@ -55,18 +55,18 @@ struct BlastCase {
 };
 
 // Sub1 hurts around her, the Spell where it stands; a delay beyond the lifetime (120) never comes.
-constexpr BlastCase kBlastCases[] = {
+constexpr AshveBlastCase kAshveBlastCases[] = {
     {"Sub1AroundHer", 1, kDelay, 10.0f, 0.0f},
     {"SpellWhereItStands", 3, kDelay, 0.0f, 20.0f},
     {"Sub1TooLate", 1, 200.0f, 0.0f, 0.0f},
     {"SpellTooLate", 3, 200.0f, 0.0f, 0.0f},
 };
 
-struct AshveBlastTest : ::testing::TestWithParam<BlastCase> {};
+struct AshveBlastTest : ::testing::TestWithParam<AshveBlastCase> {};
 
 TEST_P(AshveBlastTest, BlastHurtsOnceAfterItsDelay)
 {
-    const BlastCase& blast = GetParam();
+    const AshveBlastCase& blast = GetParam();
     KindHarness game(HeroineSetup(PlayerAshve::kKind, AshveValues(blast.delay)));
     game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
     DummyEnemy& beside = game.AddEnemy(kBesideX, kHeroineZ);
@@ -78,7 +78,7 @@ TEST_P(AshveBlastTest, BlastHurtsOnceAfterItsDelay)
     EXPECT_EQ(DamageTaken(ahead), blast.aheadLoses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AshveBlastTest, ::testing::ValuesIn(kBlastCases),
+INSTANTIATE_TEST_SUITE_P(Cases, AshveBlastTest, ::testing::ValuesIn(kAshveBlastCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LifeCase {

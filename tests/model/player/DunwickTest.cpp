@@ -152,7 +152,7 @@ TEST_P(DunwickDecayTest, BarricadeLoses60HpEveryPeriodAndFallsAtZero)
 INSTANTIATE_TEST_SUITE_P(Cases, DunwickDecayTest, ::testing::ValuesIn(kDecayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct CapCase {
+struct DunwickCapCase {
     const char* name;
     int32_t dunwicks;
     int32_t summons;
@@ -160,18 +160,18 @@ struct CapCase {
 };
 
 // Six minions for each Dunwick, counted together; each summon past the cap removes the oldest.
-constexpr CapCase kCapCases[] = {
+constexpr DunwickCapCase kDunwickCapCases[] = {
     {"OneDunwickSix", 1, 6, 6},
     {"OneDunwickSeventhRemovesTheOldest", 1, 7, 6},
     {"TwoDunwicksTwelve", 2, 12, 12},
     {"TwoDunwicksThirteenthRemovesTheOldest", 2, 13, 12},
 };
 
-struct DunwickCapTest : ::testing::TestWithParam<CapCase> {};
+struct DunwickCapTest : ::testing::TestWithParam<DunwickCapCase> {};
 
 TEST_P(DunwickCapTest, MinionsPastTheCapRemoveTheOldest)
 {
-    const CapCase& cap = GetParam();
+    const DunwickCapCase& cap = GetParam();
     KindHarness game(Dunwicks(cap.dunwicks));
     if (cap.dunwicks > 1) game.PlaceHeroine(1, 500.0f, 60.0f, 1.0f, 0.0f);
     std::vector<int32_t> called;
@@ -191,7 +191,7 @@ TEST_P(DunwickCapTest, MinionsPastTheCapRemoveTheOldest)
     EXPECT_EQ(standing, newest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DunwickCapTest, ::testing::ValuesIn(kCapCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DunwickCapTest, ::testing::ValuesIn(kDunwickCapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const ServerBullet* SpellBullet(const KindHarness& game)

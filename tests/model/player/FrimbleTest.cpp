@@ -20,7 +20,7 @@ using KwM::Player::SPlayerFrimbleBulletSpell;
 using KwM::Player::SPlayerFrimbleBulletSub2;
 using KwM::Player::SPlayerFrimbleChainningIce;
 
-constexpr float kCentreX = kHeroineX + 64.0f;  // where her bursts are centred
+constexpr float kFrimbleCentreX = kHeroineX + 64.0f;  // where her bursts are centred
 constexpr int32_t kChainDelay = 30;
 
 // Frimble facing east: bursts of radius 48 centred 64 ahead, waves 48 across flying east from 24
@@ -77,9 +77,9 @@ struct FrimbleFreezeTest : FrimbleTest, ::testing::WithParamInterface<FreezeCase
 TEST_P(FrimbleFreezeTest, BurstFreezesForItsGrownFrames)
 {
     const FreezeCase& c = GetParam();
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
+    DummyEnemy& enemy = game.AddEnemy(kFrimbleCentreX, kHeroineZ);
     enemy.stunEfficacy = c.efficacy;
-    DummyEnemy& longFrozen = game.AddEnemy(kCentreX, kHeroineZ + 24.0f);
+    DummyEnemy& longFrozen = game.AddEnemy(kFrimbleCentreX, kHeroineZ + 24.0f);
     longFrozen.AddIceAffecter(1000);
     game.SetAttackLevel(0, 1, c.level);
     FireWhenSynced(1);
@@ -128,9 +128,9 @@ TEST_F(FrimbleTest, Sub2FansOutThreeFreezingWaves)
 // with the same frames as the first: an enemy that came earlier is only recorded.
 TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
 {
-    DummyEnemy& first = game.AddEnemy(kCentreX, kHeroineZ);
-    DummyEnemy& early = game.AddEnemy(kCentreX + 300.0f, kHeroineZ - 120.0f);
-    DummyEnemy& late = game.AddEnemy(kCentreX + 300.0f, kHeroineZ + 120.0f);
+    DummyEnemy& first = game.AddEnemy(kFrimbleCentreX, kHeroineZ);
+    DummyEnemy& early = game.AddEnemy(kFrimbleCentreX + 300.0f, kHeroineZ - 120.0f);
+    DummyEnemy& late = game.AddEnemy(kFrimbleCentreX + 300.0f, kHeroineZ + 120.0f);
     game.SetAttackLevel(0, 3, 1);
     FireWhenSynced(3);
     const char* ice = SPlayerFrimbleChainningIce::kIceName;
@@ -143,9 +143,9 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
     EXPECT_EQ(std::make_pair(link.x, link.z), std::make_pair(first.x, first.z));
 
     ASSERT_TRUE(game.StepUntil([&] { return link.age == 20; }, 30));
-    early.SetPosition(kCentreX, 0.0f, kHeroineZ - 24.0f);
+    early.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ - 24.0f);
     ASSERT_TRUE(game.StepUntil([&] { return link.age == kChainDelay + 1; }, 20));
-    late.SetPosition(kCentreX, 0.0f, kHeroineZ + 24.0f);
+    late.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ + 24.0f);
     game.Step();
     EXPECT_EQ(early.FindAffecter(ice), nullptr);
     ASSERT_NE(late.FindAffecter(ice), nullptr);
@@ -167,7 +167,7 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
 // second ice and no new link.
 TEST_F(FrimbleTest, SpellOnAnEnemyStillChainFrozenOnlyHurtsIt)
 {
-    DummyEnemy& enemy = game.AddEnemy(kCentreX, kHeroineZ);
+    DummyEnemy& enemy = game.AddEnemy(kFrimbleCentreX, kHeroineZ);
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) == 30.0f; }, 10));
     ASSERT_TRUE(game.StepUntil([&] { return game.Fire(0, 3); }, 40));

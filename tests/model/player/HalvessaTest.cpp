@@ -47,15 +47,11 @@ struct HalvessaTest : ::testing::Test {
 // Sub1 hurts each enemy once, trunc(10.5 x 1.4) = 14 at level 2. Sub2 re-hits every 25 ticks:
 // ages 0-100, five times. The Spell re-hits every 40: ages 0, 40 and 80; trunc(5 x 1.4) = 7 at
 // level 2.
-constexpr AttackTotal kTotals[] = {
-    {"Normal", 0, 0, kSkillX, 3 * 10.0f},
-    {"NormalAtLevel5", 0, 5, kSkillX, 3 * 15.0f},
-    {"Sub1", 1, 0, kSkillX, 20 * 10.0f},
-    {"Sub1AtLevel2", 1, 2, kSkillX, 20 * 14.0f},
-    {"Sub2", 2, 0, kSkillX, 20 * 5 * 10.0f},
-    {"Sub2AtLevel1", 2, 1, kSkillX, 20 * 5 * 12.0f},
-    {"Spell", 3, 0, kSkillX, 20 * 3 * 5.0f},
-    {"SpellAtLevel2", 3, 2, kSkillX, 20 * 3 * 7.0f},
+constexpr AttackTotal kHalvessaTotals[] = {
+    {"Normal", 0, 0, kSkillX, 3 * 10.0f},    {"NormalAtLevel5", 0, 5, kSkillX, 3 * 15.0f},
+    {"Sub1", 1, 0, kSkillX, 20 * 10.0f},     {"Sub1AtLevel2", 1, 2, kSkillX, 20 * 14.0f},
+    {"Sub2", 2, 0, kSkillX, 20 * 5 * 10.0f}, {"Sub2AtLevel1", 2, 1, kSkillX, 20 * 5 * 12.0f},
+    {"Spell", 3, 0, kSkillX, 20 * 3 * 5.0f}, {"SpellAtLevel2", 3, 2, kSkillX, 20 * 3 * 7.0f},
 };
 
 struct HalvessaTotalTest : HalvessaTest, ::testing::WithParamInterface<AttackTotal> {};
@@ -68,7 +64,7 @@ TEST_P(HalvessaTotalTest, CrowdLosesTheTotalWorkedOutByHand)
     EXPECT_EQ(TotalDamage(crowd), attack.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HalvessaTotalTest, ::testing::ValuesIn(kTotals),
+INSTANTIATE_TEST_SUITE_P(Cases, HalvessaTotalTest, ::testing::ValuesIn(kHalvessaTotals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GrowthCase {

@@ -15,7 +15,7 @@ using KwM::Player::ClientPlayerOriwen;
 using KwM::Player::ServerOriwenBulletSub1;
 
 // Her skills stand 96 ahead: 96 x 96 squares, the storm 192 long so that what it pushes stays in.
-constexpr float kSkillX = kHeroineX + 96.0f;
+constexpr float kOriwenSkillX = kHeroineX + 96.0f;
 
 std::vector<std::pair<std::u16string, float>> OriwenValues()
 {
@@ -47,15 +47,11 @@ struct OriwenTest : ::testing::Test {
 // The skills deal the set's Attack at every level; the level lengthens them (x 1.4 at level 2).
 // The gust hurts each enemy twice, once. The whirl re-hits every 20 ticks: ages 0-100 (6 times),
 // 0-140 at level 2 (8 times). The storm hits on each of its ticks: ages 0-30, or 0-36 at level 1.
-constexpr AttackTotal kTotals[] = {
-    {"Normal", 0, 0, kSkillX, 3 * 10.0f},
-    {"NormalAtLevel5", 0, 5, kSkillX, 3 * 15.0f},
-    {"Sub1", 1, 0, kSkillX, 20 * 2 * 10.0f},
-    {"Sub1AtLevel2", 1, 2, kSkillX, 20 * 2 * 10.0f},
-    {"Sub2", 2, 0, kSkillX, 20 * 6 * 10.0f},
-    {"Sub2AtLevel2", 2, 2, kSkillX, 20 * 8 * 10.0f},
-    {"Spell", 3, 0, kSkillX, 20 * 31 * 2.0f},
-    {"SpellAtLevel1", 3, 1, kSkillX, 20 * 37 * 2.0f},
+constexpr AttackTotal kOriwenTotals[] = {
+    {"Normal", 0, 0, kOriwenSkillX, 3 * 10.0f},     {"NormalAtLevel5", 0, 5, kOriwenSkillX, 3 * 15.0f},
+    {"Sub1", 1, 0, kOriwenSkillX, 20 * 2 * 10.0f},  {"Sub1AtLevel2", 1, 2, kOriwenSkillX, 20 * 2 * 10.0f},
+    {"Sub2", 2, 0, kOriwenSkillX, 20 * 6 * 10.0f},  {"Sub2AtLevel2", 2, 2, kOriwenSkillX, 20 * 8 * 10.0f},
+    {"Spell", 3, 0, kOriwenSkillX, 20 * 31 * 2.0f}, {"SpellAtLevel1", 3, 1, kOriwenSkillX, 20 * 37 * 2.0f},
 };
 
 struct OriwenTotalTest : OriwenTest, ::testing::WithParamInterface<AttackTotal> {};
@@ -68,7 +64,7 @@ TEST_P(OriwenTotalTest, CrowdLosesTheTotalWorkedOutByHand)
     EXPECT_EQ(TotalDamage(crowd), attack.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OriwenTotalTest, ::testing::ValuesIn(kTotals),
+INSTANTIATE_TEST_SUITE_P(Cases, OriwenTotalTest, ::testing::ValuesIn(kOriwenTotals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StunCase {
@@ -82,13 +78,13 @@ struct OriwenStunTest : OriwenTest, ::testing::WithParamInterface<StunCase> {};
 // by its stun efficacy; the clients make their stun effect for it.
 TEST_P(OriwenStunTest, GustStunsUntilItEnds)
 {
-    DummyEnemy& enemy = game.AddEnemy(kSkillX, kHeroineZ + 200.0f);
+    DummyEnemy& enemy = game.AddEnemy(kOriwenSkillX, kHeroineZ + 200.0f);
     enemy.stunEfficacy = GetParam().efficacy;
     ASSERT_TRUE(FireAndWait(game, 1, 0, 0));
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     const ServerBullet& gust = *game.ServerBullets().front();
     game.Step(10 - gust.age);
-    enemy.SetPosition(kSkillX, 0.0f, kHeroineZ);
+    enemy.SetPosition(kOriwenSkillX, 0.0f, kHeroineZ);
     game.Step();
     const auto* stun = enemy.FindAffecter(ServerOriwenBulletSub1::kStunName);
     ASSERT_NE(stun, nullptr);
@@ -105,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OriwenStunTest, ::testing::Values(StunCase{1.0f,
 // it is neither hurt nor moved.
 TEST_F(OriwenTest, StormPushesEnemiesOnly)
 {
-    DummyEnemy& enemy = game.AddEnemy(kSkillX - 48.0f, kHeroineZ);
+    DummyEnemy& enemy = game.AddEnemy(kOriwenSkillX - 48.0f, kHeroineZ);
     ASSERT_TRUE(FireAndWait(game, 3, 0, 0));
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 60));
     game.Step();  // the enemy takes up its body's last move
     EXPECT_EQ(DamageTaken(enemy), 31 * 2.0f);
-    EXPECT_FLOAT_EQ(enemy.x, kSkillX - 48.0f + 31.0f);
+    EXPECT_FLOAT_EQ(enemy.x, kOriwenSkillX - 48.0f + 31.0f);
     EXPECT_EQ(enemy.z, kHeroineZ);
     EXPECT_EQ(game.ServerHeroine(0).x, kHeroineX);
     EXPECT_EQ(DamageTaken(game.ServerHeroine(0)), 0.0f);
@@ -125,7 +121,7 @@ TEST(OriwenDataTest, WhirlWithoutAnIntervalReHitsOnEveryTick)
     values.emplace_back(u"PlayerOriwen_Bullet_Sub2_Ex1", 0.0f);
     KindHarness game(HeroineSetup(ClientPlayerOriwen::kKind, values));
     game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
-    DummyEnemy& enemy = game.AddEnemy(kSkillX, kHeroineZ, 5000.0f);
+    DummyEnemy& enemy = game.AddEnemy(kOriwenSkillX, kHeroineZ, 5000.0f);
     ASSERT_TRUE(FireAndWait(game, 2, 0, 150));
     EXPECT_EQ(DamageTaken(enemy), 101 * 10.0f);
 }

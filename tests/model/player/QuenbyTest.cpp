@@ -61,15 +61,11 @@ struct QuenbyTest : ::testing::Test {
 // and 90 of its 100 ticks at any level, trunc(10.5 x 1.4) = 14 a hit at level 2. The bomb bursts
 // once for trunc(30 x (1 + 0.2 level)). The Spell's Ex1 of 0 re-hits every 120 ticks: ages 0, 120
 // and 240 of 300.
-constexpr AttackTotal kTotals[] = {
-    {"Normal", 0, 0, kBeamX, 3 * 10.0f},
-    {"NormalAtLevel5", 0, 5, kBeamX, 3 * 15.0f},
-    {"Sub1", 1, 0, kBeamX, 20 * 4 * 10.0f},
-    {"Sub1AtLevel2", 1, 2, kBeamX, 20 * 4 * 14.0f},
-    {"Sub2", 2, 0, kBurstX, 20 * 30.0f},
-    {"Sub2AtLevel3", 2, 3, kBurstX, 20 * 48.0f},
-    {"Spell", 3, 0, kBeamX, 20 * 3 * 20.0f},
-    {"SpellAtLevel1", 3, 1, kBeamX, 20 * 3 * 24.0f},
+constexpr AttackTotal kQuenbyTotals[] = {
+    {"Normal", 0, 0, kBeamX, 3 * 10.0f},     {"NormalAtLevel5", 0, 5, kBeamX, 3 * 15.0f},
+    {"Sub1", 1, 0, kBeamX, 20 * 4 * 10.0f},  {"Sub1AtLevel2", 1, 2, kBeamX, 20 * 4 * 14.0f},
+    {"Sub2", 2, 0, kBurstX, 20 * 30.0f},     {"Sub2AtLevel3", 2, 3, kBurstX, 20 * 48.0f},
+    {"Spell", 3, 0, kBeamX, 20 * 3 * 20.0f}, {"SpellAtLevel1", 3, 1, kBeamX, 20 * 3 * 24.0f},
 };
 
 struct QuenbyTotalTest : QuenbyTest, ::testing::WithParamInterface<AttackTotal> {};
@@ -82,7 +78,7 @@ TEST_P(QuenbyTotalTest, CrowdLosesTheTotalWorkedOutByHand)
     EXPECT_EQ(TotalDamage(crowd), attack.total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuenbyTotalTest, ::testing::ValuesIn(kTotals),
+INSTANTIATE_TEST_SUITE_P(Cases, QuenbyTotalTest, ::testing::ValuesIn(kQuenbyTotals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What was hit stays hit until the next interval starts, even when it steps out and back in.

@@ -23,26 +23,37 @@ using KwM::Player::SPlayerTamselBulletSpell;
 constexpr uint8_t kTamsel = PlayerTamsel::kKind;
 constexpr uint8_t kZombieFairy = 46;
 constexpr float kFieldX = kHeroineX + 64.0f;  // the reaping field's centre
-constexpr int32_t kDelay = 10;
+constexpr int32_t kTamselDelay = 10;
 
 // A reaping field 64 ahead of radius 32 that waits 10 ticks, hits for 10 and gives 10 MP a kill;
 // a Sub2 that costs nothing and starts on every push; fairies of 100 HP that stand still.
 std::vector<std::pair<std::u16string, float>> TamselValues()
 {
     return {
-        {u"PlayerTamsel_MP_Repair", 0.0f}, {u"PlayerTamsel_HP_Repair", 0.0f},
-        {u"PlayerTamsel_Bullet_Sub1_Attack", 10.0f}, {u"PlayerTamsel_Bullet_Sub1_Radius", 32.0f},
-        {u"PlayerTamsel_Bullet_Sub1_DistanceForward", 64.0f}, {u"PlayerTamsel_Bullet_Sub1_ExistingTime", 40.0f},
-        {u"PlayerTamsel_Bullet_Sub1_Ex1", 10.0f}, {u"PlayerTamsel_Bullet_Sub1_Ex2", kDelay},
+        {u"PlayerTamsel_MP_Repair", 0.0f},
+        {u"PlayerTamsel_HP_Repair", 0.0f},
+        {u"PlayerTamsel_Bullet_Sub1_Attack", 10.0f},
+        {u"PlayerTamsel_Bullet_Sub1_Radius", 32.0f},
+        {u"PlayerTamsel_Bullet_Sub1_DistanceForward", 64.0f},
+        {u"PlayerTamsel_Bullet_Sub1_ExistingTime", 40.0f},
+        {u"PlayerTamsel_Bullet_Sub1_Ex1", 10.0f},
+        {u"PlayerTamsel_Bullet_Sub1_Ex2", kTamselDelay},
         {u"PlayerTamsel_Bullet_Sub1_MP", 20.0f},
-        {u"PlayerTamsel_Bullet_Sub2_MP", 0.0f}, {u"PlayerTamsel_Bullet_Sub2_CoolTime", 0.0f},
-        {u"PlayerTamsel_Bullet_Sub2_AttackSpeed", 1.0f}, {u"PlayerTamsel_Bullet_Sub2_DelayTime", 0.0f},
-        {u"PlayerTamsel_Bullet_Sub2_RigorTime", 0.0f}, {u"PlayerTamsel_Bullet_Sub2_DistanceForward", 40.0f},
+        {u"PlayerTamsel_Bullet_Sub2_MP", 0.0f},
+        {u"PlayerTamsel_Bullet_Sub2_CoolTime", 0.0f},
+        {u"PlayerTamsel_Bullet_Sub2_AttackSpeed", 1.0f},
+        {u"PlayerTamsel_Bullet_Sub2_DelayTime", 0.0f},
+        {u"PlayerTamsel_Bullet_Sub2_RigorTime", 0.0f},
+        {u"PlayerTamsel_Bullet_Sub2_DistanceForward", 40.0f},
         {u"PlayerTamsel_Bullet_Sub2_ExistingTime", 10.0f},
-        {u"PlayerTamsel_Bullet_Spell_ExistingTime", 100.0f}, {u"PlayerTamsel_Bullet_Spell_DistanceForward", 0.0f},
-        {u"PlayerTamsel_Bullet_Spell_Attack", 0.0f}, {u"PlayerTamsel_Bullet_Spell_Width", 0.0f},
-        {u"EnemyZombieFairy_HP", 100.0f}, {u"EnemyZombieFairy_Speed", 0.0f},
-        {u"EnemyZombieFairy_SearchingRadius", 0.0f}, {u"EnemyZombieFairy_AttackingRadius", 0.0f},
+        {u"PlayerTamsel_Bullet_Spell_ExistingTime", 100.0f},
+        {u"PlayerTamsel_Bullet_Spell_DistanceForward", 0.0f},
+        {u"PlayerTamsel_Bullet_Spell_Attack", 0.0f},
+        {u"PlayerTamsel_Bullet_Spell_Width", 0.0f},
+        {u"EnemyZombieFairy_HP", 100.0f},
+        {u"EnemyZombieFairy_Speed", 0.0f},
+        {u"EnemyZombieFairy_SearchingRadius", 0.0f},
+        {u"EnemyZombieFairy_AttackingRadius", 0.0f},
     };
 }
 
@@ -116,7 +127,7 @@ TEST_P(TamselReapTest, FieldHitsAfterItsDelayAndKillsGiveMp)
     ASSERT_TRUE(game.Fire(0, 1));
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     const ServerBullet* field = game.ServerBullets()[0];
-    ASSERT_TRUE(game.StepUntil([&] { return field->age == kDelay; }, 20));
+    ASSERT_TRUE(game.StepUntil([&] { return field->age == kTamselDelay; }, 20));
     EXPECT_EQ(DamageTaken(strong), 0.0f);
     EXPECT_EQ(game.ServerHeroine(0).mp, 0.0f);
     game.ServerHeroine(0).mp = reap.mpAfterCast;
@@ -132,7 +143,7 @@ TEST_P(TamselReapTest, FieldHitsAfterItsDelayAndKillsGiveMp)
 INSTANTIATE_TEST_SUITE_P(Cases, TamselReapTest, ::testing::ValuesIn(kReapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct CapCase {
+struct TamselCapCase {
     const char* name;
     int32_t tamsels;
     int32_t summons;
@@ -141,18 +152,18 @@ struct CapCase {
 
 // Eight fairies for each Tamsel, counted together; a fairy past the cap removes the oldest, also one
 // that the other Tamsel raised. A fairy of the enemies' side is neither counted nor removed.
-constexpr CapCase kCapCases[] = {
+constexpr TamselCapCase kTamselCapCases[] = {
     {"OneTamselEight", 1, 8, 8},
     {"OneTamselNinthRemovesTheOldest", 1, 9, 8},
     {"TwoTamselsSixteen", 2, 16, 16},
     {"TwoTamselsSeventeenthRemovesTheOtherTamselsOldest", 2, 17, 16},
 };
 
-struct TamselCapTest : ::testing::TestWithParam<CapCase> {};
+struct TamselCapTest : ::testing::TestWithParam<TamselCapCase> {};
 
 TEST_P(TamselCapTest, FairiesPastTheCapRemoveTheOldest)
 {
-    const CapCase& cap = GetParam();
+    const TamselCapCase& cap = GetParam();
     KindHarness game(Tamsels(cap.tamsels));
     const ReferencePtr<SEnemy> hostile = MakeReference<KwM::Enemy::SEnemyZombieFairy>(0);
     ASSERT_TRUE(game.Server().SpawnEnemyNear(hostile.get(), 500.0f, 300.0f, -1, 0.0f));
@@ -175,7 +186,7 @@ TEST_P(TamselCapTest, FairiesPastTheCapRemoveTheOldest)
     EXPECT_EQ(hostile->hp, hostile->maxHp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TamselCapTest, ::testing::ValuesIn(kCapCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TamselCapTest, ::testing::ValuesIn(kTamselCapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The Spell raises a fairy every 20 ticks from its first, four in all, 32 from it at 0, 60, 120 and

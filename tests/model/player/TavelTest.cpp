@@ -80,7 +80,7 @@ TEST_P(TavelAttackTest, DealsItsDamageAndPaysItsCostInBothWorlds)
 INSTANTIATE_TEST_SUITE_P(Cases, TavelAttackTest, ::testing::ValuesIn(kAttackCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct StunCase {
+struct TavelStunCase {
     const char* name;
     int32_t type;
     int32_t level;
@@ -88,20 +88,20 @@ struct StunCase {
     int32_t frames;  // the field's whole life, scaled
 };
 
-constexpr StunCase kStunCases[] = {
+constexpr TavelStunCase kStunCases[] = {
     {SPlayerTavelBulletSub1::kStunName, 1, 0, 1.0f, 60},
     {SPlayerTavelBulletSub1::kStunName, 1, 2, 0.5f, 84 / 2},
     {SPlayerTavelBulletSpell::kStunName, 3, 0, 1.0f, 30},
     {SPlayerTavelBulletSpell::kStunName, 3, 1, 0.5f, 36 / 2},
 };
 
-struct TavelStunTest : TavelTest, ::testing::WithParamInterface<StunCase> {};
+struct TavelStunTest : TavelTest, ::testing::WithParamInterface<TavelStunCase> {};
 
 // A walking enemy is held where the field caught it for as long as the field lasts, scaled by its
 // stun efficacy, and the clients show the stun.
 TEST_P(TavelStunTest, HoldsAWalkingEnemyWhileTheFieldLasts)
 {
-    const StunCase& stun = GetParam();
+    const TavelStunCase& stun = GetParam();
     DummyEnemy& enemy = EnemyAhead();
     enemy.baseSpeed = enemy.chaseSpeed = 0.5f;
     enemy.stunEfficacy = stun.efficacy;

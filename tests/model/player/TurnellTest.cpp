@@ -19,7 +19,7 @@ using KwM::Player::SPlayerTurnellBulletSpellAffecter;
 using KwM::Player::SPlayerTurnellBulletSub1Affecter;
 using KwM::Player::SPlayerTurnellBulletSub2Affecter;
 
-constexpr float kAheadX = kHeroineX + 64.0f;  // where her skills are centred
+constexpr float kTurnellAheadX = kHeroineX + 64.0f;  // where her skills are centred
 constexpr int32_t kDuration = 100;
 constexpr int32_t kCircleLife = 20;
 constexpr int32_t kBetrayAchievement = 17;
@@ -66,7 +66,7 @@ TEST_P(TurnellEffectTest, PutsItsEffectOnWhatItTouches)
 {
     const EffectCase& c = GetParam();
     std::vector<DummyEnemy*> enemies;
-    for (const float dz : {-24.0f, 0.0f, 24.0f}) enemies.push_back(&game.AddEnemy(kAheadX, kHeroineZ + dz));
+    for (const float dz : {-24.0f, 0.0f, 24.0f}) enemies.push_back(&game.AddEnemy(kTurnellAheadX, kHeroineZ + dz));
     game.SetAttackLevel(0, c.type, c.level);
     FireWhenSynced(c.type);
     const auto affected = [&] {
@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnellEffectTest, ::testing::ValuesIn(kEffectCa
 // clients count one betrayal for it, not one a tick; one that may not be turned keeps its side.
 TEST_F(TurnellTest, SpellTurnsWhatMayBeTurnedForTheEffectsLength)
 {
-    DummyEnemy& turnable = game.AddEnemy(kAheadX, kHeroineZ - 20.0f);
+    DummyEnemy& turnable = game.AddEnemy(kTurnellAheadX, kHeroineZ - 20.0f);
     turnable.canBeTurned = true;
-    DummyEnemy& steadfast = game.AddEnemy(kAheadX, kHeroineZ + 20.0f);
+    DummyEnemy& steadfast = game.AddEnemy(kTurnellAheadX, kHeroineZ + 20.0f);
     SaveData::Instance().eventCounters[kBetrayAchievement] = 0;
     FireWhenSynced(3);
     const char* effect = SPlayerTurnellBulletSpellAffecter::kName;
@@ -125,11 +125,11 @@ TEST_F(TurnellTest, SpellTurnsWhatMayBeTurnedForTheEffectsLength)
 // starts the effect over at its full length rather than adding to what was left.
 TEST_F(TurnellTest, Sub1SendsAnEnemyBackAndASecondHitStartsItOver)
 {
-    DummyEnemy& walker = game.AddEnemy(kAheadX - 40.0f, kHeroineZ);
+    DummyEnemy& walker = game.AddEnemy(kTurnellAheadX - 40.0f, kHeroineZ);
     walker.baseSpeed = walker.chaseSpeed = 1.0f;
     ASSERT_TRUE(game.Sync());
     game.Step(30);
-    ASSERT_GT(walker.x, kAheadX - 20.0f);  // on its way to the goal in the east
+    ASSERT_GT(walker.x, kTurnellAheadX - 20.0f);  // on its way to the goal in the east
     FireWhenSynced(1);
     const char* effect = SPlayerTurnellBulletSub1Affecter::kName;
     ASSERT_TRUE(game.StepUntil([&] { return walker.FindAffecter(effect) != nullptr; }, 10));
@@ -173,7 +173,7 @@ struct TurnellGoalTest : OneHeroineTest, ::testing::WithParamInterface<GoalCase>
 // on: the defence loses a life, every client is told, and the enemy leaves.
 TEST_P(TurnellGoalTest, AnEnemyEscapesWhicheverSideItFightsOn)
 {
-    DummyEnemy& added = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& added = game.AddEnemy(kTurnellAheadX, kHeroineZ);
     added.canBeTurned = true;
     const ReferencePtr<SEnemy> enemy = ReferencePtr<SEnemy>::Share(&added);
     if (GetParam().turned) {

@@ -16,7 +16,7 @@ using KwM::Player::PlayerVostrine;
 using KwM::Player::SPlayerVostrineBulletSpell;
 using KwM::Player::SPlayerVostrineBulletSub1;
 
-constexpr float kAheadX = kHeroineX + 40.0f;  // where her blows and skills reach
+constexpr float kVostrineAheadX = kHeroineX + 40.0f;  // where her blows and skills reach
 
 // Vostrine facing east without regeneration: a short blow and a wide sweep that reach 40 ahead,
 // a latch 32 x 32 and a holding circle of radius 40, both centred 40 ahead.
@@ -110,7 +110,7 @@ TEST_P(VostrineBlowTest, IsTheClientsOwnAndHitsThroughTheShootersReport)
 {
     const BlowCase& c = GetParam();
     std::vector<DummyEnemy*> column;
-    for (const float dz : {-30.0f, 0.0f, 30.0f}) column.push_back(&game.AddEnemy(kAheadX, kHeroineZ + dz));
+    for (const float dz : {-30.0f, 0.0f, 30.0f}) column.push_back(&game.AddEnemy(kVostrineAheadX, kHeroineZ + dz));
     game.SetAttackLevel(0, c.type, c.level);
     FireWhenSynced(c.type);
     bool serverMadeOne = false;
@@ -136,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, VostrineBlowTest, ::testing::ValuesIn(kBlowCases
 // The blow lunges her forward and knocks the enemy it hits back; the shot flies on after its hit.
 TEST_F(VostrineTest, BlowLungesHerAndKnocksTheEnemyBack)
 {
-    DummyEnemy& enemy = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& enemy = game.AddEnemy(kVostrineAheadX, kHeroineZ);
     FireWhenSynced(0);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 20));
     EXPECT_FALSE(game.ClientBullets(0).empty());
     game.Step(20);
     EXPECT_GT(game.ClientHeroine(0).x, kHeroineX + 8.0f);
-    EXPECT_GT(enemy.x, kAheadX + 10.0f);
+    EXPECT_GT(enemy.x, kVostrineAheadX + 10.0f);
 }
 
 struct LatchCase {
@@ -160,8 +160,8 @@ struct VostrineLatchTest : VostrineTest, ::testing::WithParamInterface<LatchCase
 TEST_P(VostrineLatchTest, DrainsTheFirstEnemyIntoHerHP)
 {
     const LatchCase& c = GetParam();
-    DummyEnemy& first = game.AddEnemy(kAheadX, kHeroineZ);
-    DummyEnemy& second = game.AddEnemy(kAheadX, kHeroineZ + 12.0f);
+    DummyEnemy& first = game.AddEnemy(kVostrineAheadX, kHeroineZ);
+    DummyEnemy& second = game.AddEnemy(kVostrineAheadX, kHeroineZ + 12.0f);
     game.SetAttackLevel(0, 1, c.level);
     SPlayer& vostrine = game.ServerHeroine(0);
     vostrine.hp = 200.0f;
@@ -183,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VostrineLatchTest, ::testing::ValuesIn(kLatchCas
 // latched onto.
 TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
 {
-    DummyEnemy& weak = game.AddEnemy(kAheadX, kHeroineZ, 10.0f);
+    DummyEnemy& weak = game.AddEnemy(kVostrineAheadX, kHeroineZ, 10.0f);
     const auto keep = ReferencePtr<SEnemy>::Share(&weak);  // past its removal from the world
-    DummyEnemy& later = game.AddEnemy(kAheadX, kHeroineZ + 200.0f);
+    DummyEnemy& later = game.AddEnemy(kVostrineAheadX, kHeroineZ + 200.0f);
     SPlayer& vostrine = game.ServerHeroine(0);
     vostrine.hp = 200.0f;
     FireWhenSynced(1);
     ASSERT_TRUE(game.StepUntil([&] { return weak.hp <= 0.0f; }, 30));
-    later.SetPosition(kAheadX, 0.0f, kHeroineZ);
+    later.SetPosition(kVostrineAheadX, 0.0f, kHeroineZ);
     const float healed = vostrine.hp - 200.0f;
     EXPECT_NEAR(healed, 10.0f * 100.0f / 60.0f / 2.0f, 0.01f);
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 70));
@@ -201,7 +201,7 @@ TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
 // A heroine who fell in the tick is not brought back by a drain that comes after her hit.
 TEST_F(VostrineTest, DrainNeverRaisesAFallenHeroine)
 {
-    game.AddEnemy(kAheadX, kHeroineZ);
+    game.AddEnemy(kVostrineAheadX, kHeroineZ);
     FireWhenSynced(1);
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     game.Step(2);
@@ -215,7 +215,7 @@ TEST_F(VostrineTest, DrainNeverRaisesAFallenHeroine)
 // times. A held enemy cannot walk but may still act, and the clients show it stunned.
 TEST_F(VostrineTest, SpellHurtsWhatItHoldsEveryThirdTick)
 {
-    DummyEnemy& held = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& held = game.AddEnemy(kVostrineAheadX, kHeroineZ);
     held.baseSpeed = held.chaseSpeed = 0.5f;
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return held.FindAffecter(SPlayerVostrineBulletSpell::kHoldName) != nullptr; }, 10));

@@ -36,7 +36,7 @@ int32_t CountWhere(const std::vector<ReferencePtr<DummyEnemy>>& walkers, float d
                                               [&](const auto& walker) { return DamageTaken(*walker) == damage; }));
 }
 
-struct SlowCase {
+struct EffectFloorSlowCase {
     const char* what;
     Common::TrapLevels levels;
     float susceptibility;
@@ -48,7 +48,7 @@ struct SlowCase {
 
 // A coefficient of 0.5, 0.05 lower per second level, lasting 120 ticks and 30 more per third
 // level; a walker half as susceptible loses half as much speed. Flyers pass over the floor.
-constexpr SlowCase kSlowCases[] = {
+constexpr EffectFloorSlowCase kEffectFloorSlowCases[] = {
     {"a walker", {0, 0, 0}, 1.0f, false, false, 0.5f, 120},
     {"second level 2", {0, 2, 0}, 1.0f, false, false, 0.4f, 120},
     {"third level 1", {0, 0, 1}, 1.0f, false, false, 0.5f, 150},
@@ -60,7 +60,7 @@ constexpr SlowCase kSlowCases[] = {
 TEST_F(FloorTest, SlowingFloorSlowsWalkersOnItAndForItsAffectingTimeAfter)
 {
     int32_t tile = 3;
-    for (const SlowCase& c : kSlowCases) {
+    for (const EffectFloorSlowCase& c : kEffectFloorSlowCases) {
         SCOPED_TRACE(c.what);
         const float x = TileCentre(tile);
         tile += 2;
@@ -162,7 +162,7 @@ TEST_F(FloorTest, AttackingFloorStunsByItsThirdLevel)
     }
 }
 
-struct BurnCase {
+struct EffectFloorBurnCase {
     const char* what;
     int32_t leaveAfter;  // steps after the purchase; 0 stays
     int32_t hits;
@@ -171,7 +171,7 @@ struct BurnCase {
 // The burn starts in the tick after the purchase and hits in the tick after that and every 30 of
 // its own ticks: renewed while its walker stands on the floor during the floor's active duration
 // (121 ticks), it keeps its rhythm and then lasts its 180 frames, also once the walker has left.
-constexpr BurnCase kBurnCases[] = {
+constexpr EffectFloorBurnCase kEffectFloorBurnCases[] = {
     {"staying", 0, 10},
     {"leaving after 10 ticks", 10, 7},
 };
@@ -179,7 +179,7 @@ constexpr BurnCase kBurnCases[] = {
 TEST_F(FloorTest, DamageOverTimeFloorBurnsInItsOwnRhythm)
 {
     int32_t tile = 4;
-    for (const BurnCase& c : kBurnCases) {
+    for (const EffectFloorBurnCase& c : kEffectFloorBurnCases) {
         SCOPED_TRACE(c.what);
         DummyEnemy& walker = Walker(TileCentre(tile));
         const int32_t bought = game.Steps();

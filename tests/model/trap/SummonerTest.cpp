@@ -43,7 +43,7 @@ protected:
     }
 };
 
-struct SummonCase {
+struct TrapSummonCase {
     const char* what;
     uint8_t kind;
     Common::TrapLevels levels;
@@ -57,7 +57,7 @@ struct SummonCase {
 // The demo prices: decoy 100, bomb 110, stun mine 120, mine bomb 130. The decoy's first level
 // raises its HP, not its price (here with MobHPUp 5 as well); the others' price falls by a tenth a
 // first level.
-const SummonCase kSummonCases[] = {
+const TrapSummonCase kTrapSummonCases[] = {
     {"decoy, levels 5 2 3", 7, {5, 2, 3}, 100, 17, false, 225.0f, 160.0f},
     {"bomb, levels 5 4 2", 8, {5, 4, 2}, 55, 18, true, 50.0f, 56.0f},
     {"stun mine, levels 1 0 5", 9, {1, 0, 5}, 108, 20, false, 20.0f, 80.0f},
@@ -69,7 +69,7 @@ TEST_F(SummonerTest, BuyingPlacesTheReinforcedUnitOnItsSideAtTheReinforcedPrice)
     LoadParameters({{u"EnemyStunMine_HP", 20.0f}, {u"EnemyMineBomb_HP", 20.0f}});
     game.SetUpgrade(0, 9, 5);  // MobHPUp
     float x = TileCentre(4);
-    for (const SummonCase& c : kSummonCases) {
+    for (const TrapSummonCase& c : kTrapSummonCases) {
         SCOPED_TRACE(c.what);
         game.SetMoney(kMoney);
         game.SetTrapSlot(0, 0, c.kind, c.levels);

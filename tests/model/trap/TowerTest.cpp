@@ -26,7 +26,7 @@ using KwM::Trap::SDoTTower;
 using KwM::Trap::SFlameTower;
 using KwM::Trap::SHeavyFireTower;
 
-constexpr uint8_t kActing = 3;
+constexpr uint8_t kTowerActing = 3;
 constexpr uint8_t kCooling = 8;
 // The demo values.
 constexpr float kFlameAttack = 8.0f;
@@ -67,7 +67,7 @@ TEST_F(TowerTest, FlameTowerBurnsTheThreeTilesOfItsStripEveryFifteenTicksOfItsBu
         third.flying = true;  // towers reach flyers
         STrap* tower = BuyTower(SFlameTower::kKind, c.towerX, c.towerZ, c.facingX, c.facingZ);
         ASSERT_NE(tower, nullptr);
-        ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kActing; }, 120));
+        ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kTowerActing; }, 120));
         EXPECT_EQ(DamageTaken(third), kFlameAttack);
         EXPECT_EQ(DamageTaken(fourth), 0.0f);
         // A burn of 60 ticks: pulses at 0, 15, 30 and 45; then it cools.
@@ -121,7 +121,7 @@ TEST_F(TowerTest, HeavyFireTowerHitsItsSquareOnceSixtyTicksAfterATrigger)
         game.Step(2);
         EXPECT_GE(tower->triggerTimer, 0) << "triggered";
         if (c.leaves) target.SetPosition(TileCentre(tile), 0.0f, TileCentre(8));
-        ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kActing; }, 120));
+        ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kTowerActing; }, 120));
         EXPECT_EQ(DamageTaken(target), static_cast<float>(static_cast<int32_t>(c.damage)));
         const SCharactorAffecter* slow = target.FindAffecter(SHeavyFireTower::kSlowName);
         EXPECT_EQ(slow != nullptr, c.slowFrames > 0);
