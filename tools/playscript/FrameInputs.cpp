@@ -52,7 +52,7 @@ bool FrameInputs::Hold(const std::string& input)
     return true;
 }
 
-bool FrameInputs::Release(const std::string& input)
+bool FrameInputs::Release(std::string input)
 {
     if (!held_.contains(input) || downNow_.contains(input)) {
         return false;

@@ -18,7 +18,8 @@ public:
     // Each false, adding nothing, when the input cannot go down (or up) in this frame.
     bool Press(const std::string& input);
     bool Hold(const std::string& input);
-    bool Release(const std::string& input);
+    // By value: a caller may name an element of Held(), which the release erases.
+    bool Release(std::string input);
     void Mouse(float x, float y);
     void Stick(float x, float y);
     // `text` without double quotes or backslashes.

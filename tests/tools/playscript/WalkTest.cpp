@@ -39,6 +39,18 @@ TEST(FrameInputsTest, AnInputGoesDownOnlyAfterAFrameUp)
     EXPECT_EQ(inputs.Lines(), (std::vector<std::string>{"press Enter", "press W"}));
 }
 
+// The walk releases a held input by naming the held set's own element.
+TEST(FrameInputsTest, AnInputNamedFromTheHeldSetIsReleasedWhole)
+{
+    FrameInputs inputs;
+    inputs.BeginFrame();
+    ASSERT_TRUE(inputs.Hold("LeftShift"));
+    inputs.BeginFrame();
+    EXPECT_TRUE(inputs.Release(*inputs.Held().begin()));
+    EXPECT_TRUE(inputs.Held().empty());
+    EXPECT_EQ(inputs.Lines(), (std::vector<std::string>{"release LeftShift"}));
+}
+
 // Screens a walk meets, with and without the title's Exit in reach.
 std::vector<Screen> SampleScreens()
 {
