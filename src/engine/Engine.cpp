@@ -218,11 +218,7 @@ void Engine::Terminate()
 
 void Engine::ChangeScene(std::shared_ptr<Scene> scene, bool autoDispose)
 {
-    if (sceneChangeWatcher_) {
-        sceneChangeWatcher_(scene.get());
-    }
-    ++changesAsked_;
-    CountScreenChange();
+    NoteSceneChangeAsked(scene.get());
     PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), nullptr, autoDispose));
 }
 
@@ -230,12 +226,17 @@ void Engine::ChangeSceneWithTransition(std::shared_ptr<Scene> scene, std::shared
                                        bool autoDispose)
 {
     ENG_ASSERT(transition != nullptr, "transition に nullptr は指定できません。");
+    NoteSceneChangeAsked(scene.get());
+    PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), std::move(transition), autoDispose));
+}
+
+void Engine::NoteSceneChangeAsked(const Scene* next)
+{
     if (sceneChangeWatcher_) {
-        sceneChangeWatcher_(scene.get());
+        sceneChangeWatcher_(next);
     }
     ++changesAsked_;
     CountScreenChange();
-    PushEvent(std::make_shared<EventToChangeScene>(std::move(scene), std::move(transition), autoDispose));
 }
 
 bool Engine::AddObject2D(std::shared_ptr<Object2D> object)

@@ -126,6 +126,7 @@ private:
     static void ProceedState();
     static void ReleaseLeftBehind();
     static void EndFrameCount();
+    static void NoteSceneChangeAsked(const Scene* next);
     static constexpr int32_t kFramesBeforeRelease = 30;
     static void ShowScene(const std::shared_ptr<Scene>& scene);
     static std::shared_ptr<Scene> LiveCurrentScene();

@@ -72,10 +72,8 @@ void LeaveBattle(const Screen& screen, FrameInputs& inputs, int64_t turn)
 
 bool BackWay::GetsOnByItself(const Screen& screen)
 {
-    const bool onlineGame =
-        screen.onlineGame && (screen.scene == SceneKind::Battle || screen.scene == SceneKind::Loading);
     return screen.changing || screen.scene == SceneKind::Logo || screen.scene == SceneKind::Credits ||
-           screen.scene == SceneKind::None || screen.top == TopKind::Blank || onlineGame;
+           screen.scene == SceneKind::None || screen.top == TopKind::Blank || screen.InOnlineGame();
 }
 
 void BackWay::Give(const Screen& screen, int64_t step, FrameInputs& inputs)

@@ -28,9 +28,6 @@ public:
     void Add(std::string line);
 
     bool CanPush(const std::string& input) const;
-    bool IsHeld(const std::string& input) const { return held_.contains(input); }
-    // Whether the input went down in this frame, pressed or held.
-    bool PushedNow(const std::string& input) const { return downNow_.contains(input); }
     const std::set<std::string>& Held() const { return held_; }
     const std::vector<std::string>& Lines() const { return lines_; }
 

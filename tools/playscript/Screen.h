@@ -67,6 +67,9 @@ struct Screen {
     bool offlineSession = false;
     bool onlineSession = false;
     std::vector<SceneKind> liveScenes;
+
+    // In an online game, which has no way out but its end.
+    bool InOnlineGame() const { return onlineGame && (scene == SceneKind::Battle || scene == SceneKind::Loading); }
 };
 
 }  // namespace PlayScript

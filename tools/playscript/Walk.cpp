@@ -57,12 +57,6 @@ const char* TopName(TopKind top)
     return "?";
 }
 
-// An online game has no way out but its end.
-bool InOnlineGame(const Screen& screen)
-{
-    return screen.onlineGame && (screen.scene == SceneKind::Battle || screen.scene == SceneKind::Loading);
-}
-
 std::string ShortName(const std::string& scene)
 {
     const auto colon = scene.rfind("::");
@@ -109,7 +103,7 @@ std::optional<std::vector<Line>> Walk::InputsOf(int64_t frame)
     asks_.clear();
     inputs_.BeginFrame();
     if (phase_ == Phase::Random) {
-        if (frame >= std::min(phaseEnd_, options_.frames) && !InOnlineGame(screen_)) {
+        if (frame >= std::min(phaseEnd_, options_.frames) && !screen_.InOnlineGame()) {
             GoBack();
         } else if (frame >= options_.frames + kLongestRandom) {
             phase_ = Phase::Done;
@@ -189,7 +183,7 @@ void Walk::LookBack(int64_t frame)
         phaseEnd_ = frame + random_.Between(kShortestRandom, kLongestRandom);
         return;
     }
-    if (InOnlineGame(screen_)) {
+    if (screen_.InOnlineGame()) {
         phase_ = frame >= options_.frames ? Phase::Done : Phase::Random;
         phaseEnd_ = frame + kShortestRandom;
         return;

@@ -150,7 +150,10 @@ void World::Step()
         Field& field = *fields[0];
         field.rts->Update();
         field.UpdateObjects();
-        if (tutorial && (phase == kStatePreparation || phase == kStateWave)) tutorial->Update();
+        if (tutorial && (phase == kStatePreparation || phase == kStateWave)) {
+            tutorial->Update();
+            highestTutorialStep = std::max(highestTutorialStep, static_cast<int32_t>(tutorial->GetCurrentStep()));
+        }
         minimap->UpdateMarkers();
         conversation->StorePreviousValues();
     }

@@ -149,8 +149,8 @@ public:
     // Menu slots: 0 attack, 1-4 trap slots, 5 selling.
     bool IsSlotEnabled(int32_t menuSlot) const;
     // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each. With a
-    // tutorial, only those its lessons have come to (the highest step it reached, which this keeps).
-    std::u16string GetKeyHelpText();
+    // tutorial, only those its lessons have come to (the highest step it reached, which Step keeps).
+    std::u16string GetKeyHelpText() const;
     // Who has asked for the waves to start, as the start prompts show it.
     enum StartButtonState : uint8_t {
         kNobodyReady = 0,

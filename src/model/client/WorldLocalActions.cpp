@@ -1,7 +1,6 @@
 // What the local player does, made into commands for the server, and the tests the presentation
 // asks before it offers an action.
 
-#include <algorithm>
 #include <cfloat>
 #include <string_view>
 
@@ -48,9 +47,8 @@ constexpr KeyHelpRow kMenuRow{u"Esc：メニュー\n", u"Options：メニュー\
 
 // A row stays once its lesson has come, also while the tutorial changes its step (none is current
 // then).
-std::u16string World::GetKeyHelpText()
+std::u16string World::GetKeyHelpText() const
 {
-    if (tutorial) highestTutorialStep = std::max(highestTutorialStep, static_cast<int32_t>(tutorial->GetCurrentStep()));
     std::u16string text;
     const auto add = [&](const KeyHelpRow& row) { text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard); };
     for (const KeyHelpRow& row : kKeyHelp) {
