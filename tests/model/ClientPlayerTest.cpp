@@ -384,6 +384,44 @@ TEST_F(ClientPlayerTest, SkillsWaitForTheirLessons)
     EXPECT_EQ(heroine->attackState, 3);
 }
 
+// A press that the cool-down, the MP or the spell gauge refuses does not take the step's one
+// request: the next key of the same step, or the attack held, still acts.
+TEST_F(ClientPlayerTest, ARefusedSkillLeavesTheStepToTheNextKey)
+{
+    heroine->skills[1] = {.attackSpeed = 5.0f, .mp = 10.0f};
+    heroine->skills[2] = {.attackSpeed = 5.0f};
+    heroine->skills[3] = {.attackSpeed = 5.0f};
+    struct Case {
+        const char* refusedFor;
+        int32_t refused, next;
+        bool pushed;  // the next key pushed, or (for the attack) held
+    };
+    const Case cases[] = {
+        {"MP", 1, 2, true},
+        {"cool-down", 2, 1, true},
+        {"gauge", 3, 0, false},
+        {"the attack's cool-down", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusedFor);
+        heroine->Update();  // a new step
+        heroine->attackTimer = 1000;
+        heroine->attackState = -1;
+        heroine->coolDowns = {};
+        heroine->maxMp = heroine->mp = 100.0f;
+        heroine->spellGauge = 400;
+        switch (c.refused) {
+        case 1: heroine->mp = 5.0f; break;
+        case 3: heroine->spellGauge = 50; break;
+        default: heroine->coolDowns[static_cast<size_t>(c.refused)] = 30; break;
+        }
+        heroine->OnSkillInput(c.refused);
+        EXPECT_EQ(heroine->attackState, -1);
+        heroine->OnSkillInput(c.next, c.pushed);
+        EXPECT_EQ(heroine->attackState, c.next);
+    }
+}
+
 // Running (the hold button) waits for the tutorial's free input; the first chapter grants it with
 // its running lesson, the later chapters from their start.
 TEST_F(ClientPlayerTest, RunningWaitsForTheTutorialsFreeInput)

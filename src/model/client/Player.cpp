@@ -261,9 +261,12 @@ void Player::StartSkill(int32_t type)
     const SkillTiming& timing = skills[type];
     const auto t = static_cast<float>(attackTimer);
     if (type != 3 && t <= timing.attackSpeed) return;
-    if (coolDowns[type] > 0) return;
-    if (type == 3 && spellGauge < kSpellCost) return;
-    if ((type == 1 || type == 2) && mp < timing.mp) return;
+    // Refused for its cool-down, MP or gauge, the press no longer counts as the step's request, so
+    // that another key of the step (or the held attack) may still ask.
+    if (coolDowns[type] > 0 || (type == 3 && spellGauge < kSpellCost) || ((type == 1 || type == 2) && mp < timing.mp)) {
+        input_.skillRequested = false;
+        return;
+    }
     coolDowns[type] = static_cast<int32_t>(timing.coolTime);
     if (type == 1 || type == 2) mp -= timing.mp;
     if (type == 3) spellGauge -= kSpellCost;
