@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     table.GetTrapButtonImage(kind);
     table.GetUpgradeName(kind);
     table.GetStageName(static_cast<char16_t>(kind), slot);
-    table.GetTutorialTexts(TextTable::TutorialSet::Gamepad, slot);
+    table.Get(TextTable::TutorialKey(TextTable::TutorialSet::Gamepad, slot, u"01"));
     return 0;
 }

@@ -58,23 +58,6 @@ constexpr int32_t kThirdStarFrame = 60;
 constexpr int32_t kClearedPromptFrame = 120;
 constexpr int32_t kFailedPromptFrame = 60;
 
-// The markers the tutorial's states point at: centre in screen pixels and size. Each stands on the
-// widget its lesson's text names, where "UI/BattleUI.aip" and the HUD's widgets put it: the minimap
-// (the goals), the normal attack's icon, the first trap slot, the MP bar, the spell's picture under
-// its gauge, and the wave count. A marker is drawn under the widgets, so it is sized to glow out
-// around its widget (or that widget's plate). campaign_tutorial.play fails when one is off.
-struct TutorialMarker {
-    KwM::TutorialState state;
-    int32_t x;
-    int32_t y;
-    float size;
-};
-constexpr TutorialMarker kTutorialMarkers[] = {
-    {KwM::Game::Tutorial::kGoals, 875, 307, 120.0f},          {KwM::Game::Tutorial::kBackToAttack, 30, 412, 40.0f},
-    {KwM::Game::Tutorial::kTrapsAndAttacks, 320, 490, 40.0f}, {KwM::Game::Tutorial::kMp, 160, 42, 60.0f},
-    {KwM::Game::Tutorial::kLastWordAgain, 245, 479, 90.0f},   {KwM::Game::Tutorial::kLastWave, 450, 20, 60.0f},
-};
-
 // How long a phase's own input waits after it opens. The result waits for its prompt even when slow
 // frames run the steps of its countdown out sooner, so that the stars and the score are seen.
 int32_t SettleFramesOf(uint8_t phase)
@@ -520,10 +503,9 @@ void Battle::OnStageResult(const KwM::Game::Common::StageResult& result)
 void Battle::OnTutorialStateChanged(KwM::TutorialState state)
 {
     hud_->ClearTutorialMarkers();
-    for (const TutorialMarker& marker : kTutorialMarkers) {
-        if (marker.state == state) {
-            hud_->AddTutorialMarker(marker.x, marker.y, marker.size);
-        }
+    const KwM::Game::Tutorial::Marker marker = KwM::Game::Tutorial::MarkerOf(state);
+    if (marker.size > 0.0f) {
+        hud_->AddTutorialMarker(marker.x, marker.y, marker.size);
     }
 }
 

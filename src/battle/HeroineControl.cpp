@@ -44,8 +44,7 @@ void HeroineControl::ReadCommands(KwM::Game::Player& heroine) const
         {BattleAction::Skill1, 1}, {BattleAction::Skill2, 2}, {BattleAction::LastWord, 3}};
     for (const auto& [action, type] : kSkills) {
         if (BattleInput::Pushed(action)) {
-            heroine.SelectTrapSlot(KwM::Game::Player::kMenuAttack);
-            heroine.OnSkillInput(type, true);
+            heroine.OnSkillKey(type);
         }
     }
     const bool attackPushed = BattleInput::Pushed(BattleAction::Attack);

@@ -23,7 +23,7 @@ void StartWaving_UI::UpdateOnHud(LayerUI& hud)
     const KwM::Game::World* world = hud.GetWorld();
     const bool asking = world != nullptr && world->phase == KwM::Game::kStatePreparation &&
                         world->GetStartButtonState() != KwM::Game::World::kWaitingForPartner &&
-                        (!world->tutorial || world->tutorial->IsStartPermitted());
+                        world->TutorialAllows(KwM::Game::Tutorial::Hold::kWaveStart);
     SetIsDrawn(asking && BlinkShown(frameCount_));
 }
 

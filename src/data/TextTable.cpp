@@ -21,30 +21,17 @@ struct RouteLength {
 };
 constexpr RouteLength kRoutes[] = {{u'F', 23}, {u'T', 3}};
 
-// The tutorial lists: the stage whose key names the list (none for the general one) and its size.
-struct TutorialList {
-    int32_t chapter;
-    int32_t messages;
-};
-constexpr TutorialList kTutorials[TextTable::kTutorialLists] = {{0, 24}, {2, 12}, {3, 3}};
-
 // This reinforcement text is fixed in the game, whatever the text files say.
 constexpr std::u16string_view kFixedKey = u"DoTTower_R_Desc_2";
 constexpr std::u16string_view kFixedText = u"リセット時間が1秒短くなる";
 
 const std::u16string kEmpty;
-const std::vector<std::u16string> kNoTexts;
 
 std::u16string Join(std::u16string_view a, std::u16string_view b)
 {
     std::u16string text(a);
     text += b;
     return text;
-}
-
-std::u16string TwoDigits(int32_t number)
-{
-    return {static_cast<char16_t>(u'0' + number / 10), static_cast<char16_t>(u'0' + number % 10)};
 }
 
 bool InRange(int32_t index, int32_t size) { return index >= 0 && index < size; }
@@ -119,8 +106,6 @@ void TextTable::BuildBuiltin()
         AddNameDescKeys(id, kUpgradeWords[id]);
     }
     FillRoutes();
-    keyboardTutorial_ = BuildTutorialLists(u"Mouse");
-    gamepadTutorial_ = BuildTutorialLists(u"PS4");
     built_ = true;
 }
 
@@ -137,21 +122,15 @@ void TextTable::FillRoutes()
     }
 }
 
-TextTable::TutorialLists TextTable::BuildTutorialLists(std::u16string_view device)
+std::u16string TextTable::TutorialKey(TutorialSet set, int32_t chapter, std::u16string_view lesson)
 {
-    TutorialLists lists;
-    for (int32_t list = 0; list < kTutorialLists; ++list) {
-        const auto& [chapter, messages] = kTutorials[list];
-        std::u16string prefix = u"Tutorial_";
-        if (chapter != 0) {
-            prefix += StageKey::Text(u'F', chapter) + u"_";
-        }
-        prefix += Join(device, u"_");
-        for (int32_t message = 1; message <= messages; ++message) {
-            lists[list].push_back(TextOf(prefix + TwoDigits(message)));
-        }
+    std::u16string key = u"Tutorial_";
+    if (chapter != 1) {
+        key += StageKey::Text(u'F', chapter) + u"_";
     }
-    return lists;
+    key += Join(set == TutorialSet::Gamepad ? u"PS4" : u"Mouse", u"_");
+    key += lesson;
+    return key;
 }
 
 const TextTable::Described* TextTable::Entry(std::span<const Described> table, int32_t index)
@@ -245,11 +224,4 @@ const std::u16string& TextTable::GetStageDescription(char16_t route, int32_t cha
 const std::u16string& TextTable::GetStageHint(char16_t route, int32_t chapter)
 {
     return StageText(route, chapter, &RouteTexts::hints);
-}
-
-const std::vector<std::u16string>& TextTable::GetTutorialTexts(TutorialSet set, int32_t list)
-{
-    BuildBuiltin();
-    const auto& lists = set == TutorialSet::Gamepad ? gamepadTutorial_ : keyboardTutorial_;
-    return InRange(list, kTutorialLists) ? lists[list] : kNoTexts;
 }

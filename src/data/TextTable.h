@@ -12,9 +12,9 @@
 #include "data/ParameterFile.h"
 
 // Every text the game shows, by key, and the per-kind tables built from it once: heroine, trap and
-// upgrade names and descriptions, stage texts by route and chapter, the tutorial messages. The
-// kind accessors take kinds that may come from a peer or from "none chosen" (heroine 23): anything
-// outside a table gives the empty text, never a read past it.
+// upgrade names and descriptions, stage texts by route and chapter; the tutorial's lessons name
+// their texts by key (TutorialKey). The kind accessors take kinds that may come from a peer or from
+// "none chosen" (heroine 23): anything outside a table gives the empty text, never a read past it.
 // Main thread only: lookups insert absent keys and build the derived tables on first use.
 class TextTable {
 public:
@@ -30,7 +30,6 @@ public:
     static constexpr int32_t kTrapKinds = static_cast<int32_t>(std::size(kTrapWords));
     static constexpr int32_t kUpgrades = 11;
     static constexpr int32_t kSlots = 3;  // skills of a heroine, reinforcement rows of a trap
-    static constexpr int32_t kTutorialLists = 3;
 
     enum class TutorialSet { KeyboardMouse, Gamepad };
 
@@ -76,8 +75,9 @@ public:
     const std::u16string& GetStageDescription(char16_t route, int32_t chapter);
     const std::u16string& GetStageHint(char16_t route, int32_t chapter);
 
-    // List 0 is the general tutorial, lists 1 and 2 those of route 'F' chapters 2 and 3.
-    const std::vector<std::u16string>& GetTutorialTexts(TutorialSet set, int32_t list);
+    // The key of a tutorial lesson's text: "Tutorial_", for a chapter after the first the stage key
+    // text of route 'F' and "_", then "Mouse" or "PS4", "_" and the lesson's own part ("01").
+    static std::u16string TutorialKey(TutorialSet set, int32_t chapter, std::u16string_view lesson);
 
     // The texts of one heroine, trap or upgrade.
     struct Described {
@@ -88,13 +88,11 @@ private:
     struct RouteTexts {
         std::vector<std::u16string> names, descriptions, hints;
     };
-    using TutorialLists = std::array<std::vector<std::u16string>, kTutorialLists>;
 
     std::u16string TextOf(const std::u16string& key);
     void FillDescribed(Described& entry, std::u16string_view key, std::u16string_view namePrefix,
                        std::u16string_view descPrefix);
     void FillRoutes();
-    TutorialLists BuildTutorialLists(std::u16string_view device);
     const Described* Entry(std::span<const Described> table, int32_t index);
     const Described* Heroine(int32_t kind);
     const Described* Trap(int32_t kind);
@@ -109,5 +107,4 @@ private:
     std::array<std::u16string, kTrapKinds> trapButtonImages_;
     std::array<Described, kUpgrades> upgrades_;
     std::map<char16_t, RouteTexts> routes_;
-    TutorialLists keyboardTutorial_, gamepadTutorial_;
 };

@@ -198,6 +198,37 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
     EXPECT_EQ(Heroine()->menuSlot, 0);
 }
 
+// What the keys do follows the lessons reached, not the step on screen. In the lesson that places
+// the first trap, the skill keys not taught yet do nothing at all (the chosen trap stays chosen); in
+// the last second of the lesson whose text asks for key 1 (the next lesson pending), key 1 and the
+// trap slot's key both act.
+TEST_F(BattleFlowTest, TheKeysActAsTheLessonsReachedAllow)
+{
+    ASSERT_TRUE(StartGame(u'F', 1, 1));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
+    KwM::Game::Tutorial& tutorial = *World().tutorial;
+    const auto bringTo = [&](KwM::Game::Tutorial::Step step) {
+        tutorial.SetNextStep(step);
+        return RunUntil([&] { return tutorial.GetCurrentStep() == step; });
+    };
+    ASSERT_TRUE(bringTo(KwM::Game::Tutorial::kPlaceTrap));
+    PressKey(Keys::Num2);
+    ASSERT_EQ(Heroine()->menuSlot, 1);
+    for (const Keys key : {Keys::Q, Keys::E, Keys::LeftShift}) {
+        PressKey(key);
+        EXPECT_EQ(Heroine()->menuSlot, 1);
+        EXPECT_EQ(Heroine()->lastRequestedSkill, -1);
+    }
+    ASSERT_TRUE(bringTo(KwM::Game::Tutorial::kBackToAttack));
+    tutorial.SetNextStep(KwM::Game::Tutorial::kTrapsAndAttacks);
+    PressKey(Keys::Num1);
+    EXPECT_EQ(Heroine()->menuSlot, 0);
+    PressKey(Keys::Num2);
+    EXPECT_EQ(Heroine()->menuSlot, 1);
+    EXPECT_EQ(tutorial.GetCurrentStep(), KwM::Game::Tutorial::kNone);
+}
+
 // Chapter 2's tutorial has not taught the sale: neither the pad nor the number key reaches it.
 TEST_F(BattleFlowTest, TheSaleTheTutorialWithholdsIsNeverSelected)
 {

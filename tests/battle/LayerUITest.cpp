@@ -12,6 +12,7 @@
 #include "battle/HudLayout.h"
 #include "battle/Icon_UI.h"
 #include "battle/MP_UI.h"
+#include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "model/testing/StandInKinds.h"
 
@@ -316,12 +317,16 @@ TEST_F(LayerUITest, EveryTutorialSkillAndTrapTextFitsWhereTheHudShowsIt)
         return font->CalcTextureSize(text, eng::core::WritingDirection::Horizontal);
     };
     auto& texts = TextTable::Instance();
-    for (const auto set : {TextTable::TutorialSet::KeyboardMouse, TextTable::TutorialSet::Gamepad}) {
-        for (int32_t list = 0; list < TextTable::kTutorialLists; ++list) {
-            for (const std::u16string& lesson : texts.GetTutorialTexts(set, list)) {
-                EXPECT_FALSE(lesson.empty());
-                EXPECT_LE(size(band, lesson).X, 960) << RTS::Utf16ToUtf8String(lesson);
-                EXPECT_LE(size(band, lesson).Y, 64) << RTS::Utf16ToUtf8String(lesson);
+    for (const KwM::Game::Tutorial::Lesson& lesson : KwM::Game::Tutorial::Lessons()) {
+        for (const std::u16string_view part : {lesson.text, lesson.textOnceMet}) {
+            for (const auto set : {TextTable::TutorialSet::KeyboardMouse, TextTable::TutorialSet::Gamepad}) {
+                if (part.empty()) {
+                    continue;
+                }
+                const std::u16string& text = texts.Get(TextTable::TutorialKey(set, lesson.chapter, part));
+                EXPECT_FALSE(text.empty());
+                EXPECT_LE(size(band, text).X, 960) << RTS::Utf16ToUtf8String(text);
+                EXPECT_LE(size(band, text).Y, 64) << RTS::Utf16ToUtf8String(text);
             }
         }
     }

@@ -64,7 +64,6 @@ TEST(TextTable, OutOfRangeLookupsGiveTheEmptyText)
     for (size_t i = 0; i < std::size(lookups); ++i) {
         EXPECT_EQ(*lookups[i], u"") << "lookup " << i;
     }
-    EXPECT_TRUE(table.GetTutorialTexts(TutorialSet::Gamepad, 3).empty());
     EXPECT_EQ(table.GetStageName(u'T', 3), u"T3");
     EXPECT_EQ(table.GetStageHint(u'F', 23), u"F23");
 }
@@ -113,7 +112,7 @@ TEST_F(DemoTexts, AnswerByKind)
     EXPECT_EQ(texts_.GetUpgradeKey(10), u"TrapDurationUp");
     EXPECT_EQ(texts_.GetStageName(u'F', 1), u"はじまりの草原");
     EXPECT_EQ(texts_.GetStageDescription(u'T', 1), u"妖精の物語 第1章。\n三人の妖精と力を合わせよう。");
-    EXPECT_EQ(texts_.GetTutorialTexts(TutorialSet::Gamepad, 2).back(),
+    EXPECT_EQ(texts_.Get(TextTable::TutorialKey(TutorialSet::Gamepad, 3, u"03")),
               u"L2/R2ボタンで売却を選び、R1ボタンで近くのトラップを売れる。\nSHAREボタンで次の敵を呼ぼう。");
     EXPECT_EQ(OptionMenuText::VolumeVoiceDesc(), u"ボイスの音量を変えます。");
 }
@@ -148,14 +147,6 @@ TEST_F(DemoTexts, HaveEveryTextOfTheTables)
                 << chapter;
         }
     }
-    const size_t tutorialSizes[] = {24, 12, 3};
-    for (const auto set : {TutorialSet::KeyboardMouse, TutorialSet::Gamepad}) {
-        for (int32_t list = 0; list < TextTable::kTutorialLists; ++list) {
-            const auto& texts = texts_.GetTutorialTexts(set, list);
-            EXPECT_EQ(texts.size(), tutorialSizes[list]);
-            EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.empty(); }));
-        }
-    }
 }
 
 TEST_F(DemoTexts, HaveEveryMenuKey)
@@ -183,8 +174,9 @@ TEST_F(DemoTexts, HaveEveryMenuKey)
     }
 }
 
-// The skill on Shift has one name, the battle's key help's: its prompt, the lessons and the loading
-// hints call it so, the Q and E skills spells, and nothing "スキル".
+// The skill on Shift has one name, the battle's key help's: its prompt and the loading hints call it
+// so (the lessons too, which the tutorial's tests read), the Q and E skills spells, and nothing
+// "スキル".
 TEST_F(DemoTexts, NameTheShiftSkillAsTheKeyHelpDoes)
 {
     const std::u16string lastWord = u"ラストワード";
@@ -193,12 +185,6 @@ TEST_F(DemoTexts, NameTheShiftSkillAsTheKeyHelpDoes)
     for (const auto& [route, chapters] : {std::pair{u'F', 23}, {u'T', 3}}) {
         for (int32_t chapter = 1; chapter <= chapters; ++chapter) {
             spoken.push_back(texts_.GetStageHint(route, chapter));
-        }
-    }
-    for (const auto set : {TutorialSet::KeyboardMouse, TutorialSet::Gamepad}) {
-        for (int32_t list = 0; list < TextTable::kTutorialLists; ++list) {
-            const auto& lessons = texts_.GetTutorialTexts(set, list);
-            spoken.insert(spoken.end(), lessons.begin(), lessons.end());
         }
     }
     for (const auto& text : spoken) {

@@ -335,8 +335,9 @@ TEST_F(ClientPlayerTest, TheLocalStateCodeFollowsMovingAimingAndRigor)
     EXPECT_TRUE(heroine->IsInRigor());
 }
 
-// The tutorial holds each skill back until its lesson, and all three while it changes its step; the
-// normal attack is never held. A refused skill is neither started nor remembered as pressed.
+// The tutorial holds each skill back until its lesson, also while the step changes into it, and not
+// once the lesson has come, also while the step changes on (or in a later chapter); the normal
+// attack is never held. A refused skill is neither started nor remembered as pressed.
 TEST_F(ClientPlayerTest, SkillsWaitForTheirLessons)
 {
     heroine->skills[1] = {.attackSpeed = 5.0f, .mp = 10.0f};
@@ -345,26 +346,27 @@ TEST_F(ClientPlayerTest, SkillsWaitForTheirLessons)
     struct Case {
         int32_t chapter;
         Tutorial::Step step;
-        bool changing;                // the tutorial goes on from the step to the next
+        Tutorial::Step pending;       // the step the tutorial goes on to, kNone while it stays
         std::array<bool, 4> allowed;  // normal attack, Sub1, Sub2, Spell
     };
     const Case cases[] = {
-        {1, Tutorial::kOpening, false, {true, false, false, false}},
-        {1, Tutorial::kHoldTheLine, false, {true, false, false, false}},
-        {1, Tutorial::kSpell1, false, {true, true, false, false}},
-        {1, Tutorial::kSpell2, false, {true, true, true, false}},
-        {1, Tutorial::kLastWord, false, {true, true, true, true}},
-        {1, Tutorial::kLastWord, true, {true, false, false, false}},
-        {1, Tutorial::kChapter1Over, false, {true, true, true, true}},
-        {2, Tutorial::kOpening, false, {true, false, false, false}},
-        {2, Tutorial::kF02ChooseTrap, false, {true, true, true, true}},
+        {1, Tutorial::kOpening, Tutorial::kNone, {true, false, false, false}},
+        {1, Tutorial::kHoldTheLine, Tutorial::kNone, {true, false, false, false}},
+        {1, Tutorial::kSecondWaveEnds, Tutorial::kSpell1, {true, false, false, false}},
+        {1, Tutorial::kSpell1, Tutorial::kNone, {true, true, false, false}},
+        {1, Tutorial::kSpell2, Tutorial::kNone, {true, true, true, false}},
+        {1, Tutorial::kLastWord, Tutorial::kNone, {true, true, true, true}},
+        {1, Tutorial::kLastWord, Tutorial::kLastWordAgain, {true, true, true, true}},
+        {1, Tutorial::kChapter1Over, Tutorial::kNone, {true, true, true, true}},
+        {2, Tutorial::kOpening, Tutorial::kNone, {true, true, true, true}},
+        {2, Tutorial::kF02ChooseTrap, Tutorial::kF02SwitchTrap, {true, true, true, true}},
     };
     for (const Case& c : cases) {
         Tutorial& tutorial = TutorialAt(c.chapter, c.step);
-        if (c.changing) tutorial.SetNextStep(Tutorial::kLastWordAgain);
+        if (c.pending != Tutorial::kNone) tutorial.SetNextStep(c.pending);
         for (int32_t type = 0; type < Player::kSkillSlots; ++type) {
-            SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " step " << c.step
-                                            << (c.changing ? " changing" : "") << " skill " << type);
+            SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " step " << c.step << " pending " << c.pending
+                                            << " skill " << type);
             heroine->Update();  // a new step: one skill request each
             heroine->attackTimer = 1000;
             heroine->attackState = -1;
@@ -422,6 +424,44 @@ TEST_F(ClientPlayerTest, ARefusedSkillLeavesTheStepToTheNextKey)
     }
 }
 
+// A chapter the save has cleared is played again without the tutorial's holds: from its opening the
+// trap slots, every skill, running, the sale and the start of the waves are there, and the key help
+// lists every control.
+TEST_F(ClientPlayerTest, AChapterClearedBeforeHoldsNothingBack)
+{
+    parameter->clearedBefore = true;
+    parameter->setups[0].trapIds = {2, 0, 0, 0};
+    heroine->skills[1] = {.attackSpeed = 5.0f};
+    heroine->skills[2] = {.attackSpeed = 5.0f};
+    heroine->skills[3] = {.attackSpeed = 5.0f};
+    world.tutorial = nullptr;
+    const std::u16string everyControl = world.GetKeyHelpText();
+    for (const int32_t chapter : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter);
+        TutorialAt(chapter, Tutorial::kOpening);
+        heroine->SelectTrapSlot(1);
+        EXPECT_EQ(heroine->menuSlot, 1);
+        heroine->SelectTrapSlot(Player::kMenuAttack);
+        for (int32_t type = 1; type < Player::kSkillSlots; ++type) {
+            heroine->Update();
+            heroine->attackTimer = 1000;
+            heroine->attackState = -1;
+            heroine->coolDowns = {};
+            heroine->spellGauge = 400;
+            heroine->OnSkillInput(type);
+            EXPECT_EQ(heroine->attackState, type);
+        }
+        heroine->OnHoldButton();
+        heroine->Update();
+        EXPECT_FALSE(heroine->AimedLastStep());
+        EXPECT_TRUE(world.IsSlotEnabled(Player::kMenuSell));
+        world.outgoingCommands.clear();
+        world.SendStarting();
+        EXPECT_EQ(CommandsOf<Command_C2S_Starting>(world.outgoingCommands).size(), 1u);
+        EXPECT_EQ(world.GetKeyHelpText(), everyControl);
+    }
+}
+
 // Running (the hold button) waits for the tutorial's free input; the first chapter grants it with
 // its running lesson, the later chapters from their start.
 TEST_F(ClientPlayerTest, RunningWaitsForTheTutorialsFreeInput)
@@ -446,27 +486,35 @@ TEST_F(ClientPlayerTest, RunningWaitsForTheTutorialsFreeInput)
 }
 
 // The first chapter keeps the battle menu on the attack until its trap lesson, also while it
-// changes to that lesson; the later chapters leave it free.
+// changes to that lesson, and leaves it free from then on, also in the last second of a later
+// lesson (the one that teaches key 1, as the next is pending); the later chapters leave it free.
 TEST_F(ClientPlayerTest, TrapSlotsWaitForTheFirstChaptersTrapLesson)
 {
     parameter->setups[0].trapIds = {2, 0, 0, 0};
     struct Case {
         int32_t chapter;
         Tutorial::Step step;
-        bool changing;  // the tutorial goes on from the step to the trap lesson
+        Tutorial::Step pending;  // the step the tutorial goes on to, kNone while it stays
         bool opens;
     };
     const Case cases[] = {
-        {1, Tutorial::kOpening, false, false},      {1, Tutorial::kFirstWave, false, false},
-        {1, Tutorial::kFirstWaveEnds, true, false}, {1, Tutorial::kChooseTrap, false, true},
-        {2, Tutorial::kOpening, false, true},       {3, Tutorial::kOpening, false, true},
+        {1, Tutorial::kOpening, Tutorial::kNone, false},
+        {1, Tutorial::kFirstWave, Tutorial::kNone, false},
+        {1, Tutorial::kFirstWaveEnds, Tutorial::kChooseTrap, false},
+        {1, Tutorial::kChooseTrap, Tutorial::kNone, true},
+        {1, Tutorial::kBackToAttack, Tutorial::kTrapsAndAttacks, true},
+        {2, Tutorial::kOpening, Tutorial::kNone, true},
+        {3, Tutorial::kOpening, Tutorial::kNone, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " step " << c.step << " pending " << c.pending);
         Tutorial& tutorial = TutorialAt(c.chapter, c.step);
-        if (c.changing) tutorial.SetNextStep(Tutorial::kChooseTrap);
+        if (c.pending != Tutorial::kNone) tutorial.SetNextStep(c.pending);
         heroine->SelectTrapSlot(1);
-        EXPECT_EQ(heroine->menuSlot, c.opens ? 1 : 0) << "chapter " << c.chapter << " step " << c.step;
+        EXPECT_EQ(heroine->menuSlot, c.opens ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(heroine->placementPrototype), c.opens);
+        heroine->SelectTrapSlot(Player::kMenuAttack);  // key 1
+        EXPECT_EQ(heroine->menuSlot, 0);
         world.tutorial = nullptr;
         heroine->SelectTrapSlot(Player::kMenuAttack);
     }

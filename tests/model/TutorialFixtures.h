@@ -41,18 +41,22 @@ struct ChapterOneRun {
     std::vector<Permission> permissions{{1, false, false}};
 };
 
-// What a player who passes every lesson in turn sees of chapter 1: the steps in order (the long wave
-// lesson 16 before 15), the start of the waves granted for each of the three waves and withdrawn
-// between the first two (in 7, 14 and 24, and in 8 and 15), running free from its lesson on.
+// The steps of chapter 1 in the order they come: the long wave lesson 16 before 15.
+inline const std::vector<int32_t> kEveryLessonOfChapterOne{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                           14, 16, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+
+// What a player who passes every lesson in turn sees of chapter 1: every lesson in order, the start
+// of the waves granted by each of the three wave lessons (7, 14 and 24) after its first wait,
+// withdrawn as soon as the first two waves start and kept from the last on, running free from its
+// lesson on.
 inline void ExpectEveryLessonInTurn(const ChapterOneRun& run)
 {
-    EXPECT_EQ(run.steps, (std::vector<int32_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                               14, 16, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(run.steps, kEveryLessonOfChapterOne);
     EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
                                                                        {7, true, false},
-                                                                       {8, false, false},
+                                                                       {7, false, false},
                                                                        {14, true, false},
-                                                                       {15, false, false},
+                                                                       {14, false, false},
                                                                        {23, false, true},
                                                                        {24, true, true}}));
 }
@@ -66,7 +70,10 @@ ChapterOneRun RunChapterOne(const Tutorial& tutorial, int32_t limit, Update&& up
         const int32_t step = tutorial.GetCurrentStep();
         if (step != 0 && (run.steps.empty() || run.steps.back() != step)) run.steps.push_back(step);
         update(count);
-        const ChapterOneRun::Permission now{step, tutorial.IsStartPermitted(), tutorial.IsFreeInput()};
+        // A change comes with the step in which it came, or (made as a step began) that step.
+        const int32_t changedIn = step != 0 ? step : tutorial.GetCurrentStep();
+        const ChapterOneRun::Permission now{changedIn, tutorial.Allows(Tutorial::Hold::kWaveStart),
+                                            tutorial.Allows(Tutorial::Hold::kRunning)};
         const ChapterOneRun::Permission& last = run.permissions.back();
         if (now.startPermitted != last.startPermitted || now.freeInput != last.freeInput) run.permissions.push_back(now);
     }

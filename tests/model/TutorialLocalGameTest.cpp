@@ -10,6 +10,8 @@
 #include "model/client/Minimap.h"
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
+#include "model/command/ClientCommands.h"
+#include "model/common/GameState.h"
 #include "model/testing/LocalGame.h"
 
 namespace KwM::Game {
@@ -24,10 +26,14 @@ int32_t Standing(const Group& group)
 }
 
 // The offline tutorial stage F01 played through the harness by a player following the lessons
-// with her real heroine.
+// with her real heroine, on its first play unless the setup says otherwise.
 struct TutorialLocalGameTest : ::testing::Test {
+    explicit TutorialLocalGameTest(const Demo::SceneSetup& setup = {.clearedBefore = false})
+        : game(KW_DEMO_DATA_DIR, StageId(u'F', 1), setup)
+    {}
+
     bool textsLoaded = (LoadTutorialTexts(), true);  // before the world's first lookup
-    LocalGame game{KW_DEMO_DATA_DIR, StageId(u'F', 1)};
+    LocalGame game;
     World& client = game.Client();
     bool trapPlaced = false;
 
@@ -54,8 +60,10 @@ struct TutorialLocalGameTest : ::testing::Test {
             heroine.Aim(0.0f, turn);
             heroine.OnSkillInput(0);
             break;
-        case 7: case 14: case 16: case 24:
-            if (tutorial().IsStartPermitted() && client.phase == kStatePreparation && everyTenth) client.SendStarting();
+        case 7:
+        case 14:
+        case 24:
+            if (client.phase == kStatePreparation && everyTenth) client.SendStarting();
             break;
         case 9: heroine.SelectTrapSlot(1); break;
         case 10:
@@ -137,6 +145,45 @@ TEST_F(TutorialLocalGameTest, ControlsPressedBeforeTheirLessonsDoNothing)
     });
     EXPECT_EQ(firstFault, "");
     ExpectEveryLessonInTurn(run);
+}
+
+// A quick player who beats the first two waves the moment they start and presses G all the while
+// still meets every lesson in turn: no wave starts before the next wave lesson lets it, however soon
+// the one before was over. (The last wave is left to run: beaten, it ends the stage.)
+TEST_F(TutorialLocalGameTest, AQuickPlayerWhoBeatsTheWavesAtOnceMeetsEveryLesson)
+{
+    int32_t beaten = 0;
+    const ChapterOneRun run = RunChapterOne(tutorial(), 30000, [&](int32_t update) {
+        client.SendStarting();
+        if (client.phase == kStateWave && client.waveIndex == beaten && beaten < 2) {
+            client.SendCommand(MakeReference<Command_C2S_Cheat_EndWave>());
+            ++beaten;
+        }
+        Act(update);
+        game.Step();
+    });
+    EXPECT_EQ(beaten, 2);
+    ExpectEveryLessonInTurn(run);
+}
+
+// The fairy trio attacks through its steered child, which the attack lessons see. A player of the
+// trio meets every lesson (a replay of the cleared chapter: a first play is the stage's heroine's).
+struct TutorialTrioTest : TutorialLocalGameTest {
+    TutorialTrioTest() : TutorialLocalGameTest({.heroines = {11}, .clearedBefore = true}) {}
+};
+
+TEST_F(TutorialTrioTest, TheTriosPlayerMeetsEveryLesson)
+{
+    ASSERT_EQ(client.FindPlayer(0)->GetPlayerKind(), 11);
+    std::vector<int32_t> lessons{Tutorial::kOpening};
+    tutorial().onStateChanged = [&](Tutorial::Step step) { lessons.push_back(step); };
+    // The children beat the last wave soon: the stage may end while the last lesson is pending, so
+    // the lessons are those the tutorial asked for.
+    for (int32_t update = 0; update < 30000 && lessons.back() != Tutorial::kChapter1Over; ++update) {
+        Act(update);
+        game.Step();
+    }
+    EXPECT_EQ(lessons, kEveryLessonOfChapterOne);
 }
 
 TEST_F(TutorialLocalGameTest, MinimapOfTheStageMatchesItsGolden)

@@ -6,6 +6,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "TutorialFixtures.h"
+#include "base/TextConversion.h"
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/client/Tutorial.h"
@@ -32,32 +33,45 @@ TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficulti
     }
 }
 
-// The tutorials of chapters 1 and 2 hold the sale back throughout; chapter 3 holds it back before
-// its first wave is over and while its second runs. Without a tutorial the sale is always there.
-TEST(TutorialTest, TheSaleWaitsForTheLessonsOfTheThirdChapter)
+// The sale waits for the third chapter's lesson that teaches it and stays from then on, through
+// the second wave too; the first two chapters hold it back throughout. Without a tutorial (another
+// chapter, route or difficulty) it is always there.
+TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
 {
+    LoadTutorialTexts();
     struct Case {
         char16_t route;
         uint32_t chapter, difficulty;
+        Tutorial::Step reached;  // kNone: a game without a tutorial
         int32_t waveIndex;
         uint8_t phase;
         bool enabled;
     };
     const Case cases[] = {
-        {u'F', 1, 0, 3, kStatePreparation, false}, {u'F', 2, 1, 5, kStateWave, false},
-        {u'F', 3, 0, 0, kStatePreparation, false}, {u'F', 3, 0, 0, kStateWave, false},
-        {u'F', 3, 0, 1, kStatePreparation, true},  {u'F', 3, 0, 1, kStateWave, false},
-        {u'F', 3, 1, 2, kStateWave, true},         {u'F', 1, 2, 0, kStatePreparation, true},
-        {u'F', 4, 0, 0, kStatePreparation, true},  {u'T', 1, 0, 0, kStatePreparation, true},
+        {u'F', 1, 0, Tutorial::kChapter1Over, 2, kStatePreparation, false},
+        {u'F', 2, 1, Tutorial::kF02Over, 1, kStateWave, false},
+        {u'F', 3, 0, Tutorial::kF03FirstWave, 0, kStateWave, false},
+        {u'F', 3, 0, Tutorial::kF03FirstWaveEnds, 1, kStatePreparation, false},
+        {u'F', 3, 0, Tutorial::kF03Sale, 1, kStatePreparation, true},
+        {u'F', 3, 0, Tutorial::kF03Sale, 1, kStateWave, true},
+        {u'F', 3, 1, Tutorial::kF03Over, 1, kStateWave, true},
+        {u'F', 1, 2, Tutorial::kNone, 0, kStatePreparation, true},
+        {u'F', 4, 0, Tutorial::kNone, 0, kStatePreparation, true},
+        {u'T', 1, 0, Tutorial::kNone, 0, kStatePreparation, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << " wave "
-                                        << c.waveIndex << " phase " << int{c.phase});
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.route) << c.chapter << "/" << c.difficulty << " step "
+                                        << c.reached << " wave " << c.waveIndex << " phase " << int{c.phase});
         const auto stage = MakeStage({"......", "......", "......"});
         stage->stageId = static_cast<int32_t>(StageId(c.route, c.chapter, c.difficulty));
         const auto parameter = MakeSetups(1);
         ClientWorldHolder holder(*stage, *parameter);
         World& world = *holder.world;
+        ASSERT_EQ(world.tutorial != nullptr, c.reached != Tutorial::kNone);
+        if (world.tutorial) {
+            world.tutorial->SetNextStep(c.reached);
+            while (world.tutorial->GetCurrentStep() != c.reached) world.tutorial->Update();
+        }
         world.waveIndex = c.waveIndex;
         world.phase = c.phase;
         EXPECT_EQ(world.IsSlotEnabled(Player::kMenuSell), c.enabled);
@@ -93,7 +107,7 @@ struct TutorialWorldTest : ::testing::Test {
     void Act(int32_t update)
     {
         const int32_t step = tutorial().GetCurrentStep();
-        const bool permitted = tutorial().IsStartPermitted();
+        const bool permitted = tutorial().Allows(Tutorial::Hold::kWaveStart);
         switch (step) {
         case 2: heroine.x += 1.0f; break;
         case 3: heroine.facingX = update % 2 ? 1.0f : 0.0f; break;
@@ -155,14 +169,15 @@ TEST_F(TutorialWorldTest, FirstStepLastsSixtyOneUpdatesAndTheNextStartsAfresh)
     EXPECT_EQ(tutorial().GetCount(), 0);
     EXPECT_TRUE(tutorial().GetShownText().empty());
     EXPECT_EQ(requested, std::vector<int32_t>{2});
-    EXPECT_FALSE(tutorial().IsStartPermitted());
+    EXPECT_FALSE(tutorial().Allows(Tutorial::Hold::kWaveStart));
 }
 
 TEST_F(TutorialWorldTest, TextTypesOneCharacterEveryThirdUpdate)
 {
     RunUntilStep(2);
     present = false;  // the step waits
-    const std::u16string& text = TextTable::Instance().GetTutorialTexts(TextTable::TutorialSet::KeyboardMouse, 0)[0];
+    const std::u16string& text =
+        TextTable::Instance().Get(TextTable::TutorialKey(TextTable::TutorialSet::KeyboardMouse, 1, u"01"));
     ASSERT_GE(text.size(), 3u);
     int32_t changes = 0;
     tutorial().onTextChanged = [&] { ++changes; };
@@ -228,18 +243,35 @@ TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
     EXPECT_EQ(CountSent(Command_C2S_Cheat_Full::kId), 1u);
     for (int32_t update = 0; update < 1000; ++update) world().Step();
     EXPECT_EQ(tutorial().GetCurrentStep(), 26);
-    EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
 }
 
-TEST_F(TutorialWorldTest, WaveStepWaitsForTheNextWaveWhenItEndedEarly)
+// A wave beaten the moment it started lets no other start before the next wave lesson, however
+// long its own lesson still stands: G does nothing, and the lessons go on to the next one (the
+// second wave's lesson once its time is over, whether the wave still runs or not).
+TEST_F(TutorialWorldTest, AWaveBeatenAtOnceLetsNoOtherStartBeforeTheNextWaveLesson)
 {
-    ASSERT_TRUE(PlayUntilStep(16));
-    world().phase = kStatePreparation;
-    for (int32_t update = 0; update < 600; ++update) world().Step();
-    EXPECT_EQ(tutorial().GetCurrentStep(), 16);
-    world().phase = kStateWave;
-    world().Step();
-    EXPECT_EQ(tutorial().GetPendingStep(), 15);
+    struct Case {
+        Tutorial::Step waveLesson, nextLesson;
+    };
+    for (const Case c :
+         {Case{Tutorial::kFirstWave, Tutorial::kChooseTrap}, Case{Tutorial::kSecondWave, Tutorial::kSpell1}}) {
+        SCOPED_TRACE(testing::Message() << "wave lesson " << c.waveLesson);
+        ASSERT_TRUE(PlayUntilStep(c.waveLesson));
+        while (world().phase != kStateWave) {  // the player starts the wave once the lesson lets her
+            Act(0);
+            world().Step();
+        }
+        world().Step();
+        world().phase = kStatePreparation;  // and beats it at once
+        int32_t updates = 0;
+        for (; tutorial().GetCurrentStep() != c.nextLesson && updates < 2000; ++updates) {
+            world().SendStarting();
+            world().Step();
+        }
+        EXPECT_EQ(tutorial().GetCurrentStep(), c.nextLesson);
+        EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);
+    }
 }
 
 // G (or its pad button) starts nothing until a lesson lets the waves start: the first wave's
@@ -257,7 +289,7 @@ TEST_F(TutorialWorldTest, TheWavesStartOnlyWhenALessonLetsThem)
     world().SendStarting();  // a wait into the lesson: not yet
     EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);
     world().Step();
-    ASSERT_TRUE(tutorial().IsStartPermitted());
+    ASSERT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
     world().SendStarting();
     EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
     world().phase = kStateWave;
@@ -315,17 +347,34 @@ TEST_F(ChapterTwoTest, SwitchingStraightBetweenTrapSlotsMeetsTheSlotLesson)
     heroine.menuSlot = 3;
     world().Step();
     EXPECT_TRUE(tutorial().IsConditionMet());
-    EXPECT_TRUE(tutorial().IsFreeInput());
+    EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kRunning));
+}
+
+// The chapter's last lesson asks for the next wave: G starts it from the lesson's first wait on,
+// while its text stands, as in every wave lesson.
+TEST_F(ChapterTwoTest, TheLastLessonLetsTheWaveItAsksForStart)
+{
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF02NextWave));
+    for (int32_t update = 0; update < Tutorial::kWait; ++update) {
+        world().SendStarting();
+        world().Step();
+    }
+    world().SendStarting();
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);  // not in its first wait
+    world().Step();
+    world().SendStarting();
+    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
+    EXPECT_EQ(tutorial().GetCurrentStep(), Tutorial::kF02NextWave);
 }
 
 TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
 {
     ASSERT_TRUE(PlayUntilStep(38));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 0u);
-    EXPECT_FALSE(tutorial().IsStartPermitted());  // withdrawn when the lesson's wave started
+    EXPECT_FALSE(tutorial().Allows(Tutorial::Hold::kWaveStart));  // withdrawn when the lesson's wave started
     ASSERT_TRUE(PlayUntilStep(40));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 2u);
-    EXPECT_TRUE(tutorial().IsStartPermitted());
+    EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
     EXPECT_EQ(requested, (std::vector<int32_t>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
 }
 
@@ -337,9 +386,31 @@ TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
 {
     ASSERT_TRUE(PlayUntilStep(45));
     EXPECT_EQ(requested, (std::vector<int32_t>{41, 42, 43, 44, 45}));
-    EXPECT_TRUE(tutorial().IsStartPermitted());
-    EXPECT_TRUE(tutorial().IsFreeInput());
+    EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
+    EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kRunning));
     EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);
+}
+
+// Every lesson's texts are in the data, for the keyboard and for the pad, and they call the skill on
+// Shift as the key help does ("ラストワード"), the others spells, and nothing "スキル".
+TEST(TutorialChapterTest, EveryLessonsTextIsInTheData)
+{
+    LoadTutorialTexts();
+    TextTable& texts = TextTable::Instance();
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        for (const std::u16string_view part : {lesson.text, lesson.textOnceMet}) {
+            if (part.empty()) continue;
+            for (const auto set : {TextTable::TutorialSet::KeyboardMouse, TextTable::TutorialSet::Gamepad}) {
+                const std::u16string key = TextTable::TutorialKey(set, lesson.chapter, part);
+                const std::u16string& text = texts.Get(key);
+                EXPECT_FALSE(text.empty()) << RTS::Utf16ToUtf8String(key) << " of step " << lesson.step;
+                EXPECT_EQ(text.find(u"スキル"), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
+                if (text.find(u"ゲージがたまったら") != std::u16string::npos) {
+                    EXPECT_NE(text.find(u"ラストワード"), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
+                }
+            }
+        }
+    }
 }
 
 TEST(TutorialChapterTest, ChapterWithoutLessonsShowsNothing)
@@ -352,7 +423,7 @@ TEST(TutorialChapterTest, ChapterWithoutLessonsShowsNothing)
         Tutorial tutorial(*holder.world, kind);
         for (int32_t update = 0; update < 300; ++update) tutorial.Update();
         EXPECT_TRUE(tutorial.GetFullText().empty()) << kind;
-        EXPECT_FALSE(tutorial.IsStartPermitted());
+        EXPECT_FALSE(tutorial.Allows(Tutorial::Hold::kWaveStart));
     }
     // A stage of chapter 0 makes no tutorial at all.
     stage->stageId = static_cast<int32_t>(StageId(u'F', 0));

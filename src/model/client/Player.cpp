@@ -129,7 +129,7 @@ bool Player::AcceptsInput() const
 void Player::OnHoldButton()
 {
     const World* world = GetWorld();
-    if (world == nullptr || (world->tutorial && !world->tutorial->IsFreeInput())) return;
+    if (world == nullptr || !world->TutorialAllows(Tutorial::Hold::kRunning)) return;
     input_.holding = true;
     input_.aiming = false;
 }
@@ -235,7 +235,7 @@ void Player::OnSkillInput(int32_t type, bool pushed)
     if (menuSlot != kMenuAttack || !AcceptsInput() || input_.skillRequested) return;
     // A skill the tutorial has not taught yet is neither shown nor remembered as pressed, so that
     // its lesson passes only by a press made for it.
-    if (world->tutorial && !world->tutorial->AllowsSkill(type)) return;
+    if (!world->TutorialAllows(Tutorial::SkillHold(type))) return;
     if (type < 0 || type >= kSkillSlots) return;
     if (type == 0 && !pushed && selectedSkill >= 0) return;
     if (aimGuides[type].shape != AimGuide::kNone && type != selectedSkill) {
@@ -248,6 +248,15 @@ void Player::OnSkillInput(int32_t type, bool pushed)
     lastRequestedSkill = type;
     input_.skillRequested = true;
     StartSkill(type);
+}
+
+// An untaught key does nothing at all: it does not even take the menu back to the attack.
+void Player::OnSkillKey(int32_t type)
+{
+    const World* world = GetWorld();
+    if (world == nullptr || !world->TutorialAllows(Tutorial::SkillHold(type))) return;
+    SelectTrapSlot(kMenuAttack);
+    OnSkillInput(type, true);
 }
 
 AimGuide Player::GetSkillSlotInfo() const
@@ -322,7 +331,7 @@ void Player::ApplyReinforcement(const Common::CommonUpgrades& upgrades)
 void Player::SelectTrapSlot(int32_t slot)
 {
     World* world = GetWorld();
-    if (world == nullptr || slot == menuSlot || (world->tutorial && world->tutorial->HoldsMenu())) return;
+    if (world == nullptr || slot == menuSlot || !world->TutorialAllows(Tutorial::Hold::kTrapMenu)) return;
     placementPrototype = nullptr;
     pointedTrap = nullptr;
     selectedSkill = -1;

@@ -56,6 +56,12 @@ public:
     // the attack button is held). A skill with an aim guide is selected by its first push and
     // started by the next; holding the attack does nothing while a skill is selected.
     virtual void OnSkillInput(int32_t type, bool pushed = true);
+    // A skill's key (1 Sub1, 2 Sub2, 3 Spell): the menu goes back to the attack and the skill is
+    // asked for.
+    void OnSkillKey(int32_t type);
+    // The attack that the player's input started and that runs now (-1 none, 0 the normal attack,
+    // 1-3 a skill); a heroine whose attack runs on a companion tells the companion's.
+    virtual int32_t ActingAttackState() const { return attackState; }
     // Raises maximum HP, maximum MP and speed by the player's upgrade levels.
     virtual void ApplyReinforcement(const Common::CommonUpgrades& upgrades);
     // The kind's shot for the skill slot at the power-up level; null when it has none.

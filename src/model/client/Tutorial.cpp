@@ -8,48 +8,272 @@
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
+#include "model/stage/StageUserParameter.h"
 
 namespace KwM::Game {
 namespace {
 
 constexpr int32_t kTypewriterPeriod = static_cast<int32_t>(Tutorial::kWait * 0.05);
-constexpr int32_t kSub1 = 1;
-constexpr int32_t kSub2 = 2;
-constexpr int32_t kSpell = 3;
+
+constexpr uint32_t Bit(Tutorial::Hold hold)
+{
+    return 1u << static_cast<uint32_t>(hold);
+}
 
 }  // namespace
+
+// The lessons, chapter by chapter in the order they come. A lesson shows its text from its first
+// update and asks its condition from `waits` on, having noted what it `remembers` until then; once
+// the condition holds it goes on to `next` as `pass` says. The markers stand on the widgets their
+// texts name, where "UI/BattleUI.aip" and the HUD put them (the minimap, the normal attack's icon,
+// the first trap slot, the MP bar, the spell's picture, the wave count), sized to glow out around
+// the widget drawn over them; campaign_tutorial.play fails when one is off.
+// clang-format off
+constexpr Tutorial::Lesson Tutorial::kLessons[] = {
+    // Chapter 1: every control, over three waves.
+    {.step = kOpening, .chapter = 1, .waits = 1, .condition = &Tutorial::Always, .next = kWalk},
+    {.step = kWalk, .chapter = 1, .text = u"01", .waits = 1, .remembers = Remember::kPosition,
+     .condition = &Tutorial::Moved, .pass = Pass::kAfterListener, .next = kTurn, .releases = Hold::kWalking},
+    {.step = kTurn, .chapter = 1, .text = u"02", .waits = 1, .remembers = Remember::kFacing,
+     .condition = &Tutorial::Turned, .pass = Pass::kAfterListener, .next = kAttack, .releases = Hold::kTurning},
+    {.step = kAttack, .chapter = 1, .text = u"03", .waits = 1, .condition = &Tutorial::Attacks,
+     .pass = Pass::kAfterListener, .next = kAttackTurned, .releases = Hold::kAttacking},
+    {.step = kAttackTurned, .chapter = 1, .text = u"04", .waits = 1, .remembers = Remember::kFacing,
+     .condition = &Tutorial::AttacksTurned, .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kGoals},
+    {.step = kGoals, .chapter = 1, .text = u"05", .waits = 6, .condition = &Tutorial::Always, .next = kFirstWave,
+     .marker = {875, 307, 120.0f}},
+    {.step = kFirstWave, .chapter = 1, .text = u"06", .textOnceMet = u"07", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kFirstWaveEnds, .wave = true},
+    {.step = kFirstWaveEnds, .chapter = 1, .condition = &Tutorial::Prepares, .next = kChooseTrap},
+    {.step = kChooseTrap, .chapter = 1, .text = u"08", .textOnceMet = u"09", .waits = 1,
+     .condition = &Tutorial::ChoseTrapSlot, .pass = Pass::kAfterMet, .waitsOnceMet = 5, .next = kPlaceTrap,
+     .releases = Hold::kTrapMenu},
+    {.step = kPlaceTrap, .chapter = 1, .text = u"10", .waits = 1, .condition = &Tutorial::PlacedTrap,
+     .pass = Pass::kAfterListener, .next = kWhereTrapsGo},
+    {.step = kWhereTrapsGo, .chapter = 1, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
+     .next = kBackToAttack},
+    {.step = kBackToAttack, .chapter = 1, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
+     .next = kTrapsAndAttacks, .marker = {30, 412, 40.0f}},
+    {.step = kTrapsAndAttacks, .chapter = 1, .text = u"13", .waits = 7, .condition = &Tutorial::Always,
+     .next = kSecondWave, .marker = {320, 490, 40.0f}},
+    {.step = kSecondWave, .chapter = 1, .text = u"14", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .next = kHoldTheLine, .wave = true},
+    // Goes on once its time is over, whether the wave still runs or has been beaten already.
+    {.step = kHoldTheLine, .chapter = 1, .text = u"15", .waits = 8, .condition = &Tutorial::Always,
+     .next = kSecondWaveEnds},
+    {.step = kSecondWaveEnds, .chapter = 1, .condition = &Tutorial::Prepares, .next = kSpell1},
+    {.step = kSpell1, .chapter = 1, .text = u"16", .waits = 1, .condition = &Tutorial::Requested<1>,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kMp, .releases = Hold::kSub1},
+    {.step = kMp, .chapter = 1, .text = u"17", .waits = 6, .condition = &Tutorial::Always, .next = kSpell2,
+     .marker = {160, 42, 60.0f}},
+    {.step = kSpell2, .chapter = 1, .text = u"18", .waits = 1, .condition = &Tutorial::Requested<2>,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kSpellGauge, .releases = Hold::kSub2},
+    {.step = kSpellGauge, .chapter = 1, .text = u"19", .waits = 6, .condition = &Tutorial::Always,
+     .next = kLastWord},
+    {.step = kLastWord, .chapter = 1, .text = u"20", .waits = 1, .condition = &Tutorial::Requested<3>,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kLastWordAgain, .sends = Sends::kCheatFull,
+     .releases = Hold::kSpell},
+    {.step = kLastWordAgain, .chapter = 1, .text = u"21", .waits = 6, .condition = &Tutorial::Always, .next = kRun,
+     .marker = {245, 479, 90.0f}},
+    {.step = kRun, .chapter = 1, .text = u"22", .waits = 1, .condition = &Tutorial::Ran, .pass = Pass::kAfterMet,
+     .waitsOnceMet = 1, .next = kLastWave, .releases = Hold::kRunning},
+    {.step = kLastWave, .chapter = 1, .text = u"23", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .next = kLastEnemies, .wave = true, .marker = {450, 20, 60.0f}},
+    {.step = kLastEnemies, .chapter = 1, .text = u"24", .waits = 8, .condition = &Tutorial::Always,
+     .next = kChapter1Over},
+    {.step = kChapter1Over, .chapter = 1},
+
+    // Chapter 2: two trap slots in turn, a trap ahead of the heroine, Spell 2, power-ups.
+    {.step = kOpening, .chapter = 2, .waits = 1, .condition = &Tutorial::Always, .next = kF02ChooseTrap},
+    {.step = kF02ChooseTrap, .chapter = 2, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SwitchTrap},
+    {.step = kF02SwitchTrap, .chapter = 2, .text = u"02", .waits = 1, .condition = &Tutorial::SwitchedTrapSlot,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02TrapKinds},
+    {.step = kF02TrapKinds, .chapter = 2, .text = u"03", .waits = 5, .condition = &Tutorial::Always,
+     .next = kF02Face},
+    {.step = kF02Face, .chapter = 2, .text = u"04", .waits = 1, .condition = &Tutorial::FacesAlongX,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02PlaceTrap},
+    {.step = kF02PlaceTrap, .chapter = 2, .text = u"05", .waits = 1, .condition = &Tutorial::PlacedTrap,
+     .pass = Pass::kAfterListener, .next = kF02TrapsWork},
+    {.step = kF02TrapsWork, .chapter = 2, .text = u"06", .waits = 6, .condition = &Tutorial::Always,
+     .pass = Pass::kAfterListener, .next = kF02Spell2},
+    {.step = kF02Spell2, .chapter = 2, .text = u"07", .waits = 1, .condition = &Tutorial::Requested<2>,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SpellReach},
+    {.step = kF02SpellReach, .chapter = 2, .text = u"08", .waits = 6, .condition = &Tutorial::Always,
+     .pass = Pass::kAfterListener, .next = kF02GatherTraps},
+    {.step = kF02GatherTraps, .chapter = 2, .text = u"09", .waits = 6, .condition = &Tutorial::Always,
+     .pass = Pass::kAfterListener, .next = kF02FirstWave},
+    {.step = kF02FirstWave, .chapter = 2, .text = u"10", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF02FirstWaveEnds, .wave = true},
+    {.step = kF02FirstWaveEnds, .chapter = 2, .condition = &Tutorial::Prepares, .next = kF02PowerUps},
+    {.step = kF02PowerUps, .chapter = 2, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
+     .next = kF02NextWave, .sends = Sends::kPowerUpDrops},
+    // Its text asks for the next wave: it lets the waves start as every wave lesson does.
+    {.step = kF02NextWave, .chapter = 2, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
+     .next = kF02Over, .sends = Sends::kPowerUpDrops, .wave = true},
+    {.step = kF02Over, .chapter = 2},
+
+    // Chapter 3: a wave with a trap, then the sale.
+    {.step = kOpening, .chapter = 3, .waits = 1, .condition = &Tutorial::Always, .next = kF03ChooseTrap},
+    {.step = kF03ChooseTrap, .chapter = 3, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF03FirstWave},
+    {.step = kF03FirstWave, .chapter = 3, .text = u"02", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03FirstWaveEnds, .wave = true},
+    {.step = kF03FirstWaveEnds, .chapter = 3, .condition = &Tutorial::Prepares, .next = kF03Sale},
+    {.step = kF03Sale, .chapter = 3, .text = u"03", .waits = 1, .condition = &Tutorial::WaveRuns,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03Over, .releases = Hold::kSale, .wave = true},
+    {.step = kF03Over, .chapter = 3},
+};
+// clang-format on
+
+// Whether every lesson's row is whole, so that a lesson added with a part missing does not build:
+// the chapters numbered from 1, each opening with step 1 and ending with the one lesson that rests
+// (no condition, no next); every other lesson going on to a later lesson of its own chapter; no
+// step twice in a chapter; every step of the list a lesson; a text once met, a remembered value or
+// a wait once met only where they are used.
+constexpr bool Tutorial::IsComplete(std::span<const Lesson> lessons)
+{
+    const auto find = [&](int32_t chapter, Step step) {
+        for (size_t i = 0; i < lessons.size(); ++i) {
+            if (lessons[i].chapter == chapter && lessons[i].step == step) return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        const Lesson& lesson = lessons[i];
+        const bool opens = i == 0 || lessons[i - 1].chapter != lesson.chapter;
+        const bool ends = i + 1 == lessons.size() || lessons[i + 1].chapter != lesson.chapter;
+        if (opens && (lesson.step != kOpening || lesson.chapter != (i == 0 ? 1 : lessons[i - 1].chapter + 1))) {
+            return false;
+        }
+        if (ends != (lesson.condition == nullptr) || ends != (lesson.next == kNone)) return false;
+        if (find(lesson.chapter, lesson.step) != static_cast<int32_t>(i)) return false;
+        if (!ends && find(lesson.chapter, lesson.next) <= static_cast<int32_t>(i)) return false;
+        const bool met = lesson.pass == Pass::kAfterMet;
+        if (met != (lesson.waitsOnceMet > 0) || (!met && !lesson.textOnceMet.empty())) return false;
+        if (lesson.remembers != Remember::kNothing && lesson.waits < 1) return false;
+    }
+    for (int32_t step = kOpening; step < kInitialPending; ++step) {
+        bool found = false;
+        for (const Lesson& lesson : lessons) found = found || lesson.step == step;
+        if (!found) return false;
+    }
+    return true;
+}
+
+std::span<const Tutorial::Lesson> Tutorial::Lessons()
+{
+    static_assert(IsComplete(kLessons), "a lesson's row is incomplete");
+    return kLessons;
+}
+
+Tutorial::Marker Tutorial::MarkerOf(Step step)
+{
+    for (const Lesson& lesson : kLessons) {
+        if (lesson.step == step) return lesson.marker;
+    }
+    return {};
+}
+
+int32_t Tutorial::IndexOf(int32_t chapter, Step step)
+{
+    const auto lessons = Lessons();
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        if (lessons[i].chapter == chapter && lessons[i].step == step) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
 
 bool Tutorial::HasTutorial(uint32_t stageId, bool online)
 {
     const int32_t chapter = StageKey::Chapter(stageId);
-    return !online && StageKey::Route(stageId) == u'F' && chapter >= 1 && chapter <= TextTable::kTutorialLists &&
+    return !online && StageKey::Route(stageId) == u'F' && IndexOf(chapter, kOpening) >= 0 &&
            StageKey::Difficulty(stageId) < 2;
 }
 
-Tutorial::Tutorial(World& world, int32_t kind) : world_(world), kind_(kind) {}
+// The chapters before this one have taught all their lessons; a chapter the save has cleared
+// holds nothing back when it is played again.
+Tutorial::Tutorial(World& world, int32_t kind) : world_(world), kind_(kind)
+{
+    const Common::StageUserParameter* parameter = world.GetStageUserParameter();
+    releasedAll_ = parameter != nullptr && parameter->clearedBefore;
+    const auto lessons = Lessons();
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        if (lessons[i].chapter < kind_) released_ |= Bit(lessons[i].releases);
+        if (lessons[i].chapter == kind_ && lessons[i].wave) lastWaveLesson_ = static_cast<int32_t>(i);
+    }
+    Reach(kOpening);
+}
+
+bool Tutorial::Allows(Hold hold) const
+{
+    if (releasedAll_ || hold == Hold::kNothing) return true;
+    if (hold == Hold::kWaveStart) return startOpen_ || wavesFree_;
+    return (released_ & Bit(hold)) != 0;
+}
 
 void Tutorial::Update()
 {
-    if (texts_.empty()) LoadTexts();
     heroine_ = readHeroine ? readHeroine(world_) : std::nullopt;
-    switch (kind_) {
-    case 1: RunChapter1(); break;
-    case 2: RunChapter2(); break;
-    case 3: RunChapter3(); break;
-    default: break;
-    }
+    if (currentStep_ != kNone && lesson_ >= 0) RunLesson(Lessons()[static_cast<size_t>(lesson_)]);
+    FollowTheWaves();
     Type();
     Count();
 }
 
-// Chapter n reads list n - 1; a kind outside 1 to 3 gets the empty list, never a read before the
-// first one.
-void Tutorial::LoadTexts()
+// A step becomes current: the lesson's row answers from now on, and what it and the lessons before
+// it release stays released.
+void Tutorial::Reach(Step step)
 {
-    TextTable& table = TextTable::Instance();
-    table.BuildBuiltin();
-    const auto set = world_.gamepadPrompt == 1 ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
-    if (kind_ >= 1 && kind_ <= TextTable::kTutorialLists) texts_ = table.GetTutorialTexts(set, kind_ - 1);
+    lesson_ = IndexOf(kind_, step);
+    startOpen_ = false;
+    waveCame_ = false;
+    if (lesson_ < 0) return;
+    const auto lessons = Lessons();
+    for (int32_t i = std::max(furthest_ + 1, IndexOf(kind_, kOpening)); i <= lesson_; ++i) {
+        released_ |= Bit(lessons[static_cast<size_t>(i)].releases);
+    }
+    furthest_ = std::max(furthest_, lesson_);
+}
+
+void Tutorial::RunLesson(const Lesson& lesson)
+{
+    if (FirstUpdate()) {
+        fullText_ = TextOf(lesson.text);
+        Send(lesson.sends);
+    }
+    if (lesson.condition == nullptr) return;  // the last lesson rests
+    if (count_ < lesson.waits * kWait) RememberHeroine(lesson.remembers);
+    if (!conditionMet_ && count_ >= lesson.waits * kWait && (this->*lesson.condition)()) MoveOn(lesson);
+    if (conditionMet_ && count_ >= lesson.waitsOnceMet * kWait) SetNextStep(lesson.next);
+}
+
+void Tutorial::MoveOn(const Lesson& lesson)
+{
+    switch (lesson.pass) {
+    case Pass::kAtOnce: SetNextStep(lesson.next); break;
+    case Pass::kAfterListener:
+        if (onConditionMet) onConditionMet();
+        SetNextStep(lesson.next);
+        break;
+    case Pass::kAfterMet: Met(lesson); break;
+    }
+}
+
+// A wave lesson lets the waves start from its first wait until a wave starts; the chapter's last
+// one lets them start for good. While the next lesson is pending, the one reached last answers.
+void Tutorial::FollowTheWaves()
+{
+    if (Phase() == kStateWave) waveCame_ = true;
+    if (waveCame_) {
+        startOpen_ = false;
+        return;
+    }
+    if (currentStep_ == kNone || lesson_ < 0 || !Lessons()[static_cast<size_t>(lesson_)].wave || count_ < kWait) {
+        return;
+    }
+    startOpen_ = true;
+    wavesFree_ = wavesFree_ || lesson_ == lastWaveLesson_;
 }
 
 void Tutorial::Type()
@@ -71,16 +295,7 @@ void Tutorial::Count()
         count_ = 0;
         fullText_.clear();
         shownText_.clear();
-    }
-}
-
-bool Tutorial::AllowsSkill(int32_t type) const
-{
-    switch (type) {
-    case kSub1: return currentStep_ >= kSpell1;
-    case kSub2: return currentStep_ >= kSpell2;
-    case kSpell: return currentStep_ >= kLastWord;
-    default: return true;
+        Reach(currentStep_);
     }
 }
 
@@ -94,335 +309,109 @@ void Tutorial::SetNextStep(Step step)
     if (onStateChanged) onStateChanged(step);
 }
 
-void Tutorial::RunChapter1()
+bool Tutorial::Moved()
 {
-    switch (currentStep_) {
-    case kOpening:
-        startPermitted_ = false;
-        if (At(1)) SetNextStep(kWalk);
-        break;
-    case kWalk:
-        Show(0);
-        if (heroine_ && count_ < kWait) {
-            rememberedX_ = heroine_->x;
-            rememberedY_ = heroine_->y;
-            rememberedZ_ = heroine_->z;
-        }
-        if (At(1) && heroine_) {
-            const float dx = heroine_->x - rememberedX_;
-            const float dy = heroine_->y - rememberedY_;
-            const float dz = heroine_->z - rememberedZ_;
-            if (dx * dx + dy * dy + dz * dz > 0.0f) ListenerThen(kTurn);
-        }
-        break;
-    case kTurn:
-        Show(1);
-        if (heroine_ && count_ < kWait) {
-            rememberedFacingX_ = heroine_->facingX;
-            rememberedFacingZ_ = heroine_->facingZ;
-        }
-        if (At(1) && heroine_ &&
-            (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_)) {
-            ListenerThen(kAttack);
-        }
-        break;
-    case kAttack:
-        Show(2);
-        if (At(1) && heroine_ && heroine_->attackState == 0) ListenerThen(kAttackTurned);
-        break;
-    case kAttackTurned:
-        Show(3);
-        if (heroine_ && (count_ < kWait || conditionMet_)) {
-            rememberedFacingX_ = heroine_->facingX;
-            rememberedFacingZ_ = heroine_->facingZ;
-        }
-        if (At(1) && heroine_ && heroine_->attackState == 0 &&
-            (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_)) {
-            Met();
-        }
-        ThenAfter(1, kGoals);
-        break;
-    case kGoals:
-        Show(4);
-        After(6, kFirstWave);
-        break;
-    case kFirstWave:
-        Show(5);
-        PermitWaveThenMet();
-        if (conditionMet_) {
-            fullText_ = TextAt(6);
-            ThenAfter(6, kFirstWaveEnds);
-        }
-        break;
-    case kFirstWaveEnds:
-        startPermitted_ = false;
-        WhenPhase(kStatePreparation, kChooseTrap);
-        break;
-    case kChooseTrap:
-        Show(7);
-        if (At(1) && MenuSlotChosen()) {
-            Met();
-            fullText_ = TextAt(8);
-        }
-        ThenAfter(5, kPlaceTrap);
-        break;
-    case kPlaceTrap:
-        Show(9);
-        if (At(1) && TrapCount() >= 1) ListenerThen(kWhereTrapsGo);
-        break;
-    case kWhereTrapsGo:
-        fullText_ = TextAt(10);
-        After(6, kBackToAttack);
-        break;
-    case kBackToAttack:
-        fullText_ = TextAt(11);
-        After(6, kTrapsAndAttacks);
-        break;
-    case kTrapsAndAttacks:
-        Show(12);
-        After(7, kSecondWave);
-        break;
-    case kSecondWave:
-        Show(13);
-        if (At(1)) {
-            startPermitted_ = true;
-            WhenPhase(kStateWave, kHoldTheLine);
-        }
-        break;
-    case kHoldTheLine:
-        Show(14);
-        if (At(8)) WhenPhase(kStateWave, kSecondWaveEnds);
-        break;
-    case kSecondWaveEnds:
-        startPermitted_ = false;
-        WhenPhase(kStatePreparation, kSpell1);
-        break;
-    case kSpell1:
-        Show(15);
-        if (At(1) && SkillRequested(kSub1)) Met();
-        ThenAfter(1, kMp);
-        break;
-    case kMp:
-        Show(16);
-        After(6, kSpell2);
-        break;
-    case kSpell2:
-        Show(17);
-        if (At(1) && SkillRequested(kSub2)) Met();
-        ThenAfter(1, kSpellGauge);
-        break;
-    case kSpellGauge:
-        Show(18);
-        After(6, kLastWord);
-        break;
-    case kLastWord:
-        Show(19);
-        if (FirstUpdate()) SendCheatFull();
-        if (At(1) && SkillRequested(kSpell)) Met();
-        ThenAfter(1, kLastWordAgain);
-        break;
-    case kLastWordAgain:
-        Show(20);
-        After(6, kRun);
-        break;
-    case kRun:
-        Show(21);
-        freeInput_ = true;
-        if (At(1) && heroine_ && !heroine_->aimedLastStep) Met();
-        ThenAfter(1, kLastWave);
-        break;
-    case kLastWave:
-        Show(22);
-        if (At(1)) {
-            startPermitted_ = true;
-            WhenPhase(kStateWave, kLastEnemies);
-        }
-        break;
-    case kLastEnemies:
-        Show(23);
-        After(8, kChapter1Over);
-        break;
-    default: break;  // the last step rests; none runs while a change is pending
-    }
+    if (!heroine_) return false;
+    const float dx = heroine_->x - rememberedX_;
+    const float dy = heroine_->y - rememberedY_;
+    const float dz = heroine_->z - rememberedZ_;
+    return dx * dx + dy * dy + dz * dz > 0.0f;
 }
 
-void Tutorial::RunChapter2()
+bool Tutorial::Turned()
 {
-    freeInput_ = true;
-    switch (currentStep_) {
-    case kOpening:
-        startPermitted_ = false;
-        if (At(1)) SetNextStep(kF02ChooseTrap);
-        break;
-    case kF02ChooseTrap:
-        Show(0);
-        if (At(1) && MenuSlotChosen()) Met();
-        ThenAfter(1, kF02SwitchTrap);
-        break;
-    case kF02SwitchTrap:  // straight from one trap slot to another
-        Show(1);
-        if (At(1) && heroine_) {
-            const int32_t slot = heroine_->menuSlot;
-            if (slot != 0 && rememberedMenuSlot_ != 0 && slot != rememberedMenuSlot_) Met();
-            rememberedMenuSlot_ = slot;
-        }
-        ThenAfter(1, kF02TrapKinds);
-        break;
-    case kF02TrapKinds:
-        Show(2);
-        After(5, kF02Face);
-        break;
-    case kF02Face:
-        Show(3);
-        if (At(1) && heroine_ && std::abs(heroine_->facingX) > 0.8f) {
-            Met();
-            rememberedMenuSlot_ = heroine_->menuSlot;
-        }
-        ThenAfter(1, kF02PlaceTrap);
-        break;
-    case kF02PlaceTrap:
-        Show(4);
-        if (At(1) && TrapCount() >= 1) ListenerThen(kF02TrapsWork);
-        break;
-    case kF02TrapsWork:
-        Show(5);
-        if (At(6)) ListenerThen(kF02Spell2);
-        break;
-    case kF02Spell2:
-        Show(6);
-        if (At(1) && SkillRequested(kSub2)) Met();
-        ThenAfter(1, kF02SpellReach);
-        break;
-    case kF02SpellReach:
-        Show(7);
-        if (At(6)) ListenerThen(kF02GatherTraps);
-        break;
-    case kF02GatherTraps:
-        Show(8);
-        if (At(6)) ListenerThen(kF02FirstWave);
-        break;
-    case kF02FirstWave:
-        Show(9);
-        PermitWaveThenMet();
-        if (conditionMet_ && FirstUpdate()) startPermitted_ = false;
-        ThenAfter(6, kF02FirstWaveEnds);
-        break;
-    case kF02FirstWaveEnds: WhenPhase(kStatePreparation, kF02PowerUps); break;
-    case kF02PowerUps:
-        Show(10);
-        if (FirstUpdate()) SendPowerUpDrops();
-        After(6, kF02NextWave);
-        break;
-    case kF02NextWave:
-        Show(11);
-        if (FirstUpdate()) SendPowerUpDrops();
-        if (At(6)) {
-            SetNextStep(kF02Over);
-            startPermitted_ = true;
-        }
-        break;
-    default: break;  // the last step rests
-    }
+    return heroine_ && (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_);
 }
 
-void Tutorial::RunChapter3()
+bool Tutorial::Attacks()
 {
-    freeInput_ = true;
-    switch (currentStep_) {
-    case kOpening:
-        startPermitted_ = false;
-        if (At(1)) SetNextStep(kF03ChooseTrap);
-        break;
-    case kF03ChooseTrap:
-        Show(0);
-        if (At(1) && MenuSlotChosen()) Met();
-        ThenAfter(1, kF03FirstWave);
-        break;
-    case kF03FirstWave:
-        Show(1);
-        PermitWaveThenMet();
-        ThenAfter(6, kF03FirstWaveEnds);
-        break;
-    case kF03FirstWaveEnds: WhenPhase(kStatePreparation, kF03Sale); break;
-    case kF03Sale:
-        Show(2);
-        PermitWaveThenMet();
-        ThenAfter(6, kF03Over);
-        break;
-    default: break;  // the last step rests
-    }
+    return heroine_ && heroine_->attackState == 0;
 }
 
-const std::u16string& Tutorial::TextAt(int32_t index) const
+bool Tutorial::WaveRuns()
 {
-    static const std::u16string kNone;
-    return index >= 0 && static_cast<size_t>(index) < texts_.size() ? texts_[static_cast<size_t>(index)] : kNone;
+    return Phase() == kStateWave;
 }
 
-void Tutorial::Show(int32_t index)
+bool Tutorial::Prepares()
 {
-    if (FirstUpdate()) fullText_ = TextAt(index);
+    return Phase() == kStatePreparation;
 }
 
-void Tutorial::Met()
-{
-    count_ = 0;
-    conditionMet_ = true;
-    if (onConditionMet) onConditionMet();
-}
-
-void Tutorial::ListenerThen(Step step)
-{
-    if (onConditionMet) onConditionMet();
-    SetNextStep(step);
-}
-
-void Tutorial::ThenAfter(int32_t waits, Step step)
-{
-    if (conditionMet_ && count_ >= waits * kWait) SetNextStep(step);
-}
-
-void Tutorial::After(int32_t waits, Step step)
-{
-    if (At(waits)) SetNextStep(step);
-}
-
-void Tutorial::PermitWaveThenMet()
-{
-    if (!At(1)) return;
-    startPermitted_ = true;
-    if (Phase() == kStateWave) Met();
-}
-
-void Tutorial::WhenPhase(uint8_t phase, Step step)
-{
-    if (Phase() == phase) SetNextStep(step);
-}
-
-bool Tutorial::MenuSlotChosen()
+bool Tutorial::ChoseTrapSlot()
 {
     return heroine_ && heroine_->menuSlot != 0;
 }
 
-bool Tutorial::SkillRequested(int32_t skill)
+// Straight from one trap slot to another: through the attack (slot 0) does not count.
+bool Tutorial::SwitchedTrapSlot()
 {
-    return heroine_ && heroine_->lastRequestedSkill == skill;
+    if (!heroine_) return false;
+    const int32_t slot = heroine_->menuSlot;
+    const bool switched = slot != 0 && rememberedMenuSlot_ != 0 && slot != rememberedMenuSlot_;
+    rememberedMenuSlot_ = slot;
+    return switched;
 }
 
-void Tutorial::SendCheatFull()
+bool Tutorial::FacesAlongX()
 {
-    world_.SendCommand(MakeReference<Command_C2S_Cheat_Full>());
+    if (!heroine_ || !(std::abs(heroine_->facingX) > 0.8f)) return false;
+    rememberedMenuSlot_ = heroine_->menuSlot;
+    return true;
 }
 
-void Tutorial::SendPowerUpDrops()
-{
-    world_.SendCommand(MakeReference<Command_C2S_UFOEnabled>());
-}
-
-int32_t Tutorial::TrapCount() const
+bool Tutorial::PlacedTrap()
 {
     const World::Field* field = world_.GetField(0);
-    return field == nullptr ? 0 : static_cast<int32_t>(field->Group(kObjectTrap).size());
+    return field != nullptr && !field->Group(kObjectTrap).empty();
+}
+
+bool Tutorial::Ran()
+{
+    return heroine_ && !heroine_->aimedLastStep;
+}
+
+// A key that the text table lacks gives the empty text, which shows nothing.
+std::u16string Tutorial::TextOf(std::u16string_view lesson) const
+{
+    if (lesson.empty()) return {};
+    const auto set =
+        world_.gamepadPrompt == 1 ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
+    return TextTable::Instance().Get(TextTable::TutorialKey(set, kind_, lesson));
+}
+
+void Tutorial::RememberHeroine(Remember what)
+{
+    if (!heroine_) return;
+    switch (what) {
+    case Remember::kNothing: break;
+    case Remember::kPosition:
+        rememberedX_ = heroine_->x;
+        rememberedY_ = heroine_->y;
+        rememberedZ_ = heroine_->z;
+        break;
+    case Remember::kFacing:
+        rememberedFacingX_ = heroine_->facingX;
+        rememberedFacingZ_ = heroine_->facingZ;
+        break;
+    }
+}
+
+void Tutorial::Met(const Lesson& lesson)
+{
+    count_ = 0;
+    conditionMet_ = true;
+    if (!lesson.textOnceMet.empty()) fullText_ = TextOf(lesson.textOnceMet);
+    if (onConditionMet) onConditionMet();
+}
+
+void Tutorial::Send(Sends command)
+{
+    switch (command) {
+    case Sends::kNothing: break;
+    case Sends::kCheatFull: world_.SendCommand(MakeReference<Command_C2S_Cheat_Full>()); break;
+    case Sends::kPowerUpDrops: world_.SendCommand(MakeReference<Command_C2S_UFOEnabled>()); break;
+    }
 }
 
 uint8_t Tutorial::Phase() const

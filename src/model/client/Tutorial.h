@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace KwM::Game {
 
@@ -12,16 +13,16 @@ class World;
 
 // Guides a new player through the first three chapters of route 'F', one lesson at a time: it
 // types out a text, waits for the action the text teaches, and meanwhile holds back what has not
-// been taught yet (the start of a wave, the skills, the running input). It reads the world and
-// player 0's heroine and writes only its own state and the commands that serve a lesson.
+// been taught yet. The lessons are one table, a row each in the order they come (Lessons()); what
+// they hold back is one question (Allows) answered from the lessons reached, never from the step
+// on screen. A chapter the save has cleared shows its lessons again but holds nothing back.
 //
 // A step change is two-staged: SetNextStep makes the current step 0 and the new one pending; it
 // becomes current once the pending counter passes one wait, so the old text stays a second.
 class Tutorial {
 public:
-    // The lessons, numbered as the state-changed listener hears them (the battle's markers follow
-    // them). Every chapter opens with step 1. The first chapter teaches every control, and what the
-    // tutorial holds back waits for these steps of it: the key help's rows, the skills, the menu.
+    // The lessons, numbered as the state-changed listener hears them. Every chapter opens with
+    // step 1; the first chapter teaches every control.
     enum Step : int32_t {
         kNone = 0,     // the current step while a change is pending; the pending one otherwise
         kOpening = 1,  // a second without a text
@@ -80,6 +81,43 @@ public:
 
     static constexpr int32_t kWait = 60;
 
+    // What the lessons hold back until one of them teaches it. A control's row of the key help
+    // shows from the lesson that releases its hold (walking, turning and attacking hold back
+    // nothing else). Every hold but the start of the waves stays released once a lesson reached
+    // released it; the start is let go by each wave lesson only from its first wait until a wave
+    // starts, and for good from the chapter's last wave lesson on.
+    enum class Hold : uint8_t {
+        kNothing,
+        kWalking,
+        kTurning,
+        kAttacking,
+        kTrapMenu,  // the battle menu's trap slots
+        kSub1,
+        kSub2,
+        kSpell,
+        kRunning,
+        kSale,
+        kWaveStart,
+    };
+    // The hold of a skill: 1 Sub1, 2 Sub2, 3 Spell; the normal attack (0) is never held back.
+    static constexpr Hold SkillHold(int32_t type)
+    {
+        switch (type) {
+        case 1: return Hold::kSub1;
+        case 2: return Hold::kSub2;
+        case 3: return Hold::kSpell;
+        default: return Hold::kNothing;
+        }
+    }
+
+    // Where a lesson's marker stands on the HUD: its centre in screen pixels and its size (half
+    // the edge at full pulse); size 0 is no marker.
+    struct Marker {
+        int32_t x = 0;
+        int32_t y = 0;
+        float size = 0.0f;
+    };
+
     // What the lessons look at of player 0's heroine.
     struct Heroine {
         float x = 0.0f;
@@ -94,8 +132,41 @@ public:
     };
     using HeroineReader = std::function<std::optional<Heroine>(World&)>;
 
-    // Whether a game of the stage has a tutorial: route 'F', chapters 1 to 3, the two easier
-    // difficulties, offline. The chapter is the tutorial's kind.
+    // What a lesson remembers of the heroine before its condition is first asked, to compare.
+    enum class Remember : uint8_t { kNothing, kPosition, kFacing };
+    // How a lesson moves on once its condition holds: at once, at once after the condition-met
+    // listener, or some waits after it is "met" (the count starts again, the text may change).
+    enum class Pass : uint8_t { kAtOnce, kAfterListener, kAfterMet };
+    // The command a lesson sends in its first update.
+    enum class Sends : uint8_t { kNothing, kCheatFull, kPowerUpDrops };
+    using Condition = bool (Tutorial::*)();
+
+    // One lesson, a row of the table.
+    struct Lesson {
+        Step step = kNone;
+        int32_t chapter = 0;
+        // Its texts by the last part of their keys (TextTable::TutorialKey): the one shown from its
+        // first update and the one once met; empty for none.
+        std::u16string_view text{};
+        std::u16string_view textOnceMet{};
+        int32_t waits = 0;  // the count, in waits, from which the condition is asked
+        Remember remembers = Remember::kNothing;
+        Condition condition = nullptr;  // none for the chapter's last lesson, which rests
+        Pass pass = Pass::kAtOnce;
+        int32_t waitsOnceMet = 0;
+        Step next = kNone;
+        Sends sends = Sends::kNothing;
+        Hold releases = Hold::kNothing;
+        bool wave = false;  // lets the waves start from its first wait until one does
+        Marker marker{};
+    };
+    // Every lesson of the three chapters, chapter by chapter, each chapter's in the order they come.
+    static std::span<const Lesson> Lessons();
+    // The marker of the lesson of the step; none for a step without a lesson.
+    static Marker MarkerOf(Step step);
+
+    // Whether a game of the stage has a tutorial: route 'F', the chapters with lessons, the two
+    // easier difficulties, offline. The chapter is the tutorial's kind.
     static bool HasTutorial(uint32_t stageId, bool online);
 
     // kind: the chapter (1 to 3); any other kind has no lessons.
@@ -108,20 +179,14 @@ public:
     void Update();
     void SetNextStep(Step step);
 
+    // Whether the lessons let the player do what the hold keeps back.
+    bool Allows(Hold hold) const;
+
     int32_t GetKind() const { return kind_; }
     // kNone while a change is pending.
     Step GetCurrentStep() const { return currentStep_; }
     Step GetPendingStep() const { return pendingStep_; }
     int32_t GetCount() const { return count_; }
-    // What the lessons hold back until they teach it. The start of the waves and the running
-    // input wait for the flags the lessons set.
-    bool IsStartPermitted() const { return startPermitted_; }
-    bool IsFreeInput() const { return freeInput_; }
-    // A skill (1 Sub1, 2 Sub2, 3 Spell) waits for its lesson of the first chapter, and every skill
-    // waits while a step changes; the normal attack is never held back.
-    bool AllowsSkill(int32_t type) const;
-    // The first chapter keeps the battle menu on the attack until it teaches the traps.
-    bool HoldsMenu() const { return kind_ == 1 && currentStep_ < kChooseTrap; }
     bool IsConditionMet() const { return conditionMet_; }
     const std::u16string& GetFullText() const { return fullText_; }
     const std::u16string& GetShownText() const { return shownText_; }
@@ -133,39 +198,59 @@ public:
     HeroineReader readHeroine;
 
 private:
-    void LoadTexts();
-    void RunChapter1();
-    void RunChapter2();
-    void RunChapter3();
+    static const Lesson kLessons[];
+
+    static constexpr bool IsComplete(std::span<const Lesson> lessons);
+    static int32_t IndexOf(int32_t chapter, Step step);
+
+    void Reach(Step step);
+    void RunLesson(const Lesson& lesson);
+    void MoveOn(const Lesson& lesson);
+    void FollowTheWaves();
     void Type();
     void Count();
 
-    // The building blocks of the lessons.
-    const std::u16string& TextAt(int32_t index) const;
-    // The lesson text, set in the first update of the step.
-    void Show(int32_t index);
-    // The count has reached the waits and the step's condition is still open.
-    bool At(int32_t waits) const { return !conditionMet_ && count_ >= waits * kWait; }
-    void Met();
-    void ListenerThen(Step step);
-    // Once met, moves on after the waits.
-    void ThenAfter(int32_t waits, Step step);
-    // Moves on after the waits, without any condition.
-    void After(int32_t waits, Step step);
-    // After one wait the wave may start; the step is met when it has.
-    void PermitWaveThenMet();
-    void WhenPhase(uint8_t phase, Step step);
-    bool MenuSlotChosen();
-    bool SkillRequested(int32_t skill);
-    void SendCheatFull();
-    void SendPowerUpDrops();
+    // The conditions of the lessons; each is asked only from the lesson's waits on, while it is
+    // not met.
+    bool Always() { return true; }
+    bool Moved();
+    bool Turned();
+    bool Attacks();
+    bool AttacksTurned() { return Attacks() && Turned(); }
+    bool WaveRuns();
+    bool Prepares();
+    bool ChoseTrapSlot();
+    bool SwitchedTrapSlot();
+    bool FacesAlongX();
+    bool PlacedTrap();
+    template <int32_t kSkill>
+    bool Requested()
+    {
+        return heroine_ && heroine_->lastRequestedSkill == kSkill;
+    }
+    bool Ran();
+
+    std::u16string TextOf(std::u16string_view lesson) const;
+    void RememberHeroine(Remember what);
+    void Met(const Lesson& lesson);
+    void Send(Sends command);
     bool FirstUpdate() const { return count_ == 0; }
-    int32_t TrapCount() const;
     uint8_t Phase() const;
 
     World& world_;
     const int32_t kind_;
-    bool startPermitted_ = false;
+    // A chapter cleared before: nothing is held back.
+    bool releasedAll_ = false;
+    // What the lessons reached released, by hold.
+    uint32_t released_ = 0;
+    // The lesson that became current last (its text may still show while the next is pending), and
+    // the furthest of the chapter that became current; indexes into the table, -1 for none.
+    int32_t lesson_ = -1;
+    int32_t furthest_ = -1;
+    int32_t lastWaveLesson_ = -1;  // the chapter's, from which the waves start freely
+    bool startOpen_ = false;       // the current wave lesson lets the waves start
+    bool waveCame_ = false;        // a wave ran since the current lesson began
+    bool wavesFree_ = false;
     int32_t count_ = 0;
     Step currentStep_ = kOpening;
     Step pendingStep_ = kInitialPending;
@@ -177,8 +262,6 @@ private:
     float rememberedX_ = 0.0f, rememberedY_ = 0.0f, rememberedZ_ = 0.0f;
     float rememberedFacingX_ = 0.0f, rememberedFacingZ_ = 0.0f;
     int32_t rememberedMenuSlot_ = 0;
-    std::vector<std::u16string> texts_;
-    bool freeInput_ = false;
     std::optional<Heroine> heroine_;  // read once per update
 };
 

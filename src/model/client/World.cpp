@@ -50,7 +50,7 @@ std::optional<Tutorial::Heroine> ReadTutorialHeroine(World& world)
     heroine.z = player->z;
     heroine.facingX = player->facingX;
     heroine.facingZ = player->facingZ;
-    heroine.attackState = player->attackState;
+    heroine.attackState = player->ActingAttackState();
     heroine.menuSlot = player->menuSlot;
     heroine.lastRequestedSkill = player->lastRequestedSkill;
     heroine.aimedLastStep = player->AimedLastStep();
@@ -150,10 +150,7 @@ void World::Step()
         Field& field = *fields[0];
         field.rts->Update();
         field.UpdateObjects();
-        if (tutorial && (phase == kStatePreparation || phase == kStateWave)) {
-            tutorial->Update();
-            highestTutorialStep = std::max(highestTutorialStep, static_cast<int32_t>(tutorial->GetCurrentStep()));
-        }
+        if (tutorial && (phase == kStatePreparation || phase == kStateWave)) tutorial->Update();
         minimap->UpdateMarkers();
         conversation->StorePreviousValues();
     }

@@ -10,6 +10,7 @@
 
 #include "data/StageResult.h"
 #include "model/client/Rand15.h"
+#include "model/client/Tutorial.h"
 #include "model/command/Command.h"
 #include "model/common/FieldStore.h"
 #include "model/common/ObjectGroups.h"
@@ -29,7 +30,6 @@ class Enemy;
 class Generator;
 class Minimap;
 class Object;
-class Tutorial;
 class Player;
 class Trap;
 class Command_S2C_CharactorState;
@@ -149,8 +149,10 @@ public:
     // Menu slots: 0 attack, 1-4 trap slots, 5 selling.
     bool IsSlotEnabled(int32_t menuSlot) const;
     // The controls, for the keyboard or (with the gamepad prompt) the gamepad; one line each. With a
-    // tutorial, only those its lessons have come to (the highest step it reached, which Step keeps).
+    // tutorial, only those its lessons have released.
     std::u16string GetKeyHelpText() const;
+    // Whether the tutorial lets the player do what the hold keeps back; always without one.
+    bool TutorialAllows(Tutorial::Hold hold) const { return !tutorial || tutorial->Allows(hold); }
     // Who has asked for the waves to start, as the start prompts show it.
     enum StartButtonState : uint8_t {
         kNobodyReady = 0,
@@ -209,7 +211,6 @@ public:
     bool bossCutin = false;
     bool closing = false;
     int32_t stepCount = 0;
-    int32_t highestTutorialStep = 0;  // the key help shows the rows of the lessons up to it
     int32_t resultCountdown = 0x0CCCCCCC;
     bool noSkillUsed = true;
     int32_t gamepadPrompt = 0;
@@ -248,8 +249,6 @@ private:
     // The local player's heroine voice, to both voice callbacks.
     void SayHeroineVoice(int32_t voice);
     Trap* FindTrapById(int32_t objectId) const;
-    // Whether the tutorial has not taught the sale yet.
-    bool IsSaleWithheld() const;
     Common::StageResult MakeStageResult(const Command& command) const;
 
     ReferencePtr<Common::Stage> stage;

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <string_view>
 
-#include "data/StageKey.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
@@ -21,38 +20,33 @@ namespace {
 
 constexpr int32_t kInputInterval = 3;
 constexpr float kPlacementBox = 32.0f;
-// The tutorial chapter that teaches the sale, once its second wave is over.
-constexpr int32_t kSaleChapter = 3;
-
-// The key help, one row per control: keyboard and mouse, gamepad, and the tutorial's lesson that
-// teaches it, from which the row shows.
+// The key help, one row per control: keyboard and mouse, gamepad, and what the tutorial holds back
+// of the control, whose release shows the row.
 struct KeyHelpRow {
     std::u16string_view keyboard;
     std::u16string_view gamepad;
-    Tutorial::Step taught = Tutorial::kNone;
+    Tutorial::Hold shownFrom = Tutorial::Hold::kNothing;
 };
 constexpr KeyHelpRow kKeyHelp[] = {
-    {u"WASD：移動\n", u"左スティック：移動\n", Tutorial::kWalk},
-    {u"右クリック：方向変更\n", u"右スティック：方向変更\n", Tutorial::kTurn},
-    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n", Tutorial::kAttack},
-    {u"スペース：高速移動\n", u"L1：高速移動\n", Tutorial::kRun},
-    {u"Q：スペル1\n", u"十字キー左：スペル1\n", Tutorial::kSpell1},
-    {u"E：スペル2\n", u"十字キー右：スペル2\n", Tutorial::kSpell2},
-    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n", Tutorial::kLastWord},
-    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n", Tutorial::kChooseTrap},
+    {u"WASD：移動\n", u"左スティック：移動\n", Tutorial::Hold::kWalking},
+    {u"右クリック：方向変更\n", u"右スティック：方向変更\n", Tutorial::Hold::kTurning},
+    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n", Tutorial::Hold::kAttacking},
+    {u"スペース：高速移動\n", u"L1：高速移動\n", Tutorial::Hold::kRunning},
+    {u"Q：スペル1\n", u"十字キー左：スペル1\n", Tutorial::Hold::kSub1},
+    {u"E：スペル2\n", u"十字キー右：スペル2\n", Tutorial::Hold::kSub2},
+    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n", Tutorial::Hold::kSpell},
+    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n", Tutorial::Hold::kTrapMenu},
 };
 constexpr KeyHelpRow kMenuRow{u"Esc：メニュー\n", u"Options：メニュー\n"};
 
 }  // namespace
 
-// A row stays once its lesson has come, also while the tutorial changes its step (none is current
-// then).
 std::u16string World::GetKeyHelpText() const
 {
     std::u16string text;
     const auto add = [&](const KeyHelpRow& row) { text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard); };
     for (const KeyHelpRow& row : kKeyHelp) {
-        if (!tutorial || highestTutorialStep >= row.taught) add(row);
+        if (TutorialAllows(row.shownFrom)) add(row);
     }
     // An online game has no pause menu: the key would open nothing.
     if (!online) add(kMenuRow);
@@ -93,7 +87,7 @@ void World::SendPlayerInput(CommandList& commands)
 
 void World::SendStarting()
 {
-    if (paused || bossCutin || (tutorial && !tutorial->IsStartPermitted())) return;
+    if (paused || bossCutin || !TutorialAllows(Tutorial::Hold::kWaveStart)) return;
     auto command = MakeReference<Command_C2S_Starting>();
     command->playerNumber = localPlayerNumber;
     outgoingCommands.push_back(std::move(command));
@@ -204,21 +198,10 @@ float World::DistanceToNearestGoal(float x, float y) const
     return Rules::DistanceToNearestGoal(stage->goals, x, y);
 }
 
-// The route F tutorials keep the sale back until the third chapter's second wave is over.
-bool World::IsSaleWithheld() const
-{
-    if (!tutorial || !stage) return false;
-    const auto stageId = static_cast<uint32_t>(stage->stageId);
-    if (StageKey::Route(stageId) != u'F') return false;
-    const int32_t chapter = StageKey::Chapter(stageId);
-    if (chapter < kSaleChapter) return true;
-    return chapter == kSaleChapter && (waveIndex < 1 || (waveIndex == 1 && phase == kStateWave));
-}
-
 bool World::IsSlotEnabled(int32_t menuSlot) const
 {
     if (menuSlot == Player::kMenuAttack) return true;
-    if (menuSlot == Player::kMenuSell) return !IsSaleWithheld();
+    if (menuSlot == Player::kMenuSell) return TutorialAllows(Tutorial::Hold::kSale);
     // The menu's trap entries follow its attack entry: menu slot 1 is trap slot 0.
     const Common::PlayerSetup* setup = GetSetup(localPlayerNumber);
     return setup != nullptr && Rules::IsTrapSlotEnabled(*setup, menuSlot - 1);

@@ -211,6 +211,14 @@ void PlayerTressily::OnSkillInput(int32_t type, bool pushed)
     if (steered != nullptr && menuSlot == kMenuAttack) steered->OnSkillInput(0, pushed);
 }
 
+// The trio's skills run on itself, its normal attack on the steered child.
+int32_t PlayerTressily::ActingAttackState() const
+{
+    if (attackState >= 0) return attackState;
+    const PlayerTressilyChild* steered = Steered();
+    return steered != nullptr ? steered->attackState : -1;
+}
+
 Game::ClientBullet* PlayerTressily::CreateBullet(int32_t type, int32_t)
 {
     switch (type) {

@@ -138,6 +138,7 @@ public:
     void MoveByInput(float inputX, float inputY) override;
     void Aim(float inputX, float inputY) override;
     void OnSkillInput(int32_t type, bool pushed = true) override;
+    int32_t ActingAttackState() const override;
     Game::ClientBullet* CreateBullet(int32_t type, int32_t level) override;
 
     PlayerTressilyChild* Child(int32_t slot) const { return children_[static_cast<size_t>(slot)].get(); }

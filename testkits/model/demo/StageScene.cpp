@@ -74,7 +74,7 @@ StageScene::StageScene(Common::Stage& stage, const SceneSetup& setup)
     : setups(MakeReference<Common::StageUserParameter>()), world(MakeReference<SWorld>())
 {
     setups->difficulty = setup.difficulty;
-    setups->clearedBefore = true;
+    setups->clearedBefore = setup.clearedBefore;
     setups->setups.resize(static_cast<size_t>(setup.players));
     for (size_t player = 0; player < setups->setups.size(); ++player) {
         Common::PlayerSetup& playerSetup = setups->setups[player];

@@ -38,6 +38,9 @@ struct SceneSetup {
     bool offline = true;
     std::vector<std::array<uint8_t, Common::kTrapSlotCount>> trapSlots;  // by player; empty: kinds 1-4
     std::vector<uint8_t> heroines;  // heroine kind by player; a player past the end plays her own number
+    // Whether the save has cleared the stage: a first play is the stage's own heroine's, and a tutorial
+    // holds back what it has not taught.
+    bool clearedBefore = true;
 };
 
 // Holds a built world and tears it down as the session does. Every sixth tick it collects the
