@@ -28,6 +28,7 @@
 #include "session/SessionSlots.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Game {
 
@@ -175,15 +176,18 @@ void Battle::OnActivated()
 void Battle::UpdateBeforeLayers()
 {
     const int32_t steps = stepClock_.StepsOfFrame();
+    // A message box over the battle takes every input: the battle reads none under it, so the press
+    // that closes the box does nothing else.
+    messageOver_ = Scenes::IsMessageOpen(*this);
     if (world_) {
-        field_->SetIsUpdated(!world_->paused && !world_->bossCutin);
+        field_->SetIsUpdated(!world_->IsFrozen());
     }
     CheckConnection();
     hud_->ShowHostWait(session_->IsHostSilent());
     if (world_) {
         ReturnToOnlineRoom();
         ReadPhaseInput();
-        if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
+        if (KwM::Game::Player* heroine = SteeredHeroine()) {
             heroineControl_.ReadCommands(*heroine);
         }
         ReadPauseInput();
@@ -238,7 +242,7 @@ void Battle::ReadPhaseInput()
     switch (world_->phase) {
     case kStateConversation: ReadConversationInput(); break;
     case kStatePreparation:
-        if (BattleInput::Pushed(BattleAction::StartWaves)) {
+        if (!messageOver_ && BattleInput::Pushed(BattleAction::StartWaves)) {
             world_->SendStarting();
         }
         break;
@@ -259,7 +263,8 @@ void Battle::ReadConversationInput()
         conversation_ = {};
         return;
     }
-    if (pauseLayer_) {
+    const bool held = pauseLayer_ || messageOver_;
+    if (held) {
         conversation->Update(false, false);
     } else if (phaseInput_.Held(BattleAction::FastConversation)) {
         for (int32_t i = 0; i < kFastConversationUpdates; ++i) {
@@ -272,7 +277,7 @@ void Battle::ReadConversationInput()
     conversation->Draw(conversation_);
     // A skipped conversation drops what it had still to do, its music too.
     wholeLineFrames_ = conversation_.waiting ? wholeLineFrames_ + 1 : 0;
-    if (!pauseLayer_ && phaseInput_.Pushed(BattleAction::SkipConversation)) {
+    if (!held && phaseInput_.Pushed(BattleAction::SkipConversation)) {
         conversation->Reset();
     }
 }
@@ -282,7 +287,8 @@ void Battle::ReadConversationInput()
 // before the prompt shows.
 void Battle::ReadLeaveInput()
 {
-    if (leaving_ || !IsOffline() || world_->resultCountdown > 0 || !phaseInput_.Pushed(BattleAction::Leave)) {
+    if (messageOver_ || leaving_ || !IsOffline() || world_->resultCountdown > 0 ||
+        !phaseInput_.Pushed(BattleAction::Leave)) {
         return;
     }
     const auto chapter = StageKey::Chapter(static_cast<uint32_t>(world_->GetStage()->stageId));
@@ -295,7 +301,7 @@ void Battle::ReadLeaveInput()
 
 void Battle::ReadPauseInput()
 {
-    if (!BattleInput::Pushed(BattleAction::Pause) || leaving_ || world_->online) {
+    if (messageOver_ || !BattleInput::Pushed(BattleAction::Pause) || leaving_ || world_->online) {
         return;
     }
     if (pauseLayer_) {
@@ -349,7 +355,7 @@ void Battle::ShowResult()
 void Battle::SendDebugCommands()
 {
     const auto* keyboard = eng::Engine::GetKeyboard();
-    if (keyboard == nullptr) {
+    if (keyboard == nullptr || messageOver_) {
         return;
     }
     if (auto command = debug_.Poll(*keyboard, !world_->online)) {
@@ -360,7 +366,7 @@ void Battle::SendDebugCommands()
 void Battle::RunSteps(int32_t steps)
 {
     for (int32_t step = 0; step < steps; ++step) {
-        if (KwM::Game::Player* heroine = LocalHeroine(); heroine != nullptr && IsPlaying()) {
+        if (KwM::Game::Player* heroine = SteeredHeroine()) {
             heroineControl_.Step(*heroine);
         }
         UpdateSessions();
@@ -370,6 +376,14 @@ void Battle::RunSteps(int32_t steps)
 KwM::Game::Player* Battle::LocalHeroine() const
 {
     return world_ ? world_->FindPlayer(localPlayerNumber_) : nullptr;
+}
+
+// The local heroine while the player steers her: in the preparation and the waves, with no message
+// box over the battle.
+KwM::Game::Player* Battle::SteeredHeroine() const
+{
+    KwM::Game::Player* heroine = messageOver_ ? nullptr : LocalHeroine();
+    return heroine != nullptr && IsPlaying() ? heroine : nullptr;
 }
 
 bool Battle::IsPlaying() const

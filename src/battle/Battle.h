@@ -110,6 +110,7 @@ private:
     void SendDebugCommands();
     void RunSteps(int32_t steps);
     KwM::Game::Player* LocalHeroine() const;
+    KwM::Game::Player* SteeredHeroine() const;
     bool IsPlaying() const;
     bool IsOffline() const;
     void LeaveFor(const SceneMaker& maker, const char* what);
@@ -138,6 +139,7 @@ private:
     HeroineControl heroineControl_;
     int32_t localPlayerNumber_ = -1;
     bool leaving_ = false;
+    bool messageOver_ = false;  // a message box lies over the battle this frame
     bool disconnected_ = false;
     DebugCommands debug_;
     int32_t frame_ = 0;

@@ -7,6 +7,7 @@
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/common/KindTable.h"
 
 namespace Kw::Game {
 
@@ -28,6 +29,8 @@ constexpr Portrait kPortraits[] = {
     {34, u"Oriwen"},   {35, u"Pemmel"},   {36, u"Dorvelle"},  {37, u"Selvane"},  {39, u"Vostrine"},
     {40, u"Tavel"},    {41, u"Kestrin"},  {42, u"Halvessa"},  {43, u"Zelphine"}, {44, u"Brontaric"},
 };
+static_assert(KwM::Game::RowsAreTheCutinBosses(kPortraits),
+              "a portrait for every boss with a cut-in, and for no other kind");
 
 float Size(const std::shared_ptr<eng::Texture2D>& texture, bool height)
 {

@@ -89,7 +89,9 @@ void StageSelect::UpdateAfterLayers()
     if (frame_ == kBlockedFrames) {
         DisposeOverlay();
     }
-    if (frame_ >= kBlockedFrames && !noticesDone_ && !notices_.empty() && !overlay_ && !MessageOpen()) {
+    // A message the screen put up itself (a layout it could not read, a stage that would not
+    // start) stays on top of the notices, which wait until it is closed.
+    if (frame_ >= kBlockedFrames && !noticesDone_ && !notices_.empty() && !overlay_ && !IsMessageOpen(*this)) {
         ShowNextNotice();
     } else if (frame_ >= kBlockedFrames && !overlay_ && IsTopLayer(*layer_)) {
         ShowNextPlayerNotice(*this);
@@ -97,15 +99,6 @@ void StageSelect::UpdateAfterLayers()
     ++frame_;
 }
 
-// A message the screen put up itself (a layout it could not read, a stage that would not start)
-// stays on top of the notices, which wait until it is closed.
-bool StageSelect::MessageOpen() const
-{
-    const auto& layers = GetLayers();
-    return std::any_of(layers.begin(), layers.end(), [](const std::shared_ptr<eng::Layer>& layer) {
-        return layer->GetIsAlive() && dynamic_cast<const NewsLayer*>(layer.get()) != nullptr;
-    });
-}
 
 // A notice keeps its overlay until it closes; the lists are emptied and saved only after the last
 // one, so a game that ends while a notice is open shows them all again next time.

@@ -37,7 +37,6 @@ private:
     void BuildNotices();
     void AddNotice(std::u16string text);
     void ShowNextNotice();
-    bool MessageOpen() const;
 
     std::shared_ptr<eng::Layer2D> overlay_;
     int32_t frame_ = 0;

@@ -13,6 +13,20 @@
 
 namespace KwM::Scenes {
 
+namespace {
+
+// The trap of the save's loadout slot. One the save has not unlocked (a damaged or edited save)
+// goes out as an empty slot: only this peer knows what it has unlocked.
+uint8_t OwnTrapOf(const SaveData& save, int32_t slot)
+{
+    const uint8_t kind = save.trapLoadout[static_cast<size_t>(slot)];
+    if (kind == 0 || save.unlockedTraps.contains(kind)) return kind;
+    std::fprintf(stderr, "Session: trap kind %d of the loadout is not unlocked; its slot goes out empty\n", kind);
+    return 0;
+}
+
+}  // namespace
+
 std::vector<StageEntry> ClearedStageEntries()
 {
     const auto& save = SaveData::Instance();
@@ -449,8 +463,8 @@ void SceneGameClient::QueueOwnSetup()
     auto traps = MakeReference<NetworkCommand_C2S_SelectTraps>();
     traps->memberId = OwnId();
     for (int slot = 0; slot < Game::Common::kTrapSlotCount; ++slot) {
-        traps->trapIds[slot] = save.trapLoadout[slot];
-        traps->trapLevels[slot] = save.GetTrapReinforceLevels(save.trapLoadout[slot]);
+        traps->trapIds[slot] = OwnTrapOf(save, slot);
+        traps->trapLevels[slot] = save.GetTrapReinforceLevels(traps->trapIds[slot]);
     }
     Queue(traps);
 

@@ -12,6 +12,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "model/common/KindTable.h"
+#include "model/rules/SlotRule.h"
 #include "session/GameCommandGate.h"
 #include "session/MemberName.h"
 #include "session/NetworkCommands.h"
@@ -316,6 +317,12 @@ void SceneGameServer::ApplySetupCommand(const NetworkCommand& command, RoomMembe
     }
     case NetworkCommand_C2S_SelectTraps::kKind: {
         const auto& select = *NetworkCommandCast<NetworkCommand_C2S_SelectTraps>(&command);
+        // A kind that only a stage or a skill puts down would be bought for nothing.
+        if (!Game::Rules::AreTrapKindsForSale(select.trapIds)) {
+            std::fprintf(stderr, "Server: member %d chose a trap kind no player buys; its choice of traps is refused\n",
+                         member.memberId);
+            break;
+        }
         setup.trapIds = select.trapIds;
         for (size_t slot = 0; slot < setup.trapLevels.size(); ++slot) setup.trapLevels[slot] = ClampLevels(select.trapLevels[slot]);
         break;

@@ -98,12 +98,12 @@ void Bullet::OnUpdate()
     }
 }
 
+// A model that left its world before its view was added (in the step that made it) is placed
+// where it was last, so that its launch, flight and removal show there.
 void Bullet::PlaceOnField()
 {
-    if (model_->GetWorld() != nullptr) {
-        const auto point = ProjectLifted(model_->x, model_->y, model_->z);
-        SetPosition(point.X, point.Y);
-    }
+    const auto point = ProjectLifted(model_->x, model_->y, model_->z);
+    SetPosition(point.X, point.Y);
 }
 
 // A sprite without a texture cell would be drawn as a plain rectangle, so it is hidden instead.

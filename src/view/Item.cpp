@@ -29,6 +29,8 @@ void Item::SetUp()
         SetColor(eng::MakeColor(255, 255, 255, 255));
     }
     ShowCell();
+    // It is drawn in the frame it is added, before its first update.
+    PlaceOnField();
     const ItemModel& model = *model_;
     PlayCue(kItemCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
 }
@@ -36,13 +38,17 @@ void Item::SetUp()
 void Item::OnUpdate()
 {
     ShowCell();
-    const ItemModel& model = *model_;
-    if (model.GetWorld() == nullptr) {
+    if (model_->GetWorld() == nullptr) {
         return;
     }
-    const auto point = Projection::Ground(model.x, model.z);
-    SetPosition(point.X, point.Y);
+    PlaceOnField();
     ++frames_;
+}
+
+void Item::PlaceOnField()
+{
+    const auto point = Projection::Ground(model_->x, model_->z);
+    SetPosition(point.X, point.Y);
     // Summed in floats before the truncation, as units are.
     SetDrawingPriority(UnitPriority(point.Y, 0.0f));
 }

@@ -46,6 +46,8 @@ protected:
 
 private:
     void ShowCell();
+    // The model's place and band on the field.
+    void PlaceOnField();
 
     KwM::ReferencePtr<KwM::Game::Item> model_;
     ItemLook look_;

@@ -75,6 +75,8 @@ void Trap::SetUp()
             affecters_.Add(*layer, type, model.x, model.y, model.z);
         }
     }
+    // It is drawn in the frame it is added, before its first update.
+    PlaceOnField();
     if (ShowsCreatedEffects(model.GetWorld())) {
         PlayCue(kTrapCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
     }
@@ -197,13 +199,18 @@ void Trap::RunStartActions()
 
 void Trap::SyncFromModel()
 {
-    const TrapModel& model = *model_;
-    if (model.GetWorld() == nullptr) {
+    if (model_->GetWorld() == nullptr) {
         return;
     }
+    PlaceOnField();
+    ++frames_;
+}
+
+void Trap::PlaceOnField()
+{
+    const TrapModel& model = *model_;
     const auto point = Projection::Ground(model.x, model.z);
     SetPosition(point.X, point.Y);
-    ++frames_;
     const bool standing = model.tower || model.barricade;
     SetDrawingPriority(BandPriority(point.Y, standing ? kStandingPriorityBase : kFlatPriorityBase));
     SetColor(model.highlight >= 1 ? kSellTint : kPlainTint);

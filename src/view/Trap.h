@@ -131,6 +131,8 @@ private:
     void Animate();
     void RunStartActions();
     void SyncFromModel();
+    // The model's place, band, tint and status looks on the field.
+    void PlaceOnField();
     // The sheet row of the model's facing, with the mirror and centre that go with it.
     int32_t TurnToFacing();
     void ShowCell(int32_t column, int32_t row);

@@ -1,5 +1,7 @@
 #include "widgets/NewsLayer.h"
 
+#include <algorithm>
+
 #include "data/PlayerNotices.h"
 #include "engine/Resources.h"
 #include "engine/TextObject2D.h"
@@ -93,6 +95,13 @@ void NewsLayer::OnRelease()
 std::shared_ptr<NewsLayer> ShowMessageLayer()
 {
     return std::make_shared<NewsLayer>();
+}
+
+bool IsMessageOpen(const eng::Scene& scene)
+{
+    return std::ranges::any_of(scene.GetLayers(), [](const std::shared_ptr<eng::Layer>& layer) {
+        return layer->GetIsAlive() && dynamic_cast<const NewsLayer*>(layer.get()) != nullptr;
+    });
 }
 
 bool ShowNextPlayerNotice(eng::Scene& scene)

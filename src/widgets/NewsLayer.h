@@ -40,6 +40,8 @@ std::shared_ptr<eng::TextObject2D> MakeCentredText(const std::u16string& text);
 
 // A message box with no message and no close callback yet.
 std::shared_ptr<NewsLayer> ShowMessageLayer();
+// Whether a message box lies over the scene: one that is still open.
+bool IsMessageOpen(const eng::Scene& scene);
 
 // Lays the oldest waiting notice about the game's files (a save that failed, a file moved aside)
 // over the scene as a message box; false when none waits. The menus call it while their screen

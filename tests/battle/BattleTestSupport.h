@@ -119,6 +119,7 @@ protected:
     {
         SaveData& save = SaveData::Instance();
         save.selectedHeroine = 0;
+        save.unlockedTraps = {2, 3};
         save.trapLoadout = {2, 3, 0, 0};
         save.selectedRoute = route;
         save.selectedChapter = chapter;

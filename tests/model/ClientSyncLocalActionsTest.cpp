@@ -145,6 +145,32 @@ TEST_F(ClientSyncHeroinesTest, StageResultCarriesTheStagesUnlocks)
     EXPECT_EQ(result.unlockedStages[1].stageKey, 0x470101);
 }
 
+// While the game stands still (the pause menu open, a boss cut-in running) a click places and
+// sells nothing, as it starts no skill; once the game moves on the same clicks do.
+TEST_F(ClientSyncHeroinesTest, NoPurchaseNorSaleWhileTheGameStandsStill)
+{
+    holder.field().money = 1000;
+    auto prototype = MakeReference<ClientTestTrap>();
+    prototype->cost = 100;
+    local->pointedTrap = ReferencePtr<Trap>::Share(AddTo<ClientTestTrap>(world, 48.0f, 80.0f, 40));
+    const auto click = [&] {
+        const bool placed = world.AddTrap(*prototype, 0, 0, 144.0f, 48.0f, 1.0f, 0.0f);
+        local->SellTrap();
+        const CommandList sent = link.Collect();
+        const auto purchases = CommandsOf<Command_C2S_AddTrap>(sent);
+        const auto sales = CommandsOf<Command_C2S_SellTrap>(sent);
+        EXPECT_EQ(purchases.size(), placed ? 1u : 0u);
+        return std::pair{purchases.size(), sales.empty() ? -1 : sales[0]->trapId};
+    };
+    for (const auto& [paused, cutin] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        world.paused = paused;
+        world.bossCutin = cutin;
+        EXPECT_EQ(click(), (std::pair<size_t, int32_t>{0, -1})) << paused << cutin;
+    }
+    world.paused = world.bossCutin = false;
+    EXPECT_EQ(click(), (std::pair<size_t, int32_t>{1, 40}));
+}
+
 // Field 0 is 6 x 3 tiles of ground; the entrance is the top-left tile, the goal at (48, 48).
 TEST_F(ClientSyncTest, PlacementTestsMoneyTilesDistancesAndNeighbours)
 {

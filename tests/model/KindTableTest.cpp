@@ -3,8 +3,16 @@
 #include <set>
 #include <string>
 
+#include "model/client/Enemy.h"
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
 #include "model/common/KindTable.h"
 #include "model/common/TrapKindTable.h"
+#include "model/demo/StageScene.h"
+#include "model/factory/Generator.h"
+#include "model/server/SEnemy.h"
+#include "model/server/SPlayer.h"
+#include "model/server/STrap.h"
 
 namespace KwM::Game {
 namespace {
@@ -57,6 +65,36 @@ TEST(KindTableTest, NamesAndPrefixes)
     EXPECT_STREQ(FindKind(KindFamily::kEnemy, 38)->prefix, "EnemySelvanesAmbrin");
     EXPECT_STREQ(FindTrapKind(21)->prefix, "DunwickBarricade");
     EXPECT_STREQ(FindKind(KindFamily::kEnemy, 0)->prefix, "EnemyFairy");
+}
+
+// Each kind reads its values under its prefix from the game's data: one whose keys are missing would
+// come with no HP, or cost nothing. Both halves of every kind find theirs; those players buy have a
+// price, the same in both.
+TEST(KindTableTest, EveryKindFindsItsValuesInTheGamesData)
+{
+    ASSERT_TRUE(Demo::LoadDemoParameters(KW_DEMO_DATA_DIR));
+    Generator generator;
+    const auto expectHp = [](const auto& made, const char* half, const KindRow& row) {
+        ASSERT_TRUE(made) << half << " " << int{row.kind};
+        EXPECT_GT(made->maxHp, 0.0f) << half << " " << row.prefix;
+    };
+    for (const KindRow& row : KindTable(KindFamily::kHeroine)) {
+        expectHp(generator.clientHeroines.Create(row.kind), "client", row);
+        expectHp(generator.serverHeroines.Create(row.kind), "server", row);
+    }
+    for (const KindRow& row : KindTable(KindFamily::kEnemy)) {
+        expectHp(generator.clientEnemies.Create(row.kind), "client", row);
+        if (row.serverCreator) expectHp(generator.serverEnemies.Create(row.kind), "server", row);
+    }
+    for (const TrapKindRow& row : TrapKindTable()) {
+        const auto client = generator.clientTraps.Create(row.kind);
+        const auto server = generator.serverTraps.Create(row.kind);
+        ASSERT_TRUE(client && server) << int{row.kind};
+        EXPECT_GT(server->maxHp, 0.0f) << row.prefix;
+        if (!row.forSale) continue;
+        EXPECT_GT(client->GetCost(), 0) << row.prefix;
+        EXPECT_EQ(client->GetCost(), server->GetCost()) << row.prefix;
+    }
 }
 
 }  // namespace

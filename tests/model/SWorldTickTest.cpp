@@ -161,6 +161,7 @@ TEST(SWorldTickTest, DebugCommandsActOnlyOffline)
 TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
     const std::vector<std::function<ReferencePtr<Command>(int32_t heroineId, int32_t enemyId)>> makers = {
         [](int32_t, int32_t) { auto c = Make<Command_C2S_Starting>(); c->playerNumber = -1; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_Starting>(); c->playerNumber = 7; return ReferencePtr<Command>(c); },
@@ -171,6 +172,7 @@ TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
         [](int32_t, int32_t) { auto c = Make<Command_C2S_AddTrap>(); c->x = 176; c->y = 3e9f; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_ChangeTrapSlots>(); c->playerNumber = -2; c->trapKinds = {5, 5, 5, 5}; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_ChangeTrapSlots>(); c->trapKinds = {1, 18, 2, 3}; return ReferencePtr<Command>(c); },
+        [](int32_t, int32_t) { auto c = Make<Command_C2S_ChangeTrapSlots>(); c->trapKinds = {19, 20, 21, 0}; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t enemy) { auto c = Make<Command_C2S_Damage>(); c->targetId = enemy; c->damage = -500; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t) { auto c = Make<Command_C2S_SellTrap>(); c->trapId = 12345; return ReferencePtr<Command>(c); },
         [](int32_t, int32_t enemy) { auto c = Make<Command_C2A_Player>(); c->objectId = enemy; c->x = c->y = 300; return ReferencePtr<Command>(c); },
@@ -179,6 +181,7 @@ TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
         [](int32_t, int32_t) { return ReferencePtr<Command>(Make<Command_C2S_Cheat_LoadState>()); },
         [](int32_t, int32_t) { return ReferencePtr<Command>(Make<Command_S2C_Escape>()); },
     };
+    // clang-format on
     for (size_t i = 0; i < makers.size(); ++i) {
         TickWorld w(MakeOpenStage(), 1, false);
         w.Tick();

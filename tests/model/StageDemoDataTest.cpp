@@ -7,8 +7,10 @@
 
 #include "data/ParameterTable.h"
 #include "model/common/DataFileNames.h"
+#include "model/common/KindTable.h"
 #include "model/conversation/Conversation.h"
 #include "model/stage/Stage.h"
+#include "model/stage/StageEventEnemy.h"
 
 namespace KwM::Game::Common {
 namespace {
@@ -171,6 +173,31 @@ TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
                 EXPECT_FALSE(conversation.IsWaiting()) << DataFileNames::ConversationFile(name, language);
             }
         }
+    }
+}
+
+// Every enemy kind a stage may send is sent by one of the story's stages, so that the game plays
+// it: a kind added without one would be played by nobody.
+TEST(StageDemoDataTest, EveryKindAStageMaySendIsSentByAStoryStage)
+{
+    std::set<uint8_t> sent;
+    for (const auto& [route, chapters] : {std::pair{u'F', 23u}, {u'T', 3u}}) {
+        for (uint32_t chapter = 1; chapter <= chapters; ++chapter) {
+            const auto stage = KwM::MakeReference<Stage>();
+            ASSERT_TRUE(LoadDemoStage(StageId(route, chapter), *stage)) << std::hex << StageId(route, chapter);
+            for (const auto& difficulty : stage->difficulties) {
+                for (const auto& lane : difficulty.lanes) {
+                    for (const auto& event : lane) {
+                        if (const auto* enemy = dynamic_cast<const StageEventEnemy*>(event.get())) {
+                            sent.insert(enemy->enemyKind);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const KindRow& row : KindTable(KindFamily::kEnemy)) {
+        EXPECT_EQ(sent.contains(row.kind), row.serverCreator) << int{row.kind} << " " << row.prefix;
     }
 }
 

@@ -3,14 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/SaveData.h"
+#include "model/client/Player.h"
+#include "model/client/Trap.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
+#include "model/rules/SlotRule.h"
 #include "model/server/SWorld.h"
 #include "session/testing/HostedRoom.h"
 
@@ -155,6 +160,41 @@ TEST_F(HostedRoomTest, AnOnlineGameRefusesTheDebugCommands)
         Frame();
     }
     EXPECT_LT(room.Guest().GetWorld()->GetSpellGauge(0, 0), 400);
+}
+
+// A modified peer that chooses a stage's warp floor and stone for its slots keeps the traps it
+// brought: the purchase it then asks for lays no trap that only a stage places.
+TEST_F(HostedRoomTest, APeerCannotChooseNorBuyWhatOnlyAStagePlaces)
+{
+    auto select = MakeReference<NetworkCommand_C2S_SelectTraps>();
+    select->memberId = room.GuestId();
+    select->trapIds = {19, 20, 0, 0};
+    room.Post(room.GuestId(), Message({select}));
+    PlayUntilRunning();
+    Game::World& guest = *room.Guest().GetWorld();
+    const int32_t player = guest.localPlayerNumber;
+    EXPECT_FALSE(Game::Rules::AreTrapKindsForSale(select->trapIds));
+    EXPECT_TRUE(Game::Rules::AreTrapKindsForSale(guest.GetSetup(player)->trapIds));
+
+    const Game::Player* heroine = guest.FindPlayer(player);
+    ASSERT_NE(heroine, nullptr);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        auto buy = MakeReference<Game::Command_C2S_AddTrap>();
+        buy->playerNumber = player;
+        buy->trapSlot = slot;
+        buy->x = std::floor(heroine->x / 32.0f) * 32.0f + 16.0f + 64.0f * static_cast<float>(slot);
+        buy->y = std::floor(heroine->z / 32.0f) * 32.0f + 16.0f;
+        buy->facingX = 1.0f;
+        guest.SendCommand(buy);
+    }
+    Frames(30);
+    std::vector<int> bought;
+    for (const auto& trap : room.Host().GetWorld()->GetField(0)->Group(Game::kObjectTrap)) {
+        const auto& mirror = static_cast<const Game::Trap&>(*trap);
+        if (mirror.ownerPlayerNumber == player) bought.push_back(mirror.GetTrapKind());
+    }
+    // The first slot holds what the peer brought, which is bought; the second is empty.
+    EXPECT_EQ(bought, std::vector<int>{guest.GetSetup(player)->trapIds[0]});
 }
 
 // While the host's game stops, the guest counts the host silent once a second has passed without a

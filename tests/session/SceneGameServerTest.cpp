@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -532,6 +533,28 @@ TEST_F(SceneGameServerTest, LevelsOutsideTheirRangeAreBroughtIntoItAtTheHost)
     const auto setup = server.GetRoom().parameter->setups.at(0);
     EXPECT_EQ(setup.upgrades, (Game::Common::CommonUpgrades{5, 0, 5, 5, 3, 0, 5, 0, 0, 0, 1}));
     EXPECT_EQ(setup.trapLevels[0], (Game::Common::TrapLevels{5, 0, 2}));
+}
+
+// A slot holds a kind players buy or nothing: a choice naming a stage's warp floor or stone, a
+// heroine's wall or a kind no table has is refused whole, and the traps chosen before stay.
+TEST_F(SceneGameServerTest, AChoiceOfTrapsNoPlayerBuysIsRefused)
+{
+    using TrapIds = std::array<uint8_t, Game::Common::kTrapSlotCount>;
+    Join(kHost, 0);
+    const auto select = [&](TrapIds ids, int32_t level) {
+        server.HandleClientCommands(One<NetworkCommand_C2S_SelectTraps>([&](auto& c) {
+                                        c.memberId = kHost, c.trapIds = ids;
+                                        c.trapLevels[0] = {level, level, level};
+                                    }),
+                                    kHost);
+        return server.GetRoom().parameter->setups.at(0);
+    };
+    EXPECT_EQ(select({2, 17, 0, 1}, 1).trapIds, (TrapIds{2, 17, 0, 1}));
+    for (const TrapIds& refused : {TrapIds{19, 0, 0, 0}, {2, 20, 0, 0}, {21, 3, 0, 0}, {2, 0, 0, 18}, {2, 0, 0, 200}}) {
+        const auto setup = select(refused, 3);
+        EXPECT_EQ(setup.trapIds, (TrapIds{2, 17, 0, 1})) << int{refused[0]} << "," << int{refused[1]};
+        EXPECT_EQ(setup.trapLevels[0], (Game::Common::TrapLevels{1, 1, 1}));
+    }
 }
 
 TEST_F(SceneGameServerTest, ChoicesRacingTheStartDoNotChangeTheAnnouncedGame)

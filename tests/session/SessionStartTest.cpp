@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -111,6 +112,21 @@ TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShu
 
     ShutdownSessions();
     EXPECT_EQ(GetOfflineSession(), nullptr);
+}
+
+// The player's traps reach the game as the save chose them; a slot whose trap the save has not
+// unlocked (a damaged or edited save) goes empty, as only this peer knows what it has unlocked.
+TEST_F(SessionStartTest, TheGameGetsTheLoadoutsTrapsThatTheSaveUnlocked)
+{
+    UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
+    SaveData& save = SaveData::Instance();
+    save.unlockedTraps = {2, 3};
+    save.trapLoadout = {3, 19, 5, 2};
+    ASSERT_TRUE(StartOfflineSession());
+    const auto setups = GetOfflineSession()->GetServer()->GetRoom().parameter->setups;
+    save.Reset();
+    ASSERT_EQ(setups.size(), 1u);
+    EXPECT_EQ(setups[0].trapIds, (std::array<uint8_t, Game::Common::kTrapSlotCount>{3, 0, 0, 2}));
 }
 
 TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ViewTestSupport.h"
+#include "base/TextConversion.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "view/Bullet.h"
 #include "view/FieldProjection.h"
@@ -147,6 +152,31 @@ TEST_F(BulletViewTest, EveryHitShowsItsCueAndRemovalStartsWhereTheBulletWasLast)
     EXPECT_EQ(flight->GetLayer(), field);
     Frame(120);
     EXPECT_EQ(flight->GetLayer(), nullptr);
+}
+
+// After a hitch longer than a shot's life, a shot is made and gone in one step: the battle adds its
+// view and takes it out before the view is set up, its model already out of the world. Its launch,
+// flight and removal still show where the shot was.
+TEST_F(BulletViewTest, AShotGoneInTheStepThatMadeItShowsWhereItWas)
+{
+    auto& bullet = AddBullet(64.0f, 10.0f, 32.0f, 1.0f, 0.0f);
+    const auto view = std::make_shared<Bullet>(bullet, kFlightOnly);
+    client.RemoveObject(&bullet, 0);
+    field->AddObject(view);
+    field->RemoveObject(view);
+    Frame();
+    const auto start = ProjectLifted(64.0f, 10.0f, 32.0f);
+    EXPECT_FLOAT_EQ(view->GetPosition().X, start.X);
+    EXPECT_FLOAT_EQ(view->GetPosition().Y, start.Y);
+    std::vector<std::u16string> shown;
+    for (const auto& effect : Effects()) {
+        shown.push_back(effect->GetPath());
+        EXPECT_FLOAT_EQ(effect->GetPosition().X, start.X) << RTS::Utf16ToUtf8String(effect->GetPath());
+        EXPECT_FLOAT_EQ(effect->GetPosition().Y, start.Y) << RTS::Utf16ToUtf8String(effect->GetPath());
+    }
+    std::ranges::sort(shown);
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Effect/POWERUP_GET_B.efk", u"Effect/UNIT_DESTROYED_RED.efk",
+                                                  u"Effect/UNIT_ICE.efk"}));
 }
 
 TEST_F(BulletViewTest, ViewNeverAddedShowsNoHit)

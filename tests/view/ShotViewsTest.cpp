@@ -7,6 +7,12 @@
 
 #include "ViewTestSupport.h"
 #include "model/client/ClientRenderedBullet.h"
+#include "model/client/Enemy.h"
+#include "model/common/KindTable.h"
+#include "model/factory/Generator.h"
+#include "model/server/SEnemy.h"
+#include "model/server/ServerBullet.h"
+#include "model/testing/KindHarness.h"
 #include "view/EnemyBullets.h"
 #include "view/HeroineBullets.h"
 
@@ -63,6 +69,57 @@ TEST_F(ShotViewsTest, EveryShotKindHasItsViewAndTheOthersNone)
                   typeid(*CreateShot(static_cast<uint8_t>(other), bullet)))
             << kind;
     }
+}
+
+// The bullet kinds that an enemy kind puts on the field when it is made to attack in every way it
+// knows (types 0 to 4), by its server half and by its client half, over the next 300 ticks, with a
+// heroine and a trap before it. A unit that only its summoner makes has its client half alone.
+std::set<int> ShotsOf(const KwM::Game::KindRow& row)
+{
+    using namespace KwM::Game;
+    Testing::KindHarness game({.dataDirectory = KW_DEMO_DATA_DIR});
+    game.PlaceHeroine(0, 320.0f, 192.0f, -1.0f, 0.0f);
+    EXPECT_NE(game.PlaceTrap(1, 208.0f, 208.0f), nullptr);
+    SEnemy* server = row.serverCreator ? game.SpawnEnemy(row.kind, 256.0f, 192.0f) : nullptr;
+    Enemy* client = nullptr;
+    if (server != nullptr) {
+        EXPECT_TRUE(game.Sync());
+        client = dynamic_cast<Enemy*>(game.Mirror(0, *server));
+    } else {
+        const ReferencePtr<Enemy> made = game.Client(0).GetGenerator()->clientEnemies.Create(row.kind);
+        made->objectId = 9999;  // as the server would have numbered the unit its summoner made
+        made->SetPosition(256.0f, 0.0f, 192.0f);
+        made->facingX = 1.0f;
+        if (game.Client(0).AddObject(made.get(), 0)) client = made.get();
+    }
+    EXPECT_NE(client, nullptr) << int{row.kind};
+    for (int32_t type = 0; type <= 4; ++type) {
+        if (server != nullptr && server->GetWorld() != nullptr) server->UseSkill(type);
+        if (client != nullptr && client->GetWorld() != nullptr) client->FireBullet(type);
+    }
+    std::set<int> shots;
+    for (int32_t tick = 0; tick < 300; ++tick) {
+        game.Step();
+        for (const ServerBullet* bullet : game.ServerBullets()) shots.insert(bullet->GetBulletKind());
+        for (const ClientBaseBullet* bullet : game.ClientBullets(0)) shots.insert(bullet->GetBulletKind());
+    }
+    return shots;
+}
+
+// Every shot an enemy kind fires has its view: a kind whose shot was left out of the views' rows
+// would fire it unseen.
+TEST_F(ShotViewsTest, EveryShotOfEveryEnemyKindIsDrawn)
+{
+    auto& bullet = AddBullet(0);
+    std::set<int> seen;
+    for (const KwM::Game::KindRow& row : KwM::Game::KindTable(KwM::Game::KindFamily::kEnemy)) {
+        for (const int shot : ShotsOf(row)) {
+            seen.insert(shot);
+            EXPECT_NE(CreateShot(static_cast<uint8_t>(shot), bullet), nullptr)
+                << "shot " << shot << " of enemy kind " << int{row.kind} << " has no view";
+        }
+    }
+    EXPECT_GT(seen.size(), 20u) << "the enemies shot";
 }
 
 // A late sound plays once, on the update in which the shot has counted its frame; not at all for a

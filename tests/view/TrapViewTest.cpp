@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string_view>
+
 #include "TrapViewFixture.h"
 #include "model/client/Item.h"
 #include "model/common/GameState.h"
@@ -175,6 +179,38 @@ TEST_F(TrapViewTest, ModelThatLeftItsWorldKeepsTheSpriteWhereItWas)
     EXPECT_EQ(view->GetDrawingPriority(), priority);
     EXPECT_EQ(view->GetColor(), kRedTint);
     EXPECT_EQ(view->GetFrameCounter(), frames);
+}
+
+// A view added in a frame (the battle adds it while the world steps) is set up and drawn in that
+// frame, before its first update: it already stands where its model stands.
+TEST_F(TrapViewTest, TrapAndItemAreDrawnInPlaceInTheFrameTheyCome)
+{
+    const struct {
+        const char* texture;
+        std::function<std::shared_ptr<eng::TextureObject2D>()> make;
+    } cases[] = {
+        {"Image/Trap/SlowingFloor.png",
+         [&] { return std::make_shared<TrapView<TrapLooks::kSlowingFloor>>(AddTrap(160.0f, 96.0f)); }},
+        {"Image/Item/PowerUp.png",
+         [&] { return std::make_shared<ItemPowerUp>(AddModel<KwM::Game::ItemPowerUp>(96.0f, 0.0f, 160.0f)); }},
+    };
+    // The first corner of the sprite drawn in the last frame with the texture.
+    const auto drawnCorner = [](std::string_view texture) -> std::optional<eng::core::Vector2DF> {
+        for (const auto& draw : Draws()) {
+            if (draw.kind == eng::core::DrawRecord::Kind::Sprite && draw.texture == texture) return draw.positions[0];
+        }
+        return std::nullopt;
+    };
+    for (const auto& c : cases) {
+        field->AddObject(c.make());
+        Frame();
+        const auto first = drawnCorner(c.texture);
+        Frame();
+        const auto placed = drawnCorner(c.texture);
+        ASSERT_TRUE(first && placed) << c.texture;
+        EXPECT_FLOAT_EQ(first->X, placed->X) << c.texture;
+        EXPECT_FLOAT_EQ(first->Y, placed->Y) << c.texture;
+    }
 }
 
 // One cell every 15 frames, eight to a row, four rows, and over again.

@@ -122,7 +122,7 @@ void Player::UpdateStateCode()
 bool Player::AcceptsInput() const
 {
     const World* world = GetWorld();
-    return world != nullptr && !world->paused && !world->bossCutin && !rigor_;
+    return world != nullptr && !world->IsFrozen() && !rigor_;
 }
 
 // Running is one of the lessons: a tutorial lets her run once it has taught it.
@@ -345,7 +345,7 @@ void Player::SelectTrapSlot(int32_t slot)
 void Player::SellTrap()
 {
     World* world = GetWorld();
-    if (world == nullptr || !pointedTrap) return;
+    if (world == nullptr || world->IsFrozen() || !pointedTrap) return;
     auto command = MakeReference<Command_C2S_SellTrap>();
     command->trapId = pointedTrap->objectId;
     world->SendCommand(command);

@@ -74,7 +74,7 @@ public:
     AimGuide GetSkillSlotInfo() const;
     // Changes the battle-menu slot; a trap slot prepares the placement prototype of its kind.
     void SelectTrapSlot(int32_t slot);
-    // Sends the sale of the pointed trap, when there is one.
+    // Sends the sale of the pointed trap, when there is one and the world is not frozen.
     void SellTrap();
     // The placement of a trap was sent.
     void NoteTrapPlaced();

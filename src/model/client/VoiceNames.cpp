@@ -3,7 +3,6 @@
 #include <array>
 #include <iterator>
 #include <string_view>
-#include <utility>
 
 #include "model/common/KindTable.h"
 
@@ -22,12 +21,18 @@ static_assert(kHeroineWords.size() == std::size(kHeroineKinds), "a word for ever
 constexpr std::array<std::u16string_view, 7> kHeroineDigits = {u"0100", u"0200", u"0300", u"0600",
                                                                u"2000", u"2100", u"2200"};
 
-constexpr std::array<std::pair<uint8_t, std::u16string_view>, 20> kBossWords = {{
-    {21, u"tressil"}, {24, u"fenlo"},   {25, u"braskor"}, {26, u"tamsel"},   {27, u"ashvel"},
-    {28, u"turnell"}, {29, u"dunwick"}, {31, u"quillet"}, {32, u"vellora"},  {33, u"quenby"},
-    {34, u"oriwen"},  {35, u"pemmel"},  {36, u"dorvelle"}, {37, u"selvane"}, {39, u"vostrine"},
-    {40, u"tavel"},   {41, u"kestro"},  {42, u"halvessa"}, {43, u"zelphine"}, {0, u""},
-}};
+// By cut-in boss; the giant robot says nothing.
+struct BossWord {
+    uint8_t kind;
+    std::u16string_view word;
+};
+constexpr BossWord kBossWords[] = {
+    {21, u"tressil"}, {24, u"fenlo"},   {25, u"braskor"},  {26, u"tamsel"},   {27, u"ashvel"},
+    {28, u"turnell"}, {29, u"dunwick"}, {31, u"quillet"},  {32, u"vellora"},  {33, u"quenby"},
+    {34, u"oriwen"},  {35, u"pemmel"},  {36, u"dorvelle"}, {37, u"selvane"},  {39, u"vostrine"},
+    {40, u"tavel"},   {41, u"kestro"},  {42, u"halvessa"}, {43, u"zelphine"}, {44, u""},
+};
+static_assert(RowsAreTheCutinBosses(kBossWords), "a voice for every boss with a cut-in, and for no other kind");
 
 std::u16string VoiceName(std::u16string_view word, std::u16string_view digits)
 {

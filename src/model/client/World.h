@@ -128,11 +128,15 @@ public:
     // The session's collection step after Step: the local heroines' states every third step, then
     // every queued command, moved to the end of `commands`.
     void SendPlayerInput(CommandList& commands);
-    // Nothing while paused, in a boss cut-in, or before the tutorial lets the waves start.
+    // Whether the game stands still for this peer: paused, or in a boss cut-in. The player's
+    // commands (skills, attacks, purchases, sales, the start of the waves) wait until it moves on.
+    bool IsFrozen() const { return paused || bossCutin; }
+    // Nothing while frozen, or before the tutorial lets the waves start.
     void SendStarting();
     void SendPauseResume();
     void SendEndConversation();
-    // Sends the placement of the player's trap slot when the client's own test accepts it.
+    // Sends the placement of the player's trap slot when the client's own test accepts it; nothing
+    // while frozen.
     bool AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY);
     // The same with the slot's prototype the caller has made already (the battle needs it to find
     // the point), so that a placement makes one.

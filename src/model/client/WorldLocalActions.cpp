@@ -87,7 +87,7 @@ void World::SendPlayerInput(CommandList& commands)
 
 void World::SendStarting()
 {
-    if (paused || bossCutin || !TutorialAllows(Tutorial::Hold::kWaveStart)) return;
+    if (IsFrozen() || !TutorialAllows(Tutorial::Hold::kWaveStart)) return;
     auto command = MakeReference<Command_C2S_Starting>();
     command->playerNumber = localPlayerNumber;
     outgoingCommands.push_back(std::move(command));
@@ -146,7 +146,7 @@ bool World::AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, fl
 bool World::AddTrap(const Trap& prototype, int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX,
                     float facingY)
 {
-    if (!CanPlaceTrap(prototype, x, y)) return false;
+    if (IsFrozen() || !CanPlaceTrap(prototype, x, y)) return false;
     auto command = MakeReference<Command_C2S_AddTrap>();
     command->playerNumber = playerNumber;
     command->trapSlot = trapSlot;

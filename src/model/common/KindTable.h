@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 // The kinds of the families made by a one-byte kind, one row a kind, in kind order: the factory
@@ -144,6 +145,27 @@ inline constexpr KindRow kItemKinds[] = {
     {0, "KwM::Game::ItemPowerUp", "KwM::Game::SItemPowerUp", "", true},
 };
 // clang-format on
+
+// The enemy kinds whose arrival for the enemies opens the boss cut-in. Each has its portrait
+// (battle/BossCutin.cpp) and its voice, an empty one for a boss that says nothing
+// (model/client/VoiceNames.cpp), which the build checks against this list; the server classes
+// raise the cut-in for exactly these, which a test holds them to.
+inline constexpr uint8_t kCutinBossKinds[] = {21, 24, 25, 26, 27, 28, 29, 31, 32, 33,
+                                              34, 35, 36, 37, 39, 40, 41, 42, 43, 44};
+
+// Whether a table keyed by enemy kind names each cut-in boss once and no other kind, for a check
+// when compiling.
+template <class Rows>
+consteval bool RowsAreTheCutinBosses(const Rows& rows)
+{
+    if (std::size(rows) != std::size(kCutinBossKinds)) return false;
+    for (const uint8_t boss : kCutinBossKinds) {
+        size_t found = 0;
+        for (const auto& row : rows) found += row.kind == boss ? 1 : 0;
+        if (found != 1) return false;
+    }
+    return true;
+}
 
 // Every kind of the family, in kind order.
 std::span<const KindRow> KindTable(KindFamily family);

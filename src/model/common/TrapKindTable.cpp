@@ -26,17 +26,25 @@ constexpr bool KindsAscendOnce(std::span<const TrapKindRow> rows)
 }
 
 // The text table, which the menus read without the model, keeps the words of the kinds' texts and
-// pictures by kind: a word is a kind's.
-consteval bool EveryWordNamesAKind()
+// pictures by kind: the kinds players buy have one each, and every word is such a kind's.
+constexpr bool HasWord(uint8_t kind)
 {
-    for (size_t kind = 1; kind < std::size(TextTable::kTrapWords); ++kind) {
-        if (!TextTable::kTrapWords[kind].empty() && !HasKind(kTrapKindRows, static_cast<uint8_t>(kind))) return false;
+    return kind < std::size(TextTable::kTrapWords) && !TextTable::kTrapWords[kind].empty();
+}
+
+consteval bool WordsAreTheKindsForSale()
+{
+    for (const TrapKindRow& row : kTrapKindRows) {
+        if (HasWord(row.kind) != row.forSale) return false;
     }
-    return TextTable::kTrapWords[0].empty();
+    for (size_t kind = 1; kind < std::size(TextTable::kTrapWords); ++kind) {
+        if (HasWord(static_cast<uint8_t>(kind)) && !HasKind(kTrapKindRows, static_cast<uint8_t>(kind))) return false;
+    }
+    return !HasWord(0);
 }
 
 static_assert(KindsAscendOnce(kTrapKindRows), "trap kinds are listed once each, in order, from 1 (0 is an empty slot)");
-static_assert(EveryWordNamesAKind(), "every word of the text table's trap words belongs to a trap kind");
+static_assert(WordsAreTheKindsForSale(), "the text table has a trap word for each kind players buy, and for no other");
 
 std::span<const TrapKindRow> inForce = kTrapKindRows;
 

@@ -30,6 +30,7 @@ struct TrapKindRow {
     const char* serverClass = "";
     TrapGrowth growth{};
     bool onStages = true;  // whether a stage file may name it, to unlock it or to place it
+    bool forSale = true;   // whether players buy it: a trap slot may hold it, and it has its texts
     TrapShots shots{};
 };
 
@@ -90,12 +91,12 @@ inline constexpr TrapKindRow kTrapKindRows[] = {
      .growth = {.coolTimeShortens = true, .coolTimeCutPerLevel = 60}, .shots = {99, 100}},
     // The server world places the stage's warp floors itself; they cost nothing.
     {.kind = 19, .prefix = "WarpFloor", .clientClass = "KwM::Trap::WarpFloor",
-     .serverClass = "KwM::Trap::SWarpFloor"},
+     .serverClass = "KwM::Trap::SWarpFloor", .forSale = false},
     {.kind = 20, .prefix = "NatureStone", .clientClass = "KwM::Trap::NatureStone",
-     .serverClass = "KwM::Trap::SNatureStone"},
+     .serverClass = "KwM::Trap::SNatureStone", .forSale = false},
     // The inchling heroine's wall, which her skill also puts down directly.
     {.kind = 21, .prefix = "DunwickBarricade", .clientClass = "KwM::Player::ClientDunwickBarricade",
-     .serverClass = "KwM::Player::ServerDunwickBarricade"},
+     .serverClass = "KwM::Player::ServerDunwickBarricade", .forSale = false},
 };
 // clang-format on
 

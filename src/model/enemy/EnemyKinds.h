@@ -15,8 +15,15 @@ class Generator;
 //   3. one Register<...> line in EnemyKinds.cpp (the factories of both worlds then make it, and the
 //      stand-in kinds stop serving its id); a kind whose summoner makes its server object
 //      directly has no server row, and only its client half is registered;
-//   4. every key it reads in data/parameter/Enemies.txt (or BossEnemies.txt for the named ones);
-//   5. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
+//   4. the views of its shots, client and server, in kEnemyBulletRows of view/EnemyBullets.h (or
+//      kHeroineBulletRows of view/HeroineBullets.h for a heroine's look), which ShotViewsTest holds
+//      every enemy kind to;
+//   5. a boss whose arrival opens the cut-in: its kind in kCutinBossKinds of
+//      model/common/KindTable.h, its portrait in battle/BossCutin.cpp and its voice in
+//      model/client/VoiceNames.cpp (both checked against the list when compiling);
+//   6. every key it reads in data/parameter/Enemies.txt (or BossEnemies.txt for the named ones),
+//      and when its server row lets a stage send it, a stage in data/stages/ that does;
+//   7. its tests through the kind harness (testkits/model/testing/KindHarness.h), in
 //      tests/model/enemy/.
 namespace KwM::Enemy {
 

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
@@ -225,8 +226,12 @@ void SWorld::HandleSellTrap(const Command_C2S_SellTrap& command)
 void SWorld::HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command)
 {
     if (!IsPlayerNumber(command.playerNumber)) return;
-    for (const uint8_t kind : command.trapKinds) {
-        if (kind != 0 && !generator->serverTraps.HasRow(kind)) return;
+    // A stage's warp floor or stone in a slot would be bought for nothing.
+    if (!Rules::AreTrapKindsForSale(command.trapKinds)) {
+        std::fprintf(stderr,
+                     "SWorld: player %d asked for trap slots holding a kind no player buys; they stay as they were\n",
+                     command.playerNumber);
+        return;
     }
     stageUserParameter->setups[static_cast<size_t>(command.playerNumber)].trapIds = command.trapKinds;
 }

@@ -17,11 +17,9 @@ public:
     AttackingTower();
     uint8_t GetTrapKind() const override { return kKind; }
     void Update() override;
-    void OnExecute() override
-    {
-        volley = 0;
-        Trap::OnExecute();
-    }
+    // Its volleys replace the base's execution, which it never raises: its view starts on the
+    // attacking state alone.
+    void OnExecute() override { volley = 0; }
     // The strip it shoots along, behind its facing, shown while it is being placed.
     Game::AimGuide GetPlacementShape() const override
     {

@@ -36,7 +36,6 @@ void CannonTower::OnExecute()
     ball->splashAttack = splashAttack;
     ball->splashRadius = splashRadius;
     LaunchTowerShot(*this, *ball, x + kMuzzle * facingX, z + kMuzzle * facingZ, facingX, facingZ, speed);
-    Trap::OnExecute();
 }
 
 }  // namespace KwM::Trap

@@ -13,6 +13,8 @@ public:
 
     CannonTower();
     uint8_t GetTrapKind() const override { return kKind; }
+    // The ball replaces the base's execution, which it never raises: its view starts on the
+    // attacking state alone.
     void OnExecute() override;
     // 5 % more ball and splash attack per first level, truncated.
     void ApplyReinforcement(const Game::Common::CommonUpgrades& upgrades, const Game::Common::TrapLevels& levels) override;

@@ -12,9 +12,9 @@ class Generator;
 // grow with the player's levels by its row's growth, which both bases' ApplyReinforcement apply; a
 // kind's override adds the terms only its half reads. A new kind is:
 //   1. its row in model/common/TrapKindTable.h: its id, its prefix, its classes' names, its
-//      growth, whether stages may name it, the shots its client mirror fires. The stage reader,
-//      the rules and both worlds' factories read the row; the build then stops until the next
-//      two steps are done;
+//      growth, whether stages may name it, whether players buy it, the shots its client mirror
+//      fires. The stage reader, the rules and both worlds' factories read the row; the build then
+//      stops until the next two steps are done, and until a kind players buy has its word;
 //   2. <Name>.h/.cpp and S<Name>.h/.cpp in this folder, each class with its kKind, and their line
 //      in TrapClasses in TrapKinds.cpp (with its shots' classes);
 //   3. its look and its row in kTrapViewRows in view/TrapKinds.h (a row of no view when it is not

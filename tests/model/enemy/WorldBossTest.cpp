@@ -299,13 +299,14 @@ TEST_F(WorldBossTest, AlliedPemmelCallsAlliedDolls)
 }
 
 // Brontaric keeps an allied Fenlo, Quenby and Pemmel beside the first goal from its first tick,
-// each at a quarter of its HP with goal index 0, 1 and 2; a fallen one returns at the next tick
-// whose age is a multiple of 60.
+// each at a quarter of its HP with goal index 0, 1 and 2, and the clients know that quarter as its
+// whole; a fallen one returns at the next tick whose age is a multiple of 60.
 TEST_F(WorldBossTest, BrontaricKeepsItsThreeAllies)
 {
     SEnemy& brontaric = Standing(SEnemyBrontaric::kKind);
     brontaric.invincible = true;
     game.Step();
+    ASSERT_TRUE(game.Sync());
     struct Expected {
         uint8_t kind;
         int32_t goalIndex;
@@ -322,12 +323,22 @@ TEST_F(WorldBossTest, BrontaricKeepsItsThreeAllies)
         EXPECT_EQ(ally.routeIndex, expected.goalIndex);
         EXPECT_EQ(ally.maxHp, 250.0f);
         EXPECT_NEAR(ally.x, kGoalX + expected.offsetX, 8.0f);
+        const Charactor* mirror = game.Mirror(0, ally);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_EQ(mirror->maxHp, 250.0f) << int(expected.kind);
+        EXPECT_EQ(mirror->hp, mirror->maxHp) << int(expected.kind) << " shows whole";
     }
     Kill(*Enemies(SEnemyQuenby::kKind).front());
     ASSERT_TRUE(game.StepUntil([&] { return Enemies(SEnemyQuenby::kKind).empty(); }, 5));
     ASSERT_TRUE(game.StepUntil([&] { return !Enemies(SEnemyQuenby::kKind).empty(); }, 120));
     EXPECT_EQ((brontaric.age - 1) % SEnemyBrontaric::kAllyPeriod, 0);
     EXPECT_EQ(Enemies(SEnemyFenlo::kKind).size(), 1u);
+
+    // On the enemies' side the same kind keeps its whole HP, on the clients too.
+    const SEnemy& foe = Standing(SEnemyFenlo::kKind, kPlainRecord, kWorldBossStandX, kWorldBossStandZ - 96.0f);
+    const Charactor* mirror = game.Mirror(0, foe);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->maxHp, 1000.0f);
 }
 
 // Each 5 percent of its maximum HP lost pays 5 percent of its money and knocks it back toward

@@ -198,6 +198,9 @@ TEST_F(TowerTest, AttackingTowerShootsFourVolleysOfThreeAwayFromItsFacingAndRest
     ASSERT_TRUE(game.Sync());
     auto* mirror = static_cast<AttackingTower*>(game.TrapMirror(0, *tower));
     ASSERT_NE(mirror, nullptr);
+    // Its shots are its attack: it raises no execution, so its view starts on the attacking state.
+    int32_t executions = 0;
+    mirror->onExecuted = [&] { ++executions; };
     ShotLog log;
     ASSERT_TRUE(game.StepUntil([&] {
         log.Collect(game, 93);
@@ -217,6 +220,7 @@ TEST_F(TowerTest, AttackingTowerShootsFourVolleysOfThreeAwayFromItsFacingAndRest
     }
     EXPECT_EQ(log.shots.size(), 18u) << "four more volleys, none left over from the first attack";
     EXPECT_GT(DamageTaken(target), 0.0f) << "the arrows' hits reach the server";
+    EXPECT_EQ(executions, 0);
 }
 
 TEST_F(TowerTest, CannonTowerAimsAtTheNearestOnTheServerAndItsClientsShootThereWithASplash)
@@ -231,7 +235,9 @@ TEST_F(TowerTest, CannonTowerAimsAtTheNearestOnTheServerAndItsClientsShootThereW
     EXPECT_FLOAT_EQ(tower->facingZ, (near.z - tower->z) / length);
     ASSERT_TRUE(game.Sync());
     game.Step(2 * Demo::StageScene::kStateInterval);
-    const Trap* mirror = game.TrapMirror(0, *tower);
+    Trap* mirror = game.TrapMirror(0, *tower);
+    int32_t executions = 0;
+    mirror->onExecuted = [&] { ++executions; };
     // As the state records carry it, to about a hundredth.
     EXPECT_NEAR(mirror->facingX, tower->facingX, 0.01f) << "the clients see the aim";
     EXPECT_NEAR(mirror->facingZ, tower->facingZ, 0.01f);
@@ -244,6 +250,7 @@ TEST_F(TowerTest, CannonTowerAimsAtTheNearestOnTheServerAndItsClientsShootThereW
         return !splashes.shots.empty();
     }, 200));
     EXPECT_EQ(balls.shots.size(), 1u);
+    EXPECT_EQ(executions, 0) << "the ball is its attack; it raises no execution";
     game.Step(20);
     EXPECT_EQ(DamageTaken(near), 40.0f + 20.0f) << "the ball and its splash";
     EXPECT_EQ(DamageTaken(far), 0.0f);
