@@ -391,6 +391,15 @@ TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
     EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);
 }
 
+// Only the lesson that rests at a chapter's end, the one with no next, goes without a condition.
+TEST(TutorialChapterTest, EveryLessonButTheLastOfItsChapterHasACondition)
+{
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        EXPECT_EQ(lesson.condition == nullptr, lesson.next == Tutorial::kNone)
+            << "chapter " << lesson.chapter << " step " << lesson.step;
+    }
+}
+
 // Every lesson's texts are in the data, for the keyboard and for the pad, and they call the skill on
 // Shift as the key help does ("ラストワード"), the others spells, and nothing "スキル".
 TEST(TutorialChapterTest, EveryLessonsTextIsInTheData)

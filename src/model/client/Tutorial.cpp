@@ -128,7 +128,8 @@ constexpr Tutorial::Lesson Tutorial::kLessons[] = {
 
 // Whether every lesson's row is whole, so that a lesson added with a part missing does not build:
 // the chapters numbered from 1, each opening with step 1 and ending with the one lesson that rests
-// (no condition, no next); every other lesson going on to a later lesson of its own chapter; no
+// (no next; that it alone has no condition a test holds, as a sanitized build cannot compare a
+// member function's address in a constant expression); every other lesson going on to a later lesson of its own chapter; no
 // step twice in a chapter; every step of the list a lesson; a text once met, a remembered value or
 // a wait once met only where they are used.
 constexpr bool Tutorial::IsComplete(std::span<const Lesson> lessons)
@@ -146,7 +147,7 @@ constexpr bool Tutorial::IsComplete(std::span<const Lesson> lessons)
         if (opens && (lesson.step != kOpening || lesson.chapter != (i == 0 ? 1 : lessons[i - 1].chapter + 1))) {
             return false;
         }
-        if (ends != (lesson.condition == nullptr) || ends != (lesson.next == kNone)) return false;
+        if (ends != (lesson.next == kNone)) return false;
         if (find(lesson.chapter, lesson.step) != static_cast<int32_t>(i)) return false;
         if (!ends && find(lesson.chapter, lesson.next) <= static_cast<int32_t>(i)) return false;
         const bool met = lesson.pass == Pass::kAfterMet;
