@@ -141,7 +141,7 @@ void OnlineLounge::ReturnToTitle()
 {
     KwM::Scenes::CloseOnlineSession();
     PutOverlay(eng::MakeLayer2D());
-    LeaveFor(MakeTitleScene());
+    LeaveFor(MakeTitleScene(Title::kOnline));
 }
 
 void OnlineLounge::LeaveFor(const std::shared_ptr<eng::Scene>& next)
