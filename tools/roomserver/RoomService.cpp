@@ -35,6 +35,7 @@ const RoomService::Route RoomService::kRoutes[] = {
 
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
+      places_(clock),
       name_(
           clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
@@ -267,9 +268,18 @@ void RoomService::settle(ClientLink& link)
     if (session->authenticated) {
         link.markLoggedIn();
     }
-    places_.settle(link, session->room != nullptr ? LinkPlaces::Standing::InRoom
-                         : session->authenticated ? LinkPlaces::Standing::LoggedIn
-                                                  : LinkPlaces::Standing::LoggingIn);
+    using Standing = LinkPlaces::Standing;
+    if (const Room* room = session->room; room != nullptr && room->started()) {
+        // The player who waited alone for its guest plays from now on as well.
+        for (const Room::Player& player : room->players()) {
+            places_.settle(*player.link, Standing::Playing);
+        }
+        return;
+    }
+    places_.settle(link, session->room != nullptr  ? Standing::WaitingInRoom
+                         : !session->authenticated ? Standing::Talking
+                         : session->inLobby        ? Standing::InLobby
+                                                   : Standing::LoggedIn);
 }
 
 void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)

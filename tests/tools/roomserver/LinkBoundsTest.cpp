@@ -79,7 +79,7 @@ struct Port {
     }
 
     Cloud::Platform::ManualTickClock clock{100000};
-    LinkPlaces places;
+    LinkPlaces places{clock};
     ReadBudget budget;
     std::vector<std::string> messages;
     ServerPort port{
