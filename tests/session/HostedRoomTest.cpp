@@ -299,5 +299,16 @@ TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
     }
 }
 
+// A guest whose host leaves the room finds itself in the lounge: it is to be told why, once.
+TEST_F(HostedRoomTest, TheGuestIsToldOnceThatItsHostLeftTheRoom)
+{
+    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    room.Host().LeaveRoom();
+    for (int frame = 0; frame < 10 && !room.Guest().IsHostLeft(); ++frame) room.Frame();
+    ASSERT_TRUE(room.Guest().IsHostLeft());
+    EXPECT_TRUE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+}
+
 }  // namespace
 }  // namespace KwM::Scenes
