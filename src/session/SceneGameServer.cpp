@@ -424,7 +424,8 @@ void SceneGameServer::ResetStageFor(const RoomMember& member)
     room.difficulty = kDifficulty;
     // The peers show the difficulty the setups carry, and the game is played at it.
     room.parameter->difficulty = kDifficulty;
-    if (moved) {
+    // The host entering its own room only settles the first choice; a newcomer changes one made.
+    if (moved && member.memberId != room.hostMemberId) {
         QueueMessage(NameOf(member) + u"さんが未クリアのため、第1章ノーマルに戻しました。");
     }
 }
