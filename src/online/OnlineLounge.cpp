@@ -86,6 +86,7 @@ void OnlineLounge::OnClientState(int32_t state)
         DropOverlay();
         list_->rooms = model_->roomList;
         list_->RefreshPage();
+        ShowHostLeftNotice();
         break;
     case KwM::Scenes::kClientEntering:
         PutOverlay(eng::MakeLayer2D());
@@ -127,6 +128,14 @@ void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しま�
 void OnlineLounge::ShowDisconnectedNotice()
 {
     ShowNotice(u"切断されました。", [this] { ReturnToTitle(); });
+}
+
+void OnlineLounge::ShowHostLeftNotice()
+{
+    auto* session = KwM::Scenes::GetOnlineSession();
+    if (session != nullptr && session->TakeNotice(KwM::Scenes::RoomNotice::kHostLeft)) {
+        ShowNotice(u"ホストが退室したため、ルームを出ました。", nullptr);
+    }
 }
 
 void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> onClose)

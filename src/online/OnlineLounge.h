@@ -27,6 +27,7 @@ public:
     void ShowConnectionFailedNotice();
     void ShowJoinFailedNotice();
     void ShowDisconnectedNotice();
+    void ShowHostLeftNotice();
     void ReturnToTitle();
     void OpenCreateRoomDialog();
     void OpenPasswordDialog(int32_t roomIndex);

@@ -59,7 +59,10 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     PressRoomKey(Keys::Enter);
     Frames(2);
     EXPECT_EQ(box.GetText(), u"");
-    EXPECT_EQ(Layer().GetChatLog().GetText(), u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
+    // The guest has cleared no stage: its arrival moved the room to the first stage, as the log says
+    // first.
+    const std::u16string moved = KwM::Scenes::GetPlayerName() + u"さんが未クリアのため、第1章ノーマルに戻しました。\n";
+    EXPECT_EQ(Layer().GetChatLog().GetText(), moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
     // Enter sent the chat and did not declare the guest ready.
     for (const auto& member : scene->GetModel()->members) {
         EXPECT_FALSE(member.ready);
@@ -68,7 +71,7 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     host->SendMessage(u"(Host)hi\r\nthere");
     Frames(3);
     EXPECT_EQ(Layer().GetChatLog().GetText(),
-              u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
+              moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
     EXPECT_EQ(Count(TakePlayedPaths(), kPing), 2);
 }
 
