@@ -71,7 +71,7 @@ void OnlineLounge::SetUp()
 void OnlineLounge::UpdateAfterLayers()
 {
     model_->Update();
-    if (frame_ == kStartFrame && !model_->IsAlreadyConnected() && !KwM::Scenes::StartOnlineSession()) {
+    if (frame_ == kStartFrame && !model_->HadSession() && !KwM::Scenes::StartOnlineSession()) {
         if (auto failed = model_->OnConnectFailed) {
             failed();
         }
@@ -146,8 +146,12 @@ void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> 
     AddLayer(notice);
 }
 
+// Notices that close together may each lead here; the lounge leaves once.
 void OnlineLounge::ReturnToTitle()
 {
+    if (leaving_) {
+        return;
+    }
     KwM::Scenes::CloseOnlineSession();
     PutOverlay(eng::MakeLayer2D());
     LeaveFor(MakeTitleScene(Title::kOnline));
@@ -155,6 +159,7 @@ void OnlineLounge::ReturnToTitle()
 
 void OnlineLounge::LeaveFor(const std::shared_ptr<eng::Scene>& next)
 {
+    leaving_ = true;
     FadeOutBGM(kMusicFadeSeconds);
     eng::Engine::ChangeSceneWithTransition(next, eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
 }

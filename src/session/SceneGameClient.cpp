@@ -93,6 +93,7 @@ void SceneGameClient::Update()
             }
             state = kClientConnected;
         }
+        if (state == kClientLeaving) LeaveLateEntry(transportState);
         if (transportState == Network::kStateDisconnected) DisconnectAndWait();
         break;
     case kClientInRoom:
@@ -233,9 +234,20 @@ void SceneGameClient::AbandonEntering()
     if (state == kClientEntering) LeaveTransportRoom();
 }
 
+// A room left while it was still being entered: the service may let the peer in after all, and the
+// peer leaves it then, with nothing of that room sent.
+void SceneGameClient::LeaveLateEntry(int32_t transportState)
+{
+    if (transportState == Network::kStateInRoom) {
+        transport->LeaveRoom();
+        outgoing.clear();
+    }
+}
+
 void SceneGameClient::LeaveTransportRoom()
 {
     transport->LeaveRoom();
+    outgoing.clear();
     state = kClientLeaving;
     StopServer();
     FreshRoom();
