@@ -8,7 +8,7 @@
 // crash, assert or leak, and no float may become an int unchecked. An input of odd length is played
 // as an offline game (the world's online flag cleared), so that the host's pause requests open the
 // pause menu; repeated pause or cut-in commands must not stack menus or cut-ins, and a boss may go
-// while its cut-in runs.
+// while its cut-in runs. The host's results may leave in the save only what a game can earn.
 #include <algorithm>
 #include <ranges>
 #include <cstdint>
@@ -20,6 +20,8 @@
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
 #include "battle/BossCutin.h"
+#include "data/SaveData.h"
+#include "data/StageKey.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "model/client/World.h"
@@ -110,6 +112,29 @@ void CheckOverlays(const Kw::Game::Battle& battle)
     }
 }
 
+// What the host's results may leave in the guest's save: results only of stages and heroines of the
+// game, ranks 0-3, no negative score or time, and at most three points a stage.
+void CheckSave()
+{
+    const SaveData& save = SaveData::Instance();
+    bool inRange = save.reinforcePoints >= 0 &&
+                   int64_t{save.reinforcePoints} <= 3 * static_cast<int64_t>(save.stageRecords.size());
+    for (const auto& [id, record] : save.stageRecords) {
+        const bool holdsResult = record.cleared || !record.heroineBests.empty();
+        inRange = inRange && (!holdsResult || StageKey::IsStage(id)) && record.bestRank >= 0 && record.bestRank <= 3 &&
+                  record.bestScore >= 0 && record.bestTicks >= 0;
+        for (const auto& [kind, best] : record.heroineBests) {
+            inRange = inRange && kind < KwM::Game::Common::kHeroineKindCount && best.bestRank >= 0 &&
+                      best.bestRank <= 3 && best.bestScore >= 0 && best.bestTicks >= 0;
+        }
+    }
+    if (!inRange) {
+        std::fprintf(stderr, "battle batches: a result out of range reached the save (%d points)\n",
+                     save.reinforcePoints);
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -137,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world->Step();
             Frame();
             CheckOverlays(*battle);
+            CheckSave();
         }
         position += length;
     }

@@ -1,7 +1,9 @@
 #include "data/SaveData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "data/StageKey.h"
 
@@ -67,6 +69,30 @@ int64_t Refund(const auto& table, int32_t (*stepCost)(int32_t))
     return refund;
 }
 
+// What a result may hold to be recorded. Online, every value of it comes from the hosting peer (the
+// stage it started, the room's setups, its result command): out of range, it would give points
+// never earned, or records and bests of stages and heroines that do not exist.
+std::string ResultFault(const StageResult& result)
+{
+    const auto stageId = static_cast<uint32_t>(result.stageKey);
+    if (!StageKey::IsStage(stageId)) {
+        return "stage id " + std::to_string(stageId) + " is no stage";
+    }
+    if (result.rank < 0 || result.rank > StageResult::kBestRank) {
+        return "rank " + std::to_string(result.rank) + " is not 0-3";
+    }
+    if (result.score < 0) {
+        return "score " + std::to_string(result.score) + " is negative";
+    }
+    if (result.elapsedTicks < 0) {
+        return "time " + std::to_string(result.elapsedTicks) + " is negative";
+    }
+    if (result.heroineKind >= KwM::Game::Common::kHeroineKindCount) {
+        return "heroine " + std::to_string(result.heroineKind) + " is no heroine kind";
+    }
+    return {};
+}
+
 }  // namespace
 
 SaveData& SaveData::Instance()
@@ -105,6 +131,7 @@ void SaveData::CountEvent(int32_t index)
 {
     // The index may come from the hosting peer's achievement command.
     if (index < 0 || index >= kEventCount) {
+        std::fprintf(stderr, "SaveData: there is no event counter %d; nothing is counted\n", index);
         return;
     }
     const int32_t old = eventCounters[index];
@@ -117,6 +144,10 @@ void SaveData::CountEvent(int32_t index)
 
 void SaveData::CheckAchievements(const StageResult& result)
 {
+    if (const std::string fault = ResultFault(result); !fault.empty()) {
+        std::fprintf(stderr, "SaveData: a stage result is not recorded: its %s\n", fault.c_str());
+        return;
+    }
     if (result.rank <= 1 || !result.cleared) {
         if (!lowResultNoticed) {
             messageNotices.push_back(kLowResultNotice);
@@ -201,9 +232,12 @@ void SaveData::RecordBests(const StageResult& result)
     best.bestRank = std::max(best.bestRank, result.rank);
     best.bestScore = std::max(best.bestScore, result.score);
     best.bestTicks = std::min(best.bestTicks, result.elapsedTicks);
-    // Each rank step ever reached on a stage gives one point.
-    if (result.rank > record.bestRank) {
-        reinforcePoints += result.rank - record.bestRank;
+    // Each rank step ever reached on a stage gives one point: at most three a stage, whatever rank
+    // a damaged file left in the record; the sum stops at the largest count rather than wrapping.
+    const int32_t reached = std::clamp(record.bestRank, 0, StageResult::kBestRank);
+    if (result.rank > reached) {
+        reinforcePoints = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{reinforcePoints} + (result.rank - reached), std::numeric_limits<int32_t>::max()));
         record.bestRank = result.rank;
     }
 }

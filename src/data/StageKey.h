@@ -18,6 +18,15 @@ constexpr char16_t Route(uint32_t stageId) { return static_cast<char16_t>(stageI
 constexpr int32_t Chapter(uint32_t stageId) { return static_cast<int32_t>((stageId >> 8) & 0xff); }
 constexpr int32_t Difficulty(uint32_t stageId) { return static_cast<int32_t>(stageId & 0xff); }
 
+// A stage of the game: route 'F' or 'T', a chapter its two-digit key text can name, one of the
+// four difficulties.
+constexpr bool IsStage(uint32_t stageId)
+{
+    const uint32_t route = stageId >> 16;
+    return (route == u'F' || route == u'T') && Chapter(stageId) >= 1 && Chapter(stageId) <= 99 &&
+           Difficulty(stageId) <= 3;
+}
+
 // The route letter, then '0' + chapter / 10 and '0' + chapter % 10; a route letter of 0 gives the
 // empty text.
 std::u16string Text(char16_t route, int32_t chapter);

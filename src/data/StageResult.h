@@ -6,6 +6,9 @@
 
 namespace KwM::Game::Common {
 
+// Heroine kinds are the ids below this; the ids after them mean "none chosen" and "not sent yet".
+inline constexpr int32_t kHeroineKindCount = 22;
+
 // One stage a result opens further, with the unlock bits it brings.
 struct StageUnlock {
     int32_t stageKey = 0;
@@ -15,6 +18,8 @@ struct StageUnlock {
 // The result of a finished stage as the client world reports it to the battle scene and the save
 // data. It lives with the game data because the save data records it.
 struct StageResult {
+    static constexpr int32_t kBestRank = 3;
+
     bool cleared = false;
     int32_t stageKey = 0;  // (route letter << 16) | (chapter << 8) | difficulty
     int32_t score = 0;

@@ -52,6 +52,16 @@ std::string DataFileFailedText(const std::string& path)
     return "データファイル「" + path + "」を読み込めませんでした。";
 }
 
+// The text followed by what the player was to be told and not yet shown (a folder that could not
+// be made, a save that failed), each in a paragraph of its own.
+std::string WithUntoldNotices(std::string text)
+{
+    while (const auto notice = PlayerNotices::TakeNext()) {
+        text += (text.empty() ? "" : "\n\n") + RTS::Utf16ToUtf8String(*notice);
+    }
+    return text;
+}
+
 }  // namespace
 
 ShellOptions::ShellOptions()
@@ -79,7 +89,6 @@ bool GameShell::Start()
     const UserFilePaths userFiles = options_.userFolder.empty() ? ChooseUserFilePaths() : UserFilesIn(options_.userFolder);
     SaveData::Instance().SetPath(userFiles.save);
     SetConfigPath(userFiles.config);
-    LockUserFolder(userFiles.save);
     PlayerSettings::Instance().name = ChoosePlayerName(userFiles.playerName, AccountOfThisProcess());
     PlayerSettings::Instance().roomServiceFile = userFiles.roomService;
     if (!options_.coreLibraryPath.empty()) {
@@ -91,12 +100,13 @@ bool GameShell::Start()
     const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
                                                  [this, &dataFailure] { dataFailure = LoadGameData(); });
     if (!started) {
-        options_.showEngineFailure(kErrorCaption, kEngineFailedText);
+        options_.showEngineFailure(kErrorCaption, WithUntoldNotices(kEngineFailedText));
         return false;
     }
     if (dataFailure) {
         return Fail(*dataFailure);
     }
+    LoadPlayerFiles(userFiles.save);
     if (options_.makeFirstScene) {
         eng::Engine::ChangeScene(options_.makeFirstScene(), true);
     }
@@ -167,20 +177,29 @@ void GameShell::LockUserFolder(const std::string& saveFile)
 // The window is gone: what the screen could not show any more goes to a message box.
 void GameShell::ShowUntoldNotices()
 {
-    std::u16string text;
-    while (const auto notice = PlayerNotices::TakeNext()) {
-        text += (text.empty() ? u"" : u"\n\n") + *notice;
-    }
+    const std::string text = WithUntoldNotices({});
     if (!text.empty()) {
-        options_.showMessage(kErrorCaption, RTS::Utf16ToUtf8String(text));
+        options_.showMessage(kErrorCaption, text);
     }
 }
 
 bool GameShell::Fail(const std::string& text)
 {
     eng::Engine::Terminate();
-    options_.showMessage(kErrorCaption, text);
+    options_.showMessage(kErrorCaption, WithUntoldNotices(text));
     return false;
+}
+
+// The save and the options are read only once the game can run: a start that fails leaves them,
+// and the player's data folder, as they were (a damaged file stays where it is, to be told of by
+// the start that can show it).
+void GameShell::LoadPlayerFiles(const std::string& saveFile)
+{
+    LockUserFolder(saveFile);
+    auto& save = SaveData::Instance();
+    save.Reset();
+    save.Load();
+    LoadConfig();
 }
 
 std::optional<std::string> GameShell::LoadGameData()
@@ -192,16 +211,12 @@ std::optional<std::string> GameShell::LoadGameData()
     if (!files->AddPackage(u"Data01.pack")) {
         return PackageFailedText("Data01.pack");
     }
-    auto& save = SaveData::Instance();
-    save.Reset();
-    save.Load();
     KwM::Game::Common::StageCallback::SetCurrent(MakeStageCallback());
     const auto missing = LoadStartupDataFiles(options_.loadFile, ParameterTable::Instance(), TextTable::Instance(),
                                               CreditsTable::Instance());
     if (missing) {
         return DataFileFailedText(*missing);
     }
-    LoadConfig();
     // The engine core keeps every picture it decoded, so the textures made here may go.
     for (const auto& picture : options_.firstScenePictures) {
         eng::LoadTexture2D(picture);

@@ -55,7 +55,8 @@ struct ShellOptions {
 //
 // Start-up: working directory; the save and option files' folder; the engine with the game's
 // 960 x 540 window; the packages "Data.pack" (with the package password) and "Data01.pack"; the
-// save data; the stage callback; the 29 data files; the options; the first scene; the input-method hook.
+// stage callback; the 29 data files; once all of these stand, the folder's lock, the save data
+// and the options; the first scene; the input-method hook.
 // Shut-down: the music, the hook, the engine, the sessions, and last the save file; what the player
 // was not yet shown about the files (the last save failing) then goes to a message box.
 // A second copy of the game on the same data folder plays without writing the files.
@@ -69,8 +70,8 @@ public:
     // The whole run; the exit code of the process.
     int Run();
 
-    // Start-up. False once the reason was shown; the engine is closed again and the save file is
-    // left untouched.
+    // Start-up. False once the reason was shown, with what the player had still to be told; the
+    // engine is closed again and the save and option files are left untouched.
     bool Start();
     // One pass of the main loop: events, the gamepad sample, the frame. False when the window was
     // closed (or the game asked to close), without running the frame.
@@ -82,9 +83,11 @@ public:
 private:
     bool Fail(const std::string& text);
     void LockUserFolder(const std::string& saveFile);
+    // The folder's lock, the save data and the options.
+    void LoadPlayerFiles(const std::string& saveFile);
     void ShowUntoldNotices();
-    // The packages, the save data, the stage callback, the data files and the options; what
-    // failed, in the words the player is shown, if anything did.
+    // The packages, the stage callback and the data files; what failed, in the words the player
+    // is shown, if anything did.
     std::optional<std::string> LoadGameData();
 
     ShellOptions options_;

@@ -8,6 +8,7 @@
 #include "HudTestSupport.h"
 #include "battle/Icon_UI.h"
 #include "model/client/Tutorial.h"
+#include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "session/NetworkTestSupport.h"
 #include "session/network/NativeClient.h"
@@ -109,8 +110,24 @@ TEST_F(BattleHudTest, ChapterOnesTutorialShowsItsBandAndMarkers)
     EXPECT_FLOAT_EQ((marker[0].positions[0].X + marker[0].positions[1].X) / 2.0f, 875.0f);
     EXPECT_FLOAT_EQ((marker[0].positions[0].Y + marker[0].positions[3].Y) / 2.0f, 307.0f);
 
-    // Once the stage is over, the result is not drawn over by the band or the markers.
-    ShownWorld().phase = kStateFailed;
+    // Once the stage is over, the result is not drawn over by the band or the markers. The server
+    // itself ends it (a phase written into the world would last only until its next state): the
+    // waves are started past the tutorial's hold and ended at once, as the debug keys do.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            KwM::Game::World& world = ShownWorld();
+            if (world.phase == kStateConversation) {
+                PressKey(Keys::S);
+            } else if (world.phase == kStatePreparation) {
+                auto starting = KwM::MakeReference<KwM::Game::Command_C2S_Starting>();
+                starting->playerNumber = world.localPlayerNumber;
+                world.SendCommand(std::move(starting));
+            } else if (world.phase == kStateWave) {
+                world.SendCommand(KwM::MakeReference<KwM::Game::Command_C2S_Cheat_EndWave>());
+            }
+            return world.phase == kStateCleared;
+        },
+        20.0));
     Frame();
     EXPECT_TRUE(Draws(10).empty());
     for (const DrawRecord& draw : Recorder()->GetDraws()) {

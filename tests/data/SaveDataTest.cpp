@@ -431,6 +431,66 @@ TEST(SaveData, RankStepsGiveOnePointEach)
     EXPECT_EQ(save.eventCounters[5], 1);
 }
 
+// Online, the hosting peer gives every value of a result: one out of range records nothing at all,
+// not even the notice of a low result.
+TEST(SaveData, AResultOutOfRangeRecordsNothing)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(StageResult&);
+    };
+    const Case cases[] = {
+        {"rank beyond 3", [](StageResult& r) { r.rank = 1'000'000; }},
+        {"largest rank", [](StageResult& r) { r.rank = std::numeric_limits<int32_t>::max(); }},
+        {"negative rank", [](StageResult& r) { r.rank = -2; }},
+        {"negative score", [](StageResult& r) { r.score = -1; }},
+        {"negative time", [](StageResult& r) { r.elapsedTicks = -5; }},
+        {"difficulty 4", [](StageResult& r) { r.stageKey = static_cast<int32_t>(StageKey::Make(u'F', 1, 4)); }},
+        {"route X", [](StageResult& r) { r.stageKey = static_cast<int32_t>(StageKey::Make(u'X', 1, 0)); }},
+        {"chapter 0", [](StageResult& r) { r.stageKey = static_cast<int32_t>(StageKey::Make(u'F', 0, 0)); }},
+        {"chapter 100", [](StageResult& r) { r.stageKey = static_cast<int32_t>(StageKey::Make(u'T', 100, 0)); }},
+        {"heroine 22", [](StageResult& r) { r.heroineKind = 22; }},
+        {"failed, rank beyond 3",
+         [](StageResult& r) {
+             r.cleared = false;
+             r.rank = 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData save;
+        save.reinforcePoints = 5;
+        const auto before = Saved(save);
+        StageResult result = Cleared(StageKey::Make(u'F', 2, 0), 3);
+        c.spoil(result);
+        save.CheckAchievements(result);
+        EXPECT_EQ(Saved(save), before);
+    }
+    // The edges of the ranges are results like any other.
+    SaveData save;
+    StageResult edge = Cleared(StageKey::Make(u'T', 99, 3), 3, 0, 0);
+    edge.heroineKind = 21;
+    save.CheckAchievements(edge);
+    EXPECT_EQ(save.reinforcePoints, 3);
+    EXPECT_EQ(save.stageRecords.at(StageKey::Make(u'T', 99, 3)).heroineBests.at(21).bestTicks, 0);
+}
+
+// The points of a stage never pass 3, whatever rank a file left in its record, and their sum stops
+// at the largest count instead of turning negative.
+TEST(SaveData, ResultPointsNeitherExceedThreeAStageNorOverflow)
+{
+    SaveData save;
+    save.reinforcePoints = std::numeric_limits<int32_t>::max() - 1;
+    save.CheckAchievements(Cleared(F01Easy, 3));
+    EXPECT_EQ(save.reinforcePoints, std::numeric_limits<int32_t>::max());
+
+    SaveData damaged;
+    damaged.stageRecords[F01Easy].bestRank = -1000;
+    damaged.CheckAchievements(Cleared(F01Easy, 3));
+    EXPECT_EQ(damaged.reinforcePoints, 3);
+    EXPECT_EQ(damaged.stageRecords.at(F01Easy).bestRank, 3);
+}
+
 TEST(SaveData, LowResultNoticeComesOnce)
 {
     SaveData save;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,72 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         EXPECT_FALSE(eng::Engine::IsInitialized());
         EXPECT_FALSE(fs::exists(saves / "SaveData.dat"));
         EXPECT_TRUE(log.events.empty()) << "nothing of the game ran";
+    }
+}
+
+// A start that fails reads and writes neither the save nor the options: a damaged save and a
+// cut-short option file stay as they are, with nothing moved aside, and the player's data folder
+// gets no lock. What the player was to be told before the failure (here that the data folder could
+// not be made) is shown under the failure's own text.
+TEST_F(GameShellTest, AFailedStartLeavesTheSaveAndTheOptionsAndShowsWhatWaited)
+{
+    const std::string error = "Error: ";
+    struct Case {
+        const char* name;
+        bool engineStarts;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the engine cannot start", false,
+         error + "初期化に失敗しました。画面がないか、OpenGL "
+                 "3.3に対応していないかスペックが不足している可能性があります。"},
+        {"a data file is missing", true, error + "データファイル「Parameter/Traps.dat」を読み込めませんでした。"},
+    };
+    // No data folder can be made under a file: the save and the options stay beside the game.
+    std::ofstream(scratch.Path() / "share") << "a file, not a folder";
+    const std::vector<uint8_t> damagedSave = {9, 0, 0};
+    const std::vector<uint8_t> shortOptions = {2, 0};
+    const std::optional<std::string> previousDriver =
+        std::getenv("SDL_VIDEODRIVER") ? std::optional<std::string>(std::getenv("SDL_VIDEODRIVER")) : std::nullopt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = {};
+        LinkPackages();
+        std::ofstream(game / "SaveData.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(damagedSave.data()), 3);
+        std::ofstream(game / kConfigFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(shortOptions.data()), 2);
+        auto options = Options(game / "SaveData.dat");
+        if (!c.engineStarts) {
+            // A window on a video driver SDL does not have, as on a machine without a display.
+            options.engine.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Window);
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        } else {
+            options.loadFile = [](const std::string& path) {
+                return path == "Parameter/Traps.dat" ? std::nullopt : LoadPackageFile(path);
+            };
+        }
+        EXPECT_EQ(GameShell(options).Run(), GameShell::kExitStartupFailed);
+        if (previousDriver) {
+            setenv("SDL_VIDEODRIVER", previousDriver->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        EXPECT_EQ(ReadFileBytes((game / "SaveData.dat").string()), damagedSave);
+        EXPECT_EQ(ReadFileBytes((game / kConfigFileName).string()), shortOptions);
+        // Nothing moved aside, no lock.
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(game)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"Config.dat", "Data.pack", "Data01.pack", "SaveData.dat"}));
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0].rfind(c.message + "\n\nセーブデータの保存先「", 0), 0u) << log.messages[0];
+        EXPECT_NE(log.messages[0].find("を作れません。"), std::string::npos) << log.messages[0];
+        EXPECT_FALSE(eng::Engine::IsInitialized());
+        for (const auto& entry : fs::directory_iterator(game)) {
+            fs::remove(entry.path());
+        }
     }
 }
 

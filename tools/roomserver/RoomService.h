@@ -57,8 +57,12 @@ public:
     // silent. On unless set off; set before start.
     void setDatagramEncryption(bool offered) { nameServer_.setDatagramEncryption(offered); }
     // Lets a test see and change the datagrams the service sends, as someone on the path could;
-    // set before start.
+    // set before start. The filter of one server sees only what that server sends.
     void setDatagramFilter(const ServerPort::DatagramFilter& filter);
+    void setDatagramFilter(Role role, const ServerPort::DatagramFilter& filter)
+    {
+        port(role).setDatagramFilter(filter);
+    }
 
     // Raises this process's soft limit of open files to its hard one: each TCP client holds a
     // descriptor, and a service (or a test of it) for thousands needs more than the usual 1,024.

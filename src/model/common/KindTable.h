@@ -4,6 +4,8 @@
 #include <iterator>
 #include <span>
 
+#include "data/StageResult.h"
+
 // The kinds of the families made by a one-byte kind, one row a kind, in kind order: the factory
 // makes its rows from them, the stage reader takes from them the heroines and enemies a stage may
 // name, and the views are checked against them when they are compiled. The trap kinds have a
@@ -57,6 +59,10 @@ inline constexpr KindRow kHeroineKinds[] = {
     {20, "KwM::Player::PlayerTamsel", "KwM::Player::SPlayerTamsel", "PlayerTamsel", true},
     {21, "KwM::Player::ClientSelvane", "KwM::Player::ServerSelvane", "PlayerSelvane", true},
 };
+
+// The save data, below the model, keeps a heroine's bests only for a kind of this table.
+static_assert(std::size(kHeroineKinds) == Common::kHeroineKindCount &&
+              kHeroineKinds[Common::kHeroineKindCount - 1].kind == Common::kHeroineKindCount - 1);
 
 inline constexpr KindRow kEnemyKinds[] = {
     {0, "KwM::Enemy::EnemyFairy", "KwM::Enemy::SEnemyFairy", "EnemyFairy", true},

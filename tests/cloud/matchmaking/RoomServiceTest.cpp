@@ -269,7 +269,10 @@ TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
     service.setDatagramEncryption(true);
     std::atomic<int> encrypted{0};
     std::atomic<bool> tamper{false};
-    service.setDatagramFilter([&](std::vector<uint8_t>& datagram) {
+    // Only the game server's datagrams, which reach the clients' live links: the master server may
+    // still resend to a link its client has left for the game server, where a datagram changed on
+    // the way would be lost without a trace.
+    service.setDatagramFilter(Role::Game, [&](std::vector<uint8_t>& datagram) {
         if (datagram.size() > 2 && datagram[2] == 0x01) {
             ++encrypted;
             // One byte of the ciphertext changed on the way, as an attacker on the path could.
@@ -282,7 +285,7 @@ TEST(RoomServiceTest, AnEncryptedSessionDropsAndCountsATamperedDatagram)
     Member a;
     Member b;
     ASSERT_NO_FATAL_FAILURE(meetInRoom(a, b, nameServerOf(service)));
-    // The master and game servers have spoken encrypted since each client authenticated there.
+    // The game server has spoken encrypted since each client authenticated there.
     EXPECT_GT(encrypted.load(), 0);
 
     tamper = true;
