@@ -105,7 +105,7 @@ public:
     bool isBoss = false;
     bool isLarge = false;
     bool canRestart = false;
-    bool mode = false;  // the stage's mode switch for the kind
+    int32_t mode = 0;  // the stage's mode for the kind, 0 none
 
     // Searching and attacking.
     int32_t repathPeriod = 30;
