@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ClientWorldFixtures.h"
 #include "model/client/Rand15.h"
 #include "model/command/ClientCommands.h"
@@ -211,6 +213,23 @@ TEST(ClientRand15Test, DrawsTheFifteenBitSequenceOfItsSeed)
     for (const int32_t value : expected) EXPECT_EQ(random.Next(), value);
     random.Seed(1);
     EXPECT_EQ(random.Next(), 41);
+}
+
+// Every client world draws its own spreads: two worlds, or two plays, do not repeat each other
+// or the sequence of the generator's first seed.
+TEST(ClientRand15Test, EachWorldDrawsItsOwnSequence)
+{
+    const auto draws = [](Rand15& random) {
+        std::vector<int32_t> values;
+        for (int i = 0; i < 4; ++i) values.push_back(random.Next());
+        return values;
+    };
+    const auto first = MakeReference<World>();
+    const auto second = MakeReference<World>();
+    Rand15 unseeded;
+    const std::vector<int32_t> firstDraws = draws(first->random);
+    EXPECT_NE(firstDraws, draws(second->random));
+    EXPECT_NE(firstDraws, draws(unseeded));
 }
 
 TEST(ClientGeneratorTest, ClientTablesMakeTheirClassesWithTheirFixedConstruction)

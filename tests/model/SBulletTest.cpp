@@ -129,6 +129,8 @@ TEST_F(SBulletTest, NegativeAttackNeverHeals)
     EXPECT_EQ(enemy->hp, 50.0f);
 }
 
+// A flying bullet leaves 64 past the field's edge; a still one (a blast cast past the edge) stays
+// there to the end of its life, unless its position could not be sent.
 TEST_F(SBulletTest, LeavesTheWorldOutsideTheFieldAndAtTheEndOfItsLifetime)
 {
     struct Case {
@@ -139,7 +141,8 @@ TEST_F(SBulletTest, LeavesTheWorldOutsideTheFieldAndAtTheEndOfItsLifetime)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const Case c : {Case{Centre(5), 1.0f, 100, true}, Case{Centre(5), 100.0f, 100, false},
-                         Case{-60.0f, -10.0f, 100, false}, Case{nan, 0.0f, 100, false}, Case{Centre(1), 0.0f, 0, false}}) {
+                         Case{-60.0f, -10.0f, 100, false}, Case{nan, 0.0f, 100, false}, Case{Centre(1), 0.0f, 0, false},
+                         Case{-200.0f, 0.0f, 100, true}, Case{-1100.0f, 0.0f, 100, false}}) {
         auto bullet = Bullet(c.x, Centre(1), 1.0f, 0.0f);
         bullet->velocityX = c.velocity;
         bullet->lifetime = c.lifetime;

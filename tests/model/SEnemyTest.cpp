@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ServerWorldFixtures.h"
@@ -141,6 +142,52 @@ TEST_F(SEnemyTest, AttacksAHeroineInReachAfterTheDelayAndCoolsDown)
     EXPECT_EQ(enemy->GetState(), SEnemy::kWalking);
     EXPECT_EQ(enemy->GetTarget(), nullptr);
     EXPECT_GT(enemy->coolDowns[0], 20);
+}
+
+// Whatever returns an attacking enemy to walking, it holds on to its target, and the next search
+// finds that target again: the enemy chases and attacks it as before.
+TEST_F(SEnemyTest, AttacksTheHeldTargetAgainAfterItsStateStartsOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SEnemy&)> interrupt;
+    };
+    const Case cases[] = {
+        {"PathSearch", [&](SEnemy&) { world.InvalidateEnemyPaths(); }},
+        {"PhaseChange", [&](SEnemy&) { world.SetState(kStateWave); }},
+        {"Retreat",
+         [&](SEnemy& enemy) {
+             for (int tick = 0; tick < 10; ++tick) {
+                 enemy.retreat = true;  // set by an effect in every tick
+                 Tick(enemy);
+             }
+         }},
+        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto enemy = Spawn(3, 1);
+        enemy->baseSpeed = 0.0f;  // it stays within reach of the heroine
+        enemy->searchRadius = 100.0f;
+        enemy->attackRadius = 50.0f;
+        BulletParameter& slot = enemy->bullets[0];
+        slot.loaded = true;
+        slot.rigorTime = 2.0f;
+        slot.delayTime = 3.0f;
+        const auto heroine = Heroine(Centre(3) + 30.0f, Centre(1));
+        for (int tick = 0; tick < 20; ++tick) Tick(*enemy);
+        ASSERT_FALSE(enemy->skills.empty());
+        ASSERT_EQ(enemy->GetTarget(), heroine.get());
+
+        c.interrupt(*enemy);
+        // Long enough for a path search after the world's longest delay, and the next search.
+        for (int tick = 0; tick < 200; ++tick) Tick(*enemy);
+        const size_t before = enemy->skills.size();
+        for (int tick = 0; tick < 120; ++tick) Tick(*enemy);
+        EXPECT_GT(enemy->skills.size(), before);
+        world.RemoveObject(enemy.get(), 0);
+        world.RemoveObject(heroine.get(), 0);
+    }
 }
 
 TEST_F(SEnemyTest, UnlimitedRangeSlotAttacksWithoutATarget)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "data/ParameterTable.h"
 #include "model/stage/Stage.h"
@@ -226,7 +227,7 @@ void CheckFullStage(const Stage& stage, int32_t version)
     EXPECT_EQ(fairy.hp, 1.0f);
     EXPECT_EQ(fairy.coolTime, 0.25f);
     EXPECT_EQ(fairy.slowEfficacy, 1.0f);
-    EXPECT_TRUE(fairy.mode);  // any non-zero value
+    EXPECT_EQ(fairy.mode, -1);
     EXPECT_FALSE(fairy.isBoss);
     const EnemyParameter& bossParameter = stage.enemyParameters[1];
     EXPECT_EQ(bossParameter.hp, 3.0f);
@@ -317,6 +318,19 @@ TEST(StageTest, WithoutALookupTheParameterTableFillsTheRecords)
     EXPECT_TRUE(held->enemyParameters[0].isBoss);
     EXPECT_EQ(held->enemyParameters[0].speed, 0.5f);
     EXPECT_EQ(held->enemyParameters[0].hp, 1.0f);
+}
+
+// The stage mode is the whole part of "_Mode"; a value without one is still a mode.
+TEST(StageTest, ModeIsTheWholePartOfItsValue)
+{
+    const std::pair<float, int32_t> cases[] = {{0.0f, 0}, {1.0f, 1}, {2.0f, 2}, {2.7f, 2}, {0.5f, 1}, {-1.0f, -1}};
+    for (const auto& [value, mode] : cases) {
+        EnemyParameter record;
+        record.Load(u"Moded", [value](const std::u16string& key, float fallback) {
+            return key == u"Moded_Mode" ? value : fallback;
+        });
+        EXPECT_EQ(record.mode, mode) << value;
+    }
 }
 
 TEST(StageTest, ReleasingTheStageReleasesItsEvents)

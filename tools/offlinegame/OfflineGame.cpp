@@ -5,7 +5,7 @@
 //
 // By default the server thread keeps real time, as in the game, so runs differ in their details.
 // With --fixed-steps the server takes exactly one tick per client frame, in turn with the client
-// session, and its world draws from a fixed seed: every run prints the same.
+// session, and its worlds draw from a fixed seed: every run prints the same.
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@ constexpr auto kFrame = std::chrono::microseconds(16667);
 constexpr int32_t kFrameLimit = 60 * 60 * 5;  // five minutes of fixed steps
 // The offline start needs a few dozen passes; more means it hangs.
 constexpr int32_t kStartPassLimit = 60 * 30;
-// The seed of the server world in fixed-step runs.
+// The seed of the server world, and of the client world's spreads, in fixed-step runs.
 constexpr uint32_t kFixedSeed = 5489;
 
 // Tries points round the first goal, nearest first, until the world accepts the trap of slot 0.
@@ -235,6 +235,7 @@ int RunInFixedSteps(const std::string& name, int32_t difficulty)
     if (!session.Init(settings) || !StartInLockstep(session, *clock, Scenes::CurrentStageInPlay())) {
         std::fprintf(stderr, "offlinegame: the offline session of stage %s does not start\n", name.c_str());
     } else {
+        session.GetWorld()->random.Seed(kFixedSeed);  // the spread of the shots too
         FixedSteps pacing(*clock);
         exitCode = PlayToTheResult(session, pacing, name, difficulty) ? 0 : 1;
     }

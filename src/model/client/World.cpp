@@ -1,6 +1,7 @@
 #include "model/client/World.h"
 
 #include <algorithm>
+#include <random>
 
 #include "base/Assert.h"
 #include "data/SaveData.h"
@@ -33,6 +34,9 @@ const BodyBits* BlockingBodyOf(uint8_t tileType)
 World::World() : conversation(std::make_shared<Conversation>())
 {
     conversation->Reset();
+    // Each play, and each peer, draws its own spreads.
+    std::random_device device;
+    random.Seed(device());
 }
 
 World::~World() = default;

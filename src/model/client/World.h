@@ -221,7 +221,7 @@ public:
     bool online = false;
     int32_t minimapWidth = 0;
     int32_t minimapHeight = 0;
-    Rand15 random;  // the spread of this peer's shots
+    Rand15 random;  // the spread of this peer's shots, seeded anew for each world
     Callbacks callbacks;
     std::shared_ptr<Tutorial> tutorial;  // only in the story's tutorial chapters
     std::unique_ptr<Minimap> minimap;

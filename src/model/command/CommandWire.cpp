@@ -26,10 +26,16 @@ void ReportSaturated(float value)
     }
 }
 
+bool ShiftedFits(float shifted)
+{
+    const float steps = shifted * kStepsPerUnit;
+    return steps >= 0.0f && steps < kTopSteps;
+}
+
 uint16_t PackShifted(float shifted)
 {
     const float steps = shifted * kStepsPerUnit;
-    if (steps >= 0.0f && steps < kTopSteps) {
+    if (ShiftedFits(shifted)) {
         return static_cast<uint16_t>(static_cast<int32_t>(steps));  // truncated toward zero
     }
     ReportSaturated(shifted - kOffset);
@@ -49,6 +55,11 @@ uint16_t PackCoord(float value)
 float UnpackCoord(uint16_t packed)
 {
     return static_cast<float>(packed) / kStepsPerUnit - kOffset;
+}
+
+bool CoordTravels(float value)
+{
+    return ShiftedFits(value + kOffset);
 }
 
 uint16_t PackAngle(float dx, float dy)

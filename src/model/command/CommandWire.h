@@ -21,6 +21,8 @@ namespace KwM::Game::Wire {
 // The decoder gives back u / 8 - 1024 exactly.
 uint16_t PackCoord(float value);
 float UnpackCoord(uint16_t packed);
+// Whether a position travels as it is, rather than saturated (or as 0, for a NaN).
+bool CoordTravels(float value);
 
 // A direction travels as its angle in degrees plus 180, packed like a position, all in float
 // arithmetic so that peers agree on every value. It comes back with length 1; a zero or

@@ -21,12 +21,15 @@ public:
 };
 
 // What sets a boss apart from a wave enemy: its arrival opens a boss cut-in (or, for a companion,
-// only marks the wave as a boss's), and it is never turned or pushed back.
+// only marks the wave as a boss's), it is never turned or pushed back, and its level is only
+// stored: it keeps the table's HP, so that it arrives whole and the stage's HP factor raises it.
 class ServerBoss : public ServerEnemy {
 public:
     enum class Arrival { kCutin, kCompanion, kNone };
     static constexpr uint8_t kSkillSlots = 0b11;  // "_Bullet" and "_Bullet_Sub1"
     static constexpr int32_t kSkill = 1;
+
+    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
 
 protected:
     ServerBoss(std::string_view prefix, uint8_t sets, Arrival arrival = Arrival::kCutin);
@@ -45,11 +48,13 @@ public:
     void SetLevel(int32_t value) override;
 };
 
+// Glimbry's two companions take the wave enemies' level rule.
 class SEnemyHushwen : public ServerBoss {
 public:
     static constexpr uint8_t kKind = 22;
     SEnemyHushwen() : ServerBoss("EnemyHushwen", 1, Arrival::kCompanion) {}
     uint8_t GetEnemyKind() const override { return kKind; }
+    void SetLevel(int32_t value) override { ServerEnemy::SetLevel(value); }
 };
 
 class SEnemyVesperin : public ServerBoss {
@@ -57,6 +62,7 @@ public:
     static constexpr uint8_t kKind = 23;
     SEnemyVesperin() : ServerBoss("EnemyVesperin", 1, Arrival::kCompanion) {}
     uint8_t GetEnemyKind() const override { return kKind; }
+    void SetLevel(int32_t value) override { ServerEnemy::SetLevel(value); }
 };
 
 // A lingering box that hits what it passes again once per re-hit interval (Ex1 ticks).

@@ -44,7 +44,7 @@ void SEnemyFenlo::CreateBody()
 
 void SEnemyFenlo::Update()
 {
-    if (mode) UpdateMode();
+    if (mode == 1) UpdateMode();
     WalkOutWhenIdle(*this);
     ServerBoss::Update();
 }

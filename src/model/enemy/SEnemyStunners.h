@@ -44,6 +44,8 @@ public:
 
     SEnemyTrapStunner() : ServerEnemy("EnemyTrapStunner", {.attackingSpeed = true, .radii = false}) {}
     uint8_t GetEnemyKind() const override { return kKind; }
+    // Only stores the level: the stunner keeps the table's values.
+    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
     void Update() override;
 
     bool fired = false;
@@ -91,6 +93,8 @@ public:
 
     SEnemyPlayerStunner();
     uint8_t GetEnemyKind() const override { return kKind; }
+    // Only stores the level: the stunner keeps the table's values.
+    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
     void UseSkill(int32_t type) override;
 };
 

@@ -129,7 +129,10 @@ void SEnemyDecoy::Draw()
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         const Game::SObject* current = enemy.GetTarget();
-        const bool onDecoy = current != nullptr && current->GetObjectType() == Game::kObjectEnemy &&
+        // A walking enemy chases nothing, whatever target it still holds from before its state
+        // started over (a path search, a side change): the decoy draws it again.
+        const bool onDecoy = enemy.GetState() != Game::SEnemy::kWalking && current != nullptr &&
+                             current->GetObjectType() == Game::kObjectEnemy &&
                              static_cast<const Game::SEnemy*>(current)->GetEnemyKind() == kKind;
         if (enemy.searchRadius != 0.0f && enemy.attackRadius != 0.0f && !onDecoy) enemy.SetTarget(this, 0);
     }

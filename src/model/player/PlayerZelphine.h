@@ -50,13 +50,12 @@ protected:
     void Act() override;
 };
 
-// The gate throw (bullet kind 58). Where it lands it touches the hostile enemies within its reach
-// for no damage, which marks them as hit by it.
+// The gate throw (bullet kind 58). What its circle touches where it lands is the server's to find.
 class PlayerZelphineBulletSub2 : public PlayerZelphineMirror {
 public:
     static constexpr uint8_t kKind = 58;
 
-    PlayerZelphineBulletSub2() : PlayerZelphineMirror("PlayerZelphine_Bullet_Sub2") { circleRadius = reach_; }
+    PlayerZelphineBulletSub2() : PlayerZelphineMirror("PlayerZelphine_Bullet_Sub2") {}
     uint8_t GetBulletKind() const override { return kKind; }
 
 protected:

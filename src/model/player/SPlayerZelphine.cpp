@@ -23,8 +23,9 @@ std::vector<SPlayerZelphineBulletSub1*> GatesOf(const Game::ServerBullet& bullet
     return gates;
 }
 
-SPlayerZelphineBulletSub1::SPlayerZelphineBulletSub1(const Game::BulletParameter& set) : reach_(set.radius)
+SPlayerZelphineBulletSub1::SPlayerZelphineBulletSub1(const Game::BulletParameter& set)
 {
+    radius = set.radius;
     lifetime = Game::TruncateToInt32(set.existingTime);
     maxHits = 100;
 }
@@ -40,7 +41,7 @@ void SPlayerZelphineBulletSub1::Update()
     NumberGates(gates, [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
     if (!opening && GetWorld() != nullptr) {
         if (Game::SPlayer* heroine = world->FindObjectByOwner(attacker, fieldNumber)) {
-            WarpThrough(*this, gates, *heroine, reach_);
+            WarpThrough(*this, gates, *heroine, radius);
         } else {
             world->RemoveObject(this, fieldNumber);
         }
@@ -48,8 +49,9 @@ void SPlayerZelphineBulletSub1::Update()
     if (GetWorld() != nullptr) ServerBullet::Update();
 }
 
-SPlayerZelphineBulletSub2::SPlayerZelphineBulletSub2(const Game::BulletParameter& set) : reach_(set.radius)
+SPlayerZelphineBulletSub2::SPlayerZelphineBulletSub2(const Game::BulletParameter& set)
 {
+    radius = set.radius;
     lifetime = Game::TruncateToInt32(set.existingTime);
     maxHits = 100;
 }
@@ -64,7 +66,7 @@ void SPlayerZelphineBulletSub2::Update()
             const SPlayerZelphineBulletSub1& next = NextGate(gates, index);
             // Copied: the next query overwrites the list.
             const std::vector<Game::SObject*> near = world->QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit,
-                                                                         gates[index]->x, gates[index]->z, reach_);
+                                                                         gates[index]->x, gates[index]->z, radius);
             for (Game::SObject* enemy : near) {
                 if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) enemy->SetPosition(next.x, enemy->y, next.z);
             }

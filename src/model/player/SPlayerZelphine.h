@@ -9,7 +9,8 @@
 namespace KwM::Player {
 
 // A gate (Sub1, bullet kind 57): up to three of hers stand at once; stepping into one carries her
-// to the next. Only her own gates count for hers; a gate whose heroine is gone goes too.
+// to the next. Only her own gates count for hers; a gate whose heroine is gone goes too. Its circle
+// touches the enemies in it for no damage, and it closes after 100 of them.
 class SPlayerZelphineBulletSub1 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 57;
@@ -19,13 +20,10 @@ public:
     void Update() override;
 
     GateState gate;
-
-private:
-    float reach_ = 0.0f;
 };
 
 // Sub2 (bullet kind 58): on its first tick the hostile enemies near each of her gates are thrown
-// onto the next one.
+// onto the next one; its circle, where it was cast, touches enemies for no damage.
 class SPlayerZelphineBulletSub2 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 58;
@@ -35,7 +33,6 @@ public:
     void Update() override;
 
 private:
-    float reach_ = 0.0f;
     bool done_ = false;
 };
 

@@ -18,11 +18,12 @@ namespace {
 // The summons act on the second tick of their bullet.
 constexpr int32_t kActingAge = 1;
 
-// The centre of the field tile under a ground coordinate.
+// The centre of the field tile under a ground coordinate. The whole part rounds toward zero, so a
+// bullet just left of or above the field's edge still puts the barricade on the edge's tile.
 float TileCentre(float coordinate)
 {
     const float tile = Game::SWorld::kTileSize;
-    return (std::floor(coordinate / tile) + 0.5f) * tile;
+    return (std::trunc(coordinate / tile) + 0.5f) * tile;
 }
 
 }  // namespace

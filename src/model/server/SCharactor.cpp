@@ -236,8 +236,11 @@ void SCharactor::ApplyTile()
     info.directionZ = (z - previousZ) * 60.0f * 0.5f;
     if (type == Common::StageCell::kPit) {
         info.attack = kPitDamage;
+        const float before = hp;
         Damage(true, -1, fieldNumber, info);
-        GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kPitAchievement;
+        // Only a fall that hurts counts: a character no damage reaches (the fairy trio itself, which
+        // stands where its steered child falls) would count again in every tick it stood there.
+        if (hp < before) GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kPitAchievement;
     } else if (type == Common::StageCell::kSpecialGround) {
         if (tileDamageCounter % kSpecialGroundPeriod == 0) {
             info.attack = cell->flag;

@@ -132,7 +132,8 @@ void SEnemy::ApplyStageParameters(const Common::EnemyParameter& parameters, int3
 
 void SEnemy::SetTarget(SObject* object, int32_t slot)
 {
-    if (object == target.get()) return;
+    // The target it already holds starts the chase again too: a path search, a side change or a
+    // retreat returns the enemy to walking with its target kept, and the next search finds it.
     target = object != nullptr ? ReferencePtr<SObject>::Share(object) : nullptr;
     const int32_t wanted = object != nullptr ? kChasing : kWalking;
     if (wanted != state) repathCountdown = repathPeriod;

@@ -57,7 +57,8 @@ public:
     // search and attack radius, and the bullet sets of the first `bulletSlots` slots ("_Bullet",
     // "_Bullet_Sub1", "_Bullet_Sub2", "_Bullet_Spell"); a kind without shots passes 0.
     void LoadParameter(std::string_view prefix, int32_t bulletSlots = 1);
-    // Replaces the target; a null target returns the enemy to walking.
+    // Takes the target and chases it with the slot (even the target it holds); a null target
+    // returns the enemy to walking.
     void SetTarget(SObject* object, int32_t slot);
     void SetState(int32_t value);
     // The body walks to the point, following a path.
@@ -104,7 +105,7 @@ public:
     bool isBoss = false;
     bool isLarge = false;
     bool canRestart = false;
-    bool mode = false;  // the stage's mode switch for the kind
+    int32_t mode = 0;  // the stage's mode for the kind, 0 none
 
     // Searching and attacking.
     int32_t repathPeriod = 30;

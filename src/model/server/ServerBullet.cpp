@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/command/CommandWire.h"
 #include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/common/DamageInfo.h"
@@ -23,12 +24,21 @@ void ServerBullet::Update()
     }
     // Held so that the removal below cannot free the bullet inside its own update.
     const ReferencePtr<SObject> keep = ReferencePtr<SObject>::Share(this);
-    // A bullet far outside the field would only fly on unseen, and its position could not be sent.
-    const bool outside = !IsInsideField();
-    if (!outside && (radius > 0.0f || width > 0.0f)) HitTargets();
+    const bool lost = IsLost();
+    if (!lost && (radius > 0.0f || width > 0.0f)) HitTargets();
     const bool spent = finishAtMaxHits && static_cast<int64_t>(hits.size()) >= maxHits;
-    if (outside || spent || age >= lifetime) world->RemoveObject(this, fieldNumber);
+    if (lost || spent || age >= lifetime) world->RemoveObject(this, fieldNumber);
     SObject::Update();
+}
+
+bool ServerBullet::IsLost() const
+{
+    if (!Wire::CoordTravels(x) || !Wire::CoordTravels(z)) return true;
+    // A bullet flying far outside the field would only fly on unseen. One that stands still keeps
+    // its place to the end of its life: a blast cast just past the field's edge still reaches the
+    // enemies near it.
+    const bool moves = velocityX != 0.0f || velocityZ != 0.0f;
+    return moves && !IsInsideField();
 }
 
 bool ServerBullet::IsInsideField() const

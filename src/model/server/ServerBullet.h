@@ -57,6 +57,8 @@ public:
     bool hitsTraps = false;      // barricades in the way take hits too
 
 private:
+    // Whether the bullet leaves the world for where it is, before its lifetime ends.
+    bool IsLost() const;
     bool IsInsideField() const;
     void HitTargets();
     void HitOne(SObject& object);

@@ -1,5 +1,9 @@
 #include "model/stage/EnemyParameter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "data/ParameterTable.h"
 
 namespace KwM::Game::Common {
@@ -25,19 +29,22 @@ const FloatField kFloatFields[] = {
     {u"_StunEfficacy", &EnemyParameter::stunEfficacy},
 };
 
-// "_Mode" is set by any non-zero value, the other flags only by a positive one.
-struct FlagField {
-    const char16_t* suffix;
-    bool EnemyParameter::*member;
-    bool setByNegative;
+// The flags are set by a positive value.
+const std::pair<const char16_t*, bool EnemyParameter::*> kFlagFields[] = {
+    {u"_IsBoss", &EnemyParameter::isBoss},
+    {u"_IsLarge", &EnemyParameter::isLarge},
+    {u"_CanRestart", &EnemyParameter::canRestart},
 };
 
-const FlagField kFlagFields[] = {
-    {u"_Mode", &EnemyParameter::mode, true},
-    {u"_IsBoss", &EnemyParameter::isBoss, false},
-    {u"_IsLarge", &EnemyParameter::isLarge, false},
-    {u"_CanRestart", &EnemyParameter::canRestart, false},
-};
+// The stage mode is the whole part of "_Mode", which kinds tell apart (mode 2 is not mode 1); a
+// value without a whole part still sets a mode, 1, as any non-zero value does.
+int32_t StageMode(float value)
+{
+    if (value == 0.0f) return 0;
+    const float whole = std::trunc(value);
+    if (!(std::fabs(whole) >= 1.0f)) return 1;  // NaN too
+    return static_cast<int32_t>(std::clamp(whole, -2147483648.0f, 2147483520.0f));
+}
 
 }  // namespace
 
@@ -50,10 +57,8 @@ void EnemyParameter::Load(const std::u16string& parameterName, const ParameterLo
     for (const auto& field : kFloatFields) {
         this->*field.member = lookup(name + field.suffix, this->*field.member);
     }
-    for (const auto& field : kFlagFields) {
-        const float value = lookup(name + field.suffix, 0.0f);
-        this->*field.member = field.setByNegative ? value != 0.0f : value > 0.0f;
-    }
+    for (const auto& [suffix, member] : kFlagFields) this->*member = lookup(name + suffix, 0.0f) > 0.0f;
+    mode = StageMode(lookup(name + u"_Mode", 0.0f));
 }
 
 }  // namespace KwM::Game::Common

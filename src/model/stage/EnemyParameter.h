@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,7 @@ struct EnemyParameter {
     float trapDamageEfficacy = 1.0f;
     float slowEfficacy = 1.0f;
     float stunEfficacy = 1.0f;
-    bool mode = false;
+    int32_t mode = 0;  // the stage mode; 0 none
     bool isBoss = false;
     bool isLarge = false;
     bool canRestart = false;

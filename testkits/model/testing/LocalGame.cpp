@@ -34,6 +34,7 @@ void LocalGame::Build(const StageMaker& makeStage, const Demo::SceneSetup& setup
         client.setups->clearedBefore = serverSetups.clearedBefore;
         client.setups->setups = serverSetups.setups;
         client.world = MakeReference<World>();
+        client.world->random.Seed(setup.seed + static_cast<uint32_t>(player));  // repeatable spreads
         client.world->online = !setup.offline;
         client.world->Initialize(client.stage.get(), client.setups.get(), kMinimapSize, kMinimapSize,
                                  static_cast<int32_t>(player));

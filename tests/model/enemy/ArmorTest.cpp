@@ -150,8 +150,6 @@ TEST(LightArmorTest, ChargesAlongItsFacingAndHitsAHeroineOnce)
     game.PlaceHeroine(0, armor->x + 127.0f, armor->z, -1.0f, 0.0f);
     SPlayer& heroine = game.ServerHeroine(0);
     const float hp = heroine.hp;
-    game.Step(2);  // past its first path search, which sets it walking
-    armor->SetTarget(&heroine, 0);
     const auto charging = [&] { return armor->FindAffecter(armor->kChargeName) != nullptr; };
     ASSERT_TRUE(game.StepUntil(charging, 60));
     EXPECT_TRUE(armor->charging);

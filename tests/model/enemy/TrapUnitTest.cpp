@@ -84,6 +84,24 @@ TEST_F(TrapUnitTest, DecoyDrawsEnemiesNotOnADecoyAlready)
               128.0f);
 }
 
+// An enemy on the decoy that a path search returns to walking is drawn again by the next draw,
+// though its own search does not reach that far.
+TEST_F(TrapUnitTest, DecoyDrawsAgainAnEnemyWhosePathWasSearched)
+{
+    SEnemyDecoy& decoy = Place<SEnemyDecoy>(false, kX, kZ, Common::TrapLevels{}, Common::CommonUpgrades{});
+    decoy.invincible = true;  // to the fairy's shots
+    SEnemy& fairy = Fairy(kX + 48.0f, kZ);
+    fairy.searchRadius = 16.0f;
+    game.Step(61);
+    ASSERT_EQ(fairy.GetTarget(), &decoy);
+    ASSERT_NE(fairy.GetState(), SEnemy::kWalking);
+    game.Server().InvalidateEnemyPaths();
+    game.Step(121);
+    ASSERT_EQ(fairy.GetTarget(), &decoy);
+    game.Step(60);
+    EXPECT_NE(fairy.GetState(), SEnemy::kWalking);
+}
+
 struct TriggerCase {
     const char* what;
     int32_t comer;  // 0 a fairy of the waves, 1 a bomb, 2 a decoy, 3 another mine, 4 the heroine

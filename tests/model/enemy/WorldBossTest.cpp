@@ -31,6 +31,7 @@ using namespace Testing;
 using namespace KwM::Enemy;
 
 constexpr int32_t kHalfHpRecord = 4;
+constexpr int32_t kModeTwoRecord = 5;
 constexpr float kWorldBossStandX = 320.0f;
 constexpr float kWorldBossStandZ = 288.0f;
 constexpr float kGoalX = 592.0f;
@@ -59,6 +60,10 @@ KindHarness::Setup WorldBossSetup()
     halfHp.hp = 0.5f;
     halfHp.isBoss = true;
     setup.enemyParameters.push_back(halfHp);
+    Common::EnemyParameter modeTwo;
+    modeTwo.mode = 2;
+    modeTwo.isBoss = true;
+    setup.enemyParameters.push_back(modeTwo);
     setup.entrances = kThreeEntrances;
     setup.parameters.emplace_back(u"EnemyBrontaric_Bullet_Ex1", 10.0f);
     setup.parameters.emplace_back(u"EnemyBrontaric_Bullet_Speed", 0.0f);
@@ -148,17 +153,22 @@ TEST_F(WorldBossTest, FenloInTheModeCallsAlliesEvery1800Ticks)
     EXPECT_EQ(fenlo.damageCap, 250);
 }
 
-// Outside the mode she neither slows, nor caps her damage, nor calls anyone, nor retreats.
+// Outside mode 1 (in no mode, or in mode 2) she neither slows, nor caps her damage, nor calls
+// anyone, nor retreats.
 TEST_F(WorldBossTest, FenloOutsideTheModeKeepsToTheBase)
 {
     LoadParameters({{u"EnemyFenlo_Speed", 1.0f}});
-    SEnemy& fenlo = Standing(SEnemyFenlo::kKind);
-    fenlo.hp = 0.1f * fenlo.maxHp;
-    game.Step(3);
-    EXPECT_TRUE(Enemies(SEnemyArcherFairy::kKind).empty());
-    EXPECT_EQ(fenlo.damageCap, 0x3FFFFFFF);
-    EXPECT_FLOAT_EQ(fenlo.baseSpeed, 1.0f);
-    EXPECT_FLOAT_EQ(fenlo.hp, 0.1f * fenlo.maxHp);
+    for (const int32_t record : {kPlainRecord, kModeTwoRecord}) {
+        SCOPED_TRACE(record);
+        SEnemy& fenlo = Standing(SEnemyFenlo::kKind, record);
+        fenlo.hp = 0.1f * fenlo.maxHp;
+        game.Step(3);
+        EXPECT_TRUE(Enemies(SEnemyArcherFairy::kKind).empty());
+        EXPECT_EQ(fenlo.damageCap, 0x3FFFFFFF);
+        EXPECT_FLOAT_EQ(fenlo.baseSpeed, 1.0f);
+        EXPECT_FLOAT_EQ(fenlo.hp, 0.1f * fenlo.maxHp);
+        game.Server().RemoveObject(&fenlo, 0);
+    }
 }
 
 // In the mode, low on HP while an entrance is open, she heals fully, starts again from her spawn

@@ -81,6 +81,20 @@ TEST_P(AshveBlastTest, BlastHurtsOnceAfterItsDelay)
 INSTANTIATE_TEST_SUITE_P(Cases, AshveBlastTest, ::testing::ValuesIn(kAshveBlastCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Cast from the first walkable tile toward the field's west edge, the Spell stands 72 past it and
+// still blasts the enemies its radius reaches on the field.
+TEST(AshveSpellTest, SpellCastPastTheEdgeStillBlasts)
+{
+    std::vector<std::pair<std::u16string, float>> values = AshveValues();
+    values.insert(values.end(), {{u"PlayerAshve_Bullet_Spell_DistanceForward", 120.0f},
+                                 {u"PlayerAshve_Bullet_Spell_Radius", 128.0f}});
+    KindHarness game(HeroineSetup(PlayerAshve::kKind, values));
+    game.PlaceHeroine(0, 48.0f, kHeroineZ, -1.0f, 0.0f);
+    DummyEnemy& nearTheEdge = game.AddEnemy(40.0f, kHeroineZ + 16.0f);
+    ASSERT_TRUE(FireAndWait(game, 3, 0, kDelay + 10));
+    EXPECT_EQ(DamageTaken(nearTheEdge), 20.0f);
+}
+
 struct LifeCase {
     const char* name;
     bool wave;

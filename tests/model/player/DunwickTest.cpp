@@ -73,6 +73,9 @@ constexpr SnapCase kSnapCases[] = {
     {"OnATileEdge", 152.0f, 200.0f, 1.0f, 0.0f, 208.0f, 208.0f},
     {"North", 130.0f, 200.0f, 0.0f, -1.0f, 144.0f, 176.0f},
     {"West", 130.0f, 170.0f, -1.0f, 0.0f, 80.0f, 176.0f},
+    // Past the field's west or north edge the whole part of the tile is 0: the edge's tile.
+    {"WestOfTheField", 20.0f, 170.0f, -1.0f, 0.0f, 16.0f, 176.0f},
+    {"NorthOfTheField", 130.0f, 20.0f, 0.0f, -1.0f, 144.0f, 16.0f},
 };
 
 struct DunwickSnapTest : ::testing::TestWithParam<SnapCase> {};

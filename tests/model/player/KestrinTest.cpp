@@ -45,7 +45,9 @@ std::vector<std::pair<std::u16string, float>> With(std::vector<std::pair<std::u1
 }
 
 struct KestrinTest : OneHeroineTest {
-    KestrinTest() : OneHeroineTest(OneHeroine(ClientPlayerKestrin::kKind, KestrinValues())) {}
+    explicit KestrinTest(std::vector<std::pair<std::u16string, float>> values = KestrinValues())
+        : OneHeroineTest(OneHeroine(ClientPlayerKestrin::kKind, std::move(values)))
+    {}
 
     ClientPlayerKestrin& Client() const { return static_cast<ClientPlayerKestrin&>(game.ClientHeroine(0)); }
     Point ClientPlace() const { return {Client().x, Client().z}; }
@@ -284,6 +286,21 @@ TEST_F(KestrinTest, SpellWithoutRoomForTheCopyCostsNothing)
     game.Step(10);
     EXPECT_TRUE(Copies().empty());
     EXPECT_EQ(game.Server().spellGauge, 100.0f);
+}
+
+// Her Spell stands 120 ahead of her, 72 past the field's west edge when she casts it from the
+// first walkable tile facing the edge; it still keeps its copy on the field to its end.
+struct KestrinEdgeTest : KestrinTest {
+    KestrinEdgeTest() : KestrinTest(With(KestrinValues(), u"PlayerKestrin_Bullet_Spell_DistanceForward", 120.0f)) {}
+};
+
+TEST_F(KestrinEdgeTest, SpellCastTowardTheEdgeKeepsItsCopy)
+{
+    game.PlaceHeroine(0, 48.0f, kHeroineZ, -1.0f, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(CastCopy());
+    game.Step(60);
+    EXPECT_EQ(Copies().size(), 1u);
+    EXPECT_TRUE(game.StepUntil([&] { return Copies().empty(); }, 130));
 }
 
 }  // namespace

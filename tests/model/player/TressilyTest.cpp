@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SkillTotals.h"
+#include "data/SaveData.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/player/PlayerTressily.h"
@@ -26,6 +27,7 @@ using KwM::Player::SPlayerTressilyChild;
 
 constexpr int32_t kSlots = KwM::Player::kTrioSlots;
 constexpr uint8_t kEnemyShot = 102;
+constexpr int32_t kPitAchievement = 15;
 
 std::vector<std::pair<std::u16string, float>> TressilyValues()
 {
@@ -132,6 +134,23 @@ TEST_F(TressilyTest, TrioDiesWithItsLastChildAndOnlyChildrenTakeDamage)
     game.Step(2);
     EXPECT_EQ(kept->GetWorld(), nullptr);
     EXPECT_EQ(game.Server().FindObjectByOwner(0, 0), nullptr);
+}
+
+// The steered child falls into a pit where the trio stands with it: the fall counts once toward
+// the pit achievement, though the trio, which takes no damage, stays on the pit a while.
+TEST_F(TressilyTest, AFallIntoAPitCountsOnce)
+{
+    constexpr int32_t kPitX = 8;
+    constexpr int32_t kPitY = 5;
+    Common::Stage& stage = *game.Server().GetStage();
+    stage.cells[static_cast<size_t>(kPitY * stage.gridWidth + kPitX)].type = Common::StageCell::kPit;
+    int32_t& falls = SaveData::Instance().eventCounters[kPitAchievement];
+    const int32_t before = falls;
+    trio.SpreadChildren(kPitX * 32.0f + 16.0f, kPitY * 32.0f + 16.0f);
+    trio.Server().SetPosition(kPitX * 32.0f + 16.0f, 0.0f, kPitY * 32.0f + 16.0f);
+    game.Step(20);
+    EXPECT_EQ(trio.Server().Child(0), nullptr);
+    EXPECT_EQ(falls - before, 1);
 }
 
 // Sub1 passes control to the next child that is left, in both worlds, and the trio stands where

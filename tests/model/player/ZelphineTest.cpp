@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,7 +137,7 @@ TEST_F(ZelphineTest, Sub2ThrowsEnemiesNearEachGateOntoTheNext)
 }
 
 // Where the throw lands, at her feet, it touches the hostile enemies within its reach (48) for
-// nothing: her own client finds them and reports the touch.
+// nothing, once: the server finds them and every client shows the 0.
 TEST_F(ZelphineTest, ThrowTouchesTheEnemiesWhereItLandsForNothing)
 {
     DummyEnemy& near = game.AddEnemy(kHeroineX + 40.0f, kHeroineZ);
@@ -145,7 +146,26 @@ TEST_F(ZelphineTest, ThrowTouchesTheEnemiesWhereItLandsForNothing)
     ASSERT_TRUE(game.Fire(0, 2));
     game.Step(20);
     EXPECT_TRUE(TouchedForNothing(game, near, PlayerZelphineBulletSub2::kKind));
+    EXPECT_EQ(std::count(game.ShownDamage(0).begin(), game.ShownDamage(0).end(), std::pair{near.objectId, 0}), 1);
     EXPECT_TRUE(far.GetDamageKinds().empty());
+}
+
+// A gate touches each hostile enemy that stands in it (within 24) for nothing, and closes once it
+// has touched a hundred.
+TEST_F(ZelphineTest, GateTouchesTheEnemiesInItForNothingAndClosesAfterAHundred)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGate(kGates[0]));
+    game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
+    DummyEnemy& first = game.AddEnemy(kGates[0].first + 10.0f, kGates[0].second);
+    ASSERT_TRUE(game.Sync());
+    game.Step(6);
+    EXPECT_TRUE(TouchedForNothing(game, first, SPlayerZelphineBulletSub1::kKind));
+    for (int32_t enemy = 1; enemy < 99; ++enemy) game.AddEnemy(kGates[0].first, kGates[0].second + 10.0f);
+    game.Step(2);
+    EXPECT_EQ(ServerGates().size(), 1u);
+    game.AddEnemy(kGates[0].first - 10.0f, kGates[0].second);
+    game.Step(2);
+    EXPECT_TRUE(ServerGates().empty());
 }
 
 // The Spell sends an enemy that comes within 48 of her back to where it entered; while none
