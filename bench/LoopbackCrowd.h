@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -66,17 +67,21 @@ inline std::vector<int> IdleStreams(uint32_t source, uint16_t port, size_t count
 class HoldingCrowd {
 public:
     using Bytes = std::vector<uint8_t>;
+    // What a TCP connection to the server of that index says first, told how many connections the
+    // crowd opened before it: for a crowd whose connections each say something of their own.
+    using Greeter = std::function<Bytes(size_t server, uint64_t opened)>;
 
     // `servers`: the TCP ports of the name, master and game servers and what each connection to
     // them says first; `gameUdp`: the game server's UDP port.
     HoldingCrowd(const std::array<std::pair<uint16_t, Bytes>, 3>& servers, uint16_t gameUdp,
-                 std::vector<uint32_t> sources, size_t streams, size_t links, Bytes linkGreeting)
+                 std::vector<uint32_t> sources, size_t streams, size_t links, Bytes linkGreeting, Greeter greeter = {})
         : servers_(servers),
           gameUdp_(gameUdp),
           sources_(std::move(sources)),
           streams_(streams),
           links_(links),
-          linkGreeting_(std::move(linkGreeting))
+          linkGreeting_(std::move(linkGreeting)),
+          greeter_(std::move(greeter))
     {
         holdingStreams_ = std::jthread([this](std::stop_token stop) { HoldStreams(stop); });
         holdingLinks_ = std::jthread([this](std::stop_token stop) { HoldLinks(stop); });
@@ -161,7 +166,8 @@ private:
         if ((event.events & EPOLLOUT) != 0 && !stream.connected) {
             stream.connected = true;
             stream.nextPing = Clock::now() + kKeepAlive;
-            const Bytes& greeting = servers_[i % servers_.size()].second;
+            const size_t server = i % servers_.size();
+            const Bytes greeting = greeter_ ? greeter_(server, opened_++) : servers_[server].second;
             ::send(stream.socket, greeting.data(), greeting.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             epoll_event readable{};
             readable.events = EPOLLIN | EPOLLRDHUP;
@@ -260,6 +266,8 @@ private:
     std::vector<Stream> streams_;
     std::vector<Link> links_;
     Bytes linkGreeting_;
+    Greeter greeter_;
+    uint64_t opened_ = 0;
     std::atomic<size_t> streamsHeld_{0};
     std::atomic<size_t> linksHeld_{0};
     std::atomic<int64_t> reopened_{0};

@@ -38,6 +38,16 @@
 // that played within five seconds; target 10, pairs_in_target), pair_p50_ms, pair_max_ms,
 // service_mb and service_cpu_pct (its resident memory and its CPU time as a share of its core
 // while the pairs met), load_1m.
+//
+// PlaceCrowds/crowd:K: one local process keeps a crowd of TCP connections from 127.0.0.1, each
+// opened again as soon as the service ends it: 0, 8,300 to the game server, each logging in with a
+// secret of its own and making a room of its own; 1, 12,000 to the master server, each logging in;
+// 2, 12,000 spread over the three servers that never log in. A pair that met before the crowd came
+// plays on meanwhile, ten players log in and browse the lobby for 30 s before they make a room,
+// and ten pairs meet as in PlaceHolders. Counters: streams_held, reopened_per_s, browsers_in of
+// browsers, pairs_in of pairs, pair_p50_ms, playing_in, playing_raised, playing_lost and
+// playing_disconnected (the pair that was playing), service_peak_mb beside service_target_mb,
+// load_1m.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
@@ -620,16 +630,73 @@ void HalfOpenChurn(benchmark::State& state)
     }
 }
 
-// Two players from 127.0.0.1 meet as the game's would, over reliable UDP: each gets its secret
-// from the name server (keys exchanged first, the login encrypted), logs in to the master server,
-// where the host creates the room and the guest joins it, and then to the game server, where they
-// meet; each then raises a game event that the other takes. False when a step is refused or does
-// not come before `deadline`.
-bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& room, Clock::time_point deadline)
+// A player from 127.0.0.1 comes as the game's would, over reliable UDP: it gets its secret from
+// the name server (keys exchanged first, the login encrypted), logs in to the master server, where
+// it browses the lobby for `browsing` when that is not zero, then creates the room (`code` 227) or
+// joins it (226), and then logs in to the game server, where it enters the room. False when a step
+// is refused or does not come before `deadline`; `others` are serviced meanwhile, as the game
+// services every client it keeps.
+bool EnterRoom(const bench::ServiceProcess& service, RawClient& client, const std::u16string& room, uint8_t code,
+               Clock::time_point deadline, Clock::duration browsing = {}, const std::vector<RawClient*>& others = {})
 {
     using Transport = ClientLink::Transport;
-    auto host = makeClient(Transport::Udp);
-    auto guest = makeClient(Transport::Udp);
+    const auto until = [&](const auto& done) {
+        while (Clock::now() < deadline) {
+            client.service();
+            for (RawClient* other : others) other->service();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const auto ask = [&](const OperationRequest& request, bool encrypted) {
+        const OperationResponse* answer = nullptr;
+        return client.send(request, encrypted) &&
+                       until([&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; }) &&
+                       answer->getReturnCode() == ReturnCode::Ok
+                   ? answer
+                   : nullptr;
+    };
+    const auto connect = [&](Role role) {
+        return client.connect(service.address(role, Transport::Udp)) && until([&] { return client.connected(); });
+    };
+    if (!connect(Role::Name) || !client.exchangeKeys() || !until([&] { return client.keysAgreed(); })) {
+        return false;
+    }
+    const OperationResponse* issued = ask(
+        Request(230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[5])}}),
+        true);
+    if (issued == nullptr) return false;
+    const OperationRequest logIn(Request(230, {{221, issued->getParameterForCode(221)}}));
+    const OperationRequest roomRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))}}));
+    Cloud::Common::Hashtable pair;
+    pair.put(static_cast<unsigned char>(255), static_cast<unsigned char>(2));
+    const OperationRequest gameRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))},
+                                                      {248, ValueObject<Cloud::Common::Hashtable>(pair)}}));
+    client.disconnect();
+    if (!connect(Role::Master) || ask(logIn, false) == nullptr) return false;
+    if (browsing > Clock::duration::zero()) {
+        const auto left = Clock::now() + browsing;
+        // The lobby's updates are let go of as the game's lounge would.
+        const auto browsed = [&] {
+            client.forgetTaken();
+            client.events.clear();
+            return Clock::now() >= left;
+        };
+        if (ask(Request(229), false) == nullptr || !until(browsed)) return false;
+    }
+    if (ask(roomRequest, false) == nullptr) return false;
+    client.disconnect();
+    return connect(Role::Game) && ask(logIn, false) != nullptr && ask(gameRequest, false) != nullptr;
+}
+
+// Two players from 127.0.0.1 meet as the game's would (EnterRoom: the host creates the room, the
+// guest joins it); each then raises a game event that the other takes. False when a step is
+// refused or does not come before `deadline`.
+bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& room, Clock::time_point deadline)
+{
+    auto host = makeClient(ClientLink::Transport::Udp);
+    auto guest = makeClient(ClientLink::Transport::Udp);
     const std::vector<RawClient*> both{host.get(), guest.get()};
     const auto until = [&](const auto& done) {
         while (Clock::now() < deadline) {
@@ -639,42 +706,10 @@ bool PlayTogether(const bench::ServiceProcess& service, const std::u16string& ro
         }
         return false;
     };
-    const auto ask = [&](RawClient& client, const OperationRequest& request, bool encrypted) {
-        const OperationResponse* answer = nullptr;
-        return client.send(request, encrypted) &&
-                       until([&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; }) &&
-                       answer->getReturnCode() == ReturnCode::Ok
-                   ? answer
-                   : nullptr;
-    };
-    const auto connect = [&](RawClient& client, Role role) {
-        return client.connect(service.address(role, Transport::Udp)) && until([&] { return client.connected(); });
-    };
-    const auto enter = [&](RawClient& client, uint8_t code) {
-        if (!connect(client, Role::Name) || !client.exchangeKeys() || !until([&] { return client.keysAgreed(); })) {
-            return false;
-        }
-        const OperationResponse* issued = ask(client,
-                                              Request(230, {{224, ValueObject<JString>(u"bench")},
-                                                            {210, ValueObject<JString>(RoomService::kRegions[5])}}),
-                                              true);
-        if (issued == nullptr) return false;
-        const OperationRequest logIn(Request(230, {{221, issued->getParameterForCode(221)}}));
-        const OperationRequest roomRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))}}));
-        Cloud::Common::Hashtable pair;
-        pair.put(static_cast<unsigned char>(255), static_cast<unsigned char>(2));
-        const OperationRequest gameRequest(Request(code, {{255, ValueObject<JString>(JString(room.c_str()))},
-                                                          {248, ValueObject<Cloud::Common::Hashtable>(pair)}}));
-        client.disconnect();
-        if (!connect(client, Role::Master) || ask(client, logIn, false) == nullptr ||
-            ask(client, roomRequest, false) == nullptr) {
-            return false;
-        }
-        client.disconnect();
-        return connect(client, Role::Game) && ask(client, logIn, false) != nullptr &&
-               ask(client, gameRequest, false) != nullptr;
-    };
-    if (!enter(*host, 227) || !enter(*guest, 226)) return false;
+    if (!EnterRoom(service, *host, room, 227, deadline) ||
+        !EnterRoom(service, *guest, room, 226, deadline, {}, {host.get()})) {
+        return false;
+    }
     const auto raise = [](RawClient& client) {
         return client.send(Request(253, {{244, ValueObject<unsigned char>(bench::kGameEvent)}}));
     };
@@ -755,6 +790,207 @@ void PlaceHolders(benchmark::State& state)
     }
 }
 
+// Secrets from the name server, for a crowd whose connections each log in with one of their own;
+// each client asks for no more than its burst of requests.
+std::vector<JString> FetchSecrets(const bench::ServiceProcess& service, size_t count)
+{
+    constexpr size_t kPerClient = 250;
+    std::vector<JString> secrets;
+    while (secrets.size() < count) {
+        auto client = makeClient(ClientLink::Transport::Tcp);
+        client->connect(service.address(Role::Name, ClientLink::Transport::Tcp));
+        if (!runUntil(
+                nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience))
+            break;
+        const size_t asked = std::min(kPerClient, count - secrets.size());
+        for (size_t i = 0; i < asked; ++i) {
+            client->send(Request(
+                230, {{224, ValueObject<JString>(u"bench")}, {210, ValueObject<JString>(RoomService::kRegions[0])}}));
+        }
+        size_t answered = 0;
+        runUntil(
+            nullptr, {client.get()},
+            [&] {
+                while (const OperationResponse* issued = client->takeResponse(230)) {
+                    ++answered;
+                    if (issued->getReturnCode() == ReturnCode::Ok)
+                        secrets.push_back(ValueObject<JString>(issued->getParameterForCode(221)).getDataCopy());
+                }
+                return answered == asked;
+            },
+            kSetUpPatience);
+        if (answered < asked) break;
+    }
+    return secrets;
+}
+
+// One local process's crowd of TCP connections from 127.0.0.1, each opened again as soon as the
+// service ends it: 0, 8,300 connections to the game server, each logging in with a secret of its own
+// and creating a room of its own; 1, 12,000 connections to the master server, each logging in;
+// 2, 12,000 connections spread over the three servers that never log in.
+std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& service, int kind,
+                                                const std::vector<JString>& secrets)
+{
+    const Role role = kind == 0 ? Role::Game : Role::Master;
+    std::array<std::pair<uint16_t, Bytes>, 3> servers;
+    const Role roles[] = {Role::Name, Role::Master, Role::Game};
+    for (size_t i = 0; i < servers.size(); ++i) {
+        servers[i].first = Run::Port(service.address(kind == 2 ? roles[i] : role, ClientLink::Transport::Tcp));
+        servers[i].second = bench::Frame({0xF3});
+        if (kind == 1) bench::AppendFrame(servers[i].second, Request(230, {{221, ValueObject<JString>(secrets[0])}}));
+    }
+    bench::HoldingCrowd::Greeter roomOfItsOwn;
+    if (kind == 0) {
+        roomOfItsOwn = [secrets](size_t, uint64_t opened) {
+            Bytes said = bench::Frame({0xF3});
+            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(secrets[opened % secrets.size()])}}));
+            const std::string room = "crowd " + std::to_string(opened);
+            bench::AppendFrame(said, Request(227, {{255, ValueObject<JString>(JString(room.c_str()))}}));
+            return said;
+        };
+    }
+    return std::make_unique<bench::HoldingCrowd>(
+        servers, Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
+        std::vector<uint32_t>{INADDR_LOOPBACK}, kind == 0 ? 8300 : 12000, 0, Bytes(), roomOfItsOwn);
+}
+
+// Two players from 127.0.0.1 who met before the crowd came, each raising a game event for the
+// other twenty times a second until stopped; then they wait two seconds for the last to arrive.
+class PlayingPair {
+public:
+    explicit PlayingPair(const bench::ServiceProcess& service)
+    {
+        const auto deadline = Clock::now() + kSetUpPatience;
+        in_ = EnterRoom(service, *host_, u"playing", 227, deadline) &&
+              EnterRoom(service, *guest_, u"playing", 226, deadline, {}, {host_.get()});
+        playing_ = std::jthread([this](std::stop_token stop) { Play(stop); });
+    }
+
+    // Stops playing; how many events were raised and how many the other did not take, and whether
+    // either lost its connection.
+    void Stop()
+    {
+        playing_.request_stop();
+        playing_.join();
+    }
+    bool in() const { return in_; }
+    int64_t raised() const { return raised_; }
+    int64_t lost() const { return raised_ - taken_; }
+    bool disconnected() const { return disconnected_; }
+
+private:
+    void Take()
+    {
+        for (RawClient* client : {host_.get(), guest_.get()}) {
+            client->service();
+            while (client->takeEvent(bench::kGameEvent) != nullptr) ++taken_;
+            client->forgetTaken();
+        }
+    }
+
+    void Play(const std::stop_token& stop)
+    {
+        auto next = Clock::now();
+        while (in_ && !stop.stop_requested()) {
+            Take();
+            if (Clock::now() >= next) {
+                for (RawClient* client : {host_.get(), guest_.get()}) {
+                    client->send(Request(253, {{244, ValueObject<unsigned char>(bench::kGameEvent)}}));
+                    ++raised_;
+                }
+                next += std::chrono::milliseconds(50);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (const auto end = Clock::now() + std::chrono::seconds(2); Clock::now() < end && taken_ < raised_;) {
+            Take();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        disconnected_ = !host_->connected() || !guest_->connected();
+    }
+
+    std::unique_ptr<RawClient> host_ = makeClient(ClientLink::Transport::Udp);
+    std::unique_ptr<RawClient> guest_ = makeClient(ClientLink::Transport::Udp);
+    bool in_ = false;
+    int64_t raised_ = 0;
+    int64_t taken_ = 0;
+    bool disconnected_ = false;
+    std::jthread playing_;
+};
+
+void PlaceCrowds(benchmark::State& state)
+{
+    constexpr int kBrowsers = 10;
+    constexpr int kPairs = 10;
+    constexpr auto kFill = std::chrono::seconds(10);
+    constexpr auto kBrowsing = std::chrono::seconds(30);
+    constexpr auto kPatience = std::chrono::seconds(5);
+    const int kind = static_cast<int>(state.range(0));
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        bench::ServiceProcess service;
+        const bench::OffServiceCore offServiceCore;
+        const std::vector<JString> secrets = FetchSecrets(service, kind == 0 ? 10000 : 1);
+        PlayingPair playing(service);
+        const auto crowd = PlaceCrowd(service, kind, secrets);
+        double peakMb = 0;
+        const auto fillUntil = Clock::now() + kFill;
+        while (Clock::now() < fillUntil) {
+            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
+        const int64_t reopenedBefore = crowd->reopened();
+        const auto start = Clock::now();
+        std::atomic<int> browsersIn{0};
+        std::vector<std::jthread> browsers;
+        for (int i = 0; i < kBrowsers; ++i) {
+            browsers.emplace_back([&service, &browsersIn, i, kBrowsing] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300) * i);
+                auto client = makeClient(ClientLink::Transport::Udp);
+                const std::string room = "browser " + std::to_string(i);
+                browsersIn += EnterRoom(service, *client, std::u16string(room.begin(), room.end()), 227,
+                                        Clock::now() + kBrowsing + std::chrono::seconds(20), kBrowsing)
+                                  ? 1
+                                  : 0;
+                client->disconnect();
+                client->service();
+            });
+        }
+        std::vector<double> times;
+        for (int i = 0; i < kPairs; ++i) {
+            const auto begun = Clock::now();
+            const std::string room = "pair " + std::to_string(i);
+            if (PlayTogether(service, std::u16string(room.begin(), room.end()), begun + kPatience)) {
+                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+            }
+            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+            std::this_thread::sleep_until(begun + std::chrono::milliseconds(500));
+        }
+        while (Clock::now() < start + kBrowsing + std::chrono::seconds(5)) {
+            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        browsers.clear();
+        playing.Stop();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["reopened_per_s"] = static_cast<double>(crowd->reopened() - reopenedBefore) / seconds;
+        state.counters["browsers"] = kBrowsers;
+        state.counters["browsers_in"] = browsersIn.load();
+        state.counters["pairs"] = kPairs;
+        state.counters["pairs_in"] = static_cast<double>(times.size());
+        state.counters["pair_p50_ms"] = bench::Percentile(times, 0.5);
+        state.counters["playing_in"] = playing.in() ? 1 : 0;
+        state.counters["playing_raised"] = static_cast<double>(playing.raised());
+        state.counters["playing_lost"] = static_cast<double>(playing.lost());
+        state.counters["playing_disconnected"] = playing.disconnected() ? 1 : 0;
+        state.counters["service_peak_mb"] = peakMb;
+        state.counters["service_target_mb"] = 200;
+    }
+}
+
 BENCHMARK(HonestPair)
     ->ArgName("flood")
     ->DenseRange(0, 3)
@@ -769,6 +1005,12 @@ BENCHMARK(SecretFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(PlaceHolders)
     ->ArgNames({"from", "login"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaceCrowds)
+    ->ArgName("crowd")
+    ->DenseRange(0, 2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

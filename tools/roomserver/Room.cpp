@@ -48,6 +48,7 @@ int Room::join(ClientLink& link, const Hashtable& properties)
 {
     // Numbers only grow, so the players stay in the order of their numbers.
     players_.push_back(Player{++lastNumber_, &link, properties});
+    started_ = started_ || players_.size() > 1;
     return lastNumber_;
 }
 

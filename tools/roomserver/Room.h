@@ -39,6 +39,9 @@ public:
     bool isVisible() const;
     bool isFull() const;
     bool empty() const { return players_.empty(); }
+    // Whether two players have been in it at once: their game began then, and a room that has
+    // never had a second player is one waiting for its guest.
+    bool started() const { return started_; }
 
     // The room's master client, the player with the lowest number (the game's host while it
     // stays); 0 when the room is empty.
@@ -74,6 +77,7 @@ private:
     Cloud::Common::Hashtable properties_;
     std::vector<Player> players_;
     int lastNumber_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace RoomServer

@@ -35,6 +35,7 @@ const RoomService::Route RoomService::kRoutes[] = {
 
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
+      places_(clock),
       name_(
           clock, places_, readBudget_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
@@ -118,6 +119,7 @@ void RoomService::step()
     master_.step();
     game_.step();
     releaseHeld();
+    masterServer_.sendUpdates();
     keepTime();
 }
 
@@ -157,6 +159,9 @@ void RoomService::step(size_t part)
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
     releaseHeld();
+    if (part == 0) {
+        masterServer_.sendUpdates();
+    }
     giveMemoryBack();
     keepTime();
 }
@@ -176,7 +181,7 @@ void RoomService::relay()
 
 bool RoomService::idle() const
 {
-    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding();
+    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding() && !masterServer_.updatesPending();
 }
 
 void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
@@ -267,9 +272,18 @@ void RoomService::settle(ClientLink& link)
     if (session->authenticated) {
         link.markLoggedIn();
     }
-    places_.settle(link, session->room != nullptr ? LinkPlaces::Standing::InRoom
-                         : session->authenticated ? LinkPlaces::Standing::LoggedIn
-                                                  : LinkPlaces::Standing::LoggingIn);
+    using Standing = LinkPlaces::Standing;
+    if (const Room* room = session->room; room != nullptr && room->started()) {
+        // The player who waited alone for its guest plays from now on as well.
+        for (const Room::Player& player : room->players()) {
+            places_.settle(*player.link, Standing::Playing);
+        }
+        return;
+    }
+    places_.settle(link, session->room != nullptr  ? Standing::WaitingInRoom
+                         : !session->authenticated ? Standing::Talking
+                         : session->inLobby        ? Standing::InLobby
+                                                   : Standing::LoggedIn);
 }
 
 void RoomService::serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length)

@@ -95,7 +95,8 @@ private:
     void serve(Role role, ClientLink& link, Session& session, const uint8_t* bytes, size_t length);
     // Serves the requests held back for budgets that have refilled since.
     void releaseHeld();
-    // Tells the link's place where the client now stands: logged in or not, in a room or not.
+    // Tells the link's place how far the client got: talking, logged in, in the lobby, alone in a
+    // room or playing.
     void settle(ClientLink& link);
 
     struct Route {

@@ -143,6 +143,7 @@ void ServerPort::receiveDatagrams()
         link->receive(datagram, length);
         if (!answered && link->answered()) {
             halfOpenEnded(entry->first, entry->second.standing);
+            answeredSources_.gaveUp(sourceOf(entry->first), clock_.now());
             // Its client is there: it takes a place, or the service is full.
             if (!places_.seat(*link)) {
                 link->giveUp();
@@ -173,7 +174,8 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     const uint8_t standing = standingOf(key);
     if (!roomForHalfOpen(source, standing)) {
         // Turned away, it stands with the links given up when it comes again: a crowd's clients
-        // that find no place do not look like newcomers next time.
+        // that find no place do not look like newcomers next time. A client of an address whose
+        // clients answer still stands above them.
         recordGivenUp(key);
         return nullptr;
     }
@@ -184,7 +186,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     ++halfOpen_;
     ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
-    if (standing < kNewcomer) {
+    if (standing < kTopStanding) {
         openedBelow_[standing].push_back(opened_.back());
     }
     return udpLinks_.emplace(key, DatagramLink{std::move(link), standing}).first->second.link.get();
@@ -200,14 +202,15 @@ uint8_t ServerPort::standingOf(uint64_t key) const
 {
     const uint32_t now = clock_.now();
     return static_cast<uint8_t>((givenUpClients_.remembers(key, now) ? 0 : 1) +
-                                (givenUpSources_.remembers(sourceOf(key), now) ? 0 : 1));
+                                (givenUpSources_.remembers(sourceOf(key), now) ? 0 : 1) +
+                                (answeredSources_.remembers(sourceOf(key), now) ? 2 : 0));
 }
 
 bool ServerPort::roomForHalfOpen(uint32_t source, uint8_t standing)
 {
     if (const auto own = halfOpenBySource_.find(source); own != halfOpenBySource_.end()) {
         size_t asHigh = 0;
-        for (size_t level = standing; level <= kNewcomer; ++level) {
+        for (size_t level = standing; level <= kTopStanding; ++level) {
             asHigh += own->second[level];
         }
         if (asHigh >= kMaxHalfOpenPerSource) {
@@ -274,11 +277,13 @@ void ServerPort::dropDatagramLink(DatagramLinks::iterator link)
     }
     places_.leave(*gone);
     // A stray datagram's link goes as soon as it came.
-    for (std::deque<Opened>* order : {&opened_, &openedBelow_[0], &openedBelow_[1]}) {
-        if (!order->empty() && order->back().link == gone) {
-            order->pop_back();
+    const auto dropLast = [gone](std::deque<Opened>& order) {
+        if (!order.empty() && order.back().link == gone) {
+            order.pop_back();
         }
-    }
+    };
+    dropLast(opened_);
+    std::for_each(openedBelow_.begin(), openedBelow_.end(), dropLast);
     // A link that closed in this batch may already wait to be serviced.
     std::erase(pending_, gone);
     udpLinks_.erase(link);

@@ -90,22 +90,26 @@ public:
     // oldest, once that has been half-open for kHalfOpenHold: an honest client's link lasts its
     // round trip and a slow client's service (a game loading, a frame's hitch) however fast others
     // churn. A newcomer stands by whether the port lately gave up, or turned away, a half-open link
-    // of its address and port, and of its address: a client that never answers comes back from a
-    // port it was given up under, a newcomer from a port that was not, even from an address that
-    // such clients share, as every local player shares 127.0.0.1. It takes at once the place of
-    // the oldest half-open link that stands lower, so that a crowd which keeps every place taken
-    // does not also take every place that frees. An address's share counts only its links that
-    // stand as high as the newcomer: beyond it, the newcomer waits for that address's own to be
-    // answered or given up, so one address never pushes out another's links that stand as high.
+    // of its address and port, and of its address, and above all by whether a link of its address
+    // lately answered: a client that never answers comes back from a port it was given up under, a
+    // newcomer from a port that was not, even from an address that such clients share, as every
+    // local player shares 127.0.0.1; and an address whose clients answer, as the local players'
+    // does, stands above a crowd's fresh addresses that never have, its clients turned away once
+    // included. It takes at
+    // once the place of the oldest half-open link that stands lower, so that a crowd which keeps
+    // every place taken does not also take every place that frees. An address's share counts only
+    // its links that stand as high as the newcomer: beyond it, the newcomer waits for that
+    // address's own to be answered or given up, so one address never pushes out another's links
+    // that stand as high.
     static constexpr size_t kMaxHalfOpen = 4096;
     static constexpr size_t kMaxHalfOpenPerSource = kMaxHalfOpen / 4;
     static constexpr uint32_t kHalfOpenHold = 1000;
 
 private:
-    // How a half-open link's client stands: 0 when the port lately gave up or turned away a
-    // half-open link of both its address and port and its address, 1 of one of them, kNewcomer of
-    // neither.
-    static constexpr uint8_t kNewcomer = 2;
+    // How a half-open link's client stands: one for its address and port, and one for its address,
+    // of which the port lately gave up or turned away no half-open link, and two more when a link
+    // of its address lately answered; kTopStanding with all of them.
+    static constexpr uint8_t kTopStanding = 4;
     struct DatagramLink {
         std::unique_ptr<UdpClientLink> link;
         uint8_t standing;
@@ -152,7 +156,7 @@ private:
     DatagramLinks udpLinks_;
     size_t halfOpen_ = 0;
     // By address, how many of its half-open links stand at each level.
-    std::unordered_map<uint32_t, std::array<size_t, kNewcomer + 1>> halfOpenBySource_;
+    std::unordered_map<uint32_t, std::array<size_t, kTopStanding + 1>> halfOpenBySource_;
     // The links in the order they were opened, oldest first; those answered or gone since are
     // passed over.
     struct Opened {
@@ -162,9 +166,11 @@ private:
     };
     std::deque<Opened> opened_;
     // Those of them that stood below a newcomer, by their standing.
-    std::array<std::deque<Opened>, kNewcomer> openedBelow_;
+    std::array<std::deque<Opened>, kTopStanding> openedBelow_;
     GivenUpRecord givenUpSources_;
     GivenUpRecord givenUpClients_;
+    // The addresses whose links lately answered, kept as the given-up ones are.
+    GivenUpRecord answeredSources_;
     std::unordered_map<ClientLink*, std::unique_ptr<TcpClientLink>> tcpLinks_;
     // The links with something to deliver or send since they were last serviced.
     std::vector<ClientLink*> pending_;

@@ -183,9 +183,11 @@ void Client::handleConnectionFlowError(int errorCode, const JString& errorString
         peer_.connection().disconnect();
         return;
     }
+    // The failure first: a peer that ends its connection at once (TCP) reports the end from
+    // inside its disconnect.
     state_ = S::Disconnecting;
-    peer_.connection().disconnect();
     listener_.OnConnectResult(errorCode, errorString, JString());
+    peer_.connection().disconnect();
 }
 
 void Client::continueAfterAuthentication()

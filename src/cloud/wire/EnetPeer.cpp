@@ -456,7 +456,7 @@ void EnetPeer::finishDatagram()
 
 void EnetPeer::disconnect()
 {
-    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
+    if (abandonPendingConnect() || state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
         return;
     }
     clearAllQueues();
@@ -481,9 +481,7 @@ void EnetPeer::fetchServerTimestamp()
 
 void EnetPeer::onConnect(int error)
 {
-    PeerBase::onConnect(error);
-    if (error != 0) {
-        reportStatus(StatusCode::ExceptionOnConnect);
+    if (!openConnection(error)) {
         return;
     }
     if (state_ == PeerState::Connected) {

@@ -174,6 +174,7 @@ bool PeerBase::connect(const Common::JString& address, const Common::JString& ap
         CLOUD_LOG(logger_, Error, u"failed: WireConnect_createConnection() failed.");
         return false;
     }
+    connectPending_ = true;
     return true;
 }
 
@@ -193,6 +194,7 @@ void PeerBase::reset()
 void PeerBase::cleanup()
 {
     state_ = PeerState::Disconnected;
+    connectPending_ = false;
     peerData_.clearKeyMaterial();
 }
 
@@ -205,21 +207,48 @@ void PeerBase::stopConnection()
     timeBase_ = challenge_ = tickNow();
 }
 
-void PeerBase::onConnect(int)
+bool PeerBase::openConnection(int error)
 {
     CLOUD_LOG(logger_, Debug, u"");
+    connectPending_ = false;
+    if (error != 0) {
+        reportStatus(StatusCode::ExceptionOnConnect);
+        return false;
+    }
     connectData_->isIPv6 = connection().isIPv6();
     peerData_.setIPv6(connectData_->isIPv6);
     Common::Helpers::SerializerImplementation request;
     if (!Messages::buildInitRequest(peerData_, connectData_->appID, connectData_->customInitData, serverAddress_,
                                     connectData_->isIPv6, request)) {
-        CLOUD_LOG(logger_, Error, u"failed: the init request cannot be built");
+        // The service would wait for an init request that never comes, and so would the caller.
+        CLOUD_LOG(logger_, Error,
+                  u"failed: the init request cannot be built: the application id or the server address holds a blank "
+                  u"or a control character, or the custom init data cannot be written");
+        stopConnection();
+        reportStatus(StatusCode::ExceptionOnConnect);
+        return false;
     }
     initRequest_.assign(request.getData(), request.getData() + request.getSize());
+    return true;
+}
+
+bool PeerBase::abandonPendingConnect()
+{
+    if (!connectPending_) {
+        return false;
+    }
+    stopConnection();
+    reportStatus(StatusCode::Disconnect);
+    return true;
 }
 
 void PeerBase::initCallback()
 {
+    if (state_ != PeerState::Connecting && state_ != PeerState::Connected) {
+        // A late answer to a connection being ended: it is not to be taken up again.
+        CLOUD_LOG(logger_, Debug, u"< read init, ignored while disconnecting");
+        return;
+    }
     CLOUD_LOG(logger_, Debug, u"< read init");
     initAcknowledged_ = true;
     fetchServerTimestamp();
@@ -419,12 +448,13 @@ bool PeerBase::initUdpEncryption(const Common::JVector<uint8_t>& secret, const C
     const uint8_t* secretBytes = secret.getSize() > 0 ? &secret[0] : nullptr;
     const uint8_t* hmacBytes = hmacSecret.getSize() > 0 ? &hmacSecret[0] : nullptr;
     std::optional<DatagramEncryptor> encryptor = DatagramEncryptor::create(secretBytes, secret.getSize(), hmacBytes, hmacSecret.getSize());
+    // The earlier keys were another server's: they go whether or not the new ones are usable.
+    peerData_.datagramEncryptor.reset();
     if (!encryptor) {
         CLOUD_LOG(logger_, Error, u"failed: a secret of %u bytes is no AES key, or the HMAC secret of %u bytes is empty", secret.getSize(),
                   hmacSecret.getSize());
         return false;
     }
-    peerData_.datagramEncryptor.reset();
     peerData_.datagramEncryptor.emplace(std::move(*encryptor));
     return true;
 }

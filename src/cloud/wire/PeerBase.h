@@ -106,8 +106,7 @@ public:
     virtual int countIncoming() const = 0;
     virtual int countOutgoing() const = 0;
 
-    // WireConnectListener. onConnect here is the core's part; the transports add their handshake.
-    void onConnect(int error) override;
+    // WireConnectListener. onConnect is the transports': each begins with openConnection.
     void onSendFinished(int error) override;
 
     void updateRoundTripTimeAndVariance(int32_t roundTripTime);
@@ -123,7 +122,8 @@ public:
     // Refused (false, nothing changes) when the secret is shorter.
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret);
     // Installs datagram encryption with the two secrets the room service gave, replacing any
-    // earlier one. Refused (false) when the secret is no AES key or the HMAC secret is empty.
+    // earlier one. Refused (false) when the secret is no AES key or the HMAC secret is empty; the
+    // earlier one is removed all the same, and encrypted datagrams are then dropped.
     bool initUdpEncryption(const Common::JVector<uint8_t>& secret, const Common::JVector<uint8_t>& hmacSecret);
 
     // Fresh statistics objects, and both statistics fields cleared (which turns counting off
@@ -167,6 +167,13 @@ protected:
     void deriveSharedKey(const OperationResponse& response);
     virtual void readPingResponse(const OperationResponse&) {}
 
+    // The core's part of the connection's report: the init request of this connection. False, with
+    // status 1023, when the transport must go no further: the connection failed, or the init
+    // request cannot be built (then the connection is closed).
+    bool openConnection(int error);
+    // A disconnect while the connection is still being made (its name lookup or connect running)
+    // abandons it, and reports the end as for any other connection: true then.
+    bool abandonPendingConnect();
     void stopConnection();
     void onDisconnected();
     virtual void initCallback();
@@ -198,6 +205,8 @@ protected:
     int32_t bytesOfDispatchedMessage_ = 0;
     bool sendInProgress_ = false;
     bool initAcknowledged_ = false;
+    // A connect was started and its connection has not reported yet.
+    bool connectPending_ = false;
     int32_t datagramsDropped_ = 0;
     Payload initRequest_;
     uint8_t connectionProtocol_;

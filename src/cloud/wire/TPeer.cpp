@@ -144,7 +144,7 @@ void TPeer::fetchServerTimestamp()
 
 void TPeer::disconnect()
 {
-    if (state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
+    if (abandonPendingConnect() || state_ == PeerState::Disconnected || state_ == PeerState::Disconnecting) {
         return;
     }
     clearAllQueues();
@@ -154,9 +154,7 @@ void TPeer::disconnect()
 
 void TPeer::onConnect(int error)
 {
-    PeerBase::onConnect(error);
-    if (error != 0) {
-        reportStatus(StatusCode::ExceptionOnConnect);
+    if (!openConnection(error)) {
         return;
     }
     if (state_ == PeerState::Connected) {
@@ -174,7 +172,9 @@ void TPeer::onConnect(int error)
 
 void TPeer::initCallback()
 {
-    state_ = PeerState::Connected;
+    if (state_ == PeerState::Connecting) {
+        state_ = PeerState::Connected;
+    }
     PeerBase::initCallback();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "cloud/matchmaking/Properties.h"
 #include "cloud/matchmaking/ScriptedClient.h"
 #include "cloud/matchmaking/testing/ScriptedJourney.h"
@@ -250,6 +252,40 @@ TEST(ClientTest, AFailedLoginIsReportedAndItsLogCarriesNoSecret)
     EXPECT_EQ(s.client.getState(), S::Disconnecting);
     s.client.onStatusChanged(1025);
     EXPECT_THAT(s.listener.take(), ElementsAre("disconnected"));
+}
+
+// A peer that ends its connection at once (TCP) reports the end from inside its disconnect: the
+// failure on the way in still reaches the listener first.
+TEST(ClientTest, AFailureOnTheWayInComesBeforeTheEndOfAConnectionThatEndsAtOnce)
+{
+    struct Failure {
+        std::function<void(ScriptedClient&)> fail;
+        std::string report;
+    };
+    const Failure failures[] = {
+        {[](ScriptedClient& s) { s.respond(OperationCode::Authenticate, Parameters(), 32755, u"denied"); },
+         "connectResult 32755 'denied' "},
+        {[](ScriptedClient& s) { s.client.onStatusChanged(1049); },
+         "connectResult 1049 'Encryption failed to establish' "},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.report);
+        ScriptedClient s(RegionSelectionMode::SELECT, 1);
+        s.connection.onDisconnect = [&s] {
+            s.connection.peerState = Wire::Internal::PeerState::Disconnected;
+            s.client.onStatusChanged(1025);
+        };
+        ASSERT_TRUE(s.client.connect(AuthenticationValues(), u"Alice", u"ns.example"));
+        s.client.onStatusChanged(1024);
+        s.client.onStatusChanged(1048);
+        s.respond(OperationCode::GetRegions,
+                  params({{P::Region, Testing::stringArray({u"eu"})}, {P::Address, Testing::stringArray({u"m"})}}));
+        ASSERT_TRUE(s.client.selectRegion(u"eu"));
+        s.listener.take();
+        failure.fail(s);
+        EXPECT_THAT(s.listener.take(), ElementsAre(failure.report, "disconnected"));
+        EXPECT_EQ(s.client.getState(), S::Disconnected);
+    }
 }
 
 TEST(ClientTest, StatusCodesEndOrContinueTheJourneyByState)

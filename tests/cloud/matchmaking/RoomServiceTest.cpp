@@ -62,8 +62,8 @@ public:
 
 // A player of the test: a client whose listener takes the sixth region, as the game does.
 struct Member : TraceListener {
-    Member()
-        : client(*this, u"0c4f7a6e-1b2d-4c8e-9f00-123456789abc", u"0.9", 0, true, RegionSelectionMode::SELECT,
+    explicit Member(uint8_t protocol = Wire::Internal::PeerBase::kProtocolUdp)
+        : client(*this, u"0c4f7a6e-1b2d-4c8e-9f00-123456789abc", u"0.9", protocol, true, RegionSelectionMode::SELECT,
                  [this](Wire::WireListener& listener, uint8_t protocol) {
                      recorder.client = dynamic_cast<Client*>(&listener);
                      PeerConnectionPtr made = WirePeerConnection::make(recorder, protocol);
@@ -223,6 +223,36 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
                                       S::Disconnecting,          S::Disconnected};
     EXPECT_EQ(a.recorder.states, journey);
     EXPECT_EQ(b.recorder.states, journey);
+    service.stop();
+}
+
+// The lounge gives up on a slow connect by disconnecting while the name lookup still runs: over
+// either transport the client hears of the end once, and of nothing after it.
+TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    using Transport = RoomServer::ClientLink::Transport;
+    for (const auto& [transport, protocol] : {std::pair{Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
+                                              {Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}}) {
+        SCOPED_TRACE(static_cast<int>(protocol));
+        Member a(protocol);
+        const JString nameServer(service.address(Role::Name, transport).c_str());
+        ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+        a.call([](Client& c) {
+            c.disconnect();
+            return true;
+        });
+        EXPECT_THAT(a.trace, ElementsAre("disconnected"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until) {
+            a.client.service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_THAT(a.trace, ElementsAre("disconnected")) << dump(a);
+        EXPECT_EQ(a.client.getState(), S::Disconnected);
+    }
     service.stop();
 }
 

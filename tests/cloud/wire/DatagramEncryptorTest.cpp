@@ -257,5 +257,26 @@ TEST(DatagramEncryption, PlainDatagramsOnAnEncryptedConnectionAreDroppedAndCount
     EXPECT_EQ(numberOf(harness.listener.events[1]), 2);
 }
 
+// Keys that cannot be used still take the place of the earlier server's: what comes sealed with
+// those is dropped as if none had been installed.
+TEST(DatagramEncryption, UnusableSecretsRemoveTheEarlierKeys)
+{
+    for (const auto& [secret, hmacSecret] : {std::pair{Bytes(20, 0x11), kHmacSecret}, {kSecret, Bytes()}}) {
+        PeerHarness harness;
+        ASSERT_TRUE(harness.connect());
+        ASSERT_TRUE(harness.peer.initUdpEncryption(Common::JVector<uint8_t>(kSecret.data(), 32),
+                                                   Common::JVector<uint8_t>(kHmacSecret.data(), 32)));
+        EXPECT_FALSE(harness.peer.initUdpEncryption(
+            Common::JVector<uint8_t>(secret.data(), static_cast<unsigned>(secret.size())),
+            Common::JVector<uint8_t>(hmacSecret.data(), static_cast<unsigned>(hmacSecret.size()))));
+        EXPECT_FALSE(harness.peerData.datagramEncryptor.has_value());
+
+        DatagramEncryptor earlier = makeEncryptor();
+        Bytes datagram = sealed(earlier, plainDatagram(12));
+        harness.peer.onReceiveData(datagram.data(), static_cast<int>(datagram.size()), 0);
+        EXPECT_TRUE(harness.listener.logged("Udp encryption has not yet been initialized"));
+    }
+}
+
 }  // namespace
 }  // namespace Cloud::Wire::Testing

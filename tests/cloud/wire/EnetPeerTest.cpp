@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "cloud/common/SerializerImplementation.h"
@@ -364,6 +365,72 @@ TEST(EnetPeer, DisconnectCompletesWithTheServersAcknowledgement)
     EXPECT_TRUE(harness.endpoint.clientDisconnected());
     EXPECT_EQ(harness.peer.getState(), Disconnected);
     EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Disconnect});
+}
+
+// Wherever the way in has got to, a disconnect ends in one status 1025 and nothing after it: a
+// connection still being made is abandoned, and a late answer to the init request is not taken up.
+TEST(EnetPeer, ADisconnectAtAnyStepEndsInOneDisconnectAndNothingAfter)
+{
+    struct Case {
+        const char* step;
+        std::function<bool(const LinkedPeer&)> reached;
+    };
+    const Case cases[] = {
+        {"name lookup", [](const LinkedPeer&) { return true; }},
+        {"handshake", [](const LinkedPeer& peer) { return peer.getState() == Connecting; }},
+        {"init answer",
+         [](const LinkedPeer& peer) { return peer.getState() == Connected && !peer.isInitAcknowledged(); }},
+        {"connected", [](const LinkedPeer& peer) { return peer.isServerTimeAvailable(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        PeerHarness harness(5);
+        ASSERT_TRUE(harness.peer.connect(u"127.0.0.1:5055", u"app"));
+        for (int t = 0; t < 1000 && !c.reached(harness.peer); ++t) {
+            harness.step();
+        }
+        ASSERT_TRUE(c.reached(harness.peer));
+        const size_t sent = harness.link.sentByClient.size();
+        harness.listener.statuses.clear();
+        harness.peer.disconnect();
+        for (int t = 0; t < 300; ++t) {
+            harness.step();
+        }
+        EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Disconnect});
+        EXPECT_EQ(harness.peer.getState(), Disconnected);
+        if (sent == 0) {
+            EXPECT_TRUE(harness.link.sentByClient.empty()) << "an abandoned connect sends nothing";
+        }
+    }
+}
+
+// An init request that cannot be built fails the connect at once, before anything is sent.
+TEST(EnetPeer, AnInitRequestThatCannotBeBuiltFailsTheConnect)
+{
+    // A text longer than the format's 16-bit length.
+    const Common::Object tooLong = Common::ValueObject<Common::JString>(std::u16string(32768, u'a').c_str());
+    struct Case {
+        const char16_t* address;
+        const char16_t* appID;
+        Common::Object data;
+    };
+    const Case cases[] = {
+        {u"127.0.0.1:5055", u"my app", Common::ValueObject<int>(5)},
+        {u"127.0.0.1:5055\n", u"app", Common::ValueObject<int>(5)},
+        {u"127.0.0.1:5055", u"app", tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        PeerHarness harness;
+        ASSERT_TRUE(harness.peer.connect(c.address, c.appID, c.data));
+        for (int t = 0; t < 100; ++t) {
+            harness.step();
+        }
+        EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::ExceptionOnConnect});
+        EXPECT_EQ(harness.peer.getState(), Disconnected);
+        EXPECT_TRUE(harness.link.sentByClient.empty());
+        EXPECT_TRUE(harness.listener.logged("the init request cannot be built"));
+    }
 }
 
 TEST(EnetPeer, ServerDisconnectReportsItsReason)

@@ -238,5 +238,39 @@ TEST(TPeer, AConnectionThatNeverAnswersItsInitTimesOut)
     EXPECT_EQ(harness.listener.statuses, (std::vector<int>{Internal::StatusCode::TimeoutDisconnect, Internal::StatusCode::Disconnect}));
 }
 
+// A disconnect while the name lookup runs abandons the connection: one status 1025, and the
+// service never hears of it.
+TEST(TPeer, ADisconnectBeforeTheConnectionIsMadeAbandonsIt)
+{
+    TcpHarness harness;
+    ASSERT_TRUE(harness.connect());
+    harness.peer.disconnect();
+    int passes = 0;
+    harness.runUntil([&] { return ++passes > 200; });
+    EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::Disconnect});
+    EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Disconnected);
+    EXPECT_TRUE(harness.service.frames.empty());
+}
+
+// An init request that cannot be built fails the connect at once with status 1023, and nothing
+// goes out.
+TEST(TPeer, AnInitRequestThatCannotBeBuiltFailsTheConnect)
+{
+    // A text longer than the format's 16-bit length.
+    const Common::Object tooLong = Common::ValueObject<Common::JString>(std::u16string(32768, u'a').c_str());
+    for (const auto& [appID, data] :
+         {std::pair<Common::JString, Common::Object>{u"my app", Common::ValueObject<int>(5)}, {u"app", tooLong}}) {
+        TcpHarness harness;
+        ASSERT_TRUE(harness.peer.connect(Common::JString(("127.0.0.1:" + std::to_string(harness.service.port)).c_str()),
+                                         appID, data));
+        ASSERT_TRUE(harness.runUntil([&] { return !harness.listener.statuses.empty(); }));
+        int passes = 0;
+        harness.runUntil([&] { return ++passes > 50; });
+        EXPECT_EQ(harness.listener.statuses, std::vector<int>{Internal::StatusCode::ExceptionOnConnect});
+        EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Disconnected);
+        EXPECT_TRUE(harness.service.frames.empty());
+    }
+}
+
 }  // namespace
 }  // namespace Cloud::Wire::Testing

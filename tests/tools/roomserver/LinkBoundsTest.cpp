@@ -79,7 +79,7 @@ struct Port {
     }
 
     Cloud::Platform::ManualTickClock clock{100000};
-    LinkPlaces places;
+    LinkPlaces places{clock};
     ReadBudget budget;
     std::vector<std::string> messages;
     ServerPort port{
@@ -183,6 +183,41 @@ TEST(LinkBounds, ASlowNewcomerGetsAndKeepsAHalfOpenPlaceWhateverAddressesTheChur
         p.port.step();
         EXPECT_TRUE(p.delivered("slow")) << "the slow client's link was pushed out " << c.what;
         EXPECT_LE(p.port.linkCount(), ServerPort::kMaxHalfOpen + 1) << c.what;
+    }
+}
+
+// A crowd from addresses the port has never seen holds every half-open place: a client from
+// 127.0.0.1, whose clients answer, takes a place at once however lately one of its links was given
+// up; from an address none of whose links ever answered, it waits for the crowd's to have their hold.
+TEST(LinkBounds, AnAddressWhoseClientsAnswerStandsAboveAFreshCrowd)
+{
+    constexpr uint32_t kLocal = loopback(0, 0, 1);
+    const auto fresh = [](size_t i) {
+        return loopback(5, static_cast<uint8_t>(i / 250), static_cast<uint8_t>(1 + i % 250));
+    };
+    struct Case {
+        const char* what;
+        bool answered;
+    };
+    for (const Case c : {Case{"a link answered lately", true}, Case{"none answered", false}}) {
+        Port p;
+        Links local;
+        if (c.answered) p.open(local, kLocal, 1, Stage::Answered);
+        p.open(local, kLocal, 1, Stage::Acknowledged);
+        p.clock.advance(UdpClientLink::kAnswerLimit + 1);
+        p.port.step();
+
+        Links crowd;
+        for (size_t i = 0; i < ServerPort::kMaxHalfOpen + 500; ++i) {
+            crowd.push_back(std::make_unique<LoopbackLink>(fresh(i), kServer, p.udp()));
+        }
+        advanceAll(pointers(crowd), Stage::Acknowledged, p.serve);
+        p.port.step();
+        LoopbackLink player(kLocal, kServer, p.udp());
+        advanceAll({&player}, Stage::Acknowledged, p.serve);
+        p.port.step();
+        player.receive();
+        EXPECT_EQ(player.initAnswered(), c.answered) << c.what;
     }
 }
 

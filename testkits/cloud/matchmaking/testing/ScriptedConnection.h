@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     {
         ++disconnects;
         peerState = Wire::Internal::PeerState::Disconnecting;
+        if (onDisconnect) {
+            onDisconnect();
+        }
     }
     void service(bool) override {}
     void serviceBasic() override {}
@@ -82,6 +86,8 @@ public:
         return true;
     }
 
+    // Runs inside disconnect, as a peer that ends its connection at once reports the end there.
+    std::function<void()> onDisconnect;
     bool acceptConnect = true;
     bool acceptRequests = true;
     int peerState = Wire::Internal::PeerState::Disconnected;
