@@ -224,9 +224,10 @@ void Battle::CheckConnection()
     LeaveFor(GetBattleExits().disconnectedNetwork, "lost-connection");
 }
 
+// Also when the host has given the game up before it ended: nobody plays it any more.
 void Battle::ReturnToOnlineRoom()
 {
-    if (KwM::Scenes::IsOnlineOnly() && world_->resultCountdown <= 0) {
+    if (KwM::Scenes::IsOnlineOnly() && (world_->resultCountdown <= 0 || session_->IsGameGivenUp())) {
         LeaveFor(GetBattleExits().onlineRoom, "online room");
     }
 }

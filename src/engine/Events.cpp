@@ -52,9 +52,12 @@ void EventToManageFamilyship2D::Commit()
     }
 }
 
+// One that is already being released (its last owner gone) has nothing left to dispose.
 void IImmediatelyDisposable::Dispose()
 {
-    Engine::PushEvent(std::make_shared<EventToDisposeContent>(shared_from_this()));
+    if (auto self = weak_from_this().lock()) {
+        Engine::PushEvent(std::make_shared<EventToDisposeContent>(std::move(self)));
+    }
 }
 
 }  // namespace eng

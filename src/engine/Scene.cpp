@@ -23,7 +23,12 @@ Scene::~Scene()
 void Scene::AddLayer(const std::shared_ptr<Layer>& layer)
 {
     ENG_ASSERT(!layer->HasScene(), "追加しようとしたレイヤーは、すでに別のシーンに所属しています。");
-    const auto self = SharedAs<Scene>();
+    // A scene on its way out (disposed, or released with its last layers) shows nothing more: what
+    // its layers still ask for while they go is dropped rather than thrown over the frame's commit.
+    const auto self = std::static_pointer_cast<Scene>(weak_from_this().lock());
+    if (!self || !alive_) {
+        return;
+    }
     Engine::PushEvent(std::make_shared<EventToManageLayer>(self, layer, ManageKind::Add, true));
     layer->SetScene(self);
     Engine::CountScreenChange();

@@ -91,7 +91,7 @@ void StageSelect::UpdateAfterLayers()
     }
     // A message the screen put up itself (a layout it could not read, a stage that would not
     // start) stays on top of the notices, which wait until it is closed.
-    if (frame_ >= kBlockedFrames && !noticesDone_ && !notices_.empty() && !overlay_ && !IsMessageOpen(*this)) {
+    if (frame_ >= kBlockedFrames && nextNotice_ == 0 && !notices_.empty() && !overlay_ && !IsMessageOpen(*this)) {
         ShowNextNotice();
     } else if (frame_ >= kBlockedFrames && !overlay_ && IsTopLayer(*layer_)) {
         ShowNextPlayerNotice(*this);
@@ -99,28 +99,39 @@ void StageSelect::UpdateAfterLayers()
     ++frame_;
 }
 
-
-// A notice keeps its overlay until it closes; the lists are emptied and saved only after the last
-// one, so a game that ends while a notice is open shows them all again next time.
+// One overlay lies under the notices from the first to the last: each closed notice puts up the
+// next in the same commit, so no frame between two lets the screen below take an input. The lists
+// are emptied and saved as the last one closes, before the screen can start a stage (which saves
+// too); a game that ends while a notice is open shows them all again next time.
 void StageSelect::ShowNextNotice()
 {
-    if (nextNotice_ < notices_.size()) {
+    if (!overlay_) {
         AddOverlay();
-        const auto& notice = notices_[nextNotice_++];
-        notice->onClose = [scene = std::weak_ptr(std::static_pointer_cast<StageSelect>(shared_from_this()))] {
-            if (const auto self = scene.lock()) {
-                self->DisposeOverlay();
-            }
-        };
-        AddLayer(notice);
+    }
+    const auto& notice = notices_[nextNotice_++];
+    notice->onClose = [scene = std::weak_ptr(std::static_pointer_cast<StageSelect>(shared_from_this())),
+                       closed = std::weak_ptr(notice)] {
+        const auto self = scene.lock();
+        const auto shown = closed.lock();
+        if (self && shown && shown->ClosedByPlayer()) {
+            self->OnNoticeClosed();
+        }
+    };
+    AddLayer(notice);
+}
+
+void StageSelect::OnNoticeClosed()
+{
+    if (nextNotice_ < notices_.size()) {
+        ShowNextNotice();
         return;
     }
-    noticesDone_ = true;
     auto& save = SaveData::Instance();
     save.newHeroineNotices.clear();
     save.newTrapNotices.clear();
     save.messageNotices.clear();
     save.Save();
+    DisposeOverlay();
 }
 
 std::shared_ptr<StageSelect> MakeStageSelectScene()

@@ -37,13 +37,13 @@ private:
     void BuildNotices();
     void AddNotice(std::u16string text);
     void ShowNextNotice();
+    void OnNoticeClosed();
 
     std::shared_ptr<eng::Layer2D> overlay_;
     int32_t frame_ = 0;
     // The engine's frame in which the change to this screen finished; none once the left-over game
     // was looked for.
     std::optional<uint64_t> arrivedIn_;
-    bool noticesDone_ = false;
     size_t nextNotice_ = 0;
     std::vector<std::shared_ptr<NewsLayer>> notices_;
     std::shared_ptr<KwM::Scenes::StageSelectModel> model_;

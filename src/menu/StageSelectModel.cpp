@@ -250,6 +250,8 @@ std::u16string StageSelectModel::GetMenuText(int32_t kind) const
         return ReplaceMarks(Text(u"Menu_StageSelect_Easy"), pad ? u"L1/R1" : u"上のボタン");
     case 6:
         return ReplaceMarks(Text(u"Menu_StageSelect_Hard"), pad ? u"L1/R1" : u"上のボタン");
+    // The keyboard's words point where the route button stands, right of the story's name; they
+    // once read "左のボタン", which names no button there.
     case 7: return ReplaceMarks(Text(u"Menu_StageSelect_Tresilly"), pad ? u"L2/R2" : u"物語の名前の右のボタン");
     default:
         return {};

@@ -71,6 +71,8 @@ public:
     bool IsOpen(uint16_t route, int32_t chapter, int32_t difficulty) const;
     // The chapter at the current route and difficulty.
     bool IsOpen(int32_t chapter) const { return IsOpen(route_, chapter, difficulty_); }
+    // Whether the chapter at the current route and difficulty has been won: only then has it bests.
+    bool IsCleared(int32_t chapter) const { return IsCleared(route_, chapter, difficulty_); }
 
     int32_t selectedChapter = -1;
     std::function<void()> onChange;

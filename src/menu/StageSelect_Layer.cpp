@@ -1,5 +1,6 @@
 #include "menu/StageSelect_Layer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/SaveData.h"
@@ -292,9 +293,11 @@ void StageSelect_Layer::BuildStagePage()
             }
         }
     }
+    rowGrid_->KeepSelection();
 }
 
-// Opens on the saved route, difficulty and the page of the saved chapter, with its row selected.
+// Opens on the saved route, difficulty and the page of the saved chapter, with its row selected
+// (or the last open row above it).
 void StageSelect_Layer::RestoreSelection()
 {
     const auto& save = SaveData::Instance();
@@ -307,8 +310,8 @@ void StageSelect_Layer::RestoreSelection()
     RefreshStageRows();
     RefreshPageText();
     RefreshPageArrows();
-    selectedRow_ = chapter - 1 - kRowsPerPage * currentPage_;
-    rowGrid_->SelectAt(selectedRow_);
+    rowGrid_->SelectAt(std::clamp(chapter - 1 - kRowsPerPage * currentPage_, 0, kRowsPerPage - 1));
+    DescribeSelectedRow();
 }
 
 void StageSelect_Layer::RefreshStageRows()
@@ -446,11 +449,10 @@ void StageSelect_Layer::ShowStageDescription(int32_t chapter, int32_t index)
 {
     auto& texts = TextTable::Instance();
     model_->selectedChapter = chapter;
-    selectedRow_ = index;
     stageTitle_->SetText(texts.GetStageName(model_->Route(), chapter));
     ShowDescriptionPicture(u"UI/Desc/Desc_" + model_->GetStageNameKey(chapter) + u".png");
-    const int32_t score = model_->GetHeroineScore(chapter);
-    scoreValue_->SetText(score != 0 ? Decimal(score) : kUnknown);
+    // A won chapter shows its score even when it is 0; "???" is for a chapter never won.
+    scoreValue_->SetText(model_->IsCleared(chapter) ? Decimal(model_->GetHeroineScore(chapter)) : kUnknown);
     const int32_t time = model_->GetHeroineTime(chapter);
     timeValue_->SetText(time <= kLongestShownTime ? Decimal(time / kFramesPerSecond) : kUnknown);
     descriptionText_->SetText(texts.GetStageDescription(model_->Route(), chapter));
@@ -460,9 +462,6 @@ void StageSelect_Layer::ShowStageDescription(int32_t chapter, int32_t index)
 
 void StageSelect_Layer::ShowUnknownStage(int32_t index)
 {
-    if (IsTopLayer(*this)) {
-        selectedRow_ = -1;  // the pointer left the row
-    }
     model_->selectedChapter = -1;
     stageTitle_->SetText({});
     ShowDescriptionPicture(kUnknownStagePicture);
@@ -485,8 +484,9 @@ void StageSelect_Layer::RefreshAfterChoice()
 }
 
 // The cursor keeps its row when the route, the difficulty or the page changes under it, and the
-// row now holds another chapter (or none): the description follows, so that what is shown is what
-// a confirm starts.
+// row now holds another chapter: the description follows, so that what is shown is what a confirm
+// starts. A row left blank hands the selection to the last open row of the page, so that Enter
+// still has a stage to start; only a page without one has nothing selected.
 void StageSelect_Layer::DescribeSelectedRow()
 {
     const int32_t index = rowGrid_->SelectedIndex();
@@ -495,7 +495,11 @@ void StageSelect_Layer::DescribeSelectedRow()
     }
     if (GetRow(index).button->enabled) {
         ShowStageDescription(kRowsPerPage * currentPage_ + index + 1, index);
-    } else {
+        return;
+    }
+    const int32_t lastOpen = std::min(model_->CountStages() - kRowsPerPage * currentPage_, kRowsPerPage) - 1;
+    rowGrid_->SelectAt(lastOpen, false);
+    if (lastOpen < 0) {
         ShowUnknownStage(index);
     }
 }
@@ -581,7 +585,7 @@ void StageSelect_Layer::StartBattle(int32_t chapter)
 void StageSelect_Layer::OnReturn()
 {
     AddOverlay();
-    ChangeToTitle();
+    ChangeToTitle(Title::kStory);
     FadeOutBGM(kMusicFadeSeconds);
     PlayMenuSound(kEnterTitleSound);
 }
@@ -595,14 +599,14 @@ void StageSelect_Layer::PushButton(const char16_t* name) const
 
 void StageSelect_Layer::UpdateAfterObjects()
 {
-    // A row loses its selection while a layer lies above the screen (the first frames, a notice,
-    // an edit screen); it takes it back once the screen can be used again.
+    // A layer above the screen (the first frames, a notice, an edit screen) may have moved the
+    // pointer; once the screen can be used again the pointer goes back onto the selected row.
     if (!IsTopLayer(*this)) {
         covered_ = true;
         return;
     }
-    if (std::exchange(covered_, false) && selectedRow_ >= 0) {
-        rowGrid_->SelectAt(selectedRow_);
+    if (const int32_t row = rowGrid_->SelectedIndex(); std::exchange(covered_, false) && row >= 0) {
+        rowGrid_->SelectAt(row);
     }
     if (MenuInput::Up()) {
         rowGrid_->MoveUp();

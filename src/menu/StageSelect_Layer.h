@@ -102,7 +102,6 @@ private:
 
     int32_t currentPage_ = 0;
     int32_t pageCount_ = 0;
-    int32_t selectedRow_ = -1;
     char16_t pendingRoute_ = u'\0';  // a route button's push, applied after the buttons' update
     bool covered_ = true;
     std::shared_ptr<KwM::Scenes::StageSelectModel> model_;

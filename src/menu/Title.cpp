@@ -1,5 +1,7 @@
 #include "menu/Title.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/OptionLayer.h"
@@ -135,6 +137,12 @@ void Title::HideDescriptions()
 void Title::UpdateAfterLayers()
 {
     if (IsTopLayer(*layer_) && !ShowNextPlayerNotice(*this)) {
+        // A pointer resting on a button has selected that one; else the pointer goes onto the
+        // button the title opens with, so that the selection stays.
+        if (const int32_t start = std::exchange(startButton_, kNoButton);
+            start != kNoButton && grid_->SelectedIndex() < 0) {
+            grid_->SelectAt(start);
+        }
         if (MenuInput::Up()) {
             grid_->MoveUp();
         }
@@ -188,14 +196,14 @@ void Title::OnExit()
     PlayMenuSound(kEnterTitleSound);
 }
 
-std::shared_ptr<Title> MakeTitleScene()
+std::shared_ptr<Title> MakeTitleScene(int32_t selected)
 {
-    return std::make_shared<Title>();
+    return std::make_shared<Title>(selected);
 }
 
-void ChangeToTitle()
+void ChangeToTitle(int32_t selected)
 {
-    eng::Engine::ChangeSceneWithTransition(MakeTitleScene(),
+    eng::Engine::ChangeSceneWithTransition(MakeTitleScene(selected),
                                            eng::MakeTransitionFade(kReturnFadeSeconds, kReturnFadeSeconds), true);
 }
 

@@ -24,6 +24,13 @@ class TitleLayer : public eng::Layer2D {};
 class Title : public eng::Scene {
 public:
     static constexpr int32_t kButtonCount = 4;
+    // The buttons by their row in the grid.
+    enum Button : int32_t { kNoButton = -1, kStory = 0, kOnline = 1 };
+
+    // `selected` is the button the title opens with: the one that led to the screen the player
+    // comes back from, so that Enter has a button to push wherever the pointer rested. The first
+    // title selects none, as its keys count from there (S gives Story, W Exit).
+    explicit Title(int32_t selected = kNoButton) : startButton_(selected) {}
 
     const std::shared_ptr<TitleLayer>& GetLayer() const { return layer_; }
     const MenuLayout& GetLayout() const { return layout_; }
@@ -53,11 +60,12 @@ private:
     std::array<std::shared_ptr<eng::TextureObject2D>, kButtonCount> bands_;
     std::array<std::shared_ptr<eng::TextObject2D>, kButtonCount> texts_;
     SnowRandom random_;
+    int32_t startButton_;
 };
 
-std::shared_ptr<Title> MakeTitleScene();
+std::shared_ptr<Title> MakeTitleScene(int32_t selected = Title::kNoButton);
 // Changes to a new title with a fade of 0.5 s out and 0.5 s in, disposing the scene left: the way
 // back from the logo, the staff roll and the lost connection.
-void ChangeToTitle();
+void ChangeToTitle(int32_t selected = Title::kNoButton);
 
 }  // namespace Kw::Scenes

@@ -164,6 +164,10 @@ void CloudLib::clientErrorReturn(int errorCode)
 {
     Print("Client : clientErrorReturn\n");
     SetState(kStateDisconnected, true);
+    // A message that could not be sent is lost as a refused one is, and the session's own
+    // disconnect finds the state already 0: the connection is ended here, or the others would
+    // still see this player in the room.
+    client_.disconnect();
 }
 
 void CloudLib::serverErrorReturn(int errorCode)

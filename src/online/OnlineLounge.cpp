@@ -71,7 +71,7 @@ void OnlineLounge::SetUp()
 void OnlineLounge::UpdateAfterLayers()
 {
     model_->Update();
-    if (frame_ == kStartFrame && !model_->IsAlreadyConnected() && !KwM::Scenes::StartOnlineSession()) {
+    if (frame_ == kStartFrame && !model_->HadSession() && !KwM::Scenes::StartOnlineSession()) {
         if (auto failed = model_->OnConnectFailed) {
             failed();
         }
@@ -86,6 +86,7 @@ void OnlineLounge::OnClientState(int32_t state)
         DropOverlay();
         list_->rooms = model_->roomList;
         list_->RefreshPage();
+        ShowHostLeftNotice();
         break;
     case KwM::Scenes::kClientEntering:
         PutOverlay(eng::MakeLayer2D());
@@ -129,6 +130,14 @@ void OnlineLounge::ShowDisconnectedNotice()
     ShowNotice(u"切断されました。", [this] { ReturnToTitle(); });
 }
 
+void OnlineLounge::ShowHostLeftNotice()
+{
+    auto* session = KwM::Scenes::GetOnlineSession();
+    if (session != nullptr && session->TakeNotice(KwM::Scenes::RoomNotice::kHostLeft)) {
+        ShowNotice(u"ホストが退室したため、ルームを出ました。", nullptr);
+    }
+}
+
 void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> onClose)
 {
     auto notice = std::make_shared<OnlineLoungeNews_Layer>();
@@ -137,15 +146,20 @@ void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> 
     AddLayer(notice);
 }
 
+// Notices that close together may each lead here; the lounge leaves once.
 void OnlineLounge::ReturnToTitle()
 {
+    if (leaving_) {
+        return;
+    }
     KwM::Scenes::CloseOnlineSession();
     PutOverlay(eng::MakeLayer2D());
-    LeaveFor(MakeTitleScene());
+    LeaveFor(MakeTitleScene(Title::kOnline));
 }
 
 void OnlineLounge::LeaveFor(const std::shared_ptr<eng::Scene>& next)
 {
+    leaving_ = true;
     FadeOutBGM(kMusicFadeSeconds);
     eng::Engine::ChangeSceneWithTransition(next, eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
 }

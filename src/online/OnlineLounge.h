@@ -14,7 +14,7 @@ namespace Kw::Scenes {
 
 // The online lounge: the room list, one overlay slot for the layer that covers it (the connecting
 // overlay, a dialog, or an empty layer that blocks input while a room is being entered), and the
-// notices of failures. It starts the online session on its 31st frame unless one is connected
+// notices of failures. It starts the online session on its 31st frame unless one is there
 // already, and leaves for the room once the session is in one, or for the title.
 class OnlineLounge : public eng::Scene {
 public:
@@ -27,6 +27,7 @@ public:
     void ShowConnectionFailedNotice();
     void ShowJoinFailedNotice();
     void ShowDisconnectedNotice();
+    void ShowHostLeftNotice();
     void ReturnToTitle();
     void OpenCreateRoomDialog();
     void OpenPasswordDialog(int32_t roomIndex);
@@ -50,6 +51,7 @@ private:
     std::shared_ptr<eng::Layer2D> overlay_;
     int32_t frame_ = 0;
     std::shared_ptr<KwM::Scenes::OnlineLoungeModel> model_;
+    bool leaving_ = false;
 };
 
 std::shared_ptr<OnlineLounge> MakeOnlineLoungeScene();

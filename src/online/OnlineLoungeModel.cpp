@@ -31,9 +31,7 @@ SceneGameClient* ConnectedSession()
 
 OnlineLoungeModel::OnlineLoungeModel()
 {
-    const SceneGameClient* session = GetOnlineSession();
-    alreadyConnected_ =
-        session != nullptr && (session->GetState() == kClientConnected || session->GetState() == kClientLeaving);
+    hadSession_ = GetOnlineSession() != nullptr;
 }
 
 std::u16string OnlineLoungeModel::GetAppKey() { return kRoomApplicationKey; }

@@ -35,8 +35,9 @@ public:
     // False as well for an index outside the room list.
     bool JoinRoom(int32_t index, const std::optional<std::u16string>& password);
 
-    // An online session was connected (or leaving a room) when the model was made.
-    bool IsAlreadyConnected() const { return alreadyConnected_; }
+    // An online session was in its slot when the model was made: connected, leaving a room, or a game
+    // still handing it back to its room. The lounge then starts none of its own.
+    bool HadSession() const { return hadSession_; }
     void SetWaitLimit(int32_t updates) { waitLimit_ = updates; }
 
     std::vector<Network::RoomInfo> roomList;
@@ -53,7 +54,7 @@ private:
     // No session state has this value, so the first update reports whatever state it finds.
     static constexpr int32_t kNoState = 7;
     int32_t lastState_ = kNoState;
-    bool alreadyConnected_ = false;
+    bool hadSession_ = false;
     int32_t waitingState_ = kNoState;
     int32_t waitingUpdates_ = 0;
     int32_t waitLimit_ = kWaitLimitUpdates;

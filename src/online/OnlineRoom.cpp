@@ -11,12 +11,16 @@
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
 #include "widgets/MenuSound.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Scenes {
 
 namespace {
 
 constexpr const char16_t* kPingSound = u"SoundEffect/GameUI/Ping.wav";
+constexpr const char16_t* kStageNotLoadedText = u"ステージを読み込めなかったため、\nゲームを開始できませんでした。";
+constexpr const char16_t* kGameGivenUpText =
+    u"ゲームを開始できなかったため、ルームに戻りました。\n理由はチャット欄に表示されています。";
 constexpr float kFadeSeconds = 0.5f;
 
 // Every callback but the countdown tick, which only plays the ping.
@@ -79,7 +83,24 @@ void OnlineRoom::UpdateAfterLayers()
     const auto model = model_;
     model->Update();
     EndLostSession();
+    ShowStartNotice();
     layer_->Refresh();
+}
+
+void OnlineRoom::ShowStartNotice()
+{
+    auto* session = KwM::Scenes::GetOnlineSession();
+    if (session == nullptr || IsMessageOpen(*this)) {
+        return;
+    }
+    const char16_t* text = session->TakeNotice(KwM::Scenes::RoomNotice::kStageNotLoaded) ? kStageNotLoadedText
+                           : session->TakeNotice(KwM::Scenes::RoomNotice::kGameGivenUp)  ? kGameGivenUpText
+                                                                                         : nullptr;
+    if (text != nullptr) {
+        auto box = ShowMessageLayer();
+        box->message = text;
+        AddLayer(box);
+    }
 }
 
 // The model has closed the lost session; the online mode ends with it, so it leaves its slot too,

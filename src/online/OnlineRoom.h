@@ -32,6 +32,8 @@ private:
     void OnConnectionLost();
     void EndLostSession();
     void OnHostLeft();
+    // A start that failed is told in a message box over the room.
+    void ShowStartNotice();
 
     std::shared_ptr<KwM::Scenes::OnlineRoomModel> model_;
     std::shared_ptr<OnlineRoom_Layer> layer_;

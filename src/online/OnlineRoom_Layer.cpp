@@ -40,10 +40,12 @@ constexpr float kTrapStep = 45;
 constexpr int32_t kOpenSelectPlayerPad = 4;
 constexpr int32_t kOpenSelectTrapPad = 5;
 
-bool KeyPushed(eng::core::Keys key)
+// A key of the room's own, read through the menus' one gate like every other input: a screen that
+// is leaving, or that another input of the frame has changed, opens nothing over itself.
+bool KeyTaken(eng::core::Keys key)
 {
     const auto* keyboard = eng::Engine::GetKeyboard();
-    return keyboard != nullptr && keyboard->GetKeyState(key) == eng::core::ButtonState::Push;
+    return keyboard != nullptr && keyboard->GetKeyState(key) == eng::core::ButtonState::Push && MenuInput::Take();
 }
 
 bool PadPushed(int32_t button) { return MenuInput::PadButton(button); }
@@ -174,6 +176,13 @@ void OnlineRoom_Layer::MakeWidgets()
 
 bool OnlineRoom_Layer::HasSession() const { return model_->session != nullptr; }
 
+// The room fades in from a battle while the battle still holds the game: until it hands the
+// session back there is no room to leave, and the lounge would find the session still in its game.
+bool OnlineRoom_Layer::IsSessionInRoom() const
+{
+    return !HasSession() || model_->session->GetState() == KwM::Scenes::kClientInRoom;
+}
+
 void OnlineRoom_Layer::OnReady()
 {
     if (!model_->counting && HasSession()) {
@@ -212,7 +221,7 @@ void OnlineRoom_Layer::OnSelectStage(int32_t direction)
 
 void OnlineRoom_Layer::OnReturn()
 {
-    if (!model_->counting) {
+    if (!model_->counting && IsSessionInRoom()) {
         if (HasSession()) {
             model_->session->LeaveRoom();
         }
@@ -311,7 +320,7 @@ void OnlineRoom_Layer::ReadShortcuts()
     if (PadPushed(kOpenSelectPlayerPad)) {
         OpenSelectPlayer();
     }
-    if (PadPushed(kOpenSelectTrapPad) || KeyPushed(eng::core::Keys::E)) {
+    if (PadPushed(kOpenSelectTrapPad) || KeyTaken(eng::core::Keys::E)) {
         OpenSelectTrap();
     }
 }

@@ -79,6 +79,7 @@ private:
     template <typename Edit>
     void OpenEdit(std::shared_ptr<Edit> layer);
     bool HasSession() const;
+    bool IsSessionInRoom() const;
 
     void OnReady();
     void OnCancel();

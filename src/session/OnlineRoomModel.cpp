@@ -89,7 +89,9 @@ void OnlineRoomModel::Update()
         NotifyOnce(connectionLost);
         session->Close();
         session = nullptr;
-    } else if (session->IsHostLeft()) {
+    } else if (session->IsHostLeft() && session->GetState() == kClientInRoom) {
+        // Told once the session is back in its room: a room that fades in while the game still
+        // ends has no room to leave yet.
         NotifyOnce(hostLeft);
     }
 }

@@ -93,6 +93,7 @@ void SceneGameClient::Update()
             }
             state = kClientConnected;
         }
+        if (state == kClientLeaving) LeaveLateEntry(transportState);
         if (transportState == Network::kStateDisconnected) DisconnectAndWait();
         break;
     case kClientInRoom:
@@ -179,6 +180,9 @@ void SceneGameClient::StepGame()
         ++appliedBatches;
     }
     world->Step();
+    // The host's room waits in its lobby only between games: while this game has not ended, the
+    // host has given it up.
+    if (hostInLobby && world->phase != Game::kStateCleared && world->phase != Game::kStateFailed) gameGivenUp = true;
     Game::CommandList input;
     world->SendPlayerInput(input);
     if (input.empty()) return;
@@ -230,9 +234,20 @@ void SceneGameClient::AbandonEntering()
     if (state == kClientEntering) LeaveTransportRoom();
 }
 
+// A room left while it was still being entered: the service may let the peer in after all, and the
+// peer leaves it then, with nothing of that room sent.
+void SceneGameClient::LeaveLateEntry(int32_t transportState)
+{
+    if (transportState == Network::kStateInRoom) {
+        transport->LeaveRoom();
+        outgoing.clear();
+    }
+}
+
 void SceneGameClient::LeaveTransportRoom()
 {
     transport->LeaveRoom();
+    outgoing.clear();
     state = kClientLeaving;
     StopServer();
     FreshRoom();
@@ -279,6 +294,8 @@ void SceneGameClient::ReturnToRoom()
     }
     allLoaded = false;
     serverBatches.clear();
+    hostInLobby = false;
+    if (std::exchange(gameGivenUp, false)) notice = RoomNotice::kGameGivenUp;
     QueueSelectableStages();
     if (server && IsOnlineOnly()) transport->SetRoomOpen(true);
 }
@@ -370,6 +387,9 @@ void SceneGameClient::HandleServerCommands(const NetworkCommandList& commands)
     for (const auto& command : commands) {
         if (!command) continue;
         switch (command->GetKind()) {
+        case NetworkCommand_S2C_WaitingPlayer::kKind:
+            if (state == kClientInGame) hostInLobby = true;
+            break;
         case NetworkCommand_S2C_StartGame::kKind:
             StartGame(NetworkCommandCast<NetworkCommand_S2C_StartGame>(command.get())->stageId);
             break;
@@ -415,7 +435,15 @@ void SceneGameClient::StartGame(int32_t stageId)
     if (!startError.empty()) {
         std::fprintf(stderr, "Session: %s\n", startError.c_str());
         stage = nullptr;
-        if (server) server->GiveUpStart(u"The game could not start: the host could not load the stage.");
+        notice = RoomNotice::kStageNotLoaded;
+        // Nobody plays the game without this peer: the host gives it up, and is told so by a member.
+        if (server) {
+            server->GiveUpStart();
+        } else {
+            auto exit = MakeReference<NetworkCommand_C2S_ExitGame>();
+            exit->value = OwnId();
+            Queue(exit);
+        }
         return;
     }
     if (server) {
@@ -485,6 +513,7 @@ void SceneGameClient::OnMemberLeft(int32_t memberId)
     std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
     if (memberId == room->hostMemberId) {
         hostLeft = true;
+        if (state == kClientInRoom) notice = RoomNotice::kHostLeft;
     } else if (state == kClientInGame) {
         memberLost = true;
     }

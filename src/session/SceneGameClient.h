@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/client/World.h"
@@ -16,6 +17,17 @@
 #include "session/network/Client.h"
 
 namespace KwM::Scenes {
+
+// What the room screens are to tell the player about the session, once.
+enum class RoomNotice {
+    kNone,
+    // This peer's stage file of the starting game did not load.
+    kStageNotLoaded,
+    // The game this peer had started is not played: the host's room went back to its lobby.
+    kGameGivenUp,
+    // The host left the room this peer was in.
+    kHostLeft,
+};
 
 enum ClientStateType : int32_t {
     kClientDisconnected = 0,
@@ -94,6 +106,10 @@ public:
     bool IsAllLoaded() const { return allLoaded; }
     // Why the last game could not start on this peer; empty when it could.
     const std::string& GetStartError() const { return startError; }
+    // The game this peer plays was given up before it ended: the battle returns to the room.
+    bool IsGameGivenUp() const { return gameGivenUp; }
+    // Whether the player is still to be told this; true once.
+    bool TakeNotice(RoomNotice kind) { return notice == kind && std::exchange(notice, RoomNotice::kNone) == kind; }
     size_t PendingServerBatches() const { return serverBatches.size(); }
     // Server batches applied to the current client world.
     int64_t AppliedServerBatches() const { return appliedBatches; }
@@ -126,6 +142,7 @@ private:
     void ReleaseLetGo();
     void StopServer();
     void LeaveTransportRoom();
+    void LeaveLateEntry(int32_t transportState);
     void FreshRoom();
     // The room is this process's own loop-back, whose only member is this peer.
     bool IsLoopBack() const;
@@ -153,6 +170,10 @@ private:
     std::shared_ptr<OnlineRoomModel> room;
     bool allLoaded = false;
     std::string startError;
+    // The host's room went back to its lobby while this peer's game ran.
+    bool hostInLobby = false;
+    bool gameGivenUp = false;
+    RoomNotice notice = RoomNotice::kNone;
     int64_t appliedBatches = 0;
     // Readings of the session's clock: the last update's look at the transport, and the look in
     // which the host was last heard.

@@ -47,6 +47,7 @@ std::optional<int32_t> ClaimedMember(const NetworkCommand& command)
         return NetworkCommandCast<NetworkCommand_C2S_Ready>(&command)->memberId;
     case NetworkCommand_C2S_SendSelectableStage::kKind:
         return NetworkCommandCast<NetworkCommand_C2S_SendSelectableStage>(&command)->memberId;
+    case NetworkCommand_C2S_ExitGame::kKind: return NetworkCommandCast<NetworkCommand_C2S_ExitGame>(&command)->value;
     default:
         return std::nullopt;
     }
@@ -87,6 +88,16 @@ constexpr int32_t kBuildTimeoutTicks =
 constexpr int32_t kSetupWaitTicks =
     static_cast<int32_t>(int64_t{Settings::kSetupWaitMs} * 1000 / SceneGameServer::kTickMicroseconds);
 constexpr int64_t kSetupWaitMicroseconds = int64_t{Settings::kSetupWaitMs} * 1000;
+
+// The name the players know a member by.
+std::u16string NameOf(const RoomMember& member)
+{
+    return member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str())
+                               : member.name;
+}
+
+constexpr const char16_t* kHostStageFailedText = u"ホストがステージを読み込めず、中止しました。";
+constexpr const char16_t* kStageNotBuiltText = u"ホストがステージを用意できず、中止しました。";
 
 // What became of the members a start waited for in vain, as the players read it.
 std::u16string GivenUpOutcome(size_t letGo, size_t aside)
@@ -184,10 +195,17 @@ void SceneGameServer::Forget(int32_t memberId)
     allowances.erase(memberId);
     unproven.erase(memberId);
     const auto found = std::ranges::find(room.members, memberId, &RoomMember::memberId);
-    if (found == room.members.end()) return;
+    if (found == room.members.end()) {
+        // The room is as it was; the peers still hear it, as after every departure.
+        QueueSnapshot();
+        return;
+    }
     if (state != kLobby) {
-        // Nobody is renumbered while a game runs: the member leaves the room when it is over.
+        // Nobody is renumbered while a game runs: the member leaves the room when it is over. The
+        // others wait no longer for it to load.
+        const bool hadLoaded = found->loaded;
         departed.insert(memberId);
+        if (!hadLoaded && AllLoaded()) outgoing.push_back(MakeReference<NetworkCommand_S2C_AllPlayerFinishLoading>());
         return;
     }
     allReady = false;
@@ -355,8 +373,13 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bo
         break;
     case NetworkCommand_C2S_FinishLoading::kKind:
         FindMember(senderId)->loaded = true;
-        if (std::ranges::all_of(room.members, &RoomMember::loaded)) {
-            outgoing.push_back(MakeReference<NetworkCommand_S2C_AllPlayerFinishLoading>());
+        if (AllLoaded()) outgoing.push_back(MakeReference<NetworkCommand_S2C_AllPlayerFinishLoading>());
+        break;
+    case NetworkCommand_C2S_ExitGame::kKind:
+        // A member that cannot load the stage cannot play the game: nobody plays it without them.
+        if ((state == kBuilding || state == kRunning) && std::ranges::find(roster, senderId) != roster.end()) {
+            GiveUpGame("a member cannot load the stage",
+                       NameOf(*FindMember(senderId)) + u"さんがステージを読み込めず、中止しました。");
         }
         break;
     case NetworkCommand_C2S_StartGame::kKind:
@@ -381,14 +404,29 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bo
     case NetworkCommand_C2S_SendSelectableStage::kKind:
         FindMember(senderId)->stages = NetworkCommandCast<NetworkCommand_C2S_SendSelectableStage>(&command)->stages;
         if (state == kLobby && !room.IsStageSelectableByAll(room.routeLetter, room.chapter, room.difficulty)) {
-            room.routeLetter = u'F';
-            room.chapter = 1;
-            room.difficulty = 1;
+            ResetStageFor(*FindMember(senderId));
         }
         changed = true;
         break;
     default:
         break;  // server-to-peer kinds and the two that nothing sends
+    }
+}
+
+void SceneGameServer::ResetStageFor(const RoomMember& member)
+{
+    constexpr uint16_t kRoute = u'F';
+    constexpr int32_t kChapter = 1;
+    constexpr int32_t kDifficulty = 1;
+    const bool moved = room.routeLetter != kRoute || room.chapter != kChapter || room.difficulty != kDifficulty;
+    room.routeLetter = kRoute;
+    room.chapter = kChapter;
+    room.difficulty = kDifficulty;
+    // The peers show the difficulty the setups carry, and the game is played at it.
+    room.parameter->difficulty = kDifficulty;
+    // The host entering its own room only settles the first choice; a newcomer changes one made.
+    if (moved && member.memberId != room.hostMemberId) {
+        QueueMessage(NameOf(member) + u"さんが未クリアのため、第1章ノーマルに戻しました。");
     }
 }
 
@@ -458,12 +496,23 @@ void SceneGameServer::HandOverStageBytes(const std::vector<uint8_t>& bytes)
     stageBytes = bytes;
 }
 
-void SceneGameServer::GiveUpStart(const std::u16string& reason)
+void SceneGameServer::GiveUpStart()
 {
     std::lock_guard guard(lock);
     if (state != kBuilding) return;
-    lastError = "the hosting peer cannot load the stage";
-    QueueMessage(reason);
+    GiveUpGame("the hosting peer cannot load the stage", kHostStageFailedText);
+}
+
+void SceneGameServer::GiveUpGame(const char* error, const std::u16string& text)
+{
+    lastError = error;
+    std::fprintf(stderr, "Server: game given up: %s\n", error);
+    QueueMessage(text);
+    incoming.clear();
+    if (game) {
+        game->Finalize();
+        game.reset();
+    }
     ReturnToLobby();
 }
 
@@ -540,7 +589,7 @@ void SceneGameServer::GiveUpWaitingForSetups()
         }
         RoomMember& member = room.members[i];
         if (!missing.empty()) missing += u", ";
-        missing += member.name.empty() ? u"player " + RTS::AStringFromCString(std::to_string(member.memberId).c_str()) : member.name;
+        missing += NameOf(member);
         if (options.releasesMembers && member.memberId != room.hostMemberId) {
             Release(member.memberId, "a start waited for its setup in vain");
             allowances.erase(member.memberId);
@@ -587,22 +636,15 @@ void SceneGameServer::StartGame()
 void SceneGameServer::StepBuilding()
 {
     if (stageBytes.empty()) {
-        if (++buildingTicks >= kBuildTimeoutTicks) {
-            lastError = "the stage file of the game did not arrive";
-            std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-            QueueMessage(u"The game could not start: the host did not load the stage.");
-            ReturnToLobby();
-        }
+        if (++buildingTicks >= kBuildTimeoutTicks)
+            GiveUpGame("the stage file of the game did not arrive", kHostStageFailedText);
         return;
     }
     std::string error;
     game = gameMaker ? gameMaker({stageBytes, gameStageId, *gameSetups, options.offline}, error) : nullptr;
     stageBytes.clear();
     if (!game) {
-        // The peers learn from the snapshot that the room is back in the lobby.
-        lastError = error.empty() ? "the server cannot build a game" : error;
-        std::fprintf(stderr, "Server: game not started: %s\n", lastError.c_str());
-        ReturnToLobby();
+        GiveUpGame(error.empty() ? "the server cannot build a game" : error.c_str(), kStageNotBuiltText);
         return;
     }
     endCountdown = kEndCountdown;
@@ -647,10 +689,6 @@ void SceneGameServer::StepEnding()
     KW_ASSERT(game != nullptr);
     game->Finalize();
     game.reset();
-    for (RoomMember& member : room.members) {
-        member.ready = false;
-        member.loaded = false;
-    }
     startRequested = false;
     allReady = false;
     ReturnToLobby();
@@ -659,6 +697,11 @@ void SceneGameServer::StepEnding()
 void SceneGameServer::ReturnToLobby()
 {
     state = kLobby;
+    // Every member readies anew for the next game, and the countdown starts again with it.
+    for (RoomMember& member : room.members) {
+        member.ready = false;
+        member.loaded = false;
+    }
     for (const int32_t memberId : departed) {
         const auto found = std::ranges::find(room.members, memberId, &RoomMember::memberId);
         if (found == room.members.end()) continue;
@@ -692,6 +735,12 @@ void SceneGameServer::QueueMessage(const std::u16string& text)
     auto message = MakeReference<NetworkCommand_S2C_Message>();
     message->text = text;
     outgoing.push_back(message);
+}
+
+bool SceneGameServer::AllLoaded() const
+{
+    return std::ranges::all_of(
+        room.members, [this](const RoomMember& member) { return member.loaded || departed.contains(member.memberId); });
 }
 
 bool SceneGameServer::AllSetupsPlayable() const

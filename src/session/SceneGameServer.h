@@ -121,7 +121,7 @@ public:
     void HandOverStageBytes(const std::vector<uint8_t>& bytes);
     // The hosting session cannot load the stage of the game that is starting: the room goes back
     // to its lobby and its members are told why.
-    void GiveUpStart(const std::u16string& reason);
+    void GiveUpStart();
 
     // One paced step; the tick thread calls it again and again.
     void Tick();
@@ -165,6 +165,12 @@ private:
     void StartGame();
     // Back to the lobby after a game or a start given up: waiting members enter, departed ones go.
     void ReturnToLobby();
+    // The announced game is not played: the members are told why and the room goes back to its lobby.
+    void GiveUpGame(const char* error, const std::u16string& text);
+    // The room's stage is one a member cannot play: the room takes the first stage, and says why.
+    void ResetStageFor(const RoomMember& member);
+    // Every member of the game has loaded it, or has left.
+    bool AllLoaded() const;
     void ResetCountdown();
     void QueueSnapshot();
     void QueueMessage(const std::u16string& text);

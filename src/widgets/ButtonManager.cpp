@@ -114,10 +114,10 @@ void ButtonManager::Move(Direction direction)
     SelectOnly(target);
 }
 
-void ButtonManager::SelectAt(int32_t index)
+void ButtonManager::SelectAt(int32_t index, bool movePointer)
 {
     if (index >= 0 && index < CellCount() && cells_[static_cast<size_t>(index)]) {
-        SelectOnly(index);
+        SelectOnly(index, movePointer);
         return;
     }
     for (const auto& button : cells_) {
@@ -129,7 +129,7 @@ void ButtonManager::SelectAt(int32_t index)
 
 // Deselecting first lets the button that was selected run its deselect callback even when it is
 // selected again.
-void ButtonManager::SelectOnly(int32_t index)
+void ButtonManager::SelectOnly(int32_t index, bool movePointer)
 {
     for (const auto& button : cells_) {
         if (button) {
@@ -137,8 +137,27 @@ void ButtonManager::SelectOnly(int32_t index)
         }
     }
     const auto& target = cells_[static_cast<size_t>(index)];
-    MoveCursorToCenter(*target);
+    if (movePointer) {
+        MoveCursorToCenter(*target);
+    }
     target->Select();
+}
+
+void ButtonManager::KeepSelection()
+{
+    for (const auto& button : cells_) {
+        if (!button) {
+            continue;
+        }
+        button->keepsSelection = true;
+        button->onTakeSelection = [this, taker = button.get()] {
+            for (const auto& other : cells_) {
+                if (other && other.get() != taker) {
+                    other->Deselect();
+                }
+            }
+        };
+    }
 }
 
 std::shared_ptr<ButtonManager> MakeButtonManager()

@@ -30,9 +30,14 @@ public:
     void MoveLeft();
     void MoveRight();
 
-    // Deselects every button, then selects the button of the cell (when there is one) and puts
-    // the pointer on it.
-    void SelectAt(int32_t index);
+    // Deselects every button, then selects the button of the cell (when there is one) and, unless
+    // told not to, puts the pointer on it.
+    void SelectAt(int32_t index, bool movePointer = true);
+
+    // From now on a selection stays until another button takes it: the pointer leaving a button
+    // for a place with no button leaves it selected, and a button the pointer selects deselects the
+    // others. So a screen that reads Enter keeps a button to push. Call it once the cells are set.
+    void KeepSelection();
 
     const std::vector<std::shared_ptr<ButtonObject>>& Cells() const { return cells_; }
     // The lowest cell index whose button is selected; -1 when none is.
@@ -46,7 +51,7 @@ private:
     bool IsUsable(int32_t index) const;
     int32_t Step(int32_t index, Direction direction) const;
     int32_t FindTarget(int32_t start, Direction direction) const;
-    void SelectOnly(int32_t index);
+    void SelectOnly(int32_t index, bool movePointer = true);
 
     int32_t columns_ = 0;
     int32_t rows_ = 0;

@@ -48,6 +48,7 @@ void ButtonObject::Select()
         PlaySE(cursorSound, 1.0f);
     }
     selected_ = true;
+    Run(onTakeSelection);
     Run(onSelect);
 }
 
@@ -104,7 +105,9 @@ bool ButtonObject::IsHovered() const
 void ButtonObject::OnUpdate()
 {
     if (!IsHovered()) {
-        Deselect();
+        if (!keepsSelection) {
+            Deselect();
+        }
         return;
     }
     if (const auto* mouse = eng::Engine::GetMouse()) {

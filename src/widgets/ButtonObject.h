@@ -30,6 +30,12 @@ public:
     // A disabled button can still be selected by its owner, but the mouse and the grid moves pass
     // it over and it cannot be pushed.
     bool enabled = true;
+    // Whether the button stays selected when the pointer leaves it (or its layer is covered); set
+    // by a grid that keeps a selection (ButtonManager::KeepSelection).
+    bool keepsSelection = false;
+    // Run as the button becomes selected, before onSelect; the grid that keeps a selection
+    // deselects its other buttons here.
+    Callback onTakeSelection;
 
     bool IsSelected() const { return selected_; }
 

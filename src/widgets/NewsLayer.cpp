@@ -72,9 +72,14 @@ void NewsLayer::SetUp()
 
 void NewsLayer::UpdateAfterObjects()
 {
-    if (MenuInput::RightClick() || MenuInput::Cancel()) {
+    if (CloseAsked()) {
         Close();
     }
+}
+
+bool NewsLayer::CloseAsked()
+{
+    return MenuInput::RightClick() || MenuInput::Cancel();
 }
 
 void NewsLayer::Close()
@@ -85,9 +90,11 @@ void NewsLayer::Close()
     }
 }
 
+// Closing is the player's answer: a box that goes with its scene (a change of scene, the game shut
+// down) answers nothing, and its scene may already be gone.
 void NewsLayer::OnRelease()
 {
-    if (onClose) {
+    if (closing_ && onClose) {
         onClose();
     }
 }

@@ -12,7 +12,7 @@ namespace Kw::Scenes {
 
 // A modal message box: the screen dimmed, one text centred on it and a hint how to close it. It
 // closes on a right click, gamepad button 9 or Escape (never on Enter or a left click) and then
-// runs its close callback.
+// runs its close callback; one that goes with its scene was not closed and runs none.
 class NewsLayer : public eng::Layer2D {
 public:
     // Both are set by the opener before the layer is added to a scene.
@@ -26,10 +26,13 @@ protected:
     void SetUp() override;
     void UpdateAfterObjects() override;
     void OnRelease() override;
-
-private:
+    // Whether the player closes it in this frame (a right click, pad 9 or Escape, taken through the
+    // menus' gate).
+    static bool CloseAsked();
+    // As the player's answer; a second close does nothing.
     void Close();
 
+private:
     bool closing_ = false;
 };
 

@@ -175,12 +175,13 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     auto& three = Open(u'F', 3, 1, true);
     three.bestRank = 2;
     three.heroineBests = {{5, {2, 1500, 216001}}};
+    Open(u'F', 4, 1);
     Save().selectedChapter = 2;
     Enter();
     EXPECT_EQ(Stars(0), "EEE");
     EXPECT_EQ(Stars(1), "FHH");
     EXPECT_EQ(Stars(2), "FFE");
-    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
+    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"0");  // won with a score of 0
     EXPECT_EQ(Layer().GetTimeValue().GetText(), u"3600");
     EXPECT_FALSE(Layer().GetFixedMark().GetIsDrawn());
     EXPECT_EQ(Layer().GetHeroineIconPath(), u"UI/StageSelectIcon/StageSelectIcon_Frimble.png");
@@ -188,6 +189,9 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     Press(Keys::S);
     EXPECT_EQ(SelectedRow(), 2);
     EXPECT_EQ(Layer().GetScoreValue().GetText(), u"1500");
+    EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+    Press(Keys::S);  // open, never won
+    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
     EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
 }
 
@@ -256,24 +260,41 @@ TEST_F(StageSelectTest, NoInputActsDuringTheFirstFrames)
     EXPECT_FALSE(TakeWrite());
 }
 
-TEST_F(StageSelectTest, NoticesComeOneAtATimeAndAreSavedAfterTheLast)
+// The frame right after a notice closes is where an input could slip under the notices: the next
+// one is up by then, and after the last the lists are saved empty before the screen takes a key.
+TEST_F(StageSelectTest, NoticesComeOneAtATimeAndAreSavedAsTheLastCloses)
 {
     Save().newHeroineNotices = {8};
     Save().newTrapNotices = {11};
     Save().messageNotices = {7};
+    int32_t started = 0;
+    Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage&) {
+        ++started;
+        return std::shared_ptr<eng::Scene>();
+    });
     Enter();
     const std::u16string expected[] = {scene->GetModel()->GetCharacterRewardText(8),
                                        scene->GetModel()->GetTrapRewardText(11), scene->GetModel()->GetMenuText(7)};
-    for (const auto& text : expected) {
+    const auto closeThenPress = [this](Keys next) {
+        Recorder().SetKey(Keys::Escape, true);
         Frame();
-        EXPECT_TRUE(IsDrawn(text)) << RTS::Utf16ToUtf8String(text);
-        Press(Keys::S);  // the screen below does not move
+        Recorder().SetKey(Keys::Escape, false);
+        Recorder().SetKey(next, true);
+        Frame();
+        Recorder().SetKey(next, false);
+        Frame();
+    };
+    for (size_t i = 0; i + 1 < std::size(expected); ++i) {
+        Frame();
+        EXPECT_TRUE(IsDrawn(expected[i])) << RTS::Utf16ToUtf8String(expected[i]);
+        closeThenPress(i == 0 ? Keys::Enter : Keys::Escape);
+        EXPECT_EQ(started, 0);
         EXPECT_FALSE(TakeWrite());
-        Press(Keys::Escape);
         EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
+        EXPECT_TRUE(IsDrawn(expected[i + 1])) << RTS::Utf16ToUtf8String(expected[i + 1]);
     }
-    Frame();
-    EXPECT_TRUE(TakeWrite());
+    closeThenPress(Keys::Enter);
+    EXPECT_EQ(started, 1);  // the screen takes the frame after the last notice
     EXPECT_TRUE(Save().newHeroineNotices.empty());
     EXPECT_TRUE(Save().newTrapNotices.empty());
     EXPECT_TRUE(Save().messageNotices.empty());
@@ -322,13 +343,13 @@ TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAC
         int32_t savedChapter;
         int32_t padButton;
         char16_t route;
-        int32_t chapter;  // 0: a blank row, nothing described or started
+        int32_t chapter;
         int32_t difficulty;
     };
     const Case cases[] = {
         {21, 10, u'F', 1, 0},  // to easy, whose page 1 starts with chapter 1
         {21, 12, u'T', 1, 1},  // to route T
-        {23, 10, u'F', 0, 0},  // to easy, which has no third row
+        {23, 10, u'F', 1, 0},  // to easy, which has no third row: up to its last open row
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.savedChapter << " pad " << c.padButton);
@@ -349,18 +370,49 @@ TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAC
         Recorder().SetJoystickConnected(true);
         ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
         PressPad(c.padButton);
-        const auto title = c.chapter == 0 ? u"" : TextTable::Instance().GetStageName(c.route, c.chapter);
-        EXPECT_EQ(Layer().GetStageTitle().GetText(), title);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), TextTable::Instance().GetStageName(c.route, c.chapter));
         PressPad(7);
-        if (c.chapter == 0) {
-            EXPECT_TRUE(started.empty());
-            continue;
-        }
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].route, c.route);
         EXPECT_EQ(started[0].chapter, c.chapter);
         EXPECT_EQ(started[0].difficulty, c.difficulty);
     }
+}
+
+// The pointer leaving the rows (a click beside them) leaves the row selected for Enter; the pointer
+// on another row takes the one selection.
+TEST_F(StageSelectTest, TheRowStaysSelectedUntilAnotherTakesIt)
+{
+    OpenChapters(3);
+    std::vector<int32_t> started;
+    Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
+        started.push_back(stage.chapter);
+        return std::shared_ptr<eng::Scene>();
+    });
+    Enter();
+    ASSERT_EQ(SelectedRow(), 0);
+    MoveMouse(500, 300);
+    Click(0);
+    EXPECT_EQ(SelectedRow(), 0);
+    EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(1));
+    Press(Keys::Enter);
+    EXPECT_EQ(started, std::vector<int32_t>{1});
+    Press(Keys::Escape);  // the message of the stage that did not start
+
+    const auto& third = *Layer().GetRow(2).button;
+    const auto middle = eng::Add(third.GetPosition(), eng::Scale(third.GetButtonSize(), 0.5f));
+    MoveMouse(middle.X, middle.Y);
+    Frame();
+    MoveMouse(500, 300);
+    Frame();
+    int32_t selected = 0;
+    for (int32_t i = 0; i < StageSelect_Layer::kRowsPerPage; ++i) {
+        selected += Layer().GetRow(i).button->IsSelected() ? 1 : 0;
+    }
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(SelectedRow(), 2);
+    EXPECT_FALSE(Layer().GetRow(0).hover->GetIsDrawn());
+    EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(3));
 }
 
 TEST_F(StageSelectTest, EditButtonsOpenTheirScreensOnceUnlockedAndRefreshTheLoadout)

@@ -16,9 +16,9 @@ constexpr const char16_t* kExitText = u"ゲームを終了します。";
 
 class TitleTest : public MenuFixture {
 protected:
-    std::shared_ptr<Title> StartTitle()
+    std::shared_ptr<Title> StartTitle(int32_t selected = Title::kNoButton)
     {
-        title = StartOn(Kw::Scenes::MakeTitleScene);
+        title = StartOn([selected] { return Kw::Scenes::MakeTitleScene(selected); });
         Frame();
         TakePlays();
         return title;
@@ -176,6 +176,20 @@ TEST_F(TitleTest, ExitClosesTheGameAndARightClickDoesNothing)
     EXPECT_TRUE(Frame());
     Click(0);
     EXPECT_FALSE(Frame());
+}
+
+// Back from the lounge (or the stage select), the button that led there is selected although the
+// pointer rested off the buttons, and Enter pushes it at once.
+TEST_F(TitleTest, BackFromAScreenItsButtonIsSelectedForEnter)
+{
+    StartTitle(Title::kOnline);
+    const auto lounge = std::make_shared<eng::Scene>();
+    Kw::Scenes::SetOnlineLoungeMaker([lounge] { return lounge; });
+    Frame(5);
+    EXPECT_EQ(Selected(), u"Online");
+    EXPECT_EQ(DescriptionsDrawn(), 1);
+    Press(Keys::Enter);
+    EXPECT_EQ(eng::Engine::GetNextScene(), lounge);
 }
 
 TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)

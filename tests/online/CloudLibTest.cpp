@@ -346,5 +346,23 @@ TEST(CloudLibTest, ARefusedMessageEndsTheConnection)
     }
 }
 
+// A message the peer could not send (status 1030) is lost all the same: the connection ends too,
+// and the session's disconnect, which then finds state 0, has nothing left to end.
+TEST(CloudLibTest, ASendErrorEndsTheConnection)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    scripted.enterRoom();
+    const int disconnects = scripted.connection.disconnects;
+    CaptureStdout();
+    lib.GetClient().onStatusChanged(1030);
+    const std::string lines = GetCapturedStdout();
+    EXPECT_EQ(lib.GetState(), kStateDisconnected);
+    EXPECT_EQ(scripted.connection.disconnects - disconnects, 1);
+    EXPECT_EQ(lines, "Client : clientErrorReturn\nClient : Disconnected(Forced)\n");
+    lib.Disconnect();
+    EXPECT_EQ(scripted.connection.disconnects - disconnects, 1);
+}
+
 }  // namespace
 }  // namespace Network

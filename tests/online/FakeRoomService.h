@@ -24,6 +24,9 @@ struct FakeRoomService {
     std::vector<std::u16string> joined;
     // Set by the test: the room entered last lets this peer in at the next service.
     bool admit = false;
+    // As the room service does, a leave asked while a room is entered goes on until the entry is
+    // answered, which may still let the peer in.
+    bool leaveWaitsForEntry = false;
 };
 
 class FakeTransport : public Network::Client {
@@ -44,13 +47,19 @@ public:
     bool JoinRoom(const std::u16string& name) override { return Enter(service_->joined, name); }
     void LeaveRoom() override
     {
+        if (service_->state == Network::kStateEntering && service_->leaveWaitsForEntry) {
+            service_->state = Network::kStateLeaving;
+            return;
+        }
         if (service_->state >= Network::kStateEntering) service_->state = Network::kStateConnected;
         inRoom_ = false;
     }
     void SetRoomOpen(bool) override {}
     void Service() override
     {
-        if (service_->admit && service_->state == Network::kStateEntering) {
+        const bool entryOpen =
+            service_->state == Network::kStateEntering || (service_->state == Network::kStateLeaving && !inRoom_);
+        if (service_->admit && entryOpen) {
             service_->admit = false;
             service_->state = Network::kStateInRoom;
             inRoom_ = true;

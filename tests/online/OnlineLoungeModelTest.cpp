@@ -118,7 +118,7 @@ TEST_F(OnlineLoungeModelTest, AnAlreadyConnectedSessionIsReportedOnceOnTheFirstU
     service->state = Network::kStateConnected;
     GetOnlineSession()->Update();
     auto model = MakeModel();
-    EXPECT_TRUE(model->IsAlreadyConnected());
+    EXPECT_TRUE(model->HadSession());
     model->Update();
     model->Update();
     EXPECT_EQ(log, std::vector<std::string>{"state 2 rooms 0"});
@@ -162,22 +162,34 @@ TEST_F(OnlineLoungeModelTest, AConnectionThatNeverAnswersEndsAsAFailedConnection
     EXPECT_EQ(log, (std::vector<std::string>{"state 1 rooms 0", "connect failed", "state 0 rooms 0"}));
 }
 
+// Given up, the entry is left at once, or, where the service answers the entry first, once it has
+// answered, also when it lets the peer in after all.
 TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
 {
-    auto model = MakeModel();
-    Connect(*model);
-    model->SetWaitLimit(5);
-    service->rooms = {ListedRoom(u"Silent", u"17")};
-    model->RefreshRoomList();
-    ASSERT_TRUE(model->JoinRoom(0, std::nullopt));
-    log.clear();
-    for (int i = 0; i < 10; ++i) {
-        model->Update();
+    for (const bool answeredLate : {false, true}) {
+        SCOPED_TRACE(answeredLate ? "the service lets the peer in late" : "the service never answers");
+        auto model = MakeModel();
+        Connect(*model);
+        model->SetWaitLimit(5);
+        service->leaveWaitsForEntry = answeredLate;
+        service->rooms = {ListedRoom(u"Silent", u"17")};
+        model->RefreshRoomList();
+        ASSERT_TRUE(model->JoinRoom(0, std::nullopt));
+        log.clear();
+        for (int i = 0; i < 10; ++i) {
+            model->Update();
+        }
+        service->admit = answeredLate;
+        for (int i = 0; i < 3; ++i) {
+            model->Update();
+        }
+        EXPECT_EQ(service->state, Network::kStateConnected) << "the room is left";
+        EXPECT_EQ(GetOnlineSession()->GetState(), kClientConnected);
+        EXPECT_EQ(log, (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "state 2 rooms 1"}));
+        EXPECT_TRUE(model->JoinRoom(0, std::nullopt)) << "the lounge can try again";
+        ShutdownSessions();
+        service->state = Network::kStateDisconnected;
     }
-    EXPECT_EQ(service->state, Network::kStateConnected) << "the room is left";
-    EXPECT_EQ(GetOnlineSession()->GetState(), kClientConnected);
-    EXPECT_EQ(log, (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "state 2 rooms 1"}));
-    ASSERT_TRUE(model->JoinRoom(0, std::nullopt)) << "the lounge can try again";
 }
 
 TEST_F(OnlineLoungeModelTest, CreatedRoomsAreNamedAndRememberedAndJoinsRebuildTheCreatorsName)

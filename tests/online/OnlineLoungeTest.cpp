@@ -125,6 +125,59 @@ TEST_F(OnlineLoungeTest, ReturningFromARoomStartsNoSecondSessionAndShowsTheListA
     EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 0);
 }
 
+// A session still there when the lounge opens (a game that hands it back to its room, a connection
+// still being made) is followed, never replaced by a second one that could not start.
+TEST_F(OnlineLoungeTest, ASessionAlreadyThereIsFollowedAndNoSecondOneStarted)
+{
+    ASSERT_TRUE(KwM::Scenes::StartOnlineSession());
+    auto* session = KwM::Scenes::GetOnlineSession();
+    auto lounge = EnterLounge();
+    Frame(2);
+    EXPECT_EQ(KwM::Scenes::GetOnlineSession(), session);
+    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 0);
+    EXPECT_TRUE(IsDrawn(u"接続中..."));
+
+    service->rooms = {ListedRoom(u"Gamma", u"3")};
+    service->state = Network::kStateConnected;
+    Frame(3);
+    EXPECT_TRUE(IsDrawn(u"Gamma"));
+}
+
+// Closing is the player's answer: a notice that goes away with its lounge (the room came, the game
+// shut down) leads nowhere, where leaving for the title from a scene already gone ended the game.
+TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
+{
+    service->connectAccepted = false;
+    auto lounge = EnterLounge();
+    Frame(2);
+    ASSERT_TRUE(IsDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"));
+    auto plain = std::make_shared<eng::Scene>();
+    eng::Engine::ChangeScene(plain, true);
+    Frame(60);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), plain);
+    EXPECT_EQ(eng::Engine::GetNextScene(), nullptr);
+}
+
+// Notices over one another close on one press, which the top one takes, and the lounge leaves for
+// the title once, however many of them lead there.
+TEST_F(OnlineLoungeTest, StackedNoticesCloseTogetherOnOnePressAndTheLoungeLeavesOnce)
+{
+    auto lounge = BrowseLounge({});
+    lounge->ShowJoinFailedNotice();
+    lounge->ShowDisconnectedNotice();
+    lounge->ShowDisconnectedNotice();
+    Frame();
+    int asked = 0;
+    eng::Engine::SetSceneChangeWatcher([&asked](const eng::Scene*) { ++asked; });
+    Press(Keys::Escape);
+    eng::Engine::SetSceneChangeWatcher({});
+    EXPECT_FALSE(IsDrawn(u"入室に失敗しました。"));
+    EXPECT_FALSE(IsDrawn(u"切断されました。"));
+    EXPECT_EQ(asked, 1);
+    Frame(90);
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+}
+
 TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForTheTitle)
 {
     struct Case {

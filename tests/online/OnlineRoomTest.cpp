@@ -8,6 +8,7 @@
 #include "OnlineRoomTestSupport.h"
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
+#include "menu/SelectLayer.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -59,7 +60,10 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     PressRoomKey(Keys::Enter);
     Frames(2);
     EXPECT_EQ(box.GetText(), u"");
-    EXPECT_EQ(Layer().GetChatLog().GetText(), u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
+    // The guest has cleared no stage: its arrival moved the room to the first stage, as the log says
+    // first.
+    const std::u16string moved = KwM::Scenes::GetPlayerName() + u"さんが未クリアのため、第1章ノーマルに戻しました。\n";
+    EXPECT_EQ(Layer().GetChatLog().GetText(), moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
     // Enter sent the chat and did not declare the guest ready.
     for (const auto& member : scene->GetModel()->members) {
         EXPECT_FALSE(member.ready);
@@ -68,7 +72,7 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     host->SendMessage(u"(Host)hi\r\nthere");
     Frames(3);
     EXPECT_EQ(Layer().GetChatLog().GetText(),
-              u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
+              moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
     EXPECT_EQ(Count(TakePlayedPaths(), kPing), 2);
 }
 
@@ -184,6 +188,50 @@ TEST_P(LoadoutTest, AClosedLoadoutIsSentUnlessCounting)
 }
 
 INSTANTIATE_TEST_SUITE_P(CountingOrNot, LoadoutTest, ::testing::Bool());
+
+// The room fades in from the battle while the battle still holds the session in its game: Return
+// does nothing until the session is back in its room, so the lounge never finds it in a game.
+TEST_F(OnlineRoomTest, ReturnDoesNothingWhileTheSessionIsStillInItsGame)
+{
+    ASSERT_TRUE(EnterRoom());
+    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
+    BothReady();
+    for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) {
+        Frames(1);
+    }
+    ASSERT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);  // the game's scenes
+    Frames(2);
+    ChangeToRoom();  // as the battle does when the game has ended
+    // As after the snapshot that the host's server sends when a finished game returns its room to
+    // the lobby, which arrives while the battle is still shown.
+    scene->GetModel()->counting = false;
+
+    PressRoomKey(Keys::Escape);
+    Layer().GetButton(u"Return")->Push();
+    Frames(2);
+    EXPECT_FALSE(Left());
+    EXPECT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
+}
+
+// The trap screen's key goes through the menus' one gate: with Escape in the same frame, or while
+// the room fades out, it opens nothing over a room that is leaving.
+TEST_F(OnlineRoomTest, TheTrapScreenKeyOpensNothingOverALeavingRoom)
+{
+    ASSERT_TRUE(EnterRoom());
+    Recorder().SetKey(Keys::Escape, true);
+    Recorder().SetKey(Keys::E, true);
+    Frames(1);
+    Recorder().SetKey(Keys::Escape, false);
+    Recorder().SetKey(Keys::E, false);
+    Frames(1);
+    ASSERT_TRUE(Left());
+    PressRoomKey(Keys::E);
+    const auto& layers = scene->GetLayers();
+    EXPECT_TRUE(std::none_of(layers.begin(), layers.end(), [](const auto& layer) {
+        return std::dynamic_pointer_cast<Kw::Common::SelectTrapLayer>(layer) != nullptr;
+    }));
+}
 
 }  // namespace
 }  // namespace OnlineRoomTest

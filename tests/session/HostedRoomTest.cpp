@@ -257,5 +257,58 @@ TEST(DemoDataTest, TheSaveFileGoesWhenTheProcessEnds)
                                          ("HostedRoom" + std::to_string(child) + ".dat")));
 }
 
+// Whichever peer cannot load the stage, nobody plays the game: both are back in the room, told
+// why, with nobody ready, and the next start, once the files are sound, is played by both.
+TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
+{
+    for (const bool atHost : {true, false}) {
+        SCOPED_TRACE(atHost ? "the host's stage is damaged" : "the guest's stage is damaged");
+        HostedRoom damaged{KW_DEMO_DATA_DIR};
+        ASSERT_TRUE(damaged.IsOpen());
+        damaged.DamageStageFiles(atHost, true);
+        SceneGameClient& failing = atHost ? damaged.Host() : damaged.Guest();
+        SceneGameClient& other = atHost ? damaged.Guest() : damaged.Host();
+        damaged.StartGame();
+        bool otherPlayed = false;
+        for (int frame = 0; frame < 120 && !(otherPlayed && other.GetState() == kClientInRoom); ++frame) {
+            damaged.Frame();
+            otherPlayed = otherPlayed || other.GetWorld() != nullptr;
+        }
+        ASSERT_TRUE(otherPlayed) << "the peer whose stage loads starts the game";
+        EXPECT_EQ(failing.GetState(), kClientInRoom);
+        EXPECT_EQ(other.GetState(), kClientInRoom);
+        EXPECT_EQ(damaged.Host().GetServer()->GetState(), SceneGameServer::kLobby);
+        EXPECT_TRUE(failing.TakeNotice(RoomNotice::kStageNotLoaded));
+        EXPECT_TRUE(other.TakeNotice(RoomNotice::kGameGivenUp));
+        for (SceneGameClient* peer : {&failing, &other}) {
+            const OnlineRoomModel& room = peer->GetRoom();
+            EXPECT_FALSE(room.counting);
+            EXPECT_TRUE(std::ranges::none_of(room.members, &RoomMember::ready));
+            ASSERT_FALSE(room.GetChatLines().empty());
+            EXPECT_NE(room.GetChatLines().back().find(u"ステージを読み込めず"), std::u16string::npos);
+        }
+
+        damaged.DamageStageFiles(atHost, false);
+        damaged.Host().SendReady();
+        damaged.Guest().SendReady();
+        damaged.Frames(3);
+        EXPECT_TRUE(damaged.Guest().GetRoom().counting) << "the ready countdown runs again";
+        for (int frame = 0; frame < 400 && damaged.Guest().AppliedServerBatches() == 0; ++frame) damaged.Frame();
+        EXPECT_GT(damaged.Guest().AppliedServerBatches(), 0) << "the next game is played by both";
+        EXPECT_EQ(damaged.Trouble(), "");
+    }
+}
+
+// A guest whose host leaves the room finds itself in the lounge: it is to be told why, once.
+TEST_F(HostedRoomTest, TheGuestIsToldOnceThatItsHostLeftTheRoom)
+{
+    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    room.Host().LeaveRoom();
+    for (int frame = 0; frame < 10 && !room.Guest().IsHostLeft(); ++frame) room.Frame();
+    ASSERT_TRUE(room.Guest().IsHostLeft());
+    EXPECT_TRUE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+}
+
 }  // namespace
 }  // namespace KwM::Scenes

@@ -75,6 +75,10 @@ public:
         int32_t state = Network::kStateConnecting;
         std::vector<std::vector<uint8_t>> sent;
         int32_t refused = 0;
+        // As the room service does, a leave asked while a room is entered goes on until the entry
+        // is answered, which may still let the peer in.
+        bool leaveWaitsForEntry = false;
+        int32_t leaves = 0;
     };
 
     explicit ScriptedTransport(std::shared_ptr<Seen> seen) : seen_(std::move(seen)) {}
@@ -84,7 +88,12 @@ public:
     void Disconnect() override { seen_->state = Network::kStateDisconnected; }
     bool HostRoom(const std::u16string&) override { return Enter(); }
     bool JoinRoom(const std::u16string&) override { return Enter(); }
-    void LeaveRoom() override { seen_->state = Network::kStateConnected; }
+    void LeaveRoom() override
+    {
+        ++seen_->leaves;
+        const bool entering = seen_->state == Network::kStateEntering;
+        seen_->state = entering && seen_->leaveWaitsForEntry ? Network::kStateLeaving : Network::kStateConnected;
+    }
     void SetRoomOpen(bool) override {}
     void Service() override
     {
@@ -175,6 +184,33 @@ TEST(SceneGameClientTest, ARoomThatCouldNotBeEnteredLeavesNoServerBehind)
     host.session.Update();
     EXPECT_EQ(host.seen->refused, 0);
     EXPECT_TRUE(host.seen->sent.empty());
+}
+
+// A room given up while it is still entered: whether the service answers the entry with a refusal
+// or lets the peer in after all, the session ends connected in no room, sends nothing into that
+// room and can host again.
+TEST(SceneGameClientTest, ARoomGivenUpWhileEnteredIsLeftEvenWhenTheEntryIsAnsweredLate)
+{
+    for (const int32_t answer : {Network::kStateInRoom, Network::kStateConnected}) {
+        SCOPED_TRACE(answer);
+        HostingSession host;
+        host.seen->leaveWaitsForEntry = true;
+        ASSERT_TRUE(host.session.HostRoom(u"Room", MakeStageId(u'F', 1, 1)));
+        host.Run(3);
+        host.session.AbandonEntering();
+        EXPECT_EQ(host.session.GetState(), kClientLeaving);
+        host.session.Update();
+
+        host.seen->state = answer;
+        host.session.Update();
+        EXPECT_EQ(host.seen->leaves, answer == Network::kStateInRoom ? 2 : 1);
+        host.seen->state = Network::kStateConnected;
+        host.session.Update();
+        EXPECT_EQ(host.session.GetState(), kClientConnected);
+        EXPECT_TRUE(host.seen->sent.empty());
+        EXPECT_EQ(host.seen->refused, 0);
+        EXPECT_TRUE(host.session.HostRoom(u"Again", MakeStageId(u'F', 1, 1)));
+    }
 }
 
 // Over the native relay, connections that pass on one message and then only keep themselves alive

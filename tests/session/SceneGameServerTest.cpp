@@ -647,6 +647,124 @@ TEST_F(SceneGameServerTest, AnnouncedGameWhoseStageNeverArrivesIsGivenUp)
     EXPECT_NE(std::ranges::find(kinds, NetworkCommand_S2C_SerializeRoom::kKind), kinds.end());
 }
 
+// However the announced game is given up, the members are told why, nobody stays ready, and
+// readying again runs the countdown again.
+TEST_F(SceneGameServerTest, AGivenUpGameLeavesEveryMemberUnreadyAndTheCountdownFree)
+{
+    const auto exitGame = [this] {
+        server.HandleClientCommands(One<NetworkCommand_C2S_ExitGame>([](auto& c) { c.value = 2; }), 2);
+    };
+    struct Case {
+        const char* name;
+        bool running;
+        std::function<void()> giveUp;
+    };
+    const Case cases[] = {
+        {"the host cannot load the stage", false, [this] { server.GiveUpStart(); }},
+        {"the stage does not build", false, [this] { server.HandOverStageBytes({0xad}), server.Tick(); }},
+        {"a member cannot load it while building", false, exitGame},
+        {"a member cannot load it while running", true, exitGame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Setup(kStageId, kHost);
+        Join(kHost, 0);
+        Join(2, 1);
+        for (const int32_t member : {kHost, 2}) {
+            server.HandleClientCommands(
+                One<NetworkCommand_C2S_Ready>([&](auto& r) { r.memberId = member, r.ready = 1; }), member);
+        }
+        while (server.GetState() == SceneGameServer::kLobby) server.Tick();
+        if (c.running) {
+            server.HandOverStageBytes({1, 2, 3});
+            server.Tick();
+            ASSERT_EQ(server.GetState(), SceneGameServer::kRunning);
+        }
+        Take();
+        c.giveUp();
+        EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
+        const auto out = Take();
+        const auto kinds = Kinds(out);
+        ASSERT_NE(std::ranges::find(kinds, NetworkCommand_S2C_Message::kKind), kinds.end());
+        const auto snapshot = std::ranges::find_if(
+            out, [](const auto& command) { return command->GetKind() == NetworkCommand_S2C_SerializeRoom::kKind; });
+        ASSERT_NE(snapshot, out.end());
+        for (const RoomMember& member :
+             NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(snapshot->get())->members) {
+            EXPECT_FALSE(member.ready || member.loaded) << member.memberId;
+        }
+        for (const int32_t member : {kHost, 2}) {
+            server.HandleClientCommands(
+                One<NetworkCommand_C2S_Ready>([&](auto& r) { r.memberId = member, r.ready = 1; }), member);
+        }
+        server.Tick();
+        EXPECT_TRUE(server.GetRoom().counting);
+        EXPECT_EQ(server.GetRoom().countdown, SceneGameServer::kStartCountdown - 1);
+    }
+}
+
+// A member that cannot play the room's stage moves the room to the first stage at normal: the
+// setups, from which the peers show the difficulty and the game is built, say normal too, and the
+// players read why.
+TEST_F(SceneGameServerTest, AMemberThatCannotPlayTheStageMovesTheRoomToTheFirstStageAtNormal)
+{
+    Join(kHost, 0);
+    server.HandleClientCommands(
+        One<NetworkCommand_C2S_SelectStage>([](auto& c) { c.routeLetter = u'F', c.chapter = 3, c.difficulty = 2; }),
+        kHost);
+    ASSERT_EQ(server.GetRoom().parameter->difficulty, 2);
+    Join(2, 1);
+    Take();
+    server.HandleClientCommands(One<NetworkCommand_C2S_SendSelectableStage>([](auto& c) {
+                                    c.memberId = 2, c.stages = {{u'F', 0, 1, 1}};
+                                }),
+                                2);
+    const auto room = server.GetRoom();
+    EXPECT_EQ(room.chapter, 1);
+    EXPECT_EQ(room.difficulty, 1);
+    EXPECT_EQ(room.parameter->difficulty, 1);
+    EXPECT_EQ(Kinds(Take()),
+              (std::vector<int32_t>{NetworkCommand_S2C_Message::kKind, NetworkCommand_S2C_SerializeRoom::kKind}));
+
+    // Once there, nothing more is said.
+    server.HandleClientCommands(One<NetworkCommand_C2S_SendSelectableStage>([](auto& c) { c.memberId = 2; }), 2);
+    EXPECT_EQ(Kinds(Take()), (std::vector<int32_t>{NetworkCommand_S2C_SerializeRoom::kKind}));
+}
+
+// The others wait for a member to load only while it is in the game; a departure the room does not
+// know changes nothing but still reaches the peers.
+TEST_F(SceneGameServerTest, AMemberLeavingWhileTheOthersWaitForItToLoadEndsTheWait)
+{
+    const auto load = [this](int32_t member) {
+        server.HandleClientCommands(One<NetworkCommand_C2S_FinishLoading>([&](auto& c) { c.memberId = member; }),
+                                    member);
+        return Kinds(Take());
+    };
+    const std::vector<int32_t> allLoaded{NetworkCommand_S2C_AllPlayerFinishLoading::kKind};
+    Join(kHost, 0);
+    Join(2, 1);
+    Join(3, 1);
+    StartGame();
+    EXPECT_TRUE(load(kHost).empty());
+    server.RemoveMember(3);
+    EXPECT_TRUE(Kinds(Take()).empty()) << "member 2 has still to load";
+    EXPECT_EQ(load(2), allLoaded);
+    game->phase = Game::kStateFailed;
+    while (server.GetState() != SceneGameServer::kLobby) server.Tick();
+
+    Join(4, 1);
+    StartGame();
+    EXPECT_TRUE(load(kHost).empty());
+    EXPECT_TRUE(load(2).empty());
+    server.RemoveMember(4);
+    EXPECT_EQ(Kinds(Take()), allLoaded);
+    server.RemoveMember(2);
+    EXPECT_TRUE(Kinds(Take()).empty()) << "member 2 had loaded";
+
+    server.RemoveMember(9);
+    EXPECT_EQ(Kinds(Take()), (std::vector<int32_t>{NetworkCommand_S2C_SerializeRoom::kKind}));
+}
+
 TEST_F(SceneGameServerTest, AFloodingMemberIsCutOffWhileTheOthersAreStillHeard)
 {
     Join(kHost, 0);

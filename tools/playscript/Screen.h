@@ -37,6 +37,8 @@ struct Target {
         Plain,
         Back,     // the screen's way back: Return, Cancel, Close, the pause menu's ReturnSelect
         Unready,  // the room's Cancel, which stops a countdown
+        Onward,   // on the way to an online game: the title's Online, the lounge's CreateRoom, the
+                  // create dialog's Create, the room's Ready
     };
     Rect rect;
     Role role = Role::Plain;

@@ -23,6 +23,7 @@
 #include "online/OnlineLounge.h"
 #include "online/OnlineLoungeConnecting_Layer.h"
 #include "online/OnlineLoungeDialog.h"
+#include "online/OnlineLounge_Layer.h"
 #include "online/OnlineRoom.h"
 #include "services/TextBox2D.h"
 #include "session/SessionSlots.h"
@@ -95,22 +96,32 @@ TopKind TopKindOf(const eng::Layer* layer)
     return TopKind::Screen;
 }
 
-// The buttons of the top layer that take it back, or stop a room's countdown.
+// The buttons of the top layer that take it back, stop a room's countdown, or lead on to an online
+// game.
 std::vector<std::pair<const ButtonObject*, Target::Role>> RolesOf(const eng::Layer* layer)
 {
     using Role = Target::Role;
     if (const auto* options = dynamic_cast<const Kw::Scenes::OptionLayer*>(layer)) {
         return {{options->GetLayout().Button(u"Option_Close").get(), Role::Back}};
     }
+    if (const auto* title = dynamic_cast<const Kw::Scenes::Title*>(layer->GetScene().get())) {
+        return {{title->GetLayout().Button(u"Online").get(), Role::Onward}};
+    }
+    if (const auto* lounge = dynamic_cast<const Kw::Scenes::OnlineLounge_Layer*>(layer)) {
+        return {{lounge->GetLayout().Button(u"CreateRoom").get(), Role::Onward}};
+    }
     if (const auto* dialog = dynamic_cast<const Kw::Scenes::OnlineLoungeDialog*>(layer)) {
-        return {{dialog->GetLayout().Button(u"Cancel").get(), Role::Back}};
+        return {{dialog->GetLayout().Button(u"Cancel").get(), Role::Back},
+                {dialog->GetLayout().Button(u"Create").get(), Role::Onward}};
     }
     if (const auto* pause = dynamic_cast<const Kw::Game::PauseLayer*>(layer);
         pause && pause->GetButtons().size() == 2) {
         return {{pause->GetButtons()[1].get(), Role::Back}};
     }
     if (const auto* room = dynamic_cast<const Kw::Scenes::OnlineRoom_Layer*>(layer)) {
-        return {{room->GetButton(u"Return").get(), Role::Back}, {room->GetButton(u"Cancel").get(), Role::Unready}};
+        return {{room->GetButton(u"Return").get(), Role::Back},
+                {room->GetButton(u"Cancel").get(), Role::Unready},
+                {room->GetButton(u"Ready").get(), Role::Onward}};
     }
     return {};
 }

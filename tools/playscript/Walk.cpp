@@ -39,6 +39,9 @@ std::string WalkName(const WalkOptions& options)
     if (!options.start.empty()) {
         name += " from " + options.start;
     }
+    if (options.rooms && options.games) {
+        return name + " playing online games";
+    }
     return options.rooms ? name + " with a room service" : name;
 }
 
@@ -74,7 +77,7 @@ Walk::Walk(WalkOptions options)
     : options_(std::move(options)),
       script_(Script::Parse(FirstLines(options_), WalkName(options_)).value_or(Script{})),
       random_(options_.seed),
-      chooser_(options_.rooms)
+      chooser_(options_.rooms, options_.games)
 {
     phaseEnd_ = random_.Between(kShortestRandom, kLongestRandom);
     if (!options_.record.empty()) {
@@ -103,7 +106,10 @@ std::optional<std::vector<Line>> Walk::InputsOf(int64_t frame)
     asks_.clear();
     inputs_.BeginFrame();
     if (phase_ == Phase::Random) {
-        if (frame >= std::min(phaseEnd_, options_.frames) && !screen_.InOnlineGame()) {
+        // A walk that plays games stays online until one has ended since it last went back.
+        const bool gameDue = options_.games && gamesEnded_ == phaseGames_ && screen_.onlineSession;
+        const int64_t end = gameDue ? options_.frames : std::min(phaseEnd_, options_.frames);
+        if (frame >= end && !screen_.InOnlineGame()) {
             GoBack();
         } else if (frame >= options_.frames + kLongestRandom) {
             phase_ = Phase::Done;
@@ -164,12 +170,20 @@ bool Walk::Look(int64_t frame, bool goesOn)
     if (screen_.sceneName != before) {
         Note("# " + std::to_string(frame) + ": " + ShortName(screen_.sceneName));
     }
+    const bool fadesIn = RoomFadesInFromGame(screen_);
+    if (fadesIn && !roomFadedIn_) {
+        ++gamesEnded_;
+    }
+    roomFadedIn_ = fadesIn;
     if (const auto problem = SceneChangeProblem(asks_); !problem.empty()) {
         Fail(frame, problem);
     } else if (const auto problem = SessionProblem(screen_); !problem.empty()) {
         Fail(frame, problem);
     } else if (phase_ == Phase::Back) {
         LookBack(frame);
+    }
+    if (phase_ == Phase::Done && options_.games && gamesEnded_ == 0 && !failed_) {
+        Fail(frame, "no online game was played to its end");
     }
     return !failed_ && phase_ != Phase::Done;
 }
@@ -179,6 +193,7 @@ void Walk::LookBack(int64_t frame)
     if (BackWay::AtTitle(screen_)) {
         ++waysBack_;
         longestWayBack_ = std::max(longestWayBack_, backStep_);
+        phaseGames_ = gamesEnded_;
         phase_ = frame >= options_.frames ? Phase::Done : Phase::Random;
         phaseEnd_ = frame + random_.Between(kShortestRandom, kLongestRandom);
         return;
@@ -235,6 +250,9 @@ std::string Walk::Replay(int64_t frame) const
     if (options_.rooms) {
         command += " --rooms";
     }
+    if (options_.games) {
+        command += " --play-games";
+    }
     // The walk turns back at its last frame: one more keeps the failing frame's inputs as they were.
     return command + " --frames " + std::to_string(frame + 1);
 }
@@ -249,10 +267,11 @@ void Walk::Report() const
         return text;
     };
     std::printf(
-        "walk: %s: %lld frames, %lld ways back to the title (the longest %lld frames); frames by scene: %s; "
-        "with over the screen: %s\n",
+        "walk: %s: %lld frames, %lld ways back to the title (the longest %lld frames), %lld online games to "
+        "their end; frames by scene: %s; with over the screen: %s\n",
         script_.path.c_str(), static_cast<long long>(frames_), static_cast<long long>(waysBack_),
-        static_cast<long long>(longestWayBack_), list(sceneFrames_).c_str(), list(topFrames_).c_str());
+        static_cast<long long>(longestWayBack_), static_cast<long long>(gamesEnded_), list(sceneFrames_).c_str(),
+        list(topFrames_).c_str());
 }
 
 }  // namespace PlayScript

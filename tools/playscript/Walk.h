@@ -30,6 +30,7 @@ struct WalkOptions {
     std::string save;              // a generated save fixture; empty: a new game
     std::string start;             // the first scene, for one that no random walk is likely to reach; empty: the logo
     bool rooms = false;            // a room service on 127.0.0.1 for the game to go online with
+    bool games = false;            // with the rooms: online games played to their end
     std::filesystem::path record;  // where the walk's inputs are written as a script; empty: nowhere
 };
 
@@ -98,6 +99,10 @@ private:
     int64_t frames_ = 0;
     int64_t waysBack_ = 0;
     int64_t longestWayBack_ = 0;
+    // Online games whose room has faded in from their end, in all and when the walk last went back.
+    int64_t gamesEnded_ = 0;
+    int64_t phaseGames_ = 0;
+    bool roomFadedIn_ = false;
     std::map<std::string, int64_t> sceneFrames_;
     std::map<std::string, int64_t> topFrames_;  // by what lies over a scene's screen
 };

@@ -27,6 +27,10 @@ const char* const kHeldInputs[] = {"W",           "A",          "S",           "
 const char* const kTypedTexts[] = {"Walk",      "部屋", "a1 b2", "テスト", "0123456789012345678901234567890123456789",
                                    "ＡＢＣ全角"};
 const float kStickValues[] = {-1.0f, -0.6f, -0.3f, 0.0f, 0.0f, 0.3f, 0.6f, 1.0f};
+// The room's inputs: ready, back, the loadout screens and the difficulty.
+const char* const kRoomInputs[] = {"Escape", "Escape", "pad9", "pad9", "Enter", "pad7", "E", "pad5", "pad4", "pad10"};
+// In a thousand frames of the room fading in from a game's end, those with one of its inputs.
+constexpr uint32_t kFadeInInputFrames = 250;
 // Arm the battle's debug keys; then kill every enemy, fill the gauges or end the wave.
 const char* const kDebugSequence[] = {"J", "U", "M", "B", "O"};
 const char* const kDebugKeys[] = {"K", "N", "N", "F"};
@@ -61,7 +65,19 @@ bool Online(const Screen& screen)
     return screen.onlineSession && std::ranges::find(online, screen.scene) != std::end(online);
 }
 
+bool HasOnward(const Screen& screen)
+{
+    return std::ranges::any_of(screen.targets,
+                               [](const Target& target) { return target.role == Target::Role::Onward; });
+}
+
 }  // namespace
+
+bool RoomFadesInFromGame(const Screen& screen)
+{
+    return screen.scene == SceneKind::Room &&
+           std::ranges::find(screen.liveScenes, SceneKind::Battle) != screen.liveScenes.end();
+}
 
 void WalkInputs::Choose(WalkRandom& random, const Screen& screen, FrameInputs& inputs)
 {
@@ -77,6 +93,12 @@ void WalkInputs::Choose(WalkRandom& random, const Screen& screen, FrameInputs& i
             planned_.pop_front();
         }
     }
+    if (games_ && RoomFadesInFromGame(screen)) {
+        if (random.Chance(kFadeInInputFrames)) {
+            PressInRoom(random, screen, inputs);
+        }
+        return;
+    }
     if (!random.Chance(kInputFrames)) {
         return;
     }
@@ -89,7 +111,8 @@ void WalkInputs::Choose(WalkRandom& random, const Screen& screen, FrameInputs& i
 WalkInputs::Kind WalkInputs::PickKind(WalkRandom& random, const Screen& screen) const
 {
     const bool battle = screen.scene == SceneKind::Battle;
-    const bool cutDue = rooms_ && Online(screen) && frame_ - lastCut_ >= kFramesBetweenCuts;
+    const bool cutDue = rooms_ && !games_ && Online(screen) && frame_ - lastCut_ >= kFramesBetweenCuts;
+    const bool onward = games_ && (HasOnward(screen) || (battle && screen.onlineGame));
     const bool hostDue = rooms_ && screen.scene == SceneKind::Lounge && frame_ - lastHost_ >= kFramesBetweenHosts &&
                          frame_ - lastCut_ >= kFramesFromCutToHost;
     const std::pair<Kind, uint32_t> weights[] = {
@@ -103,6 +126,7 @@ WalkInputs::Kind WalkInputs::PickKind(WalkRandom& random, const Screen& screen) 
         {Kind::Type, screen.typing ? 25u : 0u},
         {Kind::Plan, OfflineBattle(screen) && planned_.empty() ? 2u : 0u},
         {Kind::Host, hostDue ? 5u : 0u},
+        {Kind::Onward, onward ? 40u : 0u},
         // Mostly where a lost connection changes the scene: in a room or an online game.
         {Kind::Cut, !cutDue                             ? 0u
                     : screen.scene == SceneKind::Lounge ? 1u
@@ -157,6 +181,34 @@ void WalkInputs::ChooseOne(WalkRandom& random, const Screen& screen, FrameInputs
         inputs.Add("cut " + std::to_string(kCutSeconds));
         lastCut_ = frame_;
         break;
+    case Kind::Onward: GoOnward(random, screen, inputs); break;
+    }
+}
+
+// In an online battle, the ask for the next wave; elsewhere a push of a button on the way.
+void WalkInputs::GoOnward(WalkRandom& random, const Screen& screen, FrameInputs& inputs)
+{
+    if (screen.scene == SceneKind::Battle) {
+        Push(screen, inputs, "G", false);
+        return;
+    }
+    std::vector<Rect> onward;
+    for (const Target& target : screen.targets) {
+        if (target.role == Target::Role::Onward) {
+            onward.push_back(target.rect);
+        }
+    }
+    if (!onward.empty()) {
+        Click(random, screen, inputs, onward[random.Below(static_cast<uint32_t>(onward.size()))]);
+    }
+}
+
+void WalkInputs::PressInRoom(WalkRandom& random, const Screen& screen, FrameInputs& inputs)
+{
+    if (!screen.targets.empty() && random.Chance(300)) {
+        Click(random, screen, inputs, screen.targets[random.Below(static_cast<uint32_t>(screen.targets.size()))].rect);
+    } else {
+        Push(screen, inputs, random.Pick(kRoomInputs), false);
     }
 }
 

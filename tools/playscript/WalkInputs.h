@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "FrameInputs.h"
 #include "Screen.h"
 #include "WalkRandom.h"
 
 namespace PlayScript {
+
+// The room is current while the battle that asked for it is still alive: it fades in from a game's
+// end.
+bool RoomFadesInFromGame(const Screen& screen);
 
 // The random inputs of a walk: in some frames one to three of them at once, drawn from the keys,
 // pad buttons, stick and clicks the game reads, the clicks mostly on the buttons of the screen's
@@ -17,7 +22,10 @@ namespace PlayScript {
 class WalkInputs {
 public:
     // `rooms`: a room service runs, so the walk may host rooms on it and cut the game off it.
-    explicit WalkInputs(bool rooms) : rooms_(rooms) {}
+    // `games`: with the rooms, the walk heads for online games and plays them to their end, pushing
+    // the buttons on the way and asking for the waves, and presses the room's inputs while the room
+    // fades in from the game's end; it cuts nothing then, which would end the games early.
+    WalkInputs(bool rooms, bool games) : rooms_(rooms), games_(rooms && games) {}
 
     // Adds the inputs of the frame to `inputs`, on the screen the last frame left.
     void Choose(WalkRandom& random, const Screen& screen, FrameInputs& inputs);
@@ -44,7 +52,8 @@ private:
         Type,
         Plan,
         Host,
-        Cut
+        Cut,
+        Onward
     };
 
     void ChooseOne(WalkRandom& random, const Screen& screen, FrameInputs& inputs);
@@ -54,8 +63,11 @@ private:
     bool Push(const Screen& screen, FrameInputs& inputs, const std::string& input, bool hold);
     bool PointerMayPushExit(const Screen& screen, float x, float y) const;
     void PlanDebugKeys(WalkRandom& random);
+    void GoOnward(WalkRandom& random, const Screen& screen, FrameInputs& inputs);
+    void PressInRoom(WalkRandom& random, const Screen& screen, FrameInputs& inputs);
 
     bool rooms_;
+    bool games_;
     int64_t frame_ = 0;
     int64_t lastCut_ = -kFramesBetweenCuts;
     int64_t lastHost_ = -kFramesBetweenHosts;

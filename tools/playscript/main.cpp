@@ -1,7 +1,7 @@
 // Plays a script of frame-stamped inputs and checkpoints on the game (see README.md beside this
 // file): `playscript [--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR]
 // [--room-service HOST:PORT] SCRIPT`; or walks through it at random:
-// `playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms] [--record FILE]`.
+// `playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms [--play-games]] [--record FILE]`.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         argc, argv,
         "[--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR] [--room-service "
         "HOST:PORT] SCRIPT\n"
-        "       playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms] [--record FILE] [--window] "
+        "       playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms [--play-games]] [--record "
+        "FILE] [--window] "
         "[--keep] "
         "[--game DIR]",
         "Plays a script of frame-stamped inputs and checkpoints on the game, or walks through it at random.\n"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         "  --save          the save fixture the walk starts from (default: a new game)\n"
         "  --start         the scene the walk starts in: Logo (default), Credits or DisconnectedNetwork\n"
         "  --rooms         a room service for the walk to go online with (frames at 60 a second)\n"
+        "  --play-games    with --rooms: head for online games and play each to its end, pressing the room's\n"
+        "                  inputs while it fades in from the game; failed when no game ended\n"
         "  --record        where the walk writes its inputs as a script");
     PlayScript::Options options;
     options.window = args.Flag("--window");
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
     walk.save = args.Value("--save").value_or("");
     walk.start = args.Value("--start").value_or("");
     walk.rooms = args.Flag("--rooms");
+    walk.games = args.Flag("--play-games");
     // The game runs in its own folder; the record goes where the command line means.
     if (const auto record = args.Value("--record")) {
         walk.record = std::filesystem::absolute(*record);
@@ -75,6 +79,9 @@ int main(int argc, char** argv)
     const auto words = args.Words(walking ? 0 : 1, walking ? 0 : 1);
     if (!walk.save.empty() && !IsFixtureName(walk.save)) {
         args.Mistake("--save takes a fixture's name: small letters, digits, - and _");
+    }
+    if (walk.games && !walk.rooms) {
+        args.Mistake("--play-games needs --rooms");
     }
     if (!walk.start.empty() && !PlayScript::Walk::CanStartIn(walk.start)) {
         args.Mistake("--start takes Logo, Credits or DisconnectedNetwork");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Random walks through the game for as long as given, over several saves and seeds, some of them
 # online with a room service of their own: the long run by hand. Each job takes every JOBS-th seed
-# from FIRST_SEED on; a seed picks its save, every sixth seed walks online from the co-op save, and
-# two seeds in twelve start in the scenes a random walk hardly reaches: the staff roll and the lost
-# connection. Each walk's output and the record of its inputs go to a folder of the run under walks/ in
+# from FIRST_SEED on; a seed picks its save, a third of the seeds walk online from the co-op save
+# (every other one of them playing online games to their end), and two seeds in twelve start in the
+# scenes a random walk hardly reaches: the staff roll and the lost connection. Each walk's output and the record of its inputs go to a folder of the run under walks/ in
 # the current folder; a line a walk goes to standard output, then the totals. No walk starts once
 # SECONDS have passed. Exits with 1 when a walk failed.
 #
@@ -17,6 +17,7 @@ first=${4:-1}
 saves=(new midgame f23-open tutorial-done battle version5)
 offline_frames=30000
 online_frames=6000
+games_frames=12000
 end=$((SECONDS + seconds))
 run=walks/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$run"
@@ -24,12 +25,17 @@ mkdir -p "$run"
 # walk SEED: one walk; prints its line and leaves its frames and exit code beside its output.
 walk() {
     local seed=$1 save options frames
-    if ((seed % 6 == 0)); then
+    if ((seed % 3 == 2)); then
         save=coop
         frames=$online_frames
         options=(--rooms --save coop)
+        if ((seed / 3 % 2 == 1)); then
+            frames=$games_frames
+            options+=(--play-games)
+            save+=" playing games"
+        fi
     else
-        save=${saves[$(((seed - seed / 6) % ${#saves[@]}))]}
+        save=${saves[$(((seed - seed / 3) % ${#saves[@]}))]}
         frames=$offline_frames
         options=()
         [ "$save" != new ] && options=(--save "$save")

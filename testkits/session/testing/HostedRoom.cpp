@@ -84,7 +84,7 @@ std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings sett
                                                   GameWitness& witness, bool hosting)
 {
     auto session = std::make_unique<SceneGameClient>();
-    settings.stageLoaders = StageFilesUnder(dataDirectory);
+    if (!settings.stageLoaders) settings.stageLoaders = StageFilesUnder(dataDirectory);
     settings.serverGameMaker = witness.Watch(DemoServerGames());
     session->Init(std::move(settings));
     SceneGameClient* raw = session.get();
@@ -134,6 +134,8 @@ std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting, const std
     settings.clock = clock;
     settings.makeTransport = [this] { return room->MakeClient(); };
     settings.serverThread = false;
+    settings.stageLoaders = StageFilesUnder(dataDirectory);
+    (hosting ? hostLoaders : guestLoaders) = settings.stageLoaders;
     return StartDemoSession(std::move(settings), dataDirectory, witness, hosting);
 }
 
@@ -169,6 +171,21 @@ void HostedRoom::Frames(int count)
 
 void HostedRoom::StartGame() { host->SendStartGame(); }
 
+void HostedRoom::DamageStageFiles(bool atHost, bool damaged)
+{
+    auto& loaders = atHost ? hostLoaders : guestLoaders;
+    if (!sound) sound = loaders->loadStage;
+    if (!damaged) {
+        loaders->loadStage = sound;
+        return;
+    }
+    // The file is there, so the stage can be chosen, but it ends after its first bytes.
+    loaders->loadStage = [](std::vector<uint8_t>& bytes, uint32_t) {
+        bytes = {1, 0, 0};
+        return true;
+    };
+}
+
 int32_t HostedRoom::Enter()
 {
     const int32_t id = room->Enter();
@@ -184,6 +201,12 @@ int32_t HostedRoom::Enter()
 
 void PlayAsAPlayer(SceneGameClient& session, uint8_t& lastPhase)
 {
+    // A game the host gave up is left at once, as the battle leaves it.
+    if (session.IsGameGivenUp()) {
+        session.ReturnToRoom();
+        lastPhase = Game::kStateNotStarted;
+        return;
+    }
     Game::World* world = session.GetWorld();
     if (world == nullptr || !world->IsBuilt()) return;
     if (world->phase != lastPhase) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ public:
     void Frames(int count);
     // The host starts a game (as the offline start does).
     void StartGame();
+    // The host's or the guest's stage files are damaged from now on, or sound again.
+    void DamageStageFiles(bool atHost, bool damaged);
 
     // A member that is no session; it sends the setup an honest peer sends on entering.
     int32_t Enter();
@@ -81,6 +84,9 @@ private:
     GameWitness witness;
     std::unique_ptr<SceneGameClient> host;
     std::unique_ptr<SceneGameClient> guest;
+    std::shared_ptr<Game::Common::StageCallback> hostLoaders;
+    std::shared_ptr<Game::Common::StageCallback> guestLoaders;
+    std::function<bool(std::vector<uint8_t>&, uint32_t)> sound;
     std::map<const SceneGameClient*, uint8_t> phases;
     int idleFrames = 0;
 };

@@ -74,10 +74,10 @@ std::vector<Screen> SampleScreens()
     return {title, exitSelected, pointerOnExit, lounge, battle};
 }
 
-std::vector<std::vector<std::string>> Walk(uint32_t seed, const Screen& screen, int frames)
+std::vector<std::vector<std::string>> Walk(uint32_t seed, const Screen& screen, int frames, bool games = false)
 {
     WalkRandom random(seed);
-    WalkInputs chooser(true);
+    WalkInputs chooser(true, games);
     FrameInputs inputs;
     std::vector<std::vector<std::string>> lines;
     for (int frame = 0; frame < frames; ++frame) {
@@ -125,6 +125,45 @@ bool MayPushExit(const Screen& screen, const std::vector<std::string>& frame)
     }
     const bool exitReached = screen.exitSelected || screen.exitButton->Contains(x, y) || move;
     return clickOnExit || (confirm && exitReached);
+}
+
+// A walk that plays games pushes the buttons on the way to one, and, while the room fades in from a
+// game's end, gives only the room's inputs, in many of those frames.
+TEST(WalkInputsTest, AWalkThatPlaysGamesGoesOnwardAndPressesWhileTheRoomFadesIn)
+{
+    Screen lounge;
+    lounge.scene = SceneKind::Lounge;
+    lounge.onlineSession = true;
+    const Rect create{700, 120, 120, 30};
+    lounge.targets = {{create, Target::Role::Onward}, {{100, 400, 120, 30}}};
+    // Left clicks on CreateRoom over ten seeds (a held button clicks nothing for a while), the
+    // pointer followed through the lines.
+    const auto clicksOnCreate = [&](bool games) {
+        int clicks = 0;
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            float x = 0, y = 0;
+            for (const auto& frame : Walk(seed, lounge, 2000, games)) {
+                for (const auto& line : frame) {
+                    std::sscanf(line.c_str(), "mouse %f %f", &x, &y);
+                    clicks += line == "press mouse-left" && create.Contains(x, y);
+                }
+            }
+        }
+        return clicks;
+    };
+    const int onward = clicksOnCreate(true);
+    const int without = clicksOnCreate(false);
+    EXPECT_GT(onward, 2 * without);
+
+    Screen fadingIn;
+    fadingIn.scene = SceneKind::Room;
+    fadingIn.onlineSession = true;
+    fadingIn.liveScenes = {SceneKind::Room, SceneKind::Battle};
+    int pressed = 0;
+    for (const auto& frame : Walk(5, fadingIn, 1000, true)) {
+        pressed += std::ranges::any_of(frame, [](const std::string& line) { return line.starts_with("press "); });
+    }
+    EXPECT_GT(pressed, 150);
 }
 
 TEST(WalkInputsTest, TheTitlesExitIsNeverPushed)
