@@ -36,7 +36,10 @@ void CollisionGrid::File(CollisionObject& shape)
     const int32_t n = CellsPerSide(level);
     const float column = shape.m_x / m_cellSides[level];
     const float row = shape.m_y / m_cellSides[level];
-    const bool inside = column >= 0.0f && column < static_cast<float>(n) && row >= 0.0f && row < static_cast<float>(n);
+    // The cell is the truncated quotient, so a centre less than a cell before the edge of the area
+    // belongs to the first column or row, as the scans' neighbourhoods take it.
+    const float size = static_cast<float>(n);
+    const bool inside = column > -1.0f && column < size && row > -1.0f && row < size;
     int32_t index = 0;
     if (inside)
         index = static_cast<int32_t>(column) * n + static_cast<int32_t>(row);
@@ -105,7 +108,7 @@ void CollisionGrid::Include(CollisionGridBlock& block, const Bounds& bounds)
     block.bottom = std::max(block.bottom, b.bottom);
 }
 
-bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) const
+bool CollisionGrid::Span(int32_t level, const ScanArea& area, const CellNeighbourhood& near, CellSpan& span) const
 {
     if (m_counts[level] == 0 || !area.IsNumber()) return false;
     const double reach = area.Reach(m_largestRadius[level]);
@@ -114,7 +117,24 @@ bool CollisionGrid::Span(int32_t level, const ScanArea& area, CellSpan& span) co
     span.lastColumn = ClampedFloor(static_cast<float>(InCells(level, area.right + reach)), 0, last);
     span.firstRow = ClampedFloor(static_cast<float>(InCells(level, area.top - reach)), 0, last);
     span.lastRow = ClampedFloor(static_cast<float>(InCells(level, area.bottom + reach)), 0, last);
+    int32_t nearFirst = 0;
+    int32_t nearLast = 0;
+    NearCells(level, near.left, near.right, near.grow, nearFirst, nearLast);
+    span.firstColumn = std::min(span.firstColumn, nearFirst);
+    span.lastColumn = std::max(span.lastColumn, nearLast);
+    NearCells(level, near.top, near.bottom, near.grow, nearFirst, nearLast);
+    span.firstRow = std::min(span.firstRow, nearFirst);
+    span.lastRow = std::max(span.lastRow, nearLast);
     return span.firstColumn <= span.lastColumn && span.firstRow <= span.lastRow;
+}
+
+void CollisionGrid::NearCells(int32_t level, float low, float high, float grow, int32_t& first, int32_t& last) const
+{
+    // In double, so that the sums stay exact; an infinite side saturates and a NaN one gives cell 0.
+    const double extra = std::trunc(InCells(level, grow)) + 1.0;
+    const int32_t lastCell = CellsPerSide(level) - 1;
+    first = ClampedTrunc(static_cast<float>(std::trunc(InCells(level, low)) - extra), 0, lastCell);
+    last = ClampedTrunc(static_cast<float>(std::trunc(InCells(level, high)) + extra), 0, lastCell);
 }
 
 }  // namespace RTS

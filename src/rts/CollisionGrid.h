@@ -80,6 +80,18 @@ private:
     CollisionGridBlock widened;  // the area widened by the slack
 };
 
+// The cells of [left, right] x [top, bottom], found by truncation as shapes are filed, and
+// trunc(grow / cell side) + 1 more on every side of them. A shape that moved since it was filed
+// stays in its old cell until the next update: a scan that takes in these neighbours still finds
+// it there when it has moved up to about a cell's width.
+struct CellNeighbourhood {
+    float left;
+    float top;
+    float right;
+    float bottom;
+    float grow;
+};
+
 // Seven levels over a square area anchored at (0, 0): level k has 2^(6-k) cells per side. A shape
 // goes to the finest level whose cells are at least about its diameter, so every shape of level k
 // has a bounding radius below that level's cell side.
@@ -103,9 +115,10 @@ public:
 
     // The cells that may hold a shape overlapping the area: a shape's centre may lie up to its
     // bounding radius outside the area, so the area is widened by the largest radius filed on the
-    // level (below one cell side, except on the top level). False when the level holds no shape or
-    // the area is not a number.
-    bool Span(int32_t level, const ScanArea& area, CellSpan& span) const;
+    // level (below one cell side, except on the top level); and the cells of the neighbourhood,
+    // where shapes that moved since the last update are still filed. False when the level holds no
+    // shape or the area is not a number.
+    bool Span(int32_t level, const ScanArea& area, const CellNeighbourhood& near, CellSpan& span) const;
 
     // Visits the entries of the span that may overlap the area, columns left to right, rows top
     // to bottom within a column, oldest first within a cell; stops when the visitor returns true.
@@ -137,6 +150,8 @@ private:
     static void RebuildBlocks(CollisionGridCell& cell, size_t slot);
     static CollisionGridBlock BlockOf(const Bounds& bounds);
     static void Include(CollisionGridBlock& block, const Bounds& bounds);
+    // The first and last cell of the neighbourhood along one axis, clamped to the level.
+    void NearCells(int32_t level, float low, float high, float grow, int32_t& first, int32_t& last) const;
     // value / the level's cell side.
     double InCells(int32_t level, double value) const
     {

@@ -53,6 +53,7 @@ struct CircleQuery {
     // A circle of negative size (a caller's fault) encloses nothing; squaring must not make it big.
     bool Valid() const { return radius >= 0.0f; }
     ScanArea Area() const { return {x - broad.reach, y - broad.reach, x + broad.reach, y + broad.reach}; }
+    CellNeighbourhood Near() const { return {x, y, x, y, broad.reach}; }
     bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
     {
         if (kind == ShapeKind::Circle) return Squared(radius + b.radius + margin) > Squared(b.x - x) + Squared(b.y - y);
@@ -77,6 +78,7 @@ struct BoxQuery {
 
     bool Valid() const { return width >= 0.0f && height >= 0.0f; }
     ScanArea Area() const { return {x - broad.reach, y - broad.reach, x + broad.reach, y + broad.reach}; }
+    CellNeighbourhood Near() const { return {x, y, x, y, broad.reach}; }
     bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
     {
         if (kind == ShapeKind::Circle)
@@ -109,6 +111,10 @@ struct SegmentQuery {
     {
         return {std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin,
                 std::max(y0, y1) + margin};
+    }
+    CellNeighbourhood Near() const
+    {
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), margin};
     }
     bool Exact(const Bounds& b, ShapeKind kind, const CollisionObject& shape) const
     {
@@ -210,9 +216,10 @@ bool CollisionWorld::Scan(const Query& query, const CollisionFilter& filter, Vis
 {
     if (!query.Valid()) return false;
     const ScanArea area = query.Area();
+    const CellNeighbourhood near = query.Near();
     for (int32_t level = 0; level < CollisionGrid::kLevels; ++level) {
         CellSpan span;
-        if (!m_grid.Span(level, area, span)) continue;
+        if (!m_grid.Span(level, area, near, span)) continue;
         const bool stopped = m_grid.Visit(level, span, area, [&](const CollisionGridEntry& entry) {
             const bool candidate = filter.PassesBits(entry.category, entry.mask) & query.broad.Meets(entry.bounds);
             return candidate && filter.Keeps(entry.shape) && query.Exact(entry.bounds, entry.kind, *entry.shape) &&
@@ -235,9 +242,12 @@ void CollisionWorld::CollectNear(float x, float y, float radius, const Collision
     const CircleQuery query(x, y, radius, 0.0f);
     if (!query.Valid()) return;
     const ScanArea area = query.Area();
+    // Every circle inside this one has its centre within [x - radius, x + radius] and a smaller
+    // radius: these neighbours hold all of theirs.
+    const CellNeighbourhood near{x - radius, y - radius, x + radius, y + radius, radius};
     for (int32_t level = 0; level < CollisionGrid::kLevels; ++level) {
         CellSpan span;
-        if (!m_grid.Span(level, area, span)) continue;
+        if (!m_grid.Span(level, area, near, span)) continue;
         m_grid.Visit(level, span, area, [&](const CollisionGridEntry& entry) {
             if (filter.PassesBits(entry.category, entry.mask) && query.broad.Meets(entry.bounds) &&
                 filter.Keeps(entry.shape))

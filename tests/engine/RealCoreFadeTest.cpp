@@ -2,6 +2,7 @@
 // Mesa, no display needed), read back from the screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "EngineTestSupport.h"
@@ -73,16 +74,23 @@ TEST_F(RealCoreFadeTest, OldSceneDarkensThenTheNewOneShows)
 
     const auto b = std::make_shared<BackdropScene>(red);
     // Long enough halves that even the slow frames of a sanitizer build catch each of them midway.
-    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(2.0f, 2.0f), true);
+    constexpr float kHalf = 2.0f;
+    Engine::ChangeSceneWithTransition(b, MakeTransitionFade(kHalf, kHalf), true);
+    // The fade runs on the frames' measured durations, so how many frames it takes depends on the
+    // machine; its own time, with room for a last slow frame, bounds the wait instead.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(2.0f * kHalf + 10.0f));
+    const auto waiting = [&] { return Clock::now() < deadline; };
     bool sawDarkerBlue = false;
     bool sawDarkerRed = false;
-    for (int frame = 0; frame < 600 && Engine::GetCurrentScene() != b; ++frame) {
+    while (Engine::GetCurrentScene() != b && waiting()) {
         Frame();
         const Color pixel = CentrePixel();
         sawDarkerBlue |= pixel.R == 0 && pixel.B > 0 && pixel.B < 255;
     }
     ASSERT_EQ(Engine::GetCurrentScene(), b);
-    for (int frame = 0; frame < 600 && CentrePixel() != red; ++frame) {
+    while (CentrePixel() != red && waiting()) {
         Frame();
         const Color pixel = CentrePixel();
         sawDarkerRed |= pixel.B == 0 && pixel.R > 0 && pixel.R < 255;

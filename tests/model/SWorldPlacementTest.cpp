@@ -59,6 +59,27 @@ TEST_F(SWorldPlacementTest, NoFreePointChangesNothing)
     EXPECT_TRUE(field.Group(kObjectEnemy).empty());
 }
 
+// Six at a time at the top left corner, as a summoner raises them there: whatever finds no room on
+// the field stays out rather than standing beyond the border, where it could never come in.
+TEST_F(SWorldPlacementTest, SpawnsAtACrowdedCornerStayOnTheGrid)
+{
+    int32_t placed = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        world.SeedRandom(seed);
+        for (int32_t i = 0; i < 6; ++i) {
+            const auto enemy = MakeReference<TestEnemy>();
+            if (!world.SpawnEnemyNear(enemy.get(), 4.0f, 4.0f, -1, 64.0f)) continue;
+            ++placed;
+            EXPECT_NE(world.GetCellAt(enemy->x, enemy->z), nullptr)
+                << "seed " << seed << ": (" << enemy->x << ", " << enemy->z << ")";
+        }
+        const auto slots = field.Group(kObjectEnemy);
+        for (const auto& enemy : slots)
+            if (enemy) world.RemoveObject(enemy.get(), 0);
+    }
+    EXPECT_GT(placed, 20);
+}
+
 TEST_F(SWorldPlacementTest, SpawnedEnemyGetsLevelStageParametersAndBossCutin)
 {
     stage->enemyParameters.resize(2);

@@ -121,6 +121,33 @@ TEST_F(Collision, MovedShapesAreRefiledAtUpdate)
     EXPECT_THAT(InCircle(100.0f, 100.0f, 10.0f), IsEmpty());
 }
 
+TEST_F(Collision, ShapesMovedSinceTheUpdateAreFoundFromTheNeighbouringCells)
+{
+    // Filed in column 0, then a leap of 8 into column 1 before the world updates.
+    CollisionObject& shape = Circle(31.0f, 16.0f, 6.0f);
+    shape.SetX(39.0f);
+    EXPECT_THAT(InCircle(45.0f, 16.0f, 2.0f), ElementsAre(&shape));
+    EXPECT_THAT(InBox(45.0f, 16.0f, 4.0f, 4.0f, 0.0f), ElementsAre(&shape));
+    EXPECT_TRUE(world.QuerySegment(44.0f, 10.0f, 44.0f, 22.0f, kAll));
+    std::vector<RTS::CollisionGridEntry> near;
+    world.CollectNear(45.0f, 16.0f, 3.0f, kAll, near);
+    std::vector<CollisionObject*> picked;
+    CollisionWorld::CircleHitsIn(near, 46.0f, 16.0f, 2.0f, picked);
+    EXPECT_THAT(picked, ElementsAre(&shape));
+}
+
+// Like the border walls round a field: centred half a cell before the area's first column or row.
+TEST_F(Collision, ShapesLessThanACellBeforeTheAreaBelongToItsFirstColumnOrRow)
+{
+    CollisionObject& inside = Circle(40.0f, 40.0f, 6.0f);    // column 1, row 1
+    CollisionObject& left = Square(-16.0f, 40.0f, 32.0f);    // column 0, row 1
+    CollisionObject& top = Square(40.0f, -16.0f, 32.0f);     // column 1, row 0
+    CollisionObject& corner = Circle(-31.0f, -31.0f, 6.0f);  // column 0, row 0
+    CollisionObject& beyond = Circle(-33.0f, 40.0f, 6.0f);   // outside the area: the top level
+    EXPECT_THAT(InCircle(10.0f, 10.0f, 60.0f), ElementsAre(&corner, &left, &top, &inside, &beyond));
+    EXPECT_THAT(InBox(10.0f, 10.0f, 120.0f, 120.0f, 0.0f), ElementsAre(&corner, &left, &top, &inside, &beyond));
+}
+
 TEST_F(Collision, RemovedAndDestroyedShapesAreGone)
 {
     CollisionObject& a = Circle(100.0f, 100.0f, 5.0f);
@@ -230,18 +257,24 @@ TEST_F(Collision, EqualsACheckOfEveryShapeInScanOrder)
 
     std::map<const CollisionObject*, Filing> filings;
     int64_t sequence = 0;
+    // Where a shape belongs, worked out from the rule rather than the grid: a = trunc(radius / 16)
+    // gives the smallest level k with a <= 2^k; the column and row are the truncated quotients of
+    // the centre by the level's cell side, and a cell outside the level means the single top cell.
     const auto filed = [&](const CollisionObject& shape) {
         const RTS::Bounds b = shape.GetBounds();
-        int level = CollisionGrid::LevelOf(b.radius, 16.0f);
-        const int n = world.Grid().CellsPerSide(level);
-        const float column = b.x / world.Grid().CellSide(level);
-        const float row = b.y / world.Grid().CellSide(level);
-        int cell = 0;
-        if (column >= 0.0f && column < static_cast<float>(n) && row >= 0.0f && row < static_cast<float>(n))
-            cell = static_cast<int>(column) * n + static_cast<int>(row);
+        const auto a = static_cast<int64_t>(std::trunc(b.radius / 16.0f));
+        int level = 0;
+        while (level < 6 && a > (int64_t{1} << level)) ++level;
+        const int64_t n = 64 >> level;
+        const float side = 2048.0f / static_cast<float>(n);
+        const auto column = static_cast<int64_t>(std::trunc(b.x / side));
+        const auto row = static_cast<int64_t>(std::trunc(b.y / side));
+        int64_t cell = 0;
+        if (column >= 0 && column < n && row >= 0 && row < n)
+            cell = column * n + row;
         else
-            level = CollisionGrid::kLevels - 1;
-        filings[&shape] = {level, cell, ++sequence};
+            level = 6;
+        filings[&shape] = {level, static_cast<int>(cell), ++sequence};
     };
     const auto newBits = [&](CollisionObject& shape) {
         shape.SetCategory(1 << (random() % 4));

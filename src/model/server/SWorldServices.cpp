@@ -129,8 +129,11 @@ bool SWorld::IsFreeFor(float x, float y, const SCharactor* character)
 
 bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY)
 {
+    // Only a point on the stage's grid: the border walls keep off just what stands against them, so
+    // a point beyond them, or past a corner where two borders meet, tests free, and whatever stood
+    // there could never come in.
     const auto isFree = [&](float px, float py) {
-        return QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
+        return GetCellAt(px, py) != nullptr && QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
     };
     if (isFree(x, y)) {
         foundX = x;
