@@ -130,6 +130,11 @@ void SEnemy::ApplyStageParameters(const Common::EnemyParameter& parameters, int3
     canRestart = parameters.canRestart;
 }
 
+void SEnemy::OnDetached(SWorld& formerWorld)
+{
+    target = nullptr;
+}
+
 void SEnemy::SetTarget(SObject* object, int32_t slot)
 {
     // The target it already holds starts the chase again too: a path search, a side change or a

@@ -44,6 +44,9 @@ public:
     void Update() override;
     // Drops the target first.
     void Warp(float x, float z) override;
+    // Lets go of its target on leaving the world: an enemy drawn onto a decoy that attacks it back
+    // would otherwise keep the decoy, and the decoy it, for good.
+    void OnDetached(SWorld& formerWorld) override;
     // Money, spell points, a power-up drop, and for the enemies' side the defeat, score and report.
     void OnDeath() override;
 
