@@ -43,6 +43,20 @@ protected:
         return enemy;
     }
 
+    // An enemy at tile (3, 1) that finds a heroine within 100 and fires its first slot at one within
+    // 50: the delay ends at 3, the rigor time at 2.
+    ReferencePtr<SkillEnemy> SpawnArmed()
+    {
+        auto enemy = Spawn(3, 1);
+        enemy->searchRadius = 100.0f;
+        enemy->attackRadius = 50.0f;
+        BulletParameter& slot = enemy->bullets[0];
+        slot.loaded = true;
+        slot.rigorTime = 2.0f;
+        slot.delayTime = 3.0f;
+        return enemy;
+    }
+
     ReferencePtr<TestHeroine> Heroine(float x, float z)
     {
         auto heroine = MakeReference<TestHeroine>();
@@ -114,14 +128,8 @@ TEST_F(SEnemyTest, GuessesTheWalkOnTheLayerItsWayCheckPicks)
 
 TEST_F(SEnemyTest, AttacksAHeroineInReachAfterTheDelayAndCoolsDown)
 {
-    const auto enemy = Spawn(3, 1);
-    enemy->searchRadius = 100.0f;
-    enemy->attackRadius = 50.0f;
-    BulletParameter& slot = enemy->bullets[0];
-    slot.loaded = true;
-    slot.rigorTime = 2.0f;
-    slot.delayTime = 3.0f;
-    slot.coolTime = 30.0f;
+    const auto enemy = SpawnArmed();
+    enemy->bullets[0].coolTime = 30.0f;
     const auto heroine = Heroine(Centre(3) + 30.0f, Centre(1));
 
     // Found, chased and in reach in the first tick; fired when the timer falls to the rigor time.
@@ -166,14 +174,8 @@ TEST_F(SEnemyTest, AttacksTheHeldTargetAgainAfterItsStateStartsOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto enemy = Spawn(3, 1);
+        const auto enemy = SpawnArmed();
         enemy->baseSpeed = 0.0f;  // it stays within reach of the heroine
-        enemy->searchRadius = 100.0f;
-        enemy->attackRadius = 50.0f;
-        BulletParameter& slot = enemy->bullets[0];
-        slot.loaded = true;
-        slot.rigorTime = 2.0f;
-        slot.delayTime = 3.0f;
         const auto heroine = Heroine(Centre(3) + 30.0f, Centre(1));
         for (int tick = 0; tick < 20; ++tick) Tick(*enemy);
         ASSERT_FALSE(enemy->skills.empty());
