@@ -918,6 +918,15 @@ private:
     std::jthread playing_;
 };
 
+// Waits until the time, raising the peak to the service's memory five times a second.
+void WatchPeak(const bench::ServiceProcess& service, Clock::time_point until, double& peakMb)
+{
+    while (Clock::now() < until) {
+        peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 void PlaceCrowds(benchmark::State& state)
 {
     constexpr int kBrowsers = 10;
@@ -935,11 +944,7 @@ void PlaceCrowds(benchmark::State& state)
         PlayingPair playing(service);
         const auto crowd = PlaceCrowd(service, kind, secrets);
         double peakMb = 0;
-        const auto fillUntil = Clock::now() + kFill;
-        while (Clock::now() < fillUntil) {
-            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
+        WatchPeak(service, Clock::now() + kFill, peakMb);
         state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
         const int64_t reopenedBefore = crowd->reopened();
         const auto start = Clock::now();
@@ -968,10 +973,7 @@ void PlaceCrowds(benchmark::State& state)
             peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
             std::this_thread::sleep_until(begun + std::chrono::milliseconds(500));
         }
-        while (Clock::now() < start + kBrowsing + std::chrono::seconds(5)) {
-            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
+        WatchPeak(service, start + kBrowsing + std::chrono::seconds(5), peakMb);
         browsers.clear();
         playing.Stop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
