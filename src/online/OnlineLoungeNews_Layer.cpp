@@ -1,7 +1,6 @@
 #include "online/OnlineLoungeNews_Layer.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "engine/Scene.h"
 
@@ -23,8 +22,9 @@ void OnlineLoungeNews_Layer::UpdateAfterObjects()
     if (!scene || !IsTopNotice() || !CloseAsked()) {
         return;
     }
-    for (const auto& layer : scene->GetLayers() | std::views::reverse) {
-        if (auto* notice = OpenNotice(layer)) {
+    const auto& layers = scene->GetLayers();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (auto* notice = OpenNotice(*layer)) {
             notice->Close();
         }
     }
@@ -37,9 +37,11 @@ bool OnlineLoungeNews_Layer::IsTopNotice() const
         return false;
     }
     const auto& layers = scene->GetLayers();
-    const auto top = std::ranges::find_if(layers | std::views::reverse,
-                                          [](const auto& layer) { return OpenNotice(layer) != nullptr; });
-    return top != (layers | std::views::reverse).end() && top->get() == this;
+    // Reverse iterators rather than a reversed view: the clang of the fuzz build cannot read the
+    // standard library's views.
+    const auto top =
+        std::find_if(layers.rbegin(), layers.rend(), [](const auto& layer) { return OpenNotice(layer) != nullptr; });
+    return top != layers.rend() && top->get() == this;
 }
 
 }  // namespace Kw::Scenes
