@@ -42,13 +42,20 @@
 // PlaceCrowds/crowd:K: one local process keeps a crowd of TCP connections from 127.0.0.1, each
 // opened again as soon as the service ends it: 0, 8,300 to the game server, each logging in with a
 // secret of its own and making a room of its own; 1, 12,000 to the master server, each logging in;
-// 2, 12,000 spread over the three servers that never log in. A pair that met before the crowd came
-// plays on meanwhile, ten players log in and browse the lobby for 30 s before they make a room,
-// and ten pairs meet as in PlaceHolders. Counters: streams_held, reopened_per_s, browsers_in of
-// browsers, pairs_in of pairs, pair_p50_ms, playing_in, playing_raised, playing_lost and
-// playing_disconnected (the pair that was playing), service_peak_mb beside service_target_mb,
-// load_1m.
+// 2, 12,000 spread over the three servers that never log in; 3, 260 to the game server, each logging
+// in with a secret of its own, 160 of them in rooms of four raising 0.9 MB events for their room as
+// fast as the service takes them and never reading, 100 sending a 1 MiB frame 4 kB every 100 ms. A
+// pair that met before the crowd came plays on meanwhile, ten players log in and browse the lobby
+// for 30 s before they make a room, and ten pairs meet as in PlaceHolders; beside crowd 3, a TCP
+// player sets a 1 MB table of its properties for the other player of its room once before the
+// crowd comes and three times while it is there. Counters: streams_held, reopened_per_s,
+// browsers_in of browsers, pairs_in of pairs, pair_p50_ms, playing_in, playing_raised, playing_lost
+// and playing_disconnected (the pair that was playing), service_peak_mb beside service_target_mb,
+// and for crowd 3 table_quiet_ms (the table's time before the crowd came), tables_in of tables,
+// table_p50_ms and table_max_ms (the tables' times to the other player beside it), load_1m.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -854,6 +861,171 @@ std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& ser
         std::vector<uint32_t>{INADDR_LOOPBACK}, kind == 0 ? 8300 : 12000, 0, Bytes(), roomOfItsOwn);
 }
 
+// One local process's crowd of logged-in TCP connections to the game server that costs the
+// service memory rather than places, each opened again as soon as the service ends it: members of
+// rooms of four that raise events of 0.9 MB for the room as fast as the service takes them and
+// never read, and connections that each send a 1 MiB frame four kilobytes every 100 ms, keeping
+// the service waiting for the rest.
+class HeavyCrowd {
+public:
+    HeavyCrowd(const bench::ServiceProcess& service, std::vector<JString> secrets, size_t unreading, size_t slow)
+        : port_(Run::Port(service.address(Role::Game, ClientLink::Transport::Tcp))),
+          secrets_(std::move(secrets)),
+          streams_(unreading + slow),
+          unreading_(unreading)
+    {
+        bench::AppendFrame(event_,
+                           Request(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray(kEventBytes, 0x5a)}}));
+        bench::AppendFrame(
+            slowFrame_, Request(253, {{244, ValueObject<unsigned char>(1)}, {245, byteArray((1u << 20) - 64, 0x5a)}}));
+        holding_ = std::jthread([this](std::stop_token stop) { Hold(stop); });
+    }
+    HeavyCrowd(const HeavyCrowd&) = delete;
+    HeavyCrowd& operator=(const HeavyCrowd&) = delete;
+
+    int64_t reopened() const { return reopened_.load(); }
+
+private:
+    static constexpr size_t kTrickle = 4096;
+    static constexpr auto kTricklePeriod = std::chrono::milliseconds(100);
+
+    struct Stream {
+        int socket = -1;
+        Bytes out;
+        size_t sent = 0;
+        // How much of the slow frame has been let out.
+        size_t trickled = 0;
+        Clock::time_point nextTrickle;
+    };
+
+    bool Unreading(size_t i) const { return i < unreading_; }
+
+    void Open(size_t i)
+    {
+        Stream& stream = streams_[i];
+        if (stream.socket >= 0) {
+            ::close(stream.socket);
+            ++reopened_;
+        }
+        stream = Stream{};
+        stream.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_port = htons(port_);
+        ::connect(stream.socket, reinterpret_cast<const sockaddr*>(&server), sizeof server);
+        ::fcntl(stream.socket, F_SETFL, ::fcntl(stream.socket, F_GETFL) | O_NONBLOCK);
+        stream.out = bench::Frame({0xF3});
+        bench::AppendFrame(stream.out,
+                           Request(230, {{221, ValueObject<JString>(secrets_[opened_++ % secrets_.size()])}}));
+        if (Unreading(i)) {
+            const std::string room = "unread " + std::to_string(i / 4);
+            bench::AppendFrame(stream.out, Request(226, {{255, ValueObject<JString>(JString(room.c_str()))},
+                                                         {215, ValueObject<unsigned char>(1)}}));
+        }
+    }
+
+    // Sends what it may; false once the service has ended the connection.
+    bool Keep(size_t i, Clock::time_point now)
+    {
+        Stream& stream = streams_[i];
+        if (Unreading(i) && stream.sent == stream.out.size()) {
+            stream.out = event_;
+            stream.sent = 0;
+        } else if (!Unreading(i) && stream.sent == stream.out.size() && now >= stream.nextTrickle &&
+                   stream.trickled < slowFrame_.size()) {
+            const size_t piece = std::min(kTrickle, slowFrame_.size() - stream.trickled);
+            stream.out.assign(slowFrame_.begin() + static_cast<std::ptrdiff_t>(stream.trickled),
+                              slowFrame_.begin() + static_cast<std::ptrdiff_t>(stream.trickled + piece));
+            stream.sent = 0;
+            stream.trickled += piece;
+            stream.nextTrickle = now + kTricklePeriod;
+        }
+        while (stream.sent < stream.out.size()) {
+            const ssize_t sent = ::send(stream.socket, stream.out.data() + stream.sent, stream.out.size() - stream.sent,
+                                        MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent <= 0) return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            stream.sent += static_cast<size_t>(sent);
+        }
+        if (!Unreading(i)) {
+            uint8_t drain[4096];
+            while (::recv(stream.socket, drain, sizeof drain, MSG_DONTWAIT) > 0) {
+            }
+        }
+        pollfd ended{stream.socket, POLLRDHUP, 0};
+        return ::poll(&ended, 1, 0) == 0 || (ended.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0;
+    }
+
+    void Hold(const std::stop_token& stop)
+    {
+        for (size_t i = 0; i < streams_.size(); ++i) Open(i);
+        while (!stop.stop_requested()) {
+            const auto now = Clock::now();
+            for (size_t i = 0; i < streams_.size(); ++i) {
+                if (!Keep(i, now)) Open(i);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (const Stream& stream : streams_) ::close(stream.socket);
+    }
+
+    uint16_t port_;
+    std::vector<JString> secrets_;
+    std::vector<Stream> streams_;
+    size_t unreading_;
+    Bytes event_;
+    Bytes slowFrame_;
+    uint64_t opened_ = 0;
+    std::atomic<int64_t> reopened_{0};
+    std::jthread holding_;  // last: stopped before what it uses goes
+};
+
+// How long a 1 MB table of a TCP player's own properties takes to reach the other player of its
+// room, both logged in on the game server with their own secrets; none when it does not arrive
+// within the patience.
+std::optional<double> TableTime(const bench::ServiceProcess& service, const JString (&secrets)[2],
+                                const std::u16string& room, Clock::duration patience)
+{
+    constexpr int kEntries = 1000;
+    constexpr size_t kValueBytes = 1000;
+    const auto deadline = Clock::now() + patience;
+    const auto left = [deadline] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    };
+    Clients pair;
+    for (const JString& secret : secrets) {
+        auto client = makeClient(ClientLink::Transport::Tcp);
+        const auto ask = [&](const OperationRequest& request) {
+            client->send(request);
+            const OperationResponse* answer = nullptr;
+            return runUntil(
+                       nullptr, {client.get()},
+                       [&] { return (answer = client->takeResponse(request.getOperationCode())) != nullptr; },
+                       left()) &&
+                   answer->getReturnCode() == ReturnCode::Ok;
+        };
+        if (!client->connect(service.address(Role::Game, ClientLink::Transport::Tcp)) ||
+            !runUntil(
+                nullptr, {client.get()}, [&] { return client->connected(); }, left()) ||
+            !ask(Request(230, {{221, ValueObject<JString>(secret)}})) ||
+            !ask(Request(226,
+                         {{255, ValueObject<JString>(JString(room.c_str()))}, {215, ValueObject<unsigned char>(1)}}))) {
+            return std::nullopt;
+        }
+        pair.push_back(std::move(client));
+    }
+    Hashtable table;
+    for (int i = 0; i < kEntries; ++i)
+        table.put(ValueObject<JString>(JString(u"key") += i), byteArray(kValueBytes, 0x5a));
+    pair[1]->events.clear();
+    const auto sent = Clock::now();
+    pair[0]->send(Request(252, {{251, ValueObject<Hashtable>(table)}, {254, ValueObject<int>(1)}}));
+    if (!runUntil(
+            nullptr, {pair[0].get(), pair[1].get()}, [&] { return pair[1]->takeEvent(253) != nullptr; }, left()))
+        return std::nullopt;
+    return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+}
+
 // Two players from 127.0.0.1 who met before the crowd came, each raising a game event for the
 // other twenty times a second until stopped; then they wait two seconds for the last to arrive.
 class PlayingPair {
@@ -934,19 +1106,38 @@ void PlaceCrowds(benchmark::State& state)
     constexpr auto kFill = std::chrono::seconds(10);
     constexpr auto kBrowsing = std::chrono::seconds(30);
     constexpr auto kPatience = std::chrono::seconds(5);
+    constexpr int kHeavy = 3;
+    constexpr size_t kUnreading = 160;
+    constexpr size_t kSlowFrames = 100;
+    constexpr int kTables = 3;
+    constexpr auto kTableEvery = std::chrono::seconds(8);
+    constexpr auto kTablePatience = std::chrono::seconds(20);
     const int kind = static_cast<int>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
         state.counters["load_1m"] = bench::LoadAverage();
         bench::ServiceProcess service;
         const bench::OffServiceCore offServiceCore;
-        const std::vector<JString> secrets = FetchSecrets(service, kind == 0 ? 10000 : 1);
+        const std::vector<JString> secrets = FetchSecrets(service, kind == 0 ? 10000 : kind == kHeavy ? 3000 : 1);
         PlayingPair playing(service);
-        const auto crowd = PlaceCrowd(service, kind, secrets);
+        // The tables' players log in with secrets the crowd does not use.
+        const JString tableSecrets[kTables + 1][2] = {
+            {secrets[0], secrets[1]}, {secrets[2], secrets[3]}, {secrets[4], secrets[5]}, {secrets[6], secrets[7]}};
+        std::optional<double> quietTable;
+        std::unique_ptr<bench::HoldingCrowd> crowd;
+        std::unique_ptr<HeavyCrowd> heavy;
+        if (kind == kHeavy) {
+            quietTable = TableTime(service, tableSecrets[kTables], u"quiet table", kTablePatience);
+            heavy = std::make_unique<HeavyCrowd>(service, std::vector<JString>(secrets.begin() + 8, secrets.end()),
+                                                 kUnreading, kSlowFrames);
+        } else {
+            crowd = PlaceCrowd(service, kind, secrets);
+        }
+        const auto reopened = [&] { return crowd ? crowd->reopened() : heavy->reopened(); };
         double peakMb = 0;
         WatchPeak(service, Clock::now() + kFill, peakMb);
-        state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
-        const int64_t reopenedBefore = crowd->reopened();
+        if (crowd) state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
+        const int64_t reopenedBefore = reopened();
         const auto start = Clock::now();
         std::atomic<int> browsersIn{0};
         std::vector<std::jthread> browsers;
@@ -963,6 +1154,20 @@ void PlaceCrowds(benchmark::State& state)
                 client->service();
             });
         }
+        // Under the heavy crowd, an honest player's table now and then while the lobby is browsed.
+        std::vector<double> tables;
+        std::jthread tabling;
+        if (heavy) {
+            tabling = std::jthread([&service, &tables, &tableSecrets, start, kTableEvery, kTablePatience] {
+                for (int i = 0; i < kTables; ++i) {
+                    std::this_thread::sleep_until(start + kTableEvery * (i + 1));
+                    const std::string room = "table " + std::to_string(i);
+                    const std::optional<double> taken =
+                        TableTime(service, tableSecrets[i], std::u16string(room.begin(), room.end()), kTablePatience);
+                    if (taken) tables.push_back(*taken);
+                }
+            });
+        }
         std::vector<double> times;
         for (int i = 0; i < kPairs; ++i) {
             const auto begun = Clock::now();
@@ -975,10 +1180,18 @@ void PlaceCrowds(benchmark::State& state)
         }
         WatchPeak(service, start + kBrowsing + std::chrono::seconds(5), peakMb);
         browsers.clear();
+        if (tabling.joinable()) tabling.join();
         playing.Stop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        state.counters["reopened_per_s"] = static_cast<double>(crowd->reopened() - reopenedBefore) / seconds;
+        state.counters["reopened_per_s"] = static_cast<double>(reopened() - reopenedBefore) / seconds;
+        if (heavy) {
+            state.counters["table_quiet_ms"] = quietTable.value_or(0);
+            state.counters["tables"] = kTables;
+            state.counters["tables_in"] = static_cast<double>(tables.size());
+            state.counters["table_p50_ms"] = bench::Percentile(tables, 0.5);
+            state.counters["table_max_ms"] = tables.empty() ? 0 : *std::max_element(tables.begin(), tables.end());
+        }
         state.counters["browsers"] = kBrowsers;
         state.counters["browsers_in"] = browsersIn.load();
         state.counters["pairs"] = kPairs;
@@ -1012,7 +1225,7 @@ BENCHMARK(PlaceHolders)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaceCrowds)
     ->ArgName("crowd")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
