@@ -7,6 +7,8 @@
 
 namespace RoomServer {
 
+class UnreadBound;
+
 // One client's connection to one of the service's servers. The transport answers the client's
 // init request itself; every later message reaches the handler whole and in order.
 class ClientLink {
@@ -16,10 +18,12 @@ public:
     // Told when the link has something to deliver or send, once until it is serviced.
     using PendingHandler = std::function<void(ClientLink& link)>;
 
-    virtual ~ClientLink() = default;
+    virtual ~ClientLink();
 
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
     void setPendingHandler(PendingHandler handler) { onPending_ = std::move(handler); }
+    // The bound of what all the service's links hold unread, which this one's counts against.
+    void setUnreadBound(UnreadBound* bound) { unreadBound_ = bound; }
 
     virtual Transport transport() const = 0;
     // Queues a message for the client; it leaves with the next service.
@@ -78,6 +82,10 @@ protected:
     }
     // Called first by each service: what comes after marks the link pending again.
     void serviced() { pending_ = false; }
+    // Tells the bound how many bytes of what the client was sent wait unsent in the link.
+    void holdUnread(size_t bytes);
+    // The link ends: what it holds unread no longer counts, nor anything it is sent from now on.
+    void dropUnread();
 
     // A client that sends nothing, not even its keep-alive, for this long has vanished.
     static constexpr uint32_t kSilenceLimit = 10000;
@@ -100,6 +108,8 @@ private:
     bool pending_ = false;
     bool loggedIn_ = false;
     size_t bytesBeforeLogin_ = 0;
+    UnreadBound* unreadBound_ = nullptr;
+    bool unreadDropped_ = false;
 };
 
 }  // namespace RoomServer

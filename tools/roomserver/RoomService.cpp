@@ -36,16 +36,17 @@ const RoomService::Route RoomService::kRoutes[] = {
 RoomService::RoomService(const Cloud::Platform::TickClock& clock)
     : clock_(clock),
       places_(clock),
+      unreadBound_(clock),
       name_(
-          clock, places_, readBudget_,
+          clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       master_(
-          clock, places_, readBudget_,
+          clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       game_(
-          clock, places_, readBudget_,
+          clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
           [this](ClientLink& link) { forget(link); }),
       sessions_(clock),

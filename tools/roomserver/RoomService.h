@@ -118,6 +118,7 @@ private:
     // Before the ports, whose links they seat and lend to.
     LinkPlaces places_;
     ReadBudget readBudget_;
+    UnreadBound unreadBound_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;

@@ -47,10 +47,11 @@ void watch(int events, int socket, void* tag)
 }  // namespace
 
 ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
-                       ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
+                       UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
     : clock_(clock),
       places_(places),
       readBudget_(readBudget),
+      unreadBound_(unreadBound),
       onMessage_(std::move(onMessage)),
       onClosed_(std::move(onClosed)),
       events_(::epoll_create1(EPOLL_CLOEXEC))
@@ -183,6 +184,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
         clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
+    link->setUnreadBound(&unreadBound_);
     ++halfOpen_;
     ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
@@ -313,6 +315,7 @@ void ServerPort::acceptConnections()
         }
         link->setMessageHandler(onMessage_);
         link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
+        link->setUnreadBound(&unreadBound_);
         watch(events_, socket, link.get());
         // Its first bytes may have come before it was watched.
         pending_.push_back(link.get());

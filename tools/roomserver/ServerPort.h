@@ -24,6 +24,7 @@
 #include "roomserver/ServerSocket.h"
 #include "roomserver/TcpClientLink.h"
 #include "roomserver/UdpClientLink.h"
+#include "roomserver/UnreadBound.h"
 
 namespace RoomServer {
 
@@ -48,7 +49,7 @@ public:
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
     ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
-               ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
+               UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
     ServerPort(const ServerPort&) = delete;
     ServerPort& operator=(const ServerPort&) = delete;
     ~ServerPort();
@@ -142,6 +143,7 @@ private:
     const Cloud::Platform::TickClock& clock_;
     LinkPlaces& places_;
     ReadBudget& readBudget_;
+    UnreadBound& unreadBound_;
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;

@@ -39,7 +39,12 @@ void compact(std::vector<uint8_t>& buffer, size_t& used)
 }  // namespace
 
 TcpClientLink::TcpClientLink(const Cloud::Platform::TickClock& clock, int socket, ReadBudget* budget)
-    : clock_(clock), socket_(socket), budget_(budget), timeBase_(clock.now()), lastUnit_(clock.now())
+    : clock_(clock),
+      socket_(socket),
+      budget_(budget),
+      timeBase_(clock.now()),
+      lastUnit_(clock.now()),
+      unitSince_(clock.now())
 {
 }
 
@@ -53,6 +58,9 @@ TcpClientLink::~TcpClientLink()
 
 void TcpClientLink::consume(const uint8_t* bytes, size_t length)
 {
+    if (taken_ == incoming_.size()) {
+        startUnit();
+    }
     compact(incoming_, taken_);
     incoming_.insert(incoming_.end(), bytes, bytes + length);
     takeUnits();
@@ -69,6 +77,7 @@ void TcpClientLink::takeUnits()
         --unitsLeft_;
         bytesLeft_ -= std::min(bytesLeft_, taken_ - before);
         lastUnit_ = clock_.now();
+        startUnit();
     }
     heldBack_ = !broken_ && taken_ < incoming_.size();
     compact(incoming_, taken_);
@@ -124,10 +133,14 @@ void TcpClientLink::answerPing(const uint8_t* ping)
     std::copy(ping + 1, ping + kPingSize, answer.begin() + 5);
     compact(outgoing_, written_);
     outgoing_.insert(outgoing_.end(), answer.begin(), answer.end());
+    holdUnread(unread());
 }
 
 void TcpClientLink::send(const uint8_t* bytes, size_t length)
 {
+    if (broken_) {
+        return;  // nothing more leaves
+    }
     std::array<uint8_t, TConnect::kHeaderSize> header{kFrameMark, 0, 0, 0, 0, 0, 1};
     BigEndian::write32(header.data() + 1, static_cast<uint32_t>(length + TConnect::kHeaderSize));
     compact(outgoing_, written_);
@@ -135,7 +148,9 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
     outgoing_.insert(outgoing_.end(), bytes, bytes + length);
     if (unread() > kUnreadLimit) {
         broken_ = true;  // it does not read what it is sent
+        dropUnread();
     }
+    holdUnread(unread());
     // What it is sent while it is serviced goes with the service's flush; being serviced again for
     // it would hand the client a fresh share.
     if (!servicing_) {
@@ -169,6 +184,9 @@ void TcpClientLink::receive()
         }
         const ssize_t received = ::recv(socket_, buffer.data(), room, MSG_DONTWAIT);
         if (received > 0) {
+            if (borrowed_ > 0) {
+                budget_->received(*this, static_cast<size_t>(received));
+            }
             read += static_cast<size_t>(received);
             consume(buffer.data(), static_cast<size_t>(received));
             continue;
@@ -191,24 +209,38 @@ size_t TcpClientLink::roomToRead(size_t wanted)
     return held < allowed ? std::min(wanted, allowed - held) : 0;
 }
 
+void TcpClientLink::startUnit()
+{
+    unitSince_ = clock_.now();
+    ownBytesFull_ = false;
+}
+
 void TcpClientLink::borrowForUnit()
 {
     const size_t held = incoming_.size() - taken_;
-    if (borrowed_ > 0 || held < TConnect::kHeaderSize || incoming_[taken_] == kPingMark) {
+    if (borrowed_ > 0 || held < kOwnBytes || incoming_[taken_] == kPingMark) {
         return;
+    }
+    // How fast the client sent the unit's first bytes, up to the link's own, shows its pace; the
+    // time it then waits on the service is not its own.
+    const uint32_t now = clock_.now();
+    if (!ownBytesFull_) {
+        ownBytesFull_ = true;
+        unitAtPace_ = ReadBudget::atPace(held, now - unitSince_);
     }
     // All that the unit needs beyond the link's own bytes, or nothing: links that each held part of
     // one could otherwise hold the whole budget together, and none finish.
     const uint32_t length = BigEndian::read32(incoming_.data() + taken_ + 1);
-    if (length > kOwnBytes && length <= TConnect::kMaxFrameSize && budget_->borrow(length - kOwnBytes)) {
+    if (length > kOwnBytes && length <= TConnect::kMaxFrameSize &&
+        budget_->borrow(*this, length - kOwnBytes, now, unitAtPace_)) {
         borrowed_ = length - kOwnBytes;
     }
 }
 
 void TcpClientLink::repay()
 {
-    if (budget_ != nullptr) {
-        budget_->repay(borrowed_);
+    if (budget_ != nullptr && borrowed_ > 0) {
+        budget_->repay(*this);
     }
     borrowed_ = 0;
 }
@@ -224,9 +256,25 @@ void TcpClientLink::flush()
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             broken_ = true;
         }
-        return;
+        break;
     }
+    holdUnread(unread());
     compact(outgoing_, written_);
+}
+
+void TcpClientLink::giveUp()
+{
+    broken_ = true;
+    dropUnread();
+    // What it held for its client would never leave.
+    std::vector<uint8_t>().swap(outgoing_);
+    written_ = 0;
+}
+
+void TcpClientLink::loseLoan()
+{
+    borrowed_ = 0;
+    giveUp();
 }
 
 bool TcpClientLink::closed() const

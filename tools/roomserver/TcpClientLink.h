@@ -14,10 +14,12 @@ namespace RoomServer {
 // The first message is the init request, answered by the link itself. A service reads and takes a
 // bounded number of units and bytes, and none while much of what was sent to the client is still
 // unread, so that one client's stream of requests cannot keep the service from the others; a
-// client that leaves far too much unread is given up. It holds a few kilobytes of the stream of its
-// own; a larger unit it reads once the service's ReadBudget lends it the rest, which it pays back
-// when the unit is taken, and meanwhile it waits on the service, which is no silence of the client.
-// Before its client has logged in, it takes no more than a login needs.
+// client that leaves far too much unread is given up, and what it leaves counts against the
+// service's UnreadBound. It holds a few kilobytes of the stream of its own; a larger unit it reads
+// once the service's ReadBudget lends it the rest, which it pays back when the unit is taken, and
+// meanwhile it waits on the service, which is no silence of the client; a client that sends such a
+// unit at a trickle while others wait loses the loan, and its link ends. Before its client has
+// logged in, it takes no more than a login needs.
 class TcpClientLink : public ClientLink {
 public:
     // Takes the connected, non-blocking socket (-1 for a link fed only through consume), and the
@@ -38,7 +40,10 @@ public:
     void service() override;
     bool closed() const override;
     uint32_t silence() const override { return clock_.now() - lastUnit_; }
-    void giveUp() override { broken_ = true; }
+    void giveUp() override;
+    // The service took back what it lent the link for the unit it is reading, which the client
+    // sends too slowly while others wait: the link ends.
+    void loseLoan();
     bool busy() const override { return unread() > 0 || heldBack_; }
     // The socket, for waiting until the client sends (-1 when fed through consume).
     int handle() const { return socket_; }
@@ -68,6 +73,7 @@ private:
     // How many of `wanted` bytes the link may read now, its own and what it borrowed for the unit
     // at the front.
     size_t roomToRead(size_t wanted);
+    void startUnit();
     void borrowForUnit();
     // Pays back what the unit at the front was lent, once it is taken.
     void repay();
@@ -81,6 +87,11 @@ private:
     // Silence is counted from the last whole unit, so that a client trickling out a unit a byte at
     // a time goes the way of one that says nothing.
     uint32_t lastUnit_;
+    // When the first bytes of the unit at the front came, whether the link's own bytes of it have
+    // since come, and whether they came at a client's pace.
+    uint32_t unitSince_;
+    bool ownBytesFull_ = false;
+    bool unitAtPace_ = false;
     // Both buffers are used from an offset and compacted once half is used, so that taking many
     // small pieces costs no more than their bytes.
     std::vector<uint8_t> incoming_;

@@ -50,6 +50,7 @@ void UdpClientLink::send(const uint8_t* bytes, size_t length)
     } else {
         queued_.emplace_back(bytes, bytes + length);
         waitingBytes_ += length;
+        holdUnread(waitingBytes_);
     }
     markPending();
 }
@@ -69,6 +70,7 @@ void UdpClientLink::feed()
         queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(waiting_));
         waiting_ = 0;
     }
+    holdUnread(waitingBytes_);
 }
 
 void UdpClientLink::service()
@@ -94,6 +96,11 @@ uint32_t UdpClientLink::silence() const
 void UdpClientLink::giveUp()
 {
     endpoint_.sendDisconnect(kReasonReplaced);
+    dropUnread();
+    // What waited for the window would never leave.
+    std::vector<std::vector<uint8_t>>().swap(queued_);
+    waiting_ = 0;
+    waitingBytes_ = 0;
 }
 
 bool UdpClientLink::encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret)

@@ -81,9 +81,13 @@ struct Port {
     Cloud::Platform::ManualTickClock clock{100000};
     LinkPlaces places{clock};
     ReadBudget budget;
+    UnreadBound unread{clock};
     std::vector<std::string> messages;
     ServerPort port{
-        clock, places, budget,
+        clock,
+        places,
+        budget,
+        unread,
         [this](ClientLink&, const uint8_t* bytes, size_t length) { messages.emplace_back(bytes, bytes + length); },
         [](ClientLink&) {}};
     std::function<void()> serve = [this] { port.step(); };

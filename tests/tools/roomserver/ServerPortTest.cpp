@@ -26,8 +26,9 @@ TEST(ServerPort, SweepsItsLinksInPartsOverARound)
     int lettingGo = 0;
     LinkPlaces places;
     ReadBudget budget;
+    UnreadBound unread;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
+        Cloud::Platform::TickClock::system(), places, budget, unread, [](ClientLink&, const uint8_t*, size_t) {},
         [&](ClientLink&) { ++lettingGo; });
     ASSERT_TRUE(port.valid());
     std::vector<std::unique_ptr<RawClient>> clients;
@@ -70,8 +71,9 @@ TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnA
     using namespace Cloud::Wire::Internal;
     LinkPlaces places;
     ReadBudget budget;
+    UnreadBound unread;
     ServerPort port(
-        Cloud::Platform::TickClock::system(), places, budget, [](ClientLink&, const uint8_t*, size_t) {},
+        Cloud::Platform::TickClock::system(), places, budget, unread, [](ClientLink&, const uint8_t*, size_t) {},
         [](ClientLink&) {});
     ASSERT_TRUE(port.valid());
     const std::string address = port.address(ClientLink::Transport::Udp);

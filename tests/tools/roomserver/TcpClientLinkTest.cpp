@@ -149,9 +149,11 @@ TEST(TcpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
 }
 
 // A unit larger than a link's own bytes is read with what the service lends, all it needs or
-// nothing. A client that stalls in such a unit keeps its loan until it is given up for silence; one
-// whose unit waits for the loan meanwhile is not silent, and reads its unit once the loan is back.
-TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLends)
+// nothing. A client that sends such a unit at a trickle keeps its loan only while nobody waits for
+// one at a client's pace: once its bytes have come slower than that, a link whose client sent its
+// unit at once takes the loan back and the trickler's link ends; until then the waiter waits, which
+// is no silence. A waiter that trickles its own unit takes nobody's loan.
+TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLendsAndATrickleGivesItsLoanUp)
 {
     constexpr size_t kLarge = 3 * TcpClientLink::kOwnBytes;
     ReadBudget budget(kLarge);
@@ -173,33 +175,103 @@ TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLends)
         const Bytes init = frame({0xF3});
         ASSERT_EQ(::send(client.end, init.data(), init.size(), 0), static_cast<ssize_t>(init.size()));
     };
-    Client staller;
+    const auto sendPart = [](const Client& client, const Bytes& bytes, size_t from, size_t to) {
+        ASSERT_EQ(::send(client.end, bytes.data() + from, to - from, 0), static_cast<ssize_t>(to - from));
+    };
+    Client trickler;
+    Client slowWaiter;
     Client waiter;
-    connected(staller);
-    connected(waiter);
+    for (Client* client : {&trickler, &slowWaiter, &waiter}) connected(*client);
     const Bytes unit = frame(Bytes(kLarge, 0x5A));
-    // The staller sends half of its unit, the waiter all of its own.
-    ASSERT_EQ(::send(staller.end, unit.data(), unit.size() / 2, 0), static_cast<ssize_t>(unit.size() / 2));
-    staller.link->service();
-    ASSERT_EQ(::send(waiter.end, unit.data(), unit.size(), 0), static_cast<ssize_t>(unit.size()));
-    for (int second = 0; second < 12; ++second) {
-        waiter.link->service();
-        staller.link->service();
-        clock.advance(1000);
+    // The trickler sends half of its unit and is lent the rest; the slow waiter its first few
+    // kilobytes, the waiter all of its unit.
+    sendPart(trickler, unit, 0, unit.size() / 2);
+    trickler.link->service();
+    sendPart(slowWaiter, unit, 0, TcpClientLink::kOwnBytes / 2);
+    slowWaiter.link->service();
+    sendPart(waiter, unit, 0, unit.size());
+    clock.advance(100);
+    sendPart(slowWaiter, unit, TcpClientLink::kOwnBytes / 2, TcpClientLink::kOwnBytes + 1);
+    const auto serviceAll = [&] {
+        for (Client* client : {&slowWaiter, &waiter, &trickler}) client->link->service();
+    };
+    // Lent a moment ago: both wait.
+    for (const uint32_t later : {0u, 150u}) {
+        clock.advance(later);
+        serviceAll();
+        EXPECT_TRUE(waiter.delivered.empty()) << later;
+        EXPECT_TRUE(slowWaiter.delivered.empty()) << later;
+        EXPECT_FALSE(waiter.link->closed()) << "waiting on the service counted as silence";
+        EXPECT_FALSE(trickler.link->closed());
     }
-    EXPECT_TRUE(waiter.delivered.empty());
-    EXPECT_FALSE(waiter.link->closed()) << "waiting on the service counted as silence";
-    EXPECT_TRUE(staller.link->closed());
-    EXPECT_LT(budget.left(), kLarge);
-
-    staller.link.reset();
-    EXPECT_EQ(budget.left(), kLarge);
+    // Half of the unit in a second is a trickle: the slow waiter cannot take the loan, the waiter
+    // does.
+    clock.advance(750);
+    slowWaiter.link->service();
+    EXPECT_FALSE(trickler.link->closed());
     waiter.link->service();
     ASSERT_EQ(waiter.delivered.size(), 1u);
     EXPECT_EQ(waiter.delivered.front().size(), kLarge);
+    EXPECT_TRUE(trickler.link->closed());
+    EXPECT_TRUE(slowWaiter.delivered.empty());
+    trickler.link.reset();
     EXPECT_EQ(budget.left(), kLarge);
-    ::close(staller.end);
-    ::close(waiter.end);
+    for (const Client* client : {&trickler, &slowWaiter, &waiter}) ::close(client->end);
+}
+
+// A large unit that finds too little of the budget has its turn: what comes free is kept for it,
+// and a smaller unit asking after it waits until it has been lent all it needs.
+TEST(TcpClientLink, ALargeUnitWaitingForTheBudgetIsNotOvertakenBySmallerOnes)
+{
+    constexpr size_t kOwn = TcpClientLink::kOwnBytes;
+    ReadBudget budget(5 * kOwn);
+    Cloud::Platform::ManualTickClock clock{5000};
+    struct Client {
+        int end = -1;
+        std::unique_ptr<TcpClientLink> link;
+        size_t delivered = 0;
+    };
+    std::vector<Client> clients(3);
+    for (Client& client : clients) {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends), 0);
+        client.end = ends[0];
+        client.link = std::make_unique<TcpClientLink>(clock, ends[1], &budget);
+        client.link->setMessageHandler([&client](ClientLink&, const uint8_t*, size_t) { ++client.delivered; });
+        client.link->markLoggedIn();
+    }
+    Client& lent = clients[0];
+    Client& large = clients[1];
+    Client& small = clients[2];
+    // Each unit follows the init request; the first client sends half of its own.
+    const auto stream = [](size_t size) {
+        Bytes bytes = frame({0xF3});
+        const Bytes unit = frame(Bytes(size, 0x5A));
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
+        return bytes;
+    };
+    const Bytes lentStream = stream(3 * kOwn);
+    const size_t half = lentStream.size() / 2;
+    ASSERT_EQ(::send(lent.end, lentStream.data(), half, 0), static_cast<ssize_t>(half));
+    lent.link->service();
+    for (const auto& [client, size] : {std::pair{&large, 4 * kOwn}, std::pair{&small, 3 * kOwn}}) {
+        const Bytes bytes = stream(size);
+        ASSERT_EQ(::send(client->end, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        client->link->service();
+        EXPECT_EQ(client->delivered, 0u);
+    }
+    // The first unit is taken and its loan paid back: enough for either, and it is the large one's.
+    ASSERT_EQ(::send(lent.end, lentStream.data() + half, lentStream.size() - half, 0),
+              static_cast<ssize_t>(lentStream.size() - half));
+    lent.link->service();
+    EXPECT_EQ(lent.delivered, 1u);
+    small.link->service();
+    EXPECT_EQ(small.delivered, 0u);
+    large.link->service();
+    EXPECT_EQ(large.delivered, 1u);
+    small.link->service();
+    EXPECT_EQ(small.delivered, 1u);
+    for (const Client& client : clients) ::close(client.end);
 }
 
 TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientThatDoesNotRead)

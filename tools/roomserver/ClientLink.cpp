@@ -1,0 +1,27 @@
+#include "roomserver/ClientLink.h"
+
+#include "roomserver/UnreadBound.h"
+
+namespace RoomServer {
+
+ClientLink::~ClientLink()
+{
+    dropUnread();
+}
+
+void ClientLink::holdUnread(size_t bytes)
+{
+    if (unreadBound_ != nullptr && !unreadDropped_) {
+        unreadBound_->hold(*this, bytes);
+    }
+}
+
+void ClientLink::dropUnread()
+{
+    if (unreadBound_ != nullptr && !unreadDropped_) {
+        unreadBound_->forget(*this);
+    }
+    unreadDropped_ = true;
+}
+
+}  // namespace RoomServer
