@@ -1138,6 +1138,7 @@ void PlaceCrowds(benchmark::State& state)
         WatchPeak(service, Clock::now() + kFill, peakMb);
         if (crowd) state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
         const int64_t reopenedBefore = reopened();
+        const double cpuBefore = bench::ProcessCpuSeconds(service.id());
         const auto start = Clock::now();
         std::atomic<int> browsersIn{0};
         std::vector<std::jthread> browsers;
@@ -1184,6 +1185,7 @@ void PlaceCrowds(benchmark::State& state)
         playing.Stop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
+        state.counters["service_cpu_pct"] = (bench::ProcessCpuSeconds(service.id()) - cpuBefore) / seconds * 100;
         state.counters["reopened_per_s"] = static_cast<double>(reopened() - reopenedBefore) / seconds;
         if (heavy) {
             state.counters["table_quiet_ms"] = quietTable.value_or(0);
