@@ -99,12 +99,12 @@ protected:
         const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                               std::chrono::duration<float>(2.0f * kHalf + 10.0f));
         FadeSeen seen;
-        Clock::time_point frameStart = Clock::now();
+        // The frames' lengths as the fade reads them, which also count whatever ran between frames;
+        // its first step reads the length of the frame before it.
+        seen.longestFrame = Engine::GetCore()->GetDeltaTime();
         const auto frame = [&] {
             Frame();
-            const Clock::time_point end = Clock::now();
-            seen.longestFrame = std::max(seen.longestFrame, std::chrono::duration<float>(end - frameStart).count());
-            frameStart = end;
+            seen.longestFrame = std::max(seen.longestFrame, Engine::GetCore()->GetDeltaTime());
             return CentrePixel();
         };
         while (Engine::GetCurrentScene() != next && Clock::now() < deadline) {
