@@ -1118,7 +1118,13 @@ void PlaceCrowds(benchmark::State& state)
         state.counters["load_1m"] = bench::LoadAverage();
         bench::ServiceProcess service;
         const bench::OffServiceCore offServiceCore;
-        const std::vector<JString> secrets = FetchSecrets(service, kind == 0 ? 10000 : kind == kHeavy ? 3000 : 1);
+        // Whatever the crowd needs, and the tables' players' own.
+        const size_t wanted = kind == 0 ? 10000 : kind == kHeavy ? 3000 : 2 * (kTables + 1);
+        const std::vector<JString> secrets = FetchSecrets(service, wanted);
+        if (secrets.size() < 2 * (kTables + 1)) {
+            state.SkipWithError("the name server gave too few secrets");
+            break;
+        }
         PlayingPair playing(service);
         // The tables' players log in with secrets the crowd does not use.
         const JString tableSecrets[kTables + 1][2] = {
