@@ -20,7 +20,7 @@ namespace RoomServer {
 class UnreadBound {
 public:
     static constexpr size_t kBytes = 32u << 20;
-    static constexpr uint32_t kNotReading = 250;
+    static constexpr uint32_t kNotReading = 100;
 
     explicit UnreadBound(const Cloud::Platform::TickClock& clock = Cloud::Platform::TickClock::system(),
                          size_t bytes = kBytes)
