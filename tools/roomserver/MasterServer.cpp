@@ -79,10 +79,33 @@ void MasterServer::announce(const Room& room, bool removed)
     list.put(room.name(), entry);
     Parameters parameters;
     parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
+    // Charged as if it went out alone, so that batching costs the requester nothing less.
+    const size_t size = RequestCodec::encodeEvent(EventData(Event::RoomListUpdate, parameters)).size();
+    for (const auto& [link, session] : sessions_.all()) {
+        if (session.inLobby) {
+            sessions_.chargeSent(size);
+        }
+    }
+    pendingUpdates_.insert_or_assign(keyOf(room.name()), std::make_pair(room.name(), std::move(entry)));
+}
+
+void MasterServer::sendUpdates()
+{
+    if (pendingUpdates_.empty()) {
+        return;
+    }
+    Hashtable list;
+    list.ensureCapacity(static_cast<unsigned>(pendingUpdates_.size()));
+    for (auto& [key, update] : pendingUpdates_) {
+        list.putNew(ValueObject<JString>(update.first), ValueObject<Hashtable>(update.second));  // names are unique
+    }
+    pendingUpdates_.clear();
+    Parameters parameters;
+    parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
     const Bytes encoded = RequestCodec::encodeEvent(EventData(Event::RoomListUpdate, parameters));
     for (const auto& [link, session] : sessions_.all()) {
         if (session.inLobby) {
-            sessions_.sendTo(*link, encoded);
+            link->send(encoded);
         }
     }
 }

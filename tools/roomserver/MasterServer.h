@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "roomserver/RequestCodec.h"
 #include "roomserver/RoleServer.h"
 #include "roomserver/ServerPort.h"
@@ -20,8 +24,14 @@ public:
     void leaveLobby(Context& context);
     // Checks that the room can be made or joined and sends the client on to the game server.
     void reserveRoom(Context& context);
-    // Tells every client in the lobby what became of the room.
+    // Notes what became of the room for every client in the lobby, charged to the client whose
+    // request changed it; it goes out with the next sendUpdates.
     void announce(const Room& room, bool removed);
+    // Sends the lobby's clients what became of the rooms since the last time, in one event: a crowd
+    // that makes and loses rooms by the thousand a second sends the lobby a few events a second,
+    // not an event for each.
+    void sendUpdates();
+    bool updatesPending() const { return !pendingUpdates_.empty(); }
 
 private:
     const GameServer& rooms_;
@@ -29,6 +39,8 @@ private:
     // The lobby's room list event as the lobby's clients receive it; empty when a room changed
     // since it was made.
     Bytes lobbyList_;
+    // What became of each room changed since the last updates went out: its name and entry.
+    std::map<std::u16string, std::pair<Cloud::Common::JString, Cloud::Common::Hashtable>> pendingUpdates_;
     int lastGeneratedName_ = 0;
 };
 

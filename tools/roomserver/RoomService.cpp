@@ -119,6 +119,7 @@ void RoomService::step()
     master_.step();
     game_.step();
     releaseHeld();
+    masterServer_.sendUpdates();
     keepTime();
 }
 
@@ -158,6 +159,9 @@ void RoomService::step(size_t part)
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
     releaseHeld();
+    if (part == 0) {
+        masterServer_.sendUpdates();
+    }
     giveMemoryBack();
     keepTime();
 }
@@ -177,7 +181,7 @@ void RoomService::relay()
 
 bool RoomService::idle() const
 {
-    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding();
+    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding() && !masterServer_.updatesPending();
 }
 
 void RoomService::awaitWork(std::chrono::steady_clock::time_point until)
