@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "roomserver/RequestCodec.h"
 #include "roomserver/RoleServer.h"
@@ -34,13 +33,16 @@ public:
     bool updatesPending() const { return !pendingUpdates_.empty(); }
 
 private:
+    // A room's entry in the lobby's list, encoded.
+    static Bytes entryOf(const Cloud::Common::JString& name, const Cloud::Common::Hashtable& listing);
+
     const GameServer& rooms_;
     const ServerPort& game_;
     // The lobby's room list event as the lobby's clients receive it; empty when a room changed
     // since it was made.
     Bytes lobbyList_;
-    // What became of each room changed since the last updates went out: its name and entry.
-    std::map<std::u16string, std::pair<Cloud::Common::JString, Cloud::Common::Hashtable>> pendingUpdates_;
+    // What became of each room changed since the last updates went out: its entry, encoded.
+    std::map<std::u16string, Bytes> pendingUpdates_;
     int lastGeneratedName_ = 0;
 };
 
