@@ -22,13 +22,16 @@ void SleepUntil(FramePacer::Clock::time_point due)
 
 void FramePacer::WaitForNextFrame()
 {
-    const auto now = Clock::now();
+    SleepUntil(Advance(Clock::now()));
+}
+
+FramePacer::Clock::time_point FramePacer::Advance(Clock::time_point now)
+{
     due_ = due_ == Clock::time_point{} ? now + period_ : due_ + period_;
     if (now - due_ > kFramesCaughtUp * period_) {
         due_ = now;
-        return;
     }
-    SleepUntil(due_);
+    return due_;
 }
 
 }  // namespace eng

@@ -17,6 +17,9 @@ public:
     explicit FramePacer(Clock::duration period = kFramePeriod) : period_(period) {}
 
     void WaitForNextFrame();
+    // Moves the schedule on by a frame and returns when that frame is due: in the past while the
+    // loop catches up, `now` itself when it fell too far behind and a new schedule starts.
+    Clock::time_point Advance(Clock::time_point now);
 
 private:
     Clock::duration period_;
