@@ -5,26 +5,33 @@
 namespace RoomServer {
 
 using namespace Protocol;
-using Cloud::Wire::EventData;
 using Cloud::Wire::OperationResponse;
-using Cloud::Wire::Parameters;
+
+namespace {
+
+// The entry of a room that is gone from the list.
+Hashtable removedListing()
+{
+    Hashtable listing;
+    listing.put(Key::Removed, true);
+    return listing;
+}
+
+}  // namespace
 
 void MasterServer::joinLobby(Context& context)
 {
     context.session.inLobby = true;
     sessions_.respond(context, OperationResponse(Operation::JoinLobby, ReturnCode::Ok));
     if (lobbyList_.empty()) {
-        Hashtable list;
-        list.ensureCapacity(static_cast<unsigned>(rooms_.rooms().size()));
+        std::vector<Bytes> entries;
+        entries.reserve(rooms_.rooms().size());
         for (const auto& [name, room] : rooms_.rooms()) {
             if (room.isVisible()) {
-                list.putNew(ValueObject<JString>(room.name()),
-                            ValueObject<Hashtable>(room.listing()));  // names are unique
+                entries.push_back(entryOf(room.name(), room.listing()));
             }
         }
-        Parameters parameters;
-        parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
-        lobbyList_ = RequestCodec::encodeEvent(EventData(Event::RoomList, parameters));
+        lobbyList_ = RequestCodec::encodeTableEvent(Event::RoomList, Key::RoomList, entries);
     }
     sessions_.sendTo(context.link, lobbyList_);
 }
@@ -69,22 +76,40 @@ void MasterServer::announce(const Room& room, bool removed)
     if (!removed && !room.isVisible()) {
         return;
     }
-    Hashtable entry;
-    if (removed) {
-        entry.put(Key::Removed, true);
-    } else {
-        entry = room.listing();
-    }
-    Hashtable list;
-    list.put(room.name(), entry);
-    Parameters parameters;
-    parameters.put(Key::RoomList, ValueObject<Hashtable>(list));
-    const Bytes encoded = RequestCodec::encodeEvent(EventData(Event::RoomListUpdate, parameters));
+    Bytes entry = entryOf(room.name(), removed ? removedListing() : room.listing());
+    // Charged as if it went out alone, so that batching costs the requester nothing less.
+    const size_t size =
+        RequestCodec::encodeTableEvent(Event::RoomListUpdate, Key::RoomList, std::span(&entry, 1)).size();
     for (const auto& [link, session] : sessions_.all()) {
         if (session.inLobby) {
-            sessions_.sendTo(*link, encoded);
+            sessions_.chargeSent(size);
         }
     }
+    pendingUpdates_.insert_or_assign(keyOf(room.name()), std::move(entry));
+}
+
+void MasterServer::sendUpdates()
+{
+    if (pendingUpdates_.empty()) {
+        return;
+    }
+    std::vector<Bytes> entries;
+    entries.reserve(pendingUpdates_.size());
+    for (auto& [key, entry] : pendingUpdates_) {
+        entries.push_back(std::move(entry));
+    }
+    pendingUpdates_.clear();
+    const Bytes encoded = RequestCodec::encodeTableEvent(Event::RoomListUpdate, Key::RoomList, entries);
+    for (const auto& [link, session] : sessions_.all()) {
+        if (session.inLobby) {
+            link->send(encoded);
+        }
+    }
+}
+
+Bytes MasterServer::entryOf(const JString& name, const Hashtable& listing)
+{
+    return RequestCodec::encodeEntry(ValueObject<JString>(name), ValueObject<Hashtable>(listing));
 }
 
 }  // namespace RoomServer

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "roomserver/RequestCodec.h"
 #include "roomserver/RoleServer.h"
 #include "roomserver/ServerPort.h"
@@ -20,15 +23,26 @@ public:
     void leaveLobby(Context& context);
     // Checks that the room can be made or joined and sends the client on to the game server.
     void reserveRoom(Context& context);
-    // Tells every client in the lobby what became of the room.
+    // Notes what became of the room for every client in the lobby, charged to the client whose
+    // request changed it; it goes out with the next sendUpdates.
     void announce(const Room& room, bool removed);
+    // Sends the lobby's clients what became of the rooms since the last time, in one event: a crowd
+    // that makes and loses rooms by the thousand a second sends the lobby a few events a second,
+    // not an event for each.
+    void sendUpdates();
+    bool updatesPending() const { return !pendingUpdates_.empty(); }
 
 private:
+    // A room's entry in the lobby's list, encoded.
+    static Bytes entryOf(const Cloud::Common::JString& name, const Cloud::Common::Hashtable& listing);
+
     const GameServer& rooms_;
     const ServerPort& game_;
     // The lobby's room list event as the lobby's clients receive it; empty when a room changed
     // since it was made.
     Bytes lobbyList_;
+    // What became of each room changed since the last updates went out: its entry, encoded.
+    std::map<std::u16string, Bytes> pendingUpdates_;
     int lastGeneratedName_ = 0;
 };
 

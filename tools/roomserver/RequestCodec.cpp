@@ -1,9 +1,11 @@
 #include "roomserver/RequestCodec.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cloud/common/DeSerializerImplementation.h"
 #include "cloud/common/SerializerImplementation.h"
+#include "cloud/common/TypeCode.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/Messages.h"
 #include "cloud/wire/PayloadCipher.h"
@@ -123,6 +125,33 @@ Bytes RequestCodec::encodeEvent(const Cloud::Wire::EventData& event)
     body.pushByte(event.getCode());
     if (!body.pushParameters(event.getParameters())) {
         return {};
+    }
+    return message(MessageType::Event, body, nullptr);
+}
+
+Bytes RequestCodec::encodeEntry(const Cloud::Common::Object& key, const Cloud::Common::Object& value)
+{
+    SerializerImplementation entry;
+    if (!entry.push(key, true) || !entry.push(value, true)) {
+        return {};
+    }
+    return Bytes(entry.getData(), entry.getData() + entry.getSize());
+}
+
+Bytes RequestCodec::encodeTableEvent(uint8_t code, uint8_t key, std::span<const Bytes> entries)
+{
+    if (entries.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max()) ||
+        std::any_of(entries.begin(), entries.end(), [](const Bytes& entry) { return entry.empty(); })) {
+        return {};
+    }
+    SerializerImplementation body;
+    body.pushByte(code);
+    body.pushShort(1);
+    body.pushByte(key);
+    body.pushByte(Cloud::Common::TypeCode::HASHTABLE);
+    body.pushShort(static_cast<int16_t>(entries.size()));
+    for (const Bytes& entry : entries) {
+        body.pushBytes(entry.data(), entry.size());
     }
     return message(MessageType::Event, body, nullptr);
 }

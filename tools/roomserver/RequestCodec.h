@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cloud/wire/EventData.h"
@@ -45,6 +46,14 @@ public:
     static Bytes encodeResponse(const Cloud::Wire::OperationResponse& response, bool internal,
                                 const Cloud::Wire::Internal::PayloadCipher* cipher);
     static Bytes encodeEvent(const Cloud::Wire::EventData& event);
+    // One entry of a table, its key and its value, as an event's table holds it; empty when it
+    // cannot be written.
+    static Bytes encodeEntry(const Cloud::Common::Object& key, const Cloud::Common::Object& value);
+    // The event whose one parameter, under `key`, is the table of the entries, each made by
+    // encodeEntry; empty when one of them is, or there are more than a table holds. The lobby's
+    // list of thousands of rooms so never stands whole as a table, nor as the copies of one that
+    // an event takes on its way to the wire.
+    static Bytes encodeTableEvent(uint8_t code, uint8_t key, std::span<const Bytes> entries);
 };
 
 }  // namespace RoomServer

@@ -120,6 +120,7 @@ void RoomService::step()
     master_.step();
     game_.step();
     releaseHeld();
+    masterServer_.sendUpdates();
     keepTime();
 }
 
@@ -159,6 +160,9 @@ void RoomService::step(size_t part)
     master_.step(part, kSweepParts, arrivals_[1]);
     game_.step(part, kSweepParts, arrivals_[2]);
     releaseHeld();
+    if (part == 0) {
+        masterServer_.sendUpdates();
+    }
     giveMemoryBack();
     keepTime();
 }
@@ -178,7 +182,7 @@ void RoomService::relay()
 
 bool RoomService::idle() const
 {
-    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding();
+    return name_.idle() && master_.idle() && game_.idle() && !sessions_.holding() && !masterServer_.updatesPending();
 }
 
 void RoomService::awaitWork(std::chrono::steady_clock::time_point until)

@@ -107,6 +107,13 @@ public:
 
     // Sends the message, charged to the client whose request is being answered.
     void sendTo(ClientLink& link, const Bytes& message);
+    // Charges that many bytes sent later on its behalf to the client whose request is being answered.
+    void chargeSent(size_t bytes)
+    {
+        if (payer_ != nullptr) {
+            payer_->bytes -= static_cast<double>(bytes);
+        }
+    }
     void respond(Context& context, Cloud::Wire::OperationResponse response);
     void refuse(Context& context, int16_t returnCode, const char16_t* message);
     // The event goes to every player of the room that `receives`, encoded once for all of them.

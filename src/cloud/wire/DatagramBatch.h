@@ -25,6 +25,12 @@ public:
     // The next datagram (valid until the next call) and its length; nullptr when none waits, with
     // `error` 0, or when reading failed, with the errno in `error`.
     uint8_t* next(int socket, size_t& length, int& error);
+    // Forgets the datagrams read but not handed out yet: those of a socket that is closed.
+    void clear()
+    {
+        size_ = next_ = 0;
+        drained_ = false;
+    }
     // Who sent the datagram `next` gave last, in a batch that keeps senders.
     const sockaddr_storage& sender() const { return senders_[current_]; }
 

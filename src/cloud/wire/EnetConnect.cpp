@@ -7,6 +7,12 @@ int EnetConnect::socketType() const
     return SOCK_DGRAM;
 }
 
+void EnetConnect::stopConnection()
+{
+    SocketConnect::stopConnection();
+    batch_.clear();
+}
+
 SocketConnect::Received EnetConnect::receive()
 {
     Received received;

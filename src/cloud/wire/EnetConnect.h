@@ -13,6 +13,10 @@ public:
 
     static constexpr uint16_t kDefaultPort = 5055;
 
+    // The datagrams read with the socket but not handed on go with it: they are the old server's,
+    // not the one the connection may start to next.
+    void stopConnection() override;
+
 protected:
     int socketType() const override;
     uint16_t getDefaultPort() const override { return kDefaultPort; }

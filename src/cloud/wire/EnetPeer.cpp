@@ -552,7 +552,16 @@ void EnetPeer::onReceiveData(uint8_t* bytes, int length, int error)
     if (commands.size() < header.commandCount) {
         CLOUD_LOG(logger_, Debug, u"!!!countInBuf < 0: %d ()", static_cast<int>(header.commandCount - commands.size()));
     }
+    const uint32_t connection = connectionSerial_;
     for (EnetCommand& command : commands) {
+        // A command that ended the connection (the acknowledgement of its disconnect, the server's
+        // disconnect) lets the listener open the next one at once, as a client does that moves on
+        // to the next server: the rest of the datagram is the old server's. Filed in the new
+        // connection's channels it would take the place of the new server's own messages.
+        if (connectionSerial_ != connection) {
+            CLOUD_LOG(logger_, Debug, u"the connection ended: the rest of its datagram is dropped");
+            break;
+        }
         const bool reliable = command.isReliable();
         EnetCommand acknowledgement = reliable ? EnetCommand::acknowledgement(command) : EnetCommand();
         countIncoming(command);

@@ -193,6 +193,7 @@ void PeerBase::reset()
 
 void PeerBase::cleanup()
 {
+    ++connectionSerial_;
     state_ = PeerState::Disconnected;
     connectPending_ = false;
     peerData_.clearKeyMaterial();

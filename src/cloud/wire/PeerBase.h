@@ -207,6 +207,9 @@ protected:
     bool initAcknowledged_ = false;
     // A connect was started and its connection has not reported yet.
     bool connectPending_ = false;
+    // Changes whenever a connection ends or the next one begins, so that what arrived for one
+    // connection can tell it is no longer the current one's.
+    uint32_t connectionSerial_ = 0;
     int32_t datagramsDropped_ = 0;
     Payload initRequest_;
     uint8_t connectionProtocol_;

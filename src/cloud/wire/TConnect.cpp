@@ -31,6 +31,15 @@ bool TConnect::isConnected()
     return (poll.revents & POLLOUT) != 0;
 }
 
+void TConnect::stopConnection()
+{
+    SocketConnect::stopConnection();
+    headerCollected_ = 0;
+    inBody_ = false;
+    body_.clear();
+    bodyCollected_ = 0;
+}
+
 int TConnect::receiveMore(uint8_t* buffer, size_t wanted, size_t& collected)
 {
     const ssize_t received = ::recv(socket_, buffer + collected, wanted - collected, 0);

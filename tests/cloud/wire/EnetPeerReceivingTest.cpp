@@ -171,6 +171,50 @@ TEST(EnetPeerReceiving, FragmentBeforeTheConnectionIsAcknowledgedButNotKept)
     EXPECT_EQ(harness.peer.countIncomingReliable(), 0);
 }
 
+// Opens the next connection as soon as the last one ended, as the room-service client does on
+// its way from the master server to the game server.
+class MovingOn : public RecordingListener {
+public:
+    explicit MovingOn(Internal::EnetPeer& peer) : peer_(peer) {}
+    void onStatusChanged(int statusCode) override
+    {
+        RecordingListener::onStatusChanged(statusCode);
+        if (statusCode == Internal::StatusCode::Disconnect) {
+            EXPECT_TRUE(peer_.connect(u"127.0.0.1:5056", u"app"));
+        }
+    }
+
+private:
+    Internal::EnetPeer& peer_;
+};
+
+// The master server acknowledges the client's disconnect and, in the same datagram, sends what it
+// had for the lobby: that is no message of the game server the client moves on to, and must not
+// take the place of the game server's first one.
+TEST(EnetPeerReceiving, WhatFollowsTheEndOfAConnectionInItsDatagramStaysWithIt)
+{
+    PeerHarness harness;
+    ASSERT_TRUE(harness.connect());
+    MovingOn next(harness.peer);
+    harness.peerData.listener = &next;
+    const size_t sentBefore = harness.link.sentByClient.size();
+    harness.peer.disconnect();
+    ASSERT_EQ(harness.peer.getState(), Internal::PeerState::Disconnecting);
+    const std::vector<EnetCommand> sent = harness.commandsSentFrom(sentBefore);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].commandType, Internal::CommandType::Disconnect);
+
+    Bytes last = datagramOf({EnetCommand::acknowledgement(sent[0]), reliable(1, 7)}, harness.peer.getChallenge(), 0);
+    harness.peer.onReceiveData(last.data(), static_cast<int>(last.size()), 0);
+    ASSERT_EQ(next.statuses, std::vector<int>{Internal::StatusCode::Disconnect});
+    Bytes first = datagramOf({reliable(1, 1)}, harness.peer.getChallenge(), 0);
+    harness.peer.onReceiveData(first.data(), static_cast<int>(first.size()), 0);
+    while (harness.peer.dispatchIncomingCommands()) {
+    }
+    ASSERT_EQ(next.events.size(), 1u);
+    EXPECT_EQ(numberOf(next.events[0]), 1);
+}
+
 }  // namespace
 
 }  // namespace Cloud::Wire::Testing

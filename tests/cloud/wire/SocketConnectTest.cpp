@@ -138,6 +138,60 @@ TEST(SocketConnect, UdpExchangesDatagramsAndDropsOversizeOnes)
     EXPECT_EQ(connection.recorder.receiveErrors, std::vector<int>{0});
 }
 
+// Starts the connection again for `next` on the first datagram, as a peer does whose listener
+// moves on to the next server when the last one's datagram ended the connection.
+class MovingOnRecorder : public Recorder {
+public:
+    void onReceiveData(uint8_t* bytes, int length, int error) override
+    {
+        Recorder::onReceiveData(bytes, length, error);
+        if (received.size() == 1) {
+            connect->stopConnection();
+            connect->startConnection(next, u"");
+        }
+    }
+
+    EnetConnect* connect = nullptr;
+    Common::JString next;
+};
+
+// The datagrams the first server sent behind the one that ended its connection were read with its
+// socket: the connection started again hands on only what the next server sends.
+TEST(SocketConnect, DatagramsReadBeforeTheConnectionStartedAgainStayBehind)
+{
+    EndpointSocket first;
+    EndpointSocket second;
+    ASSERT_TRUE(first.valid() && second.valid());
+    MovingOnRecorder recorder;
+    recorder.connect = Common::MemoryManagement::allocate<EnetConnect>(recorder);
+    recorder.next = Common::JString(("127.0.0.1:" + std::to_string(second.port())).c_str());
+    const std::string firstAddress = "127.0.0.1:" + std::to_string(first.port());
+    ASSERT_TRUE(recorder.connect->startConnection(Common::JString(firstAddress.c_str()), u""));
+    for (int i = 0; i < 2000 && recorder.connects.empty(); ++i) {
+        recorder.connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(SendAndReceive(*recorder.connect, first, {1}), std::vector<uint8_t>{1});
+    for (uint8_t last = 1; last <= 3; ++last) {
+        first.send(&last, 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 2000 && recorder.connects.size() < 2; ++i) {
+        recorder.connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(recorder.connects, (std::vector<int>{0, 0}));
+    ASSERT_EQ(SendAndReceive(*recorder.connect, second, {2}), std::vector<uint8_t>{2});
+    const uint8_t reply = 9;
+    second.send(&reply, 1);
+    for (int i = 0; i < 1000 && recorder.received.size() < 2; ++i) {
+        recorder.connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(recorder.received, (std::vector<std::vector<uint8_t>>{{1}, {9}}));
+    recorder.connect->release();
+}
+
 }  // namespace
 
 }  // namespace Cloud::Wire::Internal

@@ -157,6 +157,32 @@ TEST(TConnect, PartialSendKeepsItsTailUntilTheSocketTakesIt)
     EXPECT_EQ(drained, large.size());
 }
 
+// The master server's stream may end mid-frame when the client leaves it for the game server: the
+// game server's first frame is read from its own first byte.
+TEST(TConnect, AFrameBegunBeforeTheConnectionStartedAgainStaysBehind)
+{
+    Server first;
+    Server second;
+    TcpConnection connection(first.port);
+    first.accept();
+    first.write({0xFB, 0x00, 0x00, 0x00, 0x1B, 0x00, 0x01, 1, 2, 3});
+    connection.serviceFor(1);
+    ASSERT_TRUE(connection.recorder.units.empty());
+
+    connection.connect->stopConnection();
+    const std::string address = "127.0.0.1:" + std::to_string(second.port);
+    ASSERT_TRUE(connection.connect->startConnection(Common::JString(address.c_str()), u""));
+    for (int i = 0; i < 2000 && connection.recorder.connects.size() < 2; ++i) {
+        connection.connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    second.accept();
+    second.write({0xFB, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x01, 7, 8, 9});
+    connection.serviceFor(1);
+    EXPECT_EQ(connection.recorder.units, std::vector<Bytes>{(Bytes{7, 8, 9})});
+    EXPECT_EQ(connection.recorder.errors, std::vector<int>{0});
+}
+
 TEST(TConnect, RefusedConnectFails)
 {
     uint16_t port = 0;

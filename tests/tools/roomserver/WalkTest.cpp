@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "cloud/common/UTF8String.h"
 #include "cloud/common/ValueObject.h"
@@ -263,6 +265,33 @@ TEST_P(Walk, TwoPlayersMeetRelayChangePropertiesAndPart)
 }
 
 // Requests the service refuses, with the return code each gets, in the order one client meets them.
+// Rooms made at once by many clients reach the lobby in one update that lists them all, not an
+// update each: a crowd that makes and loses rooms by the thousand does not bury the lobby's players.
+TEST_P(Walk, RoomsMadeAtOnceReachTheLobbyInOneUpdate)
+{
+    constexpr int kRooms = 20;
+    const std::unique_ptr<RawClient> watcher = newClient();
+    const std::string secret = authenticateOnNameServer(*watcher);
+    enterLobby(*watcher, secret);
+    std::vector<std::unique_ptr<RawClient>> makers;
+    std::vector<RawClient*> all{watcher.get()};
+    for (int i = 0; i < kRooms; ++i) {
+        makers.push_back(newClient());
+        moveTo(*makers.back(), Role::Game, authenticateOnNameServer(*makers.back()));
+        all.push_back(makers.back().get());
+    }
+    for (int i = 0; i < kRooms; ++i) {
+        const std::u16string room = u"room " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        EXPECT_TRUE(
+            makers[static_cast<size_t>(i)]->send(request(227, {{255, ValueObject<JString>(JString(room.c_str()))}})));
+    }
+    // Every request is on its way before the service takes any.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const EventData update = awaitEvent(*watcher, 229, all);
+    EXPECT_EQ(ValueObject<Hashtable>(update.getParameterForCode(222)).getDataCopy().getSize(),
+              static_cast<unsigned>(kRooms));
+}
+
 TEST_P(Walk, RefusalsCarryTheirReturnCodes)
 {
     struct Case {
