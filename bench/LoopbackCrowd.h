@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,21 +68,25 @@ inline std::vector<int> IdleStreams(uint32_t source, uint16_t port, size_t count
 class HoldingCrowd {
 public:
     using Bytes = std::vector<uint8_t>;
-    // What a TCP connection to the server of that index says first, told how many connections the
-    // crowd opened before it: for a crowd whose connections each say something of their own.
-    using Greeter = std::function<Bytes(size_t server, uint64_t opened)>;
+    // What the crowd's TCP connection of that index says first, told how many connections the crowd
+    // opened before it: for a crowd whose connections each say something of their own.
+    using Greeter = std::function<Bytes(size_t stream, uint64_t opened)>;
 
     // `servers`: the TCP ports of the name, master and game servers and what each connection to
     // them says first; `gameUdp`: the game server's UDP port.
+    // `opensPerSecond`: how many TCP connections it opens a second at most, as a crowd does that
+    // wants each to get somewhere; 0, as fast as it can.
     HoldingCrowd(const std::array<std::pair<uint16_t, Bytes>, 3>& servers, uint16_t gameUdp,
-                 std::vector<uint32_t> sources, size_t streams, size_t links, Bytes linkGreeting, Greeter greeter = {})
+                 std::vector<uint32_t> sources, size_t streams, size_t links, Bytes linkGreeting, Greeter greeter = {},
+                 double opensPerSecond = 0)
         : servers_(servers),
           gameUdp_(gameUdp),
           sources_(std::move(sources)),
           streams_(streams),
           links_(links),
           linkGreeting_(std::move(linkGreeting)),
-          greeter_(std::move(greeter))
+          greeter_(std::move(greeter)),
+          opensPerSecond_(opensPerSecond)
     {
         holdingStreams_ = std::jthread([this](std::stop_token stop) { HoldStreams(stop); });
         holdingLinks_ = std::jthread([this](std::stop_token stop) { HoldLinks(stop); });
@@ -151,8 +156,20 @@ private:
     {
         if (streams_[i].answered) --streamsHeld_;
         ::close(streams_[i].socket);
+        streams_[i] = Stream{};
         ++reopened_;
-        Open(events, i);
+        toOpen_.push_back(i);
+        OpenWhatThePaceAllows(events);
+    }
+
+    void OpenWhatThePaceAllows(int events)
+    {
+        const double seconds = std::chrono::duration<double>(Clock::now() - pacedFrom_).count();
+        while (!toOpen_.empty() && (opensPerSecond_ <= 0 || static_cast<double>(paced_) < opensPerSecond_ * seconds)) {
+            Open(events, toOpen_.front());
+            toOpen_.pop_front();
+            ++paced_;
+        }
     }
 
     void Take(int events, const epoll_event& event)
@@ -167,7 +184,7 @@ private:
             stream.connected = true;
             stream.nextPing = Clock::now() + kKeepAlive;
             const size_t server = i % servers_.size();
-            const Bytes greeting = greeter_ ? greeter_(server, opened_++) : servers_[server].second;
+            const Bytes greeting = greeter_ ? greeter_(i, opened_++) : servers_[server].second;
             ::send(stream.socket, greeting.data(), greeting.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             epoll_event readable{};
             readable.events = EPOLLIN | EPOLLRDHUP;
@@ -191,12 +208,15 @@ private:
     void HoldStreams(const std::stop_token& stop)
     {
         const int events = ::epoll_create1(EPOLL_CLOEXEC);
-        for (size_t i = 0; i < streams_.size(); ++i) Open(events, i);
+        pacedFrom_ = Clock::now();
+        for (size_t i = 0; i < streams_.size(); ++i) toOpen_.push_back(i);
+        OpenWhatThePaceAllows(events);
         std::array<epoll_event, 512> ready{};
         auto nextPings = Clock::now();
         while (!stop.stop_requested()) {
             const int count = ::epoll_wait(events, ready.data(), static_cast<int>(ready.size()), 10);
             for (int e = 0; e < count; ++e) Take(events, ready[static_cast<size_t>(e)]);
+            OpenWhatThePaceAllows(events);
             if (Clock::now() < nextPings) continue;
             nextPings = Clock::now() + std::chrono::milliseconds(100);
             const uint8_t ping[] = {0xF0, 0, 0, 0, 0};
@@ -267,6 +287,10 @@ private:
     std::vector<Link> links_;
     Bytes linkGreeting_;
     Greeter greeter_;
+    double opensPerSecond_;
+    std::deque<size_t> toOpen_;  // streams waiting for the pace to open them
+    Clock::time_point pacedFrom_;
+    uint64_t paced_ = 0;
     uint64_t opened_ = 0;
     std::atomic<size_t> streamsHeld_{0};
     std::atomic<size_t> linksHeld_{0};

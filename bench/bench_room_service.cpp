@@ -833,8 +833,11 @@ std::vector<JString> FetchSecrets(const bench::ServiceProcess& service, size_t c
 
 // One local process's crowd of TCP connections from 127.0.0.1, each opened again as soon as the
 // service ends it: 0, 8,300 connections to the game server, each logging in with a secret of its own
-// and creating a room of its own; 1, 12,000 connections to the master server, each logging in;
-// 2, 12,000 connections spread over the three servers that never log in.
+// and creating a room of its own, opened no faster than the service logs them in (opened as fast as
+// a thread can, they would end one another before any logged in, and the crowd would hold nothing);
+// 1, 12,000 connections to the master server, each logging in; 2, 12,000 connections spread over the
+// three servers that never log in.
+constexpr double kRoomsOfOneOpenedPerSecond = 1000;
 std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& service, int kind,
                                                 const std::vector<JString>& secrets)
 {
@@ -848,17 +851,21 @@ std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& ser
     }
     bench::HoldingCrowd::Greeter roomOfItsOwn;
     if (kind == 0) {
-        roomOfItsOwn = [secrets](size_t, uint64_t opened) {
+        // Each connection keeps its own player's secret when it is opened again: the service turns
+        // away a secret that a player in a room holds, so a crowd that handed its secrets round
+        // would, once it had opened as many connections as it has secrets, hold no room at all.
+        roomOfItsOwn = [secrets](size_t stream, uint64_t opened) {
             Bytes said = bench::Frame({0xF3});
-            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(secrets[opened % secrets.size()])}}));
+            bench::AppendFrame(said, Request(230, {{221, ValueObject<JString>(secrets[stream % secrets.size()])}}));
             const std::string room = "crowd " + std::to_string(opened);
             bench::AppendFrame(said, Request(227, {{255, ValueObject<JString>(JString(room.c_str()))}}));
             return said;
         };
     }
-    return std::make_unique<bench::HoldingCrowd>(
-        servers, Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
-        std::vector<uint32_t>{INADDR_LOOPBACK}, kind == 0 ? 8300 : 12000, 0, Bytes(), roomOfItsOwn);
+    return std::make_unique<bench::HoldingCrowd>(servers,
+                                                 Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
+                                                 std::vector<uint32_t>{INADDR_LOOPBACK}, kind == 0 ? 8300 : 12000, 0,
+                                                 Bytes(), roomOfItsOwn, kind == 0 ? kRoomsOfOneOpenedPerSecond : 0);
 }
 
 // One local process's crowd of logged-in TCP connections to the game server that costs the
