@@ -132,8 +132,7 @@ private:
 
     void Open(int events, size_t i)
     {
-        Stream& stream = streams_[i];
-        stream = Stream{};
+        Stream& stream = streams_[i];  // fresh: never opened, or cleared when it was closed
         stream.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int late = 1;
         ::setsockopt(stream.socket, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late, sizeof late);
