@@ -714,6 +714,16 @@ bool EnetPeer::executeFragment(EnetCommand& command)
     if (state_ != PeerState::Connected) {
         return true;
     }
+    if (command.totalLength > EnetCommand::kMaxMessageLength) {
+        // Stepping over it would leave a hole in the reliable stream that nobody hears of: the
+        // connection ends with an error instead, as a TCP frame beyond the largest ends it.
+        CLOUD_LOG(logger_, Error, u"Error: Received message of %d bytes is larger than the %d bytes a message may have",
+                  command.totalLength, EnetCommand::kMaxMessageLength);
+        state_ = PeerState::Dropped;
+        reportStatus(StatusCode::InternalReceiveException);
+        disconnect();
+        return true;
+    }
     if (!command.fragmentFieldsValid()) {
         CLOUD_LOG(logger_, Error, u"Error: Received fragment has bad size");
         // It is acknowledged and will not come again: its place is kept empty, so the channel

@@ -81,7 +81,7 @@ SocketConnect::Received TConnect::receiveHeader()
     const uint32_t frameLength = BigEndian::read32(header_.data() + 1);
     headerCollected_ = 0;
     if (frameLength < kHeaderSize || frameLength > kMaxFrameSize) {
-        error_ = ConnectError::Other;
+        error_ = frameLength > kMaxFrameSize ? ConnectError::TooLarge : ConnectError::Other;
         received.answer = ConnectAnswer::Failed;
         return received;
     }

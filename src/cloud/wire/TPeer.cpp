@@ -184,6 +184,10 @@ void TPeer::onReceiveData(uint8_t* bytes, int length, int error)
 {
     CLOUD_LOG(logger_, Debug, u"length = %d, error = %d", length, error);
     if (error != 0) {
+        if (error == ConnectError::TooLarge) {
+            CLOUD_LOG(logger_, Error, u"Error: Received message is larger than the %d bytes a message may have",
+                      static_cast<int>(TConnect::kMaxFrameSize - TConnect::kHeaderSize));
+        }
         state_ = PeerState::Dropped;
         reportStatus(StatusCode::InternalReceiveException);
         onDisconnected();

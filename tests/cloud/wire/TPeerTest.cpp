@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <string>
 #include <thread>
 
+#include "cloud/common/SerializerImplementation.h"
 #include "cloud/wire/BigEndian.h"
 #include "cloud/wire/EncryptingService.h"
 #include "cloud/wire/LoopbackListener.h"
@@ -57,6 +59,14 @@ public:
     std::vector<Bytes> frames;
     int pings = 0;
     EncryptingService messages;
+
+    // A frame's header alone, announcing `length` bytes.
+    void announceFrame(uint32_t length)
+    {
+        uint8_t header[TPeer::kFrameHeaderSize] = {TPeer::kFrameMark, 0, 0, 0, 0, 0, 1};
+        Internal::BigEndian::write32(header + 1, length);
+        write(header, sizeof header);
+    }
 
 private:
     bool takeUnit()
@@ -270,6 +280,50 @@ TEST(TPeer, AnInitRequestThatCannotBeBuiltFailsTheConnect)
         EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Disconnected);
         EXPECT_TRUE(harness.service.frames.empty());
     }
+}
+
+// A message beyond the largest the client takes ends its connection with the receive error and a
+// log line on both transports, where over UDP its fragments were stepped over unheard of; a large
+// message within it arrives.
+TEST(PeerMessageSize, AMessageBeyondWhatTheClientTakesEndsTheConnectionWithAnError)
+{
+    constexpr size_t kLargest = Internal::EnetCommand::kMaxMessageLength;
+    for (const size_t size : {kLargest - 64, kLargest + 1}) {
+        SCOPED_TRACE(size);
+        PeerHarness harness;
+        ASSERT_TRUE(harness.connect());
+        const Common::Logger quiet;
+        Common::Helpers::SerializerImplementation request;
+        Internal::Messages::serializeOperation(numberedRequest(7, static_cast<int>(size) - 64),
+                                               Internal::MessageType::Operation, nullptr, quiet, request);
+        Bytes message = echoAsEvent(request.getData(), request.getSize());
+        message.resize(size > kLargest ? size : message.size());
+        harness.endpoint.sendReliable(0, message.data(), message.size());
+        for (int t = 0; t < 3000 && harness.listener.events.empty() && harness.listener.statuses.size() == 1; ++t) {
+            harness.step();
+        }
+        if (size <= kLargest) {
+            ASSERT_EQ(harness.listener.events.size(), 1u);
+            EXPECT_EQ(numberOf(harness.listener.events[0]), 7);
+            EXPECT_EQ(harness.peer.getState(), Internal::PeerState::Connected);
+            continue;
+        }
+        EXPECT_TRUE(harness.listener.events.empty());
+        EXPECT_NE(std::find(harness.listener.statuses.begin(), harness.listener.statuses.end(),
+                            Internal::StatusCode::InternalReceiveException),
+                  harness.listener.statuses.end());
+        EXPECT_TRUE(harness.listener.logged("larger than the 1048576 bytes a message may have"));
+        EXPECT_FALSE(harness.listener.logged("Received fragment has bad size"));
+    }
+
+    TcpHarness tcp;
+    ASSERT_TRUE(tcp.connected());
+    tcp.service.announceFrame(static_cast<uint32_t>(Internal::TConnect::kMaxFrameSize + 1));
+    ASSERT_TRUE(tcp.runUntil([&] { return tcp.peer.getState() == Internal::PeerState::Disconnected; }));
+    EXPECT_NE(std::find(tcp.listener.statuses.begin(), tcp.listener.statuses.end(),
+                        Internal::StatusCode::InternalReceiveException),
+              tcp.listener.statuses.end());
+    EXPECT_TRUE(tcp.listener.logged("larger than the 1048576 bytes a message may have"));
 }
 
 }  // namespace
