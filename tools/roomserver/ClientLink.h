@@ -43,6 +43,9 @@ public:
     virtual bool provedKeys() const { return false; }
     // Milliseconds since the client was last heard from.
     virtual uint32_t silence() const = 0;
+    // Whether part of a message beyond the client's greeting has come and the rest is on its way:
+    // a client whose login arrives in pieces is logging in, not silent.
+    virtual bool messageUnderWay() const { return false; }
     // Ends the link from the service's side: it is closed from now on.
     virtual void giveUp() = 0;
 

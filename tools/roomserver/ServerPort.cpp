@@ -115,6 +115,10 @@ void ServerPort::servicePending()
     for (size_t i = 0; i < pending_.size(); ++i) {
         ClientLink& link = *pending_[i];
         link.service();
+        // Whoever's first message is arriving is logging in, however many pieces it comes in.
+        if (!link.loggedIn() && link.messageUnderWay()) {
+            places_.settle(link, LinkPlaces::Standing::Talking);
+        }
         if (link.transport() == ClientLink::Transport::Udp) {
             busySeen_ = busySeen_ || link.busy();
         } else if (link.closed()) {

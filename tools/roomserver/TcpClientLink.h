@@ -45,6 +45,10 @@ public:
     // sends too slowly while others wait: the link ends.
     void loseLoan();
     bool busy() const override { return unread() > 0 || heldBack_; }
+    bool messageUnderWay() const override
+    {
+        return initAnswered_ && taken_ < incoming_.size() && incoming_[taken_] != kPingMark;
+    }
     // The socket, for waiting until the client sends (-1 when fed through consume).
     int handle() const { return socket_; }
 

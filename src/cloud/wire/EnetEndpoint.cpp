@@ -196,6 +196,13 @@ void EnetEndpoint::service()
     flush();
 }
 
+bool EnetEndpoint::messageUnderWay() const
+{
+    return initAnswered_ && std::any_of(channels_.begin(), channels_.end(), [](const EnetChannel& channel) {
+               return !channel.incomingReliableCommands.empty();
+           });
+}
+
 void EnetEndpoint::deliver()
 {
     // A delivery takes all that can go, and only a newly filed command can make more deliverable:

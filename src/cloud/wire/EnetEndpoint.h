@@ -70,6 +70,8 @@ public:
     // Reliable commands queued or sent and not acknowledged yet.
     size_t unacknowledged() const { return sent_.size() + outgoing_.size(); }
     bool clientDisconnected() const { return clientDisconnected_; }
+    // Whether, since the init request was answered, part of a message has come whose rest has not.
+    bool messageUnderWay() const;
     uint32_t getChallenge() const { return challenge_; }
     int getResentCount() const { return resentCount_; }
     const EncryptedCounts& encryptedCounts() const { return encryptedCounts_; }

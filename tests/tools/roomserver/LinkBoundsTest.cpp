@@ -16,6 +16,7 @@
 #include "roomserver/ServerPort.h"
 #include "tools/roomserver/HandFedClient.h"
 #include "tools/roomserver/LoopbackLinks.h"
+#include "tools/roomserver/StreamFrame.h"
 
 namespace RoomServer::Testing {
 
@@ -271,6 +272,65 @@ TEST(LinkBounds, LinksThatNeverLogInHoldAtMostHalfThePlacesAndGoAtTheirDeadline)
     const ssize_t read = ::recv(stream, &byte, 1, MSG_DONTWAIT);
     EXPECT_TRUE(read == 0 || (read < 0 && errno == ECONNRESET)) << "the connection was kept";
     ::close(stream);
+}
+
+// Whether the service keeps the TCP connection open: what it sent is read, and no end follows.
+bool keptOpen(int stream)
+{
+    uint8_t drain[4096];
+    for (;;) {
+        const ssize_t read = ::recv(stream, drain, sizeof drain, MSG_DONTWAIT);
+        if (read <= 0) return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// A login with a long user id comes in pieces: over UDP as fragments, over TCP as a frame read in
+// parts. From its first piece it is a login under way, which a crowd of links that have said
+// nothing beyond their greeting does not push out: the crowd's oldest gives way instead.
+TEST(LinkBounds, ALoginArrivingInPiecesIsUnderWayFromItsFirstPiece)
+{
+    const std::vector<uint8_t> login(7000, 0x5a);
+    for (const ClientLink::Transport transport : {ClientLink::Transport::Udp, ClientLink::Transport::Tcp}) {
+        SCOPED_TRACE(transport == ClientLink::Transport::Udp ? "udp" : "tcp");
+        Port p;
+        Links newcomer;
+        int stream = -1;
+        if (transport == ClientLink::Transport::Udp) {
+            p.open(newcomer, kServer, 1, Stage::Answered);
+            newcomer.front()->sendFragments(2, login, 5);
+        } else {
+            sockaddr_in server{};
+            server.sin_family = AF_INET;
+            server.sin_addr.s_addr = htonl(kServer);
+            server.sin_port = htons(portOf(p.port.address(ClientLink::Transport::Tcp)));
+            stream = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(::connect(stream, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+            std::vector<uint8_t> sent = streamFrame({0xF3, 0});
+            const std::vector<uint8_t> partial = streamFrame(login);
+            sent.insert(sent.end(), partial.begin(), partial.begin() + 4000);
+            ASSERT_EQ(::send(stream, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+        }
+        // A bound for a service that takes what came, not a pause.
+        for (int tries = 0; tries < 1000 && p.port.linkCount() == 0; ++tries) p.port.step();
+        for (int step = 0; step < 10; ++step) p.port.step();
+        ASSERT_EQ(p.port.linkCount(), 1u);
+
+        Links silent;
+        for (uint8_t source = 1; silent.size() < LinkPlaces::kMaxLoggingIn; ++source) {
+            p.open(silent, loopback(5, 0, source), std::min<size_t>(1000, LinkPlaces::kMaxLoggingIn - silent.size()),
+                   Stage::Answered);
+        }
+        p.port.step();
+        for (const auto& link : silent) link->receive();
+        EXPECT_EQ(disconnected(silent), 1u);
+        if (transport == ClientLink::Transport::Udp) {
+            newcomer.front()->receive();
+            EXPECT_FALSE(newcomer.front()->disconnected());
+        } else {
+            EXPECT_TRUE(keptOpen(stream));
+            ::close(stream);
+        }
+    }
 }
 
 // A crowd that logs in and idles takes every place the service has: a newcomer still gets in,

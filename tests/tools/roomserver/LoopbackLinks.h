@@ -103,6 +103,19 @@ public:
         send({message});
     }
 
+    // The first `pieces` fragments of a message on channel 0 whose first is number `number`, the
+    // rest never sent.
+    void sendFragments(int32_t number, const std::vector<uint8_t>& bytes, size_t pieces)
+    {
+        using Cloud::Wire::Internal::EnetCommand;
+        std::vector<EnetCommand> group = EnetCommand::fragments(bytes.data(), bytes.size(), 0, number,
+                                                                Cloud::Wire::Internal::EnetEndpoint::kFragmentSize);
+        for (size_t i = 0; i < pieces && i < group.size(); ++i) {
+            group[i].reliableSequenceNumber = group[i].startSequenceNumber + group[i].fragmentNumber;
+            send({group[i]});
+        }
+    }
+
 private:
     void take(const Cloud::Wire::Internal::DatagramHeader& header, const Cloud::Wire::Internal::EnetCommand& command)
     {

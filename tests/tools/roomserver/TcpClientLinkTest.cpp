@@ -9,21 +9,13 @@
 
 #include "cloud/platform/TickClock.h"
 #include "roomserver/TcpClientLink.h"
+#include "tools/roomserver/StreamFrame.h"
 
 namespace RoomServer::Testing {
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes frame(const Bytes& message)
-{
-    const uint32_t length = static_cast<uint32_t>(message.size() + 7);
-    Bytes bytes{0xFB, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
-                static_cast<uint8_t>(length), 0, 1};
-    bytes.insert(bytes.end(), message.begin(), message.end());
-    return bytes;
-}
 
 struct Fed {
     Cloud::Platform::ManualTickClock clock{5000};
@@ -40,14 +32,14 @@ struct Fed {
 // differently: each unit is taken whole, once, in order.
 TEST(TcpClientLink, CutsTheStreamIntoUnitsWhateverPiecesItComesIn)
 {
-    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes init = streamFrame(Bytes(41, 0xF3));
     const Bytes ping{0xF0, 0x01, 0x02, 0x03, 0x04};
     const Bytes first{0xF3, 0x02, 0xE2, 0x00, 0x00};
     const Bytes second(3000, 0x5A);
     Bytes stream = init;
     stream.insert(stream.end(), ping.begin(), ping.end());
     for (const Bytes& message : {first, second}) {
-        const Bytes framed = frame(message);
+        const Bytes framed = streamFrame(message);
         stream.insert(stream.end(), framed.begin(), framed.end());
     }
     for (const size_t piece : {size_t{1}, size_t{2}, size_t{6}, size_t{7}, size_t{8}, size_t{1000}, stream.size()}) {
@@ -58,7 +50,7 @@ TEST(TcpClientLink, CutsTheStreamIntoUnitsWhateverPiecesItComesIn)
         EXPECT_EQ(fed.delivered, (std::vector<Bytes>{first, second})) << "pieces of " << piece;
         EXPECT_FALSE(fed.link.closed());
         // The init response as a frame, then the ping's answer echoing the client's tick.
-        const Bytes initResponse = frame({0xF3, 0x01, 0x00});
+        const Bytes initResponse = streamFrame({0xF3, 0x01, 0x00});
         const auto pending = fed.link.pending();
         ASSERT_EQ(pending.size(), initResponse.size() + 9);
         EXPECT_TRUE(std::equal(initResponse.begin(), initResponse.end(), pending.begin()));
@@ -86,7 +78,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
     // A frame announced and then given a byte a second is silence too.
     Fed trickling;
     trickling.link.markLoggedIn();
-    const Bytes announced = frame(Bytes(100, 0xF3));
+    const Bytes announced = streamFrame(Bytes(100, 0xF3));
     for (size_t at = 0; at < 12; ++at) {
         trickling.link.consume(&announced[at], 1);
         trickling.clock.advance(1000);
@@ -98,7 +90,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
 // deadline; once the client has, its pings keep the link.
 TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
 {
-    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes init = streamFrame(Bytes(41, 0xF3));
     const Bytes ping{0xF0, 0x01, 0x02, 0x03, 0x04};
     for (const bool loggedIn : {false, true}) {
         Fed fed;
@@ -118,16 +110,16 @@ TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
 // the client has logged in, it takes units up to the largest the wire carries.
 TEST(TcpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
 {
-    const Bytes init = frame(Bytes(41, 0xF3));
+    const Bytes init = streamFrame(Bytes(41, 0xF3));
     const size_t limit = ClientLink::kBytesBeforeLogin;
     struct Case {
         const char* what;
         std::vector<Bytes> units;
     };
     const Case cases[] = {
-        {"one large unit", {frame(Bytes(limit, 0xF3))}},
-        {"many small units", std::vector<Bytes>(limit / 1000 + 1, frame(Bytes(1000, 0xF3)))},
-        {"the largest unit", {frame(Bytes((1u << 20) - 1, 0xF3))}},
+        {"one large unit", {streamFrame(Bytes(limit, 0xF3))}},
+        {"many small units", std::vector<Bytes>(limit / 1000 + 1, streamFrame(Bytes(1000, 0xF3)))},
+        {"the largest unit", {streamFrame(Bytes((1u << 20) - 1, 0xF3))}},
     };
     for (const Case& c : cases) {
         for (const bool loggedIn : {false, true}) {
@@ -172,7 +164,7 @@ TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLendsAndATrickleGivesItsLo
             client.delivered.emplace_back(bytes, bytes + length);
         });
         client.link->markLoggedIn();
-        const Bytes init = frame({0xF3});
+        const Bytes init = streamFrame({0xF3});
         ASSERT_EQ(::send(client.end, init.data(), init.size(), 0), static_cast<ssize_t>(init.size()));
     };
     const auto sendPart = [](const Client& client, const Bytes& bytes, size_t from, size_t to) {
@@ -182,7 +174,7 @@ TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLendsAndATrickleGivesItsLo
     Client slowWaiter;
     Client waiter;
     for (Client* client : {&trickler, &slowWaiter, &waiter}) connected(*client);
-    const Bytes unit = frame(Bytes(kLarge, 0x5A));
+    const Bytes unit = streamFrame(Bytes(kLarge, 0x5A));
     // The trickler sends half of its unit and is lent the rest; the slow waiter its first few
     // kilobytes, the waiter all of its unit.
     sendPart(trickler, unit, 0, unit.size() / 2);
@@ -245,8 +237,8 @@ TEST(TcpClientLink, ALargeUnitWaitingForTheBudgetIsNotOvertakenBySmallerOnes)
     Client& small = clients[2];
     // Each unit follows the init request; the first client sends half of its own.
     const auto stream = [](size_t size) {
-        Bytes bytes = frame({0xF3});
-        const Bytes unit = frame(Bytes(size, 0x5A));
+        Bytes bytes = streamFrame({0xF3});
+        const Bytes unit = streamFrame(Bytes(size, 0x5A));
         bytes.insert(bytes.end(), unit.begin(), unit.end());
         return bytes;
     };
@@ -278,9 +270,9 @@ TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientTh
 {
     Fed fed;
     fed.link.markLoggedIn();
-    Bytes stream = frame({0xF3});  // the init request
+    Bytes stream = streamFrame({0xF3});  // the init request
     for (int i = 0; i < 3 * TcpClientLink::kUnitsPerService; ++i) {
-        const Bytes message = frame({0xF3, static_cast<uint8_t>(i)});
+        const Bytes message = streamFrame({0xF3, static_cast<uint8_t>(i)});
         stream.insert(stream.end(), message.begin(), message.end());
     }
     fed.link.consume(stream.data(), stream.size());
@@ -293,13 +285,13 @@ TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientTh
     // spent, so a unit larger than the share still goes whole, and what follows it waits.
     Fed large;
     large.link.markLoggedIn();
-    Bytes big = frame({0xF3});
+    Bytes big = streamFrame({0xF3});
     for (int i = 0; i < 6; ++i) {
-        const Bytes message = frame(Bytes(TcpClientLink::kBytesPerService / 2 - 7, static_cast<uint8_t>(i)));
+        const Bytes message = streamFrame(Bytes(TcpClientLink::kBytesPerService / 2 - 7, static_cast<uint8_t>(i)));
         big.insert(big.end(), message.begin(), message.end());
     }
-    const Bytes huge = frame(Bytes(2 * TcpClientLink::kBytesPerService, 0x77));
-    const Bytes small = frame({0xF3, 0x01});
+    const Bytes huge = streamFrame(Bytes(2 * TcpClientLink::kBytesPerService, 0x77));
+    const Bytes small = streamFrame({0xF3, 0x01});
     for (const Bytes* more : {&huge, &small}) big.insert(big.end(), more->begin(), more->end());
     large.link.consume(big.data(), big.size());
     EXPECT_EQ(large.delivered.size(), 2u);
