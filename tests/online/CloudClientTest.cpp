@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "online/CloudClient.h"
+#include "online/OnlineLoungeDialog.h"
+#include "online/OnlineLoungeModel.h"
 #include "roomserver/RoomService.h"
+#include "session/network/RoomName.h"
 
 namespace Network {
 namespace {
@@ -151,6 +154,29 @@ TEST(CloudClientTest, TwoPeersMeetInARoomAndExchangeMessagesWhole)
     ASSERT_TRUE(ServiceUntil(a, b, [&] { return closed(a) && closed(b); }));
     EXPECT_EQ(b.client.GetState(), kStateDisconnected);
     service.stop();
+}
+
+// The longest room the lounge makes (a name as long as its dialog takes, of characters that take
+// the most bytes, with a password) stays within what the service lists of a room: it is made, and
+// the other peer's lounge lists it.
+TEST(CloudClientTest, TheLongestRoomTheLoungeMakesIsListed)
+{
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    Peer a(service);
+    Peer b(service);
+    ASSERT_TRUE(a.client.Connect());
+    ASSERT_TRUE(b.client.Connect());
+    ASSERT_TRUE(ServiceUntil(
+        a, b, [&] { return a.client.GetState() == kStateConnected && b.client.GetState() == kStateConnected; }));
+    const std::u16string name(Kw::Scenes::OnlineLoungeDialog::kMaxTextUnits, u'\u9f98');
+    ASSERT_TRUE(a.client.HostRoom(MakeRoomName(name, KwM::Scenes::OnlineLoungeModel::GetAppKey(),
+                                               KwM::Scenes::OnlineLoungeModel::GetVersionKey(),
+                                               HashRoomPassword(std::u16string(64, u'\u9f98')))));
+    ASSERT_TRUE(
+        ServiceUntil(a, b, [&] { return a.client.GetState() == kStateInRoom && !b.client.GetRoomList().empty(); }));
+    EXPECT_EQ(b.client.GetRoomList()[0].name, name);
 }
 
 }  // namespace

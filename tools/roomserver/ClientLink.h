@@ -46,6 +46,9 @@ public:
     // Whether part of a message beyond the client's greeting has come and the rest is on its way:
     // a client whose login arrives in pieces is logging in, not silent.
     virtual bool messageUnderWay() const { return false; }
+    // Whether all the client was sent is on its way no more: acknowledged (UDP), or taken by the
+    // socket (TCP).
+    virtual bool caughtUp() const { return true; }
     // Ends the link from the service's side: it is closed from now on.
     virtual void giveUp() = 0;
 

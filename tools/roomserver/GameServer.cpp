@@ -111,7 +111,8 @@ void GameServer::createRoom(Context& context)
     const Hashtable properties = parameter<Hashtable>(context.request, Key::RoomProperties).value_or(Hashtable());
     if (!withinPropertyLimit(context, properties) ||
         !withinPropertyLimit(context,
-                             parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable()))) {
+                             parameter<Hashtable>(context.request, Key::PlayerProperties).value_or(Hashtable())) ||
+        !lobby_.listable(context, name, Room::listing(properties, 1))) {
         return;
     }
     enter(context, rooms_.try_emplace(keyOf(name), name, properties).first->second);
@@ -228,7 +229,8 @@ void GameServer::setProperties(Context& context)
         return;
     }
     Hashtable next = Room::merged(current, *changes);
-    if (!withinPropertyLimit(context, next)) {
+    if (!withinPropertyLimit(context, next) ||
+        (player == nullptr && !lobby_.listable(context, room->name(), Room::listing(next, room->players().size())))) {
         return;
     }
     if (player != nullptr) {

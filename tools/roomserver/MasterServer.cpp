@@ -23,22 +23,13 @@ void MasterServer::joinLobby(Context& context)
 {
     context.session.inLobby = true;
     sessions_.respond(context, OperationResponse(Operation::JoinLobby, ReturnCode::Ok));
-    if (lobbyList_.empty()) {
-        std::vector<Bytes> entries;
-        entries.reserve(rooms_.rooms().size());
-        for (const auto& [name, room] : rooms_.rooms()) {
-            if (room.isVisible()) {
-                entries.push_back(entryOf(room.name(), room.listing()));
-            }
-        }
-        lobbyList_ = RequestCodec::encodeTableEvent(Event::RoomList, Key::RoomList, entries);
-    }
-    sessions_.sendTo(context.link, lobbyList_);
+    sessions_.sendTo(context.link, lobby_.join(context.link));
 }
 
 void MasterServer::leaveLobby(Context& context)
 {
     context.session.inLobby = false;
+    lobby_.leave(context.link);
     sessions_.respond(context, OperationResponse(Operation::LeaveLobby, ReturnCode::Ok));
 }
 
@@ -60,6 +51,9 @@ void MasterServer::reserveRoom(Context& context)
             sessions_.refuse(context, ReturnCode::RoomExists, u"a room of that name exists");
             return;
         }
+        if (!listable(context, name, Room::listing(Hashtable(), 0))) {
+            return;
+        }
     } else if (!rooms_.admits(context, rooms_.findRoom(name))) {
         return;
     }
@@ -70,9 +64,18 @@ void MasterServer::reserveRoom(Context& context)
     sessions_.respond(context, response);
 }
 
+bool MasterServer::listable(Context& context, const JString& name, const Hashtable& listing)
+{
+    const Bytes entry = entryOf(name, listing);
+    if (!entry.empty() && entry.size() <= LobbyList::kMaxEntryBytes) {
+        return true;
+    }
+    sessions_.refuse(context, ReturnCode::LimitReached, u"the room lists too much in the lobby");
+    return false;
+}
+
 void MasterServer::announce(const Room& room, bool removed)
 {
-    lobbyList_.clear();
     if (!removed && !room.isVisible()) {
         return;
     }
@@ -85,26 +88,7 @@ void MasterServer::announce(const Room& room, bool removed)
             sessions_.chargeSent(size);
         }
     }
-    pendingUpdates_.insert_or_assign(keyOf(room.name()), std::move(entry));
-}
-
-void MasterServer::sendUpdates()
-{
-    if (pendingUpdates_.empty()) {
-        return;
-    }
-    std::vector<Bytes> entries;
-    entries.reserve(pendingUpdates_.size());
-    for (auto& [key, entry] : pendingUpdates_) {
-        entries.push_back(std::move(entry));
-    }
-    pendingUpdates_.clear();
-    const Bytes encoded = RequestCodec::encodeTableEvent(Event::RoomListUpdate, Key::RoomList, entries);
-    for (const auto& [link, session] : sessions_.all()) {
-        if (session.inLobby) {
-            link->send(encoded);
-        }
-    }
+    lobby_.update(keyOf(room.name()), std::move(entry), removed);
 }
 
 Bytes MasterServer::entryOf(const JString& name, const Hashtable& listing)

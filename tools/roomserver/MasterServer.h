@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
 
+#include "roomserver/LobbyList.h"
 #include "roomserver/RequestCodec.h"
 #include "roomserver/RoleServer.h"
 #include "roomserver/ServerPort.h"
@@ -21,16 +21,20 @@ public:
 
     void joinLobby(Context& context);
     void leaveLobby(Context& context);
+    // The client is gone: it is in the lobby no more.
+    void forget(ClientLink& link) { lobby_.leave(link); }
     // Checks that the room can be made or joined and sends the client on to the game server.
     void reserveRoom(Context& context);
     // Notes what became of the room for every client in the lobby, charged to the client whose
     // request changed it; it goes out with the next sendUpdates.
     void announce(const Room& room, bool removed);
-    // Sends the lobby's clients what became of the rooms since the last time, in one event: a crowd
-    // that makes and loses rooms by the thousand a second sends the lobby a few events a second,
-    // not an event for each.
-    void sendUpdates();
-    bool updatesPending() const { return !pendingUpdates_.empty(); }
+    // Sends the lobby's clients what became of the rooms since the last time, a few events at
+    // most: a crowd that makes and loses rooms by the thousand a second sends the lobby a few events
+    // a second, not an event for each.
+    void sendUpdates() { lobby_.send(); }
+    bool updatesPending() const { return lobby_.pending(); }
+    // Whether the lobby may list a room of that name and listing; answers the refusal when not.
+    bool listable(Context& context, const Cloud::Common::JString& name, const Cloud::Common::Hashtable& listing);
 
 private:
     // A room's entry in the lobby's list, encoded.
@@ -38,11 +42,7 @@ private:
 
     const GameServer& rooms_;
     const ServerPort& game_;
-    // The lobby's room list event as the lobby's clients receive it; empty when a room changed
-    // since it was made.
-    Bytes lobbyList_;
-    // What became of each room changed since the last updates went out: its entry, encoded.
-    std::map<std::u16string, Bytes> pendingUpdates_;
+    LobbyList lobby_;
     int lastGeneratedName_ = 0;
 };
 

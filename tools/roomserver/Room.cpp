@@ -14,21 +14,20 @@ using Cloud::Common::JString;
 using Cloud::Common::Object;
 using Cloud::Common::ValueObject;
 
-bool Room::flag(unsigned char key) const
+bool Room::flag(const Hashtable& properties, unsigned char key)
 {
-    // A room is open and visible unless its creator said otherwise.
-    const Object* value = properties_.getValue(key);
+    const Object* value = properties.getValue(key);
     return value == nullptr || ValueObject<bool>(*value).getDataCopy();
 }
 
 bool Room::isOpen() const
 {
-    return flag(PropertyKey::IsOpen);
+    return flag(properties_, PropertyKey::IsOpen);
 }
 
 bool Room::isVisible() const
 {
-    return flag(PropertyKey::IsVisible);
+    return flag(properties_, PropertyKey::IsVisible);
 }
 
 bool Room::isFull() const
@@ -145,24 +144,24 @@ Hashtable Room::merged(const Hashtable& target, const Hashtable& changes)
     return result;
 }
 
-Hashtable Room::listing() const
+Hashtable Room::listing(const Hashtable& properties, size_t players)
 {
     Hashtable listing;
-    const Object* limit = properties_.getValue(PropertyKey::MaxPlayers);
+    const Object* limit = properties.getValue(PropertyKey::MaxPlayers);
     listing.put(PropertyKey::MaxPlayers, limit != nullptr ? ValueObject<unsigned char>(*limit).getDataCopy() : static_cast<unsigned char>(0));
-    listing.put(PropertyKey::IsOpen, isOpen());
-    listing.put(PropertyKey::PlayerCount, static_cast<unsigned char>(players_.size()));
-    const Object* listed = properties_.getValue(PropertyKey::ListedInLobby);
+    listing.put(PropertyKey::IsOpen, flag(properties, PropertyKey::IsOpen));
+    listing.put(PropertyKey::PlayerCount, static_cast<unsigned char>(players));
+    const Object* listed = properties.getValue(PropertyKey::ListedInLobby);
     const ValueObject<JString*> names(listed != nullptr ? *listed : Object());
     const JString* name = names.getDataAddress();
     if (name == nullptr) {
         return listing;
     }
-    const std::unordered_map<std::string, unsigned> index = indexOf(properties_);
+    const std::unordered_map<std::string, unsigned> index = indexOf(properties);
     for (int i = 0; i < names.getElementCount(); ++i) {
         const ValueObject<JString> key(name[i]);
         if (const auto found = index.find(keyBytes(key)); found != index.end()) {
-            listing.put(key, properties_.getValueAt(found->second));
+            listing.put(key, properties.getValueAt(found->second));
         }
     }
     return listing;

@@ -68,10 +68,13 @@ public:
 
     // What the lobby shows of the room: player limit, open flag, player count and the properties
     // the room asked to be listed.
-    Cloud::Common::Hashtable listing() const;
+    Cloud::Common::Hashtable listing() const { return listing(properties_, players_.size()); }
+    // What the lobby would show of a room of those properties and players.
+    static Cloud::Common::Hashtable listing(const Cloud::Common::Hashtable& properties, size_t players);
 
 private:
-    bool flag(unsigned char key) const;
+    // A flag of the properties: set unless the room's creator said otherwise.
+    static bool flag(const Cloud::Common::Hashtable& properties, unsigned char key);
 
     Cloud::Common::JString name_;
     Cloud::Common::Hashtable properties_;

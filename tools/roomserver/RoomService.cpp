@@ -324,6 +324,7 @@ void RoomService::serve(Role role, ClientLink& link, Session& session, const uin
 
 void RoomService::forget(ClientLink& link)
 {
+    masterServer_.forget(link);
     gameServer_.forget(link);
 }
 

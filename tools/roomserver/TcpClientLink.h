@@ -49,6 +49,7 @@ public:
     {
         return initAnswered_ && taken_ < incoming_.size() && incoming_[taken_] != kPingMark;
     }
+    bool caughtUp() const override { return unread() == 0; }
     // The socket, for waiting until the client sends (-1 when fed through consume).
     int handle() const { return socket_; }
 

@@ -35,6 +35,7 @@ public:
     bool provedKeys() const override { return keyed_ && endpoint_.encryptedCounts().received > sealedBeforeKeys_; }
     uint32_t silence() const override;
     bool messageUnderWay() const override { return endpoint_.messageUnderWay(); }
+    bool caughtUp() const override { return !busy(); }
     // Tells the client it was disconnected by the service; the link is closed from now on.
     void giveUp() override;
     const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -352,6 +353,95 @@ TEST_P(Walk, RefusalsCarryTheirReturnCodes)
                             {"event outside a room", request(253, {{244, ValueObject<unsigned char>(0)}}),
                              ReturnCode::NotInRoom},
                         });
+}
+
+// What a room lists in the lobby, its name included, is bounded to what a lounge shows: a room
+// whose name or listed properties go beyond it is not made, and a change that would take it
+// beyond is refused, while properties the room does not list may be as large as any.
+TEST_P(Walk, ARoomListsNoMoreInTheLobbyThanALoungeShows)
+{
+    // A room's properties that list the stage in the lobby.
+    const auto listed = [](const Object& stage) {
+        Hashtable table;
+        JString names[] = {JString(u"stage")};
+        table.put(JString(u"stage"), stage);
+        table.put(static_cast<unsigned char>(250), ValueObject<JString*>(names, 1));
+        return table;
+    };
+    const auto create = [](const std::u16string& name, const Hashtable& properties) {
+        return request(227,
+                       {{255, ValueObject<JString>(JString(name.c_str()))}, {248, ValueObject<Hashtable>(properties)}});
+    };
+    const std::u16string longName(600, u'n');
+    const std::unique_ptr<RawClient> client = newClient();
+    const std::string secret = authenticateOnNameServer(*client);
+    moveTo(*client, Role::Master, secret);
+    EXPECT_EQ(ask(*client, create(longName, Hashtable())).getReturnCode(), ReturnCode::LimitReached);
+    EXPECT_EQ(ask(*client, create(u"fits", Hashtable())).getReturnCode(), 0);
+
+    moveTo(*client, Role::Game, secret);
+    EXPECT_EQ(ask(*client, create(longName, Hashtable())).getReturnCode(), ReturnCode::LimitReached);
+    EXPECT_EQ(ask(*client, create(u"big", listed(byteArray(600000, 0x5a)))).getReturnCode(), ReturnCode::LimitReached);
+    EXPECT_EQ(ask(*client, create(u"fits", listed(ValueObject<JString>(JString(std::u16string(300, u'x').c_str())))))
+                  .getReturnCode(),
+              0);
+    Hashtable grown;
+    grown.put(JString(u"stage"), JString(std::u16string(600, u'y').c_str()));
+    EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(grown)}})).getReturnCode(),
+              ReturnCode::LimitReached);
+    Hashtable unlisted;
+    unlisted.put(JString(u"map"), byteArray(600000, 0x5a));
+    EXPECT_EQ(ask(*client, request(252, {{251, ValueObject<Hashtable>(unlisted)}})).getReturnCode(), 0);
+}
+
+// A lobby member serviced seldom, as a game loading a stage is, while a room's listing changes at
+// every step of the service: over UDP it is sent the room's newest state each time it has caught
+// up, not every change, and it stays; its view ends at the room's last state on both transports
+// (over TCP the socket takes what the member has not read yet).
+TEST_P(Walk, ASlowLobbyMemberFallsBehindInTimeNotInBytes)
+{
+    constexpr int kChanges = 400;
+    constexpr int kServicedEvery = 20;
+    const auto stage = [](int change) {
+        std::u16string text(300, u'x');
+        const std::string number = std::to_string(change);
+        std::copy(number.begin(), number.end(), text.begin());
+        return ValueObject<JString>(JString(text.c_str()));
+    };
+    const std::unique_ptr<RawClient> watcher = newClient();
+    enterLobby(*watcher, authenticateOnNameServer(*watcher));
+    const std::unique_ptr<RawClient> host = newClient();
+    moveTo(*host, Role::Game, authenticateOnNameServer(*host));
+    Hashtable properties;
+    JString names[] = {JString(u"stage")};
+    properties.put(JString(u"stage"), stage(0));
+    properties.put(static_cast<unsigned char>(250), ValueObject<JString*>(names, 1));
+    ASSERT_EQ(
+        ask(*host, request(227, {{255, ValueObject<JString>(u"flapping")}, {248, ValueObject<Hashtable>(properties)}}))
+            .getReturnCode(),
+        0);
+    for (int change = 1; change <= kChanges; ++change) {
+        Hashtable changed;
+        changed.put(JString(u"stage"), stage(change));
+        ASSERT_EQ(ask(*host, request(252, {{251, ValueObject<Hashtable>(changed)}})).getReturnCode(), 0);
+        // Time for the host's budgets to refill, and for the member's resends.
+        clock.moveAhead(5);
+        service.step();
+        if (change % kServicedEvery == 0) {
+            watcher->service();
+        }
+    }
+    const Hashtable last = awaitListing(*watcher, u"flapping", {host.get()}, [&](const Hashtable& entry) {
+        const Object* value = entry.getValue(JString(u"stage"));
+        return value != nullptr && ValueObject<JString>(*value).getDataCopy() == stage(kChanges).getDataCopy();
+    });
+    EXPECT_NE(last.getSize(), 0u);
+    const size_t updates = static_cast<size_t>(std::count_if(
+        watcher->events.begin(), watcher->events.end(), [](const EventData& event) { return event.getCode() == 229; }));
+    if (GetParam() == ClientLink::Transport::Udp) {
+        EXPECT_LT(updates, static_cast<size_t>(kChanges / 4));
+    }
+    EXPECT_TRUE(watcher->connected());
 }
 
 TEST_P(Walk, PlayersChangeOnlyTheirOwnPropertiesAndLogInOnlyWithTheirOwnSecrets)
