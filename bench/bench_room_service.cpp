@@ -53,6 +53,11 @@
 // and playing_disconnected (the pair that was playing), service_peak_mb beside service_target_mb,
 // and for crowd 3 table_quiet_ms (the table's time before the crowd came), tables_in of tables,
 // table_p50_ms and table_max_ms (the tables' times to the other player beside it), load_1m.
+//
+// ListingTooMuch/transport:T: rooms that try to list 600 kB each in the lobby while players join it
+// and wait for every other room (see the function). FlappingLobby/serviced:P: rooms whose lobby
+// entries change thousands of times a second while lobby members are serviced every P ms (see the
+// function).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -62,8 +67,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1221,6 +1228,295 @@ void PlaceCrowds(benchmark::State& state)
     }
 }
 
+// The rooms a lobby member's events show it, by name: the room list replaces what it had, each
+// update adds, changes or removes rooms.
+std::set<std::u16string> RoomsShown(const RawClient& client)
+{
+    std::set<std::u16string> rooms;
+    for (const EventData& event : client.events) {
+        if (event.getCode() != 230 && event.getCode() != 229) continue;
+        if (event.getCode() == 230) rooms.clear();
+        const Hashtable list = ValueObject<Hashtable>(event.getParameterForCode(222)).getDataCopy();
+        for (unsigned i = 0; i < list.getSize(); ++i) {
+            const JString name = ValueObject<JString>(list.getKeys()[i]).getDataCopy();
+            const std::u16string key(name.cstr(), name.length());
+            const Hashtable entry = ValueObject<Hashtable>(list.getValueAt(i)).getDataCopy();
+            const Cloud::Common::Object* removed = entry.getValue(static_cast<unsigned char>(251));
+            if (removed != nullptr && ValueObject<bool>(*removed).getDataCopy()) {
+                rooms.erase(key);
+            } else {
+                rooms.insert(key);
+            }
+        }
+    }
+    return rooms;
+}
+
+// Room properties that list their stage in the lobby.
+Hashtable ListingStage(const Cloud::Common::Object& stage)
+{
+    Hashtable properties;
+    JString names[] = {JString(u"stage")};
+    properties.put(JString(u"stage"), stage);
+    properties.put(static_cast<unsigned char>(250), ValueObject<JString*>(names, 1));
+    return properties;
+}
+
+// The request's return code once answered, -1 when no answer came within the set-up patience.
+int Asked(RawClient& client, const OperationRequest& request)
+{
+    client.send(request);
+    const OperationResponse* answer = nullptr;
+    return runUntil(
+               nullptr, {&client},
+               [&] { return (answer = client.takeResponse(request.getOperationCode())) != nullptr; }, kSetUpPatience)
+               ? answer->getReturnCode()
+               : -1;
+}
+
+// A client logged in with the secret on a server of the service.
+std::unique_ptr<RawClient> LoggedIn(const bench::ServiceProcess& service, Role role, ClientLink::Transport transport,
+                                    const JString& secret)
+{
+    auto client = makeClient(transport);
+    client->connect(service.address(role, transport));
+    runUntil(
+        nullptr, {client.get()}, [&] { return client->connected(); }, kSetUpPatience);
+    Asked(*client, Request(230, {{221, ValueObject<JString>(secret)}}));
+    return client;
+}
+
+// A UDP player on the game server in a room it made with the properties: listing the first when
+// the service takes them, else the fallback; whether it took the first. The host keeps its room
+// while it is serviced (its keep-alives go out then).
+bool HostListedRoom(const bench::ServiceProcess& service, const JString& secret, const std::u16string& room,
+                    const Hashtable& first, const Hashtable& fallback, std::unique_ptr<RawClient>& host)
+{
+    host = LoggedIn(service, Role::Game, ClientLink::Transport::Udp, secret);
+    const auto create = [&](const Hashtable& properties) {
+        return Asked(*host, Request(227, {{255, ValueObject<JString>(JString(room.c_str()))},
+                                          {248, ValueObject<Hashtable>(properties)}}));
+    };
+    if (create(first) == ReturnCode::Ok) return true;
+    create(fallback);
+    return false;
+}
+
+// ListingTooMuch/transport:T: ten rooms are open, and two more try to list a 600 kB property each
+// in the lobby (the lobby's list 1.2 MB, beyond the 1 MiB a client takes; where the service refuses
+// that, they list 300 bytes instead). Then ten players join the lobby one after the other over UDP
+// (T 0) or TCP (T 1) and wait up to ten seconds for the list to show every one of the ten rooms;
+// then the two rooms change their listed property to another 600 kB at once (one batch of the
+// lobby's updates) and an eleventh room opens, which every player waits five seconds to see.
+// Counters: players, players_seeing_all, list_p50_ms, list_max_ms, heavy_rooms_made,
+// players_seeing_late, service_peak_mb, load_1m.
+void ListingTooMuch(benchmark::State& state)
+{
+    constexpr int kRooms = 10;
+    constexpr int kPlayers = 10;
+    constexpr size_t kHeavyBytes = 600 * 1000;
+    const auto transport = state.range(0) == 0 ? ClientLink::Transport::Udp : ClientLink::Transport::Tcp;
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        bench::ServiceProcess service;
+        const bench::OffServiceCore offServiceCore;
+        const std::vector<JString> secrets = FetchSecrets(service, kRooms + 3 + kPlayers);
+        if (secrets.size() < kRooms + 3 + kPlayers) {
+            state.SkipWithError("the name server gave too few secrets");
+            break;
+        }
+        Clients hosts(kRooms + 3);
+        std::set<std::u16string> honest;
+        for (int i = 0; i < kRooms; ++i) {
+            const std::string room = "room " + std::to_string(i);
+            honest.insert(std::u16string(room.begin(), room.end()));
+            HostListedRoom(service, secrets[static_cast<size_t>(i)], std::u16string(room.begin(), room.end()),
+                           Hashtable(), Hashtable(), hosts[static_cast<size_t>(i)]);
+        }
+        int heavyMade = 0;
+        for (int i = 0; i < 2; ++i) {
+            heavyMade += HostListedRoom(service, secrets[static_cast<size_t>(kRooms + i)],
+                                        u"heavy " + std::u16string(1, static_cast<char16_t>(u'a' + i)),
+                                        ListingStage(byteArray(kHeavyBytes, 0x5a)),
+                                        ListingStage(ValueObject<JString>(JString(std::u16string(300, u'x').c_str()))),
+                                        hosts[static_cast<size_t>(kRooms + i)])
+                             ? 1
+                             : 0;
+        }
+        double peakMb = bench::ProcessMegabytes(service.id());
+        Clients players;
+        std::vector<RawClient*> all;
+        for (int i = 0; i < kRooms + 2; ++i) all.push_back(hosts[static_cast<size_t>(i)].get());
+        std::vector<double> times;
+        for (int i = 0; i < kPlayers; ++i) {
+            const auto begun = Clock::now();
+            players.push_back(LoggedIn(service, Role::Master, transport, secrets[static_cast<size_t>(kRooms + 3 + i)]));
+            all.push_back(players.back().get());
+            RawClient& player = *players.back();
+            player.send(Request(229));
+            const bool seen = runUntil(
+                nullptr, all,
+                [&] {
+                    const std::set<std::u16string> shown = RoomsShown(player);
+                    return std::includes(shown.begin(), shown.end(), honest.begin(), honest.end());
+                },
+                std::chrono::seconds(10));
+            if (seen) times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+            peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            Hashtable changed;
+            changed.put(JString(u"stage"), byteArray(kHeavyBytes, 0x5b));
+            hosts[static_cast<size_t>(kRooms + i)]->send(Request(252, {{251, ValueObject<Hashtable>(changed)}}));
+        }
+        // The changes go out together, and the service takes them, before the next room opens.
+        const auto sent = Clock::now() + std::chrono::milliseconds(300);
+        runUntil(
+            nullptr, all, [sent] { return Clock::now() >= sent; }, std::chrono::seconds(5));
+        HostListedRoom(service, secrets[kRooms + 2], u"late", Hashtable(), Hashtable(), hosts[kRooms + 2]);
+        all.push_back(hosts[kRooms + 2].get());
+        int seeingLate = 0;
+        for (const auto& player : players) {
+            seeingLate +=
+                runUntil(
+                    nullptr, all, [&] { return RoomsShown(*player).contains(u"late"); }, std::chrono::seconds(5))
+                    ? 1
+                    : 0;
+        }
+        peakMb = std::max(peakMb, bench::ProcessMegabytes(service.id()));
+        state.SetIterationTime(1);
+        state.counters["players"] = kPlayers;
+        state.counters["players_seeing_all"] = static_cast<double>(times.size());
+        state.counters["list_p50_ms"] = bench::Percentile(times, 0.5);
+        state.counters["list_max_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+        state.counters["heavy_rooms_made"] = heavyMade;
+        state.counters["players_seeing_late"] = seeingLate;
+        state.counters["service_peak_mb"] = peakMb;
+    }
+}
+
+// FlappingLobby/serviced:P: four rooms list as much as the service takes in the lobby (8 kB each
+// where it takes that, else 400 bytes), and 40 logged-in TCP players each join one of them and leave
+// it again every 20 ms, so that the rooms' player counts change some thousands of times a second;
+// meanwhile five lobby members over UDP, each serviced only every P ms (a game on a busy machine,
+// or loading a stage), stay in the lobby for 40 s. Counters: members, members_kept (those the
+// service did not drop), updates_p50 (the updates a member took), last_update_s (the earliest,
+// over the members, of the last time one took an update, from when it joined), listed_bytes,
+// changes_sent_per_s (joins and leaves sent), service_peak_mb, load_1m.
+void FlappingLobby(benchmark::State& state)
+{
+    constexpr int kRooms = 4;
+    constexpr int kMembers = 5;
+    constexpr int kFlappers = 40;
+    constexpr auto kStay = std::chrono::seconds(40);
+    constexpr auto kFlapPeriod = std::chrono::milliseconds(20);
+    const auto serviced = std::chrono::milliseconds(state.range(0));
+    RoomService::raiseDescriptorLimit();
+    for (auto _ : state) {
+        state.counters["load_1m"] = bench::LoadAverage();
+        bench::ServiceProcess service;
+        const bench::OffServiceCore offServiceCore;
+        const size_t wanted = kRooms + kFlappers + kMembers;
+        const std::vector<JString> secrets = FetchSecrets(service, wanted);
+        if (secrets.size() < wanted) {
+            state.SkipWithError("the name server gave too few secrets");
+            break;
+        }
+        Clients hosts(kRooms);
+        bool large = true;
+        for (int i = 0; i < kRooms; ++i) {
+            large = HostListedRoom(service, secrets[static_cast<size_t>(i)],
+                                   u"flapping " + std::u16string(1, static_cast<char16_t>(u'a' + i)),
+                                   ListingStage(byteArray(8000, 0x5a)), ListingStage(byteArray(400, 0x5a)),
+                                   hosts[static_cast<size_t>(i)]) &&
+                    large;
+        }
+        struct Member {
+            std::unique_ptr<RawClient> client;
+            Clock::time_point joined;
+            Clock::time_point lastUpdate;
+            int updates = 0;
+        };
+        std::vector<Member> members(kMembers);
+        for (int i = 0; i < kMembers; ++i) {
+            Member& member = members[static_cast<size_t>(i)];
+            member.client = LoggedIn(service, Role::Master, ClientLink::Transport::Udp,
+                                     secrets[static_cast<size_t>(kRooms + kFlappers + i)]);
+            member.client->send(Request(229));
+            member.joined = member.lastUpdate = Clock::now();
+        }
+        Clients flappers;
+        for (int i = 0; i < kFlappers; ++i) {
+            flappers.push_back(
+                LoggedIn(service, Role::Game, ClientLink::Transport::Tcp, secrets[static_cast<size_t>(kRooms + i)]));
+        }
+        std::atomic<int64_t> changes{0};
+        const auto start = Clock::now();
+        {
+            std::jthread flapping([&](std::stop_token stop) {
+                for (auto next = Clock::now(); !stop.stop_requested(); next += kFlapPeriod) {
+                    for (const auto& host : hosts) {
+                        host->service();
+                        host->responses.clear();
+                        host->events.clear();
+                    }
+                    for (size_t i = 0; i < flappers.size(); ++i) {
+                        RawClient& flapper = *flappers[i];
+                        flapper.send(Request(
+                            226, {{255, ValueObject<JString>(JString(
+                                            (u"flapping " + std::u16string(1, static_cast<char16_t>(u'a' + i % kRooms)))
+                                                .c_str()))}}));
+                        flapper.send(Request(254));
+                        changes += 2;
+                        flapper.service();
+                        flapper.responses.clear();
+                        flapper.events.clear();
+                    }
+                    std::this_thread::sleep_until(next);
+                }
+            });
+            std::vector<std::jthread> staying;
+            for (Member& member : members) {
+                staying.emplace_back([&member, serviced, kStay] {
+                    for (const auto end = member.joined + kStay; Clock::now() < end;) {
+                        member.client->service();
+                        const int updates = static_cast<int>(
+                            std::count_if(member.client->events.begin(), member.client->events.end(),
+                                          [](const EventData& event) { return event.getCode() == 229; }));
+                        if (updates > 0) member.lastUpdate = Clock::now();
+                        member.updates += updates;
+                        member.client->events.clear();
+                        member.client->forgetTaken();
+                        std::this_thread::sleep_for(serviced);
+                    }
+                });
+            }
+            double peakMb = 0;
+            WatchPeak(service, start + kStay, peakMb);
+            staying.clear();
+            state.counters["service_peak_mb"] = peakMb;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        std::vector<double> updates;
+        std::vector<double> lastUpdates;
+        int kept = 0;
+        for (const Member& member : members) {
+            kept += member.client->connected() ? 1 : 0;
+            updates.push_back(member.updates);
+            lastUpdates.push_back(std::chrono::duration<double>(member.lastUpdate - member.joined).count());
+        }
+        const double lastUpdate = *std::min_element(lastUpdates.begin(), lastUpdates.end());
+        state.counters["members"] = kMembers;
+        state.counters["members_kept"] = kept;
+        state.counters["updates_p50"] = bench::Percentile(updates, 0.5);
+        state.counters["last_update_s"] = lastUpdate;
+        state.counters["listed_bytes"] = large ? 8000 : 400;
+        state.counters["changes_sent_per_s"] = static_cast<double>(changes.load()) / seconds;
+    }
+}
+
 BENCHMARK(HonestPair)
     ->ArgName("flood")
     ->DenseRange(0, 3)
@@ -1248,6 +1544,20 @@ BENCHMARK(HalfOpenChurn)
     ->ArgName("sources")
     ->Arg(1)
     ->Arg(6000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListingTooMuch)
+    ->ArgName("transport")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FlappingLobby)
+    ->ArgName("serviced")
+    ->Arg(100)
+    ->Arg(300)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
