@@ -70,10 +70,8 @@ public:
     Transport transport() const override { return Transport::Udp; }
     void send(const uint8_t*, size_t) override {}
     void service() override {}
-    bool closed() const override { return false; }
     bool busy() const override { return false; }
     uint32_t silence() const override { return 0; }
-    void giveUp() override {}
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override
     {
         keys = {Bytes(secret.begin(), secret.end()), Bytes(hmacSecret.begin(), hmacSecret.end())};
@@ -81,6 +79,10 @@ public:
     }
 
     std::vector<Bytes> keys;
+
+protected:
+    std::optional<LinkEnd> endedOnItsOwn() const override { return std::nullopt; }
+    void onGivenUp(LinkEnd) override {}
 };
 
 Bytes bytesAt(const Cloud::Common::Dictionary<unsigned char, Cloud::Common::Object>& data, unsigned char key)
