@@ -1112,7 +1112,6 @@ private:
 bool HostKeepsItsRoom(const bench::ServiceProcess& service, const std::u16string& room, Clock::duration alone)
 {
     auto host = makeClient(ClientLink::Transport::Udp);
-    auto guest = makeClient(ClientLink::Transport::Udp);
     const auto deadline = Clock::now() + alone + std::chrono::seconds(10);
     if (!EnterRoom(service, *host, room, 227, deadline)) return false;
     for (const auto waited = Clock::now() + alone; Clock::now() < waited;) {
@@ -1121,12 +1120,15 @@ bool HostKeepsItsRoom(const bench::ServiceProcess& service, const std::u16string
         host->forgetTaken();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const bool kept =
-        host->connected() && EnterRoom(service, *guest, room, 226, deadline, {}, {host.get()}) && host->connected();
-    for (RawClient* client : {host.get(), guest.get()}) {
-        client->disconnect();
-        client->service();
+    bool kept = host->connected();
+    if (kept) {
+        auto guest = makeClient(ClientLink::Transport::Udp);
+        kept = EnterRoom(service, *guest, room, 226, deadline, {}, {host.get()}) && host->connected();
+        guest->disconnect();
+        guest->service();
     }
+    host->disconnect();
+    host->service();
     return kept;
 }
 
