@@ -75,10 +75,11 @@ public:
     // `servers`: the TCP ports of the name, master and game servers and what each connection to
     // them says first; `gameUdp`: the game server's UDP port.
     // `opensPerSecond`: how many TCP connections it opens a second at most, as a crowd does that
-    // wants each to get somewhere; 0, as fast as it can.
+    // wants each to get somewhere; 0, as fast as it can. `reopens`: whether a TCP connection the
+    // service ends is opened again; a crowd that only sits where it got leaves it closed.
     HoldingCrowd(const std::array<std::pair<uint16_t, Bytes>, 3>& servers, uint16_t gameUdp,
                  std::vector<uint32_t> sources, size_t streams, size_t links, Bytes linkGreeting, Greeter greeter = {},
-                 double opensPerSecond = 0)
+                 double opensPerSecond = 0, bool reopens = true)
         : servers_(servers),
           gameUdp_(gameUdp),
           sources_(std::move(sources)),
@@ -86,7 +87,8 @@ public:
           links_(links),
           linkGreeting_(std::move(linkGreeting)),
           greeter_(std::move(greeter)),
-          opensPerSecond_(opensPerSecond)
+          opensPerSecond_(opensPerSecond),
+          reopens_(reopens)
     {
         holdingStreams_ = std::jthread([this](std::stop_token stop) { HoldStreams(stop); });
         holdingLinks_ = std::jthread([this](std::stop_token stop) { HoldLinks(stop); });
@@ -156,6 +158,7 @@ private:
         if (streams_[i].answered) --streamsHeld_;
         ::close(streams_[i].socket);
         streams_[i] = Stream{};
+        if (!reopens_) return;
         ++reopened_;
         toOpen_.push_back(i);
         OpenWhatThePaceAllows(events);
@@ -287,6 +290,7 @@ private:
     Bytes linkGreeting_;
     Greeter greeter_;
     double opensPerSecond_;
+    bool reopens_;
     std::deque<size_t> toOpen_;  // streams waiting for the pace to open them
     Clock::time_point pacedFrom_;
     uint64_t paced_ = 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,6 +186,8 @@ private:
                 }
             }
             service.stop();
+            // The service's summary, as tools/roomserver prints it, beside the benchmark's figures.
+            std::fprintf(stderr, "roomserver: %s\n", service.ends().summary().c_str());
         }
         ::_exit(0);
     }

@@ -44,7 +44,11 @@
 // secret of its own and making a room of its own; 1, 12,000 to the master server, each logging in;
 // 2, 12,000 spread over the three servers that never log in; 3, 260 to the game server, each logging
 // in with a secret of its own, 160 of them in rooms of four raising 0.9 MB events for their room as
-// fast as the service takes them and never reading, 100 sending a 1 MiB frame 4 kB every 100 ms. A
+// fast as the service takes them and never reading, 100 sending a 1 MiB frame 4 kB every 100 ms; 4,
+// 8,300 to the master server, each logging in and joining the lobby, where it sits reading what it
+// is sent and pinging every 3 s, not opened again once the service ends it; the players come once
+// the sitters have asked for nothing for longer than a lobby player's patience, and three hosts
+// each wait alone in a room for 10 s before their guests come (hosts_kept of hosts). A
 // pair that met before the crowd came plays on meanwhile, ten players log in and browse the lobby
 // for 30 s before they make a room, and ten pairs meet as in PlaceHolders; beside crowd 3, a TCP
 // player sets a 1 MB table of its properties for the other player of its room once before the
@@ -843,8 +847,11 @@ std::vector<JString> FetchSecrets(const bench::ServiceProcess& service, size_t c
 // and creating a room of its own, opened no faster than the service logs them in (opened as fast as
 // a thread can, they would end one another before any logged in, and the crowd would hold nothing);
 // 1, 12,000 connections to the master server, each logging in; 2, 12,000 connections spread over the
-// three servers that never log in.
+// three servers that never log in; 4, 8,300 connections to the master server, each logging in and
+// joining the lobby, where it sits, reading what it is sent, opened at the pace of the rooms of one
+// and not opened again once the service ends it.
 constexpr double kRoomsOfOneOpenedPerSecond = 1000;
+constexpr int kLobbySitters = 4;
 std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& service, int kind,
                                                 const std::vector<JString>& secrets)
 {
@@ -854,7 +861,9 @@ std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& ser
     for (size_t i = 0; i < servers.size(); ++i) {
         servers[i].first = Run::Port(service.address(kind == 2 ? roles[i] : role, ClientLink::Transport::Tcp));
         servers[i].second = bench::Frame({0xF3});
-        if (kind == 1) bench::AppendFrame(servers[i].second, Request(230, {{221, ValueObject<JString>(secrets[0])}}));
+        if (kind == 1 || kind == kLobbySitters)
+            bench::AppendFrame(servers[i].second, Request(230, {{221, ValueObject<JString>(secrets[0])}}));
+        if (kind == kLobbySitters) bench::AppendFrame(servers[i].second, Request(229));
     }
     bench::HoldingCrowd::Greeter roomOfItsOwn;
     if (kind == 0) {
@@ -869,10 +878,11 @@ std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& ser
             return said;
         };
     }
-    return std::make_unique<bench::HoldingCrowd>(servers,
-                                                 Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
-                                                 std::vector<uint32_t>{INADDR_LOOPBACK}, kind == 0 ? 8300 : 12000, 0,
-                                                 Bytes(), roomOfItsOwn, kind == 0 ? kRoomsOfOneOpenedPerSecond : 0);
+    const bool paced = kind == 0 || kind == kLobbySitters;
+    return std::make_unique<bench::HoldingCrowd>(
+        servers, Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
+        std::vector<uint32_t>{INADDR_LOOPBACK}, paced ? 8300 : 12000, 0, Bytes(), roomOfItsOwn,
+        paced ? kRoomsOfOneOpenedPerSecond : 0, kind != kLobbySitters);
 }
 
 // One local process's crowd of logged-in TCP connections to the game server that costs the
@@ -1104,6 +1114,31 @@ private:
     std::jthread playing_;
 };
 
+// A host from 127.0.0.1 that makes its room and waits alone in it for `alone`, well within a
+// host's patience, before its guest comes: whether the guest got in, the host still there.
+bool HostKeepsItsRoom(const bench::ServiceProcess& service, const std::u16string& room, Clock::duration alone)
+{
+    auto host = makeClient(ClientLink::Transport::Udp);
+    const auto deadline = Clock::now() + alone + std::chrono::seconds(10);
+    if (!EnterRoom(service, *host, room, 227, deadline)) return false;
+    for (const auto waited = Clock::now() + alone; Clock::now() < waited;) {
+        host->service();
+        host->events.clear();
+        host->forgetTaken();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool kept = host->connected();
+    if (kept) {
+        auto guest = makeClient(ClientLink::Transport::Udp);
+        kept = EnterRoom(service, *guest, room, 226, deadline, {}, {host.get()}) && host->connected();
+        guest->disconnect();
+        guest->service();
+    }
+    host->disconnect();
+    host->service();
+    return kept;
+}
+
 // Waits until the time, raising the peak to the service's memory five times a second.
 void WatchPeak(const bench::ServiceProcess& service, Clock::time_point until, double& peakMb)
 {
@@ -1126,6 +1161,9 @@ void PlaceCrowds(benchmark::State& state)
     constexpr int kTables = 3;
     constexpr auto kTableEvery = std::chrono::seconds(8);
     constexpr auto kTablePatience = std::chrono::seconds(20);
+    constexpr int kHosts = 3;
+    constexpr auto kHostAlone = std::chrono::seconds(10);
+    constexpr auto kSittersOpening = std::chrono::seconds(15);
     const int kind = static_cast<int>(state.range(0));
     RoomService::raiseDescriptorLimit();
     for (auto _ : state) {
@@ -1155,8 +1193,16 @@ void PlaceCrowds(benchmark::State& state)
         }
         const auto reopened = [&] { return crowd ? crowd->reopened() : heavy->reopened(); };
         double peakMb = 0;
-        WatchPeak(service, Clock::now() + kFill, peakMb);
+        const auto crowdCame = Clock::now();
+        WatchPeak(service, crowdCame + kFill, peakMb);
         if (crowd) state.counters["streams_held"] = static_cast<double>(crowd->streamsHeld());
+        // The lobby's sitters give their places up only once they have asked for nothing for longer
+        // than a lobby player's patience; the last of them came at the crowd's pace.
+        if (kind == kLobbySitters) {
+            WatchPeak(service, crowdCame + std::chrono::milliseconds(LinkPlaces::kLobbyPatience) + kSittersOpening,
+                      peakMb);
+            state.counters["sitters_held"] = static_cast<double>(crowd->streamsHeld());
+        }
         const int64_t reopenedBefore = reopened();
         const double cpuBefore = bench::ProcessCpuSeconds(service.id());
         const auto start = Clock::now();
@@ -1189,6 +1235,16 @@ void PlaceCrowds(benchmark::State& state)
                 }
             });
         }
+        // Beside the lobby's sitters, hosts that wait alone for a while before their guests come.
+        std::atomic<int> hostsKept{0};
+        std::vector<std::jthread> hosts;
+        for (int i = 0; kind == kLobbySitters && i < kHosts; ++i) {
+            hosts.emplace_back([&service, &hostsKept, i, kHostAlone] {
+                std::this_thread::sleep_for(std::chrono::seconds(2) * i);
+                const std::string room = "host " + std::to_string(i);
+                hostsKept += HostKeepsItsRoom(service, std::u16string(room.begin(), room.end()), kHostAlone) ? 1 : 0;
+            });
+        }
         std::vector<double> times;
         for (int i = 0; i < kPairs; ++i) {
             const auto begun = Clock::now();
@@ -1201,6 +1257,11 @@ void PlaceCrowds(benchmark::State& state)
         }
         WatchPeak(service, start + kBrowsing + std::chrono::seconds(5), peakMb);
         browsers.clear();
+        hosts.clear();
+        if (kind == kLobbySitters) {
+            state.counters["hosts"] = kHosts;
+            state.counters["hosts_kept"] = hostsKept.load();
+        }
         if (tabling.joinable()) tabling.join();
         playing.Stop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -1536,7 +1597,7 @@ BENCHMARK(PlaceHolders)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaceCrowds)
     ->ArgName("crowd")
-    ->DenseRange(0, 3)
+    ->DenseRange(0, kLobbySitters)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -9,6 +9,19 @@ ClientLink::~ClientLink()
     dropUnread();
 }
 
+void ClientLink::giveUp(LinkEnd why, const ClientLink* to)
+{
+    if (closed()) {
+        return;
+    }
+    givenUp_ = why;
+    if (to != nullptr) {
+        successor_ = to->peer();
+    }
+    dropUnread();
+    onGivenUp(why);
+}
+
 void ClientLink::holdUnread(size_t bytes)
 {
     if (unreadBound_ != nullptr && !unreadDropped_) {

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
+
+#include "roomserver/LinkEnd.h"
 
 namespace RoomServer {
 
@@ -30,8 +33,9 @@ public:
     virtual void send(const uint8_t* bytes, size_t length) = 0;
     // Delivers what arrived and sends what is queued.
     virtual void service() = 0;
-    // The client left, went silent for too long, or broke the protocol: the link is done.
-    virtual bool closed() const = 0;
+    // Why the link ended, by the client's doing or the service's; none while it lasts.
+    std::optional<LinkEnd> ended() const { return givenUp_ ? givenUp_ : endedOnItsOwn(); }
+    bool closed() const { return ended().has_value(); }
     // Whether the link keeps work for a later service: received bytes it held back, or messages
     // not yet written or acknowledged.
     virtual bool busy() const = 0;
@@ -49,8 +53,15 @@ public:
     // Whether all the client was sent is on its way no more: acknowledged (UDP), or taken by the
     // socket (TCP).
     virtual bool caughtUp() const { return true; }
-    // Ends the link from the service's side: it is closed from now on.
-    virtual void giveUp() = 0;
+    // Ends the link from the service's side, for the reason given, `to` being the newcomer that
+    // takes its place, if any: it is closed from now on. Nothing once the link has ended.
+    void giveUp(LinkEnd why, const ClientLink* to = nullptr);
+    // Who took its place when it was given up for a newcomer.
+    const std::optional<Peer>& successor() const { return successor_; }
+
+    // The client's address and port, as its server sees them.
+    const Peer& peer() const { return peer_; }
+    void setPeer(const Peer& peer) { peer_ = peer; }
 
     // The client logged in on the link's server: from now on the link stays as long as the client
     // is heard from. Until then it stays at most kLoginLimit, whatever the client sends: a client
@@ -72,6 +83,13 @@ public:
     }
 
 protected:
+    // Why the link ended by the client's doing, or by a limit the link keeps itself; none while it
+    // lasts.
+    virtual std::optional<LinkEnd> endedOnItsOwn() const = 0;
+    // Lets go of what the link holds for its client once the service gave it up, telling the
+    // client why where the transport can.
+    virtual void onGivenUp(LinkEnd why) = 0;
+
     void deliver(const uint8_t* bytes, size_t length)
     {
         if (handler_) {
@@ -116,6 +134,9 @@ private:
     size_t bytesBeforeLogin_ = 0;
     UnreadBound* unreadBound_ = nullptr;
     bool unreadDropped_ = false;
+    std::optional<LinkEnd> givenUp_;
+    std::optional<Peer> successor_;
+    Peer peer_;
 };
 
 }  // namespace RoomServer

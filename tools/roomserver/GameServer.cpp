@@ -51,7 +51,7 @@ void GameServer::settleClaim(Context& context)
     context.session.claimsPlace = false;
     if (ClientLink* holder = roomLinkWithSecret(context.link, context.session.secret)) {
         forget(*holder);
-        holder->giveUp();
+        holder->giveUp(LinkEnd::Replaced, &context.link);
     }
 }
 

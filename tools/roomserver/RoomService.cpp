@@ -55,7 +55,11 @@ RoomService::RoomService(const Cloud::Platform::TickClock& clock)
       nameServer_(sessions_, secrets_, master_),
       masterServer_(sessions_, secrets_, gameServer_, game_),
       gameServer_(sessions_, secrets_, masterServer_)
-{}
+{
+    name_.countEnds(ends_, "name");
+    master_.countEnds(ends_, "master");
+    game_.countEnds(ends_, "game");
+}
 
 RoomService::~RoomService()
 {

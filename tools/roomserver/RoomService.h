@@ -68,6 +68,11 @@ public:
     // descriptor, and a service (or a test of it) for thousands needs more than the usual 1,024.
     static void raiseDescriptorLimit();
 
+    // Writes a line for each link that ends, with its reason, to the log; set before start.
+    void logEnds(LinkEnds::Log log) { ends_.setLog(std::move(log)); }
+    // How many links ended for each reason. Not while started.
+    const LinkEnds& ends() const { return ends_; }
+
     size_t roomCount() const { return gameServer_.rooms().size(); }
     size_t linkCount() const;
     // The encrypted datagrams of every server's UDP links. Not while started.
@@ -119,6 +124,7 @@ private:
     LinkPlaces places_;
     ReadBudget readBudget_;
     UnreadBound unreadBound_;
+    LinkEnds ends_;
     ServerPort name_;
     ServerPort master_;
     ServerPort game_;

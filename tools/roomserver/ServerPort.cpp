@@ -23,6 +23,11 @@ uint32_t sourceOf(uint64_t key)
     return static_cast<uint32_t>(key >> 16);
 }
 
+Peer peerOf(const sockaddr_in& address)
+{
+    return Peer{ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
+}
+
 // Calls `visit` with each entry of one part of the map's buckets; an entry moves between parts
 // only when the map grows.
 template <class Map, class Visit>
@@ -149,16 +154,13 @@ void ServerPort::receiveDatagrams()
         if (!answered && link->answered()) {
             halfOpenEnded(entry->first, entry->second.standing);
             answeredSources_.gaveUp(sourceOf(entry->first), clock_.now());
-            // Its client is there: it takes a place, or the service is full.
-            if (!places_.seat(*link)) {
-                link->giveUp();
-            }
+            // Its client is there: it takes a place, or it is given up, the service being full.
+            places_.seat(*link);
         }
         // Only a connect opens a link; anything else from an unknown address is dropped, as is a
         // link the service has no place for, before it delivers anything, and one it gave up.
         if (!link->connected()) {
-            onClosed_(*link);
-            dropDatagramLink(entry);
+            letGoDatagramLink(entry);
         }
     }
 }
@@ -189,6 +191,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     link->setUnreadBound(&unreadBound_);
+    link->setPeer(peerOf(sender));
     ++halfOpen_;
     ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
@@ -266,11 +269,27 @@ void ServerPort::trimHalfOpen(std::deque<Opened>& order, std::optional<uint32_t>
         }
         order.pop_front();
         if (halfOpen) {
-            onClosed_(*link->second.link);
-            dropDatagramLink(link);
+            letGoDatagramLink(link, LinkEnd::HalfOpenGaveWay);
             return;
         }
     }
+}
+
+void ServerPort::countEnd(const ClientLink& link, std::optional<LinkEnd> end)
+{
+    if (ends_ != nullptr && end) {
+        ends_->record(*end, server_, link.transport() == ClientLink::Transport::Udp ? "udp" : "tcp", link.peer(),
+                      link.successor());
+    }
+}
+
+void ServerPort::letGoDatagramLink(DatagramLinks::iterator link, std::optional<LinkEnd> end)
+{
+    UdpClientLink& gone = *link->second.link;
+    gone.farewell();
+    countEnd(gone, end ? end : gone.ended());
+    onClosed_(gone);
+    dropDatagramLink(link);
 }
 
 void ServerPort::dropDatagramLink(DatagramLinks::iterator link)
@@ -309,13 +328,16 @@ void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes,
 void ServerPort::acceptConnections()
 {
     for (size_t accepted = 0; accepted < kConnectionsPerStep; ++accepted) {
-        const int socket = tcp_.accept();
+        sockaddr_in client{};
+        const int socket = tcp_.accept(client);
         if (socket < 0) {
             return;
         }
         auto link = std::make_unique<TcpClientLink>(clock_, socket, &readBudget_);
+        link->setPeer(peerOf(client));
         if (!places_.seat(*link)) {
-            continue;  // the service is full: the link closes its socket as it goes
+            countEnd(*link, link->ended());
+            continue;  // the link closes its socket as it goes
         }
         link->setMessageHandler(onMessage_);
         link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
@@ -357,9 +379,7 @@ void ServerPort::sweepDatagramLinks(size_t part, size_t parts)
         }
     });
     for (const uint64_t key : closing_) {
-        const auto it = udpLinks_.find(key);
-        onClosed_(*it->second.link);
-        dropDatagramLink(it);
+        letGoDatagramLink(udpLinks_.find(key));
     }
     closing_.clear();
     trimHalfOpen(opened_, std::nullopt);
@@ -395,6 +415,7 @@ void ServerPort::closeStreams()
         if (it == tcpLinks_.end()) {
             continue;  // found closed twice
         }
+        countEnd(*link, link->ended());
         onClosed_(*link);
         std::erase(pending_, link);
         busyStreams_.erase(link);

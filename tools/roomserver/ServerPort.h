@@ -18,6 +18,7 @@
 #include "cloud/wire/EnetHandshake.h"
 #include "roomserver/ClientLink.h"
 #include "roomserver/GivenUpRecord.h"
+#include "roomserver/LinkEnd.h"
 #include "roomserver/LinkPlaces.h"
 #include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ReadBudget.h"
@@ -77,6 +78,12 @@ public:
     bool idle() const;
     size_t linkCount() const { return udpLinks_.size() + tcpLinks_.size(); }
     void setDatagramFilter(DatagramFilter filter) { datagramFilter_ = std::move(filter); }
+    // Counts the ends of the port's links by reason, under the name of its server.
+    void countEnds(LinkEnds& ends, std::string server)
+    {
+        ends_ = &ends;
+        server_ = std::move(server);
+    }
     // The encrypted datagrams of its UDP links, those let go of included.
     Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts encryptedCounts() const;
 
@@ -120,7 +127,10 @@ private:
     void receiveDatagrams();
     // The sender's link; a new one only once the handshake admits the sender, else none.
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
+    // Lets go of a link that ended, for the reason it ended, or for `end` where the port ends it.
+    void letGoDatagramLink(DatagramLinks::iterator link, std::optional<LinkEnd> end = std::nullopt);
     void dropDatagramLink(DatagramLinks::iterator link);
+    void countEnd(const ClientLink& link, std::optional<LinkEnd> end);
     uint8_t standingOf(uint64_t key) const;
     void recordGivenUp(uint64_t key);
     // Whether a half-open link from the address fits, once the oldest half-open link has given way
@@ -147,6 +157,8 @@ private:
     ClientLink::MessageHandler onMessage_;
     ClosedHandler onClosed_;
     DatagramFilter datagramFilter_;
+    LinkEnds* ends_ = nullptr;
+    std::string server_;
     Cloud::Wire::Internal::EndpointSocket udp_;
     Cloud::Wire::Internal::EnetHandshake handshake_{clock_};
     ServerSocket tcp_;

@@ -46,9 +46,11 @@ ServerSocket::~ServerSocket()
     }
 }
 
-int ServerSocket::accept()
+int ServerSocket::accept(sockaddr_in& client)
 {
-    const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    socklen_t length = sizeof client;
+    const int connection =
+        ::accept4(socket_, reinterpret_cast<sockaddr*>(&client), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection >= 0) {
         // Messages are small and answered at once; waiting to fill segments only adds latency.
         const int noDelay = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstdint>
 
 namespace RoomServer {
@@ -16,8 +18,9 @@ public:
     uint16_t port() const { return port_; }
     // The listening socket, for waiting until a connection comes.
     int handle() const { return socket_; }
-    // The next waiting connection as a non-blocking socket the caller owns; -1 when none waits.
-    int accept();
+    // The next waiting connection as a non-blocking socket the caller owns, and its client's
+    // address in `client`; -1 when none waits.
+    int accept(sockaddr_in& client);
 
 private:
     int socket_ = -1;

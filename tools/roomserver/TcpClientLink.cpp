@@ -79,7 +79,7 @@ void TcpClientLink::takeUnits()
         lastUnit_ = clock_.now();
         startUnit();
     }
-    heldBack_ = !broken_ && taken_ < incoming_.size();
+    heldBack_ = !end_ && taken_ < incoming_.size();
     compact(incoming_, taken_);
 }
 
@@ -92,7 +92,7 @@ bool TcpClientLink::takeUnit()
             return false;
         }
         if (!fitsBeforeLogin(kPingSize)) {
-            broken_ = true;
+            end_ = LinkEnd::Protocol;
             return false;
         }
         countBeforeLogin(kPingSize);
@@ -105,7 +105,7 @@ bool TcpClientLink::takeUnit()
     }
     const uint32_t frameLength = BigEndian::read32(unit + 1);
     if (frameLength < TConnect::kHeaderSize || frameLength > TConnect::kMaxFrameSize || !fitsBeforeLogin(frameLength)) {
-        broken_ = true;
+        end_ = LinkEnd::Protocol;
         return false;
     }
     if (available < frameLength) {
@@ -138,7 +138,7 @@ void TcpClientLink::answerPing(const uint8_t* ping)
 
 void TcpClientLink::send(const uint8_t* bytes, size_t length)
 {
-    if (broken_) {
+    if (end_) {
         return;  // nothing more leaves
     }
     std::array<uint8_t, TConnect::kHeaderSize> header{kFrameMark, 0, 0, 0, 0, 0, 1};
@@ -147,8 +147,7 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
     outgoing_.insert(outgoing_.end(), header.begin(), header.end());
     outgoing_.insert(outgoing_.end(), bytes, bytes + length);
     if (unread() > kUnreadLimit) {
-        broken_ = true;  // it does not read what it is sent
-        dropUnread();
+        giveUp(LinkEnd::Unread);  // it does not read what it is sent
     }
     holdUnread(unread());
     // What it is sent while it is serviced goes with the service's flush; being serviced again for
@@ -192,7 +191,7 @@ void TcpClientLink::receive()
             continue;
         }
         if (received == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            broken_ = true;
+            end_ = LinkEnd::ClientGone;
         }
         return;
     }
@@ -247,14 +246,14 @@ void TcpClientLink::repay()
 
 void TcpClientLink::flush()
 {
-    while (socket_ >= 0 && !broken_ && unread() > 0) {
+    while (socket_ >= 0 && !end_ && unread() > 0) {
         const ssize_t sent = ::send(socket_, outgoing_.data() + written_, unread(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             written_ += static_cast<size_t>(sent);
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            broken_ = true;
+            end_ = LinkEnd::ClientGone;
         }
         break;
     }
@@ -262,11 +261,11 @@ void TcpClientLink::flush()
     compact(outgoing_, written_);
 }
 
-void TcpClientLink::giveUp()
+void TcpClientLink::onGivenUp(LinkEnd why)
 {
-    broken_ = true;
-    dropUnread();
-    // What it held for its client would never leave.
+    end_ = why;
+    // What it held for its client would never leave: over TCP the client learns only that the
+    // stream closed.
     std::vector<uint8_t>().swap(outgoing_);
     written_ = 0;
 }
@@ -274,13 +273,22 @@ void TcpClientLink::giveUp()
 void TcpClientLink::loseLoan()
 {
     borrowed_ = 0;
-    giveUp();
+    giveUp(LinkEnd::ReadLoanTakenBack);
 }
 
-bool TcpClientLink::closed() const
+std::optional<LinkEnd> TcpClientLink::endedOnItsOwn() const
 {
     const uint32_t now = clock_.now();
-    return broken_ || now - lastUnit_ > kSilenceLimit || loginOverdue(timeBase_, now);
+    if (end_) {
+        return end_;
+    }
+    if (loginOverdue(timeBase_, now)) {
+        return LinkEnd::LoginDeadline;
+    }
+    if (now - lastUnit_ > kSilenceLimit) {
+        return LinkEnd::Silence;
+    }
+    return std::nullopt;
 }
 
 }  // namespace RoomServer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,9 +39,7 @@ public:
     Transport transport() const override { return Transport::Tcp; }
     void send(const uint8_t* bytes, size_t length) override;
     void service() override;
-    bool closed() const override;
     uint32_t silence() const override { return clock_.now() - lastUnit_; }
-    void giveUp() override;
     // The service took back what it lent the link for the unit it is reading, which the client
     // sends too slowly while others wait: the link ends.
     void loseLoan();
@@ -65,12 +64,16 @@ public:
     // Bytes of the client's stream the link holds without borrowing.
     static constexpr size_t kOwnBytes = 8u << 10;
 
+protected:
+    std::optional<LinkEnd> endedOnItsOwn() const override;
+    void onGivenUp(LinkEnd why) override;
+
 private:
     void receive();
     void flush();
     // Takes units while the limits allow.
     void takeUnits();
-    bool mayTake() const { return !broken_ && unitsLeft_ > 0 && bytesLeft_ > 0 && unread() < kUnreadPause; }
+    bool mayTake() const { return !end_ && unitsLeft_ > 0 && bytesLeft_ > 0 && unread() < kUnreadPause; }
     // Takes the unit at the front of the incoming bytes; false when it is not whole yet.
     bool takeUnit();
     size_t unread() const { return outgoing_.size() - written_; }
@@ -108,7 +111,8 @@ private:
     // Whole units may wait in the incoming bytes for the next service.
     bool heldBack_ = false;
     bool initAnswered_ = false;
-    bool broken_ = false;
+    // Why the stream ended, once it did: nothing more is read or written.
+    std::optional<LinkEnd> end_;
     bool servicing_ = false;
 };
 

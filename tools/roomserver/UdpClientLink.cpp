@@ -80,12 +80,34 @@ void UdpClientLink::service()
     endpoint_.service();
 }
 
-bool UdpClientLink::closed() const
+std::optional<LinkEnd> UdpClientLink::endedOnItsOwn() const
 {
     const uint32_t now = clock_.now();
-    return endpoint_.clientDisconnected() || !endpoint_.isConnected() || now - lastReceived_ > kSilenceLimit ||
-           (!answered_ && now - opened_ > kAnswerLimit) || loginOverdue(opened_, now) || !fitsBeforeLogin(0) ||
-           (busy() && now - lastProgress_ > kSilenceLimit) || waitingBytes_ > kWaitingLimit;
+    if (told_) {
+        return told_;
+    }
+    if (endpoint_.clientDisconnected()) {
+        return LinkEnd::ClientGone;
+    }
+    if (!endpoint_.isConnected()) {
+        return LinkEnd::Protocol;  // its datagrams opened no connection
+    }
+    if (!answered_ && now - opened_ > kAnswerLimit) {
+        return LinkEnd::Unanswered;
+    }
+    if (loginOverdue(opened_, now)) {
+        return LinkEnd::LoginDeadline;
+    }
+    if (!fitsBeforeLogin(0)) {
+        return LinkEnd::Protocol;
+    }
+    if (now - lastReceived_ > kSilenceLimit || (busy() && now - lastProgress_ > kSilenceLimit)) {
+        return LinkEnd::Silence;
+    }
+    if (waitingBytes_ > kWaitingLimit) {
+        return LinkEnd::Unread;
+    }
+    return std::nullopt;
 }
 
 uint32_t UdpClientLink::silence() const
@@ -93,10 +115,23 @@ uint32_t UdpClientLink::silence() const
     return clock_.now() - lastReceived_;
 }
 
-void UdpClientLink::giveUp()
+void UdpClientLink::farewell()
 {
-    endpoint_.sendDisconnect(kReasonReplaced);
-    dropUnread();
+    const std::optional<LinkEnd> end = ended();
+    if (!end || !answered_ || !endpoint_.isConnected() || endpoint_.clientDisconnected()) {
+        return;
+    }
+    if (const std::optional<uint8_t> reason = disconnectReason(*end)) {
+        told_ = end;
+        endpoint_.sendDisconnect(*reason);
+    }
+}
+
+void UdpClientLink::onGivenUp(LinkEnd why)
+{
+    if (const std::optional<uint8_t> reason = disconnectReason(why); reason && answered_) {
+        endpoint_.sendDisconnect(*reason);
+    }
     // What waited for the window would never leave.
     std::vector<std::vector<uint8_t>>().swap(queued_);
     waiting_ = 0;

@@ -29,15 +29,15 @@ public:
     Transport transport() const override { return Transport::Udp; }
     void send(const uint8_t* bytes, size_t length) override;
     void service() override;
-    bool closed() const override;
     bool busy() const override { return endpoint_.unacknowledged() > 0 || waiting_ < queued_.size(); }
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override;
     bool provedKeys() const override { return keyed_ && endpoint_.encryptedCounts().received > sealedBeforeKeys_; }
     uint32_t silence() const override;
     bool messageUnderWay() const override { return endpoint_.messageUnderWay(); }
     bool caughtUp() const override { return !busy(); }
-    // Tells the client it was disconnected by the service; the link is closed from now on.
-    void giveUp() override;
+    // Tells the client why the service ended the link, where it has a reason for it, unless it
+    // was told already: the service's port does as it lets go of a link that ended on its own.
+    void farewell();
     const Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts& encryptedCounts() const
     {
         return endpoint_.encryptedCounts();
@@ -51,10 +51,11 @@ public:
     // How long a half-open link is kept.
     static constexpr uint32_t kAnswerLimit = 3000;
 
-private:
-    // The disconnect reason a client reports as the server's own decision.
-    static constexpr uint8_t kReasonReplaced = 1;
+protected:
+    std::optional<LinkEnd> endedOnItsOwn() const override;
+    void onGivenUp(LinkEnd why) override;
 
+private:
     // Moves waiting messages into the window while it has room.
     void feed();
 
@@ -65,6 +66,8 @@ private:
     // The last acknowledgement, or when something went in flight after nothing was.
     uint32_t lastProgress_;
     bool answered_ = false;
+    // The end the client was told of as its port let go of the link.
+    std::optional<LinkEnd> told_;
     // Whether the link took keys, and how many sealed datagrams it had opened before it last did.
     bool keyed_ = false;
     uint64_t sealedBeforeKeys_ = 0;

@@ -18,7 +18,7 @@ void UnreadBound::hold(ClientLink& link, size_t bytes)
             return;
         }
         forget(*givesWay);
-        givesWay->giveUp();
+        givesWay->giveUp(LinkEnd::Unread);
     }
 }
 

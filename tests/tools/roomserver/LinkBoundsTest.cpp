@@ -333,9 +333,9 @@ TEST(LinkBounds, ALoginArrivingInPiecesIsUnderWayFromItsFirstPiece)
     }
 }
 
-// A crowd that logs in and idles takes every place the service has: a newcomer still gets in,
-// taking the place of the link that has waited longest outside a room, while the players in a
-// room keep theirs and go on playing.
+// A crowd that logs in and idles takes every place the service has: once its links have gone
+// nowhere for longer than a login's patience, a newcomer gets in, taking the place of the one that
+// has waited longest outside a room, while the players in a room keep theirs and go on playing.
 TEST(LinkBounds, PlayersInARoomKeepTheirPlacesWhileACrowdThatLogsInTakesEveryOther)
 {
     RoomService::raiseDescriptorLimit();
@@ -384,6 +384,8 @@ TEST(LinkBounds, PlayersInARoomKeepTheirPlacesWhileACrowdThatLogsInTakesEveryOth
     for (uint8_t source = 1; crowd.size() < LinkPlaces::kMaxLinks; ++source) {
         open(crowd, loopback(4, 0, source), 2000, crowdSecret);
     }
+    // The crowd's links have gone nowhere for longer than a login's patience.
+    clock.advance(2100);
     Links late;
     open(late, kServer, 1, secret());
     for (const auto& link : crowd) link->receive();

@@ -1,11 +1,15 @@
 #include "roomserver/LinkPlaces.h"
 
 #include "cloud/platform/TickClock.h"
+#include "tools/roomserver/LoopbackLinks.h"
+#include "tools/roomserver/StandInLink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace RoomServer::Testing {
@@ -13,40 +17,6 @@ namespace RoomServer::Testing {
 namespace {
 
 using Standing = LinkPlaces::Standing;
-
-// A link that only notes that it was given up.
-class StandInLink : public ClientLink {
-public:
-    Transport transport() const override { return Transport::Tcp; }
-    void send(const uint8_t*, size_t) override {}
-    void service() override {}
-    bool closed() const override { return givenUp; }
-    bool busy() const override { return false; }
-    uint32_t silence() const override { return 0; }
-    void giveUp() override { givenUp = true; }
-
-    bool givenUp = false;
-};
-
-using StandIns = std::vector<std::unique_ptr<StandInLink>>;
-
-// Seats `count` new links, each settled where it is to stand.
-StandIns seated(LinkPlaces& places, size_t count, Standing standing)
-{
-    StandIns links;
-    for (size_t i = 0; i < count; ++i) {
-        links.push_back(std::make_unique<StandInLink>());
-        EXPECT_TRUE(places.seat(*links.back()));
-        places.settle(*links.back(), standing);
-    }
-    return links;
-}
-
-size_t givenUp(const StandIns& links)
-{
-    return static_cast<size_t>(
-        std::count_if(links.begin(), links.end(), [](const auto& link) { return link->givenUp; }));
-}
 
 // StandIns that never log in hold at most half of the places: beyond that each newcomer takes the
 // place of the one that came first, and the players who logged in keep theirs.
@@ -68,28 +38,35 @@ TEST(LinkPlaces, PlayersInARoomWithAGameNeverGiveWay)
     Cloud::Platform::ManualTickClock clock;
     LinkPlaces full(clock);
     const StandIns players = seated(full, LinkPlaces::kMaxLinks, Standing::Playing);
-    StandInLink refused;
-    EXPECT_FALSE(full.seat(refused));
+    StandInLink turnedAway;
+    EXPECT_FALSE(full.seat(turnedAway));
+    EXPECT_EQ(turnedAway.ended(), LinkEnd::ServiceFull);
     EXPECT_EQ(givenUp(players), 0u);
-    // One leaves: its place is the newcomer's.
+    // One leaves: its place is the next newcomer's.
     full.leave(*players.back());
+    StandInLink refused;
     EXPECT_TRUE(full.seat(refused));
     full.settle(refused, Standing::Playing);
-    // One leaves its room for the lobby: it gives way to the next newcomer, nobody else.
+    // One leaves its room for the lobby: once it has asked for nothing there for longer than its
+    // patience, it gives way to the next newcomer, nobody else.
     full.settle(*players[0], Standing::InLobby);
+    clock.advance(LinkPlaces::kLobbyPatience + 1);
     StandInLink next;
     EXPECT_TRUE(full.seat(next));
     EXPECT_TRUE(players[0]->givenUp);
+    EXPECT_EQ(players[0]->ended(), LinkEnd::GaveWay);
     EXPECT_EQ(givenUp(players), 1u);
     EXPECT_FALSE(refused.givenUp);
 }
 
-// When every place is taken, the link that has overstayed its standing's patience the most gives
-// way (a second for a silent link, two for one logging in or logged in and going nowhere, twenty for
-// a room no guest ever joined); the lobby's players only when nobody else is left, the newest that
-// settled there first; a player in a room with a game never.
-TEST(LinkPlaces, WhenFullTheLinkMostOverItsStandingsPatienceGivesWayAndTheLobbyItsNewestSettled)
+// When every place is taken, a link that has overstayed its standing's patience gives way (a second
+// for a silent link, two for one logging in or logged in and going nowhere, twenty for a room no guest
+// ever joined, minutes for a lobby player that asked for nothing), the one most over it in its share
+// of it; one within its patience never does, and when none is over it the newcomer is turned away; a
+// player in a room with a game never gives way.
+TEST(LinkPlaces, WhenFullOnlyALinkOverItsPatienceGivesWayTheMostOverFirst)
 {
+    constexpr size_t kRefused = SIZE_MAX;
     struct Waited {
         Standing standing;
         uint32_t ms;  // how long it has stood there; the longest first
@@ -99,19 +76,32 @@ TEST(LinkPlaces, WhenFullTheLinkMostOverItsStandingsPatienceGivesWayAndTheLobbyI
         std::vector<Waited> links;
         size_t givesWay;
     };
+    const uint32_t lobby = LinkPlaces::kLobbyPatience;
     const std::vector<Case> cases = {
-        {"a silent link before one logging in as long", {{Standing::Talking, 1500}, {Standing::LoggingIn, 1500}}, 1},
-        {"one logging in long before a silent newcomer", {{Standing::Talking, 1500}, {Standing::LoggingIn, 500}}, 0},
-        {"a crowd's old room before a login under way",
-         {{Standing::WaitingInRoom, 8000}, {Standing::LoggedIn, 300}},
-         0},
-        {"a crowd's logins before a waiting host", {{Standing::WaitingInRoom, 8000}, {Standing::LoggedIn, 900}}, 1},
-        {"a host waiting past its patience", {{Standing::WaitingInRoom, 30000}, {Standing::LoggedIn, 1900}}, 0},
-        {"anyone on the way before a lobby player", {{Standing::InLobby, 60000}, {Standing::LoggingIn, 1}}, 1},
-        {"the lobby's newest settled player",
-         {{Standing::InLobby, 60000}, {Standing::InLobby, 3000}, {Standing::InLobby, 100}},
+        {"a silent link past its second before a login within its two",
+         {{Standing::Talking, 1500}, {Standing::LoggingIn, 1500}},
          1},
-        {"the lobby's oldest when all came lately", {{Standing::InLobby, 1000}, {Standing::InLobby, 100}}, 0},
+        {"a login past its two before a silent link within its second",
+         {{Standing::Talking, 2500}, {Standing::LoggingIn, 500}},
+         0},
+        {"nobody over its patience: a login under way and a host 16 ms into its wait",
+         {{Standing::LoggedIn, 1900}, {Standing::WaitingInRoom, 16}},
+         kRefused},
+        {"a host within its patience keeps its room however long it waited",
+         {{Standing::WaitingInRoom, 19000}, {Standing::Talking, 100}},
+         kRefused},
+        {"a host past its patience before a login within its own",
+         {{Standing::WaitingInRoom, 30000}, {Standing::LoggedIn, 1900}},
+         0},
+        {"of two past their patience, the one most over it in its share",
+         {{Standing::WaitingInRoom, 30000}, {Standing::LoggedIn, 4100}},
+         1},
+        {"lobby players within their patience keep their places",
+         {{Standing::InLobby, lobby - 1000}, {Standing::LoggedIn, 500}, {Standing::InLobby, 100}},
+         kRefused},
+        {"a lobby player that asked for nothing past its patience, the longest idle first",
+         {{Standing::InLobby, lobby + 5000}, {Standing::InLobby, lobby + 1000}, {Standing::LoggingIn, 1}},
+         0},
     };
     for (const Case& c : cases) {
         Cloud::Platform::ManualTickClock clock;
@@ -127,9 +117,75 @@ TEST(LinkPlaces, WhenFullTheLinkMostOverItsStandingsPatienceGivesWayAndTheLobbyI
         clock.set(end);
         const StandIns playing = seated(places, LinkPlaces::kMaxLinks - places.links(), Standing::Playing);
         StandInLink newcomer;
-        EXPECT_TRUE(places.seat(newcomer)) << c.name;
-        for (size_t i = 0; i < links.size(); ++i) EXPECT_EQ(links[i]->givenUp, i == c.givesWay) << c.name << " " << i;
+        newcomer.setPeer({loopback(0, 0, 9), 4000});
+        EXPECT_EQ(places.seat(newcomer), c.givesWay != kRefused) << c.name;
+        EXPECT_EQ(newcomer.ended(), c.givesWay == kRefused ? std::optional(LinkEnd::ServiceFull) : std::nullopt)
+            << c.name;
+        for (size_t i = 0; i < links.size(); ++i) {
+            EXPECT_EQ(links[i]->givenUp, i == c.givesWay) << c.name << " " << i;
+            if (i == c.givesWay) {
+                EXPECT_EQ(links[i]->ended(), LinkEnd::GaveWay) << c.name;
+                ASSERT_TRUE(links[i]->successor()) << c.name;
+                EXPECT_EQ(links[i]->successor()->address, loopback(0, 0, 9)) << c.name;
+            }
+        }
         EXPECT_EQ(givenUp(playing), 0u) << c.name;
+    }
+}
+
+// A lobby player's patience counts from its last request: one that asks for something now and then
+// keeps its place, one that has asked for nothing since it joined gives way once it is over it.
+TEST(LinkPlaces, ALobbyPlayersPatienceCountsFromItsLastRequest)
+{
+    for (const bool asks : {false, true}) {
+        Cloud::Platform::ManualTickClock clock;
+        LinkPlaces places(clock);
+        StandInLink player;
+        ASSERT_TRUE(places.seat(player));
+        places.settle(player, Standing::InLobby);
+        const StandIns playing = seated(places, LinkPlaces::kMaxLinks - 1, Standing::Playing);
+        clock.advance(LinkPlaces::kLobbyPatience - 1000);
+        if (asks) places.settle(player, Standing::InLobby);
+        clock.advance(2000);
+        StandInLink newcomer;
+        EXPECT_EQ(places.seat(newcomer), !asks) << asks;
+        EXPECT_EQ(player.givenUp, !asks) << asks;
+    }
+}
+
+// One address beyond this machine holds at most its share of the places, each address its own;
+// this machine's addresses are not told apart, every local player sharing 127.0.0.1.
+TEST(LinkPlaces, AnAddressBeyondThisMachineHoldsAtMostItsShare)
+{
+    struct Case {
+        const char* what;
+        uint32_t address;
+        bool bounded;
+    };
+    const Case cases[] = {
+        {"another machine", 0x0A010203, true},
+        {"127.0.0.1", loopback(0, 0, 1), false},
+        {"another loopback address", loopback(0, 3, 7), false},
+    };
+    for (const Case& c : cases) {
+        LinkPlaces places;
+        StandIns links;
+        for (size_t i = 0; i < LinkPlaces::kMaxPerAddress + 5; ++i) {
+            links.push_back(std::make_unique<StandInLink>());
+            links.back()->setPeer({c.address, static_cast<uint16_t>(1000 + i)});
+            const bool seated = places.seat(*links.back());
+            EXPECT_EQ(seated, !c.bounded || i < LinkPlaces::kMaxPerAddress) << c.what << " " << i;
+            if (!seated) EXPECT_EQ(links.back()->ended(), LinkEnd::AddressFull) << c.what;
+        }
+        if (!c.bounded) continue;
+        // Another address has its own share, and one that leaves frees a place of its address's.
+        StandInLink neighbour;
+        neighbour.setPeer({c.address + 1, 1000});
+        EXPECT_TRUE(places.seat(neighbour)) << c.what;
+        places.leave(*links.front());
+        StandInLink again;
+        again.setPeer({c.address, 2000});
+        EXPECT_TRUE(places.seat(again)) << c.what;
     }
 }
 
@@ -142,7 +198,7 @@ TEST(LinkPlaces, ACrowdThatLogsInAgainAndAgainChurnsAmongItsOwnLinks)
     Cloud::Platform::ManualTickClock clock;
     LinkPlaces places(clock);
     StandIns crowd = seated(places, LinkPlaces::kMaxLinks - 55, Standing::LoggedIn);
-    clock.advance(LinkPlaces::kSettling);
+    clock.advance(2000);
     const StandIns browsing = seated(places, 50, Standing::InLobby);
     const StandIns waiting = seated(places, 5, Standing::WaitingInRoom);
     StandIns newcomers;

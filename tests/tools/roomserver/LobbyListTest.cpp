@@ -35,16 +35,18 @@ public:
         }
     }
     void service() override {}
-    bool closed() const override { return false; }
     bool busy() const override { return unacknowledged > 0; }
     uint32_t silence() const override { return 0; }
-    void giveUp() override {}
     bool caughtUp() const override { return unacknowledged == 0; }
 
     std::vector<Bytes> sent;
     // Whether what it is sent stays unacknowledged until the test lets it go.
     bool holding = false;
     size_t unacknowledged = 0;
+
+protected:
+    std::optional<LinkEnd> endedOnItsOwn() const override { return std::nullopt; }
+    void onGivenUp(LinkEnd) override {}
 };
 
 // A member's view of the list, built from its events as the client library builds it: the room

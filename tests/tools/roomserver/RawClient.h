@@ -141,6 +141,8 @@ public:
     }
     void disconnect() override { peer_->disconnect(); }
     int state() const { return peer_ ? peer_->getState() : Cloud::Wire::Internal::PeerState::Disconnected; }
+    // Every status the peer reported, in order.
+    const std::vector<int>& statuses() const { return recorder_.statuses; }
     // Datagrams the peer dropped, those it could not open among them.
     int datagramsDropped() const { return peer_ ? peer_->getDatagramsDropped() : 0; }
 

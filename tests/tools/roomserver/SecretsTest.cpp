@@ -12,6 +12,7 @@
 #include "cloud/platform/TickClock.h"
 #include "roomserver/RoomService.h"
 #include "tools/roomserver/HandFedClient.h"
+#include "tools/roomserver/StandInLink.h"
 
 namespace RoomServer::Testing {
 
@@ -65,15 +66,9 @@ TEST(Secrets, APlayersSecretLogsInWhileManyClientsAskForSecretsAtTheirAllowedRat
 }
 
 // A link that records the datagram keys it is told to encrypt with.
-class KeyedLink : public ClientLink {
+class KeyedLink : public StandInLink {
 public:
     Transport transport() const override { return Transport::Udp; }
-    void send(const uint8_t*, size_t) override {}
-    void service() override {}
-    bool closed() const override { return false; }
-    bool busy() const override { return false; }
-    uint32_t silence() const override { return 0; }
-    void giveUp() override {}
     bool encryptDatagrams(std::span<const uint8_t> secret, std::span<const uint8_t> hmacSecret) override
     {
         keys = {Bytes(secret.begin(), secret.end()), Bytes(hmacSecret.begin(), hmacSecret.end())};

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "cloud/wire/Datagram.h"
 #include "cloud/wire/EnetCommand.h"
 #include "roomserver/ServerPort.h"
+#include "tools/roomserver/StandInLink.h"
 
 namespace RoomServer::Testing {
 
@@ -110,5 +112,71 @@ TEST(ServerPort, UnderAFloodOfConnectsOpensNoLinkUntilTheSenderAnswersAndLetsAnA
     }
     EXPECT_EQ(port.linkCount(), 1u);
 }
+
+class PlacesFull : public ::testing::TestWithParam<ClientLink::Transport> {};
+
+// Every place is held by a player in the lobby: a newcomer over either transport is turned away,
+// told so where its transport can tell it, while the lobby's players have asked for nothing for
+// less than their patience; once one of them has for longer, the next newcomer takes its place.
+// Each end is counted by its reason and logged with the client's address, and who took the place.
+TEST_P(PlacesFull, ANewcomerIsTurnedAwayUntilALinkIsOverItsPatience)
+{
+    const ClientLink::Transport transport = GetParam();
+    Cloud::Platform::ManualTickClock clock{1000};
+    LinkPlaces places(clock);
+    ReadBudget budget;
+    UnreadBound unread(clock);
+    LinkEnds ends;
+    std::vector<std::string> logged;
+    ends.setLog([&logged](const std::string& line) { logged.push_back(line); });
+    ServerPort port(
+        clock, places, budget, unread, [](ClientLink&, const uint8_t*, size_t) {}, [](ClientLink&) {});
+    port.countEnds(ends, "game");
+    ASSERT_TRUE(port.valid());
+    const StandIns lobby = seated(places, LinkPlaces::kMaxLinks, LinkPlaces::Standing::InLobby);
+    const auto tryIn = [&](RawClient& client) {
+        EXPECT_TRUE(client.connect(port.address(transport)));
+        for (int i = 0; i < 200 && !client.connected(); ++i) {
+            port.step();
+            client.service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 20; ++i) {
+            port.step();
+            client.service();
+        }
+        return client.connected();
+    };
+
+    clock.advance(LinkPlaces::kLobbyPatience - 1000);
+    const auto refused = makeClient(transport);
+    EXPECT_FALSE(tryIn(*refused));
+    EXPECT_EQ(givenUp(lobby), 0u);
+    EXPECT_EQ(ends.count(LinkEnd::ServiceFull), 1u);
+    ASSERT_EQ(logged.size(), 1u);
+    const std::string over = transport == ClientLink::Transport::Udp ? "game udp" : "game tcp";
+    EXPECT_EQ(logged[0].rfind(over + " link of 127.0.0.1:", 0), 0u) << logged[0];
+    EXPECT_NE(logged[0].find("ended: service full"), std::string::npos) << logged[0];
+    if (transport == ClientLink::Transport::Udp) {
+        const auto& statuses = static_cast<UdpRawClient&>(*refused).statuses();
+        EXPECT_NE(
+            std::find(statuses.begin(), statuses.end(), Cloud::Wire::Internal::StatusCode::DisconnectByServerUserLimit),
+            statuses.end());
+    }
+
+    clock.advance(2000);
+    const auto admitted = makeClient(transport);
+    EXPECT_TRUE(tryIn(*admitted));
+    EXPECT_EQ(givenUp(lobby), 1u);
+    EXPECT_EQ(lobby.front()->ended(), LinkEnd::GaveWay);
+    ASSERT_TRUE(lobby.front()->successor());
+    EXPECT_EQ(lobby.front()->successor()->address, uint32_t{INADDR_LOOPBACK});
+    EXPECT_EQ(ends.count(LinkEnd::ServiceFull), 1u);
+    EXPECT_NE(ends.summary().find("service full 1"), std::string::npos) << ends.summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PlacesFull,
+                         ::testing::Values(ClientLink::Transport::Udp, ClientLink::Transport::Tcp),
+                         [](const auto& info) { return info.param == ClientLink::Transport::Udp ? "Udp" : "Tcp"; });
 
 }  // namespace RoomServer::Testing

@@ -66,14 +66,14 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
         const Bytes header{0xFB, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
                            static_cast<uint8_t>(length), 0, 1};
         fed.link.consume(header.data(), header.size());
-        EXPECT_TRUE(fed.link.closed()) << length;
+        EXPECT_EQ(fed.link.ended(), LinkEnd::Protocol) << length;
     }
     Fed quiet;
     quiet.link.markLoggedIn();
     quiet.clock.advance(10000);
     EXPECT_FALSE(quiet.link.closed());
     quiet.clock.advance(1);
-    EXPECT_TRUE(quiet.link.closed());
+    EXPECT_EQ(quiet.link.ended(), LinkEnd::Silence);
 
     // A frame announced and then given a byte a second is silence too.
     Fed trickling;
@@ -83,7 +83,7 @@ TEST(TcpClientLink, BadFrameLengthsAndSilenceEndTheLink)
         trickling.link.consume(&announced[at], 1);
         trickling.clock.advance(1000);
     }
-    EXPECT_TRUE(trickling.link.closed());
+    EXPECT_EQ(trickling.link.ended(), LinkEnd::Silence);
 }
 
 // However often its client pings, a link on which the client has not logged in ends at its login
@@ -103,6 +103,7 @@ TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
             fed.link.service();
         }
         EXPECT_EQ(lasted, loggedIn ? 60000 : ClientLink::kLoginLimit + 500) << loggedIn;
+        if (!loggedIn) EXPECT_EQ(fed.link.ended(), LinkEnd::LoginDeadline);
     }
 }
 
@@ -134,7 +135,7 @@ TEST(TcpClientLink, BeforeItsClientLogsInALinkTakesNoMoreThanALoginNeeds)
                 EXPECT_FALSE(fed.link.closed()) << c.what;
                 EXPECT_EQ(fed.delivered.size(), c.units.size()) << c.what;
             } else {
-                EXPECT_TRUE(fed.link.closed()) << c.what;
+                EXPECT_EQ(fed.link.ended(), LinkEnd::Protocol) << c.what;
             }
         }
     }
@@ -204,7 +205,7 @@ TEST(TcpClientLink, ALargeUnitIsReadWithWhatTheServiceLendsAndATrickleGivesItsLo
     waiter.link->service();
     ASSERT_EQ(waiter.delivered.size(), 1u);
     EXPECT_EQ(waiter.delivered.front().size(), kLarge);
-    EXPECT_TRUE(trickler.link->closed());
+    EXPECT_EQ(trickler.link->ended(), LinkEnd::ReadLoanTakenBack);
     EXPECT_TRUE(slowWaiter.delivered.empty());
     trickler.link.reset();
     EXPECT_EQ(budget.left(), kLarge);
@@ -307,8 +308,11 @@ TEST(TcpClientLink, TakesABoundedShareOfUnitsAndBytesAServiceAndGivesUpAClientTh
     fed.link.service();
     EXPECT_EQ(fed.delivered.size(), static_cast<size_t>(2 * TcpClientLink::kUnitsPerService - 1));
     EXPECT_FALSE(fed.link.closed());
-    while (fed.link.pending().size() <= TcpClientLink::kUnreadLimit) fed.link.send(answer.data(), answer.size());
-    EXPECT_TRUE(fed.link.closed());
+    for (size_t sent = 0; sent <= TcpClientLink::kUnreadLimit / answer.size() && !fed.link.closed(); ++sent) {
+        fed.link.send(answer.data(), answer.size());
+    }
+    EXPECT_EQ(fed.link.ended(), LinkEnd::Unread);
+    EXPECT_TRUE(fed.link.pending().empty()) << "what it could never read is let go of";
 }
 
 }  // namespace

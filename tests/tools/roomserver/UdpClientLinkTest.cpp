@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,55 @@ TEST(UdpClientLink, AHalfOpenLinkIsGivenUpSoon)
         joined.step(false);
     }
     EXPECT_TRUE(joined.link.closed());
+}
+
+// Every end the service decides is told to the client with the reason its library reports: a place
+// given up or refused as the server being full, a broken rule as the server's own decision, a
+// deadline as a time-out. A client that left is told nothing.
+TEST(UdpClientLink, TellsItsClientWhyTheServiceEndedIt)
+{
+    namespace Status = Cloud::Wire::Internal::StatusCode;
+    struct Case {
+        LinkEnd end;
+        bool givenUp;  // else it ends on its own, and is told as its port lets go of it
+        std::optional<int> status;
+    };
+    const Case cases[] = {
+        {LinkEnd::GaveWay, true, Status::DisconnectByServerUserLimit},
+        {LinkEnd::ServiceFull, true, Status::DisconnectByServerUserLimit},
+        {LinkEnd::AddressFull, true, Status::DisconnectByServerUserLimit},
+        {LinkEnd::Replaced, true, Status::DisconnectByServerLogic},
+        {LinkEnd::Unread, true, Status::DisconnectByServerLogic},
+        {LinkEnd::LoginDeadline, false, Status::DisconnectByServer},
+        {LinkEnd::ClientGone, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Joined joined;
+        ASSERT_TRUE(joined.peer.connect(u"127.0.0.1:5055", u"app"));
+        for (int i = 0; i < 100 && !joined.peer.isInitAcknowledged(); ++i) joined.step();
+        ASSERT_TRUE(joined.peer.isInitAcknowledged());
+        if (c.givenUp) {
+            joined.link.giveUp(c.end);
+        } else if (c.end == LinkEnd::LoginDeadline) {
+            for (uint32_t waited = 0; waited <= ClientLink::kLoginLimit; waited += 100) {
+                for (int i = 0; i < 100; ++i) joined.step();
+            }
+        } else {
+            joined.peer.disconnect();
+            for (int i = 0; i < 100 && !joined.link.closed(); ++i) joined.step();
+        }
+        EXPECT_EQ(joined.link.ended(), c.end) << describe(c.end);
+        const size_t before = joined.listener.statuses.size();
+        joined.link.farewell();
+        for (int i = 0; i < 100; ++i) joined.step();
+        const std::vector<int> told(joined.listener.statuses.begin() + static_cast<std::ptrdiff_t>(before),
+                                    joined.listener.statuses.end());
+        if (c.status) EXPECT_NE(std::find(told.begin(), told.end(), *c.status), told.end()) << describe(c.end);
+        for (const int other :
+             {Status::DisconnectByServer, Status::DisconnectByServerUserLimit, Status::DisconnectByServerLogic}) {
+            if (other != c.status) EXPECT_EQ(std::count(told.begin(), told.end(), other), 0) << describe(c.end);
+        }
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(UnreadBound, BeyondItTheLinkThatHoldsMostTheLongestWithoutReadingGivesWay)
     service.clock.advance(UnreadBound::kNotReading);
     TcpClientLink& player = service.link();
     Bounded::send(player, 600 * kKilobyte);
-    EXPECT_TRUE(early.closed());
+    EXPECT_EQ(early.ended(), LinkEnd::Unread);
     EXPECT_FALSE(later.closed());
     EXPECT_FALSE(player.closed());
     EXPECT_LE(service.bound.held(), kBound);
