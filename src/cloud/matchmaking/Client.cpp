@@ -269,6 +269,10 @@ void Client::reportJoinResult(int localPlayerNumber, const Hashtable& roomProper
 
 void Client::onStatusChanged(int statusCode)
 {
+    if (isDisconnecting() && statusCode != Status::Disconnect) {
+        CLOUD_LOG(logger_, Info, u"status %d ignored while disconnecting", statusCode);
+        return;
+    }
     if (isConnectionError(statusCode)) {
         listener_.OnConnectionError(statusCode);
         const int peerState = peer_.connection().getPeerState();
