@@ -101,8 +101,14 @@ public:
     const std::shared_ptr<SessionClock>& GetClock() const { return settings.clock; }
     // The transport's list of the room service's rooms; empty without a transport.
     const std::vector<Network::RoomInfo>& GetRoomList() const;
+    // The room's host has gone: set by its departure in any state, until the next room.
     bool IsHostLeft() const { return hostLeft; }
+    // Another member left the game before it ended; the next game or the return to the room
+    // clears it. One that leaves after the end has left the room, which its snapshot shows.
     bool IsMemberLost() const { return memberLost; }
+    // The game this peer plays cannot go on: the connection is lost, or the host or another member
+    // left it before it ended. A game that has ended goes back to its room all the same.
+    bool IsGameLost() const { return state == kClientDisconnected || memberLost || (hostLeft && IsGameUnfinished()); }
     bool IsAllLoaded() const { return allLoaded; }
     // Why the last game could not start on this peer; empty when it could.
     const std::string& GetStartError() const { return startError; }
@@ -125,6 +131,8 @@ public:
     std::function<void()> lateGameStartHook;
 
 private:
+    // A game is under way here and has not ended: loading, playing, or waiting for its result.
+    bool IsGameUnfinished() const;
     void OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId);
     // The host's own messages of the last update, to its server and to itself.
     void TakeOwnMessages();

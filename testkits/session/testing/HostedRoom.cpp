@@ -85,7 +85,7 @@ std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings sett
 {
     auto session = std::make_unique<SceneGameClient>();
     if (!settings.stageLoaders) settings.stageLoaders = StageFilesUnder(dataDirectory);
-    settings.serverGameMaker = witness.Watch(DemoServerGames());
+    settings.serverGameMaker = witness.Watch(settings.serverGameMaker ? settings.serverGameMaker : DemoServerGames());
     session->Init(std::move(settings));
     SceneGameClient* raw = session.get();
     // The demo enemies have no client class: stand-ins let the mirrors show them. A room of several
@@ -136,6 +136,12 @@ std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting, const std
     settings.serverThread = false;
     settings.stageLoaders = StageFilesUnder(dataDirectory);
     (hosting ? hostLoaders : guestLoaders) = settings.stageLoaders;
+    settings.serverGameMaker = [this](const ServerGameStart& start, std::string& error) {
+        std::unique_ptr<ServerGame> game = DemoServerGames()(start, error);
+        if (const auto* built = dynamic_cast<SWorldGame*>(game.get()))
+            serverWorld = ReferencePtr<Game::SWorld>::Share(&built->World());
+        return game;
+    };
     return StartDemoSession(std::move(settings), dataDirectory, witness, hosting);
 }
 
@@ -184,6 +190,14 @@ void HostedRoom::DamageStageFiles(bool atHost, bool damaged)
         bytes = {1, 0, 0};
         return true;
     };
+}
+
+bool HostedRoom::LoseGame()
+{
+    const SceneGameServer* server = host->GetServer();
+    if (!serverWorld || server == nullptr || server->GetState() != SceneGameServer::kRunning) return false;
+    serverWorld->SetState(Game::kStateFailed);
+    return true;
 }
 
 int32_t HostedRoom::Enter()

@@ -1,0 +1,169 @@
+// What one peer of a hosted room hears when the other goes, wherever their game stands: the flags
+// and notices its session keeps, and the game it plays next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/client/World.h"
+#include "session/testing/HostedRoom.h"
+
+namespace KwM::Scenes {
+namespace {
+
+using Testing::HostedRoom;
+
+enum class Who { kHost, kGuest };
+enum class Way { kLeaves, kDisconnects, kLosesItsLink };
+// Where the pair's game stands when one goes. kBackInTheRoom: the game has ended, the peer that
+// goes is back in the room and the other still shows the result, or its room is still fading in.
+enum class Moment { kInTheRoom, kLoading, kPlaying, kEnded, kBackInTheRoom };
+
+struct Departure {
+    Who who;
+    Way way;
+    Moment moment;
+};
+
+std::string NameOf(const Departure& departure)
+{
+    static const char* const ways[] = {"Leaves", "Disconnects", "LosesItsLink"};
+    static const char* const moments[] = {"InTheRoom", "Loading", "Playing", "AfterTheEnd", "BackInTheRoom"};
+    return std::string(departure.who == Who::kHost ? "Host" : "Guest") + ways[static_cast<int>(departure.way)] +
+           moments[static_cast<int>(departure.moment)];
+}
+
+bool Ended(const SceneGameClient& session)
+{
+    const Game::World* world = session.GetWorld();
+    return world != nullptr && (world->phase == Game::kStateCleared || world->phase == Game::kStateFailed);
+}
+
+class RoomDepartureTest : public ::testing::TestWithParam<Departure> {
+protected:
+    SceneGameClient& Going() { return GetParam().who == Who::kHost ? room.Host() : room.Guest(); }
+    SceneGameClient& Staying() { return GetParam().who == Who::kHost ? room.Guest() : room.Host(); }
+    // Whether the game the staying peer plays is cut short by the departure.
+    bool CutsTheGameShort() const
+    {
+        return GetParam().moment == Moment::kLoading || GetParam().moment == Moment::kPlaying;
+    }
+
+    bool FramesUntil(int limit, const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < limit && !done(); ++frame) room.Frame();
+        return done();
+    }
+
+    void Reach(Moment moment)
+    {
+        if (moment == Moment::kInTheRoom) return;
+        room.StartGame();
+        if (moment == Moment::kLoading) {
+            ASSERT_TRUE(
+                FramesUntil(600, [&] { return Staying().GetWorld() != nullptr && Going().GetWorld() != nullptr; }));
+            return;
+        }
+        ASSERT_TRUE(FramesUntil(600, [&] {
+            return room.Host().GetServer()->GetState() == SceneGameServer::kRunning &&
+                   room.Guest().AppliedServerBatches() > 0;
+        }));
+        if (moment == Moment::kPlaying) return;
+        ASSERT_TRUE(room.LoseGame());
+        ASSERT_TRUE(FramesUntil(60, [&] { return Ended(room.Host()) && Ended(room.Guest()); }));
+        if (moment == Moment::kBackInTheRoom) Going().ReturnToRoom();
+    }
+
+    void Depart()
+    {
+        SceneGameClient& going = Going();
+        switch (GetParam().way) {
+        case Way::kLeaves:
+            // A game has no way out but its end: a player who goes during one ends the game's process.
+            if (going.GetState() == kClientInRoom) {
+                going.LeaveRoom();
+            } else {
+                going.Close();
+            }
+            break;
+        case Way::kDisconnects: going.DisconnectAndWait(); break;
+        case Way::kLosesItsLink: room.Room().Cut(GetParam().who == Who::kHost ? room.HostId() : room.GuestId()); break;
+        }
+    }
+
+    HostedRoom room{KW_DEMO_DATA_DIR};
+};
+
+// The staying peer is told at once what the departure means for it, and the peer that went without
+// leaving finds itself lost.
+TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsClean)
+{
+    ASSERT_TRUE(room.IsOpen());
+    const Departure departure = GetParam();
+    const int32_t guestId = room.GuestId();
+    ASSERT_NO_FATAL_FAILURE(Reach(departure.moment));
+    Depart();
+    room.Frames(3);
+
+    SceneGameClient& staying = Staying();
+    if (departure.way != Way::kLeaves) {
+        EXPECT_EQ(Going().GetState(), kClientDisconnected);
+        EXPECT_TRUE(Going().IsGameLost()) << "the battle ends in the lost-connection scene";
+    }
+    EXPECT_EQ(staying.IsGameLost(), CutsTheGameShort());
+    if (departure.who == Who::kHost) {
+        EXPECT_TRUE(staying.IsHostLeft());
+        EXPECT_FALSE(staying.IsMemberLost());
+    } else {
+        EXPECT_FALSE(staying.IsHostLeft());
+        EXPECT_EQ(staying.IsMemberLost(), CutsTheGameShort());
+    }
+    if (CutsTheGameShort()) return;
+
+    // A game that had ended goes back to the room all the same.
+    ASSERT_TRUE(FramesUntil(300, [&] { return staying.GetState() == kClientInRoom; }));
+    EXPECT_FALSE(staying.IsGameLost());
+    if (departure.who == Who::kHost) {
+        // The room leaves for the lounge, which tells the player why, once.
+        bool left = false;
+        staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+        staying.GetRoomModel()->Update();
+        EXPECT_TRUE(left);
+        EXPECT_TRUE(staying.TakeNotice(RoomNotice::kHostLeft));
+        EXPECT_FALSE(staying.TakeNotice(RoomNotice::kHostLeft));
+        return;
+    }
+    // The room shows the host alone, and the host's next game is played to the end of its waves
+    // without a word of a lost member.
+    ASSERT_TRUE(FramesUntil(10, [&] { return staying.GetRoom().members.size() == 1; }));
+    EXPECT_NE(staying.GetRoom().members.front().memberId, guestId);
+    EXPECT_FALSE(staying.IsMemberLost());
+    room.StartGame();
+    ASSERT_TRUE(FramesUntil(600, [&] {
+        return room.Host().GetServer()->GetState() == SceneGameServer::kRunning &&
+               room.Host().AppliedServerBatches() > 0;
+    }));
+    room.Frames(240);
+    EXPECT_EQ(room.Host().GetServer()->GetState(), SceneGameServer::kRunning);
+    EXPECT_FALSE(staying.IsMemberLost());
+    EXPECT_FALSE(staying.IsGameLost());
+}
+
+std::vector<Departure> EveryDeparture()
+{
+    std::vector<Departure> departures;
+    for (const Who who : {Who::kHost, Who::kGuest}) {
+        for (const Way way : {Way::kLeaves, Way::kDisconnects, Way::kLosesItsLink}) {
+            for (const Moment moment :
+                 {Moment::kInTheRoom, Moment::kLoading, Moment::kPlaying, Moment::kEnded, Moment::kBackInTheRoom}) {
+                departures.push_back({who, way, moment});
+            }
+        }
+    }
+    return departures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoomDepartureTest, ::testing::ValuesIn(EveryDeparture()),
+                         [](const ::testing::TestParamInfo<Departure>& info) { return NameOf(info.param); });
+
+}  // namespace
+}  // namespace KwM::Scenes
