@@ -2,7 +2,9 @@
 // and notices its session keeps, and the game it plays next.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "model/client/World.h"
 #include "session/testing/HostedRoom.h"
@@ -164,6 +166,118 @@ std::vector<Departure> EveryDeparture()
 
 INSTANTIATE_TEST_SUITE_P(Table, RoomDepartureTest, ::testing::ValuesIn(EveryDeparture()),
                          [](const ::testing::TestParamInfo<Departure>& info) { return NameOf(info.param); });
+
+// A seeded walk around a game's end: one side leaves, disconnects, loses its link or stalls at a
+// random moment from a second before the end to after both are back in the room, while the
+// other side may itself be busy as it comes back. The side that stays is told what the screens
+// show (a game cut short ends as lost, a host gone is told in the lounge), and the room it is left
+// in plays its next game clean.
+class RoomDepartureWalk : public ::testing::TestWithParam<uint32_t> {
+protected:
+    bool FramesUntil(int limit, const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < limit && !done(); ++frame) room.Frame();
+        return done();
+    }
+    bool NextGameRuns(SceneGameClient& player)
+    {
+        return FramesUntil(900, [&] {
+            return room.Host().GetServer() != nullptr &&
+                   room.Host().GetServer()->GetState() == SceneGameServer::kRunning &&
+                   player.AppliedServerBatches() > 0;
+        });
+    }
+
+    HostedRoom room{KW_DEMO_DATA_DIR};
+};
+
+TEST_P(RoomDepartureWalk, TheStayingSideIsToldAndPlaysOnClean)
+{
+    ASSERT_TRUE(room.IsOpen());
+    std::mt19937 random(GetParam());
+    const auto draw = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const bool hostGoes = draw(0, 1) == 1;
+    const auto way = static_cast<Way>(draw(0, 2));
+    const bool stalls = draw(0, 3) == 3;  // instead of going
+    // Frames from the game's end to the event, up to both peers' return to the room and a little
+    // beyond (the room starts the next game 30 frames after); none within a few frames of the end,
+    // when which side of it each peer heard the event on is a matter of one batch.
+    int offset = draw(-60, 140);
+    if (offset > -10 && offset < 10) offset += 20;
+    // The staying side busy as it comes back, from before the event on.
+    const int stayingStall = draw(0, 1) == 1 ? draw(30, 240) : 0;
+    SceneGameClient& going = hostGoes ? room.Host() : room.Guest();
+    SceneGameClient& staying = hostGoes ? room.Guest() : room.Host();
+    const int32_t goingId = hostGoes ? room.HostId() : room.GuestId();
+    SCOPED_TRACE(std::string(hostGoes ? "the host" : "the guest") + " way " + std::to_string(static_cast<int>(way)) +
+                 (stalls ? " stalling" : "") + " at " + std::to_string(offset) + ", the other busy for " +
+                 std::to_string(stayingStall));
+
+    room.StartGame();
+    ASSERT_TRUE(NextGameRuns(room.Guest()));
+    room.Frames(draw(0, 120));
+    const auto event = [&] {
+        if (stayingStall > 0) room.Stall(!hostGoes, stayingStall);
+        if (stalls) {
+            room.Stall(hostGoes, draw(30, 240));
+        } else if (way == Way::kLeaves && going.GetState() == kClientInRoom) {
+            going.LeaveRoom();
+        } else if (way == Way::kLeaves) {
+            going.Close();
+        } else if (way == Way::kDisconnects) {
+            going.DisconnectAndWait();
+        } else {
+            room.Room().Cut(goingId);
+        }
+    };
+    if (offset < 0) {
+        room.Frames(60 + offset);
+        event();
+        room.Frames(-offset);
+        room.LoseGame();
+    } else {
+        ASSERT_TRUE(room.LoseGame());
+        room.Frames(offset);
+        event();
+    }
+    // Until the staying side has heard.
+    room.Frames(stayingStall + 10);
+    const bool departed = !stalls;
+    if (departed && offset < 0) {
+        EXPECT_TRUE(staying.IsGameLost()) << "the game cut short ends as lost";
+        return;
+    }
+    if (!departed) {
+        // Nobody went: the pair plays its next game together.
+        ASSERT_TRUE(FramesUntil(1200, [&] { return room.Witness().Builds() >= 2; }));
+        ASSERT_TRUE(NextGameRuns(room.Guest()));
+        for (const SceneGameClient* peer : {&staying, &going}) {
+            EXPECT_FALSE(peer->IsHostLeft());
+            EXPECT_FALSE(peer->IsGameLost());
+        }
+        EXPECT_EQ(room.Trouble(), "");
+        return;
+    }
+    // The one left is back in the room by the end of the result.
+    ASSERT_TRUE(FramesUntil(600, [&] { return staying.GetState() == kClientInRoom; }));
+    EXPECT_FALSE(staying.IsGameLost());
+    EXPECT_FALSE(staying.IsMemberLost());
+    if (hostGoes) {
+        EXPECT_TRUE(staying.IsHostLeft());
+        EXPECT_TRUE(staying.TakeNotice(RoomNotice::kHostLeft)) << "the lounge tells the guest why";
+        return;
+    }
+    ASSERT_TRUE(FramesUntil(10, [&] { return staying.GetRoom().members.size() == 1; }));
+    room.StartGame();
+    ASSERT_TRUE(NextGameRuns(staying));
+    room.Frames(240);
+    EXPECT_FALSE(staying.IsGameLost()) << "the host's next game plays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoomDepartureWalk, ::testing::Range(uint32_t{1}, uint32_t{33}),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace KwM::Scenes

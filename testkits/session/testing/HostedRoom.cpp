@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -158,10 +159,15 @@ bool HostedRoom::IsOpen() const { return host->GetState() == kClientInRoom && gu
 void HostedRoom::Frame()
 {
     if (SceneGameServer* server = host->GetServer()) server->Tick();
-    host->Update();
-    guest->Update();
-    PlayAsAPlayer(*host, phases[host.get()]);
-    PlayAsAPlayer(*guest, phases[guest.get()]);
+    // A stalled session is neither updated nor played this frame.
+    const bool hostRuns = hostStall == 0;
+    const bool guestRuns = guestStall == 0;
+    hostStall = std::max(hostStall - 1, 0);
+    guestStall = std::max(guestStall - 1, 0);
+    if (hostRuns) host->Update();
+    if (guestRuns) guest->Update();
+    if (hostRuns) PlayAsAPlayer(*host, phases[host.get()]);
+    if (guestRuns) PlayAsAPlayer(*guest, phases[guest.get()]);
     const bool idle = IsOpen() && host->GetServer() != nullptr && host->GetServer()->GetState() == SceneGameServer::kLobby;
     idleFrames = idle ? idleFrames + 1 : 0;
     if (idleFrames >= kIdleFramesBeforeStart) {

@@ -53,6 +53,9 @@ public:
     // a player does (end conversations, start waves, return to the room after a result).
     void Frame();
     void Frames(int count);
+    // The host's or the guest's game hangs for the frames, as a busy machine's does: its session
+    // hears and says nothing, while the host's server ticks on.
+    void Stall(bool host, int frames) { (host ? hostStall : guestStall) = frames; }
     // The host starts a game (as the offline start does).
     void StartGame();
     // The host's or the guest's stage files are damaged from now on, or sound again.
@@ -95,6 +98,8 @@ private:
     std::function<bool(std::vector<uint8_t>&, uint32_t)> sound;
     std::map<const SceneGameClient*, uint8_t> phases;
     int idleFrames = 0;
+    int hostStall = 0;
+    int guestStall = 0;
 };
 
 }  // namespace KwM::Scenes::Testing
