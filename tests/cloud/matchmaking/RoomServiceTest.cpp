@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "cloud/matchmaking/ScriptedClient.h"
 #include "cloud/wire/Datagram.h"
@@ -231,6 +232,11 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
     service.stop();
 }
 
+// Each transport as the service names it and as the client does.
+constexpr std::pair<RoomServer::ClientLink::Transport, uint8_t> kTransports[] = {
+    {RoomServer::ClientLink::Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
+    {RoomServer::ClientLink::Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}};
+
 // The lounge gives up on a slow connect by disconnecting while the name lookup still runs: over
 // either transport the client hears of the end once, and of nothing after it.
 TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
@@ -238,9 +244,7 @@ TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    using Transport = RoomServer::ClientLink::Transport;
-    for (const auto& [transport, protocol] : {std::pair{Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
-                                              {Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}}) {
+    for (const auto& [transport, protocol] : kTransports) {
         SCOPED_TRACE(static_cast<int>(protocol));
         Member a(protocol);
         const JString nameServer(service.address(Role::Name, transport).c_str());
@@ -296,9 +300,7 @@ TEST(RoomServiceTest, ADisconnectAtAnyStepOfTheJourneyEndsItWithOneDisconnectedA
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    using Transport = RoomServer::ClientLink::Transport;
-    for (const auto& [transport, protocol] : {std::pair{Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
-                                              {Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}}) {
+    for (const auto& [transport, protocol] : kTransports) {
         for (const Step& step : steps) {
             // A TCP link ends at once: the client leaves a server inside the answer that sends it on.
             const bool passing = step.state == S::LeavingNameServer || step.state == S::LeavingMaster ||
