@@ -513,7 +513,9 @@ void SceneGameClient::OnMemberLeft(int32_t memberId)
 {
     if (server) server->RemoveMember(memberId);
     std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
-    if (memberId == room->hostMemberId) {
+    // Until the host's first snapshot the room's host is the one the transport names.
+    const int32_t hostId = state == kClientEntering && transport ? transport->GetHostId() : room->hostMemberId;
+    if (memberId == hostId) {
         hostLeft = true;
         // The room leaves for the lounge, which tells why: also a room that is still to come back
         // from a game. A game the host cut short ends in the lost-connection scene instead.

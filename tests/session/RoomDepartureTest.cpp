@@ -18,7 +18,8 @@ enum class Who { kHost, kGuest };
 enum class Way { kLeaves, kDisconnects, kLosesItsLink };
 // Where the pair's game stands when one goes. kBackInTheRoom: the game has ended, the peer that
 // goes is back in the room and the other still shows the result, or its room is still fading in.
-enum class Moment { kInTheRoom, kLoading, kPlaying, kEnded, kBackInTheRoom };
+// kEntering: the guest has just asked to join again and has no snapshot of the room yet.
+enum class Moment { kEntering, kInTheRoom, kLoading, kPlaying, kEnded, kBackInTheRoom };
 
 struct Departure {
     Who who;
@@ -29,7 +30,8 @@ struct Departure {
 std::string NameOf(const Departure& departure)
 {
     static const char* const ways[] = {"Leaves", "Disconnects", "LosesItsLink"};
-    static const char* const moments[] = {"InTheRoom", "Loading", "Playing", "AfterTheEnd", "BackInTheRoom"};
+    static const char* const moments[] = {"Entering", "InTheRoom",   "Loading",
+                                          "Playing",  "AfterTheEnd", "BackInTheRoom"};
     return std::string(departure.who == Who::kHost ? "Host" : "Guest") + ways[static_cast<int>(departure.way)] +
            moments[static_cast<int>(departure.moment)];
 }
@@ -59,6 +61,12 @@ protected:
     void Reach(Moment moment)
     {
         if (moment == Moment::kInTheRoom) return;
+        if (moment == Moment::kEntering) {
+            room.Guest().LeaveRoom();
+            ASSERT_TRUE(FramesUntil(10, [&] { return room.Guest().GetState() == kClientConnected; }));
+            ASSERT_TRUE(room.Guest().JoinRoom(u"room"));
+            return;
+        }
         room.StartGame();
         if (moment == Moment::kLoading) {
             ASSERT_TRUE(
@@ -120,6 +128,12 @@ TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsC
         EXPECT_EQ(staying.IsMemberLost(), CutsTheGameShort());
     }
     if (CutsTheGameShort()) return;
+    if (departure.moment == Moment::kEntering) {
+        // No snapshot will come: the lounge gives the entry up at once, and says so itself.
+        EXPECT_EQ(staying.GetState(), kClientEntering);
+        EXPECT_FALSE(staying.TakeNotice(RoomNotice::kHostLeft));
+        return;
+    }
 
     // A game that had ended goes back to the room all the same.
     ASSERT_TRUE(FramesUntil(300, [&] { return staying.GetState() == kClientInRoom; }));
@@ -155,9 +169,10 @@ std::vector<Departure> EveryDeparture()
     std::vector<Departure> departures;
     for (const Who who : {Who::kHost, Who::kGuest}) {
         for (const Way way : {Way::kLeaves, Way::kDisconnects, Way::kLosesItsLink}) {
-            for (const Moment moment :
-                 {Moment::kInTheRoom, Moment::kLoading, Moment::kPlaying, Moment::kEnded, Moment::kBackInTheRoom}) {
-                departures.push_back({who, way, moment});
+            for (const Moment moment : {Moment::kEntering, Moment::kInTheRoom, Moment::kLoading, Moment::kPlaying,
+                                        Moment::kEnded, Moment::kBackInTheRoom}) {
+                // A guest that goes while it enters is, to the host, one that leaves the room.
+                if (who == Who::kHost || moment != Moment::kEntering) departures.push_back({who, way, moment});
             }
         }
     }
