@@ -214,9 +214,7 @@ void Battle::CheckConnection()
     if (frame_ < kFirstConnectionCheckFrame || leaving_) {
         return;
     }
-    const bool lost =
-        session_->GetState() == KwM::Scenes::kClientDisconnected || session_->IsHostLeft() || session_->IsMemberLost();
-    if (!lost) {
+    if (!session_->IsGameLost()) {
         return;
     }
     session_->DisconnectAndWait();

@@ -77,7 +77,12 @@ void OnlineLoungeModel::GiveUpLongWait()
         waitingState_ = state;
         waitingUpdates_ = 0;
     }
-    if ((state != kClientConnecting && state != kClientEntering) || ++waitingUpdates_ <= waitLimit_) {
+    if (state != kClientConnecting && state != kClientEntering) {
+        return;
+    }
+    // A host that left before it sent the room never will: no need to wait for it.
+    const bool hostGone = state == kClientEntering && session->IsHostLeft();
+    if (++waitingUpdates_ <= waitLimit_ && !hostGone) {
         return;
     }
     if (state == kClientConnecting) {
@@ -85,7 +90,8 @@ void OnlineLoungeModel::GiveUpLongWait()
         session->DisconnectAndWait();
     } else {
         // A host that never sends the room would otherwise keep the lounge entering for good.
-        std::fprintf(stderr, "Lounge: the room's host did not answer in time\n");
+        std::fprintf(stderr, hostGone ? "Lounge: the room's host left before it sent the room\n"
+                                      : "Lounge: the room's host did not answer in time\n");
         session->AbandonEntering();
         // Reported here, once: the way back to connected no longer comes from entering.
         lastState_ = kClientLeaving;

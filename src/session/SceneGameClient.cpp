@@ -293,6 +293,7 @@ void SceneGameClient::ReturnToRoom()
         world = nullptr;
     }
     allLoaded = false;
+    memberLost = false;
     serverBatches.clear();
     hostInLobby = false;
     if (std::exchange(gameGivenUp, false)) notice = RoomNotice::kGameGivenUp;
@@ -423,6 +424,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     // One game at a time: its world goes only with the return to the room.
     if (world) return;
     startError.clear();
+    memberLost = false;
     stage = MakeReference<Game::Common::Stage>();
     stage->stageId = stageId;
     std::vector<uint8_t> bytes;
@@ -511,12 +513,22 @@ void SceneGameClient::OnMemberLeft(int32_t memberId)
 {
     if (server) server->RemoveMember(memberId);
     std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
-    if (memberId == room->hostMemberId) {
+    // Until the host's first snapshot the room's host is the one the transport names.
+    const int32_t hostId = state == kClientEntering && transport ? transport->GetHostId() : room->hostMemberId;
+    if (memberId == hostId) {
         hostLeft = true;
-        if (state == kClientInRoom) notice = RoomNotice::kHostLeft;
-    } else if (state == kClientInGame) {
+        // The room leaves for the lounge, which tells why: also a room that is still to come back
+        // from a game. A game the host cut short ends in the lost-connection scene instead.
+        if (state == kClientInRoom || state == kClientInGame) notice = RoomNotice::kHostLeft;
+    } else if (IsGameUnfinished()) {
         memberLost = true;
     }
+}
+
+bool SceneGameClient::IsGameUnfinished() const
+{
+    return state == kClientInGame && world && world->phase != Game::kStateCleared &&
+           world->phase != Game::kStateFailed && !gameGivenUp;
 }
 
 void SceneGameClient::StopServer()

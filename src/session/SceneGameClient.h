@@ -18,14 +18,18 @@
 
 namespace KwM::Scenes {
 
-// What the room screens are to tell the player about the session, once.
+// What the room screens are to tell the player about the session, once; a later notice takes the
+// place of one not yet told.
 enum class RoomNotice {
     kNone,
-    // This peer's stage file of the starting game did not load.
+    // This peer's stage file of the starting game did not load: set as the start arrives (in the
+    // room), told by the room.
     kStageNotLoaded,
-    // The game this peer had started is not played: the host's room went back to its lobby.
+    // The game this peer had started is not played: the host's room went back to its lobby. Set by
+    // the return to the room, told by the room.
     kGameGivenUp,
-    // The host left the room this peer was in.
+    // The host left the room this peer was in: set by the departure in the room or in a game (its
+    // end and the room's fade-in included), told by the lounge the room then leaves for.
     kHostLeft,
 };
 
@@ -101,8 +105,16 @@ public:
     const std::shared_ptr<SessionClock>& GetClock() const { return settings.clock; }
     // The transport's list of the room service's rooms; empty without a transport.
     const std::vector<Network::RoomInfo>& GetRoomList() const;
+    // The room's host has gone: set by its departure once the room is entered (in the room or in a
+    // game), cleared by the next host, join or leave.
     bool IsHostLeft() const { return hostLeft; }
+    // Another member left a game before it ended (loading or playing); the next game, the return
+    // to the room or the next room clears it. One that leaves after the end, or in the room, has
+    // left the room: the host's next snapshot shows the room without it.
     bool IsMemberLost() const { return memberLost; }
+    // The game this peer plays cannot go on: the connection is lost, or the host or another member
+    // left it before it ended. A game that has ended goes back to its room all the same.
+    bool IsGameLost() const { return state == kClientDisconnected || memberLost || (hostLeft && IsGameUnfinished()); }
     bool IsAllLoaded() const { return allLoaded; }
     // Why the last game could not start on this peer; empty when it could.
     const std::string& GetStartError() const { return startError; }
@@ -125,6 +137,8 @@ public:
     std::function<void()> lateGameStartHook;
 
 private:
+    // A game is under way here and has not ended: loading, playing, or waiting for its result.
+    bool IsGameUnfinished() const;
     void OnReceive(const std::vector<uint8_t>& bytes, int32_t senderId);
     // The host's own messages of the last update, to its server and to itself.
     void TakeOwnMessages();

@@ -27,6 +27,10 @@ struct FakeRoomService {
     // As the room service does, a leave asked while a room is entered goes on until the entry is
     // answered, which may still let the peer in.
     bool leaveWaitsForEntry = false;
+    // The room's host as the service names it once this peer is in (this peer itself unless set),
+    // and members whose departure this peer hears at its next service.
+    int32_t hostId = -1;
+    std::vector<int32_t> departures;
 };
 
 class FakeTransport : public Network::Client {
@@ -65,6 +69,9 @@ public:
             inRoom_ = true;
             if (join_) join_(kOwnId);
         }
+        for (const int32_t member : std::exchange(service_->departures, {})) {
+            if (inRoom_ && leave_) leave_(member);
+        }
         while (inRoom_ && !inbox_.empty()) {
             const auto message = std::move(inbox_.front());
             inbox_.pop_front();
@@ -79,10 +86,11 @@ public:
     }
     int32_t GetMaxMessageBytes() const override { return Settings::kMaxOnlineMessageBytes; }
     int32_t GetOwnId() const override { return inRoom_ ? kOwnId : -1; }
-    int32_t GetHostId() const override { return GetOwnId(); }
+    int32_t GetHostId() const override { return inRoom_ && service_->hostId >= 0 ? service_->hostId : GetOwnId(); }
     int32_t GetState() const override { return service_->state; }
     const std::vector<Network::RoomInfo>& GetRoomList() const override { return service_->rooms; }
     void SetJoinCallback(Network::MemberCallback callback) override { join_ = std::move(callback); }
+    void SetLeaveCallback(Network::MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(Network::ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t) override { return true; }
 
@@ -99,6 +107,7 @@ private:
     bool inRoom_ = false;
     std::deque<std::vector<uint8_t>> inbox_;
     Network::MemberCallback join_;
+    Network::MemberCallback leave_;
     Network::ReceiveCallback receive_;
 };
 

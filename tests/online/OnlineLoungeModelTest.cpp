@@ -192,6 +192,28 @@ TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
     }
 }
 
+// A host that leaves while this peer enters its room ends the entry at once: no snapshot of the
+// room will come, and the lounge need not wait for one.
+TEST_F(OnlineLoungeModelTest, AnEntryWhoseHostLeavesEndsAsAFailedEntryAtOnce)
+{
+    auto model = MakeModel();
+    Connect(*model);
+    service->rooms = {ListedRoom(u"Gone", u"17")};
+    model->RefreshRoomList();
+    ASSERT_TRUE(model->JoinRoom(0, std::nullopt));
+    log.clear();
+    service->hostId = 2;
+    service->admit = true;
+    model->Update();
+    service->departures = {2};
+    for (int i = 0; i < 4; ++i) {
+        model->Update();
+    }
+    EXPECT_EQ(service->state, Network::kStateConnected) << "the room is left";
+    EXPECT_EQ(GetOnlineSession()->GetState(), kClientConnected);
+    EXPECT_EQ(log, (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "state 2 rooms 1"}));
+}
+
 TEST_F(OnlineLoungeModelTest, CreatedRoomsAreNamedAndRememberedAndJoinsRebuildTheCreatorsName)
 {
     auto model = MakeModel();

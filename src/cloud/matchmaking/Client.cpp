@@ -269,6 +269,18 @@ void Client::reportJoinResult(int localPlayerNumber, const Hashtable& roomProper
 
 void Client::onStatusChanged(int statusCode)
 {
+    if (isDisconnecting() && statusCode != Status::Disconnect) {
+        // A connection that failed on the way out ends there when the peer has nothing left to
+        // report; otherwise its end follows as status 1025.
+        if (isConnectionError(statusCode) &&
+            peer_.connection().getPeerState() == Wire::Internal::PeerState::Disconnected) {
+            state_ = S::Disconnected;
+            listener_.OnDisconnected();
+            return;
+        }
+        CLOUD_LOG(logger_, Info, u"status %d ignored while disconnecting", statusCode);
+        return;
+    }
     if (isConnectionError(statusCode)) {
         listener_.OnConnectionError(statusCode);
         const int peerState = peer_.connection().getPeerState();

@@ -167,6 +167,10 @@ private:
     void reportJoinResult(int localPlayerNumber, const Common::Hashtable& roomProperties,
                           const Common::Hashtable& playerProperties, int errorCode, const Common::JString& errorString);
     bool isOnGameServerSide() const;
+    // Once a disconnect has been asked, only the end of the connection is taken up: an answer, an
+    // event or a status that the peer still delivers meanwhile (over UDP it waits for the server's
+    // acknowledgement) would take the journey on after the application gave it up.
+    bool isDisconnecting() const { return state_ == ClientState::Disconnecting; }
 
     // Responses.
     void onAuthenticationResponse(const Wire::OperationResponse& response);

@@ -65,6 +65,10 @@ T elementOr(const JVector<T>& elements, unsigned index)
 
 void Client::onEvent(const EventData& event)
 {
+    if (isDisconnecting()) {
+        CLOUD_LOG(logger_, Info, u"event %d ignored while disconnecting", static_cast<int>(event.getCode()));
+        return;
+    }
     if (logger_.passes(Info)) {
         JString text;
         event.toString(text, true, false);
@@ -439,6 +443,9 @@ void Client::pingBestRegion(unsigned pingsPerRegion)
 
 void Client::onPingResponse(const JString& address, unsigned milliseconds)
 {
+    if (isDisconnecting()) {
+        return;
+    }
     // A result outside a ping run (or of a run whose region list has been replaced) is dropped.
     if (pingResults_.getSize() == 0 || pingResults_.getSize() != regionAddresses_.getSize()) {
         return;

@@ -243,6 +243,11 @@ bool Client::opSetPropertiesOfRoom(const Hashtable& properties, const Hashtable&
 
 void Client::onOperationResponse(const OperationResponse& response)
 {
+    if (isDisconnecting()) {
+        CLOUD_LOG(logger_, Info, u"response %d ignored while disconnecting",
+                  static_cast<int>(response.getOperationCode()));
+        return;
+    }
     const bool failed = response.getReturnCode() != 0;
     const int level = failed ? Error : Info;
     if (logger_.passes(level)) {

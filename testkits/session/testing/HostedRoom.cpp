@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -85,7 +86,7 @@ std::unique_ptr<SceneGameClient> StartDemoSession(SceneGameClient::Settings sett
 {
     auto session = std::make_unique<SceneGameClient>();
     if (!settings.stageLoaders) settings.stageLoaders = StageFilesUnder(dataDirectory);
-    settings.serverGameMaker = witness.Watch(DemoServerGames());
+    settings.serverGameMaker = witness.Watch(settings.serverGameMaker ? settings.serverGameMaker : DemoServerGames());
     session->Init(std::move(settings));
     SceneGameClient* raw = session.get();
     // The demo enemies have no client class: stand-ins let the mirrors show them. A room of several
@@ -136,6 +137,12 @@ std::unique_ptr<SceneGameClient> HostedRoom::MakeSession(bool hosting, const std
     settings.serverThread = false;
     settings.stageLoaders = StageFilesUnder(dataDirectory);
     (hosting ? hostLoaders : guestLoaders) = settings.stageLoaders;
+    settings.serverGameMaker = [this](const ServerGameStart& start, std::string& error) {
+        std::unique_ptr<ServerGame> game = DemoServerGames()(start, error);
+        if (const auto* built = dynamic_cast<SWorldGame*>(game.get()))
+            serverWorld = ReferencePtr<Game::SWorld>::Share(&built->World());
+        return game;
+    };
     return StartDemoSession(std::move(settings), dataDirectory, witness, hosting);
 }
 
@@ -152,10 +159,15 @@ bool HostedRoom::IsOpen() const { return host->GetState() == kClientInRoom && gu
 void HostedRoom::Frame()
 {
     if (SceneGameServer* server = host->GetServer()) server->Tick();
-    host->Update();
-    guest->Update();
-    PlayAsAPlayer(*host, phases[host.get()]);
-    PlayAsAPlayer(*guest, phases[guest.get()]);
+    // A stalled session is neither updated nor played this frame.
+    const bool hostRuns = hostStall == 0;
+    const bool guestRuns = guestStall == 0;
+    hostStall = std::max(hostStall - 1, 0);
+    guestStall = std::max(guestStall - 1, 0);
+    if (hostRuns) host->Update();
+    if (guestRuns) guest->Update();
+    if (hostRuns) PlayAsAPlayer(*host, phases[host.get()]);
+    if (guestRuns) PlayAsAPlayer(*guest, phases[guest.get()]);
     const bool idle = IsOpen() && host->GetServer() != nullptr && host->GetServer()->GetState() == SceneGameServer::kLobby;
     idleFrames = idle ? idleFrames + 1 : 0;
     if (idleFrames >= kIdleFramesBeforeStart) {
@@ -184,6 +196,14 @@ void HostedRoom::DamageStageFiles(bool atHost, bool damaged)
         bytes = {1, 0, 0};
         return true;
     };
+}
+
+bool HostedRoom::LoseGame()
+{
+    const SceneGameServer* server = host->GetServer();
+    if (!serverWorld || server == nullptr || server->GetState() != SceneGameServer::kRunning) return false;
+    serverWorld->SetState(Game::kStateFailed);
+    return true;
 }
 
 int32_t HostedRoom::Enter()

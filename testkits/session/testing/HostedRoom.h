@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/server/SWorld.h"
 #include "session/NetworkCommands.h"
 #include "session/SceneGameClient.h"
 #include "session/testing/GameWitness.h"
@@ -52,10 +53,16 @@ public:
     // a player does (end conversations, start waves, return to the room after a result).
     void Frame();
     void Frames(int count);
+    // The host's or the guest's game hangs for the frames, as a busy machine's does: its session
+    // hears and says nothing, while the host's server ticks on.
+    void Stall(bool host, int frames) { (host ? hostStall : guestStall) = frames; }
     // The host starts a game (as the offline start does).
     void StartGame();
     // The host's or the guest's stage files are damaged from now on, or sound again.
     void DamageStageFiles(bool atHost, bool damaged);
+    // The running game is lost on the host's server, as when its life runs out; false when no
+    // game runs.
+    bool LoseGame();
 
     // A member that is no session; it sends the setup an honest peer sends on entering.
     int32_t Enter();
@@ -86,9 +93,13 @@ private:
     std::unique_ptr<SceneGameClient> guest;
     std::shared_ptr<Game::Common::StageCallback> hostLoaders;
     std::shared_ptr<Game::Common::StageCallback> guestLoaders;
+    // The server world of the host's last game.
+    ReferencePtr<Game::SWorld> serverWorld;
     std::function<bool(std::vector<uint8_t>&, uint32_t)> sound;
     std::map<const SceneGameClient*, uint8_t> phases;
     int idleFrames = 0;
+    int hostStall = 0;
+    int guestStall = 0;
 };
 
 }  // namespace KwM::Scenes::Testing

@@ -111,6 +111,14 @@ void LocalRoom::Leave(int32_t memberId)
     if (members_.contains(memberId) && members_[memberId] == nullptr) Remove(memberId);
 }
 
+void LocalRoom::Cut(int32_t memberId)
+{
+    if (const auto found = members_.find(memberId); found != members_.end() && found->second != nullptr) {
+        // The transport ends as it would when asked; only its session did not ask.
+        found->second->Disconnect();
+    }
+}
+
 void LocalRoom::Remove(int32_t memberId)
 {
     if (members_.erase(memberId) > 0) Broadcast(Left{memberId});

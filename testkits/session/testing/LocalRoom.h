@@ -31,6 +31,9 @@ public:
     int32_t Enter();
     void Post(int32_t senderId, const std::vector<uint8_t>& bytes);
     void Leave(int32_t memberId);
+    // The member's link goes, as when the network does: the others hear it leave, and its
+    // transport finds itself disconnected without having asked.
+    void Cut(int32_t memberId);
 
     // Called with every message posted to the room, before any member has it.
     void Observe(std::function<void(int32_t senderId, const std::vector<uint8_t>& bytes)> observer)

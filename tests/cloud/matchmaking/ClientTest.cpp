@@ -298,10 +298,14 @@ TEST(ClientTest, StatusCodesEndOrContinueTheJourneyByState)
         s.connection.peerState = Wire::Internal::PeerState::Connected;
         s.client.onStatusChanged(1040);
         EXPECT_EQ(s.client.getState(), S::Disconnecting);
+        // A failure on the way out is the end when the peer has ended; while it is still ending,
+        // its end comes as status 1025.
+        s.client.onStatusChanged(1043);
+        EXPECT_EQ(s.client.getState(), S::Disconnecting);
         s.connection.peerState = Wire::Internal::PeerState::Disconnected;
         s.client.onStatusChanged(1043);
         EXPECT_EQ(s.client.getState(), S::Disconnected);
-        EXPECT_THAT(s.listener.take(), ElementsAre("connectionError 1040", "connectionError 1043"));
+        EXPECT_THAT(s.listener.take(), ElementsAre("connectionError 1040", "disconnected"));
     }
     {
         SCOPED_TRACE("warnings, errors and unknown codes change nothing");

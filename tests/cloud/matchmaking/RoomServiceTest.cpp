@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "cloud/matchmaking/ScriptedClient.h"
 #include "cloud/wire/Datagram.h"
@@ -53,11 +54,16 @@ public:
     {
         if (states.empty() || states.back() != client->getState()) {
             states.push_back(client->getState());
+            if (entered) {
+                entered(client->getState());
+            }
         }
     }
 
     Client* client = nullptr;
     std::vector<int> states;
+    // Called inside the report or the call that brought the client into a state.
+    std::function<void(int)> entered;
 };
 
 // A player of the test: a client whose listener takes the sixth region, as the game does.
@@ -226,6 +232,11 @@ TEST(RoomServiceTest, TwoClientsMeetTalkAndPart)
     service.stop();
 }
 
+// Each transport as the service names it and as the client does.
+constexpr std::pair<RoomServer::ClientLink::Transport, uint8_t> kTransports[] = {
+    {RoomServer::ClientLink::Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
+    {RoomServer::ClientLink::Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}};
+
 // The lounge gives up on a slow connect by disconnecting while the name lookup still runs: over
 // either transport the client hears of the end once, and of nothing after it.
 TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
@@ -233,9 +244,7 @@ TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
     RoomServer::RoomService service;
     ASSERT_TRUE(service.valid());
     service.start();
-    using Transport = RoomServer::ClientLink::Transport;
-    for (const auto& [transport, protocol] : {std::pair{Transport::Udp, Wire::Internal::PeerBase::kProtocolUdp},
-                                              {Transport::Tcp, Wire::Internal::PeerBase::kProtocolTcp}}) {
+    for (const auto& [transport, protocol] : kTransports) {
         SCOPED_TRACE(static_cast<int>(protocol));
         Member a(protocol);
         const JString nameServer(service.address(Role::Name, transport).c_str());
@@ -252,6 +261,102 @@ TEST(RoomServiceTest, ADisconnectBeforeTheConnectionIsMadeEndsIt)
         }
         EXPECT_THAT(a.trace, ElementsAre("disconnected")) << dump(a);
         EXPECT_EQ(a.client.getState(), S::Disconnected);
+    }
+    service.stop();
+}
+
+// The application gives the connection up at a step of the journey through the three servers and
+// back: over either transport the client ends disconnected, hears that once and hears nothing else
+// after the disconnect was asked, whatever the servers still answer meanwhile (a room created or
+// joined, a region list, a login, a room list).
+TEST(RoomServiceTest, ADisconnectAtAnyStepOfTheJourneyEndsItWithOneDisconnectedAndNothingElse)
+{
+    // A step is the state the client has just entered, or the room request just sent.
+    struct Step {
+        const char* name;
+        int state;
+    };
+    constexpr int kCreateAsked = -1;
+    const Step steps[] = {
+        {"connecting to the name server", S::ConnectingToNameServer},
+        {"on the name server", S::ConnectedToNameServer},
+        {"leaving the name server", S::LeavingNameServer},
+        {"connecting to the master server", S::ConnectingToMaster},
+        {"logging in on the master server", S::ConnectedToMaster},
+        {"joining the lobby", S::OnMaster},
+        {"in the lobby", S::InLobby},
+        {"a room asked for", kCreateAsked},
+        {"leaving the master server", S::LeavingMaster},
+        {"connecting to the game server", S::ConnectingToGameServer},
+        {"logging in on the game server", S::ConnectedToGameServer},
+        {"creating the room on the game server", S::JoiningOnGameServer},
+        {"in the room", S::InRoom},
+        {"leaving the room", S::LeavingRoom},
+        {"leaving the game server", S::LeavingGameServer},
+        {"returning to the master server", S::ReturningToMaster},
+        {"logging in again", S::ReturnedToMaster},
+        {"joining the lobby again", S::OnMasterAfterRoom},
+    };
+    RoomServer::RoomService service;
+    ASSERT_TRUE(service.valid());
+    service.start();
+    for (const auto& [transport, protocol] : kTransports) {
+        for (const Step& step : steps) {
+            // A TCP link ends at once: the client leaves a server inside the answer that sends it on.
+            const bool passing = step.state == S::LeavingNameServer || step.state == S::LeavingMaster ||
+                                 step.state == S::LeavingGameServer;
+            if (passing && protocol == Wire::Internal::PeerBase::kProtocolTcp) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(step.name) +
+                         (protocol == Wire::Internal::PeerBase::kProtocolUdp ? " over UDP" : " over TCP"));
+            Member a(protocol);
+            bool reached = false;
+            a.recorder.entered = [&](int state) { reached = reached || state == step.state; };
+            // One report at a time, so that the client stops where the step is reached with the
+            // servers' next answers still to come.
+            const auto serviceUntil = [&](int state) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!reached && a.client.getState() != state && std::chrono::steady_clock::now() < deadline) {
+                    a.client.serviceBasic();
+                    while (!reached && a.client.dispatchIncomingCommands()) {
+                    }
+                    a.client.sendOutgoingCommands();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return reached || a.client.getState() == state;
+            };
+            const JString nameServer(service.address(Role::Name, transport).c_str());
+            ASSERT_TRUE(a.call([&](Client& c) { return c.connect(AuthenticationValues(), u"Alice", nameServer); }));
+            ASSERT_TRUE(serviceUntil(S::InLobby)) << dump(a);
+            if (!reached) {
+                ASSERT_TRUE(a.call([](Client& c) { return c.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2)); }));
+                reached = step.state == kCreateAsked;
+            }
+            ASSERT_TRUE(serviceUntil(S::InRoom)) << dump(a);
+            if (!reached) {
+                ASSERT_TRUE(a.call([](Client& c) { return c.opLeaveRoom(); }));
+            }
+            ASSERT_TRUE(serviceUntil(S::InLobby)) << dump(a);
+            ASSERT_TRUE(reached) << "the step was never reached" << dump(a);
+            // What the client asked goes out, and it gives up before the answer is back.
+            a.client.sendOutgoingCommands();
+            const size_t heardBefore = a.trace.size();
+            a.client.disconnect();
+            // Long enough for what the servers still send to arrive and for UDP's acknowledgement.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (std::chrono::steady_clock::now() < until || a.client.getState() != S::Disconnected) {
+                if (std::chrono::steady_clock::now() > until + std::chrono::seconds(10)) {
+                    break;
+                }
+                a.client.service();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(a.client.getState(), S::Disconnected) << dump(a);
+            const std::vector<std::string> after(a.trace.begin() + static_cast<std::ptrdiff_t>(heardBefore),
+                                                 a.trace.end());
+            EXPECT_THAT(after, ElementsAre("disconnected")) << dump(a);
+        }
     }
     service.stop();
 }

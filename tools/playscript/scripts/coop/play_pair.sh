@@ -15,13 +15,15 @@
 # COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
 # passed to the room service (--plain-datagrams plays the pair over plain datagrams; otherwise the
 # run fails unless the service sent and received encrypted datagrams).
+# COOP_WITHOUT_STALLS=1 plays the pair with its `stall` lines left out: the control of a pair whose
+# finding needs a busy machine.
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -89,6 +91,14 @@ if [ -z "$address" ]; then
     echo "play_pair: the room service printed no address" >&2
     cat "$work/server.err" >&2
     exit 2
+fi
+
+if [ -n "${COOP_WITHOUT_STALLS:-}" ]; then
+    mkdir "$work/scripts"
+    for side in host guest; do
+        grep -Ev '^[0-9]+ stall ' "$scripts/$side.play" >"$work/scripts/$side.play"
+    done
+    scripts=$work/scripts
 fi
 
 runner=${COOP_RUNNER:-}
