@@ -332,7 +332,9 @@ TEST_F(WorldBossTest, BrontaricKeepsItsThreeAllies)
         EXPECT_EQ(ally.level, 0);
         EXPECT_EQ(ally.routeIndex, expected.goalIndex);
         EXPECT_EQ(ally.maxHp, 250.0f);
-        EXPECT_NEAR(ally.x, kGoalX + expected.offsetX, 8.0f);
+        // Beside the goal, or the nearest free point to it where its place lies in the wall.
+        EXPECT_LT(std::hypot(ally.x - (kGoalX + expected.offsetX), ally.z - kGoalZ), 32.0f);
+        EXPECT_NE(game.Server().GetCellAt(ally.x, ally.z)->type, Common::StageCell::kWall);
         const Charactor* mirror = game.Mirror(0, ally);
         ASSERT_NE(mirror, nullptr);
         EXPECT_EQ(mirror->maxHp, 250.0f) << int(expected.kind);
