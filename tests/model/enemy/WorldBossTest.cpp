@@ -302,9 +302,11 @@ TEST_F(WorldBossTest, AlliedPemmelCallsAlliedDolls)
     EXPECT_FALSE(pemmel.cutinBoss);
     pemmel.UseSkill(ServerBoss::kSkill);
     ASSERT_EQ(pemmel.dolls.size(), 6u);
+    const ReferencePtr<SEnemy> whole = game.Server().GetGenerator()->serverEnemies.Create(SEnemyCorvaleDoll::kKind);
     for (const auto& doll : pemmel.dolls) {
         EXPECT_FALSE(doll->homeSide);
-        EXPECT_FLOAT_EQ(doll->hp, doll->maxHp * 0.2f);
+        EXPECT_FLOAT_EQ(doll->maxHp, whole->maxHp * 0.2f);
+        EXPECT_EQ(doll->hp, doll->maxHp);
     }
 }
 
