@@ -2,6 +2,7 @@
 // grid at each of the field's four edges, and for a unit never over a pit nor inside a wall.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -221,7 +222,9 @@ std::vector<PlacedThing> Throw(KindHarness& game, const GroundSpot& spot)
     DummyEnemy& thrown = Bystander(game, kFieldMiddleX - 96.0f, kFieldMiddleZ + 32.0f);
     game.PlaceHeroine(kZelphinePlayer, kFieldMiddleX, kFieldMiddleZ - 96.0f, 1.0f, 0.0f);
     EXPECT_TRUE(game.Fire(kZelphinePlayer, 2));
-    game.Step(2);
+    game.Step(6);
+    EXPECT_GT(std::hypot(thrown.x - (kFieldMiddleX - 96.0f), thrown.z - (kFieldMiddleZ + 32.0f)), 32.0f)
+        << "not thrown";
     return Only(thrown);
 }
 
@@ -310,6 +313,8 @@ std::vector<PlacedThing> Allies(KindHarness& game, const GroundSpot&)
          {KwM::Enemy::SEnemyFenlo::kKind, KwM::Enemy::SEnemyQuenby::kKind, KwM::Enemy::SEnemyPemmel::kKind}) {
         for (const PlacedThing& ally : EnemiesOf(game, kind)) found.push_back(ally);
     }
+    // A fallen ally would leave before it could be looked at.
+    EXPECT_EQ(found.size(), 3u);
     return found;
 }
 
