@@ -220,6 +220,7 @@ std::vector<PlacedThing> Throw(KindHarness& game, const GroundSpot& spot)
            1);
     CastAt(game, kZelphinePlayer, spot, 1);
     DummyEnemy& thrown = Bystander(game, kFieldMiddleX - 96.0f, kFieldMiddleZ + 32.0f);
+    const std::vector<PlacedThing> held = Only(thrown);  // it may fall and leave the world
     game.PlaceHeroine(kZelphinePlayer, kFieldMiddleX, kFieldMiddleZ - 96.0f, 1.0f, 0.0f);
     EXPECT_TRUE(game.Fire(kZelphinePlayer, 2));
     game.Step(6);
@@ -273,8 +274,8 @@ std::vector<PlacedThing> SpawnBeyond(KindHarness& game, const GroundSpot& spot)
     return Only(*enemy);
 }
 
-// A decoy bought on a ground tile ringed by pits, away from the goal, while something stands on the
-// chosen point: the nearer rings of the search for its place lie over the pits.
+// A decoy bought on a ground tile ringed by pits, away from the goal, while others stand all over
+// the tile: the nearer rings of the search for its place lie over the pits, and it may find none.
 std::vector<PlacedThing> BoughtSummon(KindHarness& game, const GroundSpot&)
 {
     constexpr int32_t kIslandX = 4;
@@ -287,7 +288,10 @@ std::vector<PlacedThing> BoughtSummon(KindHarness& game, const GroundSpot&)
     }
     const float x = kIslandX * 32.0f + 16.0f;
     const float z = kIslandZ * 32.0f + 16.0f;
-    Bystander(game, x, z);
+    // Five bodies leave no free point on the island itself.
+    for (const auto& [dx, dz] : {std::pair{0.0f, 0.0f}, {9.0f, 9.0f}, {-9.0f, 9.0f}, {9.0f, -9.0f}, {-9.0f, -9.0f}}) {
+        Bystander(game, x + dx, z + dz);
+    }
     game.SetMoney(10000);
     game.PlaceTrap(KwM::Trap::DecoySummoner::kKind, x, z);
     std::vector<PlacedThing> found;
@@ -335,6 +339,7 @@ std::vector<PlacedThing> Dash(KindHarness& game, const GroundSpot& spot)
 std::vector<PlacedThing> KnockBack(KindHarness& game, const GroundSpot& spot)
 {
     DummyEnemy& enemy = Bystander(game, spot.x, spot.z);
+    const std::vector<PlacedThing> held = Only(enemy);  // in case it leaves the world
     enemy.knockBackX = 40.0f * spot.facingX;
     enemy.knockBackZ = 40.0f * spot.facingZ;
     game.Step(30);
@@ -343,23 +348,23 @@ std::vector<PlacedThing> KnockBack(KindHarness& game, const GroundSpot& spot)
 
 std::vector<GroundRow> GroundRows()
 {
-    enum Pit { kNoPitRow, kAroundThePit, kNothingOverThePit };
+    enum Pit { kNoPitRow, kAroundThePit, kMayPutNothing };
     const struct {
         const char* caller;
         PlaceAct act;
         bool searched;
         bool atEdges;     // a bought trap stands on the grid by the placement rule
-        Pit pit;          // a search with room only over the pit puts nothing down
+        Pit pit;          // a search with no room but over the pits may put nothing down
         bool goalAtSpot;  // Brontaric's allies come beside the goal
     } callers[] = {
         {"Gate", Gate, false, true, kNoPitRow, false},
         {"Throw", Throw, true, true, kAroundThePit, false},
         {"Barricade", Barricade, false, true, kNoPitRow, false},
-        {"Minion", Minion, true, true, kNothingOverThePit, false},
+        {"Minion", Minion, true, true, kMayPutNothing, false},
         {"Fairy", TamselsFairy, true, true, kAroundThePit, false},
         {"Warp", Warp, true, true, kAroundThePit, false},
         {"Spawn", SpawnBeyond, true, true, kAroundThePit, false},
-        {"BoughtSummon", BoughtSummon, true, false, kAroundThePit, false},
+        {"BoughtSummon", BoughtSummon, true, false, kMayPutNothing, false},
         {"AllyPlacement", Allies, true, true, kAroundThePit, true},
         {"Dash", Dash, false, true, kAroundThePit, false},
         {"KnockBack", KnockBack, false, true, kNoPitRow, false},
