@@ -152,7 +152,7 @@ TEST_F(StageRun, BrontaricsAlliesOnF10StandClearOfTheWall)
     game.Client().tutorial = nullptr;
     SWorld& world = game.Server();
     ASSERT_TRUE(game.StepUntil([&] { return game.Client().FindPlayer(0) != nullptr; }, 60));
-    // Into the first wave, whose bosses are then taken off so that Brontaric comes alone.
+    // Into the first wave, where Brontaric then comes as the third wave's event brings it.
     for (int32_t step = 0; step < 600 && world.gameState != kStateWave; ++step) Play(game, step);
     ASSERT_EQ(world.gameState, kStateWave);
     int32_t record = -1;
