@@ -14,7 +14,9 @@ protected:
     {
         auto enemy = MakeReference<TestEnemy>();
         enemy->hp = enemy->maxHp = 1000.0f;
-        EXPECT_TRUE(world.PlaceNear(enemy.get(), Centre(tileX), Centre(tileY), 0.0f));
+        // Put down as a walk would bring it, pits included, where no placement would.
+        enemy->SetPosition(Centre(tileX), 0.0f, Centre(tileY));
+        EXPECT_TRUE(world.AddObject(enemy.get(), 0));
         return enemy;
     }
 

@@ -126,6 +126,13 @@ struct WorldHolder {
     SWorld::Field& field() const { return *world->GetField(0); }
 };
 
+// Whether a walker at the point stands over a pit, where it falls at its next step.
+inline bool OverAPit(const SWorld& world, float x, float z, bool flying)
+{
+    const Common::StageCell* cell = world.GetCellAt(x, z);
+    return !flying && cell != nullptr && cell->type == Common::StageCell::kPit;
+}
+
 inline float Centre(int32_t tile)
 {
     return tile * 32.0f + 16.0f;

@@ -15,6 +15,7 @@
 #include "model/common/CollisionGroups.h"
 #include "model/common/GameState.h"
 #include "model/factory/Generator.h"
+#include "model/rules/GroundRule.h"
 
 namespace KwM::Game {
 namespace {
@@ -321,6 +322,11 @@ bool World::IsFreeFor(float x, float y, const Charactor* character)
     if (character == nullptr || character->GetBody() == nullptr) return false;
     QueryObjects(character->GetCollisionGroup(), character->GetCollisionMask(), x, y, character->clearanceRadius);
     return queryBodyCount == 0;
+}
+
+bool World::CanStandAt(float x, float z, bool flying) const
+{
+    return stage && Rules::CanStandAt(*stage, x, z, flying);
 }
 
 uint8_t World::GetTileType(float x, float y) const

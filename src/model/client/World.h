@@ -198,6 +198,8 @@ public:
     bool AnyObjectAt(float x, float y, int32_t category, int32_t mask, float radius);
     bool AnyInBox(int32_t category, int32_t mask, float x, float y, float width, float height);
     bool IsFreeFor(float x, float y, const Charactor* character);
+    // Whether a character may be put at the point, by the server's ground rule (Rules/GroundRule.h).
+    bool CanStandAt(float x, float z, bool flying) const;
     // The type byte of the tile under a ground point; 1 (wall) outside the field.
     uint8_t GetTileType(float x, float y) const;
 

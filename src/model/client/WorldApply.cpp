@@ -150,7 +150,11 @@ void World::CreateHeroine(const Command_S2C_CharactorStateCreated& record)
     ReferencePtr<Player> heroine = generator->clientHeroines.Create(record.kind);
     if (!heroine) return;
     ApplyCreatedState(*heroine, record);
-    if (const Common::PlayerSetup* setup = GetSetup(localPlayerNumber)) heroine->ApplyReinforcement(setup->upgrades);
+    // Her own player's upgrades, as the server grew her with them, whoever this peer is.
+    if (const Common::PlayerSetup* setup = GetSetup(record.playerNumber)) heroine->ApplyReinforcement(setup->upgrades);
+    // Her HP travels rounded up; so is the maximum it is shown against, or a whole heroine would
+    // show a bar a fraction short of full.
+    heroine->maxHp = std::ceil(heroine->maxHp);
     AddObject(heroine.get(), 0);
 }
 
@@ -160,9 +164,6 @@ void World::CreateEnemy(const Command_S2C_CharactorStateCreated& record)
     if (!enemy) return;
     if (record.parameterIndex < stage->enemyParameters.size()) {
         const Common::EnemyParameter& parameter = stage->enemyParameters[record.parameterIndex];
-        const bool full = enemy->hp == enemy->maxHp;
-        enemy->maxHp = std::trunc(parameter.hp * enemy->maxHp);
-        if (full) enemy->hp = enemy->maxHp;
         enemy->baseAttackFactor *= parameter.attack;
         enemy->mode = parameter.mode ? 1 : 0;
         enemy->boss = parameter.isBoss;
@@ -225,6 +226,9 @@ void World::ApplyCreatedState(Charactor& character, const Command_S2C_CharactorS
     if (character.GetObjectType() == kObjectHeroine) {
         character.mp = record.mp;
     } else if (auto* enemy = dynamic_cast<Enemy*>(&character)) {
+        // The server's maximum, whatever scaled it (the stage, a mode, a side, a summoner's
+        // levels); never below the HP it arrives with, for a host that sends none.
+        enemy->maxHp = std::max(static_cast<float>(record.mp), static_cast<float>(record.hpOrSize));
         enemy->hostile = record.side != 0;
         enemy->SetStateCode(record.actionState);
         enemy->ownerPlayerNumber = record.variant;

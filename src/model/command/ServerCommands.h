@@ -47,7 +47,7 @@ public:
     uint8_t actionState = 0;
     uint8_t side = 0;
     uint16_t hpOrSize = 0;  // a bullet's size times 32
-    uint16_t mp = 0;
+    uint16_t mp = 0;        // a heroine's MP, an enemy's maximum HP (both rounded up as the HP)
     uint8_t parameterIndex = 0;  // an enemy's stage parameter record or a trap's slot (255: none)
     float facingX = 0.0f;
     float facingY = 0.0f;

@@ -11,6 +11,7 @@
 namespace KwM::Enemy {
 namespace {
 
+constexpr float kAllyShare = 0.25f;
 constexpr float kAllyWalkBeyond = 512.0f;
 constexpr int32_t kGuardedChapter = 22;
 constexpr float kFieldMiddle = 736.0f;

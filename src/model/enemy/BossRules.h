@@ -13,9 +13,6 @@
 // stones it takes with it on the stage of chapter 22.
 namespace KwM::Enemy {
 
-// The share of its HP that a boss keeps as an ally on the players' side, in both worlds.
-inline constexpr float kAllyShare = 0.25f;
-
 // A boss that walks the stage for the enemies opens a boss cut-in; placed on the players' side it
 // is an ally with a quarter of its HP. Called as its body is made, with the stage's values in.
 void TakeBossOrAllyRole(Game::SEnemy& boss);

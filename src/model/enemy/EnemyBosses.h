@@ -4,7 +4,6 @@
 
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ClientBullet.h"
-#include "model/enemy/BossRules.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/EnemyShot.h"
 
@@ -87,19 +86,6 @@ public:
     }
 };
 
-// A boss that Brontaric also places on the players' side (Fenlo, Quenby, Pemmel). There its server
-// class keeps a quarter of its HP; the mirror takes the same quarter as its whole, so that its bar
-// is full while it is unhurt.
-template <class Names>
-class EnemyAllyingBoss : public EnemySingleShotBoss<Names> {
-public:
-    void CreateBody() override
-    {
-        if (!this->hostile) this->maxHp *= kAllyShare;
-        EnemySingleShotBoss<Names>::CreateBody();
-    }
-};
-
 struct BraskorNames {
     static constexpr uint8_t kKind = 25, kBullet = 35;
     static constexpr const char* kPrefix = "EnemyBraskor";
@@ -129,7 +115,7 @@ using EnemyTamsel = EnemySingleShotBoss<TamselNames>;
 using EnemyTurnell = EnemySingleShotBoss<TurnellNames>;
 using EnemyQuillet = EnemySingleShotBoss<QuilletNames>;
 using EnemyVelloran = EnemySingleShotBoss<VelloranNames>;
-using EnemyQuenby = EnemyAllyingBoss<QuenbyNames>;
+using EnemyQuenby = EnemySingleShotBoss<QuenbyNames>;
 using EnemyBraskorBullet = EnemyBraskor::Bullet;
 using EnemyTamselBullet = EnemyTamsel::Bullet;
 using EnemyTurnellBullet = EnemyTurnell::Bullet;

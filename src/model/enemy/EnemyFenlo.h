@@ -13,7 +13,7 @@ struct FenloNames {
 
 // Kind 24 on the clients: one pushing shot an attack. A hit found here shows at most a quarter of
 // her table HP; what it reports to the server is not capped.
-class EnemyFenlo : public EnemyAllyingBoss<FenloNames> {
+class EnemyFenlo : public EnemySingleShotBoss<FenloNames> {
 public:
     EnemyFenlo() { damageCap = static_cast<int32_t>(static_cast<double>(maxHp) * 0.25); }
 };

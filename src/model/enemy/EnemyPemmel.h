@@ -12,7 +12,7 @@ struct PemmelNames {
 };
 
 // Kind 35 on the clients: one pushing shot an attack; her dolls are the server's.
-using EnemyPemmel = EnemyAllyingBoss<PemmelNames>;
+using EnemyPemmel = EnemySingleShotBoss<PemmelNames>;
 using EnemyPemmelBullet = EnemyPemmel::Bullet;
 
 }  // namespace KwM::Enemy

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "model/enemy/EnemyBosses.h"
-#include "model/enemy/EnemyTwinBoss.h"
 #include "model/player/PlayerTavel.h"
 
 namespace KwM::Enemy {
@@ -13,11 +12,11 @@ using EnemyTavelBullet = EnemyShot<Player::PlayerTavelBullet::kKind>;
 
 // Kind 40 on the clients: a volley of pushing shots from her own position, spread over Angle
 // around her facing by this client's own draws.
-class EnemyTavel : public EnemyTwinBoss<EnemyVolleyBoss<EnemyTavelBullet>> {
+class EnemyTavel : public EnemyVolleyBoss<EnemyTavelBullet> {
 public:
     static constexpr uint8_t kKind = 40;
 
-    EnemyTavel() : EnemyTwinBoss("EnemyTavel", {.pushes = true}) {}
+    EnemyTavel() : EnemyVolleyBoss("EnemyTavel", {.pushes = true}) {}
     uint8_t GetEnemyKind() const override { return kKind; }
 
 protected:

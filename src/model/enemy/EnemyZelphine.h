@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "model/enemy/EnemyBosses.h"
-#include "model/enemy/EnemyTwinBoss.h"
 #include "model/player/PlayerZelphine.h"
 
 namespace KwM::Enemy {
@@ -14,7 +13,7 @@ struct ZelphineNames {
 };
 
 // Kind 43 on the clients: one pushing shot an attack; her orb is the server's.
-using EnemyZelphine = EnemyTwinBoss<EnemySingleShotBoss<ZelphineNames>>;
+using EnemyZelphine = EnemySingleShotBoss<ZelphineNames>;
 using EnemyZelphineBullet = EnemyZelphine::Bullet;
 
 }  // namespace KwM::Enemy

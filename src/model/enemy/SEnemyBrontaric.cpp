@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kBulletMaxHits = 30;
 constexpr float kBrontaricBodyRadius = 12.0f;
 constexpr float kDropAhead = 32.0f;
+constexpr float kAllyScatter = 64.0f;
 constexpr float kBrontaricFirstStep = 0.95f;
 
 // Each ally by its kind, the goal index it keeps (the entrance it walks out to) and its place
@@ -140,9 +141,10 @@ void SEnemyBrontaric::KeepAllies()
         if (present[i]) continue;
         const ReferencePtr<Game::SEnemy> ally = MakeAlly(kAllies[i].kind);
         ally->hostile = ally->homeSide = false;
-        ally->SetPosition(goal.x + kAllies[i].offsetX, 0.0f, goal.y);
         ally->routeIndex = kAllies[i].goalIndex;
-        world.AddObject(ally.get(), fieldNumber);
+        // Its place beside the goal may lie in a wall: then the nearest free point around it. One
+        // that finds none comes at a later round.
+        world.PlaceNear(ally.get(), goal.x + kAllies[i].offsetX, goal.y, kAllyScatter);
     }
 }
 

@@ -34,7 +34,9 @@ void SEnemyKestrinBulletSub1::Dash()
     for (int32_t step = 1; step <= steps; ++step) {
         const float pointX = startX + owner_->facingX * kStep * static_cast<float>(step);
         const float pointZ = startZ + owner_->facingZ * kStep * static_cast<float>(step);
-        if (!(pointX >= 0.0f && pointZ >= 0.0f && pointX < right && pointZ < bottom)) continue;
+        // The dash may cross a pit but never ends over one: she lands where she can stand, as every
+        // point the world puts a walker on, rather than falling to her death by her own blade.
+        if (!world->CanStandAt(pointX, pointZ, owner_->flying)) continue;
         // Her own body blocks the points it covers: the query leaves nobody out.
         if (world->IsFreeFor(pointX, pointZ, owner_.get())) {
             landingX = pointX;

@@ -44,7 +44,11 @@ void SEnemyPemmel::UseSkill(int32_t type)
         doll->routeIndex = routeIndex;
         doll->hostile = doll->homeSide = hostile;
         world->SpawnEnemyNear(doll.get(), pointX, pointZ, -1, kDollScatter);
-        if (!hostile) doll->hp = static_cast<float>(doll->hp * kAllyDollHpShare);
+        // An allied doll is a fifth of one through and through, so that it shows whole while unhurt.
+        if (!hostile) {
+            doll->hp = static_cast<float>(doll->hp * kAllyDollHpShare);
+            doll->maxHp = static_cast<float>(doll->maxHp * kAllyDollHpShare);
+        }
         doll->searchRadius = kDollSearchRadius;
         dolls.push_back(std::move(doll));
     }

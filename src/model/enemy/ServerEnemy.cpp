@@ -65,7 +65,11 @@ bool ServerEnemy::Launch(Game::ServerBullet& bullet, const Game::BulletParameter
     bullet.directionZ = facingZ;
     bullet.velocityX = set.speed * facingX;
     bullet.velocityZ = set.speed * facingZ;
-    bullet.SetPosition(x + set.distanceForward * facingX, y + kShotHeight * height, z + set.distanceForward * facingZ);
+    float placeX = x + set.distanceForward * facingX;
+    float placeZ = z + set.distanceForward * facingZ;
+    // A skill starts on the grid, as a heroine's does.
+    world->KeepOnGrid(placeX, placeZ);
+    bullet.SetPosition(placeX, y + kShotHeight * height, placeZ);
     return world->AddObject(&bullet, fieldNumber);
 }
 

@@ -69,16 +69,14 @@ Game::Player* ClientKestrinSub1::FindOwner() const
 void ClientKestrinSub1::Dash(Game::Player& owner)
 {
     Game::World& world = *GetWorld();
-    const Game::Common::Stage& stage = *world.GetStage();
-    const float right = static_cast<float>(stage.gridWidth) * Game::World::kTileSize;
-    const float bottom = static_cast<float>(stage.gridHeight) * Game::World::kTileSize;
     float landingX = owner.x;
     float landingZ = owner.z;
     const int32_t steps = Game::TruncateToInt32(rectangleLength * kStepsPerLength);
     for (int32_t step = 1; step <= steps; ++step) {
         const float pointX = owner.x + owner.facingX * kStep * static_cast<float>(step);
         const float pointZ = owner.z + owner.facingZ * kStep * static_cast<float>(step);
-        if (pointX < 0.0f || pointZ < 0.0f || pointX > right || pointZ > bottom) continue;
+        // As the boss's dash on the server: it may cross a pit, but lands only where she can stand.
+        if (!world.CanStandAt(pointX, pointZ, false)) continue;
         if (world.IsFreeFor(pointX, pointZ, &owner)) {
             landingX = pointX;
             landingZ = pointZ;

@@ -67,8 +67,12 @@ void SPlayerZelphineBulletSub2::Update()
             // Copied: the next query overwrites the list.
             const std::vector<Game::SObject*> near = world->QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit,
                                                                          gates[index]->x, gates[index]->z, radius);
+            // Each lands by the warp's rule: beside the others rather than on them, and never over a
+            // pit the gate stands above.
             for (Game::SObject* enemy : near) {
-                if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) enemy->SetPosition(next.x, enemy->y, next.z);
+                if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) {
+                    static_cast<Game::SEnemy*>(enemy)->Warp(next.x, next.z);
+                }
             }
         }
     }

@@ -18,8 +18,7 @@ namespace {
 // The summons act on the second tick of their bullet.
 constexpr int32_t kActingAge = 1;
 
-// The centre of the field tile under a ground coordinate. The whole part rounds toward zero, so a
-// bullet just left of or above the field's edge still puts the barricade on the edge's tile.
+// The centre of the field tile under a ground coordinate of the cast, which stands on the grid.
 float TileCentre(float coordinate)
 {
     const float tile = Game::SWorld::kTileSize;

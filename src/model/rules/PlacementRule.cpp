@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "model/rules/GroundRule.h"
+
 namespace KwM::Game::Rules {
 namespace {
-
-constexpr float kTileSize = 32.0f;
 
 // Pits, special ground and blocking obstacles hold no trap, whatever stands around them.
 bool IsBarrenGround(uint8_t type)
@@ -18,14 +18,9 @@ bool IsBarrenGround(uint8_t type)
 
 Placement JudgeGround(const PlacementQueries& world, const PlacementTrap& trap, float x, float y)
 {
-    const Common::Stage& ground = world.ground;
-    // Compared as floats first: a point far off the field (or not a number) has no tile to cast to.
-    if (!(x >= 0.0f && y >= 0.0f && x < ground.gridWidth * kTileSize && y < ground.gridHeight * kTileSize)) {
-        return Placement::kOffField;
-    }
-    const int32_t tileX = static_cast<int32_t>(x / kTileSize);
-    const int32_t tileY = static_cast<int32_t>(y / kTileSize);
-    if (IsBarrenGround(ground.GetCell(tileX, tileY).type)) return Placement::kBadGround;
+    const Common::StageCell* cell = CellAt(world.ground, x, y);
+    if (cell == nullptr) return Placement::kOffField;
+    if (IsBarrenGround(cell->type)) return Placement::kBadGround;
     // A tower stands on a wall; a summoner calls its enemy anywhere off the walls, among traps too.
     const bool wall = world.wallAt(x, y);
     if (trap.tower) return wall ? Placement::kAllowed : Placement::kNeedsWall;

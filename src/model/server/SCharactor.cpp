@@ -108,8 +108,10 @@ void SCharactor::Warp(float x, float z)
     float targetX = x;
     float targetZ = z;
     if (world != nullptr) {
-        // Without a free point the character lands on the given one.
-        if (!world->FindFreePoint(x, z, placementRadius, kWarpSearchRadius, targetX, targetZ)) {
+        // Without a free point the character lands on the given one among the others, and stays
+        // where it is when it could not stand there.
+        if (!world->FindFreePoint(x, z, placementRadius, kWarpSearchRadius, targetX, targetZ, flying)) {
+            if (!world->CanStandAt(x, z, flying)) return;
             targetX = x;
             targetZ = z;
         }

@@ -94,8 +94,12 @@ void SPlayer::UseSkill(int32_t type)
 void SPlayer::PlaceBullet(ServerBullet& bullet, const BulletParameter& parameters)
 {
     bullet.attacker = playerNumber;
-    bullet.SetPosition(x + parameters.distanceForward * facingX, y + height * parameters.bulletHeight,
-                       z + parameters.distanceForward * facingZ);
+    float placeX = x + parameters.distanceForward * facingX;
+    float placeZ = z + parameters.distanceForward * facingZ;
+    // A skill starts on the grid even when she casts it over the edge: a gate, a barricade's or a
+    // summon's cast or a blast stands where it starts, and one that flies leaves the field by itself.
+    GetWorld()->KeepOnGrid(placeX, placeZ);
+    bullet.SetPosition(placeX, y + height * parameters.bulletHeight, placeZ);
     bullet.directionX = facingX;
     bullet.directionZ = facingZ;
     bullet.forwardOffset = parameters.distanceForwardOffset;

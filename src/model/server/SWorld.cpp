@@ -7,6 +7,7 @@
 #include "base/Assert.h"
 #include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
+#include "model/rules/GroundRule.h"
 #include "model/server/SCharactor.h"
 #include "model/server/SEnemy.h"
 #include "model/server/SPlayer.h"
@@ -220,13 +221,17 @@ SWorld::Field* SWorld::GetField(int32_t number) const
 
 const Common::StageCell* SWorld::GetCellAt(float x, float z) const
 {
-    // Compared as floats first: a point far off the field (or not a number) has no tile to cast to.
-    if (!stage || !(x >= 0.0f && z >= 0.0f && x < stage->gridWidth * kTileSize && z < stage->gridHeight * kTileSize)) {
-        return nullptr;
-    }
-    const int32_t tx = static_cast<int32_t>(x / kTileSize);
-    const int32_t ty = static_cast<int32_t>(z / kTileSize);
-    return &stage->GetCell(tx, ty);
+    return stage ? Rules::CellAt(*stage, x, z) : nullptr;
+}
+
+void SWorld::KeepOnGrid(float& x, float& z) const
+{
+    if (stage) Rules::KeepOnGrid(*stage, x, z);
+}
+
+bool SWorld::CanStandAt(float x, float z, bool flying) const
+{
+    return stage && Rules::CanStandAt(*stage, x, z, flying);
 }
 
 float SWorld::GetTileHeight(float x, float z) const

@@ -145,8 +145,10 @@ public:
                                            float height, float angleDegrees);
     bool IsFreeFor(float x, float y, const SCharactor* character);
     // The first free point for a body of placement radius `radius` at (x, y) or on rings around it
-    // closer than maxRadius; false when there is none.
-    bool FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY);
+    // closer than maxRadius, where CanStandAt puts a walker (or, when `flying`, a flyer); false
+    // when there is none.
+    bool FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY,
+                       bool flying = false);
 
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
@@ -167,6 +169,11 @@ public:
 
     // The stage cell under a ground point, or nullptr outside the field.
     const Common::StageCell* GetCellAt(float x, float z) const;
+    // The ground rule of every point the world gives what it puts down itself (Rules/GroundRule.h):
+    // a gate or a shot that stands still goes onto the grid, and a character only where it can
+    // stand. Without a stage nothing is moved and nowhere can be stood on.
+    void KeepOnGrid(float& x, float& z) const;
+    bool CanStandAt(float x, float z, bool flying) const;
     // The height of the tile under a ground point: a barricade's tile holds 32; 0 outside the field.
     float GetTileHeight(float x, float z) const;
     void SetTileHeight(int32_t tileX, int32_t tileY, float height);

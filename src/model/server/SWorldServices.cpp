@@ -127,13 +127,12 @@ bool SWorld::IsFreeFor(float x, float y, const SCharactor* character)
         .empty();
 }
 
-bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY)
+bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY, bool flying)
 {
-    // Only a point on the stage's grid: the border walls keep off just what stands against them, so
-    // a point beyond them, or past a corner where two borders meet, tests free, and whatever stood
-    // there could never come in.
+    // The border walls keep off just what stands against them, so a point beyond them, or past a
+    // corner where two borders meet, tests free; and a pit has no body at all.
     const auto isFree = [&](float px, float py) {
-        return GetCellAt(px, py) != nullptr && QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
+        return CanStandAt(px, py, flying) && QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
     };
     if (isFree(x, y)) {
         foundX = x;
@@ -163,7 +162,7 @@ bool SWorld::PlaceNear(SCharactor* character, float x, float y, float maxRadius)
     if (character == nullptr) return false;
     float px = 0.0f;
     float py = 0.0f;
-    if (!FindFreePoint(x, y, character->placementRadius, maxRadius, px, py)) return false;
+    if (!FindFreePoint(x, y, character->placementRadius, maxRadius, px, py, character->flying)) return false;
     character->SetPosition(px, 0.0f, py);
     return AddObject(character, 0);
 }
@@ -173,7 +172,7 @@ bool SWorld::SpawnEnemyNear(SEnemy* enemy, float x, float y, int32_t parameterIn
     if (enemy == nullptr) return false;
     float px = 0.0f;
     float py = 0.0f;
-    if (!FindFreePoint(x, y, enemy->placementRadius, maxRadius, px, py)) return false;
+    if (!FindFreePoint(x, y, enemy->placementRadius, maxRadius, px, py, enemy->flying)) return false;
     enemy->SetPosition(px, 0.0f, py);
     enemy->SetLevel(1);
     if (parameterIndex >= 0 && stage && parameterIndex < static_cast<int32_t>(stage->enemyParameters.size())) {

@@ -134,6 +134,9 @@ void SWorld::PackObject(SObject& object, CommandList& commands, bool creation)
             record->actionState = enemy.GetActionState();
             record->side = enemy.hostile ? 1 : 0;
             record->hpOrSize = RoundUp(enemy.hp);
+            // An enemy has no MP: the field brings its maximum HP, rounded as the HP is, since the
+            // kinds scale it in ways no client could work out (a summoner's levels, an ally's share).
+            record->mp = RoundUp(enemy.maxHp);
             record->parameterIndex = ParameterByte(enemy.stageArgument);
             record->facingX = enemy.facingX;
             record->facingY = enemy.facingZ;

@@ -34,6 +34,9 @@ LocalGame::StageMaker FieldMaker(const KindHarness::Setup& setup)
     LoadParameters(setup.parameters);
     return [setup](std::string*) {
         ReferencePtr<Common::Stage> stage = Demo::MakeWalledField(setup.width, setup.height);
+        if (setup.openEdges) {
+            for (Common::StageCell& cell : stage->cells) cell.type = Common::StageCell::kGround;
+        }
         stage->storyHeroine = Common::Stage::kKeepChosenHeroine;
         stage->enemyParameters = setup.enemyParameters;
         if (setup.entrances) stage->entrances = *setup.entrances;

@@ -53,6 +53,7 @@ public:
         std::vector<uint8_t> heroines{0};  // heroine kind by player; one client world per player
         int32_t width = 20;                 // the walled field, in tiles
         int32_t height = 12;
+        bool openEdges = false;  // the border tiles are ground, as where a stage's edge is open
         uint32_t seed = 5489;
         std::string dataDirectory{};  // a data tree whose number files are loaded first; none when empty
         std::vector<std::pair<std::u16string, float>> parameters{};  // values loaded after those

@@ -302,9 +302,11 @@ TEST_F(WorldBossTest, AlliedPemmelCallsAlliedDolls)
     EXPECT_FALSE(pemmel.cutinBoss);
     pemmel.UseSkill(ServerBoss::kSkill);
     ASSERT_EQ(pemmel.dolls.size(), 6u);
+    const ReferencePtr<SEnemy> whole = game.Server().GetGenerator()->serverEnemies.Create(SEnemyCorvaleDoll::kKind);
     for (const auto& doll : pemmel.dolls) {
         EXPECT_FALSE(doll->homeSide);
-        EXPECT_FLOAT_EQ(doll->hp, doll->maxHp * 0.2f);
+        EXPECT_FLOAT_EQ(doll->maxHp, whole->maxHp * 0.2f);
+        EXPECT_EQ(doll->hp, doll->maxHp);
     }
 }
 
@@ -332,7 +334,9 @@ TEST_F(WorldBossTest, BrontaricKeepsItsThreeAllies)
         EXPECT_EQ(ally.level, 0);
         EXPECT_EQ(ally.routeIndex, expected.goalIndex);
         EXPECT_EQ(ally.maxHp, 250.0f);
-        EXPECT_NEAR(ally.x, kGoalX + expected.offsetX, 8.0f);
+        // Beside the goal, or the nearest free point to it where its place lies in the wall.
+        EXPECT_LT(std::hypot(ally.x - (kGoalX + expected.offsetX), ally.z - kGoalZ), 32.0f);
+        EXPECT_NE(game.Server().GetCellAt(ally.x, ally.z)->type, Common::StageCell::kWall);
         const Charactor* mirror = game.Mirror(0, ally);
         ASSERT_NE(mirror, nullptr);
         EXPECT_EQ(mirror->maxHp, 250.0f) << int(expected.kind);

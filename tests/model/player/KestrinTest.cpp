@@ -73,7 +73,8 @@ struct KestrinTest : OneHeroineTest {
 
 // The dash carries her to the farthest free step of 8 within Sub1's Height (12 steps of 100),
 // past an enemy in the way, which it cuts by Sub1's Attack grown by the level; toward the wall it
-// stops at the last free step. Her own client moves her and the server follows.
+// stops at the last free step, and over a pit at the last step she can stand on. Her own client
+// moves her and the server follows.
 TEST(KestrinDashTest, DashLandsOnTheFarthestFreeStep)
 {
     struct Case {
@@ -83,16 +84,24 @@ TEST(KestrinDashTest, DashLandsOnTheFarthestFreeStep)
         int32_t level;
         float landingX;
         float cut;
+        int32_t pitTile = -1;  // a tile of her row made a pit in every world
     };
     const Case cases[] = {
         {"open ground", 160.0f, false, 0, 256.0f, 0.0f},
         {"past an enemy", 160.0f, true, 0, 256.0f, 20.0f},
         {"past an enemy at level 2", 160.0f, true, 2, 256.0f, 28.0f},
         {"toward the wall", 560.0f, false, 0, 600.0f, 0.0f},
+        {"over a pit", 160.0f, false, 0, 248.0f, 0.0f, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KindHarness game(OneHeroine(ClientPlayerKestrin::kKind, KestrinValues()));
+        if (c.pitTile >= 0) {
+            for (Common::Stage* stage : {game.Server().GetStage(), game.Client(0).GetStage()}) {
+                const auto row = static_cast<int32_t>(kHeroineZ / 32.0f);
+                stage->cells[static_cast<size_t>(row * stage->gridWidth + c.pitTile)].type = Common::StageCell::kPit;
+            }
+        }
         game.PlaceHeroine(0, c.startX, kHeroineZ, 1.0f, 0.0f);
         DummyEnemy* enemy = c.enemyInTheWay ? &game.AddEnemy(c.startX + 40.0f, kHeroineZ) : nullptr;
         game.SetAttackLevel(0, 1, c.level);
