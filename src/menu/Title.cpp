@@ -56,6 +56,7 @@ void Title::SetUp()
     grid_->Init(1, kButtonCount);
     ReadLayout();
     SetUpButtons();
+    grid_->KeepSelection();
     PlayBGM(kTitleMusic, 0.0f, 1.0f);
 }
 
@@ -134,14 +135,21 @@ void Title::HideDescriptions()
     }
 }
 
+// Under the options or a notice no title button shows as selected; the one that was is selected
+// again when the title is on top once more.
 void Title::UpdateAfterLayers()
 {
-    if (IsTopLayer(*layer_) && !ShowNextPlayerNotice(*this)) {
-        // A pointer resting on a button has selected that one; else the pointer goes onto the
-        // button the title opens with, so that the selection stays.
+    if (!IsTopLayer(*layer_)) {
+        if (const int32_t selected = grid_->SelectedIndex(); selected >= 0) {
+            startButton_ = selected;
+            grid_->SelectAt(kNoButton);
+        }
+    } else if (!ShowNextPlayerNotice(*this)) {
+        // A pointer resting on a button has selected that one; else the button the title opens
+        // with (or comes back to) is selected where the pointer stands, since the selection stays.
         if (const int32_t start = std::exchange(startButton_, kNoButton);
             start != kNoButton && grid_->SelectedIndex() < 0) {
-            grid_->SelectAt(start);
+            grid_->SelectAt(start, false);
         }
         if (MenuInput::Up()) {
             grid_->MoveUp();
