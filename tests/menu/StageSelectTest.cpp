@@ -175,7 +175,12 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     auto& three = Open(u'F', 3, 1, true);
     three.bestRank = 2;
     three.heroineBests = {{5, {2, 1500, 216001}}};
-    Open(u'F', 4, 1);
+    auto& four = Open(u'F', 4, 1, true);  // won by another heroine only
+    four.bestRank = 2;
+    four.bestScore = 800;
+    four.bestTicks = 3000;
+    four.heroineBests = {{8, {2, 800, 3000}}};
+    Open(u'F', 5, 1);
     Save().selectedChapter = 2;
     Enter();
     EXPECT_EQ(Stars(0), "EEE");
@@ -190,9 +195,13 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     EXPECT_EQ(SelectedRow(), 2);
     EXPECT_EQ(Layer().GetScoreValue().GetText(), u"1500");
     EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
-    Press(Keys::S);  // open, never won
-    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
-    EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+    for (const char* row : {"won by another heroine", "open, never won"}) {
+        SCOPED_TRACE(row);
+        Press(Keys::S);
+        EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
+        EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+    }
+    EXPECT_EQ(Stars(3), "HHE");
 }
 
 TEST_F(StageSelectTest, TheAnyHeroineShowsThePlayerIcon)
