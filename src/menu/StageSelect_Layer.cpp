@@ -512,10 +512,15 @@ void StageSelect_Layer::OnRoute(char16_t route)
     RefreshAfterChoice();
 }
 
+// The chapter under the cursor stays there when it is open on the new difficulty too; otherwise
+// the list starts again from its first page.
 void StageSelect_Layer::OnDifficulty(int32_t direction)
 {
+    const int32_t chapter = model_->selectedChapter;
     model_->CycleDifficulty(direction);
-    currentPage_ = 0;
+    if (chapter < 1 || chapter > model_->CountStages()) {
+        currentPage_ = 0;
+    }
     RefreshAfterChoice();
 }
 

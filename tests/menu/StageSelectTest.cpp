@@ -388,6 +388,61 @@ TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAC
     }
 }
 
+// A change of difficulty, by the gamepad or a click, keeps the chapter under the cursor where it
+// is open on the new difficulty too (on its own page), and a confirm starts it there.
+TEST_F(StageSelectTest, ADifficultyChangeKeepsTheChapterThatIsOpenOnBoth)
+{
+    struct Case {
+        int32_t savedChapter;
+        int32_t savedDifficulty;
+        int32_t padButton;  // 0: a click on the button
+        int32_t chapter;
+        int32_t difficulty;
+    };
+    const Case cases[] = {
+        {14, 1, 10, 14, 0},  // normal to easy by the pad, page 2
+        {14, 1, 0, 14, 0},   // the same by a click on the left arrow
+        {14, 0, 11, 14, 1},  // easy to normal
+        {21, 1, 10, 1, 0},   // closed on easy: its first page, whose first row is chapter 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.savedChapter << " pad " << c.padButton);
+        Save().stageRecords.clear();
+        for (int32_t chapter = 1; chapter <= 20; ++chapter) {
+            Open(u'F', chapter, 0, true);
+        }
+        OpenChapters(23);
+        Save().lowResultNoticed = true;
+        Save().selectedRoute = u'F';
+        Save().selectedDifficulty = c.savedDifficulty;
+        Save().selectedChapter = c.savedChapter;
+        std::vector<Kw::Scenes::StoryStage> started;
+        Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
+            started.push_back(stage);
+            return std::shared_ptr<eng::Scene>();
+        });
+        Enter();
+        Recorder().SetJoystickConnected(true);
+        ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
+        if (c.padButton != 0) {
+            PressPad(c.padButton);
+        } else {
+            const auto left = Layer().GetLayout().Button(u"SelectDiffL");
+            ASSERT_TRUE(left);
+            MoveMouse(left->GetPosition().X + 5, left->GetPosition().Y + 5);
+            Click(0);
+        }
+        ASSERT_EQ(Layer().GetModel().Difficulty(), c.difficulty);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(c.chapter));
+        EXPECT_EQ(SelectedRow(), (c.chapter - 1) % StageSelect_Layer::kRowsPerPage);
+        PressPad(7);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].chapter, c.chapter);
+        EXPECT_EQ(started[0].difficulty, c.difficulty);
+        Press(Keys::Escape);  // the message of the stage that did not start
+    }
+}
+
 // The pointer leaving the rows (a click beside them) leaves the row selected for Enter; the pointer
 // on another row takes the one selection.
 TEST_F(StageSelectTest, TheRowStaysSelectedUntilAnotherTakesIt)
