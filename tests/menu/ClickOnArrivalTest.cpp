@@ -45,44 +45,44 @@ eng::Vector2DF RowMiddle(const Kw::Common::ReinforceTrapLayer& layer, size_t row
 }
 
 constexpr eng::Vector2DF kNowhere{900, 20};
+constexpr int32_t kFromNowhere = -1;
 
-std::shared_ptr<EditLayer> OpenHeroines(ClickOnArrivalTest& test, eng::Vector2DF& from, eng::Vector2DF& to, bool fromIcon)
+// The screen opened with the pointer to come from icon `from` (or nowhere) to icon `to`.
+std::shared_ptr<EditLayer> OpenOnIcons(ClickOnArrivalTest& test, std::shared_ptr<EditLayer> layer, int32_t from,
+                                       int32_t to, eng::Vector2DF& fromPoint, eng::Vector2DF& toPoint)
+{
+    test.Open(layer);
+    fromPoint = from == kFromNowhere ? kNowhere : IconMiddle(*layer, static_cast<size_t>(from));
+    toPoint = IconMiddle(*layer, static_cast<size_t>(to));
+    return layer;
+}
+
+std::shared_ptr<EditLayer> OpenHeroines(ClickOnArrivalTest& test, eng::Vector2DF& from, eng::Vector2DF& to,
+                                        int32_t icon)
 {
     test.Save().unlockedHeroines = {0, 1, 2, 3, 4, 5, 6};
     test.Save().selectedHeroine = 1;
-    auto layer = test.Open(Kw::Common::MakeSelectPlayerLayer());
-    from = fromIcon ? IconMiddle(*layer, 2) : kNowhere;
-    to = IconMiddle(*layer, 6);
-    return layer;
+    return OpenOnIcons(test, Kw::Common::MakeSelectPlayerLayer(), icon, 6, from, to);
 }
 
 std::shared_ptr<EditLayer> OpenTraps(ClickOnArrivalTest& test, eng::Vector2DF& from, eng::Vector2DF& to)
 {
     test.Save().unlockedTraps = {2, 5, 9};
-    auto layer = test.Open(Kw::Common::MakeSelectTrapLayer());
-    from = IconMiddle(*layer, 0);
-    to = IconMiddle(*layer, 2);
-    return layer;
+    return OpenOnIcons(test, Kw::Common::MakeSelectTrapLayer(), 0, 2, from, to);
 }
 
 std::shared_ptr<EditLayer> OpenPlayerUpgrades(ClickOnArrivalTest& test, eng::Vector2DF& from, eng::Vector2DF& to,
-                                              bool fromIcon)
+                                              int32_t icon)
 {
     test.Save().reinforcePoints = 5;
-    auto layer = test.Open(Kw::Common::MakeReinforcePlayerLayer());
-    from = fromIcon ? IconMiddle(*layer, 1) : kNowhere;
-    to = IconMiddle(*layer, 4);
-    return layer;
+    return OpenOnIcons(test, Kw::Common::MakeReinforcePlayerLayer(), icon, 4, from, to);
 }
 
 std::shared_ptr<EditLayer> OpenTrapUpgrades(ClickOnArrivalTest& test, eng::Vector2DF& from, eng::Vector2DF& to)
 {
     test.Save().unlockedTraps = {2, 5, 9};
     test.Save().trapLevels[5] = {3, 0, 0};
-    auto layer = test.Open(Kw::Common::MakeReinforceTrapLayer());
-    from = IconMiddle(*layer, 0);
-    to = IconMiddle(*layer, 1);
-    return layer;
+    return OpenOnIcons(test, Kw::Common::MakeReinforceTrapLayer(), 0, 1, from, to);
 }
 
 // The rows of trap 5, decided by keys so that the pointer is where the test puts it.
@@ -102,9 +102,10 @@ std::shared_ptr<EditLayer> OpenTrapUpgradeRows(ClickOnArrivalTest& test, eng::Ve
 }
 
 const Arrival kArrivals[] = {
-    {"HeroineFromAnotherIcon", [](auto& test, auto& from, auto& to) { return OpenHeroines(test, from, to, true); },
+    {"HeroineFromAnotherIcon", [](auto& test, auto& from, auto& to) { return OpenHeroines(test, from, to, 2); },
      [](const EditLayer&) { EXPECT_EQ(SaveData::Instance().selectedHeroine, 6); }},
-    {"HeroineTappedFromNowhere", [](auto& test, auto& from, auto& to) { return OpenHeroines(test, from, to, false); },
+    {"HeroineTappedFromNowhere",
+     [](auto& test, auto& from, auto& to) { return OpenHeroines(test, from, to, kFromNowhere); },
      [](const EditLayer&) { EXPECT_EQ(SaveData::Instance().selectedHeroine, 6); }},
     {"TrapFromAnotherIcon", OpenTraps,
      [](const EditLayer& layer) {
@@ -112,13 +113,13 @@ const Arrival kArrivals[] = {
          EXPECT_EQ(layer.GetModel()->Picks()[0], 2);
      }},
     {"PlayerUpgradeFromAnotherIcon",
-     [](auto& test, auto& from, auto& to) { return OpenPlayerUpgrades(test, from, to, true); },
+     [](auto& test, auto& from, auto& to) { return OpenPlayerUpgrades(test, from, to, 1); },
      [](const EditLayer&) {
          EXPECT_EQ(SaveData::Instance().GetPlayerReinforceLevels(1), (SaveData::Levels{0, 0, 0}));
          EXPECT_EQ(SaveData::Instance().GetPlayerReinforceLevels(4), (SaveData::Levels{1, 0, 0}));
      }},
     {"PlayerUpgradeTappedFromNowhere",
-     [](auto& test, auto& from, auto& to) { return OpenPlayerUpgrades(test, from, to, false); },
+     [](auto& test, auto& from, auto& to) { return OpenPlayerUpgrades(test, from, to, kFromNowhere); },
      [](const EditLayer&) {
          EXPECT_EQ(SaveData::Instance().GetPlayerReinforceLevels(0), (SaveData::Levels{0, 0, 0}));
          EXPECT_EQ(SaveData::Instance().GetPlayerReinforceLevels(4), (SaveData::Levels{1, 0, 0}));
@@ -131,7 +132,9 @@ const Arrival kArrivals[] = {
          EXPECT_TRUE(ClickOnArrivalTest::IsDrawn(u"Lv.3"));  // the rows are the trap's own
      }},
     {"TrapUpgradeRowFromAnotherRow", OpenTrapUpgradeRows,
-     [](const EditLayer&) { EXPECT_EQ(SaveData::Instance().GetTrapReinforceLevels(5), (SaveData::Levels{0, 0, 1})); }},
+     [](const EditLayer&) {
+         EXPECT_EQ(SaveData::Instance().GetTrapReinforceLevels(5), (SaveData::Levels{0, 0, 1}));
+     }},
 };
 
 TEST_P(ClickOnArrivalTest, TheClickActsOnTheButtonReached)

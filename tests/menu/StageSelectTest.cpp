@@ -123,8 +123,26 @@ protected:
         return found && found->GetIsDrawn() && found->enabled;
     }
     std::u16string StageName(int32_t chapter) const { return TextTable::Instance().GetStageName(u'F', chapter); }
+    // Enters on route F at the saved difficulty and chapter, with the gamepad connected; the stages
+    // a confirm starts go to `starts` (none starts).
+    void EnterOnChapter(int32_t difficulty, int32_t chapter)
+    {
+        Save().lowResultNoticed = true;
+        Save().selectedRoute = u'F';
+        Save().selectedDifficulty = difficulty;
+        Save().selectedChapter = chapter;
+        starts.clear();
+        Kw::Scenes::SetStoryStarter([this](const Kw::Scenes::StoryStage& stage) {
+            starts.push_back(stage);
+            return std::shared_ptr<eng::Scene>();
+        });
+        Enter();
+        Recorder().SetJoystickConnected(true);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(chapter));
+    }
 
     std::shared_ptr<StageSelect> scene;
+    std::vector<Kw::Scenes::StoryStage> starts;
 };
 
 TEST_F(StageSelectTest, ANewSaveOpensOnTheFirstStageWithEverythingElseLocked)
@@ -366,25 +384,14 @@ TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAC
         OpenChapters(23);
         Open(u'F', 1, 0);
         Open(u'T', 1, 1);
-        Save().lowResultNoticed = true;
-        Save().selectedRoute = u'F';
-        Save().selectedDifficulty = 1;
-        Save().selectedChapter = c.savedChapter;
-        std::vector<Kw::Scenes::StoryStage> started;
-        Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
-            started.push_back(stage);
-            return std::shared_ptr<eng::Scene>();
-        });
-        Enter();
-        Recorder().SetJoystickConnected(true);
-        ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
+        EnterOnChapter(1, c.savedChapter);
         PressPad(c.padButton);
         EXPECT_EQ(Layer().GetStageTitle().GetText(), TextTable::Instance().GetStageName(c.route, c.chapter));
         PressPad(7);
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].route, c.route);
-        EXPECT_EQ(started[0].chapter, c.chapter);
-        EXPECT_EQ(started[0].difficulty, c.difficulty);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].route, c.route);
+        EXPECT_EQ(starts[0].chapter, c.chapter);
+        EXPECT_EQ(starts[0].difficulty, c.difficulty);
     }
 }
 
@@ -412,18 +419,7 @@ TEST_F(StageSelectTest, ADifficultyChangeKeepsTheChapterThatIsOpenOnBoth)
             Open(u'F', chapter, 0, true);
         }
         OpenChapters(23);
-        Save().lowResultNoticed = true;
-        Save().selectedRoute = u'F';
-        Save().selectedDifficulty = c.savedDifficulty;
-        Save().selectedChapter = c.savedChapter;
-        std::vector<Kw::Scenes::StoryStage> started;
-        Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
-            started.push_back(stage);
-            return std::shared_ptr<eng::Scene>();
-        });
-        Enter();
-        Recorder().SetJoystickConnected(true);
-        ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
+        EnterOnChapter(c.savedDifficulty, c.savedChapter);
         if (c.padButton != 0) {
             PressPad(c.padButton);
         } else {
@@ -436,9 +432,9 @@ TEST_F(StageSelectTest, ADifficultyChangeKeepsTheChapterThatIsOpenOnBoth)
         EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(c.chapter));
         EXPECT_EQ(SelectedRow(), (c.chapter - 1) % StageSelect_Layer::kRowsPerPage);
         PressPad(7);
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].chapter, c.chapter);
-        EXPECT_EQ(started[0].difficulty, c.difficulty);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].chapter, c.chapter);
+        EXPECT_EQ(starts[0].difficulty, c.difficulty);
         Press(Keys::Escape);  // the message of the stage that did not start
     }
 }
