@@ -174,7 +174,8 @@ void Title::LetItSnow()
     layer_->AddObject(flake);
 }
 
-// Story and Online leave the title for good: no button reacts any more while the fade runs.
+// Story and Online leave the title for good: no button reacts any more while the fade runs, and
+// none stays selected, so that no description lies under the next screen as the two fade.
 void Title::LeaveFor(const SceneMaker& maker)
 {
     if (!maker) {
@@ -183,6 +184,7 @@ void Title::LeaveFor(const SceneMaker& maker)
     for (const auto& button : buttons_) {
         button->enabled = false;
     }
+    grid_->SelectAt(kNoButton);
     eng::Engine::ChangeSceneWithTransition(maker(), eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
     PlayMenuSound(kEnterTitleSound);
     FadeOutBGM(kLeaveFadeSeconds);
