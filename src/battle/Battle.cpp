@@ -266,9 +266,7 @@ void Battle::ReadConversationInput()
     if (held) {
         conversation->Update(false, false);
     } else if (phaseInput_.Held(BattleAction::FastConversation)) {
-        for (int32_t i = 0; i < kFastConversationUpdates; ++i) {
-            conversation->Update(true, true);
-        }
+        conversation->FastForward(kFastConversationUpdates);
     } else {
         const bool lineRead = conversation_.waiting && wholeLineFrames_ >= kWholeLineFrames;
         conversation->Update(lineRead && phaseInput_.Pushed(BattleAction::NextStep), false);

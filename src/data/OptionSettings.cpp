@@ -59,6 +59,9 @@ struct ConfigFile {
     std::string path = kConfigFileName;
     bool savingStopped = false;
     bool saveFailing = false;  // the last save failed, and the player was told
+    // The settings in force since the last save are not in the file (the save failed, or saving
+    // stopped): reading the file would take them back.
+    bool inForceUnsaved = false;
 };
 
 ConfigFile& TheConfigFile()
@@ -109,20 +112,28 @@ const std::string& ConfigPath() { return TheConfigFile().path; }
 
 void StopSavingConfig() { TheConfigFile().savingStopped = true; }
 
-void LoadConfig() { LoadConfig(OptionSettings::Instance(), ConfigPath()); }
+void LoadConfig()
+{
+    if (!TheConfigFile().inForceUnsaved) {
+        LoadConfig(OptionSettings::Instance(), ConfigPath());
+    }
+}
 
 bool SaveConfig()
 {
     auto& file = TheConfigFile();
     if (file.savingStopped) {
+        file.inForceUnsaved = true;
         return false;
     }
     if (!SaveConfig(OptionSettings::Instance(), file.path)) {
+        file.inForceUnsaved = true;
         if (!std::exchange(file.saveFailing, true)) {
             PlayerNotices::Tell(PlayerNotices::WithFileName(kOptionsSaveFailedText, file.path));
         }
         return false;
     }
     file.saveFailing = false;
+    file.inForceUnsaved = false;
     return true;
 }

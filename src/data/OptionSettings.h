@@ -48,5 +48,8 @@ void SetConfigPath(std::string path);
 const std::string& ConfigPath();
 // Every later SaveConfig() leaves the file alone: another copy of the game writes the folder.
 void StopSavingConfig();
+// Reads the file into the process's settings, unless the settings in force are ones the last
+// SaveConfig() could not write: those stay in force for the rest of the run (or until a save
+// works), since the file holds older ones.
 void LoadConfig();
 bool SaveConfig();

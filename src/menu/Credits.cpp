@@ -57,7 +57,7 @@ void CreditsLayer::UpdateAfterObjects()
     rollText_->SetPosition(kRollX, y);
     nameText_->SetPosition(kNameX, y);
     if (counter_ == kDuration) {
-        ChangeToTitle();
+        ChangeToTitle(Title::kStory);
         FadeOutBGM(kMusicFadeSeconds);
     }
     ++counter_;

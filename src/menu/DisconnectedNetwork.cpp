@@ -11,7 +11,7 @@ void DisconnectedNetwork::SetUp()
     const auto message = ShowMessageLayer();
     message->message = kMessage;
     AddLayer(message);
-    message->onClose = [] { ChangeToTitle(); };
+    message->onClose = [] { ChangeToTitle(Title::kOnline); };
     StopBGM();
 }
 

@@ -176,43 +176,37 @@ const StageRecord* StageSelectModel::ChapterRecord(int32_t chapter) const
 
 // Each row reads the bests of the heroine that plays its own chapter, so that the rows below and
 // above the cursor do not show the selected stage's heroine.
-const HeroineBest* StageSelectModel::OwnBest(const StageRecord& record, int32_t chapter) const
+const HeroineBest* StageSelectModel::OwnBest(int32_t chapter) const
 {
-    const auto found = record.heroineBests.find(StageHeroine(chapter));
-    return found == record.heroineBests.end() ? nullptr : &found->second;
+    const StageRecord* record = ChapterRecord(chapter);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    const auto found = record->heroineBests.find(StageHeroine(chapter));
+    return found == record->heroineBests.end() ? nullptr : &found->second;
+}
+
+bool StageSelectModel::HasHeroineBest(int32_t chapter) const
+{
+    return OwnBest(chapter) != nullptr;
 }
 
 int32_t StageSelectModel::GetHeroineRank(int32_t chapter) const
 {
-    const StageRecord* record = ChapterRecord(chapter);
-    const HeroineBest* own = record ? OwnBest(*record, chapter) : nullptr;
+    const HeroineBest* own = OwnBest(chapter);
     return own ? own->bestRank : 0;
-}
-
-// A heroine who has not won the chapter shows the stage's bests: the win of a stage's first play,
-// which the stage may give to another heroine, stays in sight although the player's own heroine
-// plays it next. The stars tell whose bests they are.
-template <typename Read>
-int32_t StageSelectModel::ShownBest(int32_t chapter, Read read, int32_t none) const
-{
-    const StageRecord* record = ChapterRecord(chapter);
-    if (record == nullptr) {
-        return none;
-    }
-    const HeroineBest* own = OwnBest(*record, chapter);
-    return own ? read(*own) : read(*record);
 }
 
 int32_t StageSelectModel::GetHeroineScore(int32_t chapter) const
 {
-    return ShownBest(
-        chapter, [](const auto& best) { return best.bestScore; }, 0);
+    const HeroineBest* own = OwnBest(chapter);
+    return own ? own->bestScore : 0;
 }
 
 int32_t StageSelectModel::GetHeroineTime(int32_t chapter) const
 {
-    return ShownBest(
-        chapter, [](const auto& best) { return best.bestTicks; }, kNoHeroineTime);
+    const HeroineBest* own = OwnBest(chapter);
+    return own ? own->bestTicks : kNoHeroineTime;
 }
 
 bool StageSelectModel::IsEditScreenOpen(EditScreen screen) const

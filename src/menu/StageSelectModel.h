@@ -52,10 +52,12 @@ public:
     bool QueryStageRecord(uint16_t route, int32_t chapter, uint8_t& heroine) const;
     // The heroine that plays the chapter: the forced one, else the save's current heroine.
     uint8_t StageHeroine(int32_t chapter) const;
-    // The chapter's best rank reached with the heroine that plays it.
+    // Whether the heroine that plays the chapter has won it, and so has bests there; another
+    // heroine's win gives her none.
+    bool HasHeroineBest(int32_t chapter) const;
+    // The chapter's best rank, score and time (frames) reached with the heroine that plays it; 0, 0
+    // and kNoHeroineTime when she has not won it.
     int32_t GetHeroineRank(int32_t chapter) const;
-    // The chapter's best score and time (frames) reached with the heroine that plays it; those of
-    // the stage when she has not won it.
     int32_t GetHeroineScore(int32_t chapter) const;
     int32_t GetHeroineTime(int32_t chapter) const;
     const StageRecord* FindStageData(int32_t key) const;
@@ -71,8 +73,6 @@ public:
     bool IsOpen(uint16_t route, int32_t chapter, int32_t difficulty) const;
     // The chapter at the current route and difficulty.
     bool IsOpen(int32_t chapter) const { return IsOpen(route_, chapter, difficulty_); }
-    // Whether the chapter at the current route and difficulty has been won: only then has it bests.
-    bool IsCleared(int32_t chapter) const { return IsCleared(route_, chapter, difficulty_); }
 
     int32_t selectedChapter = -1;
     std::function<void()> onChange;
@@ -85,9 +85,7 @@ public:
 
 private:
     const StageRecord* ChapterRecord(int32_t chapter) const;
-    const HeroineBest* OwnBest(const StageRecord& record, int32_t chapter) const;
-    template <typename Read>
-    int32_t ShownBest(int32_t chapter, Read read, int32_t none) const;
+    const HeroineBest* OwnBest(int32_t chapter) const;
     bool IsCleared(uint16_t route, int32_t chapter, int32_t difficulty) const;
     bool ClearedAtAnyDifficulty(uint16_t route, int32_t chapter) const;
     void Changed() const;

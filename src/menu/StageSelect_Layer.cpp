@@ -451,8 +451,9 @@ void StageSelect_Layer::ShowStageDescription(int32_t chapter, int32_t index)
     model_->selectedChapter = chapter;
     stageTitle_->SetText(texts.GetStageName(model_->Route(), chapter));
     ShowDescriptionPicture(u"UI/Desc/Desc_" + model_->GetStageNameKey(chapter) + u".png");
-    // A won chapter shows its score even when it is 0; "???" is for a chapter never won.
-    scoreValue_->SetText(model_->IsCleared(chapter) ? Decimal(model_->GetHeroineScore(chapter)) : kUnknown);
+    // A chapter won by the heroine that plays it shows her score even when it is 0; "???" is for
+    // one she never won, whoever else did.
+    scoreValue_->SetText(model_->HasHeroineBest(chapter) ? Decimal(model_->GetHeroineScore(chapter)) : kUnknown);
     const int32_t time = model_->GetHeroineTime(chapter);
     timeValue_->SetText(time <= kLongestShownTime ? Decimal(time / kFramesPerSecond) : kUnknown);
     descriptionText_->SetText(texts.GetStageDescription(model_->Route(), chapter));
@@ -511,10 +512,15 @@ void StageSelect_Layer::OnRoute(char16_t route)
     RefreshAfterChoice();
 }
 
+// The chapter under the cursor stays there when it is open on the new difficulty too; otherwise
+// the list starts again from its first page.
 void StageSelect_Layer::OnDifficulty(int32_t direction)
 {
+    const int32_t chapter = model_->selectedChapter;
     model_->CycleDifficulty(direction);
-    currentPage_ = 0;
+    if (chapter < 1 || chapter > model_->CountStages()) {
+        currentPage_ = 0;
+    }
     RefreshAfterChoice();
 }
 

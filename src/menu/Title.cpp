@@ -56,6 +56,7 @@ void Title::SetUp()
     grid_->Init(1, kButtonCount);
     ReadLayout();
     SetUpButtons();
+    grid_->KeepSelection();
     PlayBGM(kTitleMusic, 0.0f, 1.0f);
 }
 
@@ -134,14 +135,21 @@ void Title::HideDescriptions()
     }
 }
 
+// Under the options or a notice no title button shows as selected; the one that was is selected
+// again when the title is on top once more.
 void Title::UpdateAfterLayers()
 {
-    if (IsTopLayer(*layer_) && !ShowNextPlayerNotice(*this)) {
-        // A pointer resting on a button has selected that one; else the pointer goes onto the
-        // button the title opens with, so that the selection stays.
+    if (!IsTopLayer(*layer_)) {
+        if (const int32_t selected = grid_->SelectedIndex(); selected >= 0) {
+            startButton_ = selected;
+            grid_->SelectAt(kNoButton);
+        }
+    } else if (!ShowNextPlayerNotice(*this)) {
+        // A pointer resting on a button has selected that one; else the button the title opens
+        // with (or comes back to) is selected where the pointer stands, since the selection stays.
         if (const int32_t start = std::exchange(startButton_, kNoButton);
             start != kNoButton && grid_->SelectedIndex() < 0) {
-            grid_->SelectAt(start);
+            grid_->SelectAt(start, false);
         }
         if (MenuInput::Up()) {
             grid_->MoveUp();
@@ -166,7 +174,8 @@ void Title::LetItSnow()
     layer_->AddObject(flake);
 }
 
-// Story and Online leave the title for good: no button reacts any more while the fade runs.
+// Story and Online leave the title for good: no button reacts any more while the fade runs, and
+// none stays selected, so that no description lies under the next screen as the two fade.
 void Title::LeaveFor(const SceneMaker& maker)
 {
     if (!maker) {
@@ -175,6 +184,7 @@ void Title::LeaveFor(const SceneMaker& maker)
     for (const auto& button : buttons_) {
         button->enabled = false;
     }
+    grid_->SelectAt(kNoButton);
     eng::Engine::ChangeSceneWithTransition(maker(), eng::MakeTransitionFade(kLeaveFadeSeconds, kLeaveFadeSeconds), true);
     PlayMenuSound(kEnterTitleSound);
     FadeOutBGM(kLeaveFadeSeconds);

@@ -29,7 +29,8 @@ public:
 
     // `selected` is the button the title opens with: the one that led to the screen the player
     // comes back from, so that Enter has a button to push wherever the pointer rested. The first
-    // title selects none, as its keys count from there (S gives Story, W Exit).
+    // title selects none, as its keys count from there (S gives Story, W Exit). A selection stays
+    // when the pointer leaves its button, and comes back when the options or a notice close.
     explicit Title(int32_t selected = kNoButton) : startButton_(selected) {}
 
     const std::shared_ptr<TitleLayer>& GetLayer() const { return layer_; }
@@ -65,7 +66,8 @@ private:
 
 std::shared_ptr<Title> MakeTitleScene(int32_t selected = Title::kNoButton);
 // Changes to a new title with a fade of 0.5 s out and 0.5 s in, disposing the scene left: the way
-// back from the logo, the staff roll and the lost connection.
+// from the logo, and back from the stage select, the staff roll and the lost connection, each
+// with the button that led there selected.
 void ChangeToTitle(int32_t selected = Title::kNoButton);
 
 }  // namespace Kw::Scenes

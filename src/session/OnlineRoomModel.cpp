@@ -257,6 +257,12 @@ bool OnlineRoomModel::ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snap
     return true;
 }
 
+void OnlineRoomModel::SpendReadiness()
+{
+    for (RoomMember& member : members) member.ready = false;
+    counting = false;
+}
+
 OnlineRoomModel OnlineRoomModel::Copy() const
 {
     OnlineRoomModel copy = *this;

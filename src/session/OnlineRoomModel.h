@@ -78,6 +78,10 @@ public:
     bool ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snapshot);
     // A room of its own: same values, its own copy of the parameter.
     OnlineRoomModel Copy() const;
+    // The start of a game spends every member's readiness and ends the countdown: until they
+    // ready again nobody is, so that a room seen after the game shows nobody ready even when the
+    // host went before it could say so.
+    void SpendReadiness();
 
     SceneGameClient* session;
     // Set once the connection-lost or host-left callback has fired: neither fires again.

@@ -616,6 +616,7 @@ void SceneGameServer::StartGame()
 {
     room.parameter->difficulty = room.difficulty;
     room.parameter->clearedBefore = clearedBefore;
+    room.SpendReadiness();
     QueueSnapshot();
     auto start = MakeReference<NetworkCommand_S2C_StartGame>();
     start->stageId = StageIdOf(room);

@@ -100,8 +100,10 @@ bool ButtonObject::IsHovered() const
            mouse.Y < position.Y + size.Y;
 }
 
-// A click pushes before it selects, so a click on a button that was not selected yet pushes it
-// and then plays the cursor sound.
+// The button selects itself before a click pushes it: what a push acts on may follow the
+// selection (a loadout icon's candidate, an upgrade row), so a click in the frame the pointer
+// arrives, as a tap on a touch screen always is, pushes this button and not the one the pointer
+// left.
 void ButtonObject::OnUpdate()
 {
     if (!IsHovered()) {
@@ -110,6 +112,7 @@ void ButtonObject::OnUpdate()
         }
         return;
     }
+    Select();
     if (const auto* mouse = eng::Engine::GetMouse()) {
         if (Pushed(mouse->GetLeftButton())) {
             Push();
@@ -118,7 +121,6 @@ void ButtonObject::OnUpdate()
             PushSecondary();
         }
     }
-    Select();
 }
 
 std::shared_ptr<ButtonObject> MakeButtonObject()

@@ -172,5 +172,30 @@ TEST_F(ConversationPlayTest, AdvanceFastAndSkip)
     EXPECT_TRUE(DrawsOf("ConversationUI_Window_Left.png").empty());
 }
 
+// Held fast-forward runs several conversation updates a frame: a music change in any of them is
+// played, so that chapter 6's conversation, whose boss music starts after its second message,
+// ends under that music, by the keyboard's key and the pad's button alike.
+class FastConversationMusicTest : public OverlayBattleTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FastConversationMusicTest, AMusicChangeMidWayIsPlayed)
+{
+    const bool pad = GetParam();
+    ShowGame(u'F', 6, 0);
+    ASSERT_TRUE(
+        RunUntil([&] { return GameWorld().phase == kStateConversation && !game->GetConversationView().text.empty(); }));
+    Recorder()->ClearSounds();
+    if (pad) {
+        UseGamepad();
+        Recorder()->SetJoystickButton(8, true);
+    } else {
+        Recorder()->SetKey(Keys::LeftControl, true);
+    }
+    ASSERT_TRUE(RunUntil([&] { return GameWorld().phase != kStateConversation; }));
+    EXPECT_EQ(Plays("BGM/Boss01.ogg"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardAndPad, FastConversationMusicTest, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Pad" : "Keyboard"); });
+
 }  // namespace
 }  // namespace Kw::Game::test

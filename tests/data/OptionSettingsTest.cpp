@@ -122,4 +122,46 @@ TEST(OptionSettings, TheProcessSaveTellsAFailureOnceAndCanBeStopped)
     SetConfigPath(kConfigFileName);
 }
 
+// Options the player saved where they could not be written stay in force: reading the file again
+// (the options screen does as it opens) does not take them back, whether the write failed or
+// saving stopped, until a save works again.
+TEST(OptionSettings, SettingsTheFileLacksAreNotReadOver)
+{
+    TakeNotices();
+    ScratchFolder folder;
+    const auto path = folder.File("Options/Config.dat");
+    const auto older = Settings(0, 10, 10, 10, 1);
+    const auto saved = Settings(1, 3, 4, 5, 0);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "saving stopped" : "the write failed");
+        std::filesystem::remove_all(folder.File("Options"));
+        SetConfigPath(path);
+        if (stopped) {
+            StopSavingConfig();
+            std::filesystem::create_directories(folder.File("Options"));
+            ASSERT_TRUE(SaveConfig(older, path));
+        }
+        OptionSettings::Instance() = saved;
+        EXPECT_FALSE(SaveConfig());
+        if (!stopped) {
+            // The file as it was before the failed save.
+            std::filesystem::create_directories(folder.File("Options"));
+            ASSERT_TRUE(SaveConfig(older, path));
+        }
+        LoadConfig();
+        EXPECT_EQ(OptionSettings::Instance(), saved);
+    }
+    TakeNotices();
+
+    // Once a save works, the file holds what is in force again and is read as before.
+    SetConfigPath(path);
+    OptionSettings::Instance() = saved;
+    ASSERT_TRUE(SaveConfig());
+    ASSERT_TRUE(SaveConfig(older, path));
+    LoadConfig();
+    EXPECT_EQ(OptionSettings::Instance(), older);
+    SetConfigPath(kConfigFileName);
+    OptionSettings::Instance() = {};
+}
+
 }  // namespace

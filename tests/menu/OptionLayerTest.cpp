@@ -6,6 +6,7 @@
 #include "MenuTestSupport.h"
 #include "base/BinaryWriter.h"
 #include "data/FileBytes.h"
+#include "data/PlayerNotices.h"
 #include "menu/OptionLayer.h"
 
 namespace MenuTest {
@@ -105,6 +106,34 @@ TEST_F(OptionLayerTest, SaveWritesTheEditsAndTheScreenShowsThemWhenOpenedAgain)
     Open();
     EXPECT_TRUE(IsDrawn(u"0%"));
     EXPECT_TRUE(IsDrawn(u"90%"));
+}
+
+// Saved where the options cannot be written, the new settings stay in force, and the screen opened
+// again shows them rather than the file's older ones.
+TEST_F(OptionLayerTest, OptionsThatCouldNotBeWrittenStayInForce)
+{
+    auto layer = Open();
+    const fs::path folder = scratch.Path() / "unwritable";
+    SetConfigPath((folder / kConfigFileName).string());
+    Presses({Keys::S, Keys::S, Keys::D});  // BGM from 100% to 0%
+    Presses({Keys::S, Keys::S, Keys::S, Keys::S});
+    ASSERT_TRUE(layer->GetLayout().Button(u"Option_Save")->IsSelected());
+    Press(Keys::Enter);
+    EXPECT_EQ(OptionSettings::Instance().bgmVolume, 0);
+    const auto told = PlayerNotices::TakeNext();  // shown by the title the options lie over
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->find(u"保存できませんでした"), std::u16string::npos);
+    // The file that the save could not replace.
+    fs::create_directories(folder);
+    RTS::BinaryWriter older;
+    WriteConfig(older, OptionSettings{});
+    ASSERT_TRUE(older.SaveToFile((folder / kConfigFileName).string()));
+
+    layer = Open();
+    EXPECT_EQ(layer->GetEdited().bgmVolume, 0);
+    EXPECT_TRUE(IsDrawn(u"0%"));
+    EXPECT_EQ(OptionSettings::Instance().bgmVolume, 0);
+    SetConfigPath(kConfigFileName);
 }
 
 TEST_F(OptionLayerTest, EnterStepsNoRowAndRightStepsNoButton)

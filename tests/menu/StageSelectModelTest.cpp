@@ -210,8 +210,9 @@ TEST_F(StageSelectModelTest, ARowReadsTheBestsOfItsOwnHeroine)
 }
 
 // The first play of F01 is Tavel's; once it is won the stage is the player's own heroine's, who
-// has no bests there yet: the panel keeps the score and time just made, the stars tell whose.
-TEST_F(StageSelectModelTest, AfterAWinWithTheFixedHeroineTheBestsJustMadeStayInSight)
+// has no bests there yet: the panel shows none (the half stars tell of Tavel's win) until she wins
+// it herself.
+TEST_F(StageSelectModelTest, AWinWithTheFixedHeroineGivesThePlayersHeroineNoBests)
 {
     auto& save = SaveData::Instance();
     StageSelectModel model;
@@ -228,15 +229,17 @@ TEST_F(StageSelectModelTest, AfterAWinWithTheFixedHeroineTheBestsJustMadeStayInS
     save.CheckAchievements(result);
     model.selectedChapter = 1;
     EXPECT_EQ(model.StageHeroine(1), save.selectedHeroine);
-    EXPECT_EQ(model.GetHeroineScore(1), 1234);
-    EXPECT_EQ(model.GetHeroineTime(1), 6000);
+    EXPECT_FALSE(model.HasHeroineBest(1));
+    EXPECT_EQ(model.GetHeroineScore(1), 0);
+    EXPECT_EQ(model.GetHeroineTime(1), StageSelectModel::kNoHeroineTime);
     EXPECT_EQ(model.GetHeroineRank(1), 0);
-    // Once the player's heroine has won it, hers are shown, even when lower.
+    // Once the player's heroine has won it, hers are shown, a score of 0 too.
     result.heroineKind = save.selectedHeroine;
-    result.score = 900;
+    result.score = 0;
     result.elapsedTicks = 7000;
     save.CheckAchievements(result);
-    EXPECT_EQ(model.GetHeroineScore(1), 900);
+    EXPECT_TRUE(model.HasHeroineBest(1));
+    EXPECT_EQ(model.GetHeroineScore(1), 0);
     EXPECT_EQ(model.GetHeroineTime(1), 7000);
     EXPECT_EQ(model.GetHeroineRank(1), 3);
 }

@@ -123,8 +123,26 @@ protected:
         return found && found->GetIsDrawn() && found->enabled;
     }
     std::u16string StageName(int32_t chapter) const { return TextTable::Instance().GetStageName(u'F', chapter); }
+    // Enters on route F at the saved difficulty and chapter, with the gamepad connected; the stages
+    // a confirm starts go to `starts` (none starts).
+    void EnterOnChapter(int32_t difficulty, int32_t chapter)
+    {
+        Save().lowResultNoticed = true;
+        Save().selectedRoute = u'F';
+        Save().selectedDifficulty = difficulty;
+        Save().selectedChapter = chapter;
+        starts.clear();
+        Kw::Scenes::SetStoryStarter([this](const Kw::Scenes::StoryStage& stage) {
+            starts.push_back(stage);
+            return std::shared_ptr<eng::Scene>();
+        });
+        Enter();
+        Recorder().SetJoystickConnected(true);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(chapter));
+    }
 
     std::shared_ptr<StageSelect> scene;
+    std::vector<Kw::Scenes::StoryStage> starts;
 };
 
 TEST_F(StageSelectTest, ANewSaveOpensOnTheFirstStageWithEverythingElseLocked)
@@ -175,7 +193,12 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     auto& three = Open(u'F', 3, 1, true);
     three.bestRank = 2;
     three.heroineBests = {{5, {2, 1500, 216001}}};
-    Open(u'F', 4, 1);
+    auto& four = Open(u'F', 4, 1, true);  // won by another heroine only
+    four.bestRank = 2;
+    four.bestScore = 800;
+    four.bestTicks = 3000;
+    four.heroineBests = {{8, {2, 800, 3000}}};
+    Open(u'F', 5, 1);
     Save().selectedChapter = 2;
     Enter();
     EXPECT_EQ(Stars(0), "EEE");
@@ -190,9 +213,13 @@ TEST_F(StageSelectTest, StarsScoresAndTimesOfTheHeroineThatPlays)
     EXPECT_EQ(SelectedRow(), 2);
     EXPECT_EQ(Layer().GetScoreValue().GetText(), u"1500");
     EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
-    Press(Keys::S);  // open, never won
-    EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
-    EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+    for (const char* row : {"won by another heroine", "open, never won"}) {
+        SCOPED_TRACE(row);
+        Press(Keys::S);
+        EXPECT_EQ(Layer().GetScoreValue().GetText(), u"???");
+        EXPECT_EQ(Layer().GetTimeValue().GetText(), u"???");
+    }
+    EXPECT_EQ(Stars(3), "HHE");
 }
 
 TEST_F(StageSelectTest, TheAnyHeroineShowsThePlayerIcon)
@@ -357,25 +384,58 @@ TEST_F(StageSelectTest, AfterAPadChangeOfRouteOrDifficultyTheDescriptionIsWhatAC
         OpenChapters(23);
         Open(u'F', 1, 0);
         Open(u'T', 1, 1);
-        Save().lowResultNoticed = true;
-        Save().selectedRoute = u'F';
-        Save().selectedDifficulty = 1;
-        Save().selectedChapter = c.savedChapter;
-        std::vector<Kw::Scenes::StoryStage> started;
-        Kw::Scenes::SetStoryStarter([&](const Kw::Scenes::StoryStage& stage) {
-            started.push_back(stage);
-            return std::shared_ptr<eng::Scene>();
-        });
-        Enter();
-        Recorder().SetJoystickConnected(true);
-        ASSERT_EQ(Layer().GetStageTitle().GetText(), StageName(c.savedChapter));
+        EnterOnChapter(1, c.savedChapter);
         PressPad(c.padButton);
         EXPECT_EQ(Layer().GetStageTitle().GetText(), TextTable::Instance().GetStageName(c.route, c.chapter));
         PressPad(7);
-        ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].route, c.route);
-        EXPECT_EQ(started[0].chapter, c.chapter);
-        EXPECT_EQ(started[0].difficulty, c.difficulty);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].route, c.route);
+        EXPECT_EQ(starts[0].chapter, c.chapter);
+        EXPECT_EQ(starts[0].difficulty, c.difficulty);
+    }
+}
+
+// A change of difficulty, by the gamepad or a click, keeps the chapter under the cursor where it
+// is open on the new difficulty too (on its own page), and a confirm starts it there.
+TEST_F(StageSelectTest, ADifficultyChangeKeepsTheChapterThatIsOpenOnBoth)
+{
+    struct Case {
+        int32_t savedChapter;
+        int32_t savedDifficulty;
+        int32_t padButton;  // 0: a click on the button
+        int32_t chapter;
+        int32_t difficulty;
+    };
+    const Case cases[] = {
+        {14, 1, 10, 14, 0},  // normal to easy by the pad, page 2
+        {14, 1, 0, 14, 0},   // the same by a click on the left arrow
+        {14, 0, 11, 14, 1},  // easy to normal
+        {21, 1, 10, 1, 0},   // closed on easy: its first page, whose first row is chapter 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.savedChapter << " pad " << c.padButton);
+        Save().stageRecords.clear();
+        for (int32_t chapter = 1; chapter <= 20; ++chapter) {
+            Open(u'F', chapter, 0, true);
+        }
+        OpenChapters(23);
+        EnterOnChapter(c.savedDifficulty, c.savedChapter);
+        if (c.padButton != 0) {
+            PressPad(c.padButton);
+        } else {
+            const auto left = Layer().GetLayout().Button(u"SelectDiffL");
+            ASSERT_TRUE(left);
+            MoveMouse(left->GetPosition().X + 5, left->GetPosition().Y + 5);
+            Click(0);
+        }
+        ASSERT_EQ(Layer().GetModel().Difficulty(), c.difficulty);
+        EXPECT_EQ(Layer().GetStageTitle().GetText(), StageName(c.chapter));
+        EXPECT_EQ(SelectedRow(), (c.chapter - 1) % StageSelect_Layer::kRowsPerPage);
+        PressPad(7);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].chapter, c.chapter);
+        EXPECT_EQ(starts[0].difficulty, c.difficulty);
+        Press(Keys::Escape);  // the message of the stage that did not start
     }
 }
 

@@ -1,6 +1,11 @@
 // The title: its grid under the keyboard and the gamepad, its descriptions, its ways out, and the
 // snow that keeps falling behind the options screen.
+#include <functional>
+
 #include "MenuTestSupport.h"
+#include "menu/Credits.h"
+#include "menu/DisconnectedNetwork.h"
+#include "menu/Logo.h"
 #include "menu/OptionLayer.h"
 #include "menu/SnowObject.h"
 #include "menu/Title.h"
@@ -191,6 +196,129 @@ TEST_F(TitleTest, BackFromAScreenItsButtonIsSelectedForEnter)
     Press(Keys::Enter);
     EXPECT_EQ(eng::Engine::GetNextScene(), lounge);
 }
+
+// Every way to the title, each confirmed by Enter and by pad 7: a title the player comes back to
+// has the button that led away selected, wherever the pointer rests, so that the confirm pushes
+// it. Only the first title, after the logo, selects nothing: its first key picks from the ends.
+class TitlePathTest : public TitleTest, public testing::WithParamInterface<std::tuple<size_t, bool>> {
+public:
+    using TitleTest::Frame;
+    using TitleTest::MoveMouse;
+    using TitleTest::Press;
+    using TitleTest::StartOn;
+    using TitleTest::StartTitle;
+    std::shared_ptr<Title>& Current() { return title; }
+
+    // Frames until the current scene is a title, which the test then looks at.
+    void WaitForTitle(int frames)
+    {
+        for (int i = 0; i < frames && !std::dynamic_pointer_cast<Title>(eng::Engine::GetCurrentScene()); ++i) {
+            Frame();
+        }
+        title = std::dynamic_pointer_cast<Title>(eng::Engine::GetCurrentScene());
+        ASSERT_TRUE(title);
+        Frame(40);  // the fade in, over which the scene left still shows
+    }
+    // The options opened by keys from a title with nothing selected, and closed by their own button.
+    void OpenAndCloseOptions(const char16_t* button)
+    {
+        StartTitle();
+        Press(Keys::W);
+        Press(Keys::W);
+        Press(Keys::Enter);
+        Frame();
+        ASSERT_EQ(title->GetLayers().size(), 2u);
+        const auto options = std::dynamic_pointer_cast<Kw::Scenes::OptionLayer>(title->GetLayers().back());
+        ASSERT_TRUE(options);
+        MoveMouse(5, 5);  // off every button, as a keyboard player leaves it
+        while (!options->GetLayout().Button(button)->IsSelected()) {
+            Press(Keys::W);
+        }
+        Press(Keys::Enter);
+        Frame(2);
+        ASSERT_EQ(title->GetLayers().size(), 1u);
+    }
+};
+
+struct TitlePath {
+    const char* name;
+    std::function<void(TitlePathTest&)> arrive;
+    const char16_t* selected;  // empty: none
+};
+
+const TitlePath kTitlePaths[] = {
+    {"FromTheLogo",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeLogoScene);
+         test.MoveMouse(5, 5);
+         test.WaitForTitle(200);
+     },
+     u""},
+    {"BackFromTheStageSelect", [](TitlePathTest& test) { test.StartTitle(Title::kStory); }, u"Story"},
+    {"BackFromTheLounge", [](TitlePathTest& test) { test.StartTitle(Title::kOnline); }, u"Online"},
+    {"AfterTheStaffRoll",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeCreditsScene);
+         test.MoveMouse(5, 5);
+         test.WaitForTitle(Kw::Scenes::CreditsLayer::kDuration + 200);
+     },
+     u"Story"},
+    {"AfterTheLostConnection",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
+         test.MoveMouse(5, 5);
+         test.Frame(5);
+         test.Press(Keys::Escape);
+         test.WaitForTitle(200);
+     },
+     u"Online"},
+    {"AfterTheOptionsAreSaved", [](TitlePathTest& test) { test.OpenAndCloseOptions(u"Option_Save"); }, u"Option"},
+    {"AfterTheOptionsAreClosed", [](TitlePathTest& test) { test.OpenAndCloseOptions(u"Option_Close"); }, u"Option"},
+    {"AfterThePointerLeftStory",
+     [](TitlePathTest& test) {
+         test.StartTitle();
+         const auto story = test.Current()->GetLayout().Button(u"Story");
+         test.MoveMouse(story->GetPosition().X + 5, story->GetPosition().Y + 5);
+         test.Frame();
+         test.MoveMouse(5, 5);
+         test.Frame(3);
+     },
+     u"Story"},
+};
+
+TEST_P(TitlePathTest, TheConfirmPushesTheButtonThatLedAway)
+{
+    const auto& [index, pad] = GetParam();
+    const TitlePath& path = kTitlePaths[index];
+    path.arrive(*this);
+    ASSERT_TRUE(title);
+    const auto stageSelect = std::make_shared<eng::Scene>();
+    const auto lounge = std::make_shared<eng::Scene>();
+    Kw::Scenes::SetStageSelectMaker([stageSelect] { return stageSelect; });
+    Kw::Scenes::SetOnlineLoungeMaker([lounge] { return lounge; });
+    EXPECT_EQ(Selected(), path.selected);
+    EXPECT_EQ(DescriptionsDrawn(), *path.selected ? 1 : 0);
+    if (pad) {
+        Recorder().SetJoystickConnected(true);
+        Frame();
+        PressPad(7);
+        Recorder().SetJoystickConnected(false);
+    } else {
+        Press(Keys::Enter);
+    }
+    const std::u16string selected = path.selected;
+    const auto next = eng::Engine::GetNextScene();
+    EXPECT_EQ(next == stageSelect, selected == u"Story");
+    EXPECT_EQ(next == lounge, selected == u"Online");
+    EXPECT_EQ(title->GetLayers().size() == 2u, selected == u"Option");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, TitlePathTest,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kTitlePaths)), testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(kTitlePaths[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) ? "Pad" : "Keyboard");
+                         });
 
 TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)
 {

@@ -264,6 +264,27 @@ TEST(ConversationTest, FastForwardDismissesWithoutSound)
     EXPECT_EQ(Shown(conversation).text, u"cd");
 }
 
+// A frame of held fast-forward runs ten updates: the music a script changes in the middle of
+// them is requested with the frame, and a later update's request follows the earlier one.
+TEST(ConversationTest, FastForwardKeepsTheMusicOfEveryUpdate)
+{
+    Conversation conversation;
+    ASSERT_TRUE(conversation.LoadScript(ScriptBuilder()
+                                            .Message(u"", u"ab")
+                                            .Music(u"BGM/A")
+                                            .Message(u"", u"cd")
+                                            .Music(u"BGM/B")
+                                            .Message(u"", u"ef")
+                                            .Bytes()));
+    conversation.FastForward(10);
+    const auto view = Shown(conversation);
+    ASSERT_EQ(view.music.size(), 2u);
+    EXPECT_EQ(view.music[0].name, u"BGM/A");
+    EXPECT_EQ(view.music[1].name, u"BGM/B");
+    conversation.FastForward(10);
+    EXPECT_TRUE(Shown(conversation).music.empty());
+}
+
 TEST(ConversationTest, SoundsAndVoicesOfAGroupAreRequestedOnce)
 {
     ScriptBuilder builder;

@@ -257,6 +257,29 @@ TEST(DemoDataTest, TheSaveFileGoesWhenTheProcessEnds)
                                          ("HostedRoom" + std::to_string(child) + ".dat")));
 }
 
+// Both ready, the countdown runs out and the game starts: from then on the guest's room shows
+// nobody ready and no countdown, so that a guest back in the room after a game whose host went
+// without a word (its game died) does not see both ready beside a countdown stuck at 0.
+TEST_F(HostedRoomTest, TheStartSpendsEveryMembersReadiness)
+{
+    HostedRoom room{KW_DEMO_DATA_DIR};
+    ASSERT_TRUE(room.IsOpen());
+    room.Host().SendReady();
+    room.Guest().SendReady();
+    room.Frames(3);
+    ASSERT_TRUE(room.Guest().GetRoom().counting);
+    for (int frame = 0; frame < 400 && room.Guest().GetWorld() == nullptr; ++frame) room.Frame();
+    ASSERT_NE(room.Guest().GetWorld(), nullptr);
+    // The host says nothing more; the guest goes back to its room as its battle does.
+    room.Guest().ReturnToRoom();
+    const OnlineRoomModel hosts = room.Host().GetServer()->GetRoom();
+    for (const OnlineRoomModel* seen : {&hosts, &room.Guest().GetRoom()}) {
+        ASSERT_EQ(seen->members.size(), 2u);
+        EXPECT_TRUE(std::ranges::none_of(seen->members, &RoomMember::ready));
+        EXPECT_EQ(seen->GetReadyText(), OnlineRoomModel::kWaitingText);
+    }
+}
+
 // Whichever peer cannot load the stage, nobody plays the game: both are back in the room, told
 // why, with nobody ready, and the next start, once the files are sound, is played by both.
 TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)

@@ -57,14 +57,16 @@ TEST_F(ButtonObjectTest, AButtonWithoutTexturesIsNeverHovered)
     }
 }
 
-TEST_F(ButtonObjectTest, AClickPushesBeforeItSelectsAndARightClickPushesSecondarily)
+// A click in the frame the pointer arrives pushes a button that is already selected, so that a
+// push that reads the selection reads its own.
+TEST_F(ButtonObjectTest, AClickSelectsBeforeItPushesAndARightClickPushesSecondarily)
 {
     MoveMouse(120, 110);
     Click(0);
     Click(1);
     MoveMouse(0, 0);
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"push", "select", "secondary", "deselect"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"select", "push when selected", "secondary", "deselect"}));
 }
 
 TEST_F(ButtonObjectTest, ADisabledButtonIgnoresTheMouse)
@@ -92,7 +94,7 @@ TEST_F(ButtonObjectTest, ALayerLaidOverTheButtonsSilencesThem)
     modal->Dispose();
     Frame();
     Click(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"select", "deselect", "push", "select"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"select", "deselect", "select", "push when selected"}));
 }
 
 TEST_F(ButtonObjectTest, ThePointerGoesToTheMiddleOfTheSelectedFace)

@@ -1,6 +1,7 @@
 #include "model/conversation/Conversation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/common/DataFileReader.h"
 
@@ -120,6 +121,23 @@ void Conversation::Update(bool advance, bool fast)
             ++state.elapsed;
         }
     }
+}
+
+void Conversation::FastForward(int32_t updates)
+{
+    std::vector<std::u16string> soundEffects;
+    std::vector<std::u16string> voices;
+    std::vector<ConversationMusic> music;
+    const auto keep = [](auto& kept, auto& requested) { kept.insert(kept.end(), requested.begin(), requested.end()); };
+    for (int32_t i = 0; i < updates; ++i) {
+        Update(true, true);
+        keep(soundEffects, soundEffects_);
+        keep(voices, voices_);
+        keep(music, music_);
+    }
+    soundEffects_ = std::move(soundEffects);
+    voices_ = std::move(voices);
+    music_ = std::move(music);
 }
 
 // Starts every command up to and including the next sync or message, so that all commands between

@@ -68,6 +68,9 @@ public:
     // One update. `advance` is the player's confirm input; with `fast` (fast-forward, ten updates a
     // frame with advance set) no sound effects or voices are requested.
     void Update(bool advance, bool fast);
+    // `updates` fast updates with advance set, as a frame of held fast-forward runs them, keeping
+    // what every one of them requested (a music change in any of them), not only the last one's.
+    void FastForward(int32_t updates);
 
     // True while a started command still runs or commands are pending.
     bool IsWaiting() const;
