@@ -497,6 +497,31 @@ TEST(TutorialTypewriterTest, ALessonsTextOnceMetIsTypedAnew)
     }
 }
 
+// A lesson begun while the stage still loaded, before the battle knew the player's input, shows
+// the pad's text once the battle says the pad is in use, typed anew; and the keyboard's again.
+TEST(TutorialTypewriterTest, ALessonsTextFollowsTheInputTheBattleLearnsLater)
+{
+    LoadTutorialTexts();
+    for (const int32_t chapter : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter);
+        TutorialPlay play(static_cast<uint32_t>(chapter), Input::kKeyboard);
+        const Tutorial::Lesson& first = Tutorial::Lessons()[static_cast<size_t>(
+            std::distance(Tutorial::Lessons().data(), &LessonOf(chapter, Tutorial::kOpening)) + 1)];
+        ASSERT_TRUE(play.PlayUntilStep(first.step));
+        for (int32_t update = 0; update < 100; ++update) play.world().Step();
+        const auto text = [&](TextTable::TutorialSet set) {
+            return TextTable::Instance().Get(TextTable::TutorialKey(set, chapter, first.text));
+        };
+        ASSERT_EQ(play.tutorial().GetFullText(), text(TextTable::TutorialSet::KeyboardMouse));
+        for (const auto set : {TextTable::TutorialSet::Gamepad, TextTable::TutorialSet::KeyboardMouse}) {
+            play.world().gamepadPrompt = set == TextTable::TutorialSet::Gamepad ? 1 : 0;
+            play.world().Step();
+            EXPECT_EQ(play.tutorial().GetFullText(), text(set));
+            EXPECT_LE(play.tutorial().GetShownText().size(), 1u);
+        }
+    }
+}
+
 // What the player does as a lesson's text shows counts, though the lesson moves on only after its
 // wait: an action made once, in the first second of the text, passes every lesson that waits for
 // one, with the keyboard and with the pad.

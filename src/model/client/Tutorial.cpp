@@ -221,6 +221,9 @@ bool Tutorial::Allows(Hold hold) const
 void Tutorial::Update()
 {
     heroine_ = readHeroine ? readHeroine(world_) : std::nullopt;
+    // The battle may learn the player's input after a lesson began (a lesson begun while the
+    // stage loaded): the text follows it.
+    if (world_.gamepadPrompt != textPrompt_ && !fullText_.empty()) SetText(textKey_);
     if (currentStep_ != kNone && lesson_ >= 0) RunLesson(Lessons()[static_cast<size_t>(lesson_)]);
     FollowTheWaves();
     Type();
@@ -418,6 +421,8 @@ bool Tutorial::RememberHeroine(Remember what)
 
 void Tutorial::SetText(std::u16string_view lesson)
 {
+    textKey_ = lesson;
+    textPrompt_ = world_.gamepadPrompt;
     fullText_ = TextOf(lesson);
     shownText_.clear();
 }

@@ -286,6 +286,8 @@ private:
     bool skipCount_ = false;
     std::u16string fullText_;
     std::u16string shownText_;
+    std::u16string_view textKey_;  // the last part of the full text's key
+    int32_t textPrompt_ = 0;       // the world's gamepad prompt when the full text was set
     bool conditionMet_ = false;
     bool remembered_ = false;  // the current lesson noted what it compares with
     bool seen_ = false;        // its condition held since its first update
