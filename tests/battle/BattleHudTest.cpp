@@ -87,13 +87,13 @@ TEST_F(BattleHudTest, ChapterOnesTutorialShowsItsBandAndMarkers)
         }
         return band.size() == 2u ? band[1].text : u"";
     };
-    ASSERT_EQ(tutorial.GetCurrentStep(), 2);  // walk
+    ASSERT_EQ(tutorial.GetCurrentStep(), KwM::Game::Tutorial::kWalk);
     const std::u16string walkText = band();
 
     // Walking passes the lesson; the next one types its own text.
     ASSERT_TRUE(RunUntil([&] {
         Recorder()->SetKey(Keys::D, true);
-        return tutorial.GetCurrentStep() == 3 && !tutorial.GetFullText().empty() &&
+        return tutorial.GetCurrentStep() == KwM::Game::Tutorial::kTurn && !tutorial.GetFullText().empty() &&
                tutorial.GetShownText() == tutorial.GetFullText();
     }, 20.0));
     Recorder()->SetKey(Keys::D, false);

@@ -38,35 +38,51 @@ struct ChapterOneRun {
     };
 
     std::vector<int32_t> steps;
-    std::vector<Permission> permissions{{1, false, false}};
+    std::vector<Permission> permissions{{Tutorial::kOpening, false, false}};
 };
 
-// The steps of chapter 1 in the order they come: the long wave lesson 16 before 15.
-inline const std::vector<int32_t> kEveryLessonOfChapterOne{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                                           14, 16, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
-
-// What a player who passes every lesson in turn sees of chapter 1: every lesson in order, the start
-// of the waves granted by each of the three wave lessons (7, 14 and 24) after its first wait,
-// withdrawn as soon as the first two waves start and kept from the last on, running free from its
-// lesson on.
-inline void ExpectEveryLessonInTurn(const ChapterOneRun& run)
+// The steps of a chapter's lessons in the order they come, as the table has them.
+inline std::vector<int32_t> LessonsOfChapter(int32_t chapter)
 {
-    EXPECT_EQ(run.steps, kEveryLessonOfChapterOne);
-    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{1, false, false},
-                                                                       {7, true, false},
-                                                                       {7, false, false},
-                                                                       {14, true, false},
-                                                                       {14, false, false},
-                                                                       {23, false, true},
-                                                                       {24, true, true}}));
+    std::vector<int32_t> steps;
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        if (lesson.chapter == chapter) steps.push_back(lesson.step);
+    }
+    return steps;
 }
 
-// Runs updates (each given its number) until the tutorial rests in step 26 or the limit is reached.
+// The row of the chapter's lesson of the step.
+inline const Tutorial::Lesson& LessonOf(int32_t chapter, Tutorial::Step step)
+{
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        if (lesson.chapter == chapter && lesson.step == step) return lesson;
+    }
+    ADD_FAILURE() << "no lesson " << step << " in chapter " << chapter;
+    return Tutorial::Lessons().front();
+}
+
+// What a player who passes every lesson in turn sees of chapter 1: every lesson in order, the start
+// of the waves granted by each of the three wave lessons after its first wait, withdrawn as soon as
+// the first two waves start and kept from the last on, running free from its lesson on.
+inline void ExpectEveryLessonInTurn(const ChapterOneRun& run)
+{
+    EXPECT_EQ(run.steps, LessonsOfChapter(1));
+    EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{Tutorial::kOpening, false, false},
+                                                                       {Tutorial::kFirstWave, true, false},
+                                                                       {Tutorial::kFirstWave, false, false},
+                                                                       {Tutorial::kSecondWave, true, false},
+                                                                       {Tutorial::kSecondWave, false, false},
+                                                                       {Tutorial::kRun, false, true},
+                                                                       {Tutorial::kLastWave, true, true}}));
+}
+
+// Runs updates (each given its number) until the tutorial rests at the chapter's end or the limit
+// is reached.
 template <class Update>
 ChapterOneRun RunChapterOne(const Tutorial& tutorial, int32_t limit, Update&& update)
 {
     ChapterOneRun run;
-    for (int32_t count = 0; count < limit && tutorial.GetCurrentStep() != 26; ++count) {
+    for (int32_t count = 0; count < limit && tutorial.GetCurrentStep() != Tutorial::kChapter1Over; ++count) {
         const int32_t step = tutorial.GetCurrentStep();
         if (step != 0 && (run.steps.empty() || run.steps.back() != step)) run.steps.push_back(step);
         update(count);

@@ -53,30 +53,36 @@ struct TutorialLocalGameTest : ::testing::Test {
         const float turn = update % 2 ? 1.0f : -1.0f;
         const bool everyTenth = update % 10 == 0;
         switch (tutorial().GetCurrentStep()) {
-        case 2: heroine.MoveByInput(1.0f, 0.0f); break;
-        case 3: heroine.Aim(turn, 0.0f); break;
-        case 4: heroine.OnSkillInput(0); break;
-        case 5:
+        case Tutorial::kWalk: heroine.MoveByInput(1.0f, 0.0f); break;
+        case Tutorial::kTurn: heroine.Aim(turn, 0.0f); break;
+        case Tutorial::kAttack: heroine.OnSkillInput(0); break;
+        case Tutorial::kAttackTurned:
             heroine.Aim(0.0f, turn);
             heroine.OnSkillInput(0);
             break;
-        case 7:
-        case 14:
-        case 24:
+        case Tutorial::kFirstWave:
+        case Tutorial::kSecondWave:
+        case Tutorial::kLastWave:
             if (client.phase == kStatePreparation && everyTenth) client.SendStarting();
             break;
-        case 9: heroine.SelectTrapSlot(1); break;
-        case 10:
+        case Tutorial::kChooseTrap: heroine.SelectTrapSlot(1); break;
+        case Tutorial::kPlaceTrap:
             if (!trapPlaced) PlaceFirstTrap();
             break;
-        case 17: case 19: case 21:
-            heroine.SelectTrapSlot(Player::kMenuAttack);
-            heroine.OnSkillInput((tutorial().GetCurrentStep() - 15) / 2);  // Sub1, Sub2, Spell
-            break;
-        case 23: heroine.OnHoldButton(); break;
+        case Tutorial::kSpell1: CastSkill(heroine, 1); break;
+        case Tutorial::kSpell2: CastSkill(heroine, 2); break;
+        case Tutorial::kLastWord: CastSkill(heroine, 3); break;
+        case Tutorial::kRun: heroine.OnHoldButton(); break;
         default: break;
         }
         if (client.phase == kStateConversation && everyTenth) client.SendEndConversation();
+    }
+
+    // Sub1, Sub2 or the Spell, from the attack.
+    static void CastSkill(Player& heroine, int32_t type)
+    {
+        heroine.SelectTrapSlot(Player::kMenuAttack);
+        heroine.OnSkillInput(type);
     }
 
     // Trap slot 0 (a floor) placed once, on the first free tile of the ground, row by row.
@@ -183,7 +189,7 @@ TEST_F(TutorialTrioTest, TheTriosPlayerMeetsEveryLesson)
         Act(update);
         game.Step();
     }
-    EXPECT_EQ(lessons, kEveryLessonOfChapterOne);
+    EXPECT_EQ(lessons, LessonsOfChapter(1));
 }
 
 TEST_F(TutorialLocalGameTest, MinimapOfTheStageMatchesItsGolden)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,11 +13,22 @@
 #include "model/client/Tutorial.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
+#include "model/common/KindTable.h"
+#include "model/factory/Generator.h"
+#include "model/player/PlayerTressily.h"
 
 namespace KwM::Game {
 namespace {
 
 using namespace Testing;
+
+// The lessons a chapter's tutorial asks for after its opening, in turn.
+std::vector<int32_t> LessonsAfterTheOpening(int32_t chapter)
+{
+    std::vector<int32_t> steps = LessonsOfChapter(chapter);
+    steps.erase(steps.begin());
+    return steps;
+}
 
 TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficultiesHaveOne)
 {
@@ -33,9 +45,9 @@ TEST(TutorialTest, OnlyTheFirstThreeChaptersOfRouteFOfflineOnTheEasierDifficulti
     }
 }
 
-// The sale waits for the third chapter's lesson that teaches it and stays from then on, through
-// the second wave too; the first two chapters hold it back throughout. Without a tutorial (another
-// chapter, route or difficulty) it is always there.
+// The sale waits for the third chapter's lesson that teaches it (that it closes again while the
+// lesson's wave runs, ChapterThreeTest shows); the first two chapters hold it back throughout.
+// Without a tutorial (another chapter, route or difficulty) it is always there.
 TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
 {
     LoadTutorialTexts();
@@ -53,8 +65,7 @@ TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
         {u'F', 3, 0, Tutorial::kF03FirstWave, 0, kStateWave, false},
         {u'F', 3, 0, Tutorial::kF03FirstWaveEnds, 1, kStatePreparation, false},
         {u'F', 3, 0, Tutorial::kF03Sale, 1, kStatePreparation, true},
-        {u'F', 3, 0, Tutorial::kF03Sale, 1, kStateWave, true},
-        {u'F', 3, 1, Tutorial::kF03Over, 1, kStateWave, true},
+        {u'F', 3, 1, Tutorial::kF03Over, 2, kStatePreparation, true},
         {u'F', 1, 2, Tutorial::kNone, 0, kStatePreparation, true},
         {u'F', 4, 0, Tutorial::kNone, 0, kStatePreparation, true},
         {u'T', 1, 0, Tutorial::kNone, 0, kStatePreparation, true},
@@ -79,16 +90,23 @@ TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
     }
 }
 
-// A client world of a tutorial chapter whose player-0 heroine the test moves by hand.
-struct TutorialWorldTest : ::testing::Test {
-    explicit TutorialWorldTest(uint32_t chapter = 1)
+// The input the player gives: the keyboard and mouse, or the pad. In the model they differ where
+// a trap slot is chosen: a key chooses its slot, the pad's R2 the next one.
+enum class Input { kKeyboard, kPad };
+
+// A client world of a tutorial chapter whose player-0 heroine the test moves by hand, with the
+// texts of the input's set.
+struct TutorialPlay {
+    explicit TutorialPlay(uint32_t chapter = 1, Input input = Input::kKeyboard)
         : stage(MakeStage({"........", "........", "........"})),
-          holder((stage->stageId = static_cast<int32_t>(StageId(u'F', chapter)), *stage), *parameter)
+          holder((stage->stageId = static_cast<int32_t>(StageId(u'F', chapter)), *stage), *parameter),
+          input(input)
     {
         LoadTutorialTexts();
         tutorial().readHeroine = [this](World&) { return present ? std::optional(heroine) : std::nullopt; };
         tutorial().onStateChanged = [this](TutorialState step) { requested.push_back(step); };
         world().phase = kStatePreparation;
+        world().gamepadPrompt = input == Input::kPad ? 1 : 0;
     }
 
     World& world() const { return *holder.world; }
@@ -103,35 +121,58 @@ struct TutorialWorldTest : ::testing::Test {
         }
         return updates;
     }
+    // The trap slot the player's next choice gives: the slot of the key the text names, or the
+    // pad's next slot.
+    void ChooseTrapSlot(int32_t key) { heroine.menuSlot = input == Input::kPad ? heroine.menuSlot % 4 + 1 : key; }
     // Player input, as a player following the lessons gives it, for the step the tutorial shows.
     void Act(int32_t update)
     {
-        const int32_t step = tutorial().GetCurrentStep();
         const bool permitted = tutorial().Allows(Tutorial::Hold::kWaveStart);
-        switch (step) {
-        case 2: heroine.x += 1.0f; break;
-        case 3: heroine.facingX = update % 2 ? 1.0f : 0.0f; break;
-        case 4: heroine.attackState = 0; break;
-        case 5: heroine.facingZ = update % 2 ? 1.0f : 0.0f; break;
-        case 7: case 14: case 24: case 36: case 42: case 44:
-            if (permitted) world().phase = kStateWave;  // the player starts the wave
+        switch (tutorial().GetCurrentStep()) {
+        case Tutorial::kWalk: heroine.x += 1.0f; break;
+        case Tutorial::kTurn: heroine.facingX = update % 2 ? 1.0f : 0.0f; break;
+        case Tutorial::kAttack: heroine.attackState = 0; break;
+        case Tutorial::kAttackTurned: heroine.facingZ = update % 2 ? 1.0f : 0.0f; break;
+        case Tutorial::kFirstWave:
+        case Tutorial::kSecondWave:
+        case Tutorial::kLastWave:
+        case Tutorial::kF02FirstWave:
+        case Tutorial::kF03FirstWave:
+        case Tutorial::kF03Sale:
+            if (permitted && world().phase != kStateWave) StartWave();
             break;
-        case 8:
-        case 15:
-        case 37:
-        case 43: world().phase = kStatePreparation; break;  // the wave was beaten
-        case 9: case 27: case 41: heroine.menuSlot = 1; break;
-        case 28: heroine.menuSlot = update / 10 % 2 + 1; break;
-        case 30: heroine.facingX = -0.9f; break;
-        case 10: case 31:
+        case Tutorial::kFirstWaveEnds:
+        case Tutorial::kSecondWaveEnds:
+        case Tutorial::kF02FirstWaveEnds:
+        case Tutorial::kF03FirstWaveEnds:
+            if (world().phase == kStateWave) EndWave();  // the wave was beaten
+            break;
+        case Tutorial::kChooseTrap:
+        case Tutorial::kF02ChooseTrap:
+        case Tutorial::kF03ChooseTrap:
+            if (heroine.menuSlot == 0) ChooseTrapSlot(1);  // "2"
+            break;
+        case Tutorial::kF02SwitchTrap:
+            if (update % 10 == 0) ChooseTrapSlot(heroine.menuSlot == 2 ? 1 : 2);  // "3" (and back)
+            break;
+        case Tutorial::kF02Face: heroine.facingX = -0.9f; break;
+        case Tutorial::kPlaceTrap:
+        case Tutorial::kF02PlaceTrap:
             if (world().GetField(0)->Group(kObjectTrap).empty()) AddTo<ClientTestTrap>(world(), 48.0f, 48.0f, 9);
             break;
-        case 17: heroine.lastRequestedSkill = 1; break;
-        case 19: case 33: heroine.lastRequestedSkill = 2; break;
-        case 21: heroine.lastRequestedSkill = 3; break;
-        case 23: heroine.aimedLastStep = false; break;
+        case Tutorial::kSpell1: heroine.lastRequestedSkill = 1; break;
+        case Tutorial::kSpell2:
+        case Tutorial::kF02Spell2: heroine.lastRequestedSkill = 2; break;
+        case Tutorial::kLastWord: heroine.lastRequestedSkill = 3; break;
+        case Tutorial::kRun: heroine.aimedLastStep = false; break;
         default: break;
         }
+    }
+    void StartWave() { world().phase = kStateWave; }
+    void EndWave()
+    {
+        world().phase = kStatePreparation;
+        ++world().waveIndex;
     }
     // Plays updates until the step is current; false when it never comes.
     bool PlayUntilStep(int32_t step)
@@ -153,34 +194,37 @@ struct TutorialWorldTest : ::testing::Test {
     ReferencePtr<Common::Stage> stage;
     ReferencePtr<Common::StageUserParameter> parameter = MakeSetups(1);
     ClientWorldHolder holder;
+    Input input;
     Tutorial::Heroine heroine;
     bool present = true;
     std::vector<int32_t> requested;
+};
+
+struct TutorialWorldTest : ::testing::Test, TutorialPlay {
+    explicit TutorialWorldTest(uint32_t chapter = 1) : TutorialPlay(chapter) {}
 };
 
 TEST_F(TutorialWorldTest, FirstStepLastsSixtyOneUpdatesAndTheNextStartsAfresh)
 {
     for (int32_t update = 1; update <= 60; ++update) {
         tutorial().Update();
-        ASSERT_EQ(tutorial().GetCurrentStep(), 1) << update;
+        ASSERT_EQ(tutorial().GetCurrentStep(), Tutorial::kOpening) << update;
     }
     tutorial().Update();  // update 61 runs step 1 once more, and its request takes effect at once
-    EXPECT_EQ(tutorial().GetCurrentStep(), 2);
+    EXPECT_EQ(tutorial().GetCurrentStep(), Tutorial::kWalk);
     EXPECT_EQ(tutorial().GetCount(), 0);
     EXPECT_TRUE(tutorial().GetShownText().empty());
-    EXPECT_EQ(requested, std::vector<int32_t>{2});
+    EXPECT_EQ(requested, std::vector<int32_t>{Tutorial::kWalk});
     EXPECT_FALSE(tutorial().Allows(Tutorial::Hold::kWaveStart));
 }
 
 TEST_F(TutorialWorldTest, TextTypesOneCharacterEveryThirdUpdate)
 {
-    RunUntilStep(2);
+    RunUntilStep(Tutorial::kWalk);
     present = false;  // the step waits
-    const std::u16string& text =
-        TextTable::Instance().Get(TextTable::TutorialKey(TextTable::TutorialSet::KeyboardMouse, 1, u"01"));
+    const std::u16string& text = TextTable::Instance().Get(
+        TextTable::TutorialKey(TextTable::TutorialSet::KeyboardMouse, 1, LessonOf(1, Tutorial::kWalk).text));
     ASSERT_GE(text.size(), 3u);
-    int32_t changes = 0;
-    tutorial().onTextChanged = [&] { ++changes; };
     for (int32_t update = 0; update < 3 * static_cast<int32_t>(text.size()) + 5; ++update) {
         const size_t shownBefore = tutorial().GetShownText().size();
         const int32_t count = tutorial().GetCount();
@@ -189,38 +233,39 @@ TEST_F(TutorialWorldTest, TextTypesOneCharacterEveryThirdUpdate)
         ASSERT_EQ(tutorial().GetShownText().size(), expected) << "count " << count;
     }
     EXPECT_EQ(tutorial().GetShownText(), text);
-    EXPECT_EQ(changes, static_cast<int32_t>(text.size()));
 }
 
 TEST_F(TutorialWorldTest, AbsentHeroineHoldsTheLessonsThatWatchHer)
 {
-    RunUntilStep(2);
+    RunUntilStep(Tutorial::kWalk);
     present = false;
     for (int32_t update = 0; update < 200; ++update) {
         heroine.x += 1.0f;
         world().Step();
     }
-    EXPECT_EQ(tutorial().GetCurrentStep(), 2);
-    // Back again: what she does from now on counts.
+    EXPECT_EQ(tutorial().GetCurrentStep(), Tutorial::kWalk);
+    // Back again: the lesson notes where she is, and what she does from now on counts.
     present = true;
+    world().Step();
+    EXPECT_EQ(tutorial().GetPendingStep(), Tutorial::kNone);
     heroine.x += 5.0f;
     world().Step();
-    EXPECT_EQ(tutorial().GetPendingStep(), 3);
+    EXPECT_EQ(tutorial().GetPendingStep(), Tutorial::kTurn);
 }
 
 TEST_F(TutorialWorldTest, MetConditionMovesOnOneWaitLaterAndTheStepTurnsAfterAnother)
 {
-    ASSERT_TRUE(PlayUntilStep(17));
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kSpell1));
     for (int32_t update = 0; update < 100; ++update) world().Step();
     ASSERT_EQ(tutorial().GetCount(), 100);
     heroine.lastRequestedSkill = 1;
     world().Step();
     EXPECT_TRUE(tutorial().IsConditionMet());
     for (int32_t update = 1; update < 60; ++update) world().Step();
-    EXPECT_EQ(tutorial().GetPendingStep(), 0);
+    EXPECT_EQ(tutorial().GetPendingStep(), Tutorial::kNone);
     world().Step();  // count is 60 again
-    EXPECT_EQ(tutorial().GetPendingStep(), 18);
-    EXPECT_EQ(RunUntilStep(18), 60);
+    EXPECT_EQ(tutorial().GetPendingStep(), Tutorial::kMp);
+    EXPECT_EQ(RunUntilStep(Tutorial::kMp), 60);
 }
 
 TEST_F(TutorialWorldTest, NoPhaseOutsidePreparationAndWaveStepsTheTutorial)
@@ -242,7 +287,7 @@ TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
     ExpectEveryLessonInTurn(run);
     EXPECT_EQ(CountSent(Command_C2S_Cheat_Full::kId), 1u);
     for (int32_t update = 0; update < 1000; ++update) world().Step();
-    EXPECT_EQ(tutorial().GetCurrentStep(), 26);
+    EXPECT_EQ(tutorial().GetCurrentStep(), Tutorial::kChapter1Over);
     EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
 }
 
@@ -336,8 +381,8 @@ TEST_F(ChapterTwoTest, SwitchingStraightBetweenTrapSlotsMeetsTheSlotLesson)
 {
     heroine.menuSlot = 1;
     // Step 1, then step 27 met after one wait, moving on one wait later, and the change's wait.
-    EXPECT_EQ(RunUntilStep(28, 400), 61 + 60 + 60 + 61);
-    ASSERT_EQ(tutorial().GetCurrentStep(), 28);
+    EXPECT_EQ(RunUntilStep(Tutorial::kF02SwitchTrap, 400), 61 + 60 + 60 + 61);
+    ASSERT_EQ(tutorial().GetCurrentStep(), Tutorial::kF02SwitchTrap);
     // Through slot 0 it does not count.
     for (const int32_t slot : {1, 0, 2}) {
         heroine.menuSlot = slot;
@@ -369,13 +414,13 @@ TEST_F(ChapterTwoTest, TheLastLessonLetsTheWaveItAsksForStart)
 
 TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
 {
-    ASSERT_TRUE(PlayUntilStep(38));
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF02PowerUps));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 0u);
     EXPECT_FALSE(tutorial().Allows(Tutorial::Hold::kWaveStart));  // withdrawn when the lesson's wave started
-    ASSERT_TRUE(PlayUntilStep(40));
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF02Over));
     EXPECT_EQ(CountSent(Command_C2S_UFOEnabled::kId), 2u);
     EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
-    EXPECT_EQ(requested, (std::vector<int32_t>{27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+    EXPECT_EQ(requested, LessonsAfterTheOpening(2));
 }
 
 struct ChapterThreeTest : TutorialWorldTest {
@@ -384,11 +429,186 @@ struct ChapterThreeTest : TutorialWorldTest {
 
 TEST_F(ChapterThreeTest, TwoWaveLessonsLeaveTheStartGrantedAndRunningFree)
 {
-    ASSERT_TRUE(PlayUntilStep(45));
-    EXPECT_EQ(requested, (std::vector<int32_t>{41, 42, 43, 44, 45}));
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF03Over));
+    EXPECT_EQ(requested, LessonsAfterTheOpening(3));
     EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
     EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kRunning));
     EXPECT_EQ(world().GetOutgoingCommands().size(), 0u);
+}
+
+// The sale, taught in the lesson before the second wave, is closed again while that wave runs and
+// open before and after it.
+TEST_F(ChapterThreeTest, TheSaleClosesWhileTheWaveOfItsLessonRuns)
+{
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF03Sale));
+    EXPECT_TRUE(world().IsSlotEnabled(Player::kMenuSell));
+    while (world().phase != kStateWave) {
+        Act(0);
+        world().Step();
+    }
+    const int32_t waveIndex = world().waveIndex;
+    for (int32_t update = 0; tutorial().GetCurrentStep() != Tutorial::kF03Over; ++update) {
+        ASSERT_LT(update, 2000);
+        world().Step();
+        ASSERT_FALSE(world().IsSlotEnabled(Player::kMenuSell)) << "update " << update << " of wave " << waveIndex;
+    }
+    world().Step();
+    EXPECT_FALSE(world().IsSlotEnabled(Player::kMenuSell));
+    EndWave();
+    world().Step();
+    EXPECT_TRUE(world().IsSlotEnabled(Player::kMenuSell));
+    StartWave();
+    world().Step();
+    EXPECT_TRUE(world().IsSlotEnabled(Player::kMenuSell)) << "the wave after";
+}
+
+const char* NameOf(Input input)
+{
+    return input == Input::kPad ? "pad" : "keyboard";
+}
+
+// A lesson whose text changes once met (the first wave's, the trap choice's) types its new text
+// from the start, also where the two are as long (the pad's first wave): in both sets of texts.
+TEST(TutorialTypewriterTest, ALessonsTextOnceMetIsTypedAnew)
+{
+    LoadTutorialTexts();
+    for (const Input input : {Input::kKeyboard, Input::kPad}) {
+        for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+            if (lesson.textOnceMet.empty()) continue;
+            SCOPED_TRACE(testing::Message()
+                         << NameOf(input) << ", chapter " << lesson.chapter << " step " << lesson.step);
+            TutorialPlay play(static_cast<uint32_t>(lesson.chapter), input);
+            ASSERT_TRUE(play.PlayUntilStep(lesson.step));
+            for (int32_t update = 0; !play.tutorial().IsConditionMet(); ++update) {
+                ASSERT_LT(update, 2000);
+                play.Act(update);
+                play.world().Step();
+            }
+            const auto set =
+                input == Input::kPad ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
+            const std::u16string& once =
+                TextTable::Instance().Get(TextTable::TutorialKey(set, lesson.chapter, lesson.textOnceMet));
+            const std::u16string& shown = play.tutorial().GetShownText();
+            EXPECT_LE(shown.size(), 1u) << RTS::Utf16ToUtf8String(shown);
+            EXPECT_TRUE(once.starts_with(shown)) << RTS::Utf16ToUtf8String(shown);
+            for (size_t update = 0; update < 3 * once.size(); ++update) play.world().Step();
+            EXPECT_EQ(shown, once) << RTS::Utf16ToUtf8String(shown);
+        }
+    }
+}
+
+// A lesson begun while the stage still loaded, before the battle knew the player's input, shows
+// the pad's text once the battle says the pad is in use, typed anew; and the keyboard's again.
+TEST(TutorialTypewriterTest, ALessonsTextFollowsTheInputTheBattleLearnsLater)
+{
+    LoadTutorialTexts();
+    for (const int32_t chapter : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "chapter " << chapter);
+        TutorialPlay play(static_cast<uint32_t>(chapter), Input::kKeyboard);
+        const Tutorial::Lesson& first = Tutorial::Lessons()[static_cast<size_t>(
+            std::distance(Tutorial::Lessons().data(), &LessonOf(chapter, Tutorial::kOpening)) + 1)];
+        ASSERT_TRUE(play.PlayUntilStep(first.step));
+        for (int32_t update = 0; update < 100; ++update) play.world().Step();
+        const auto text = [&](TextTable::TutorialSet set) {
+            return TextTable::Instance().Get(TextTable::TutorialKey(set, chapter, first.text));
+        };
+        ASSERT_EQ(play.tutorial().GetFullText(), text(TextTable::TutorialSet::KeyboardMouse));
+        for (const auto set : {TextTable::TutorialSet::Gamepad, TextTable::TutorialSet::KeyboardMouse}) {
+            play.world().gamepadPrompt = set == TextTable::TutorialSet::Gamepad ? 1 : 0;
+            play.world().Step();
+            EXPECT_EQ(play.tutorial().GetFullText(), text(set));
+            EXPECT_LE(play.tutorial().GetShownText().size(), 1u);
+        }
+    }
+}
+
+// What the player does as a lesson's text shows counts, though the lesson moves on only after its
+// wait: an action made once, in the first second of the text, passes every lesson that waits for
+// one, with the keyboard and with the pad.
+TEST(TutorialWatchTest, AnActionAsTheTextShowsPassesTheLesson)
+{
+    LoadTutorialTexts();
+    struct Case {
+        int32_t chapter;
+        Tutorial::Step step;
+        void (*act)(TutorialPlay&);
+    };
+    const auto addTrap = [](TutorialPlay& play) { AddTo<ClientTestTrap>(play.world(), 48.0f, 48.0f, 9); };
+    const Case cases[] = {
+        {1, Tutorial::kWalk, [](TutorialPlay& play) { play.heroine.x += 1.0f; }},
+        {1, Tutorial::kTurn, [](TutorialPlay& play) { play.heroine.facingX += 1.0f; }},
+        {1, Tutorial::kAttack, [](TutorialPlay& play) { play.heroine.attackState = 0; }},
+        {1, Tutorial::kAttackTurned,
+         [](TutorialPlay& play) {
+             play.heroine.facingZ += 1.0f;
+             play.heroine.attackState = 0;
+         }},
+        {1, Tutorial::kChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
+        {1, Tutorial::kPlaceTrap, addTrap},
+        {1, Tutorial::kSpell1, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 1; }},
+        {1, Tutorial::kSpell2, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 2; }},
+        {1, Tutorial::kLastWord, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 3; }},
+        {1, Tutorial::kRun, [](TutorialPlay& play) { play.heroine.aimedLastStep = false; }},
+        {2, Tutorial::kF02ChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
+        {2, Tutorial::kF02SwitchTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(2); }},
+        {2, Tutorial::kF02Face, [](TutorialPlay& play) { play.heroine.facingX = -0.9f; }},
+        {2, Tutorial::kF02PlaceTrap, addTrap},
+        {2, Tutorial::kF02Spell2, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 2; }},
+        {3, Tutorial::kF03ChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
+    };
+    for (const Input input : {Input::kKeyboard, Input::kPad}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << NameOf(input) << ", step " << c.step);
+            TutorialPlay play(static_cast<uint32_t>(c.chapter), input);
+            ASSERT_TRUE(play.PlayUntilStep(c.step));
+            // Nothing of the lessons before lingers: no attack runs, no run.
+            play.heroine.attackState = -1;
+            play.heroine.aimedLastStep = true;
+            play.world().Step();  // the text begins to show
+            c.act(play);
+            play.world().Step();
+            play.heroine.attackState = -1;  // the attack and the run were brief
+            play.heroine.aimedLastStep = true;
+            const Tutorial::Lesson& lesson = LessonOf(c.chapter, c.step);
+            for (int32_t update = 0; update < lesson.waits * Tutorial::kWait; ++update) play.world().Step();
+            EXPECT_TRUE(play.tutorial().IsConditionMet() || play.tutorial().GetPendingStep() == lesson.next);
+        }
+    }
+}
+
+// F02 on a new save: 2 as the choice lesson asks, then 3 (or the pad's R2 again) soon after: while
+// the choice lesson still stands, as it gives way, or as the switch lesson's text shows. The switch
+// counts, and the switch lesson passes with no other key.
+TEST(TutorialWatchTest, ASwitchMadeAsTheSwitchLessonComesPassesIt)
+{
+    LoadTutorialTexts();
+    struct Case {
+        const char* when;
+        bool (*now)(const Tutorial&);
+    };
+    const Case cases[] = {
+        {"as the choice lesson stands", [](const Tutorial& tutorial) { return tutorial.IsConditionMet(); }},
+        {"as the lesson changes",
+         [](const Tutorial& tutorial) { return tutorial.GetPendingStep() == Tutorial::kF02SwitchTrap; }},
+        {"as the switch lesson's text shows",
+         [](const Tutorial& tutorial) {
+             return tutorial.GetCurrentStep() == Tutorial::kF02SwitchTrap && tutorial.GetCount() == 10;
+         }},
+    };
+    for (const Input input : {Input::kKeyboard, Input::kPad}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << NameOf(input) << ", " << c.when);
+            TutorialPlay play(2, input);
+            ASSERT_TRUE(play.PlayUntilStep(Tutorial::kF02ChooseTrap));
+            play.ChooseTrapSlot(1);  // "2"
+            for (int32_t update = 0; !c.now(play.tutorial()); ++update) {
+                ASSERT_LT(update, 1000);
+                play.world().Step();
+            }
+            play.ChooseTrapSlot(2);  // "3"
+            EXPECT_LT(play.RunUntilStep(Tutorial::kF02TrapKinds, 6 * Tutorial::kWait), 6 * Tutorial::kWait);
+        }
+    }
 }
 
 // Only the lesson that rests at a chapter's end, the one with no next, goes without a condition.
@@ -438,6 +658,84 @@ TEST(TutorialChapterTest, ChapterWithoutLessonsShowsNothing)
     stage->stageId = static_cast<int32_t>(StageId(u'F', 0));
     const ClientWorldHolder chapterZero(*stage, *parameter);
     EXPECT_EQ(chapterZero.world->tutorial, nullptr);
+}
+
+// The row of a skill's key in the key help names what the key does for the heroine in play: a
+// spell for every heroine but the fairy trio, whose Sub1 passes control to the next fairy.
+TEST(KeyHelpTest, EachHeroinesSkillRowsNameWhatHerKeysDo)
+{
+    struct Row {
+        std::u16string_view keyboard, pad;
+    };
+    constexpr Row kSkillKeys[] = {{u"Q：", u"十字キー左："}, {u"E：", u"十字キー右："}, {u"Shift：", u"十字キー下："}};
+    for (const KindRow& kind : kHeroineKinds) {
+        auto stage = MakeStage({"......", "......", "......"});
+        auto parameter = MakeSetups(1);
+        const ClientWorldHolder holder(*stage, *parameter);
+        World& world = *holder.world;
+        const ReferencePtr<Player> heroine = world.GetGenerator()->clientHeroines.Create(kind.kind);
+        ASSERT_TRUE(heroine) << int{kind.kind};
+        if (heroine->excludedFromInput) continue;  // a fairy or a copy, never the player's own heroine
+        heroine->playerNumber = 0;
+        heroine->objectId = 1;
+        world.AddObject(heroine.get(), 0);
+        ASSERT_EQ(world.FindPlayer(0), heroine.get());
+        const std::u16string_view actions[] = {kind.kind == KwM::Player::PlayerTressily::kKind ? u"交代" : u"スペル1",
+                                               u"スペル2", u"ラストワード"};
+        for (const int32_t prompt : {0, 1}) {
+            world.gamepadPrompt = prompt;
+            const std::u16string text = world.GetKeyHelpText();
+            for (size_t skill = 0; skill < std::size(kSkillKeys); ++skill) {
+                std::u16string row(prompt != 0 ? kSkillKeys[skill].pad : kSkillKeys[skill].keyboard);
+                row.append(actions[skill]).append(u"\n");
+                EXPECT_NE(text.find(row), std::u16string::npos)
+                    << kind.clientClass << " prompt " << prompt << ": " << RTS::Utf16ToUtf8String(text);
+            }
+        }
+    }
+}
+
+// A row that is not whole is named by its fault, which the build names beside its chapter and step.
+TEST(TutorialChapterTest, ARowThatIsNotWholeIsNamedByItsFault)
+{
+    using Fault = Tutorial::RowFault;
+    static constexpr Tutorial::Lesson kWhole[] = {
+        {.step = Tutorial::kOpening, .chapter = 1, .silent = true, .waits = 1, .next = Tutorial::kWalk},
+        {.step = Tutorial::kWalk, .chapter = 1, .text = u"01", .waits = 1, .next = Tutorial::kChapter1Over},
+        {.step = Tutorial::kChapter1Over, .chapter = 1, .silent = true},
+    };
+    struct Case {
+        const char* what;
+        void (*spoil)(Tutorial::Lesson&);
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"whole", [](Tutorial::Lesson&) {}, Fault::kNone},
+        {"no text for its band", [](Tutorial::Lesson& lesson) { lesson.text = {}; }, Fault::kNoText},
+        {"a text but silent", [](Tutorial::Lesson& lesson) { lesson.silent = true; }, Fault::kSilentText},
+        {"back to the opening", [](Tutorial::Lesson& lesson) { lesson.next = Tutorial::kOpening; },
+         Fault::kNextNotLater},
+        {"resting mid-chapter", [](Tutorial::Lesson& lesson) { lesson.next = Tutorial::kNone; }, Fault::kRest},
+        {"the opening's step", [](Tutorial::Lesson& lesson) { lesson.step = Tutorial::kOpening; }, Fault::kOpening},
+        {"a text once met but no wait", [](Tutorial::Lesson& lesson) { lesson.textOnceMet = u"02"; }, Fault::kOnceMet},
+        {"remembers with no wait",
+         [](Tutorial::Lesson& lesson) {
+             lesson.waits = 0;
+             lesson.remembers = Tutorial::Remember::kPosition;
+         },
+         Fault::kRememberNoWait},
+    };
+    for (const Case& c : cases) {
+        Tutorial::Lesson lessons[std::size(kWhole)];
+        std::copy(std::begin(kWhole), std::end(kWhole), lessons);
+        c.spoil(lessons[1]);
+        EXPECT_EQ(Tutorial::FaultOf(lessons, 1), c.fault) << c.what;
+    }
+    const auto table = Tutorial::Lessons();
+    for (size_t row = 0; row < table.size(); ++row) {
+        EXPECT_EQ(Tutorial::FaultOf(table, row), Fault::kNone)
+            << "chapter " << table[row].chapter << " step " << table[row].step;
+    }
 }
 
 }  // namespace

@@ -501,10 +501,12 @@ std::string Player::Mouse(const Line& line)
 std::string Player::Stick(const Line& line)
 {
     const auto x = ParseFloat(line.words[0]), y = ParseFloat(line.words[1]);
-    if (!x || !y || script_.gamepad == GamepadKind::None) {
-        return "a stick needs a \"gamepad\" line and two numbers";
+    const bool right = line.words.size() == 3 && line.words[2] == "right";
+    if (!x || !y || script_.gamepad == GamepadKind::None || (line.words.size() == 3 && !right)) {
+        return "a stick needs a \"gamepad\" line and two numbers, then \"right\" for the right stick";
     }
-    for (const auto& [axis, value] : {std::pair{0, *x}, std::pair{1, *y}}) {
+    const int32_t first = static_cast<int32_t>(right ? eng::core::PadAxis::RightX : eng::core::PadAxis::LeftX);
+    for (const auto& [axis, value] : {std::pair{first, *x}, std::pair{first + 1, *y}}) {
         if (pad_) {
             pad_->SetAxis(axis, value);
         } else {

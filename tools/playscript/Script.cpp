@@ -136,7 +136,7 @@ constexpr Command kCommands[] = {
     {"hold", 1, 1, &I::Hold},
     {"release", 1, 1, &I::Release},
     {"mouse", 2, 2, &I::Mouse},
-    {"stick", 2, 2, &I::Stick},
+    {"stick", 2, 3, &I::Stick},
     {"type", 1, 1, &I::Type, nullptr, false, false, TypeArguments},
     {"host", 1, 2, &I::Host, nullptr, false, false, HostArguments},
     {"stall", 1, 1, &I::Stall, nullptr, false, false, StallArguments},

@@ -72,11 +72,12 @@ VirtualPad::~VirtualPad()
 
 bool VirtualPad::SetButton(int32_t button, bool down)
 {
-    // The triggers are axes to SDL; the engine counts one as pushed past a third of its travel.
+    // The triggers are axes to SDL, at rest at the axis's least value (0 is half pressed); the
+    // engine counts one as pushed past a third of its travel.
     if (button == static_cast<int32_t>(PadButton::LeftTrigger) || button == static_cast<int32_t>(PadButton::RightTrigger)) {
         const auto axis = button == static_cast<int32_t>(PadButton::LeftTrigger) ? SDL_CONTROLLER_AXIS_TRIGGERLEFT
                                                                                  : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        return SDL_JoystickSetVirtualAxis(joystick_, axis, down ? SDL_JOYSTICK_AXIS_MAX : 0) == 0;
+        return SDL_JoystickSetVirtualAxis(joystick_, axis, down ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN) == 0;
     }
     const auto found = std::find_if(std::begin(kButtons), std::end(kButtons),
                                     [button](const auto& entry) { return static_cast<int32_t>(entry.first) == button; });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/client/AimGuide.h"
 #include "model/client/Charactor.h"
@@ -67,6 +68,9 @@ public:
     // The kind's shot for the skill slot at the power-up level; null when it has none.
     virtual ClientBullet* CreateBullet(int32_t type, int32_t level) { return nullptr; }
     virtual uint8_t GetPlayerKind() const = 0;
+    // What the key of a skill (1 Sub1, 2 Sub2, 3 Spell) does, as the key help names it; empty for
+    // the spell the key help names by its key ("スペル1", "スペル2", "ラストワード").
+    virtual std::u16string_view SkillKeyAction(int32_t type) const { return {}; }
 
     // Starts a shot or skill when timing, cool-down, MP and spell gauge allow.
     void StartSkill(int32_t type);

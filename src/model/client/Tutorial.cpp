@@ -31,25 +31,25 @@ constexpr uint32_t Bit(Tutorial::Hold hold)
 // clang-format off
 constexpr Tutorial::Lesson Tutorial::kLessons[] = {
     // Chapter 1: every control, over three waves.
-    {.step = kOpening, .chapter = 1, .waits = 1, .condition = &Tutorial::Always, .next = kWalk},
+    {.step = kOpening, .chapter = 1, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kWalk},
     {.step = kWalk, .chapter = 1, .text = u"01", .waits = 1, .remembers = Remember::kPosition,
-     .condition = &Tutorial::Moved, .pass = Pass::kAfterListener, .next = kTurn, .releases = Hold::kWalking},
+     .condition = &Tutorial::Moved, .next = kTurn, .releases = Hold::kWalking},
     {.step = kTurn, .chapter = 1, .text = u"02", .waits = 1, .remembers = Remember::kFacing,
-     .condition = &Tutorial::Turned, .pass = Pass::kAfterListener, .next = kAttack, .releases = Hold::kTurning},
+     .condition = &Tutorial::Turned, .next = kAttack, .releases = Hold::kTurning},
     {.step = kAttack, .chapter = 1, .text = u"03", .waits = 1, .condition = &Tutorial::Attacks,
-     .pass = Pass::kAfterListener, .next = kAttackTurned, .releases = Hold::kAttacking},
+     .next = kAttackTurned, .releases = Hold::kAttacking},
     {.step = kAttackTurned, .chapter = 1, .text = u"04", .waits = 1, .remembers = Remember::kFacing,
      .condition = &Tutorial::AttacksTurned, .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kGoals},
     {.step = kGoals, .chapter = 1, .text = u"05", .waits = 6, .condition = &Tutorial::Always, .next = kFirstWave,
      .marker = {875, 307, 120.0f}},
     {.step = kFirstWave, .chapter = 1, .text = u"06", .textOnceMet = u"07", .waits = 1, .condition = &Tutorial::WaveRuns,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kFirstWaveEnds, .wave = true},
-    {.step = kFirstWaveEnds, .chapter = 1, .condition = &Tutorial::Prepares, .next = kChooseTrap},
+    {.step = kFirstWaveEnds, .chapter = 1, .silent = true, .condition = &Tutorial::Prepares, .next = kChooseTrap},
     {.step = kChooseTrap, .chapter = 1, .text = u"08", .textOnceMet = u"09", .waits = 1,
      .condition = &Tutorial::ChoseTrapSlot, .pass = Pass::kAfterMet, .waitsOnceMet = 5, .next = kPlaceTrap,
      .releases = Hold::kTrapMenu},
     {.step = kPlaceTrap, .chapter = 1, .text = u"10", .waits = 1, .condition = &Tutorial::PlacedTrap,
-     .pass = Pass::kAfterListener, .next = kWhereTrapsGo},
+     .next = kWhereTrapsGo},
     {.step = kWhereTrapsGo, .chapter = 1, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
      .next = kBackToAttack},
     {.step = kBackToAttack, .chapter = 1, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
@@ -61,7 +61,7 @@ constexpr Tutorial::Lesson Tutorial::kLessons[] = {
     // Goes on once its time is over, whether the wave still runs or has been beaten already.
     {.step = kHoldTheLine, .chapter = 1, .text = u"15", .waits = 8, .condition = &Tutorial::Always,
      .next = kSecondWaveEnds},
-    {.step = kSecondWaveEnds, .chapter = 1, .condition = &Tutorial::Prepares, .next = kSpell1},
+    {.step = kSecondWaveEnds, .chapter = 1, .silent = true, .condition = &Tutorial::Prepares, .next = kSpell1},
     {.step = kSpell1, .chapter = 1, .text = u"16", .waits = 1, .condition = &Tutorial::Requested<1>,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kMp, .releases = Hold::kSub1},
     {.step = kMp, .chapter = 1, .text = u"17", .waits = 6, .condition = &Tutorial::Always, .next = kSpell2,
@@ -81,10 +81,10 @@ constexpr Tutorial::Lesson Tutorial::kLessons[] = {
      .next = kLastEnemies, .wave = true, .marker = {450, 20, 60.0f}},
     {.step = kLastEnemies, .chapter = 1, .text = u"24", .waits = 8, .condition = &Tutorial::Always,
      .next = kChapter1Over},
-    {.step = kChapter1Over, .chapter = 1},
+    {.step = kChapter1Over, .chapter = 1, .silent = true},
 
     // Chapter 2: two trap slots in turn, a trap ahead of the heroine, Spell 2, power-ups.
-    {.step = kOpening, .chapter = 2, .waits = 1, .condition = &Tutorial::Always, .next = kF02ChooseTrap},
+    {.step = kOpening, .chapter = 2, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kF02ChooseTrap},
     {.step = kF02ChooseTrap, .chapter = 2, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SwitchTrap},
     {.step = kF02SwitchTrap, .chapter = 2, .text = u"02", .waits = 1, .condition = &Tutorial::SwitchedTrapSlot,
@@ -94,77 +94,81 @@ constexpr Tutorial::Lesson Tutorial::kLessons[] = {
     {.step = kF02Face, .chapter = 2, .text = u"04", .waits = 1, .condition = &Tutorial::FacesAlongX,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02PlaceTrap},
     {.step = kF02PlaceTrap, .chapter = 2, .text = u"05", .waits = 1, .condition = &Tutorial::PlacedTrap,
-     .pass = Pass::kAfterListener, .next = kF02TrapsWork},
+     .next = kF02TrapsWork},
     {.step = kF02TrapsWork, .chapter = 2, .text = u"06", .waits = 6, .condition = &Tutorial::Always,
-     .pass = Pass::kAfterListener, .next = kF02Spell2},
+     .next = kF02Spell2},
     {.step = kF02Spell2, .chapter = 2, .text = u"07", .waits = 1, .condition = &Tutorial::Requested<2>,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SpellReach},
     {.step = kF02SpellReach, .chapter = 2, .text = u"08", .waits = 6, .condition = &Tutorial::Always,
-     .pass = Pass::kAfterListener, .next = kF02GatherTraps},
+     .next = kF02GatherTraps},
     {.step = kF02GatherTraps, .chapter = 2, .text = u"09", .waits = 6, .condition = &Tutorial::Always,
-     .pass = Pass::kAfterListener, .next = kF02FirstWave},
+     .next = kF02FirstWave},
     {.step = kF02FirstWave, .chapter = 2, .text = u"10", .waits = 1, .condition = &Tutorial::WaveRuns,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF02FirstWaveEnds, .wave = true},
-    {.step = kF02FirstWaveEnds, .chapter = 2, .condition = &Tutorial::Prepares, .next = kF02PowerUps},
+    {.step = kF02FirstWaveEnds, .chapter = 2, .silent = true, .condition = &Tutorial::Prepares, .next = kF02PowerUps},
     {.step = kF02PowerUps, .chapter = 2, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
      .next = kF02NextWave, .sends = Sends::kPowerUpDrops},
     // Its text asks for the next wave: it lets the waves start as every wave lesson does.
     {.step = kF02NextWave, .chapter = 2, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
      .next = kF02Over, .sends = Sends::kPowerUpDrops, .wave = true},
-    {.step = kF02Over, .chapter = 2},
+    {.step = kF02Over, .chapter = 2, .silent = true},
 
     // Chapter 3: a wave with a trap, then the sale.
-    {.step = kOpening, .chapter = 3, .waits = 1, .condition = &Tutorial::Always, .next = kF03ChooseTrap},
+    {.step = kOpening, .chapter = 3, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kF03ChooseTrap},
     {.step = kF03ChooseTrap, .chapter = 3, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF03FirstWave},
     {.step = kF03FirstWave, .chapter = 3, .text = u"02", .waits = 1, .condition = &Tutorial::WaveRuns,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03FirstWaveEnds, .wave = true},
-    {.step = kF03FirstWaveEnds, .chapter = 3, .condition = &Tutorial::Prepares, .next = kF03Sale},
+    {.step = kF03FirstWaveEnds, .chapter = 3, .silent = true, .condition = &Tutorial::Prepares, .next = kF03Sale},
     {.step = kF03Sale, .chapter = 3, .text = u"03", .waits = 1, .condition = &Tutorial::WaveRuns,
-     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03Over, .releases = Hold::kSale, .wave = true},
-    {.step = kF03Over, .chapter = 3},
+     .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03Over, .releases = Hold::kSale, .wave = true,
+     .heldInItsWave = Hold::kSale},
+    {.step = kF03Over, .chapter = 3, .silent = true},
 };
 // clang-format on
 
-// Whether every lesson's row is whole, so that a lesson added with a part missing does not build:
-// the chapters numbered from 1, each opening with step 1 and ending with the one lesson that rests
-// (no next; that it alone has no condition a test holds, as a sanitized build cannot compare a
-// member function's address in a constant expression); every other lesson going on to a later lesson of its own chapter; no
-// step twice in a chapter; every step of the list a lesson; a text once met, a remembered value or
-// a wait once met only where they are used.
-constexpr bool Tutorial::IsComplete(std::span<const Lesson> lessons)
+namespace {
+
+// Instantiated for each row: a row that is not whole stops the build here, and the compiler names
+// its chapter, its step and its fault in the arguments.
+template <int32_t kChapter, Tutorial::Step kStep, Tutorial::RowFault kFault>
+struct LessonRow {
+    static_assert(kFault == Tutorial::RowFault::kNone,
+                  "a lesson's row is not whole: LessonRow<chapter, step, fault> names it");
+    static constexpr bool kWhole = true;
+};
+
+// Instantiated for each step of the list: a step that no row teaches stops the build naming it.
+template <Tutorial::Step kStep, bool kHasARow>
+struct StepOfTheList {
+    static_assert(kHasARow, "a step of the list has no lesson: StepOfTheList<step, false> names it");
+    static constexpr bool kTaught = true;
+};
+
+}  // namespace
+
+template <size_t... kRows>
+constexpr bool Tutorial::EveryRowIsWhole(std::index_sequence<kRows...>)
 {
-    const auto find = [&](int32_t chapter, Step step) {
-        for (size_t i = 0; i < lessons.size(); ++i) {
-            if (lessons[i].chapter == chapter && lessons[i].step == step) return static_cast<int32_t>(i);
+    return (LessonRow<kLessons[kRows].chapter, kLessons[kRows].step, FaultOf(kLessons, kRows)>::kWhole && ...);
+}
+
+template <int32_t... kSteps>
+constexpr bool Tutorial::EveryStepHasARow(std::integer_sequence<int32_t, kSteps...>)
+{
+    constexpr auto hasARow = [](int32_t step) {
+        for (const Lesson& lesson : kLessons) {
+            if (lesson.step == step) return true;
         }
-        return -1;
+        return false;
     };
-    for (size_t i = 0; i < lessons.size(); ++i) {
-        const Lesson& lesson = lessons[i];
-        const bool opens = i == 0 || lessons[i - 1].chapter != lesson.chapter;
-        const bool ends = i + 1 == lessons.size() || lessons[i + 1].chapter != lesson.chapter;
-        if (opens && (lesson.step != kOpening || lesson.chapter != (i == 0 ? 1 : lessons[i - 1].chapter + 1))) {
-            return false;
-        }
-        if (ends != (lesson.next == kNone)) return false;
-        if (find(lesson.chapter, lesson.step) != static_cast<int32_t>(i)) return false;
-        if (!ends && find(lesson.chapter, lesson.next) <= static_cast<int32_t>(i)) return false;
-        const bool met = lesson.pass == Pass::kAfterMet;
-        if (met != (lesson.waitsOnceMet > 0) || (!met && !lesson.textOnceMet.empty())) return false;
-        if (lesson.remembers != Remember::kNothing && lesson.waits < 1) return false;
-    }
-    for (int32_t step = kOpening; step < kInitialPending; ++step) {
-        bool found = false;
-        for (const Lesson& lesson : lessons) found = found || lesson.step == step;
-        if (!found) return false;
-    }
-    return true;
+    return (StepOfTheList<static_cast<Step>(kSteps + kOpening), hasARow(kSteps + kOpening)>::kTaught && ...);
 }
 
 std::span<const Tutorial::Lesson> Tutorial::Lessons()
 {
-    static_assert(IsComplete(kLessons), "a lesson's row is incomplete");
+    static_assert(EveryRowIsWhole(std::make_index_sequence<std::size(kLessons)>{}));
+    static_assert(EveryStepHasARow(std::make_integer_sequence<int32_t, kInitialPending - kOpening>{}));
     return kLessons;
 }
 
@@ -209,6 +213,7 @@ Tutorial::Tutorial(World& world, int32_t kind) : world_(world), kind_(kind)
 bool Tutorial::Allows(Hold hold) const
 {
     if (releasedAll_ || hold == Hold::kNothing) return true;
+    if (hold == heldInWave_ && Phase() == kStateWave && world_.waveIndex == heldWaveIndex_) return false;
     if (hold == Hold::kWaveStart) return startOpen_ || wavesFree_;
     return (released_ & Bit(hold)) != 0;
 }
@@ -216,6 +221,9 @@ bool Tutorial::Allows(Hold hold) const
 void Tutorial::Update()
 {
     heroine_ = readHeroine ? readHeroine(world_) : std::nullopt;
+    // The battle may learn the player's input after a lesson began (a lesson begun while the
+    // stage loaded): the text follows it.
+    if (world_.gamepadPrompt != textPrompt_ && !fullText_.empty()) SetText(textKey_);
     if (currentStep_ != kNone && lesson_ >= 0) RunLesson(Lessons()[static_cast<size_t>(lesson_)]);
     FollowTheWaves();
     Type();
@@ -229,6 +237,8 @@ void Tutorial::Reach(Step step)
     lesson_ = IndexOf(kind_, step);
     startOpen_ = false;
     waveCame_ = false;
+    remembered_ = false;
+    seen_ = false;
     if (lesson_ < 0) return;
     const auto lessons = Lessons();
     for (int32_t i = std::max(furthest_ + 1, IndexOf(kind_, kOpening)); i <= lesson_; ++i) {
@@ -237,15 +247,19 @@ void Tutorial::Reach(Step step)
     furthest_ = std::max(furthest_, lesson_);
 }
 
+// The condition is watched from the first update, as the text begins to show, against what the
+// lesson noted of the heroine then (or when she is first back): what the player does while the
+// text first shows counts, and the lesson moves on once its waits are over.
 void Tutorial::RunLesson(const Lesson& lesson)
 {
     if (FirstUpdate()) {
-        fullText_ = TextOf(lesson.text);
+        SetText(lesson.text);
         Send(lesson.sends);
     }
     if (lesson.condition == nullptr) return;  // the last lesson rests
-    if (count_ < lesson.waits * kWait) RememberHeroine(lesson.remembers);
-    if (!conditionMet_ && count_ >= lesson.waits * kWait && (this->*lesson.condition)()) MoveOn(lesson);
+    if (!remembered_) remembered_ = RememberHeroine(lesson.remembers);
+    if (!conditionMet_ && !seen_ && remembered_) seen_ = (this->*lesson.condition)();
+    if (!conditionMet_ && seen_ && count_ >= lesson.waits * kWait) MoveOn(lesson);
     if (conditionMet_ && count_ >= lesson.waitsOnceMet * kWait) SetNextStep(lesson.next);
 }
 
@@ -253,10 +267,6 @@ void Tutorial::MoveOn(const Lesson& lesson)
 {
     switch (lesson.pass) {
     case Pass::kAtOnce: SetNextStep(lesson.next); break;
-    case Pass::kAfterListener:
-        if (onConditionMet) onConditionMet();
-        SetNextStep(lesson.next);
-        break;
     case Pass::kAfterMet: Met(lesson); break;
     }
 }
@@ -265,6 +275,11 @@ void Tutorial::MoveOn(const Lesson& lesson)
 // one lets them start for good. While the next lesson is pending, the one reached last answers.
 void Tutorial::FollowTheWaves()
 {
+    const Hold held = lesson_ >= 0 ? Lessons()[static_cast<size_t>(lesson_)].heldInItsWave : Hold::kNothing;
+    if (Phase() == kStateWave && !waveCame_ && held != Hold::kNothing) {
+        heldInWave_ = held;
+        heldWaveIndex_ = world_.waveIndex;
+    }
     if (Phase() == kStateWave) waveCame_ = true;
     if (waveCame_) {
         startOpen_ = false;
@@ -277,11 +292,11 @@ void Tutorial::FollowTheWaves()
     wavesFree_ = wavesFree_ || lesson_ == lastWaveLesson_;
 }
 
+// The shown text is always the start of the full text: a text set anew is typed from its start.
 void Tutorial::Type()
 {
-    if (shownText_.size() == fullText_.size() || count_ % kTypewriterPeriod != 0) return;
-    shownText_ = fullText_.substr(0, std::min(shownText_.size() + 1, fullText_.size()));
-    if (onTextChanged) onTextChanged();
+    if (shownText_.size() >= fullText_.size() || count_ % kTypewriterPeriod != 0) return;
+    shownText_ = fullText_.substr(0, shownText_.size() + 1);
 }
 
 void Tutorial::Count()
@@ -306,7 +321,6 @@ void Tutorial::SetNextStep(Step step)
     conditionMet_ = false;
     pendingStep_ = step;
     currentStep_ = kNone;
-    if (onTextChanged) onTextChanged();
     if (onStateChanged) onStateChanged(step);
 }
 
@@ -339,9 +353,13 @@ bool Tutorial::Prepares()
     return Phase() == kStatePreparation;
 }
 
+// Notes the slot chosen: a switch from it to another counts in the lesson that comes next, even one
+// made before that lesson's text shows.
 bool Tutorial::ChoseTrapSlot()
 {
-    return heroine_ && heroine_->menuSlot != 0;
+    if (!heroine_ || heroine_->menuSlot == 0) return false;
+    rememberedMenuSlot_ = heroine_->menuSlot;
+    return true;
 }
 
 // Straight from one trap slot to another: through the attack (slot 0) does not count.
@@ -381,9 +399,11 @@ std::u16string Tutorial::TextOf(std::u16string_view lesson) const
     return TextTable::Instance().Get(TextTable::TutorialKey(set, kind_, lesson));
 }
 
-void Tutorial::RememberHeroine(Remember what)
+// Whether the lesson has what it compares with: nothing to note, or the heroine is here to note.
+bool Tutorial::RememberHeroine(Remember what)
 {
-    if (!heroine_) return;
+    if (what == Remember::kNothing) return true;
+    if (!heroine_) return false;
     switch (what) {
     case Remember::kNothing: break;
     case Remember::kPosition:
@@ -396,14 +416,22 @@ void Tutorial::RememberHeroine(Remember what)
         rememberedFacingZ_ = heroine_->facingZ;
         break;
     }
+    return true;
+}
+
+void Tutorial::SetText(std::u16string_view lesson)
+{
+    textKey_ = lesson;
+    textPrompt_ = world_.gamepadPrompt;
+    fullText_ = TextOf(lesson);
+    shownText_.clear();
 }
 
 void Tutorial::Met(const Lesson& lesson)
 {
     count_ = 0;
     conditionMet_ = true;
-    if (!lesson.textOnceMet.empty()) fullText_ = TextOf(lesson.textOnceMet);
-    if (onConditionMet) onConditionMet();
+    if (!lesson.textOnceMet.empty()) SetText(lesson.textOnceMet);
 }
 
 void Tutorial::Send(Sends command)

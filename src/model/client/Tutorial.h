@@ -6,16 +6,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace KwM::Game {
 
 class World;
 
 // Guides a new player through the first three chapters of route 'F', one lesson at a time: it
-// types out a text, waits for the action the text teaches, and meanwhile holds back what has not
-// been taught yet. The lessons are one table, a row each in the order they come (Lessons()); what
-// they hold back is one question (Allows) answered from the lessons reached, never from the step
-// on screen. A chapter the save has cleared shows its lessons again but holds nothing back.
+// types out a text, watches for the action the text teaches from the moment the text begins to
+// show, and meanwhile holds back what has not been taught yet. The lessons are one table, a row
+// each in the order they come (Lessons()); what they hold back is one question (Allows) answered
+// from the lessons reached, never from the step on screen. A chapter the save has cleared shows its
+// lessons again but holds nothing back.
 //
 // A step change is two-staged: SetNextStep makes the current step 0 and the new one pending; it
 // becomes current once the pending counter passes one wait, so the old text stays a second.
@@ -132,11 +134,11 @@ public:
     };
     using HeroineReader = std::function<std::optional<Heroine>(World&)>;
 
-    // What a lesson remembers of the heroine before its condition is first asked, to compare.
+    // What a lesson remembers of the heroine as its text begins to show, to compare.
     enum class Remember : uint8_t { kNothing, kPosition, kFacing };
-    // How a lesson moves on once its condition holds: at once, at once after the condition-met
-    // listener, or some waits after it is "met" (the count starts again, the text may change).
-    enum class Pass : uint8_t { kAtOnce, kAfterListener, kAfterMet };
+    // How a lesson moves on once its condition has held and its waits are over: at once, or some
+    // waits after it is "met" (the count starts again, the text may change).
+    enum class Pass : uint8_t { kAtOnce, kAfterMet };
     // The command a lesson sends in its first update.
     enum class Sends : uint8_t { kNothing, kCheatFull, kPowerUpDrops };
     using Condition = bool (Tutorial::*)();
@@ -149,7 +151,12 @@ public:
         // first update and the one once met; empty for none.
         std::u16string_view text{};
         std::u16string_view textOnceMet{};
-        int32_t waits = 0;  // the count, in waits, from which the condition is asked
+        // Shows no band, and so has no text: the chapter's opening second, a wait for a wave's end,
+        // the rest at the chapter's end. Every other lesson teaches and has a text.
+        bool silent = false;
+        // The count, in waits, before it moves on; its condition is watched from its first update,
+        // so that what the player does while the text first shows counts.
+        int32_t waits = 0;
         Remember remembers = Remember::kNothing;
         Condition condition = nullptr;  // none for the chapter's last lesson, which rests
         Pass pass = Pass::kAtOnce;
@@ -158,8 +165,24 @@ public:
         Sends sends = Sends::kNothing;
         Hold releases = Hold::kNothing;
         bool wave = false;  // lets the waves start from its first wait until one does
+        // What it holds back again while the wave it let start runs (released or not).
+        Hold heldInItsWave = Hold::kNothing;
         Marker marker{};
     };
+    // What keeps a row from being whole; the build stops naming the row's chapter, step and fault.
+    enum class RowFault : uint8_t {
+        kNone,
+        kOpening,         // a chapter that does not open with kOpening, or chapters out of order
+        kRest,            // a lesson with no next that does not end its chapter, or the reverse
+        kStepTwice,       // the step has a row already in this chapter
+        kNextNotLater,    // the next step is no later lesson of the chapter
+        kOnceMet,         // a text or wait once met without Pass::kAfterMet, or the reverse
+        kRememberNoWait,  // remembers the heroine but moves on before it could compare
+        kNoText,          // shows a band but has no text
+        kSilentText,      // has a text but is marked silent
+    };
+    // The fault of row `index` of the lessons (kNone for a whole row).
+    static constexpr RowFault FaultOf(std::span<const Lesson> lessons, size_t index);
     // Every lesson of the three chapters, chapter by chapter, each chapter's in the order they come.
     static std::span<const Lesson> Lessons();
     // The marker of the lesson of the step; none for a step without a lesson.
@@ -191,8 +214,6 @@ public:
     const std::u16string& GetFullText() const { return fullText_; }
     const std::u16string& GetShownText() const { return shownText_; }
 
-    std::function<void()> onTextChanged;
-    std::function<void()> onConditionMet;
     std::function<void(Step)> onStateChanged;
     // How player 0's heroine is read; absent while she is not on the field.
     HeroineReader readHeroine;
@@ -200,7 +221,10 @@ public:
 private:
     static const Lesson kLessons[];
 
-    static constexpr bool IsComplete(std::span<const Lesson> lessons);
+    template <size_t... kRows>
+    static constexpr bool EveryRowIsWhole(std::index_sequence<kRows...>);
+    template <int32_t... kSteps>
+    static constexpr bool EveryStepHasARow(std::integer_sequence<int32_t, kSteps...>);
     static int32_t IndexOf(int32_t chapter, Step step);
 
     void Reach(Step step);
@@ -231,7 +255,8 @@ private:
     bool Ran();
 
     std::u16string TextOf(std::u16string_view lesson) const;
-    void RememberHeroine(Remember what);
+    bool RememberHeroine(Remember what);
+    void SetText(std::u16string_view lesson);
     void Met(const Lesson& lesson);
     void Send(Sends command);
     bool FirstUpdate() const { return count_ == 0; }
@@ -251,6 +276,9 @@ private:
     bool startOpen_ = false;       // the current wave lesson lets the waves start
     bool waveCame_ = false;        // a wave ran since the current lesson began
     bool wavesFree_ = false;
+    // What a lesson holds back while the wave it let start runs, and that wave's index.
+    Hold heldInWave_ = Hold::kNothing;
+    int32_t heldWaveIndex_ = -1;
     int32_t count_ = 0;
     Step currentStep_ = kOpening;
     Step pendingStep_ = kInitialPending;
@@ -258,12 +286,47 @@ private:
     bool skipCount_ = false;
     std::u16string fullText_;
     std::u16string shownText_;
+    std::u16string_view textKey_;  // the last part of the full text's key
+    int32_t textPrompt_ = 0;       // the world's gamepad prompt when the full text was set
     bool conditionMet_ = false;
+    bool remembered_ = false;  // the current lesson noted what it compares with
+    bool seen_ = false;        // its condition held since its first update
     float rememberedX_ = 0.0f, rememberedY_ = 0.0f, rememberedZ_ = 0.0f;
     float rememberedFacingX_ = 0.0f, rememberedFacingZ_ = 0.0f;
     int32_t rememberedMenuSlot_ = 0;
     std::optional<Heroine> heroine_;  // read once per update
 };
+
+// A row is whole when its chapter opens with kOpening (the chapters numbered from 1) and ends with
+// the one lesson that rests (no next; that it alone has no condition a test holds, as a sanitized
+// build cannot compare a member function's address in a constant expression); every other lesson
+// goes on to a later lesson of its own chapter; no step comes twice in a chapter; a text once met,
+// a remembered value or a wait once met stands only where it is used; and a lesson shows a band
+// exactly when it has a text.
+constexpr Tutorial::RowFault Tutorial::FaultOf(std::span<const Lesson> lessons, size_t index)
+{
+    const auto find = [&](int32_t chapter, Step step) {
+        for (size_t i = 0; i < lessons.size(); ++i) {
+            if (lessons[i].chapter == chapter && lessons[i].step == step) return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
+    const Lesson& lesson = lessons[index];
+    const auto at = static_cast<int32_t>(index);
+    const bool opens = index == 0 || lessons[index - 1].chapter != lesson.chapter;
+    const bool ends = index + 1 == lessons.size() || lessons[index + 1].chapter != lesson.chapter;
+    const int32_t chapter = index == 0 ? 1 : lessons[index - 1].chapter + (opens ? 1 : 0);
+    if (lesson.chapter != chapter || opens != (lesson.step == kOpening)) return RowFault::kOpening;
+    if (ends != (lesson.next == kNone)) return RowFault::kRest;
+    if (find(lesson.chapter, lesson.step) != at) return RowFault::kStepTwice;
+    if (!ends && find(lesson.chapter, lesson.next) <= at) return RowFault::kNextNotLater;
+    const bool met = lesson.pass == Pass::kAfterMet;
+    if (met != (lesson.waitsOnceMet > 0) || (!met && !lesson.textOnceMet.empty())) return RowFault::kOnceMet;
+    if (lesson.remembers != Remember::kNothing && lesson.waits < 1) return RowFault::kRememberNoWait;
+    if (!lesson.silent && lesson.text.empty()) return RowFault::kNoText;
+    if (lesson.silent && !(lesson.text.empty() && lesson.textOnceMet.empty())) return RowFault::kSilentText;
+    return RowFault::kNone;
+}
 
 }  // namespace KwM::Game
 

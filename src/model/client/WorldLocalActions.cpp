@@ -20,31 +20,42 @@ namespace {
 
 constexpr int32_t kInputInterval = 3;
 constexpr float kPlacementBox = 32.0f;
-// The key help, one row per control: keyboard and mouse, gamepad, and what the tutorial holds back
-// of the control, whose release shows the row.
+// The key help, one row per control: its key or button on the keyboard and mouse and on the pad,
+// what it does, what the tutorial holds back of the control, whose release shows the row, and the
+// skill it casts (0 none), which a heroine may name otherwise.
 struct KeyHelpRow {
     std::u16string_view keyboard;
     std::u16string_view gamepad;
+    std::u16string_view action;
     Tutorial::Hold shownFrom = Tutorial::Hold::kNothing;
+    int32_t skill = 0;
 };
 constexpr KeyHelpRow kKeyHelp[] = {
-    {u"WASD：移動\n", u"左スティック：移動\n", Tutorial::Hold::kWalking},
-    {u"右クリック：方向変更\n", u"右スティック：方向変更\n", Tutorial::Hold::kTurning},
-    {u"左クリック：通常攻撃 / 設置\n", u"R1：通常攻撃 / 設置\n", Tutorial::Hold::kAttacking},
-    {u"スペース：高速移動\n", u"L1：高速移動\n", Tutorial::Hold::kRunning},
-    {u"Q：スペル1\n", u"十字キー左：スペル1\n", Tutorial::Hold::kSub1},
-    {u"E：スペル2\n", u"十字キー右：スペル2\n", Tutorial::Hold::kSub2},
-    {u"Shift：ラストワード\n", u"十字キー下：ラストワード\n", Tutorial::Hold::kSpell},
-    {u"1, 2..：攻撃 / 設置切り替え\n", u"L2/R2：攻撃 / 設置切り替え\n", Tutorial::Hold::kTrapMenu},
+    {u"WASD", u"左スティック", u"移動", Tutorial::Hold::kWalking},
+    {u"右クリック", u"右スティック", u"方向変更", Tutorial::Hold::kTurning},
+    {u"左クリック", u"R1", u"通常攻撃 / 設置", Tutorial::Hold::kAttacking},
+    {u"スペース", u"L1", u"高速移動", Tutorial::Hold::kRunning},
+    {u"Q", u"十字キー左", u"スペル1", Tutorial::Hold::kSub1, 1},
+    {u"E", u"十字キー右", u"スペル2", Tutorial::Hold::kSub2, 2},
+    {u"Shift", u"十字キー下", u"ラストワード", Tutorial::Hold::kSpell, 3},
+    {u"1, 2..", u"L2/R2", u"攻撃 / 設置切り替え", Tutorial::Hold::kTrapMenu},
 };
-constexpr KeyHelpRow kMenuRow{u"Esc：メニュー\n", u"Options：メニュー\n"};
+constexpr KeyHelpRow kMenuRow{u"Esc", u"Options", u"メニュー"};
 
 }  // namespace
 
 std::u16string World::GetKeyHelpText() const
 {
     std::u16string text;
-    const auto add = [&](const KeyHelpRow& row) { text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard); };
+    const Player* heroine = FindPlayer(localPlayerNumber);
+    const auto add = [&](const KeyHelpRow& row) {
+        const std::u16string_view named =
+            heroine != nullptr && row.skill != 0 ? heroine->SkillKeyAction(row.skill) : u"";
+        text.append(gamepadPrompt != 0 ? row.gamepad : row.keyboard);
+        text.append(u"：");
+        text.append(named.empty() ? row.action : named);
+        text.append(u"\n");
+    };
     for (const KeyHelpRow& row : kKeyHelp) {
         if (TutorialAllows(row.shownFrom)) add(row);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "model/client/CharactorAffecter.h"
 #include "model/client/ClientBullet.h"
@@ -140,6 +141,8 @@ public:
     void OnSkillInput(int32_t type, bool pushed = true) override;
     int32_t ActingAttackState() const override;
     Game::ClientBullet* CreateBullet(int32_t type, int32_t level) override;
+    // Sub1 casts no spell: it passes control on.
+    std::u16string_view SkillKeyAction(int32_t type) const override { return type == 1 ? u"交代" : u""; }
 
     PlayerTressilyChild* Child(int32_t slot) const { return children_[static_cast<size_t>(slot)].get(); }
     int32_t CurrentSlot() const { return currentSlot_; }
