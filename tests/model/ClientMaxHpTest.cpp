@@ -1,7 +1,8 @@
-// A client shows every character against the server's maximum HP, rounded up as the HP travels,
-// whatever scaled it: the stage, a mode, a side, a caller's levels, an owner's upgrades.
+// A client shows every character and every wall against the server's maximum HP, rounded up as the
+// HP travels, whatever scaled it: the stage, a mode, a side, a caller's levels, an owner's upgrades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "model/client/Charactor.h"
+#include "model/client/Trap.h"
 #include "model/client/World.h"
+#include "model/common/TrapKindTable.h"
 #include "model/enemy/SEnemyArmors.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyBrontaric.h"
@@ -22,11 +25,14 @@
 #include "model/enemy/SEnemyZelphine.h"
 #include "model/enemy/SEnemyZombieFairy.h"
 #include "model/factory/Generator.h"
+#include "model/player/DunwickBarricade.h"
 #include "model/player/DunwicksMinion.h"
 #include "model/player/PlayerTamsel.h"
 #include "model/player/ServerPlayerDunwick.h"
 #include "model/server/SWorld.h"
 #include "model/testing/KindHarness.h"
+#include "model/trap/SBarricade.h"
+#include "model/trap/SNatureStone.h"
 #include "model/trap/SummonerTraps.h"
 
 namespace KwM::Game {
@@ -49,8 +55,8 @@ KindHarness::Setup HpSetup()
     KindHarness::Setup setup;
     setup.heroines = {KwM::Player::PlayerTamsel::kKind, KwM::Player::ServerPlayerDunwick::kKind};
     setup.dataDirectory = KW_DEMO_DATA_DIR;
-    // Casts that cost nothing and land 48 ahead; bosses that stand still; HP of the table's that
-    // leave fractions once scaled.
+    // Casts that cost nothing and land 48 ahead; bosses that stand still; HP of the tables' kinds
+    // that leave fractions, as the data gives them or once scaled.
     setup.parameters = {
         {u"PlayerTamsel_Bullet_Sub2_MP", 0.0f},
         {u"PlayerTamsel_Bullet_Sub2_DistanceForward", 48.0f},
@@ -58,6 +64,9 @@ KindHarness::Setup HpSetup()
         {u"PlayerDunwick_Bullet_Sub2_MP", 0.0f},
         {u"PlayerDunwick_Bullet_Sub2_DistanceForward", 48.0f},
         {u"PlayerDunwick_Bullet_Sub2_ExistingTime", 30.0f},
+        {u"PlayerDunwick_Bullet_Sub1_MP", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_DistanceForward", 48.0f},
+        {u"PlayerDunwick_Bullet_Sub1_ExistingTime", 10.0f},
         {u"EnemyFenlo_Speed", 0.0f},
         {u"EnemyQuenby_Speed", 0.0f},
         {u"EnemyPemmel_Speed", 0.0f},
@@ -70,6 +79,9 @@ KindHarness::Setup HpSetup()
         {u"EnemyTavel_HP", 1000.5f},
         {u"EnemyZelphine_HP", 1000.5f},
         {u"EnemyDecoy_HP", 123.0f},
+        {u"Barricade_HP", 333.0f},
+        {u"DunwickBarricade_HP", 300.5f},
+        {u"NatureStone_HP", 300.5f},
     };
     Common::EnemyParameter modeOne;
     modeOne.mode = 1;
@@ -230,6 +242,97 @@ TEST(ClientMaxHpHeroineTest, EveryHeroineGrowsByHerOwnPlayersUpgrade)
             EXPECT_EQ(mirror->maxHp, std::ceil(heroine->maxHp))
                 << "player " << heroine->playerNumber << " in world " << world;
         }
+    }
+}
+
+struct WallRow {
+    const char* name;
+    uint8_t kind;
+    std::function<void(KindHarness&)> put;
+};
+
+void PrintTo(const WallRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Every kind that stands in the enemies' way, put down as the game puts it, by an owner whose
+// upgrades would grow it if its kind grew.
+const WallRow kWallRows[] = {
+    {"BoughtBarricadeGrowsWithItsLevelAndMobHpUp", KwM::Trap::SBarricade::kKind,
+     [](KindHarness& game) {
+         game.SetUpgrade(kHpTamsel, kMobHpUpgrade, 3);
+         game.SetTrapSlot(kHpTamsel, 0, KwM::Trap::SBarricade::kKind, {0, 1, 0});
+         game.SetMoney(10000);
+         EXPECT_NE(game.BuyTrap(kHpTamsel, 0, kHpStandX + 16.0f, kHpStandZ + 16.0f), nullptr);
+     }},
+    {"DunwicksBarricadeKeepsItsHpWhateverHerMobHpUp", KwM::Player::ServerDunwickBarricade::kKind,
+     [](KindHarness& game) {
+         game.SetUpgrade(kHpDunwick, kMobHpUpgrade, 5);
+         game.PlaceHeroine(kHpDunwick, kHpStandX, kHpStandZ, 1.0f, 0.0f);
+         EXPECT_TRUE(game.Fire(kHpDunwick, 1));
+         game.Step(4);
+     }},
+    {"StagesNatureStoneKeepsItsHp", KwM::Trap::SNatureStone::kKind,
+     [](KindHarness& game) {
+         game.SetUpgrade(kHpTamsel, kMobHpUpgrade, 5);
+         EXPECT_NE(game.PlaceTrap(KwM::Trap::SNatureStone::kKind, kHpStandX + 16.0f, kHpStandZ + 16.0f), nullptr);
+     }},
+};
+
+STrap* ServerTrapOf(const KindHarness& game, uint8_t kind)
+{
+    for (const ReferencePtr<SObject>& object : game.Server().GetField(0)->Group(kObjectTrap)) {
+        auto* trap = static_cast<STrap*>(object.get());
+        if (trap != nullptr && trap->GetTrapKind() == kind) return trap;
+    }
+    return nullptr;
+}
+
+class ClientWallMaxHpTest : public ::testing::TestWithParam<WallRow> {};
+
+// Unhurt, every wall's mirror is whole against the server's maximum rounded up, as its HP travels;
+// a blow takes from the mirror what it took from the wall, so both sides see it fall together.
+TEST_P(ClientWallMaxHpTest, MirrorsTakeTheServersMaximumRoundedAsTheHp)
+{
+    KindHarness game(HpSetup());
+    GetParam().put(game);
+    STrap* wall = ServerTrapOf(game, GetParam().kind);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(game.Sync());
+    ASSERT_EQ(wall->hp, wall->maxHp) << "unhurt";
+    std::vector<const Trap*> mirrors;
+    for (int32_t world = 0; world < 2; ++world) {
+        const Trap* mirror = game.TrapMirror(world, *wall);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_EQ(mirror->maxHp, std::ceil(wall->maxHp)) << "server " << wall->maxHp;
+        EXPECT_EQ(mirror->hp, mirror->maxHp) << "shown whole while unhurt";
+        mirrors.push_back(mirror);
+    }
+    DamageInfo blow;
+    blow.attack = KwM::Player::ServerDunwickBarricade::kDecayDamage;
+    wall->Damage(true, -1, 0, blow);
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return std::ranges::all_of(mirrors, [&](const Trap* mirror) { return mirror->hp < mirror->maxHp; }); },
+        Demo::StageScene::kStateInterval));
+    for (const Trap* mirror : mirrors) {
+        EXPECT_EQ(mirror->hp, std::ceil(wall->hp));
+        EXPECT_EQ(mirror->maxHp - mirror->hp, static_cast<float>(blow.attack));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClientWallMaxHpTest, ::testing::ValuesIn(kWallRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The table has a row for every kind whose client copy stands in the enemies' way.
+TEST(ClientWallMaxHpTableTest, HasARowForEveryWallKind)
+{
+    KindHarness game(HpSetup());
+    for (const TrapKindRow& row : TrapKindTable()) {
+        const ReferencePtr<Trap> trap = game.Client(0).GetGenerator()->clientTraps.Create(row.kind);
+        if (!trap || !trap->barricade) continue;
+        EXPECT_TRUE(std::ranges::any_of(kWallRows, [&](const WallRow& wall) { return wall.kind == row.kind; }))
+            << row.prefix;
     }
 }
 

@@ -184,6 +184,9 @@ void World::CreateTrap(const Command_S2C_CharactorStateCreated& record)
     if (owner != nullptr && record.parameterIndex < kTrapSlots) {
         trap->ApplyReinforcement(owner->upgrades, owner->trapLevels[record.parameterIndex]);
     }
+    // Its HP travels rounded up and its maximum never does: the maximum grown as the server grew it
+    // is rounded so too, or a whole wall would hold more than its maximum and offer another refund.
+    trap->hp = trap->maxHp = std::ceil(trap->maxHp);
     trap->ownerPlayerNumber = record.playerNumber;
     ApplyTrapState(*trap, record.objectId, record.x, record.y, record.facingX, record.facingY, record.actionState);
     AddObject(trap.get(), 0);

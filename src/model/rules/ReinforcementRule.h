@@ -37,9 +37,9 @@ int32_t TrapCost(uint8_t kind, int32_t cost, const Common::TrapLevels& levels);
 int32_t TrapCoolTime(uint8_t kind, int32_t coolTime, const Common::CommonUpgrades& upgrades,
                      const Common::TrapLevels& levels);
 
-// A wall's HP, grown by the second level and then by the MobHPUp upgrade. The HP never travels,
-// only the damage does: the client grows it as the server does, or its HUD would offer another
-// refund than the server pays.
+// A wall's HP, grown by the second level and then by the MobHPUp upgrade. Its HP travels but its
+// maximum never does: the client grows the maximum as the server does, or its HUD would offer
+// another refund than the server pays.
 float TrapMaxHp(uint8_t kind, float maxHp, const Common::CommonUpgrades& upgrades, const Common::TrapLevels& levels);
 
 // How long the kind's effect lingers on an enemy that has left it, lengthened per third level.
