@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/common/GameState.h"
+
 namespace KwM::Game {
 
 class World;
@@ -235,7 +237,7 @@ private:
     void Met(const Lesson& lesson);
     void Send(Sends command);
     bool FirstUpdate() const { return count_ == 0; }
-    uint8_t Phase() const;
+    GameState Phase() const;
 
     World& world_;
     const int32_t kind_;
