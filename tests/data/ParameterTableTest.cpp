@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameDataFiles.h"
+#include "base/TextConversion.h"
 #include "data/CreditsTable.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
@@ -191,22 +192,24 @@ TEST_F(DemoParameters, HoldEveryPrefixTheGameReads)
         }
     }
     for (const std::u16string enemy :
-         {u"Fairy", u"RapidFairy", u"ArcherFairy", u"FlyingFairy", u"SuicideBomber", u"AssaultArcher",
-          u"LightArmor", u"HeavyArmor", u"MetalArmor", u"Quantity", u"QuantityGroup", u"Cavalry", u"Cannon",
-          u"Summoner", u"FlyingAttacker", u"TrapStunner", u"PlayerStunner", u"Decoy", u"Bomb", u"MineBomb",
-          u"StunMine", u"Glimbry", u"Hushwen", u"Vesperin", u"Fenlo", u"Braskor", u"Tamsel", u"Ashvel",
-          u"Turnell", u"Dunwick", u"DunwicksMinion", u"Quillet", u"Velloran", u"Quenby", u"Oriwen", u"Pemmel",
-          u"Dorvelle", u"Selvane", u"SelvanesAmbrin", u"Vostrine", u"Tavel", u"Kestrin", u"Halvessa",
-          u"Zelphine", u"Brontaric", u"MagicCircle", u"ZombieFairy", u"CorvaleDoll"}) {
+         {u"Fairy",          u"RapidFairy", u"ArcherFairy",    u"FlyingFairy", u"SuicideBomber", u"AssaultArcher",
+          u"LightArmor",     u"HeavyArmor", u"MetalArmor",     u"Quantity",    u"QuantityGroup", u"Cavalry",
+          u"Cannon",         u"Summoner",   u"FlyingAttacker", u"TrapStunner", u"PlayerStunner", u"Decoy",
+          u"Bomb",           u"MineBomb",   u"StunMine",       u"Glimbry",     u"Hushwen",       u"Vesperin",
+          u"Fenlo",          u"Braskor",    u"Tamsel",         u"Ashvel",      u"Turnell",       u"Dunwick",
+          u"DunwicksMinion", u"Quillet",    u"Velloran",       u"Quenby",      u"Oriwen",        u"Pemmel",
+          u"Dorvelle",       u"Selvane",    u"SelvanesAmbrin", u"Vostrine",    u"Tavel",         u"Kestrin",
+          u"Halvessa",       u"Zelphine",   u"Brontaric",      u"MagicCircle", u"ZombieFairy",   u"CorvaleDoll"}) {
         EXPECT_GT(table_.GetFloat(u"Enemy" + enemy + u"_HP", 0.0f), 0.0f);
     }
-    for (const std::u16string trap : {u"SlowingFloor", u"AttackingFloor", u"AttackingTower", u"DoTFloor",
-                                      u"Barricade", u"BlowOffFloor", u"DecoySummoner", u"BombSummoner",
-                                      u"StunMineSummoner", u"MineBombSummoner", u"HeavyFireTower", u"DoTTower",
-                                      u"RestartFloor", u"StunFloor", u"DebuffFloor", u"FlameTower",
-                                      u"CannonTower", u"NatureStone"}) {
+    for (const std::u16string trap :
+         {u"SlowingFloor", u"AttackingFloor", u"AttackingTower", u"DoTFloor", u"Barricade", u"BlowOffFloor",
+          u"DecoySummoner", u"BombSummoner", u"StunMineSummoner", u"MineBombSummoner", u"HeavyFireTower", u"DoTTower",
+          u"RestartFloor", u"StunFloor", u"DebuffFloor", u"FlameTower", u"CannonTower", u"NatureStone"}) {
         EXPECT_NE(table_.GetFloat(trap + u"_Cost", kMissing), kMissing);
-        EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f);
+        // The barricade, the slowing floor and the nature stone read no cool time.
+        const bool waits = trap != u"Barricade" && trap != u"SlowingFloor" && trap != u"NatureStone";
+        if (waits) EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f) << RTS::Utf16ToUtf8String(trap);
     }
 }
 
