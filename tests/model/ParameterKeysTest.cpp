@@ -39,13 +39,13 @@ std::set<std::u16string> KeysOfTheFiles()
 void MakeTheDirectlyMadeEnemies()
 {
     const Common::TrapLevels levels{};
-    MakeReference<KwM::Enemy::SEnemyDecoy>(levels, Common::CommonUpgrades{});
-    MakeReference<KwM::Enemy::SEnemyBomb>(levels);
-    MakeReference<KwM::Enemy::SEnemyMineBomb>(levels);
-    MakeReference<KwM::Enemy::SEnemyStunMine>(levels);
-    MakeReference<KwM::Player::ServerDunwicksMinion>(0, 1);
-    MakeReference<KwM::Enemy::ServerEnemyAmbrin>(0, 1);
-    MakeReference<KwM::Enemy::SEnemyZombieFairy>();
+    EXPECT_TRUE(MakeReference<KwM::Enemy::SEnemyDecoy>(levels, Common::CommonUpgrades{}));
+    EXPECT_TRUE(MakeReference<KwM::Enemy::SEnemyBomb>(levels));
+    EXPECT_TRUE(MakeReference<KwM::Enemy::SEnemyMineBomb>(levels));
+    EXPECT_TRUE(MakeReference<KwM::Enemy::SEnemyStunMine>(levels));
+    EXPECT_TRUE(MakeReference<KwM::Player::ServerDunwicksMinion>(0, 1));
+    EXPECT_TRUE(MakeReference<KwM::Enemy::ServerEnemyAmbrin>(0, 1));
+    EXPECT_TRUE(MakeReference<KwM::Enemy::SEnemyZombieFairy>());
 }
 
 // Both halves of every kind of every family, made as the worlds make them.
@@ -53,23 +53,29 @@ void MakeEveryKind()
 {
     Generator generator;
     for (const KindRow& row : KindTable(KindFamily::kHeroine)) {
-        generator.clientHeroines.Create(row.kind);
-        generator.serverHeroines.Create(row.kind);
+        EXPECT_TRUE(generator.clientHeroines.Create(row.kind)) << int{row.kind};
+        EXPECT_TRUE(generator.serverHeroines.Create(row.kind)) << int{row.kind};
     }
     for (const KindRow& row : KindTable(KindFamily::kEnemy)) {
-        generator.clientEnemies.Create(row.kind);
-        if (row.serverCreator) generator.serverEnemies.Create(row.kind);
+        EXPECT_TRUE(generator.clientEnemies.Create(row.kind)) << int{row.kind};
+        if (row.serverCreator) {
+            EXPECT_TRUE(generator.serverEnemies.Create(row.kind)) << int{row.kind};
+        }
     }
     MakeTheDirectlyMadeEnemies();
     for (const TrapKindRow& row : TrapKindTable()) {
-        generator.clientTraps.Create(row.kind);
-        generator.serverTraps.Create(row.kind);
+        EXPECT_TRUE(generator.clientTraps.Create(row.kind)) << int{row.kind};
+        EXPECT_TRUE(generator.serverTraps.Create(row.kind)) << int{row.kind};
     }
-    for (const KindRow& row : KindTable(KindFamily::kClientBullet)) generator.clientBullets.Create(row.kind);
-    for (const KindRow& row : KindTable(KindFamily::kClientAffecter)) generator.clientAffecters.Create(row.kind);
+    for (const KindRow& row : KindTable(KindFamily::kClientBullet)) {
+        EXPECT_TRUE(generator.clientBullets.Create(row.kind)) << int{row.kind};
+    }
+    for (const KindRow& row : KindTable(KindFamily::kClientAffecter)) {
+        EXPECT_TRUE(generator.clientAffecters.Create(row.kind)) << int{row.kind};
+    }
     for (const KindRow& row : KindTable(KindFamily::kItem)) {
-        generator.clientItems.Create(row.kind);
-        generator.serverItems.Create(row.kind);
+        EXPECT_TRUE(generator.clientItems.Create(row.kind)) << int{row.kind};
+        EXPECT_TRUE(generator.serverItems.Create(row.kind)) << int{row.kind};
     }
 }
 

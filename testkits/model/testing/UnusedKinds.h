@@ -2,34 +2,36 @@
 
 #include <cstdint>
 
-#include "base/Assert.h"
 #include "model/common/KindTable.h"
 #include "model/common/TrapKindTable.h"
 
-// The ids no kind holds, read from the kind tables, so that a test of an unknown kind stays one
-// when a kind is added.
+// The ids no kind holds, read from the kind tables when compiling, so that a test of an unknown
+// kind, or a test kind of its own, stays one when a kind is added.
 namespace KwM::Game::Testing {
 
-// The lowest id no row of the family holds.
-inline uint8_t FirstUnusedKind(KindFamily family)
+// The lowest id from `from` up that no row holds.
+template <class Rows>
+constexpr uint8_t FirstIdNoRowHolds(const Rows& rows, uint8_t from)
 {
-    uint8_t kind = 0;
-    while (FindKind(family, kind) != nullptr) {
-        KW_ASSERT(kind < UINT8_MAX);
-        ++kind;
+    for (uint8_t kind = from;; ++kind) {
+        bool held = false;
+        for (const auto& row : rows) held = held || row.kind == kind;
+        if (!held) return kind;
     }
-    return kind;
 }
 
-// The lowest trap id above the empty slot's 0 that no trap kind holds.
-inline uint8_t FirstUnusedTrapKind()
+constexpr uint8_t FirstUnusedHeroineKind()
 {
-    uint8_t kind = 1;
-    while (FindTrapKind(kind) != nullptr) {
-        KW_ASSERT(kind < UINT8_MAX);
-        ++kind;
-    }
-    return kind;
+    return FirstIdNoRowHolds(kHeroineKinds, 0);
+}
+constexpr uint8_t FirstUnusedEnemyKind()
+{
+    return FirstIdNoRowHolds(kEnemyKinds, 0);
+}
+// Above the empty slot's 0.
+constexpr uint8_t FirstUnusedTrapKind()
+{
+    return FirstIdNoRowHolds(kTrapKindRows, 1);
 }
 
 }  // namespace KwM::Game::Testing
