@@ -20,7 +20,7 @@ CommandList StateBatch()
 {
     CommandList commands;
     auto state = KwM::MakeReference<Command_S2C_State>();
-    state->gameState = 3;
+    state->gameState = kStateWave;
     state->respawnCountdowns = {0, 0, 120, 0};
     state->startFlags = {false, false, false, false};
     commands.push_back(state);

@@ -73,7 +73,7 @@ public:
         m_log->work.push_back(ThreadCpuSeconds() - cpuStart);
     }
     void CollectStateCommands(Game::CommandList&) override { ++m_log->batches; }
-    int32_t GetPhase() const override { return 2; }
+    Game::GameState GetPhase() const override { return Game::kStatePreparation; }
     void Finalize() override {}
 
 private:

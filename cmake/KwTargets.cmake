@@ -31,11 +31,16 @@ function(kw_test_kit name folder)
   set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
 endfunction()
 
-# kw_tests(name [DEPS lib...]): one GoogleTest program from every .cpp of the calling folder; its
-# tests carry the program's name as their CTest label (`ctest -L model_tests`).
+# kw_tests(name [GAME_DATA] [DEPS lib...]): one GoogleTest program from every .cpp of the calling
+# folder; its tests carry the program's name as their CTest label (`ctest -L model_tests`). With
+# GAME_DATA, a program that plays on the game's data, each of its tests starts from a new save and
+# each suite from an empty text table (tests/FreshGameData.cpp).
 function(kw_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME_DATA" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_GAME_DATA)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/FreshGameData.cpp)
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -53,6 +58,20 @@ function(kw_tests name)
   # printed bytes of its parameter, which would change from build to build.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS ${name})
+  kw_whole_run(${name})
+endfunction()
+
+# CTest runs each test in a process of its own, which cannot see a test that passes only after, or
+# fails only after, another: so each program also runs whole, once, in an order shuffled from a new
+# seed every time (GoogleTest prints it; `--gtest_shuffle --gtest_random_seed=N` runs that order
+# again). It runs in a folder of its own, beside the single tests that CTest runs at the same time,
+# and is labelled `whole_run` only, so that CI's default pass runs it for every program, those that
+# CI runs under the sanitizers in shards included.
+function(kw_whole_run name)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/whole_run)
+  file(MAKE_DIRECTORY ${folder})
+  add_test(NAME ${name}_whole_shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=0 WORKING_DIRECTORY ${folder})
+  set_tests_properties(${name}_whole_shuffled PROPERTIES LABELS whole_run TIMEOUT 1500)
 endfunction()
 
 # Under a sanitizer a test program takes about a second to start (the loader relocates its

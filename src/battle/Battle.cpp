@@ -61,7 +61,7 @@ constexpr int32_t kFailedPromptFrame = 60;
 
 // How long a phase's own input waits after it opens. The result waits for its prompt even when slow
 // frames run the steps of its countdown out sooner, so that the stars and the score are seen.
-int32_t SettleFramesOf(uint8_t phase)
+int32_t SettleFramesOf(KwM::Game::GameState phase)
 {
     switch (phase) {
     case kStateConversation: return kConversationSettleFrames;

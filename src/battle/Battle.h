@@ -14,6 +14,7 @@
 #include "data/StageResult.h"
 #include "engine/Scene.h"
 #include "model/client/Tutorial.h"
+#include "model/common/GameState.h"
 #include "model/common/ReferenceObject.h"
 #include "model/conversation/Conversation.h"
 
@@ -149,7 +150,7 @@ private:
     StepClock stepClock_;
     // The input of the conversation and the result, opened anew with each phase.
     OpeningInput phaseInput_;
-    uint8_t inputPhase_ = 0;
+    KwM::Game::GameState inputPhase_ = KwM::Game::kStateNotStarted;
 };
 
 }  // namespace Kw::Game

@@ -17,7 +17,7 @@ public:
 
     void Update(const Game::CommandList& received) override { world->Update(received); }
     void CollectStateCommands(Game::CommandList& commands) override { world->CollectStateCommands(commands); }
-    int32_t GetPhase() const override { return world->gameState; }
+    Game::GameState GetPhase() const override { return world->gameState; }
     void Finalize() override;
     std::optional<Owner> FindOwner(int32_t objectId) const override;
 

@@ -667,7 +667,7 @@ void SceneGameServer::StepRunning()
     incoming.clear();
     for (auto& [member, allowance] : allowances) allowance.waitingGameCommands = 0;
     ++runningTicks;
-    const int32_t phase = game->GetPhase();
+    const Game::GameState phase = game->GetPhase();
     if ((phase == Game::kStateCleared || phase == Game::kStateFailed) && --endCountdown == 0) {
         state = kEnding;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/command/Command.h"
+#include "model/common/GameState.h"
 #include "model/common/ObjectType.h"
 #include "model/stage/StageUserParameter.h"
 #include "session/NetworkCommand.h"
@@ -28,8 +29,8 @@ public:
     virtual void Update(const Game::CommandList& received) = 0;
     // Appends the world's outgoing game commands (one reference each) to the list.
     virtual void CollectStateCommands(Game::CommandList& commands) = 0;
-    // The game's phase, a GameState.
-    virtual int32_t GetPhase() const = 0;
+    // The game's phase.
+    virtual Game::GameState GetPhase() const = 0;
     virtual void Finalize() = 0;
 
     // The player whose heroine or trap the object id names: what a peer's command may act through.

@@ -161,7 +161,7 @@ TEST_F(HudActionWidgetsTest, ThePanelDescribesTheSaleATrapOrAnArmedSkill)
     // Once the stage is over nothing is chosen any more, and the result's score takes the place.
     heroine.menuSlot = 0;
     heroine.selectedSkill = 1;
-    for (const uint8_t over : {4, 5}) {
+    for (const KwM::Game::GameState over : {KwM::Game::kStateCleared, KwM::Game::kStateFailed}) {
         world.phase = over;
         Frame();
         EXPECT_TRUE(TextDraws(table.GetSkillName(0, 0)).empty()) << int{over};

@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "GameDataFiles.h"
+#include "base/TextConversion.h"
 #include "data/CreditsTable.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
@@ -59,6 +62,31 @@ TEST(ParameterTable, NanReadsAsZeroInteger)
     ParameterTable table;
     table.Load(ParameterBytes({{u"Key", std::numeric_limits<float>::quiet_NaN()}}));
     EXPECT_EQ(table.GetInt(u"Key"), 0);
+}
+
+// A key asked for and not held reads as the caller's default, so a misspelt one would pass for a
+// 0 without a word: the table names each such key on standard error, once, whichever way it was
+// read, and while asked to it records every key read, held or not, for the data's test.
+TEST(ParameterTable, NamesEachMissingKeyOnceAndRecordsTheKeysRead)
+{
+    ParameterTable table;
+    table.Load(ParameterBytes({{u"EnemyArcherFairy_Sped", 1.0f}, {u"EnemyArcherFairy_HP", int32_t{38}}}));
+    table.StartRecordingReads();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(table.GetFloat(u"EnemyArcherFairy_Speed", 0.0f), 0.0f);
+    EXPECT_EQ(table.GetInt(u"EnemyArcherFairy_Speed"), 0);
+    EXPECT_EQ(table.GetInt(u"EnemyArcherFairy_Money"), 0);
+    EXPECT_EQ(table.GetFloat(u"EnemyArcherFairy_HP", 0.0f), 38.0f);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "parameter table: no value for \"EnemyArcherFairy_Speed\" in the data; its default is used\n"
+              "parameter table: no value for \"EnemyArcherFairy_Money\" in the data; its default is used\n");
+    EXPECT_EQ(table.StopRecordingReads(),
+              (std::set<std::u16string>{u"EnemyArcherFairy_Speed", u"EnemyArcherFairy_Money", u"EnemyArcherFairy_HP"}));
+    table.GetFloat(u"EnemyArcherFairy_HP", 0.0f);
+    table.StartRecordingReads();
+    EXPECT_TRUE(table.StopRecordingReads().empty());  // nothing read while it did not record
+    EXPECT_EQ(table.Keys(), (std::set<std::u16string>{u"EnemyArcherFairy_Sped", u"EnemyArcherFairy_HP"}));
 }
 
 TEST(ParameterTable, CountOfZeroOrLessChangesNothing)
@@ -131,7 +159,7 @@ TEST_F(DemoParameters, AnswersTheirKeys)
         {u"EnemyDunwicksMinion_HP", 150.0f},
         {u"EnemySelvanesAmbrin_HP", 400.0f},
         {u"DebuffFloor_DamageScale", 1.5f},
-        {u"F01_Boss_IsBoss", 1.0f},
+        {u"F01_Boss_Hard_IsBoss", 1.0f},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_FLOAT_EQ(table_.GetFloat(cases[i].key, -1.0f), cases[i].value) << "case " << i;
@@ -164,22 +192,24 @@ TEST_F(DemoParameters, HoldEveryPrefixTheGameReads)
         }
     }
     for (const std::u16string enemy :
-         {u"Fairy", u"RapidFairy", u"ArcherFairy", u"FlyingFairy", u"SuicideBomber", u"AssaultArcher",
-          u"LightArmor", u"HeavyArmor", u"MetalArmor", u"Quantity", u"QuantityGroup", u"Cavalry", u"Cannon",
-          u"Summoner", u"FlyingAttacker", u"TrapStunner", u"PlayerStunner", u"Decoy", u"Bomb", u"MineBomb",
-          u"StunMine", u"Glimbry", u"Hushwen", u"Vesperin", u"Fenlo", u"Braskor", u"Tamsel", u"Ashvel",
-          u"Turnell", u"Dunwick", u"DunwicksMinion", u"Quillet", u"Velloran", u"Quenby", u"Oriwen", u"Pemmel",
-          u"Dorvelle", u"Selvane", u"SelvanesAmbrin", u"Vostrine", u"Tavel", u"Kestrin", u"Halvessa",
-          u"Zelphine", u"Brontaric", u"MagicCircle", u"ZombieFairy", u"CorvaleDoll"}) {
+         {u"Fairy",          u"RapidFairy", u"ArcherFairy",    u"FlyingFairy", u"SuicideBomber", u"AssaultArcher",
+          u"LightArmor",     u"HeavyArmor", u"MetalArmor",     u"Quantity",    u"QuantityGroup", u"Cavalry",
+          u"Cannon",         u"Summoner",   u"FlyingAttacker", u"TrapStunner", u"PlayerStunner", u"Decoy",
+          u"Bomb",           u"MineBomb",   u"StunMine",       u"Glimbry",     u"Hushwen",       u"Vesperin",
+          u"Fenlo",          u"Braskor",    u"Tamsel",         u"Ashvel",      u"Turnell",       u"Dunwick",
+          u"DunwicksMinion", u"Quillet",    u"Velloran",       u"Quenby",      u"Oriwen",        u"Pemmel",
+          u"Dorvelle",       u"Selvane",    u"SelvanesAmbrin", u"Vostrine",    u"Tavel",         u"Kestrin",
+          u"Halvessa",       u"Zelphine",   u"Brontaric",      u"MagicCircle", u"ZombieFairy",   u"CorvaleDoll"}) {
         EXPECT_GT(table_.GetFloat(u"Enemy" + enemy + u"_HP", 0.0f), 0.0f);
     }
-    for (const std::u16string trap : {u"SlowingFloor", u"AttackingFloor", u"AttackingTower", u"DoTFloor",
-                                      u"Barricade", u"BlowOffFloor", u"DecoySummoner", u"BombSummoner",
-                                      u"StunMineSummoner", u"MineBombSummoner", u"HeavyFireTower", u"DoTTower",
-                                      u"RestartFloor", u"StunFloor", u"DebuffFloor", u"FlameTower",
-                                      u"CannonTower", u"NatureStone"}) {
+    for (const std::u16string trap :
+         {u"SlowingFloor", u"AttackingFloor", u"AttackingTower", u"DoTFloor", u"Barricade", u"BlowOffFloor",
+          u"DecoySummoner", u"BombSummoner", u"StunMineSummoner", u"MineBombSummoner", u"HeavyFireTower", u"DoTTower",
+          u"RestartFloor", u"StunFloor", u"DebuffFloor", u"FlameTower", u"CannonTower", u"NatureStone"}) {
         EXPECT_NE(table_.GetFloat(trap + u"_Cost", kMissing), kMissing);
-        EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f);
+        // The barricade, the slowing floor and the nature stone read no cool time.
+        const bool waits = trap != u"Barricade" && trap != u"SlowingFloor" && trap != u"NatureStone";
+        if (waits) EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f) << RTS::Utf16ToUtf8String(trap);
     }
 }
 

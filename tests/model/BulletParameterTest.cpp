@@ -108,7 +108,7 @@ TEST(BulletParameterTest, DemoDataTunesTheBases)
     EXPECT_FALSE(enemy->bullets[1].loaded);
 
     const auto trap = MakeReference<Testing::TestTrap>();
-    trap->LoadParameter("SlowingFloor");
+    trap->LoadParameter("DecoySummoner");
     EXPECT_GT(trap->cost, 0);
     EXPECT_GT(trap->coolTime, 0);
     EXPECT_GT(trap->executingDelay, 0);

@@ -208,10 +208,10 @@ TEST_F(ClientSyncTest, ConversationPhaseAsksForTheWavesScriptOfflineOnly)
     };
     const auto previous = Common::StageCallback::Current();
     Common::StageCallback::SetCurrent(loader);
-    world.SetPhase(1);
-    world.SetPhase(2);
+    world.SetPhase(kStateConversation);
+    world.SetPhase(kStatePreparation);
     world.online = true;
-    world.SetPhase(1);
+    world.SetPhase(kStateConversation);
     Common::StageCallback::SetCurrent(previous);
     EXPECT_EQ(asked, std::vector<std::u16string>{u"Talk_A01"});
 }
@@ -227,7 +227,7 @@ TEST_F(ClientSyncTest, DamagedConversationIsReportedAndTheWaveGoesOn)
     const auto previous = Common::StageCallback::Current();
     Common::StageCallback::SetCurrent(loader);
     testing::internal::CaptureStderr();
-    world.SetPhase(1);
+    world.SetPhase(kStateConversation);
     const std::string said = testing::internal::GetCapturedStderr();
     Common::StageCallback::SetCurrent(previous);
     EXPECT_NE(said.find("\"Talk_A01\" is damaged"), std::string::npos) << said;

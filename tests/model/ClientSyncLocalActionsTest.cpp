@@ -93,16 +93,16 @@ TEST_F(ClientSyncHeroinesTest, VoicesOfThePhasesComboAndBoss)
     std::vector<int32_t> indices;
     world.callbacks.heroineVoice = [&](uint8_t kind, int32_t index) { indices.push_back(kind * 100 + index); };
     world.callbacks.voiceName = [&](std::u16string name) { voices.push_back(std::move(name)); };
-    auto phase = [](uint8_t value, int32_t wave) {
+    auto phase = [](GameState value, int32_t wave) {
         auto state = MakeReference<Command_S2C_State>();
         state->gameState = value;
         state->waveIndex = wave;
         return state;
     };
-    ASSERT_TRUE(Heartbeat({phase(2, 0)}));  // the first preparation is silent
-    ASSERT_TRUE(Heartbeat({phase(3, 0)}));
-    ASSERT_TRUE(Heartbeat({phase(2, 1)}));
-    ASSERT_TRUE(Heartbeat({phase(4, 1)}));
+    ASSERT_TRUE(Heartbeat({phase(kStatePreparation, 0)}));  // the first preparation is silent
+    ASSERT_TRUE(Heartbeat({phase(kStateWave, 0)}));
+    ASSERT_TRUE(Heartbeat({phase(kStatePreparation, 1)}));
+    ASSERT_TRUE(Heartbeat({phase(kStateCleared, 1)}));
     ASSERT_TRUE(Heartbeat({MakeReference<Command_S2C_ComboVoice>()}));  // two players: no combo voice
     world.GetStageUserParameter()->setups.resize(1);
     ASSERT_TRUE(Heartbeat({MakeReference<Command_S2C_ComboVoice>()}));
@@ -204,13 +204,15 @@ TEST_F(ClientSyncTest, PlacementTestsMoneyTilesDistancesAndNeighbours)
 TEST_F(ClientSyncTest, StartButtonStates)
 {
     struct Case {
-        uint8_t phase;
+        GameState phase;
         std::vector<bool> flags;
         uint8_t state;
     };
     const Case cases[] = {
-        {3, {false, false}, 3}, {2, {true, true}, 3}, {2, {false, true}, 1},
-        {2, {true, false}, 2},  {2, {false, false}, 0}, {2, {false}, 0}, {2, {true}, 3},
+        {kStateWave, {false, false}, 3},        {kStatePreparation, {true, true}, 3},
+        {kStatePreparation, {false, true}, 1},  {kStatePreparation, {true, false}, 2},
+        {kStatePreparation, {false, false}, 0}, {kStatePreparation, {false}, 0},
+        {kStatePreparation, {true}, 3},
     };
     for (const Case& c : cases) {
         world.phase = c.phase;

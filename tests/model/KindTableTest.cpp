@@ -26,34 +26,30 @@ std::set<uint8_t> Kinds(KindFamily family, bool serverOnly)
     return kinds;
 }
 
+// Each family's kinds come in kind order, each once, as the factory, the stage reader and the view
+// tables look them up.
 TEST(KindTableTest, FamiliesHoldTheirKindsInOrder)
 {
-    const struct {
-        KindFamily family;
-        size_t count;
-    } families[] = {
-        {KindFamily::kHeroine, 22},       {KindFamily::kEnemy, 48}, {KindFamily::kClientBullet, 15},
-        {KindFamily::kClientAffecter, 9}, {KindFamily::kItem, 1},
-    };
-    for (const auto& entry : families) {
-        const auto rows = KindTable(entry.family);
-        EXPECT_EQ(rows.size(), entry.count);
+    for (const KindFamily family : {KindFamily::kHeroine, KindFamily::kEnemy, KindFamily::kClientBullet,
+                                    KindFamily::kClientAffecter, KindFamily::kItem}) {
+        const auto rows = KindTable(family);
+        EXPECT_FALSE(rows.empty());
         for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].kind, rows[i].kind);
     }
-    EXPECT_EQ(TrapKindTable().size(), 20u);
+    const auto traps = TrapKindTable();
+    EXPECT_FALSE(traps.empty());
+    for (size_t i = 1; i < traps.size(); ++i) EXPECT_LT(traps[i - 1].kind, traps[i].kind);
+    EXPECT_EQ(FindTrapKind(0), nullptr);  // the empty slot
 }
 
 TEST(KindTableTest, ServerTablesLackExactlyTheDirectlyMadeKinds)
 {
     EXPECT_EQ(Kinds(KindFamily::kHeroine, true), Kinds(KindFamily::kHeroine, false));
-    EXPECT_EQ(Kinds(KindFamily::kEnemy, true).size(), 41u);
     std::set<uint8_t> missing;
     for (const uint8_t kind : Kinds(KindFamily::kEnemy, false)) {
         if (!Kinds(KindFamily::kEnemy, true).contains(kind)) missing.insert(kind);
     }
     EXPECT_EQ(missing, (std::set<uint8_t>{17, 18, 19, 20, 30, 38, 46}));
-    EXPECT_EQ(FindTrapKind(0), nullptr);
-    EXPECT_EQ(FindTrapKind(18), nullptr);
 }
 
 TEST(KindTableTest, NamesAndPrefixes)

@@ -11,6 +11,7 @@
 #include "model/stage/StageEventEnemy.h"
 #include "model/stage/StageEventLessThan.h"
 #include "model/stage/StageEventWaveEnd.h"
+#include "model/testing/UnusedKinds.h"
 
 namespace KwM::Game::Common {
 namespace {
@@ -400,7 +401,7 @@ TEST(StageTest, MalformedEventRecordsAreRejected)
         {"itself as a prerequisite", [](Words& w) { w.I(1).I(1).I(7).I(0).I(1).I(7); }},
         {"negative threshold", [](Words& w) { w.I(1).I(4).I(1).I(0).I(0).I(-1); }},
         {"alert at entrance 1 of 1", [](Words& w) { w.I(1).I(5).I(1).I(0).I(0).I(1); }},
-        {"enemy kind 48", enemy(48, 1, 0, 0, 1)},
+        {"an enemy kind no row holds", enemy(Testing::FirstUnusedEnemyKind(), 1, 0, 0, 1)},
         {"enemy kind 17, made only by a trap", enemy(17, 1, 0, 0, 1)},
         {"enemy kind 38, made only by a heroine", enemy(38, 1, 0, 0, 1)},
         {"negative enemy count", enemy(0, -1, 0, 0, 1)},
@@ -428,20 +429,30 @@ TEST(StageTest, MalformedStagesAreRejected)
         std::function<void(Stage&)> change;
     };
     const Case cases[] = {
-        {"grid wider than 64", [](Stage& s) { s.gridWidth = 65; s.cells.resize(65 * 3); }},
-        {"grid of no rows", [](Stage& s) { s.gridHeight = 0; s.cells.clear(); }},
+        {"grid wider than 64",
+         [](Stage& s) {
+             s.gridWidth = 65;
+             s.cells.resize(65 * 3);
+         }},
+        {"grid of no rows",
+         [](Stage& s) {
+             s.gridHeight = 0;
+             s.cells.clear();
+         }},
         {"tile type 6", [](Stage& s) { s.cells[4].type = 6; }},
         {"no start point", [](Stage& s) { s.startPoints.clear(); }},
         {"start point off the grid", [](Stage& s) { s.startPoints[0].x = 6 * 32 + 1; }},
         {"goal off the grid", [](Stage& s) { s.goals[0].y = -1; }},
         {"entrance beyond the grid", [](Stage& s) { s.entrances[0].width = 200; }},
         {"placed trap off the grid", [](Stage& s) { s.placedTraps[0].tileY = 3; }},
-        {"placed trap of kind 18", [](Stage& s) { s.placedTraps[0].kind = 18; }},
+        {"placed trap of a kind no row holds",
+         [](Stage& s) { s.placedTraps[0].kind = Testing::FirstUnusedTrapKind(); }},
         {"placed trap facing 4", [](Stage& s) { s.placedTraps[0].direction = 4; }},
         {"warp floor off the grid", [](Stage& s) { s.warpFloors[0].tileX = -1; }},
-        {"heroine kind 22 unlocked", [](Stage& s) { s.heroineUnlocks2.push_back(22); }},
+        {"heroine kind no row holds unlocked",
+         [](Stage& s) { s.heroineUnlocks2.push_back(Testing::FirstUnusedHeroineKind()); }},
         {"trap kind 0 unlocked", [](Stage& s) { s.trapUnlocks1.push_back(0); }},
-        {"story heroine 22", [](Stage& s) { s.storyHeroine = 22; }},
+        {"story heroine of a kind no row holds", [](Stage& s) { s.storyHeroine = Testing::FirstUnusedHeroineKind(); }},
         {"conversation leaving its folder", [](Stage& s) { s.conversations[2] = u"../Config"; }},
         {"conversation in a sub-folder", [](Stage& s) { s.conversations[2] = u"ZHTW/F01_0"; }},
         {"life beyond a byte", [](Stage& s) { s.difficulties[3].maxLife = 255; }},

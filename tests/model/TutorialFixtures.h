@@ -16,16 +16,13 @@ namespace KwM::Game::Testing {
 // since a lookup by an earlier test builds the lists of the table it finds.
 inline void LoadTutorialTexts()
 {
-    static const bool loaded = [] {
-        std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Tutorial.dat", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        TextTable table;
-        table.Load(bytes);
-        table.BuildBuiltin();
-        TextTable::Instance() = std::move(table);
-        return !bytes.empty();
-    }();
-    ASSERT_TRUE(loaded);
+    std::ifstream in(std::filesystem::path(KW_DEMO_DATA_DIR) / "Parameter" / "Tutorial.dat", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    TextTable table;
+    table.Load(bytes);
+    table.BuildBuiltin();
+    TextTable::Instance() = std::move(table);
 }
 
 // What a chapter-1 run showed: the steps in the order they ran, and each change of the two

@@ -56,7 +56,7 @@ TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
         uint32_t chapter, difficulty;
         Tutorial::Step reached;  // kNone: a game without a tutorial
         int32_t waveIndex;
-        uint8_t phase;
+        GameState phase;
         bool enabled;
     };
     const Case cases[] = {

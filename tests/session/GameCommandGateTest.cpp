@@ -21,7 +21,7 @@ using namespace Game;
 struct OwnedObjects : ServerGame {
     void Update(const CommandList&) override {}
     void CollectStateCommands(CommandList&) override {}
-    int32_t GetPhase() const override { return 3; }
+    Game::GameState GetPhase() const override { return Game::kStateWave; }
     void Finalize() override {}
     std::optional<Owner> FindOwner(int32_t objectId) const override
     {

@@ -46,7 +46,7 @@ struct FakeGame : ServerGame {
         }
     }
     void CollectStateCommands(Game::CommandList&) override { ++collections; }
-    int32_t GetPhase() const override { return phase; }
+    Game::GameState GetPhase() const override { return phase; }
     void Finalize() override { ++*finalized; }
     std::optional<Owner> FindOwner(int32_t objectId) const override
     {
@@ -59,7 +59,7 @@ struct FakeGame : ServerGame {
     std::vector<uint8_t> receivedIds;
     std::vector<int32_t> startedPlayers;
     int collections = 0;
-    int32_t phase = Game::kStatePreparation;
+    Game::GameState phase = Game::kStatePreparation;
     std::map<int32_t, Owner> owners;
     std::shared_ptr<int> finalized = std::make_shared<int>(0);
 };

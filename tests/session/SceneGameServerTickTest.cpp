@@ -34,7 +34,7 @@ struct HeldGame : ServerGame {
         }
     }
     void CollectStateCommands(Game::CommandList&) override {}
-    int32_t GetPhase() const override { return 2; }
+    Game::GameState GetPhase() const override { return Game::kStatePreparation; }
     void Finalize() override {}
 
     std::promise<void> entered;

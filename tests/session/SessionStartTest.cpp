@@ -26,7 +26,7 @@ struct CountingGame : ServerGame {
     explicit CountingGame(std::atomic<int>& updates) : updates(updates) {}
     void Update(const Game::CommandList&) override { ++updates; }
     void CollectStateCommands(Game::CommandList&) override {}
-    int32_t GetPhase() const override
+    Game::GameState GetPhase() const override
     {
         return updates.load() >= kClearedAfter ? Game::kStateCleared : Game::kStateWave;
     }

@@ -191,7 +191,7 @@ TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
 
 TEST_F(CharactorViewTest, CreatedEffectAndSoundOnlyOnceTheGameIsUnderWay)
 {
-    for (const uint8_t phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
+    for (const KwM::Game::GameState phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
         client.phase = phase;
         auto& enemy = AddEnemy(64.0f, 10.0f, 32.0f);
         const auto view = AddView(enemy);

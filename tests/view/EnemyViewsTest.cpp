@@ -5,6 +5,7 @@
 
 #include "ViewTestSupport.h"
 #include "engine/Resources.h"
+#include "model/common/KindTable.h"
 #include "model/testing/StandInKinds.h"
 #include "view/EnemyViews.h"
 #include "view/FieldProjection.h"
@@ -124,7 +125,8 @@ TEST_F(EnemyViewsTest, EveryEnemyKindHasItsLook)
     }
     EXPECT_EQ(typeid(*kEnemyViews.Create(44, enemy)), typeid(EnemyBrontaric));
     EXPECT_EQ(typeid(*kEnemyViews.Create(45, enemy)), typeid(EnemyMagicCircle));
-    for (int kind = 48; kind <= 255; ++kind) {
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (KwM::Game::FindKind(KwM::Game::KindFamily::kEnemy, static_cast<uint8_t>(kind)) != nullptr) continue;
         EXPECT_EQ(kEnemyViews.Create(static_cast<uint8_t>(kind), enemy), nullptr) << kind;
     }
 }

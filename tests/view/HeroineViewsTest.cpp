@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ViewTestSupport.h"
+#include "model/common/KindTable.h"
 #include "model/testing/StandInKinds.h"
 #include "view/HeroineViews.h"
 
@@ -94,7 +95,8 @@ TEST_F(HeroineViewsTest, EveryHeroineKindHasItsLook)
             EXPECT_TRUE(data.enlarged.sheet.empty()) << expected.kind;
         }
     }
-    for (int kind = 22; kind <= 255; ++kind) {
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (KwM::Game::FindKind(KwM::Game::KindFamily::kHeroine, static_cast<uint8_t>(kind)) != nullptr) continue;
         EXPECT_EQ(kHeroineViews.Create(static_cast<uint8_t>(kind), heroine), nullptr) << kind;
     }
 }

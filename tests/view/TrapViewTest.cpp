@@ -66,7 +66,7 @@ TEST_F(TrapViewTest, SellMarkTintsTheTrapInTheSameFrame)
 
 TEST_F(TrapViewTest, CreatedEffectOnceTheGameIsUnderWayAndForItemsAlways)
 {
-    for (const uint8_t phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
+    for (const KwM::Game::GameState phase : {kStateNotStarted, kStateConversation, kStatePreparation, kStateWave}) {
         client.phase = phase;
         auto& trap = AddTrap(64.0f, 32.0f);
         const auto trapView = AddView<TrapView<TrapLooks::kSlowingFloor>>(trap);

@@ -6,9 +6,10 @@
 #include <typeindex>
 
 #include "ViewTestSupport.h"
-#include "model/testing/StandInKinds.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/client/Item.h"
+#include "model/common/KindTable.h"
+#include "model/testing/StandInKinds.h"
 #include "view/Charactor.h"
 #include "view/Item.h"
 #include "view/TrapKinds.h"
@@ -175,12 +176,16 @@ TEST_F(ViewFactoriesTest, TowerShotsHaveTheirViewsAndUndrawnShotsNone)
 
 TEST_F(ViewFactoriesTest, HeroineAndEnemyKindsBeyondTheirTablesGiveNone)
 {
-    for (int kind = 22; kind <= 255; ++kind) {
+    using KwM::Game::FindKind;
+    using KwM::Game::KindFamily;
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (FindKind(KindFamily::kHeroine, static_cast<uint8_t>(kind)) != nullptr) continue;
         auto heroine = KwM::MakeReference<AnyHeroine>();
         heroine->kind = static_cast<uint8_t>(kind);
         EXPECT_EQ(CreatePlayerView(*heroine), nullptr) << kind;
     }
-    for (int kind = 48; kind <= 255; ++kind) {
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (FindKind(KindFamily::kEnemy, static_cast<uint8_t>(kind)) != nullptr) continue;
         auto enemy = KwM::MakeReference<AnyEnemy>();
         enemy->kind = static_cast<uint8_t>(kind);
         EXPECT_EQ(CreateEnemyView(*enemy), nullptr) << kind;

@@ -2,6 +2,8 @@
 //   parameter/<name>.txt  "int Key 12", "float Key 1.5", "text Key some text", or
 //                         "bullet Prefix [Suffix=value ...]": the 21 float keys Prefix_Suffix of a
 //                         bullet set, the values not given taken from parameter/BulletDefaults.txt;
+//                         "record Name [Suffix=value ...]": likewise the 15 keys of a stage's enemy
+//                         record, from parameter/RecordDefaults.txt;
 //   text/<name>.txt       "Key some text";
 //   credits.txt           "role | name" per staff-roll row.
 #include <map>
@@ -18,16 +20,22 @@ namespace {
 using ParameterFile::Entry;
 using Entries = std::vector<Entry>;
 
-// The bullet-set suffixes in the game's reading order, with their default values.
-using BulletDefaults = std::vector<std::pair<std::string, float>>;
+// The suffixes of a set that one line writes whole, in the game's reading order, with their default
+// values.
+using SetDefaults = std::vector<std::pair<std::string, float>>;
 
-std::optional<BulletDefaults> ReadBulletDefaults(const Context& context)
+// The sets a line writes whole: a bullet set and a stage's enemy record.
+struct Sets {
+    SetDefaults bullet, record;
+};
+
+std::optional<SetDefaults> ReadSetDefaults(const Context& context, const char* fileName)
 {
-    const auto file = SourceFile::Open(context.sources / "parameter" / "BulletDefaults.txt");
+    const auto file = SourceFile::Open(context.sources / "parameter" / fileName);
     if (!file) {
         return std::nullopt;
     }
-    BulletDefaults defaults;
+    SetDefaults defaults;
     for (const auto& line : file->Lines()) {
         const auto words = SplitWords(line.text);
         const auto value = words.size() == 2 ? ToFloat(words[1]) : std::nullopt;
@@ -40,12 +48,12 @@ std::optional<BulletDefaults> ReadBulletDefaults(const Context& context)
     return defaults;
 }
 
-bool AddBulletSet(const SourceFile& file, const SourceLine& line, std::string_view arguments,
-                  const BulletDefaults& defaults, Entries& entries)
+bool AddSet(const SourceFile& file, const SourceLine& line, std::string_view type, std::string_view arguments,
+            const SetDefaults& defaults, Entries& entries)
 {
     const auto words = SplitWords(arguments);
     if (words.empty()) {
-        return file.Fail(line, "expected: bullet Prefix [Suffix=value ...]");
+        return file.Fail(line, "expected: " + std::string(type) + " Prefix [Suffix=value ...]");
     }
     std::map<std::string, float, std::less<>> values(defaults.begin(), defaults.end());
     for (size_t i = 1; i < words.size(); ++i) {
@@ -54,7 +62,7 @@ bool AddBulletSet(const SourceFile& file, const SourceLine& line, std::string_vi
         const auto value = equals == std::string_view::npos ? std::nullopt : ToFloat(words[i].substr(equals + 1));
         const auto slot = values.find(suffix);
         if (!value || slot == values.end()) {
-            return file.Fail(line, "not a bullet value: " + std::string(words[i]));
+            return file.Fail(line, "not a " + std::string(type) + " value: " + std::string(words[i]));
         }
         slot->second = *value;
     }
@@ -65,12 +73,14 @@ bool AddBulletSet(const SourceFile& file, const SourceLine& line, std::string_vi
     return true;
 }
 
-bool AddParameterLine(const SourceFile& file, const SourceLine& line, const BulletDefaults& defaults,
-                      Entries& entries)
+bool AddParameterLine(const SourceFile& file, const SourceLine& line, const Sets& sets, Entries& entries)
 {
     const auto [type, arguments] = SplitFirstWord(line.text);
     if (type == "bullet") {
-        return AddBulletSet(file, line, arguments, defaults, entries);
+        return AddSet(file, line, type, arguments, sets.bullet, entries);
+    }
+    if (type == "record") {
+        return AddSet(file, line, type, arguments, sets.record, entries);
     }
     const auto [key, value] = SplitFirstWord(arguments);
     if (type == "text") {
@@ -85,7 +95,7 @@ bool AddParameterLine(const SourceFile& file, const SourceLine& line, const Bull
         entries.push_back({ToText(key), *ToFloat(value)});
         return true;
     }
-    return file.Fail(line, "expected: int|float|text Key value, or bullet Prefix [Suffix=value ...]");
+    return file.Fail(line, "expected: int|float|text Key value, or bullet|record Prefix [Suffix=value ...]");
 }
 
 bool AddTextLine(const SourceFile& file, const SourceLine& line, Entries& entries)
@@ -149,14 +159,16 @@ bool ForEachFile(StartupDataFile::Table table, Convert convert)
 
 bool WriteParameterFiles(const Context& context)
 {
-    const auto defaults = ReadBulletDefaults(context);
-    if (!defaults) {
+    auto bullet = ReadSetDefaults(context, "BulletDefaults.txt");
+    auto record = ReadSetDefaults(context, "RecordDefaults.txt");
+    if (!bullet || !record) {
         return false;
     }
+    const Sets sets{std::move(*bullet), std::move(*record)};
     return ForEachFile(StartupDataFile::Table::Parameter, [&](const StartupDataFile& file) {
         return Convert(context, file, context.sources / "parameter" / (std::string(file.name) + ".txt"),
                        [&](const SourceFile& source, const SourceLine& line, Entries& entries) {
-                           return AddParameterLine(source, line, *defaults, entries);
+                           return AddParameterLine(source, line, sets, entries);
                        });
     });
 }

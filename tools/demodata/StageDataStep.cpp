@@ -47,7 +47,7 @@ bool WriteStage(const Context& context, const fs::path& path)
     stage.Save(out, version);
     const auto loadedHeld = KwM::MakeReference<KwM::Game::Common::Stage>();
     KwM::Game::Common::Stage& loaded = *loadedHeld;
-    if (!loaded.Load(out.Data())) {
+    if (!loaded.Load(out.Data(), RecordNamesOnly())) {
         return Report(path.string() + ": " + loaded.GetLoadError());
     }
     return WriteDataFile(context, "Stage/" + fileName, out);

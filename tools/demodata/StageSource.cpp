@@ -259,7 +259,7 @@ bool Parser::EventField(StageEvent& event, const std::string& key, SourceFields&
     } else if (enemy != nullptr && key == "kind") {
         enemy->enemyKind = static_cast<uint8_t>(f.Int());
     } else if (enemy != nullptr && key == "param") {
-        enemy->parameterIndex = stage_.AddEnemyParameter(f.Text(), {});
+        enemy->parameterIndex = stage_.AddEnemyParameter(f.Text(), RecordNamesOnly());
     } else if (enemy != nullptr && key == "count") {
         enemy->count = f.Int();
     } else if (enemy != nullptr && key == "entrance") {
@@ -295,6 +295,14 @@ bool Parser::GridRow(const std::string& row)
 }
 
 }  // namespace
+
+const KwM::Game::Common::ParameterLookup& RecordNamesOnly()
+{
+    static const KwM::Game::Common::ParameterLookup lookup = [](const std::u16string&, float fallback) {
+        return fallback;
+    };
+    return lookup;
+}
 
 bool StageSource::Parse(const SourceLines& source, Stage& stage, std::string& fileName, int32_t& version,
                         std::string& error)

@@ -443,7 +443,7 @@ void Tutorial::Send(Sends command)
     }
 }
 
-uint8_t Tutorial::Phase() const
+GameState Tutorial::Phase() const
 {
     return world_.phase;
 }

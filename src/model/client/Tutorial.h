@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "model/common/GameState.h"
+
 namespace KwM::Game {
 
 class World;
@@ -260,7 +262,7 @@ private:
     void Met(const Lesson& lesson);
     void Send(Sends command);
     bool FirstUpdate() const { return count_ == 0; }
-    uint8_t Phase() const;
+    GameState Phase() const;
 
     World& world_;
     const int32_t kind_;

@@ -13,6 +13,7 @@
 #include "model/client/Tutorial.h"
 #include "model/command/Command.h"
 #include "model/common/FieldStore.h"
+#include "model/common/GameState.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -121,7 +122,7 @@ public:
     // Applies one decoded batch of the server's commands; the list keeps its references. The batch
     // is outside input: commands naming objects, kinds or slots the world does not have do nothing.
     void ApplyServerCommands(const CommandList& commands);
-    void SetPhase(uint8_t newPhase);
+    void SetPhase(GameState newPhase);
     void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
     void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
 
@@ -203,7 +204,7 @@ public:
     // The type byte of the tile under a ground point; 1 (wall) outside the field.
     uint8_t GetTileType(float x, float y) const;
 
-    uint8_t phase = 0;
+    GameState phase = kStateNotStarted;
     std::vector<Common::StageRect> entrances;
     std::vector<Common::StagePoint> goals;
     std::vector<int32_t> nextWaveEntrances;

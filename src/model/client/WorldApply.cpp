@@ -507,7 +507,7 @@ Common::StageResult World::MakeStageResult(const Command& command) const
     return result;
 }
 
-void World::SetPhase(uint8_t newPhase)
+void World::SetPhase(GameState newPhase)
 {
     if (newPhase == phase) return;
     if (phase == kStateConversation && conversation) conversation->Reset();

@@ -72,15 +72,18 @@ struct RawField {
 };
 
 // A byte field widened to an int32 on the wire; the decoder keeps the low byte.
-template <class C>
+template <class C, class T>
 struct ByteAsInt32Field {
-    uint8_t C::*member;
+    T C::*member;
     static constexpr size_t kSize = 4;
 
-    void Write(RTS::BinaryWriter& writer, const C& command) const { writer.WriteInt32(command.*member); }
+    void Write(RTS::BinaryWriter& writer, const C& command) const
+    {
+        writer.WriteInt32(static_cast<uint8_t>(command.*member));
+    }
     bool Read(RTS::BinaryReader& reader, C& command) const
     {
-        command.*member = static_cast<uint8_t>(reader.ReadInt32());
+        command.*member = static_cast<T>(static_cast<uint8_t>(reader.ReadInt32()));
         return true;
     }
 };
@@ -204,8 +207,9 @@ constexpr RawField<C, T> Raw(T C::*member)
 {
     return {member};
 }
-template <class C>
-constexpr ByteAsInt32Field<C> ByteAsInt32(uint8_t C::*member)
+// A byte, or an enumeration held in a byte, such as the phase.
+template <class C, class T>
+requires(sizeof(T) == 1) constexpr ByteAsInt32Field<C, T> ByteAsInt32(T C::*member)
 {
     return {member};
 }

@@ -10,6 +10,7 @@
 #include "model/command/ClientCommands.h"  // AttackCommand, shared with Command_C2S_Attack
 #include "model/command/Command.h"
 #include "model/command/CommandWire.h"
+#include "model/common/GameState.h"
 
 namespace KwM::Game {
 
@@ -109,7 +110,7 @@ public:
 // The team's state, first in every batch.
 class Command_S2C_State : public CommandOf<24, Command_S2C_State> {
 public:
-    uint8_t gameState = 0;
+    GameState gameState = kStateNotStarted;
     uint8_t life = 0;
     uint8_t shield = 0;
     uint16_t money = 0;

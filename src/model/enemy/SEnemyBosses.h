@@ -29,7 +29,7 @@ public:
     static constexpr uint8_t kSkillSlots = 0b11;  // "_Bullet" and "_Bullet_Sub1"
     static constexpr int32_t kSkill = 1;
 
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 
 protected:
     ServerBoss(std::string_view prefix, uint8_t sets, Arrival arrival = Arrival::kCutin);
@@ -54,7 +54,7 @@ public:
     static constexpr uint8_t kKind = 22;
     SEnemyHushwen() : ServerBoss("EnemyHushwen", 1, Arrival::kCompanion) {}
     uint8_t GetEnemyKind() const override { return kKind; }
-    void SetLevel(int32_t value) override { ServerEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kWave; }
 };
 
 class SEnemyVesperin : public ServerBoss {
@@ -62,7 +62,7 @@ public:
     static constexpr uint8_t kKind = 23;
     SEnemyVesperin() : ServerBoss("EnemyVesperin", 1, Arrival::kCompanion) {}
     uint8_t GetEnemyKind() const override { return kKind; }
-    void SetLevel(int32_t value) override { ServerEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kWave; }
 };
 
 // A lingering box that hits what it passes again once per re-hit interval (Ex1 ticks).

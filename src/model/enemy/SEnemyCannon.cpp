@@ -32,10 +32,4 @@ void SEnemyCannon::UseSkill(int32_t type)
     GetWorld()->AddObject(shell.get(), fieldNumber);
 }
 
-void SEnemyCannon::SetLevel(int32_t value)
-{
-    ServerEnemy::SetLevel(value);
-    hp = Game::ReadParameter(kPrefix, u"_HP");
-}
-
 }  // namespace KwM::Enemy

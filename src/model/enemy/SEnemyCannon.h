@@ -30,7 +30,7 @@ public:
     uint8_t GetEnemyKind() const override { return kKind; }
     void UseSkill(int32_t type) override;
     // Keeps the table's HP as it is, whatever the level.
-    void SetLevel(int32_t value) override;
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 };
 
 }  // namespace KwM::Enemy

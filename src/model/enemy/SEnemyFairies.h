@@ -18,7 +18,7 @@ public:
     uint8_t GetEnemyKind() const override { return kKind; }
     void CreateBody() override;
     // Only stores the level: a summoner doubles a fairy's speed before the spawn sets the level.
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 };
 
 // Kind 1, the rapid fairy: it reads no radii, so it never looks for a target and only runs for the

@@ -45,7 +45,7 @@ public:
     SEnemyTrapStunner() : ServerEnemy("EnemyTrapStunner", {.attackingSpeed = true, .radii = false}) {}
     uint8_t GetEnemyKind() const override { return kKind; }
     // Only stores the level: the stunner keeps the table's values.
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
     void Update() override;
 
     bool fired = false;
@@ -94,7 +94,7 @@ public:
     SEnemyPlayerStunner();
     uint8_t GetEnemyKind() const override { return kKind; }
     // Only stores the level: the stunner keeps the table's values.
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
     void UseSkill(int32_t type) override;
 };
 

@@ -58,12 +58,6 @@ SEnemySuicideBomber::SEnemySuicideBomber() : ServerEnemy(kPrefix, {.attackingSpe
     attackRadius = 0.0f;
 }
 
-void SEnemySuicideBomber::SetLevel(int32_t value)
-{
-    ServerEnemy::SetLevel(value);
-    hp = Game::ReadParameter(kPrefix, u"_HP");
-}
-
 void SEnemySuicideBomber::Update()
 {
     if (NoticesSomething() && countdown < 0) countdown = 0;

@@ -40,7 +40,7 @@ public:
     uint8_t GetEnemyKind() const override { return kKind; }
     void Update() override;
     // Keeps the table's HP as it is, whatever the level.
-    void SetLevel(int32_t value) override;
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 
     int32_t countdown = -1;  // ticks since it noticed something; -1 before
     bool exploded = false;

@@ -10,7 +10,7 @@ namespace KwM::Enemy {
 // clears the field, drops no power-up, counts for no wave, and its level changes nothing.
 class SEnemySummonedFighter : public ServerEnemy {
 public:
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 
 protected:
     explicit SEnemySummonedFighter(std::string_view prefix) : ServerEnemy(prefix)

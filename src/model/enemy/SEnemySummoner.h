@@ -32,7 +32,7 @@ public:
     SEnemySummoner() : HuntingEnemy("EnemySummoner") {}
     uint8_t GetEnemyKind() const override { return kKind; }
     void UseSkill(int32_t type) override;
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 };
 
 }  // namespace KwM::Enemy

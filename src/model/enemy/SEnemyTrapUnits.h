@@ -77,7 +77,7 @@ public:
     // The side it is on: the side it takes each tick and the side it starts with.
     void SetSide(bool hostileSide) { hostile = homeSide = hostileSide; }
     // Only stores the level: the unit's values are its summoner's.
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
 
     const Game::Common::TrapLevels& Levels() const { return levels_; }
 

@@ -36,6 +36,7 @@ ServerEnemy::ServerEnemy(std::string_view prefix, const EnemyKeys& keys) : prefi
 void ServerEnemy::SetLevel(int32_t value)
 {
     level = value;
+    if (GetLevelRule() != LevelRule::kWave) return;
     const float tableHp = Game::ReadParameter(prefix_, u"_HP");
     baseSpeed = Game::ReadParameter(prefix_, u"_Speed");
     money = Game::TruncateToInt32(Game::ReadParameter(prefix_, u"_Money"));

@@ -24,9 +24,11 @@ class ServerEnemy : public Game::SEnemy {
 public:
     static constexpr float kShotHeight = 0.75f;  // where its shots start, of its height
 
-    // The level rule: the level is stored, "_HP", "_Speed" and "_Money" read again, and the HP set
-    // to the whole part of ((level - 1) x 0.1 + 1) x the whole part of "_HP"; the maximum HP keeps
-    // the table's value.
+    // The wave rule unless the kind declares otherwise: the level is stored, "_HP", "_Speed" and
+    // "_Money" read again, and the HP set to the whole part of ((level - 1) x 0.1 + 1) x the whole
+    // part of "_HP"; the maximum HP keeps the table's value. A kind that keeps its table's HP only
+    // stores the level.
+    LevelRule GetLevelRule() const override { return LevelRule::kWave; }
     void SetLevel(int32_t value) override;
     // A walker that passes traps keeps to the path layer on which barricades are not marked, and its
     // body passes theirs.

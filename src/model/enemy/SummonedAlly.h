@@ -17,7 +17,7 @@ namespace KwM::Enemy {
 class ServerSummonedAlly : public ServerEnemy {
 public:
     // A spawn's level 1 only stores the level: the HP stays the one it was called with.
-    void SetLevel(int32_t value) override { Game::SEnemy::SetLevel(value); }
+    LevelRule GetLevelRule() const override { return LevelRule::kKeepsTableHp; }
     void OnStateChanged() override;
 
 protected:

@@ -54,14 +54,15 @@ void SPlayerFrimbleBulletSub2::OnHit(Game::SCharactor& character)
     FreezeFor(character, iceFrames_);
 }
 
-SPlayerFrimbleBulletSpell::SPlayerFrimbleBulletSpell(const Game::BulletParameter& set, int32_t level)
+SPlayerFrimbleBulletSpell::SPlayerFrimbleBulletSpell(const Game::BulletParameter& set, int32_t level,
+                                                     const Game::BulletParameter& chainSet)
 {
     lifetime = Game::TruncateToInt32(set.existingTime);
     radius = set.radius;
     attack = set.attack * SkillScale(level);
     maxHits = kHits;
     auto chain = std::make_shared<FrimbleChain>();
-    chain->set.Load(SPlayerFrimble::kChainSet);
+    chain->set = chainSet;
     chain->frames = kChainFrames * SkillScale(level);
     chain_ = std::move(chain);
 }
@@ -108,7 +109,12 @@ ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, cons
         AddSideWave(set, level, -kSideWaveAngle);
         AddSideWave(set, level, kSideWaveAngle);
     }
-    return MakeSkillBullet<SPlayerFrimbleBulletSub1, SPlayerFrimbleBulletSub2, SPlayerFrimbleBulletSpell>(type, set, level);
+    switch (type) {
+    case kSkillSub1: return MakeReference<SPlayerFrimbleBulletSub1>(set, level);
+    case kSkillSub2: return MakeReference<SPlayerFrimbleBulletSub2>(set, level);
+    case kSkillSpell: return MakeReference<SPlayerFrimbleBulletSpell>(set, level, chainSet_);
+    default: return nullptr;
+    }
 }
 
 void SPlayerFrimble::AddSideWave(const Game::BulletParameter& set, int32_t level, float degrees)

@@ -57,7 +57,7 @@ public:
     static constexpr int32_t kHits = 30;
     static constexpr float kChainFrames = 120.0f;
 
-    SPlayerFrimbleBulletSpell(const Game::BulletParameter& set, int32_t level);
+    SPlayerFrimbleBulletSpell(const Game::BulletParameter& set, int32_t level, const Game::BulletParameter& chainSet);
     uint8_t GetBulletKind() const override { return kKind; }
     void OnHit(Game::SCharactor& character) override;
 
@@ -95,11 +95,14 @@ public:
     static constexpr const char* kChainSet = "PlayerFrimble_Bullet_ChainningIce";
     static constexpr float kSideWaveAngle = 30.0f;  // degrees either side of her facing
 
-    SPlayerFrimble() : ServerHeroine("PlayerFrimble") {}
+    // Her chain set is read as she is made, as her other sets are.
+    SPlayerFrimble() : ServerHeroine("PlayerFrimble") { chainSet_.Load(kChainSet); }
     uint8_t GetPlayerKind() const override { return kKind; }
     ReferencePtr<Game::ServerBullet> CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level) override;
 
 private:
+    Game::BulletParameter chainSet_;
+
     // A side wave, turned from her facing by the angle, set off at her own height.
     void AddSideWave(const Game::BulletParameter& set, int32_t level, float degrees);
 };

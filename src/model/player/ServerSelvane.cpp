@@ -22,9 +22,19 @@ float FirewallValue(std::u16string_view suffix)
 
 }  // namespace
 
-ServerSelvaneBulletSub1::ServerSelvaneBulletSub1(const Game::BulletParameter& set, int32_t level)
-    : boxWidth_(set.width), boxHeight_(set.height), burnDamage_(set.attack), coefficient_(FirewallValue(u"_Coefficient")),
-      affectingTime_(Game::TruncateToInt32(FirewallValue(u"_AffectingTime"))), damageSpan_(FirewallValue(u"_DamageTimeSpan"))
+ServerSelvaneBulletSub1::Fire ServerSelvaneBulletSub1::Fire::Read()
+{
+    return {FirewallValue(u"_Coefficient"), Game::TruncateToInt32(FirewallValue(u"_AffectingTime")),
+            FirewallValue(u"_DamageTimeSpan")};
+}
+
+ServerSelvaneBulletSub1::ServerSelvaneBulletSub1(const Game::BulletParameter& set, int32_t level, const Fire& fire)
+    : boxWidth_(set.width),
+      boxHeight_(set.height),
+      burnDamage_(set.attack),
+      coefficient_(fire.coefficient),
+      affectingTime_(fire.affectingTime),
+      damageSpan_(fire.damageSpan)
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
     width = set.width;
@@ -109,7 +119,7 @@ void ServerSelvane::CastSpell(const Game::BulletParameter& set)
 ReferencePtr<Game::ServerBullet> ServerSelvane::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     switch (type) {
-    case kSkillSub1: return MakeReference<ServerSelvaneBulletSub1>(set, level);
+    case kSkillSub1: return MakeReference<ServerSelvaneBulletSub1>(set, level, fire_);
     case kSkillSub2: return MakeReference<ServerSelvaneBulletSub2>(keptUpgrade);
     case kSkillSpell:
         CastSpell(set);

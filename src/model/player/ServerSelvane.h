@@ -19,7 +19,16 @@ public:
     static constexpr uint8_t kKind = 52;
     static constexpr int32_t kMaxTouches = 32;
 
-    ServerSelvaneBulletSub1(const Game::BulletParameter& set, int32_t level);
+    // The fire's own values ("PlayerSelvane_Trap_Firewall": its coefficient, how long it burns and
+    // how often it hurts), read as the heroine is made, as her sets are.
+    struct Fire {
+        float coefficient = 1.0f;
+        int32_t affectingTime = 0;
+        float damageSpan = 1.0f;
+        static Fire Read();
+    };
+
+    ServerSelvaneBulletSub1(const Game::BulletParameter& set, int32_t level, const Fire& fire);
     uint8_t GetBulletKind() const override { return kKind; }
     void Update() override;
 
@@ -101,7 +110,7 @@ class ServerSelvane : public ServerHeroine {
 public:
     static constexpr uint8_t kKind = 21;
 
-    ServerSelvane() : ServerHeroine("PlayerSelvane") {}
+    ServerSelvane() : ServerHeroine("PlayerSelvane"), fire_(ServerSelvaneBulletSub1::Fire::Read()) {}
     uint8_t GetPlayerKind() const override { return kKind; }
     // Sub1 the firewall, Sub2 the Ambrin's call with her MobHPUp level; the Spell refills her MP,
     // heals her own Ambrins to full and starts its effect on her.
@@ -109,6 +118,8 @@ public:
 
 private:
     void CastSpell(const Game::BulletParameter& set);
+
+    ServerSelvaneBulletSub1::Fire fire_;
 };
 
 }  // namespace KwM::Player

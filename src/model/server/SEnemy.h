@@ -51,6 +51,17 @@ public:
     void OnDeath() override;
 
     virtual uint8_t GetEnemyKind() const = 0;
+    // What the level given at the spawn does to the HP (SetLevel).
+    enum class LevelRule : uint8_t {
+        // The level is only stored (or "_HP" read again as it is): the enemy arrives whole, with the
+        // table's HP and its fraction.
+        kKeepsTableHp,
+        // The wave enemies' rule: the HP becomes the whole part of the level's share of the whole
+        // part of "_HP", below the maximum when "_HP" has a fraction.
+        kWave,
+    };
+    // The kind's rule, declared by its class; its SetLevel follows it.
+    virtual LevelRule GetLevelRule() const { return LevelRule::kKeepsTableHp; }
     // Stores the level; the kinds scale their HP by it.
     virtual void SetLevel(int32_t value) { level = value; }
     // Applies the stage's per-enemy record of the given index.

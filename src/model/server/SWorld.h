@@ -95,7 +95,7 @@ public:
     // nothing, and the debug commands act only in an offline game.
     void Update(const CommandList& received);
     // The phase change with everything it brings: refills, the stage result, the clean-up.
-    void SetState(uint8_t state);
+    void SetState(GameState state);
     // Changes the shared life during a wave; a loss goes to the shield first.
     void AddLife(int32_t amount);
     // The state of the game for the clients: the shared values, a creation record for each object
@@ -196,7 +196,7 @@ public:
     float spellGauge = 0.0f;
     int32_t shield = 0;
     int32_t shieldPerWave = 0;
-    uint8_t gameState = 0;
+    GameState gameState = kStateNotStarted;
     std::vector<bool> entranceOpen;
     int32_t magicCircleCooldown = 0;
     int32_t waveIndex = 0;
@@ -258,7 +258,7 @@ private:
     void AdvanceCounters();
     bool IsPlayerNumber(int32_t playerNumber) const;
     void EnterPreparation();
-    void EnterEnd(uint8_t state);
+    void EnterEnd(GameState state);
     void PackShared(CommandList& commands);
     void PackObject(SObject& object, CommandList& commands, bool creation);
 

@@ -20,7 +20,7 @@ constexpr int32_t kNoDamageChapter = 23;
 
 }  // namespace
 
-void SWorld::SetState(uint8_t state)
+void SWorld::SetState(GameState state)
 {
     if (state == gameState || finalized) return;
     gameState = state;
@@ -60,7 +60,7 @@ void SWorld::EnterPreparation()
     }
 }
 
-void SWorld::EnterEnd(uint8_t state)
+void SWorld::EnterEnd(GameState state)
 {
     if (state == kStateCleared) {
         cleared = true;

@@ -8,7 +8,7 @@ namespace KwM::Trap {
 int32_t Barricade::GetSellValue() const
 {
     const Game::World* world = GetWorld();
-    return BarricadeSellValue(cost, hp, maxHp, world != nullptr ? world->phase : 0);
+    return BarricadeSellValue(cost, hp, maxHp, world != nullptr ? world->phase : Game::kStateNotStarted);
 }
 
 }  // namespace KwM::Trap

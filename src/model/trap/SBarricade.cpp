@@ -8,7 +8,7 @@
 #include "model/trap/TrapReinforcement.h"
 
 namespace KwM::Trap {
-int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, uint8_t phase)
+int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, Game::GameState phase)
 {
     if (phase == Game::kStatePreparation) return cost;
     if (!(maxHp > 0.0f)) return 0;
@@ -65,7 +65,7 @@ void SBarricade::OnStateChanged()
 int32_t SBarricade::GetSellValue() const
 {
     const Game::SWorld* world = GetWorld();
-    return BarricadeSellValue(cost, hp, maxHp, world != nullptr ? world->gameState : uint8_t{Game::kStateNotStarted});
+    return BarricadeSellValue(cost, hp, maxHp, world != nullptr ? world->gameState : Game::kStateNotStarted);
 }
 
 }  // namespace KwM::Trap

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/common/GameState.h"
 #include "model/common/TrapKindTable.h"
 #include "model/trap/SBlocker.h"
 
@@ -47,6 +48,6 @@ private:
 
 // The refund of a barricade in either world's phase (the game state both worlds share): its cost
 // while the players prepare, otherwise int(hp / maxHp x cost x 0.5).
-int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, uint8_t phase);
+int32_t BarricadeSellValue(int32_t cost, float hp, float maxHp, Game::GameState phase);
 
 }  // namespace KwM::Trap

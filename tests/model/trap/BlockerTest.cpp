@@ -30,7 +30,7 @@ protected:
 
     void SetWaves(int32_t count) { game.Server().GetStage()->GetCurrentDifficulty().waveCount = count; }
     // The phase as the world sees it, without what entering it brings (no wave comes).
-    void SetPhase(uint8_t phase)
+    void SetPhase(GameState phase)
     {
         game.Server().gameState = phase;
         game.Step(2 * Demo::StageScene::kStateInterval);
@@ -39,7 +39,7 @@ protected:
 
 struct SellCase {
     const char* what;
-    uint8_t phase;
+    GameState phase;
     float hpShare;
     int32_t refund;  // 0: the sale is refused and the barricade stays
 };

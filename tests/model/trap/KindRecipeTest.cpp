@@ -19,14 +19,16 @@
 #include "model/server/SWorld.h"
 #include "model/stage/Stage.h"
 #include "model/testing/StandInKinds.h"
+#include "model/testing/UnusedKinds.h"
 
 namespace KwM::Game {
 namespace {
 
 using namespace Testing;
 
-// The kind's row: a floor whose first level takes a tenth off its price.
-constexpr TrapKindRow kStandInRow{.kind = 22,
+// The kind's row, of the first id no trap kind holds: a floor whose first level takes a tenth off its
+// price.
+constexpr TrapKindRow kStandInRow{.kind = FirstUnusedTrapKind(),
                                   .prefix = "StandInFloor",
                                   .clientClass = "KwM::Game::StandInFloor",
                                   .serverClass = "KwM::Game::SStandInFloor",
@@ -71,7 +73,8 @@ std::string LoadError(const std::vector<uint8_t>& bytes)
 TEST(KindRecipeStageTest, AStageMayNameTheKindWhileItsRowIsInForce)
 {
     const std::vector<uint8_t> stage = StageNaming(kStandInRow.kind);
-    EXPECT_EQ(LoadError(stage), "stage file: unknown kind 22 in the first trap list");
+    EXPECT_EQ(LoadError(stage),
+              "stage file: unknown kind " + std::to_string(kStandInRow.kind) + " in the first trap list");
     {
         const StandInTrapKind standIn(kStandInRow);
         EXPECT_EQ(LoadError(stage), "");
