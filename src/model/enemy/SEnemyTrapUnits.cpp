@@ -134,7 +134,10 @@ void SEnemyDecoy::Draw()
         const bool onDecoy = enemy.GetState() != Game::SEnemy::kWalking && current != nullptr &&
                              current->GetObjectType() == Game::kObjectEnemy &&
                              static_cast<const Game::SEnemy*>(current)->GetEnemyKind() == kKind;
-        if (enemy.searchRadius != 0.0f && enemy.attackRadius != 0.0f && !onDecoy) enemy.SetTarget(this, 0);
+        // The decoy is attacked with the first slot: an enemy without one (the player stunner
+        // charges with its second alone) is left to its own targets.
+        const bool fights = enemy.searchRadius != 0.0f && enemy.attackRadius != 0.0f && enemy.HasSlot(0);
+        if (fights && !onDecoy) enemy.SetTarget(this, 0);
     }
 }
 

@@ -147,6 +147,11 @@ void SEnemy::SetTarget(SObject* object, int32_t slot)
     stateTicks = 0;
 }
 
+bool SEnemy::HasSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < kSlotCount && bullets[static_cast<size_t>(slot)].loaded;
+}
+
 void SEnemy::SetState(int32_t value)
 {
     stateTicks = 0;
@@ -423,7 +428,7 @@ void SEnemy::Chase()
     const bool decoy = IsDecoy(chased);
     const bool trap = IsTrap(chased);
     const bool lost = chased == nullptr || chased->GetWorld() == nullptr || HpOf(*chased) <= 0.0f;
-    if (lost || skillSlot < 0 || skillSlot >= kSlotCount) {
+    if (lost || !HasSlot(skillSlot)) {
         DropTarget();
         return;
     }
@@ -443,7 +448,7 @@ void SEnemy::Chase()
 
 void SEnemy::Attack()
 {
-    if (!mayAct || skillSlot < 0 || skillSlot >= kSlotCount) {
+    if (!mayAct || !HasSlot(skillSlot)) {
         DropTarget();
         return;
     }

@@ -63,6 +63,8 @@ public:
     // Takes the target and chases it with the slot (even the target it holds); a null target
     // returns the enemy to walking.
     void SetTarget(SObject* object, int32_t slot);
+    // Whether the slot's bullet set is loaded: only such a slot ever attacks.
+    bool HasSlot(int32_t slot) const;
     void SetState(int32_t value);
     // The body walks to the point, following a path.
     void MoveTo(float x, float z);
