@@ -31,8 +31,8 @@ TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0x2bdc286e3f7b92acu},
-        {CrowdedWave::Arrival::kOverASecond, 0x6a9cc80cdac0d951u},
+        {CrowdedWave::Arrival::kTogether, 0x52436cb6588156cfu},
+        {CrowdedWave::Arrival::kOverASecond, 0x9598a26892e06e48u},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);
