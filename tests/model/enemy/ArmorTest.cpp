@@ -194,8 +194,8 @@ int32_t HeavyArmorAttacksOfAWalk(int32_t tileX, int32_t tileZ, int32_t searchAft
     EXPECT_EQ(armor->GetWorld(), nullptr) << "it reaches the goal";
     game.Step(Demo::StageScene::kStateInterval);
     const auto sent = game.ServerSent<Command_S2C_Attack>();
-    return static_cast<int32_t>(
-        std::ranges::count_if(sent, [&](const Command_S2C_Attack* attack) { return attack->objectId == armor->objectId; }));
+    return static_cast<int32_t>(std::ranges::count_if(
+        sent, [&](const Command_S2C_Attack* attack) { return attack->objectId == armor->objectId; }));
 }
 
 // A path search at any tick while the heavy armour's first attack cools down (traps bought or sold
