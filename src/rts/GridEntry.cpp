@@ -25,8 +25,12 @@ void GridEntry::SetCoordinate(float GridRect::*coordinate, float value)
 {
     if (value == m_requested.*coordinate) return;
     m_requested.*coordinate = value;
-    // Within the same cells the counters stay as they are, so the move needs no update.
-    if (m_world.CellRangeOf(m_requested) == m_world.CellRangeOf(m_registered)) {
+    // Within the same cells the counters stay as they are, so the move needs no update. The cells
+    // are those of the registered size: a size change still waiting is the pending move's to make,
+    // and the registered rectangle must keep naming the cells that were counted.
+    GridRect moved = m_registered;
+    moved.*coordinate = value;
+    if (m_world.CellRangeOf(moved) == m_world.CellRangeOf(m_registered)) {
         m_registered.*coordinate = value;
         return;
     }

@@ -74,6 +74,27 @@ RectangleContact ContactWithRectangle(Vector2 q, float hw, float hh, float r)
     return {n, {n.x * (r - dv), n.y * (r - dv)}, true, dv};
 }
 
+// How far a point lies outside a rectangle of half sizes (hw, hh) centred at the origin; negative
+// inside, by the distance to its nearest edge.
+float SignedDistanceToRectangle(Vector2 q, float hw, float hh)
+{
+    const float outX = std::abs(q.x) - hw;
+    const float outY = std::abs(q.y) - hh;
+    return Length({std::max(outX, 0.0f), std::max(outY, 0.0f)}) + std::min(std::max(outX, outY), 0.0f);
+}
+
+// Whether a body of radius r that overlaps the rectangle at p moves no deeper into it at p + s: a
+// barricade bought over a body is left as a circle is, not pushed out of in one step.
+bool LeavesRectangle(const CollisionObjectRectangle& rectangle, float px, float py, Vector2 step, float r)
+{
+    const float hw = rectangle.GetWidth() / 2.0f;
+    const float hh = rectangle.GetHeight() / 2.0f;
+    const float atStart = SignedDistanceToRectangle({px - rectangle.GetX(), py - rectangle.GetY()}, hw, hh);
+    const float atEnd =
+        SignedDistanceToRectangle({px + step.x - rectangle.GetX(), py + step.y - rectangle.GetY()}, hw, hh);
+    return atStart < r && atEnd >= atStart;
+}
+
 }  // namespace
 
 RTSObject::RTSObject(World& world) : m_world(&world), m_gridEntry(std::make_unique<GridEntry>(world))
@@ -241,21 +262,23 @@ bool RTSObject::TryStep(float dx, float dy, Vector2& normal)
                                              GetCollisionFilter(), near);
     normal = {0.0f, 0.0f};
     Vector2 step = step0;
-    if (!AdjustStep(near, m_x, m_y, step0, step, normal)) return false;
-    if (!RecheckStep(near, m_x, m_y, step, normal)) return false;
+    std::vector<CollisionObject*>& ahead = m_world->BodyScratch();
+    ahead.clear();
+    CollisionWorld::CircleHitsIn(near, m_x + 2.0f * dx, m_y + 2.0f * dy, m_radius, ahead);
+    // Nothing twice the step ahead: the step is free, whatever it leaves behind.
+    if (!ahead.empty()) {
+        if (!AdjustStep(ahead, m_x, m_y, step0, step, normal)) return false;
+        if (!RecheckStep(near, m_x, m_y, step, normal)) return false;
+    }
     MoveToClamped(m_x + step.x, m_y + step.y);
     return true;
 }
 
 // Pushes the step's end point out of the first contacts ahead; false when the adjusted step is no
 // longer a sensible version of the asked one.
-bool RTSObject::AdjustStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step0,
-                           Vector2& step, Vector2& normal)
+bool RTSObject::AdjustStep(const std::vector<CollisionObject*>& found, float px, float py, Vector2 step0, Vector2& step,
+                           Vector2& normal)
 {
-    std::vector<CollisionObject*>& found = m_world->BodyScratch();
-    found.clear();
-    CollisionWorld::CircleHitsIn(near, px + 2.0f * step0.x, py + 2.0f * step0.y, m_radius, found);
-    if (found.empty()) return true;
     const size_t count = std::min(found.size(), kStepContacts);
     for (size_t i = 0; i < count; ++i) {
         const CollisionObject& shape = *found[i];
@@ -279,6 +302,7 @@ bool RTSObject::AdjustStep(const std::vector<CollisionGridEntry>& near, float px
             }
         } else {
             const auto& rectangle = static_cast<const CollisionObjectRectangle&>(shape);
+            if (LeavesRectangle(rectangle, px, py, step, m_radius)) continue;
             const RectangleContact contact =
                 ContactWithRectangle({ex - shape.GetX(), ey - shape.GetY()}, rectangle.GetWidth() / 2.0f,
                                      rectangle.GetHeight() / 2.0f, m_radius);
@@ -319,6 +343,7 @@ bool RTSObject::RecheckStep(const std::vector<CollisionGridEntry>& near, float p
             }
         } else {
             const auto& rectangle = static_cast<const CollisionObjectRectangle&>(shape);
+            if (LeavesRectangle(rectangle, px, py, step, m_radius)) continue;
             const RectangleContact contact = ContactWithRectangle(
                 {ex - cx, ey - cy}, rectangle.GetWidth() / 2.0f, rectangle.GetHeight() / 2.0f, m_radius);
             normal = contact.normal;

@@ -118,7 +118,7 @@ private:
     void ReplaceShape(std::unique_ptr<CollisionObject> shape, int32_t gridSize);
     void MoveToClamped(float x, float y);
     Vector2 SeparationPush();
-    bool AdjustStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step0, Vector2& step,
+    bool AdjustStep(const std::vector<CollisionObject*>& found, float px, float py, Vector2 step0, Vector2& step,
                     Vector2& normal);
     bool RecheckStep(const std::vector<CollisionGridEntry>& near, float px, float py, Vector2 step, Vector2& normal);
     void StepSucceeded();

@@ -23,6 +23,7 @@ Bullet::Bullet(BulletModel& model, const BulletData& data)
     : model_(KwM::ReferencePtr<BulletModel>::Share(&model)), data_(data)
 {
     SetDrawingPriority(kOverlayPriority);
+    ListenForHits();
 }
 
 Bullet::~Bullet()
@@ -53,14 +54,24 @@ void Bullet::SetUp()
         layer->AddObject(flight_);
     }
     PlayCue(data_.launch, position, layer.get());
-    InstallNotification(model_->onHit, *this, [](Bullet& view, BulletModel&) { view.OnHit(); });
+    ListenForHits();  // again, for a view added anew
+    for (; hitsBeforeSetUp_ > 0; --hitsBeforeSetUp_) {
+        PlayCue(data_.hit, position, layer.get());
+    }
     SelectCell();
+}
+
+void Bullet::ListenForHits()
+{
+    InstallNotification(model_->onHit, *this, [](Bullet& view, BulletModel&) { view.OnHit(); });
 }
 
 void Bullet::OnHit()
 {
     if (const auto layer = layer_.lock()) {
         PlayCue(data_.hit, GetPosition(), layer.get());
+    } else {
+        ++hitsBeforeSetUp_;
     }
 }
 

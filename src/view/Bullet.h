@@ -47,12 +47,14 @@ public:
     const std::shared_ptr<Effect>& GetFlightEffect() const { return flight_; }
     int32_t GetFramesSinceAdded() const { return framesSinceAdded_; }
 
-    // The model hit something: the hit cue at the bullet. Nothing for a view never added.
+    // The model hit something: the hit cue at the bullet. A view not yet added shows it when it
+    // is, after its launch (a shot made and gone within the steps of one frame); nothing for a view
+    // never added.
     void OnHit();
 
 protected:
     // Added to a layer: places the sprite, loads the texture, launches the flight effect, plays
-    // the launch cue and listens for hits (LoadResources).
+    // the launch cue and the hits made before (LoadResources). It listens for hits from the start.
     void SetUp() override;
     // The removal cue at the last place, and the flight effect's particles left to fade.
     void OnRemoved() override;
@@ -61,6 +63,7 @@ protected:
     void OnUpdate() override;
 
 private:
+    void ListenForHits();
     void PlaceOnField();
     void SelectCell();
 
@@ -69,6 +72,7 @@ private:
     int32_t framesSinceAdded_ = 0;
     std::shared_ptr<Effect> flight_;
     std::weak_ptr<eng::Layer2D> layer_;
+    int32_t hitsBeforeSetUp_ = 0;
 };
 
 }  // namespace Kw::Game

@@ -58,6 +58,7 @@ void AddLookPictures(const CharactorData& data, PictureList& out)
 Charactor::Charactor(CharactorModel& model, const CharactorData& data)
     : model_(KwM::ReferencePtr<CharactorModel>::Share(&model)), data_(data), active_(data.normal)
 {
+    ListenForDeath();
 }
 
 Charactor::~Charactor()
@@ -74,6 +75,10 @@ void Charactor::SetUp()
         PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
     }
     PlaceSprite();
+    setUp_ = true;
+    if (vanishBeforeSetUp_) {
+        ShowVanishEffect();
+    }
 }
 
 void Charactor::OnRemoved()
@@ -192,6 +197,10 @@ void Charactor::RemoveAffecterView(uint8_t code)
 
 void Charactor::ShowVanishEffect()
 {
+    if (!setUp_) {
+        vanishBeforeSetUp_ = true;
+        return;
+    }
     PlayCue(data_.destroyed, GetPosition(), nullptr);
 }
 
@@ -208,14 +217,19 @@ void Charactor::PlayChangeSlotSound()
     PlayViewSound(kChangeSlotSound);
 }
 
+void Charactor::ListenForDeath()
+{
+    InstallNotification(
+        model_->onDeath, *this,
+        [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
+}
+
 void Charactor::InstallNotifications()
 {
     CharactorModel& model = *model_;
+    ListenForDeath();  // again, for a view added anew
     InstallNotification(model.onStateChanged, *this,
                         [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
-    InstallNotification(
-        model.onDeath, *this,
-        [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
     InstallNotification(model.onVisualAffecterAdded, *this,
                         [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
     InstallNotification(model.onVisualAffecterRemoved, *this,

@@ -75,6 +75,8 @@ public:
     // The reactions to the model's notifications.
     void AddAffecterView(uint8_t code);
     void RemoveAffecterView(uint8_t code);
+    // A view not yet added shows it when it is (a unit made and gone within the steps of one
+    // frame); nothing for a view never added.
     void ShowVanishEffect();
     // `index` is the power-up counter the item raised (0-3); any other index shows nothing.
     void ShowPowerUpEffect(int32_t index);
@@ -92,7 +94,8 @@ protected:
     };
 
     // Added to a layer: the look, the model's notifications, the created effect once the game is
-    // under way, and the sprite's place.
+    // under way, the sprite's place, and the vanish effect of a unit that went before. The view
+    // listens for the unit's death from the start.
     void SetUp() override;
     // Stops the status effects, which then finish and remove themselves.
     void OnRemoved() override;
@@ -115,6 +118,7 @@ protected:
     void ShowNoCell();
 
 private:
+    void ListenForDeath();
     void InstallNotifications();
     void ClearNotifications();
 
@@ -124,6 +128,8 @@ private:
     int32_t framesSinceAdded_ = 0;
     int32_t framesSinceStateChange_ = 0;
     bool enlarged_ = false;
+    bool setUp_ = false;
+    bool vanishBeforeSetUp_ = false;
     std::shared_ptr<eng::core::Texture2D> shadow_;
     AffecterViewMap affecters_;
     float hp_ = 0.0f;

@@ -31,8 +31,8 @@ TEST(CrowdedWave, ThreeThousandTicksGiveTheRecordedBatches)
         CrowdedWave::Arrival arrival;
         uint64_t fingerprint;
     } cases[] = {
-        {CrowdedWave::Arrival::kTogether, 0xd77e2d5a1c4e09cau},
-        {CrowdedWave::Arrival::kOverASecond, 0x8f6852abe5b390e3u},
+        {CrowdedWave::Arrival::kTogether, 0x83567a9693745057u},
+        {CrowdedWave::Arrival::kOverASecond, 0xa46c0e8cbe6c27deu},
     };
     for (const auto& c : cases) {
         const uint64_t fingerprint = PlayAndFingerprint(c.arrival, 3000);

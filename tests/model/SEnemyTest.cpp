@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ServerWorldFixtures.h"
@@ -189,6 +190,51 @@ TEST_F(SEnemyTest, AttacksTheHeldTargetAgainAfterItsStateStartsOver)
         EXPECT_GT(enemy->skills.size(), before);
         world.RemoveObject(enemy.get(), 0);
         world.RemoveObject(heroine.get(), 0);
+    }
+}
+
+// Whatever returns a chasing or attacking enemy to walking, a target that leaves its reach or dies
+// in that tick is not held after it: an ally waiting for its target to go would otherwise wait for
+// good. (One that stays is found again by the search the walk starts with, and attacked again.)
+TEST_F(SEnemyTest, AnEnemyReturnedToWalkingHoldsNoTargetThatWent)
+{
+    struct Interrupt {
+        const char* name;
+        std::function<void(SEnemy&)> apply;
+    };
+    const Interrupt interrupts[] = {
+        {"PathSearch",
+         [](SEnemy& enemy) {
+             enemy.pathRequest = true;
+             enemy.pathSearchDelay = 0;
+         }},
+        {"Retreat", [](SEnemy& enemy) { enemy.retreat = true; }},
+        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }},
+    };
+    for (const Interrupt& interrupt : interrupts) {
+        for (const bool dies : {false, true}) {
+            SCOPED_TRACE(std::string(interrupt.name) + (dies ? ", dies" : ", leaves its reach"));
+            const auto enemy = SpawnArmed();
+            enemy->baseSpeed = 0.0f;
+            enemy->bullets[0].coolTime = 30.0f;
+            const auto heroine = Heroine(Centre(3) + 30.0f, Centre(1));
+            for (int tick = 0; tick < 3; ++tick) Tick(*enemy);
+            ASSERT_EQ(enemy->GetTarget(), heroine.get());
+
+            interrupt.apply(*enemy);
+            if (dies) {
+                heroine->hp = 0.0f;
+            } else {
+                heroine->SetPosition(Centre(10), 0.0f, Centre(1));
+            }
+            Tick(*enemy);
+            EXPECT_EQ(enemy->GetState(), SEnemy::kWalking);
+            EXPECT_EQ(enemy->GetTarget(), nullptr);
+            for (int tick = 0; tick < 130; ++tick) Tick(*enemy);
+            EXPECT_EQ(enemy->GetTarget(), nullptr);
+            world.RemoveObject(enemy.get(), 0);
+            world.RemoveObject(heroine.get(), 0);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "AsciiMap.h"
 
@@ -181,6 +182,72 @@ TEST(RTSObject, StepsIntoAnInsideCornerAreRefused)
     EXPECT_EQ(body.GetY(), 40.0f);
     // Straight into a wall, the push-out turns the step back to nothing.
     EXPECT_FALSE(body.TryStep(0.0f, -2.0f, normal));
+}
+
+// Nothing twice the step ahead: the step is taken whole, though its end point is still within
+// reach of a circle or a wall corner the body is leaving.
+TEST(RTSObject, AStepWithNothingAheadIsFreeWhateverItLeaves)
+{
+    struct Case {
+        const char* what;
+        bool wall;  // a wall square centred at `at`, else a walker's circle of radius 8 there
+        Waypoint at;
+        Waypoint from;
+        Vector2 step;
+    };
+    const Case cases[] = {
+        {"a circle, stepping along x", false, {102.5f, 115.3f}, {100.0f, 100.0f}, {4.0f, 0.0f}},
+        {"a circle, stepping along y", false, {115.3f, 102.5f}, {100.0f, 100.0f}, {0.0f, 4.0f}},
+        {"a wall corner, stepping along x", true, {100.0f, 140.0f}, {112.0f, 117.0f}, {6.0f, 0.0f}},
+        {"a wall corner, stepping along y", true, {140.0f, 100.0f}, {117.0f, 112.0f}, {0.0f, 6.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AsciiMap map({"........", "........", "........", "........", "........", "........"});
+        if (c.wall) {
+            map.AddWall(c.at.x, c.at.y);
+        } else {
+            map.AddWalker(c.at);
+        }
+        RTSObject& body = map.AddWalker(c.from);
+        map.world->Update();
+        Vector2 normal{};
+        EXPECT_TRUE(body.TryStep(c.step.x, c.step.y, normal));
+        EXPECT_FLOAT_EQ(body.GetX(), c.from.x + c.step.x);
+        EXPECT_FLOAT_EQ(body.GetY(), c.from.y + c.step.y);
+    }
+}
+
+// A barricade bought over a body: the body steps out of it by a step at a time on every side,
+// and along it, but not deeper into it.
+TEST(RTSObject, ABodyInsideASquareStepsOutOfItButNotDeeper)
+{
+    struct Case {
+        const char* what;
+        Vector2 out;  // from the square's centre towards the side the body overlaps
+    };
+    const Case cases[] = {
+        {"west", {-1.0f, 0.0f}}, {"east", {1.0f, 0.0f}}, {"north", {0.0f, -1.0f}}, {"south", {0.0f, 1.0f}}};
+    const Waypoint square{112.0f, 112.0f};
+    for (const Case& c : cases) {
+        for (const float depth : {2.0f, 8.0f, 14.0f}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(depth));
+            AsciiMap map({"........", "........", "........", "........", "........", "........", "........"});
+            // Radius 8: its edge lies `depth` inside the square's side 16 from its centre.
+            const float off = 16.0f + 8.0f - depth;
+            RTSObject& body = map.AddWalker({square.x + c.out.x * off, square.y + c.out.y * off});
+            map.AddWall(square.x, square.y);
+            map.world->Update();
+            Vector2 normal{};
+            const float x = body.GetX();
+            const float y = body.GetY();
+            EXPECT_FALSE(body.TryStep(-c.out.x, -c.out.y, normal)) << "deeper";
+            EXPECT_TRUE(body.TryStep(c.out.x, c.out.y, normal)) << "out";
+            EXPECT_FLOAT_EQ(body.GetX(), x + c.out.x);
+            EXPECT_FLOAT_EQ(body.GetY(), y + c.out.y);
+            EXPECT_TRUE(body.TryStep(c.out.y, c.out.x, normal)) << "along";
+        }
+    }
 }
 
 TEST(RTSObject, CircleOnTheSameCentreDoesNotAdjustTheStep)

@@ -125,6 +125,48 @@ TEST_F(WorldGrid, SizeAndMaskChangesReregister)
     EXPECT_EQ(Total(1), 9);
 }
 
+// A move while a size change waits: whether it stays "within the same cells" is asked of the
+// cells that were counted, so the next update releases exactly those and counts the new rectangle.
+TEST_F(WorldGrid, MovesWhileASizeChangeWaitsReleaseTheCountedCells)
+{
+    struct Case {
+        const char* what;
+        bool alongX;
+        int oldSize;
+        int newSize;
+        float to;
+    };
+    const Case cases[] = {
+        {"growing, along x", true, 12, 40, 70.0f},  // 58 ... 70 counted; 12 wide at 70 would be 64 ... 76
+        {"growing, along y", false, 12, 40, 70.0f},
+        {"shrinking, along x", true, 60, 12, 69.0f},  // 34 ... 94 counted; 60 wide at 69 would reach column 3
+        {"shrinking, along y", false, 60, 12, 69.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridEntry entry(*world);
+        Place(entry, 64.0f, 64.0f, c.oldSize, 1);
+        world->Update();
+        entry.SetSize(c.newSize, c.newSize);
+        if (c.alongX)
+            entry.SetX(c.to);
+        else
+            entry.SetY(c.to);
+        world->Update();
+        const CellRange cells = world->CellRangeOf(entry.Requested());
+        int inside = 0;
+        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+            for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+                EXPECT_EQ(Counter(0, column, row), 1) << column << ", " << row;
+                ++inside;
+            }
+        }
+        EXPECT_EQ(Total(0), inside);
+        entry.Deactivate();
+        EXPECT_EQ(Total(0), 0);
+    }
+}
+
 TEST_F(WorldGrid, ActivationAndDeactivationNeverMiscount)
 {
     GridEntry entry(*world);

@@ -179,6 +179,43 @@ TEST_F(BulletViewTest, AShotGoneInTheStepThatMadeItShowsWhereItWas)
                                                   u"Effect/UNIT_ICE.efk"}));
 }
 
+// Two game steps in one frame: the shot is made and hits before its view is set up, and may be
+// gone too. Each hit still shows its cue, after the launch's, where the shot is shown.
+TEST_F(BulletViewTest, HitsBeforeTheViewIsSetUpShowAfterTheLaunch)
+{
+    for (const int hits : {1, 2}) {
+        for (const bool gone : {false, true}) {
+            SCOPED_TRACE(std::to_string(hits) + (gone ? " hits, gone" : " hits"));
+            auto& bullet = AddBullet(64.0f, 10.0f, 32.0f, 1.0f, 0.0f);
+            const auto view = std::make_shared<Bullet>(bullet, kFlightOnly);
+            for (int hit = 0; hit < hits; ++hit) bullet.onHit(bullet);
+            if (gone) client.RemoveObject(&bullet, 0);
+            field->AddObject(view);
+            if (gone) field->RemoveObject(view);
+            Frame();
+            int shown = 0;
+            for (const auto& effect : CueEffects(*view)) {
+                if (effect->GetPath() != u"Effect/UNIT_CREATED.efk") continue;
+                ++shown;
+                EXPECT_FLOAT_EQ(effect->GetPosition().X, view->GetPosition().X);
+                EXPECT_FLOAT_EQ(effect->GetPosition().Y, view->GetPosition().Y);
+            }
+            EXPECT_EQ(shown, hits);
+            std::vector<std::string> sounds = {"SoundEffect/GameBasic/Unit_Created.wav"};
+            sounds.insert(sounds.end(), static_cast<size_t>(hits), "SoundEffect/GameBasic/Trap_Bomb.wav");
+            if (gone) sounds.emplace_back("SoundEffect/GameBasic/Unit_Destroyed.wav");
+            EXPECT_EQ(TakeSounds(), sounds);
+            for (const auto& effect : Effects()) effect->Dispose();
+            if (!gone) {
+                field->RemoveObject(view);
+                client.RemoveObject(&bullet, 0);
+            }
+            Frame();
+            TakeSounds();
+        }
+    }
+}
+
 TEST_F(BulletViewTest, ViewNeverAddedShowsNoHit)
 {
     auto& bullet = AddBullet(64.0f, 0.0f, 32.0f, 1.0f, 0.0f);

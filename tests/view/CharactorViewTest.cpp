@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ViewTestSupport.h"
 #include "model/common/GameState.h"
@@ -271,6 +274,39 @@ TEST_F(CharactorViewTest, VanishingShowsTheDestroyedEffectWhereTheUnitWasDrawn)
     EXPECT_FLOAT_EQ(effects[0]->GetScale().X, 2.0f);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SoundEffect/GameBasic/Unit_Destroyed.wav"});
     EXPECT_EQ(enemy.GetWorld(), nullptr);
+}
+
+// Two game steps in one frame: a unit is made and dies before its view is set up, and the battle
+// may take the view out in that frame too. Heroine or enemy, its destroyed effect still shows.
+TEST_F(CharactorViewTest, AUnitGoneBeforeItsViewIsSetUpStillShowsItsVanishing)
+{
+    for (const bool heroine : {false, true}) {
+        for (const bool takenOut : {false, true}) {
+            SCOPED_TRACE(std::string(heroine ? "heroine" : "enemy") + (takenOut ? ", taken out" : ""));
+            KwM::Game::Charactor& unit =
+                heroine ? static_cast<KwM::Game::Charactor&>(AddModel<StandInPlayer>(64.0f, 20.0f, 32.0f))
+                        : AddEnemy(64.0f, 20.0f, 32.0f);
+            const auto view = std::make_shared<Charactor>(unit, kSheetUnit);
+            unit.SetHP(0.0f);
+            ASSERT_EQ(unit.GetWorld(), nullptr);
+            field->AddObject(view);
+            if (takenOut) field->RemoveObject(view);
+            Frame();
+            int shown = 0;
+            for (const auto& effect : Effects()) {
+                if (effect->GetPath() != u"Effect/UNIT_DESTROYED_WHITE.efk") continue;
+                ++shown;
+                EXPECT_FLOAT_EQ(effect->GetPosition().X, view->GetPosition().X);
+                EXPECT_FLOAT_EQ(effect->GetPosition().Y, view->GetPosition().Y);
+            }
+            EXPECT_EQ(shown, 1);
+            const auto sounds = TakeSounds();
+            EXPECT_EQ(std::ranges::count(sounds, "SoundEffect/GameBasic/Unit_Destroyed.wav"), 1);
+            for (const auto& effect : Effects()) effect->Dispose();
+            if (!takenOut) field->RemoveObject(view);
+            Frame();
+        }
+    }
 }
 
 TEST_F(CharactorViewTest, PowerUpEffectByCounterAndNothingOutsideTheFour)

@@ -18,6 +18,7 @@
 #include "model/command/ServerCommands.h"
 #include "model/common/GameState.h"
 #include "model/factory/Generator.h"
+#include "model/rules/SlotRule.h"
 #include "model/stage/StageCallback.h"
 #include "model/stage/StageEventEnemy.h"
 
@@ -179,10 +180,11 @@ void World::CreateTrap(const Command_S2C_CharactorStateCreated& record)
 {
     ReferencePtr<Trap> trap = generator->clientTraps.Create(record.kind);
     if (!trap) return;
-    // A slot or an owner the room does not have brings no reinforcement.
+    // A slot or an owner the room does not have brings no reinforcement. The levels are those of
+    // the kind: the host may hold the owner's slots in another order than this world does.
     const Common::PlayerSetup* owner = GetSetup(record.playerNumber);
     if (owner != nullptr && record.parameterIndex < kTrapSlots) {
-        trap->ApplyReinforcement(owner->upgrades, owner->trapLevels[record.parameterIndex]);
+        trap->ApplyReinforcement(owner->upgrades, Rules::LevelsOfKind(*owner, record.kind, record.parameterIndex));
     }
     // Its HP travels rounded up and its maximum never does: the maximum grown as the server grew it
     // is rounded so too, or a whole wall would hold more than its maximum and offer another refund.

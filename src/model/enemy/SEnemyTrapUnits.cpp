@@ -129,12 +129,12 @@ void SEnemyDecoy::Draw()
         if (object == nullptr || object->GetObjectType() != Game::kObjectEnemy) continue;
         auto& enemy = static_cast<Game::SEnemy&>(*object);
         const Game::SObject* current = enemy.GetTarget();
-        // A walking enemy chases nothing, whatever target it still holds from before its state
-        // started over (a path search, a side change): the decoy draws it again.
-        const bool onDecoy = enemy.GetState() != Game::SEnemy::kWalking && current != nullptr &&
-                             current->GetObjectType() == Game::kObjectEnemy &&
+        const bool onDecoy = current != nullptr && current->GetObjectType() == Game::kObjectEnemy &&
                              static_cast<const Game::SEnemy*>(current)->GetEnemyKind() == kKind;
-        if (enemy.searchRadius != 0.0f && enemy.attackRadius != 0.0f && !onDecoy) enemy.SetTarget(this, 0);
+        // The decoy is attacked with the first slot: an enemy without one (the player stunner
+        // charges with its second alone) is left to its own targets.
+        const bool fights = enemy.searchRadius != 0.0f && enemy.attackRadius != 0.0f && enemy.HasSlot(0);
+        if (fights && !onDecoy) enemy.SetTarget(this, 0);
     }
 }
 

@@ -18,4 +18,12 @@ bool AreTrapKindsForSale(const std::array<uint8_t, Common::kTrapSlotCount>& kind
 // purchase from them.
 bool IsTrapSlotEnabled(const Common::PlayerSetup& setup, int32_t slot);
 
+// The levels a player bought for a trap kind follow the kind, not the slot that holds it.
+// The levels of the kind in the setup: those of the slot when it holds the kind, else those of the
+// first slot that does; none (zeros) for a kind no slot holds.
+Common::TrapLevels LevelsOfKind(const Common::PlayerSetup& setup, uint8_t kind, int32_t slot);
+// Puts the setup's kinds in the new order, each slot's levels going with its kind (a kind the setup
+// did not hold comes without levels).
+void RearrangeTrapSlots(Common::PlayerSetup& setup, const std::array<uint8_t, Common::kTrapSlotCount>& kinds);
+
 }  // namespace KwM::Game::Rules

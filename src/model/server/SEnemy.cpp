@@ -137,14 +137,18 @@ void SEnemy::OnDetached(SWorld& formerWorld)
 
 void SEnemy::SetTarget(SObject* object, int32_t slot)
 {
-    // The target it already holds starts the chase again too: a path search, a side change or a
-    // retreat returns the enemy to walking with its target kept, and the next search finds it.
+    // The target it already holds starts the chase again too, as a new one would.
     target = object != nullptr ? ReferencePtr<SObject>::Share(object) : nullptr;
     const int32_t wanted = object != nullptr ? kChasing : kWalking;
     if (wanted != state) repathCountdown = repathPeriod;
     state = wanted;
     skillSlot = object != nullptr ? slot : -1;
     stateTicks = 0;
+}
+
+bool SEnemy::HasSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < kSlotCount && bullets[static_cast<size_t>(slot)].loaded;
 }
 
 void SEnemy::SetState(int32_t value)
@@ -218,8 +222,7 @@ void SEnemy::SearchPath()
     } else {
         hasPath = true;
     }
-    StopBody();
-    SetState(kWalking);
+    WalkAfresh();
     pathRequest = false;
 }
 
@@ -289,9 +292,24 @@ void SEnemy::ApplySideChanges()
     if (retreat == retreatSeen && !sideChanged) return;
     retreatSeen = retreat;
     hostileSeen = hostile;
-    StopBody();
-    SetState(kWalking);
+    WalkAfresh();
     if (sideChanged && body != nullptr) body->SetCollisionCategory(GetCollisionGroup());
+}
+
+// A walking enemy holds no target: one kept from before would stay in reach of nothing that
+// checks it (an ally waiting on it would never walk out), and the next search finds it again
+// when it is still there. An enemy already walking keeps counting its state ticks, so that the
+// search the walk was due to make is not put off; its next move order follows at once.
+void SEnemy::WalkAfresh()
+{
+    StopBody();
+    if (state == kWalking) {
+        repathCountdown = repathPeriod;
+    } else {
+        SetState(kWalking);
+    }
+    target = nullptr;
+    skillSlot = -1;
 }
 
 void SEnemy::ResetTickValues()
@@ -318,6 +336,8 @@ void SEnemy::UpdateState()
     if (state == kWalking) Walk();
     if (state == kChasing) Chase();
     if (state == kAttacking) Attack();
+    // In every state, walking too: an attack broken off (a stun, a path search) leaves the timer
+    // running, and an enemy that leaves its target after an attack searches only once it is 0.
     if (attackTimer > 0) --attackTimer;
     ++stateTicks;
 }
@@ -423,7 +443,7 @@ void SEnemy::Chase()
     const bool decoy = IsDecoy(chased);
     const bool trap = IsTrap(chased);
     const bool lost = chased == nullptr || chased->GetWorld() == nullptr || HpOf(*chased) <= 0.0f;
-    if (lost || skillSlot < 0 || skillSlot >= kSlotCount) {
+    if (lost || !HasSlot(skillSlot)) {
         DropTarget();
         return;
     }
@@ -431,6 +451,8 @@ void SEnemy::Chase()
     const bool holdsThroughCoolDown = skillSlot == 0 && (decoy || (trap && !hasPath));
     const bool coolingDown = coolDowns[static_cast<size_t>(skillSlot)] > 0 && !holdsThroughCoolDown;
     const float reach = decoy ? static_cast<const SEnemy*>(chased)->attackRadius : searchRadius;
+    // Along the ground, as the search found it: a flyer above a heroine within its search radius
+    // holds on to her.
     const float distance = GroundDistance(*this, *chased);
     if (coolingDown || !mayAct || distance > reach || (trap && hasPath)) {
         DropTarget();
@@ -443,7 +465,7 @@ void SEnemy::Chase()
 
 void SEnemy::Attack()
 {
-    if (!mayAct || skillSlot < 0 || skillSlot >= kSlotCount) {
+    if (!mayAct || !HasSlot(skillSlot)) {
         DropTarget();
         return;
     }

@@ -74,6 +74,8 @@ public:
     // Takes the target and chases it with the slot (even the target it holds); a null target
     // returns the enemy to walking.
     void SetTarget(SObject* object, int32_t slot);
+    // Whether the slot's bullet set is loaded: only such a slot ever attacks.
+    bool HasSlot(int32_t slot) const;
     void SetState(int32_t value);
     // The body walks to the point, following a path.
     void MoveTo(float x, float z);
@@ -164,6 +166,9 @@ private:
     // The goal of the enemy's route; none when it has no route (or no body).
     std::optional<Common::StagePoint> RouteGoal() const;
     void ApplySideChanges();
+    // Stops the body and walks afresh, holding no target: what a path search, a side change and a
+    // retreat do.
+    void WalkAfresh();
     void ResetTickValues();
     void Walk();
     void WalkHostile();

@@ -233,7 +233,7 @@ void SWorld::HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command)
                      command.playerNumber);
         return;
     }
-    stageUserParameter->setups[static_cast<size_t>(command.playerNumber)].trapIds = command.trapKinds;
+    Rules::RearrangeTrapSlots(stageUserParameter->setups[static_cast<size_t>(command.playerNumber)], command.trapKinds);
 }
 
 void SWorld::HandleUFOEnabled()

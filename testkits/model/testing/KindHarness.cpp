@@ -85,6 +85,10 @@ void KindHarness::Step(int32_t steps)
 {
     for (int32_t i = 0; i < steps; ++i) {
         game_.Step();
+        // A batch is made every few ticks and stays the last one until the next.
+        if (game_.Scene().Ticks() % Demo::StageScene::kStateInterval == 0) {
+            for (const ReferencePtr<Command>& command : game_.Scene().LastBatch()) served_.push_back({steps_, command});
+        }
         for (size_t player = 0; player < sent_.size(); ++player) {
             for (const ReferencePtr<Command>& command : game_.LastSent(static_cast<int32_t>(player))) {
                 sent_[player].push_back({steps_, command});

@@ -150,11 +150,13 @@ public:
     template <class T>
     std::vector<const T*> SentBy(int32_t player) const
     {
-        std::vector<const T*> found;
-        for (const Sent& sent : sent_[static_cast<size_t>(player)]) {
-            if (const T* typed = CommandCast<T>(sent.command.get())) found.push_back(typed);
-        }
-        return found;
+        return OfClass<T>(sent_[static_cast<size_t>(player)]);
+    }
+    // The commands of class T the server sent the clients so far.
+    template <class T>
+    std::vector<const T*> ServerSent() const
+    {
+        return OfClass<T>(served_);
     }
 
 private:
@@ -163,12 +165,23 @@ private:
         ReferencePtr<Command> command;
     };
 
+    template <class T>
+    static std::vector<const T*> OfClass(const std::vector<Sent>& list)
+    {
+        std::vector<const T*> found;
+        for (const Sent& sent : list) {
+            if (const T* typed = CommandCast<T>(sent.command.get())) found.push_back(typed);
+        }
+        return found;
+    }
+
     bool Mirrors(int32_t world, const SObject& object) const;
     // The room's setups as the server and each client world hold them.
     std::vector<Common::StageUserParameter*> AllSetups() const;
 
     LocalGame game_;
     std::vector<std::vector<Sent>> sent_;
+    std::vector<Sent> served_;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> shown_;
     int32_t steps_ = 0;
 };

@@ -2,11 +2,14 @@
 // metal armour's damage cap in both worlds and the light armour's charge in stage mode 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "TroopHarness.h"
 #include "model/client/ClientBullet.h"
 #include "model/command/ClientCommands.h"
+#include "model/command/ServerCommands.h"
 #include "model/enemy/EnemyArmors.h"
 #include "model/enemy/EnemyShot.h"
 #include "model/enemy/SEnemyArmors.h"
@@ -163,6 +166,54 @@ TEST(LightArmorTest, ChargesAlongItsFacingAndHitsAHeroineOnce)
     game.Step(25);
     EXPECT_EQ(hp - heroine.hp, 12.0f);
     EXPECT_TRUE(game.SentBy<Command_C2S_Damage>(0).empty()) << "no client shots";
+}
+
+constexpr float kHeavyCoolTime = 90.0f;  // the demo data's
+
+// The attacks of a heavy armour's walk from the entrance to the goal past a heroine standing on the
+// tile, with its path searched `searchAfter` ticks after its first attack (never when negative).
+int32_t HeavyArmorAttacksOfAWalk(int32_t tileX, int32_t tileZ, int32_t searchAfter)
+{
+    KindHarness game(TroopSetup());
+    game.PlaceHeroine(0, TroopTile(tileX), TroopTile(tileZ), 0.0f, -1.0f);
+    game.ServerHeroine(0).invincible = true;
+    SEnemy* armor = game.SpawnEnemyNear(KwM::Enemy::SEnemyHeavyArmor::kKind, TroopTile(1), TroopTile(5));
+    EXPECT_NE(armor, nullptr);
+    if (armor == nullptr) return -1;
+    const ReferencePtr<SEnemy> held = ReferencePtr<SEnemy>::Share(armor);
+    EXPECT_EQ(armor->bullets[0].coolTime, kHeavyCoolTime);
+    int32_t firstAttack = -1;
+    for (int32_t step = 0; step < 2000 && armor->GetWorld() != nullptr; ++step) {
+        if (firstAttack < 0 && armor->coolDowns[0] > 0) firstAttack = step;
+        if (firstAttack >= 0 && step == firstAttack + searchAfter) {
+            armor->pathRequest = true;
+            armor->pathSearchDelay = 0;
+        }
+        game.Step();
+    }
+    EXPECT_EQ(armor->GetWorld(), nullptr) << "it reaches the goal";
+    game.Step(Demo::StageScene::kStateInterval);
+    const auto sent = game.ServerSent<Command_S2C_Attack>();
+    return static_cast<int32_t>(std::ranges::count_if(
+        sent, [&](const Command_S2C_Attack* attack) { return attack->objectId == armor->objectId; }));
+}
+
+// A path search at any tick while the heavy armour's first attack cools down (traps bought or sold
+// then) costs it no attack and gives it none: the search starts its walk afresh, not its schedule
+// of looking for targets. The heroine stands below its way, above it, and near its start.
+TEST(HeavyArmorTest, AttacksAsOftenWhateverTickItsPathIsSearchedWhileCooling)
+{
+    struct Tile {
+        int32_t x;
+        int32_t z;
+    };
+    for (const Tile tile : {Tile{10, 8}, Tile{7, 3}, Tile{5, 2}, Tile{5, 8}}) {
+        SCOPED_TRACE(std::to_string(tile.x) + ", " + std::to_string(tile.z));
+        const int32_t unsearched = HeavyArmorAttacksOfAWalk(tile.x, tile.z, -1);
+        ASSERT_GE(unsearched, 2);
+        for (int32_t after = 0; after < static_cast<int32_t>(kHeavyCoolTime); ++after)
+            EXPECT_EQ(HeavyArmorAttacksOfAWalk(tile.x, tile.z, after), unsearched) << after;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "model/enemy/EnemyBosses.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyFairies.h"
+#include "model/enemy/SEnemyFenlo.h"
+#include "model/enemy/SEnemyPemmel.h"
+#include "model/enemy/SEnemyTavel.h"
 #include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
 
@@ -391,6 +394,42 @@ TEST_F(BossTest, TamselSummonsSixFairiesAroundHerself)
         const float angle = std::atan2(fairy->x - tamsel.x, fairy->z - tamsel.z);
         const float around = angle < -0.01f ? angle + 6.2831855f : angle;
         EXPECT_LE(around, 3.925f + 0.3f);
+    }
+}
+
+// The allies that walk out once they hold no target: in the tick a path search (traps bought or
+// sold) returns one to walking, its target leaves its reach or dies, and it walks out after all.
+TEST(AllyTest, AnAllyWhoseTargetGoesAsItsPathIsSearchedWalksOut)
+{
+    for (const uint8_t kind : {SEnemyFenlo::kKind, SEnemyQuenby::kKind, SEnemyPemmel::kKind, SEnemyTavel::kKind}) {
+        for (const bool dies : {false, true}) {
+            SCOPED_TRACE(std::to_string(kind) + (dies ? ", its target dies" : ", its target leaves"));
+            KindHarness game({.dataDirectory = KW_DEMO_DATA_DIR});
+            ReferencePtr<SEnemy> ally = game.Server().GetGenerator()->serverEnemies.Create(kind);
+            ASSERT_TRUE(ally);
+            ally->hostile = ally->homeSide = false;
+            ally->SetLevel(1);
+            ally->SetPosition(320.0f, 0.0f, 176.0f);
+            ASSERT_TRUE(game.Server().AddObject(ally.get(), 0));
+            ally->searchRadius = 128.0f;
+            ally->attackRadius = 32.0f;
+            DummyEnemy& foe = game.AddEnemy(400.0f, 176.0f, 1.0e6f);
+            ASSERT_TRUE(game.StepUntil([&] { return ally->GetTarget() == &foe; }, 130));
+
+            ally->pathRequest = true;
+            ally->pathSearchDelay = 0;
+            if (dies) {
+                foe.hp = 0.0f;
+            } else {
+                foe.SetPosition(600.0f, 0.0f, 48.0f);
+            }
+            game.Step();
+            EXPECT_EQ(ally->GetTarget(), nullptr);
+            const float x = ally->x;
+            const float z = ally->z;
+            game.Step(120);
+            EXPECT_GT(std::hypot(ally->x - x, ally->z - z), 16.0f) << "it walks out";
+        }
     }
 }
 

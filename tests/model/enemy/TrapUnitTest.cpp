@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "TroopHarness.h"
+#include "model/command/ServerCommands.h"
+#include "model/common/KindTable.h"
 #include "model/enemy/SEnemyFairies.h"
 #include "model/enemy/SEnemyTrapUnits.h"
 
@@ -100,6 +102,42 @@ TEST_F(TrapUnitTest, DecoyDrawsAgainAnEnemyWhosePathWasSearched)
     ASSERT_EQ(fairy.GetTarget(), &decoy);
     game.Step(60);
     EXPECT_NE(fairy.GetState(), SEnemy::kWalking);
+}
+
+// Every kind the waves send, drawn onto a decoy beside a heroine in its reach, attacks with a slot
+// it has loaded or not at all: the decoy draws an enemy to its first slot only when it has one,
+// and a kind without one (the player stunner charges with its second) goes on charging the heroine.
+TEST_F(TrapUnitTest, EveryKindBesideADecoyAttacksOnlyWithSlotsItLoaded)
+{
+    SEnemyDecoy& decoy = Place<SEnemyDecoy>(false, kX, kZ, Common::TrapLevels{}, Common::CommonUpgrades{});
+    decoy.invincible = true;
+    for (const KindRow& row : KindTable(KindFamily::kEnemy)) {
+        if (!row.serverCreator) continue;
+        SCOPED_TRACE(int{row.kind});
+        game.PlaceHeroine(0, kX + 80.0f, kZ, -1.0f, 0.0f);
+        game.ServerHeroine(0).invincible = true;
+        SEnemy* enemy = game.SpawnEnemy(row.kind, kX + 40.0f, kZ);
+        ASSERT_NE(enemy, nullptr);
+        const ReferencePtr<SEnemy> held = ReferencePtr<SEnemy>::Share(enemy);
+        enemy->baseSpeed = enemy->chaseSpeed = 0.0f;
+        const size_t before = game.ServerSent<Command_S2C_Attack>().size();
+        game.Step(240);
+        int32_t attacks = 0;
+        const auto sent = game.ServerSent<Command_S2C_Attack>();
+        for (size_t i = before; i < sent.size(); ++i) {
+            if (sent[i]->objectId != enemy->objectId || sent[i]->skillNumber == SEnemy::kSkillWithoutPath) continue;
+            EXPECT_TRUE(enemy->HasSlot(sent[i]->skillNumber)) << "slot " << sent[i]->skillNumber;
+            ++attacks;
+        }
+        // Sixty a second would be every tick of an unloaded slot.
+        EXPECT_LT(attacks, 60);
+        const bool charges = !enemy->HasSlot(0) && enemy->HasSlot(1) && enemy->searchRadius > 0.0f;
+        if (charges) {
+            EXPECT_GT(attacks, 0);
+        }
+        game.Server().RemoveObject(enemy, 0);
+        game.Step();
+    }
 }
 
 struct TriggerCase {

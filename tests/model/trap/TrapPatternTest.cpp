@@ -2,6 +2,7 @@
 // rules of both worlds, the trigger cycle and the sale.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "FloorFixture.h"
@@ -60,6 +61,48 @@ TEST_F(FloorTest, FloorsCostTheirReinforcedPriceInBothWorldsAndSellForIt)
         EXPECT_TRUE(game.StepUntil([&] { return game.TrapMirror(0, *trap) == nullptr; }, 20));
         EXPECT_EQ(trap->GetWorld(), nullptr);
         EXPECT_EQ(vanished, 1);
+    }
+}
+
+// A peer that puts its slots in another order (the gate lets only a rearrangement of the kinds it
+// brought through) buys each kind at the price of the levels bought for that kind, in both worlds,
+// whichever slot it now names.
+TEST_F(FloorTest, LevelsFollowTheirKindWhenAPeerRearrangesItsSlots)
+{
+    // The four kinds with their levels and the price those give (kCostCases).
+    const std::array<CostCase, Common::kTrapSlotCount> held = {kCostCases[1], kCostCases[2], kCostCases[3],
+                                                               kCostCases[4]};
+    const std::array<std::array<size_t, Common::kTrapSlotCount>, 4> orders = {{
+        {0, 1, 2, 3},  // as they were
+        {1, 0, 2, 3},  // two swapped
+        {1, 2, 3, 0},  // turned round by one
+        {3, 2, 1, 0},  // reversed
+    }};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        for (size_t slot = 0; slot < held.size(); ++slot)
+            game.SetTrapSlot(0, static_cast<int32_t>(slot), held[slot].kind, held[slot].levels);
+        auto change = MakeReference<Command_C2S_ChangeTrapSlots>();
+        for (size_t slot = 0; slot < order.size(); ++slot) change->trapKinds[slot] = held[order[slot]].kind;
+        game.Client(0).SendCommand(change);
+        game.Step(2);
+        float x = TileCentre(4);
+        for (size_t slot = 0; slot < order.size(); ++slot) {
+            const CostCase& expected = held[order[slot]];
+            SCOPED_TRACE(expected.what);
+            STrap* trap = game.BuyTrap(0, static_cast<int32_t>(slot), x, kFloorZ);
+            x += 64.0f;
+            ASSERT_NE(trap, nullptr);
+            const ReferencePtr<STrap> kept = ReferencePtr<STrap>::Share(trap);
+            EXPECT_EQ(trap->GetTrapKind(), expected.kind);
+            EXPECT_EQ(trap->GetCost(), expected.cost);
+            ASSERT_TRUE(game.Sync());
+            const Trap* mirror = game.TrapMirror(0, *trap);
+            ASSERT_NE(mirror, nullptr);
+            EXPECT_EQ(mirror->GetCost(), expected.cost);
+            game.SellTrap(0, *trap);
+        }
+        game.Step(20);
     }
 }
 
