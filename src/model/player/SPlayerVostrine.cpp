@@ -52,9 +52,10 @@ void SPlayerVostrineBulletSub1::OnHit(Game::SCharactor& character)
 void SPlayerVostrineBulletSub1::Update()
 {
     if (latched_) {
-        // The drain carries the latch's own bullet kind: a defeat scores by how many kinds hurt the
-        // enemy, and the drain is Vostrine's skill, never to merge with another heroine's.
-        latched_->Damage(true, attacker, fieldNumber, Hit(Game::TruncateToInt32(drainPerTick_), kKind));
+        // A defeat scores by how many kinds of hurt the enemy took: the latch's touch counts as its
+        // own bullet kind and the drain as a second one, so a kill by the latch alone weighs two.
+        // The drain shares its kind with Tavel's Sub1, so the two together count once.
+        latched_->Damage(true, attacker, fieldNumber, Hit(Game::TruncateToInt32(drainPerTick_), kDrainKind));
         // A heroine who has fallen is not brought back by the drain.
         if (heroine_ && heroine_->hp > 0.0f) heroine_->hp += drainPerTick_ * kHealShare;
         if (latched_->hp <= 0.0f) latched_ = nullptr;

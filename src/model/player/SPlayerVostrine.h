@@ -26,6 +26,7 @@ public:
 class SPlayerVostrineBulletSub1 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 6;
+    static constexpr uint8_t kDrainKind = 2;  // the damage kind of each tick's drain
     static constexpr const char* kHoldName = "PlayerVostrineBulletSub1";
     static constexpr float kHealShare = 0.5f;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +197,19 @@ TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 70));
     EXPECT_EQ(DamageTaken(later), 0.0f);
     EXPECT_EQ(vostrine.hp - 200.0f, healed);
+}
+
+// A kill by the latch alone scores as two kinds of hurt, the touch (the latch's kind) and the drain
+// (kind 2): twice the enemy's maximum HP with no chain before it.
+TEST_F(VostrineTest, AKillByTheLatchAloneScoresTwoKinds)
+{
+    DummyEnemy& weak = game.AddEnemy(kVostrineAheadX, kHeroineZ, 10.0f);
+    const auto keep = ReferencePtr<SEnemy>::Share(&weak);
+    ASSERT_EQ(game.Server().score, 0);
+    FireWhenSynced(1);
+    ASSERT_TRUE(game.StepUntil([&] { return weak.GetWorld() == nullptr; }, 30));
+    EXPECT_EQ(weak.GetDamageKinds(), (std::set<uint8_t>{2, SPlayerVostrineBulletSub1::kKind}));
+    EXPECT_EQ(game.Server().score, 2 * 10);
 }
 
 // A heroine who fell in the tick is not brought back by a drain that comes after her hit.
