@@ -459,7 +459,14 @@ void SEnemy::Chase()
         return;
     }
     const bool walkNow = decoy ? stateTicks == 0 : stateTicks % kWalkPeriod == 0;
-    if (walkNow && distance >= attackRadius) MoveTo(chased->x, chased->z);
+    // A target already in reach is waited for where the enemy stands: a walk ordered before the
+    // chase began (a search that found the target in the tick a path search restarted the walk)
+    // would carry it away from the target while an attack broken off counts down.
+    if (walkNow && distance >= attackRadius) {
+        MoveTo(chased->x, chased->z);
+    } else if (walkNow) {
+        StopBody();
+    }
     if (attackTimer == 0 && distance < attackRadius + (trap ? kTrapReachBonus : 0.0f)) SetState(kAttacking);
 }
 

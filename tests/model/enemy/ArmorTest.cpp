@@ -170,22 +170,31 @@ TEST(LightArmorTest, ChargesAlongItsFacingAndHitsAHeroineOnce)
 
 constexpr float kHeavyCoolTime = 90.0f;  // the demo data's
 
-// The attacks of a heavy armour's walk from the entrance to the goal past a heroine standing on the
-// tile, with its path searched `searchAfter` ticks after its first attack (never when negative).
-int32_t HeavyArmorAttacksOfAWalk(int32_t tileX, int32_t tileZ, int32_t searchAfter)
+// A heavy armour's walk from the entrance to the goal past a heroine standing on a tile: the ticks
+// at which it first attacked, and was engaged with her (chasing or attacking), and how often it
+// attacked her.
+struct HeavyArmorWalk {
+    int32_t firstAttack = -1;
+    std::vector<int32_t> engaged;
+    int32_t attacks = 0;
+};
+
+// The walk with the armour's path searched at step `searchAt` (never when negative).
+HeavyArmorWalk WalkPastHeroine(int32_t tileX, int32_t tileZ, int32_t searchAt)
 {
     KindHarness game(TroopSetup());
     game.PlaceHeroine(0, TroopTile(tileX), TroopTile(tileZ), 0.0f, -1.0f);
     game.ServerHeroine(0).invincible = true;
     SEnemy* armor = game.SpawnEnemyNear(KwM::Enemy::SEnemyHeavyArmor::kKind, TroopTile(1), TroopTile(5));
+    HeavyArmorWalk walk;
     EXPECT_NE(armor, nullptr);
-    if (armor == nullptr) return -1;
+    if (armor == nullptr) return walk;
     const ReferencePtr<SEnemy> held = ReferencePtr<SEnemy>::Share(armor);
     EXPECT_EQ(armor->bullets[0].coolTime, kHeavyCoolTime);
-    int32_t firstAttack = -1;
     for (int32_t step = 0; step < 2000 && armor->GetWorld() != nullptr; ++step) {
-        if (firstAttack < 0 && armor->coolDowns[0] > 0) firstAttack = step;
-        if (firstAttack >= 0 && step == firstAttack + searchAfter) {
+        if (walk.firstAttack < 0 && armor->coolDowns[0] > 0) walk.firstAttack = step;
+        if (armor->GetState() != 0) walk.engaged.push_back(step);
+        if (step == searchAt) {
             armor->pathRequest = true;
             armor->pathSearchDelay = 0;
         }
@@ -194,25 +203,44 @@ int32_t HeavyArmorAttacksOfAWalk(int32_t tileX, int32_t tileZ, int32_t searchAft
     EXPECT_EQ(armor->GetWorld(), nullptr) << "it reaches the goal";
     game.Step(Demo::StageScene::kStateInterval);
     const auto sent = game.ServerSent<Command_S2C_Attack>();
-    return static_cast<int32_t>(std::ranges::count_if(
+    walk.attacks = static_cast<int32_t>(std::ranges::count_if(
         sent, [&](const Command_S2C_Attack* attack) { return attack->objectId == armor->objectId; }));
+    return walk;
 }
+
+struct Tile {
+    int32_t x;
+    int32_t z;
+};
 
 // A path search at any tick while the heavy armour's first attack cools down (traps bought or sold
 // then) costs it no attack and gives it none: the search starts its walk afresh, not its schedule
 // of looking for targets. The heroine stands below its way, above it, and near its start.
 TEST(HeavyArmorTest, AttacksAsOftenWhateverTickItsPathIsSearchedWhileCooling)
 {
-    struct Tile {
-        int32_t x;
-        int32_t z;
-    };
     for (const Tile tile : {Tile{10, 8}, Tile{7, 3}, Tile{5, 2}, Tile{5, 8}}) {
         SCOPED_TRACE(std::to_string(tile.x) + ", " + std::to_string(tile.z));
-        const int32_t unsearched = HeavyArmorAttacksOfAWalk(tile.x, tile.z, -1);
-        ASSERT_GE(unsearched, 2);
+        const HeavyArmorWalk unsearched = WalkPastHeroine(tile.x, tile.z, -1);
+        ASSERT_GE(unsearched.attacks, 2);
         for (int32_t after = 0; after < static_cast<int32_t>(kHeavyCoolTime); ++after)
-            EXPECT_EQ(HeavyArmorAttacksOfAWalk(tile.x, tile.z, after), unsearched) << after;
+            EXPECT_EQ(WalkPastHeroine(tile.x, tile.z, unsearched.firstAttack + after).attacks, unsearched.attacks)
+                << after;
+    }
+}
+
+// A path search at any tick while the heavy armour chases or attacks the heroine costs it no attack:
+// one that breaks off an attack before its blow finds her again where it stands and waits out the
+// broken attack beside her, rather than walking on to the goal under the walk that the search
+// restarted. The heroine stands in its way, and beside its way near the goal.
+TEST(HeavyArmorTest, AttacksAsOftenWhateverTickItsPathIsSearchedWhileEngaged)
+{
+    for (const Tile tile : {Tile{4, 5}, Tile{14, 3}}) {
+        SCOPED_TRACE(std::to_string(tile.x) + ", " + std::to_string(tile.z));
+        const HeavyArmorWalk unsearched = WalkPastHeroine(tile.x, tile.z, -1);
+        ASSERT_GE(unsearched.attacks, 2);
+        ASSERT_GT(unsearched.engaged.size(), 60u) << "it chased and attacked her";
+        for (const int32_t step : unsearched.engaged)
+            EXPECT_EQ(WalkPastHeroine(tile.x, tile.z, step).attacks, unsearched.attacks) << "searched at step " << step;
     }
 }
 
