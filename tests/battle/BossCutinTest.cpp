@@ -77,9 +77,13 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
     const auto cutin = RunningCutin();
     EXPECT_EQ(cutin->GetBossKind(), 24);
     // The host repeats the cut-in: it does not stack.
+    int32_t repeated = 0;
     for (const auto& object : GameWorld().GetField(0)->Group(KwM::Game::kObjectEnemy)) {
+        if (!object) continue;
         Overlays().ShowBossCutin(static_cast<KwM::Game::Enemy&>(*object));
+        ++repeated;
     }
+    ASSERT_GT(repeated, 0) << "the boss stands in the client's world";
     Frame();
     EXPECT_EQ(std::ranges::count_if(game->GetHudLayer()->GetObjects(),
                                     [](const auto& object) { return dynamic_cast<BossCutin*>(object.get()) != nullptr; }),

@@ -187,13 +187,16 @@ TEST_F(DemoTexts, NameTheShiftSkillAsTheKeyHelpDoes)
             spoken.push_back(texts_.GetStageHint(route, chapter));
         }
     }
+    int32_t gaugeHints = 0;
     for (const auto& text : spoken) {
         EXPECT_EQ(text.find(u"スキル"), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
         // The gauge fills for the skill on Shift.
         if (text.find(u"ゲージがたまったら") != std::u16string::npos) {
+            ++gaugeHints;
             EXPECT_NE(text.find(lastWord), std::u16string::npos) << RTS::Utf16ToUtf8String(text);
         }
     }
+    EXPECT_GT(gaugeHints, 0) << "no stage hint tells of the gauge: the hints were not read";
 }
 
 TEST_F(DemoTexts, CreditsRollHasOneLinePerRow)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ClientWorldFixtures.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/command/ClientCommands.h"
@@ -159,13 +161,12 @@ TEST_F(ClientBulletTest, TrapPushGoesOnlyWithHitsOnTraps)
     ASSERT_EQ(trap->hits.size(), 1u);
     EXPECT_EQ(trap->hits[0].knockBackX, 4.0f);
     EXPECT_EQ(trap->hits[0].knockBackZ, 4.0f);
-    for (const auto* damage : DamageCommands()) {
-        if (damage->targetId == 4) {
-            EXPECT_EQ(damage->knockBackX, 1.0f);
-            EXPECT_EQ(damage->knockBackY, 0.0f);
-        }
-    }
-    EXPECT_EQ(DamageCommands().size(), 2u);
+    const auto commands = DamageCommands();
+    EXPECT_EQ(commands.size(), 2u);
+    const auto onHeroine = std::ranges::find_if(commands, [](const auto* damage) { return damage->targetId == 4; });
+    ASSERT_NE(onHeroine, commands.end()) << "the heroine's hit was reported";
+    EXPECT_EQ((*onHeroine)->knockBackX, 1.0f);
+    EXPECT_EQ((*onHeroine)->knockBackY, 0.0f);
 }
 
 TEST_F(ClientBulletTest, LifetimeEndsTheBullet)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
@@ -44,6 +47,9 @@ TEST_F(SWorldPlacementTest, CrowdedPointMovesToAFreeRingPoint)
     EXPECT_GT(distance, 0.0f);
     EXPECT_LT(distance, 64.0f);
     EXPECT_TRUE(world.QueryObjects(1, 1, second->x, second->z, second->placementRadius, second.get()).empty());
+    // The same query sees a body that stands there: the second itself, when it does not ask.
+    const std::vector<SObject*> there = world.QueryObjects(1, 1, second->x, second->z, second->placementRadius);
+    EXPECT_NE(std::ranges::find(there, second.get()), there.end());
 }
 
 TEST_F(SWorldPlacementTest, NoFreePointChangesNothing)

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 
+#include "base/TextConversion.h"
 #include "data/ParameterTable.h"
 #include "model/common/DataFileNames.h"
 #include "model/common/KindTable.h"
@@ -127,23 +128,28 @@ std::pair<float, float> PictureSize(const std::u16string& name)
 }
 
 // While a message shows, each window picture in sight lies wholly inside the 1280 x 720 script
-// space, its anchor (0-8, row by row) putting that point of the picture on its position.
-void ExpectWindowsInSight(const ConversationView& view, const std::string& script)
+// space, its anchor (0-8, row by row) putting that point of the picture on its position. How many
+// windows it saw.
+int32_t ExpectWindowsInSight(const ConversationView& view, const std::string& script)
 {
     if (view.text.empty()) {
-        return;
+        return 0;
     }
+    int32_t seen = 0;
     for (const ConversationImage& image : view.images) {
         if (image.name.find(u"ConversationUI_Window") == std::u16string::npos || image.opacityCurrent == 0) {
             continue;
         }
+        ++seen;
         const auto [width, height] = PictureSize(image.name);
-        ASSERT_GT(width, 0.0f) << script;
+        EXPECT_GT(width, 0.0f) << script << ": " << RTS::Utf16ToUtf8String(image.name) << " has no picture";
+        if (width <= 0.0f) continue;
         const float left = image.currentX - width * 0.5f * static_cast<float>(image.anchor % 3);
         const float top = image.currentY - height * 0.5f * static_cast<float>(image.anchor / 3 % 3);
         EXPECT_TRUE(left >= 0 && top >= 0 && left + width <= 1280 && top + height <= 720)
             << script << ": the window lies at (" << left << ", " << top << ")";
     }
+    return seen;
 }
 
 // Every conversation a demo stage names exists in both languages, loads, shows its window on the
@@ -165,12 +171,14 @@ TEST(StageDemoDataTest, ConversationsOfTheStoryStagesPlayInBothLanguages)
                 int updates = 0;
                 const std::string script = DataFileNames::ConversationFile(name, language);
                 ConversationView view;
+                int32_t windowsSeen = 0;
                 for (; conversation.IsWaiting() && updates < 10000; ++updates) {
                     conversation.Update(true, false);
                     conversation.Draw(view);
-                    ExpectWindowsInSight(view, script);
+                    windowsSeen += ExpectWindowsInSight(view, script);
                 }
                 EXPECT_FALSE(conversation.IsWaiting()) << DataFileNames::ConversationFile(name, language);
+                EXPECT_GT(windowsSeen, 0) << script << ": no window showed under its messages";
             }
         }
     }

@@ -64,7 +64,8 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     // first.
     const std::u16string moved = KwM::Scenes::GetPlayerName() + u"さんが未クリアのため、第1章ノーマルに戻しました。\n";
     EXPECT_EQ(Layer().GetChatLog().GetText(), moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n");
-    // Enter sent the chat and did not declare the guest ready.
+    // Enter sent the chat and declared no one ready, the guest least of all.
+    ASSERT_EQ(scene->GetModel()->members.size(), 2u) << "the host and the guest";
     for (const auto& member : scene->GetModel()->members) {
         EXPECT_FALSE(member.ready);
     }

@@ -61,6 +61,7 @@ TEST_F(AffecterViewTableTest, LooksPlayOnUntilStopped)
             looks.push_back(std::move(look));
         }
     }
+    ASSERT_FALSE(looks.empty()) << "no status code has a look";
     Frame(200);
     for (const auto& look : looks) {
         EXPECT_EQ(look->GetLayer(), field) << std::string(look->GetPath().begin(), look->GetPath().end());

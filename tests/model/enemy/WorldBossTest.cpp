@@ -536,6 +536,7 @@ TEST_P(SmallStageTest, BossesSkipWhatTheStageLacks)
     setup.entrances = shape.entrances;
     setup.goals = shape.goals;
     KindHarness game(setup);
+    std::map<uint8_t, ReferencePtr<SEnemy>> bosses;
     for (const auto& [kind, z] : {std::pair<uint8_t, float>{SEnemyFenlo::kKind, 96.0f}, {SEnemyBrontaric::kKind, 160.0f},
                                   {SEnemyZelphine::kKind, 224.0f}, {SEnemyMagicCircle::kKind, 288.0f}}) {
         SEnemy* boss = game.SpawnEnemyNear(kind, kWorldBossStandX, z, kModeRecord);
@@ -543,29 +544,20 @@ TEST_P(SmallStageTest, BossesSkipWhatTheStageLacks)
         boss->invincible = true;
         boss->facingX = 1.0f;
         boss->facingZ = 0.0f;
+        bosses[kind] = ReferencePtr<SEnemy>::Share(boss);
     }
     game.Server().bossCutin = false;
-    const std::vector<ReferencePtr<SEnemy>> held = [&] {
-        std::vector<ReferencePtr<SEnemy>> all;
-        for (const auto& object : game.Server().GetField(0)->Group(kObjectEnemy)) {
-            if (object) all.push_back(ReferencePtr<SEnemy>::Share(static_cast<SEnemy*>(object.get())));
-        }
-        return all;
-    }();
     game.Step(130);
-    for (const ReferencePtr<SEnemy>& boss : held) {
-        if (boss->GetEnemyKind() == SEnemyZelphine::kKind) {
-            game.PlaceHeroine(0, boss->x + 16.0f, boss->z, -1.0f, 0.0f);
-            const float x = game.ServerHeroine(0).x;
-            boss->UseSkill(ServerBoss::kSkill);
-            game.Step();
-            EXPECT_EQ(game.ServerHeroine(0).x == x, shape.goals.empty());
-        }
-        if (boss->GetEnemyKind() == SEnemyMagicCircle::kKind) {
-            WorldBossTest::Kill(*boss);
-            game.Step(2);
-        }
-    }
+    // The server's world ran: one held by a cut-in would show no allies and no pull as well.
+    for (const auto& [kind, boss] : bosses) ASSERT_GE(boss->age, 130) << "kind " << int{kind} << " stood still";
+    SEnemy& zelphine = *bosses.at(SEnemyZelphine::kKind);
+    game.PlaceHeroine(0, zelphine.x + 16.0f, zelphine.z, -1.0f, 0.0f);
+    const float x = game.ServerHeroine(0).x;
+    zelphine.UseSkill(ServerBoss::kSkill);
+    game.Step();
+    EXPECT_EQ(game.ServerHeroine(0).x == x, shape.goals.empty());
+    WorldBossTest::Kill(*bosses.at(SEnemyMagicCircle::kKind));
+    game.Step(2);
     size_t allies = 0;
     for (const auto& object : game.Server().GetField(0)->Group(kObjectEnemy)) {
         if (object && !static_cast<const SEnemy&>(*object).homeSide) ++allies;

@@ -139,11 +139,14 @@ TEST_F(AshveTest, BlastKeepsHerHpFullUntilItsLifetimeEnds)
     EXPECT_EQ(heroine.hp, heroine.maxHp);
     game.Step(30);
     ASSERT_TRUE(game.Fire(0, 2));
+    int32_t costs = 0;  // ticks that ended with the power-up's cost not yet made good
     for (int32_t step = 0; step < 40; ++step) {
         const bool wasFull = heroine.hp == heroine.maxHp;
         game.Step();
         EXPECT_TRUE(heroine.hp == heroine.maxHp || (wasFull && heroine.hp == heroine.maxHp - 2.0f)) << step;
+        costs += heroine.hp < heroine.maxHp ? 1 : 0;
     }
+    EXPECT_GE(costs, 2) << "the power-up took its cost every fifteenth tick, to be made good at the next";
     game.Step(30);
     heroine.Damage(false, -1, 0, hurt);
     game.Step();

@@ -256,6 +256,7 @@ TEST_F(DunwickTest, SpellEmpowersHerAndHerNearMinionsAtItsTriggerFrame)
 {
     UseSkillAt(game, 0, 2, 100.0f, 200.0f);
     UseSkillAt(game, 0, 2, 300.0f, 200.0f);
+    ASSERT_EQ(ServerEnemies(game, ServerDunwicksMinion::kKind).size(), 2u);
     const auto [nearMinion, farMinion] = std::pair{ServerEnemies(game, ServerDunwicksMinion::kKind)[0],
                                                    ServerEnemies(game, ServerDunwicksMinion::kKind)[1]};
     game.SetAttackLevel(0, 3, 1);
@@ -274,7 +275,9 @@ TEST_F(DunwickTest, SpellEmpowersHerAndHerNearMinionsAtItsTriggerFrame)
     EXPECT_NE(nearMinion->FindAffecter(ServerDunwickAffecter::kName), nullptr);
     EXPECT_EQ(farMinion->FindAffecter(ServerDunwickAffecter::kName), nullptr);
     UseSkillAt(game, 0, 2, 100.0f, 260.0f);
-    for (SEnemy* minion : ServerEnemies(game, ServerDunwicksMinion::kKind)) {
+    const std::vector<SEnemy*> minions = ServerEnemies(game, ServerDunwicksMinion::kKind);
+    ASSERT_EQ(minions.size(), 3u) << "the minion called after the Spell stands with the two before";
+    for (SEnemy* minion : minions) {
         EXPECT_EQ(minion->FindAffecter(ServerDunwickAffecter::kName) != nullptr, minion == nearMinion) << minion->objectId;
     }
 }

@@ -167,6 +167,8 @@ TEST(PemmelShotTest, EachDollShootsAlongWithItsOwnHeroine)
     ASSERT_TRUE(game.StepUntil([&] { return CountKind(game.ClientBullets(1), PlayerPemmelBulletSub1::kKind) == 2; }, 20));
     game.Step(30);
     for (int32_t world = 0; world < 2; ++world) {
+        ASSERT_EQ(CountKind(game.ClientBullets(world), PlayerPemmelBulletSub1::kKind), 2)
+            << "both dolls, in world " << world;
         for (const ClientBaseBullet* doll : game.ClientBullets(world)) {
             EXPECT_NEAR(doll->directionX, 0.0f, 0.05f) << world;  // the others ease her turn
             EXPECT_NEAR(doll->directionZ, -1.0f, 0.05f) << world;
