@@ -328,12 +328,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClientWallMaxHpTest, ::testing::ValuesIn(kWallRo
 TEST(ClientWallMaxHpTableTest, HasARowForEveryWallKind)
 {
     KindHarness game(HpSetup());
+    size_t walls = 0;
     for (const TrapKindRow& row : TrapKindTable()) {
         const ReferencePtr<Trap> trap = game.Client(0).GetGenerator()->clientTraps.Create(row.kind);
         if (!trap || !trap->barricade) continue;
+        ++walls;
         EXPECT_TRUE(std::ranges::any_of(kWallRows, [&](const WallRow& wall) { return wall.kind == row.kind; }))
             << row.prefix;
     }
+    // And every row is of a wall kind: none of them was missed by the look for walls.
+    EXPECT_EQ(walls, std::size(kWallRows));
 }
 
 }  // namespace
