@@ -11,6 +11,7 @@
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
 #include "online/RoomServiceSettings.h"
+#include "online/SessionNoticeText.h"
 #include "session/SessionSlots.h"
 #include "widgets/MenuSound.h"
 
@@ -71,6 +72,7 @@ void OnlineLounge::SetUp()
 void OnlineLounge::UpdateAfterLayers()
 {
     model_->Update();
+    ShowSessionNotice();
     if (frame_ == kStartFrame && !model_->HadSession() && !KwM::Scenes::StartOnlineSession()) {
         if (auto failed = model_->OnConnectFailed) {
             failed();
@@ -86,7 +88,6 @@ void OnlineLounge::OnClientState(int32_t state)
         DropOverlay();
         list_->rooms = model_->roomList;
         list_->RefreshPage();
-        ShowHostLeftNotice();
         break;
     case KwM::Scenes::kClientEntering:
         PutOverlay(eng::MakeLayer2D());
@@ -130,20 +131,29 @@ void OnlineLounge::ShowDisconnectedNotice()
     ShowNotice(u"切断されました。", [this] { ReturnToTitle(); });
 }
 
-void OnlineLounge::ShowHostLeftNotice()
+// Over the list, once it is there, and not over a lounge that is leaving: the next screen would
+// take it away unread.
+void OnlineLounge::ShowSessionNotice()
 {
     auto* session = KwM::Scenes::GetOnlineSession();
-    if (session != nullptr && session->TakeNotice(KwM::Scenes::RoomNotice::kHostLeft)) {
-        ShowNotice(u"ホストが退室したため、ルームを出ました。", nullptr);
+    const auto open = sessionNotice_.lock();
+    if (session == nullptr || session->GetState() != KwM::Scenes::kClientConnected || leaving_ ||
+        (open && open->GetIsAlive())) {
+        return;
+    }
+    if (const auto notice = session->TakeNotice(KwM::Scenes::NoticeScreen::kLounge)) {
+        sessionNotice_ = ShowNotice(std::u16string(SessionNoticeText(*notice)), nullptr);
     }
 }
 
-void OnlineLounge::ShowNotice(const std::u16string& text, std::function<void()> onClose)
+std::shared_ptr<OnlineLoungeNews_Layer> OnlineLounge::ShowNotice(const std::u16string& text,
+                                                                 std::function<void()> onClose)
 {
     auto notice = std::make_shared<OnlineLoungeNews_Layer>();
     notice->message = text;
     notice->onClose = std::move(onClose);
     AddLayer(notice);
+    return notice;
 }
 
 // Notices that close together may each lead here; the lounge leaves once.

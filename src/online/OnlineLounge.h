@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "menu/FrontEndScenes.h"
 #include "online/OnlineLoungeModel.h"
+#include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLounge_Layer.h"
 
 namespace Kw::Scenes {
@@ -27,7 +28,8 @@ public:
     void ShowConnectionFailedNotice();
     void ShowJoinFailedNotice();
     void ShowDisconnectedNotice();
-    void ShowHostLeftNotice();
+    // The session's notices that the lounge shows (the host left the room), one at a time.
+    void ShowSessionNotice();
     void ReturnToTitle();
     void OpenCreateRoomDialog();
     void OpenPasswordDialog(int32_t roomIndex);
@@ -44,7 +46,7 @@ private:
     // The layer covers everything added before it; the previous overlay stays where it is.
     void PutOverlay(std::shared_ptr<eng::Layer2D> layer);
     void DropOverlay();
-    void ShowNotice(const std::u16string& text, std::function<void()> onClose);
+    std::shared_ptr<OnlineLoungeNews_Layer> ShowNotice(const std::u16string& text, std::function<void()> onClose);
     void LeaveFor(const std::shared_ptr<eng::Scene>& next);
 
     std::shared_ptr<OnlineLounge_Layer> list_;
@@ -52,6 +54,7 @@ private:
     int32_t frame_ = 0;
     std::shared_ptr<KwM::Scenes::OnlineLoungeModel> model_;
     bool leaving_ = false;
+    std::weak_ptr<OnlineLoungeNews_Layer> sessionNotice_;
 };
 
 std::shared_ptr<OnlineLounge> MakeOnlineLoungeScene();

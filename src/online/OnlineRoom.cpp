@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/DisconnectedNetwork.h"
+#include "online/SessionNoticeText.h"
 #include "services/GameSound.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
@@ -18,9 +19,6 @@ namespace Kw::Scenes {
 namespace {
 
 constexpr const char16_t* kPingSound = u"SoundEffect/GameUI/Ping.wav";
-constexpr const char16_t* kStageNotLoadedText = u"ステージを読み込めなかったため、\nゲームを開始できませんでした。";
-constexpr const char16_t* kGameGivenUpText =
-    u"ゲームを開始できなかったため、ルームに戻りました。\n理由はチャット欄に表示されています。";
 constexpr float kFadeSeconds = 0.5f;
 
 // Every callback but the countdown tick, which only plays the ping.
@@ -83,22 +81,19 @@ void OnlineRoom::UpdateAfterLayers()
     const auto model = model_;
     model->Update();
     EndLostSession();
-    ShowStartNotice();
+    ShowSessionNotice();
     layer_->Refresh();
 }
 
-void OnlineRoom::ShowStartNotice()
+void OnlineRoom::ShowSessionNotice()
 {
     auto* session = KwM::Scenes::GetOnlineSession();
-    if (session == nullptr || IsMessageOpen(*this)) {
+    if (session == nullptr || leaving_ || IsMessageOpen(*this)) {
         return;
     }
-    const char16_t* text = session->TakeNotice(KwM::Scenes::RoomNotice::kStageNotLoaded) ? kStageNotLoadedText
-                           : session->TakeNotice(KwM::Scenes::RoomNotice::kGameGivenUp)  ? kGameGivenUpText
-                                                                                         : nullptr;
-    if (text != nullptr) {
+    if (const auto notice = session->TakeNotice(KwM::Scenes::NoticeScreen::kRoom)) {
         auto box = ShowMessageLayer();
-        box->message = text;
+        box->message = SessionNoticeText(*notice);
         AddLayer(box);
     }
 }
@@ -114,6 +109,7 @@ void OnlineRoom::EndLostSession()
 
 void OnlineRoom::StartGame()
 {
+    leaving_ = true;
     eng::Engine::ChangeSceneWithTransition(std::make_shared<Game::Loading>(KwM::Scenes::GetOnlineSession()),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
     FadeOutMusic();
@@ -122,6 +118,7 @@ void OnlineRoom::StartGame()
 
 void OnlineRoom::ReturnToLounge()
 {
+    leaving_ = true;
     Game::ChangeToMadeScene(OnlineLoungeMaker(), kFadeSeconds, kFadeSeconds, "online lounge");
     FadeOutMusic();
     ClearSceneCallbacks(*model_);
@@ -129,6 +126,7 @@ void OnlineRoom::ReturnToLounge()
 
 void OnlineRoom::OnConnectionLost()
 {
+    leaving_ = true;
     eng::Engine::ChangeSceneWithTransition(MakeDisconnectedNetworkScene(),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
     ClearSceneCallbacks(*model_);

@@ -32,12 +32,14 @@ private:
     void OnConnectionLost();
     void EndLostSession();
     void OnHostLeft();
-    // A start that failed is told in a message box over the room.
-    void ShowStartNotice();
+    // The session's notices that a room shows (a start that failed), one message box at a time,
+    // while the room stays: one that is leaving leaves them to the next screen.
+    void ShowSessionNotice();
 
     std::shared_ptr<KwM::Scenes::OnlineRoomModel> model_;
     std::shared_ptr<OnlineRoom_Layer> layer_;
     bool connectionLost_ = false;
+    bool leaving_ = false;
 };
 
 // The ping of the countdown and of every chat line. It uses nothing of the room scene, so it may

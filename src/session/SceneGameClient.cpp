@@ -296,7 +296,7 @@ void SceneGameClient::ReturnToRoom()
     memberLost = false;
     serverBatches.clear();
     hostInLobby = false;
-    if (std::exchange(gameGivenUp, false)) notice = RoomNotice::kGameGivenUp;
+    if (std::exchange(gameGivenUp, false)) RaiseNotice(RoomNotice::kGameGivenUp);
     QueueSelectableStages();
     if (server && IsOnlineOnly()) transport->SetRoomOpen(true);
 }
@@ -437,7 +437,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     if (!startError.empty()) {
         std::fprintf(stderr, "Session: %s\n", startError.c_str());
         stage = nullptr;
-        notice = RoomNotice::kStageNotLoaded;
+        RaiseNotice(RoomNotice::kStageNotLoaded);
         // Nobody plays the game without this peer: the host gives it up, and is told so by a member.
         if (server) {
             server->GiveUpStart();
@@ -519,7 +519,7 @@ void SceneGameClient::OnMemberLeft(int32_t memberId)
         hostLeft = true;
         // The room leaves for the lounge, which tells why: also a room that is still to come back
         // from a game. A game the host cut short ends in the lost-connection scene instead.
-        if (state == kClientInRoom || state == kClientInGame) notice = RoomNotice::kHostLeft;
+        if (state == kClientInRoom || state == kClientInGame) RaiseNotice(RoomNotice::kHostLeft);
     } else if (IsGameUnfinished()) {
         memberLost = true;
     }
@@ -559,11 +559,31 @@ SceneGameServer::Options SceneGameClient::ServerOptions() const
     return options;
 }
 
+std::optional<RoomNotice> SceneGameClient::TakeNotice(NoticeScreen screen)
+{
+    if (notices.empty() || !ShowsNotice(screen, notices.front())) return std::nullopt;
+    const RoomNotice oldest = notices.front();
+    notices.pop_front();
+    return oldest;
+}
+
+// What only a room shows goes with the room it speaks of; the rest wait for their screens.
 void SceneGameClient::FreshRoom()
 {
     room = std::make_shared<OnlineRoomModel>(this);
     hostLeft = false;
     memberLost = false;
+    std::erase_if(notices, [](RoomNotice notice) { return !ShowsNotice(NoticeScreen::kLounge, notice); });
+}
+
+bool ShowsNotice(NoticeScreen screen, RoomNotice notice)
+{
+    switch (notice) {
+    case RoomNotice::kStageNotLoaded: return true;
+    case RoomNotice::kGameGivenUp: return screen == NoticeScreen::kRoom;
+    case RoomNotice::kHostLeft: return screen == NoticeScreen::kLounge;
+    }
+    return false;
 }
 
 }  // namespace KwM::Scenes

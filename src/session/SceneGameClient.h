@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,20 +19,26 @@
 
 namespace KwM::Scenes {
 
-// What the room screens are to tell the player about the session, once; a later notice takes the
-// place of one not yet told.
+// What the online screens are to tell the player about the session. Each waits, in the order it
+// was raised, until a screen that shows it has shown it, whatever happens in between.
 enum class RoomNotice {
-    kNone,
-    // This peer's stage file of the starting game did not load: set as the start arrives (in the
-    // room), told by the room.
+    // This peer's stage file of the starting game did not load: raised as the start arrives (in the
+    // room). Shown by the room, or by the lounge when the room was left before it could.
     kStageNotLoaded,
-    // The game this peer had started is not played: the host's room went back to its lobby. Set by
-    // the return to the room, told by the room.
+    // The game this peer had started is not played: the host's room went back to its lobby. Raised
+    // by the return to the room and shown by the room alone: it speaks of that room and of its chat,
+    // so it goes with the room when the room is left (the lounge then tells why).
     kGameGivenUp,
-    // The host left the room this peer was in: set by the departure in the room or in a game (its
-    // end and the room's fade-in included), told by the lounge the room then leaves for.
+    // The host left the room this peer was in: raised by the departure in the room or in a game (its
+    // end and the room's fade-in included), shown by the lounge the room then leaves for.
     kHostLeft,
 };
+
+// The screens that show the session's notices.
+enum class NoticeScreen { kRoom, kLounge };
+
+// Whether the screen shows the notice.
+bool ShowsNotice(NoticeScreen screen, RoomNotice notice);
 
 enum ClientStateType : int32_t {
     kClientDisconnected = 0,
@@ -120,8 +127,11 @@ public:
     const std::string& GetStartError() const { return startError; }
     // The game this peer plays was given up before it ended: the battle returns to the room.
     bool IsGameGivenUp() const { return gameGivenUp; }
-    // Whether the player is still to be told this; true once.
-    bool TakeNotice(RoomNotice kind) { return notice == kind && std::exchange(notice, RoomNotice::kNone) == kind; }
+    // Puts the notice behind those still to be shown.
+    void RaiseNotice(RoomNotice notice) { notices.push_back(notice); }
+    // The oldest notice still to be shown, taken, when the screen shows it; nothing when there is
+    // none or when it is another screen's: it waits for that screen, and the later ones behind it.
+    std::optional<RoomNotice> TakeNotice(NoticeScreen screen);
     size_t PendingServerBatches() const { return serverBatches.size(); }
     // Server batches applied to the current client world.
     int64_t AppliedServerBatches() const { return appliedBatches; }
@@ -187,7 +197,7 @@ private:
     // The host's room went back to its lobby while this peer's game ran.
     bool hostInLobby = false;
     bool gameGivenUp = false;
-    RoomNotice notice = RoomNotice::kNone;
+    std::deque<RoomNotice> notices;
     int64_t appliedBatches = 0;
     // Readings of the session's clock: the last update's look at the transport, and the look in
     // which the host was last heard.

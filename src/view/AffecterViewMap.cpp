@@ -1,6 +1,7 @@
 #include "view/AffecterViewMap.h"
 
 #include "engine/Layer2D.h"
+#include "model/client/HPObject.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
 #include "view/ViewFactories.h"
@@ -31,6 +32,15 @@ void AffecterViewMap::Remove(uint8_t code)
     }
     found->second->stopRequested = true;
     views_.erase(found);
+}
+
+void AffecterViewMap::ShowCounted(eng::Layer2D& layer, const KwM::Game::HPObject& model)
+{
+    for (const uint8_t code : model.CountedVisualAffecters()) {
+        if (!views_.contains(code)) {
+            Add(layer, code, model.x, model.y, model.z);
+        }
+    }
 }
 
 void AffecterViewMap::Follow(float facingX, float facingZ, float x, float h, float y)

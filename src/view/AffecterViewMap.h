@@ -8,6 +8,10 @@ namespace eng {
 class Layer2D;
 }
 
+namespace KwM::Game {
+class HPObject;
+}
+
 namespace Kw::Game {
 
 class Effect;
@@ -26,6 +30,8 @@ public:
     // the code's look before; nothing for a code without a look.
     void Add(eng::Layer2D& layer, uint8_t code, float x, float h, float y);
     void Remove(uint8_t code);
+    // Shows the look of every code the model counts now that has none shown, at the model's point.
+    void ShowCounted(eng::Layer2D& layer, const KwM::Game::HPObject& model);
     // Turns every look along the holder's facing and places it at the holder's model point.
     void Follow(float facingX, float facingZ, float x, float h, float y);
     void StopAll();

@@ -7,7 +7,6 @@
 #include "model/client/ClientBaseBullet.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewNotification.h"
 
 namespace Kw::Game {
 
@@ -20,16 +19,13 @@ constexpr int32_t kDirectionalRows = 8;
 }  // namespace
 
 Bullet::Bullet(BulletModel& model, const BulletData& data)
-    : model_(KwM::ReferencePtr<BulletModel>::Share(&model)), data_(data)
+    : model_(KwM::ReferencePtr<BulletModel>::Share(&model)), listeners_(*this), data_(data)
 {
     SetDrawingPriority(kOverlayPriority);
-    ListenForHits();
+    listeners_.Listen(model_->onHit, [](Bullet& view, BulletModel&) { view.OnHit(); });
 }
 
-Bullet::~Bullet()
-{
-    ClearNotification(model_->onHit, *this);
-}
+Bullet::~Bullet() = default;
 
 void Bullet::SetUp()
 {
@@ -54,30 +50,20 @@ void Bullet::SetUp()
         layer->AddObject(flight_);
     }
     PlayCue(data_.launch, position, layer.get());
-    ListenForHits();  // again, for a view added anew
-    for (; hitsBeforeSetUp_ > 0; --hitsBeforeSetUp_) {
-        PlayCue(data_.hit, position, layer.get());
-    }
     SelectCell();
-}
-
-void Bullet::ListenForHits()
-{
-    InstallNotification(model_->onHit, *this, [](Bullet& view, BulletModel&) { view.OnHit(); });
+    listeners_.Open();
 }
 
 void Bullet::OnHit()
 {
     if (const auto layer = layer_.lock()) {
         PlayCue(data_.hit, GetPosition(), layer.get());
-    } else {
-        ++hitsBeforeSetUp_;
     }
 }
 
 void Bullet::OnRemoved()
 {
-    ClearNotification(model_->onHit, *this);
+    listeners_.Close();
     if (const auto layer = layer_.lock()) {
         PlayCue(data_.removal, GetPosition(), layer.get());
     }
@@ -89,7 +75,7 @@ void Bullet::OnRemoved()
 // Disposed with its layer: the flight effect goes too, and no removal is shown.
 void Bullet::OnRelease()
 {
-    ClearNotification(model_->onHit, *this);
+    listeners_.Close();
     if (flight_) {
         flight_->stopRequested = true;
     }

@@ -7,6 +7,7 @@
 #include "engine/TextureObject2D.h"
 #include "model/common/ReferenceObject.h"
 #include "view/EffectCue.h"
+#include "view/ModelListeners.h"
 
 namespace KwM::Game {
 class ClientBaseBullet;
@@ -47,14 +48,13 @@ public:
     const std::shared_ptr<Effect>& GetFlightEffect() const { return flight_; }
     int32_t GetFramesSinceAdded() const { return framesSinceAdded_; }
 
-    // The model hit something: the hit cue at the bullet. A view not yet added shows it when it
-    // is, after its launch (a shot made and gone within the steps of one frame); nothing for a view
-    // never added.
+    // The model hit something: the hit cue at the bullet; nothing for a view never added.
     void OnHit();
 
 protected:
     // Added to a layer: places the sprite, loads the texture, launches the flight effect, plays
-    // the launch cue and the hits made before (LoadResources). It listens for hits from the start.
+    // the launch cue, and then the hits the model reported before (LoadResources). The view
+    // listens for hits from the moment it is made.
     void SetUp() override;
     // The removal cue at the last place, and the flight effect's particles left to fade.
     void OnRemoved() override;
@@ -63,16 +63,15 @@ protected:
     void OnUpdate() override;
 
 private:
-    void ListenForHits();
     void PlaceOnField();
     void SelectCell();
 
     KwM::ReferencePtr<KwM::Game::ClientBaseBullet> model_;
+    ModelListeners<Bullet> listeners_;  // after the model, which it leaves first
     BulletData data_;
     int32_t framesSinceAdded_ = 0;
     std::shared_ptr<Effect> flight_;
     std::weak_ptr<eng::Layer2D> layer_;
-    int32_t hitsBeforeSetUp_ = 0;
 };
 
 }  // namespace Kw::Game

@@ -10,7 +10,6 @@
 #include "rts/CellMath.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewNotification.h"
 
 namespace Kw::Game {
 
@@ -56,35 +55,31 @@ void AddLookPictures(const CharactorData& data, PictureList& out)
 }
 
 Charactor::Charactor(CharactorModel& model, const CharactorData& data)
-    : model_(KwM::ReferencePtr<CharactorModel>::Share(&model)), data_(data), active_(data.normal)
+    : model_(KwM::ReferencePtr<CharactorModel>::Share(&model)), listeners_(*this), data_(data), active_(data.normal)
 {
-    ListenForDeath();
+    ListenToModel();
 }
 
-Charactor::~Charactor()
-{
-    ClearNotifications();
-}
+Charactor::~Charactor() = default;
 
 void Charactor::SetUp()
 {
     enlarged_ = model_->large;
     ApplyLook();
-    InstallNotifications();
     if (ShowsCreatedEffects(model_->GetWorld())) {
         PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
     }
     PlaceSprite();
-    setUp_ = true;
-    if (vanishBeforeSetUp_) {
-        ShowVanishEffect();
+    if (const auto layer = GetLayer()) {
+        affecters_.ShowCounted(*layer, *model_);
     }
+    listeners_.Open();
 }
 
 void Charactor::OnRemoved()
 {
     affecters_.StopAll();
-    ClearNotifications();
+    listeners_.Close();
 }
 
 // Disposed (with its layer, say) is taken out as well.
@@ -197,10 +192,6 @@ void Charactor::RemoveAffecterView(uint8_t code)
 
 void Charactor::ShowVanishEffect()
 {
-    if (!setUp_) {
-        vanishBeforeSetUp_ = true;
-        return;
-    }
     PlayCue(data_.destroyed, GetPosition(), nullptr);
 }
 
@@ -217,39 +208,21 @@ void Charactor::PlayChangeSlotSound()
     PlayViewSound(kChangeSlotSound);
 }
 
-void Charactor::ListenForDeath()
-{
-    InstallNotification(
-        model_->onDeath, *this,
-        [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
-}
-
-void Charactor::InstallNotifications()
+void Charactor::ListenToModel()
 {
     CharactorModel& model = *model_;
-    ListenForDeath();  // again, for a view added anew
-    InstallNotification(model.onStateChanged, *this,
-                        [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
-    InstallNotification(model.onVisualAffecterAdded, *this,
-                        [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
-    InstallNotification(model.onVisualAffecterRemoved, *this,
-                        [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.RemoveAffecterView(code); });
-    InstallNotification(model.onItem, *this, [](Charactor& view, uint8_t, int32_t index) { view.ShowPowerUpEffect(index); });
+    listeners_.Listen(model.onStateChanged,
+                      [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
+    listeners_.Listen(model.onDeath, [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) {
+        view.ShowVanishEffect();
+    });
+    listeners_.Follow(model.onVisualAffecterAdded,
+                      [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
+    listeners_.Follow(model.onVisualAffecterRemoved,
+                      [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.RemoveAffecterView(code); });
+    listeners_.Listen(model.onItem, [](Charactor& view, uint8_t, int32_t index) { view.ShowPowerUpEffect(index); });
     if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
-        InstallNotification(heroine->onMenuSlot, *this, [](Charactor& view, int32_t) { view.PlayChangeSlotSound(); });
-    }
-}
-
-void Charactor::ClearNotifications()
-{
-    CharactorModel& model = *model_;
-    ClearNotification(model.onStateChanged, *this);
-    ClearNotification(model.onDeath, *this);
-    ClearNotification(model.onVisualAffecterAdded, *this);
-    ClearNotification(model.onVisualAffecterRemoved, *this);
-    ClearNotification(model.onItem, *this);
-    if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
-        ClearNotification(heroine->onMenuSlot, *this);
+        listeners_.Listen(heroine->onMenuSlot, [](Charactor& view, int32_t) { view.PlayChangeSlotSound(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
+#include "view/ModelListeners.h"
 #include "view/ViewTable.h"
 
 namespace KwM::Game {
@@ -21,10 +22,10 @@ class Effect;
 inline constexpr int32_t kShadowSmall = 0;
 inline constexpr int32_t kShadowMiddle = 1;  // any other kind keeps the shadow loaded before
 inline constexpr std::u16string_view kShadowTextures[] = {u"Image/Shadow/ShadowUnitSmall.png",
-                                                         u"Image/Shadow/ShadowUnitMiddle.png"};
+                                                          u"Image/Shadow/ShadowUnitMiddle.png"};
 // The power-up effects by the number of the power-up counter an item raised.
 inline constexpr std::u16string_view kPowerUpEffects[] = {u"Effect/POWERUP_GET_B.efk", u"Effect/POWERUP_GET_R.efk",
-                                                         u"Effect/POWERUP_GET_G.efk", u"Effect/POWERUP_GET_W.efk"};
+                                                          u"Effect/POWERUP_GET_G.efk", u"Effect/POWERUP_GET_W.efk"};
 inline constexpr std::u16string_view kPowerUpSound = u"SoundEffect/GameBasic/PowerUp_Get.wav";
 inline constexpr std::u16string_view kChangeSlotSound = u"SoundEffect/GameUI/ChangeSlot.wav";
 
@@ -75,8 +76,6 @@ public:
     // The reactions to the model's notifications.
     void AddAffecterView(uint8_t code);
     void RemoveAffecterView(uint8_t code);
-    // A view not yet added shows it when it is (a unit made and gone within the steps of one
-    // frame); nothing for a view never added.
     void ShowVanishEffect();
     // `index` is the power-up counter the item raised (0-3); any other index shows nothing.
     void ShowPowerUpEffect(int32_t index);
@@ -93,9 +92,9 @@ protected:
         int32_t rows = 0;
     };
 
-    // Added to a layer: the look, the model's notifications, the created effect once the game is
-    // under way, the sprite's place, and the vanish effect of a unit that went before. The view
-    // listens for the unit's death from the start.
+    // Added to a layer: the look, the created effect once the game is under way, the sprite's
+    // place, the status effects the model counts, and then what the model reported before. The
+    // view listens to its model from the moment it is made.
     void SetUp() override;
     // Stops the status effects, which then finish and remove themselves.
     void OnRemoved() override;
@@ -118,18 +117,15 @@ protected:
     void ShowNoCell();
 
 private:
-    void ListenForDeath();
-    void InstallNotifications();
-    void ClearNotifications();
+    void ListenToModel();
 
     KwM::ReferencePtr<KwM::Game::Charactor> model_;
+    ModelListeners<Charactor> listeners_;  // after the model, which it leaves first
     CharactorData data_;
     UnitLook active_;
     int32_t framesSinceAdded_ = 0;
     int32_t framesSinceStateChange_ = 0;
     bool enlarged_ = false;
-    bool setUp_ = false;
-    bool vanishBeforeSetUp_ = false;
     std::shared_ptr<eng::core::Texture2D> shadow_;
     AffecterViewMap affecters_;
     float hp_ = 0.0f;

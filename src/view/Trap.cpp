@@ -10,7 +10,6 @@
 #include "services/GameSound.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
-#include "view/ViewNotification.h"
 
 namespace Kw::Game {
 
@@ -42,17 +41,14 @@ int32_t FourWayRow(const FourWayRows& rows, float dx, float dy)
 }  // namespace
 
 Trap::Trap(TrapModel& model, const TrapLook& look)
-    : model_(KwM::ReferencePtr<TrapModel>::Share(&model)), look_(look), texturePath_(look.texture)
+    : model_(KwM::ReferencePtr<TrapModel>::Share(&model)), listeners_(*this), look_(look), texturePath_(look.texture)
 {
     SetDrawingPriority(kFlatPriorityBase);
     SetCenterPosition(look.center.X, look.center.Y);
-    InstallNotifications();
+    ListenToModel();
 }
 
-Trap::~Trap()
-{
-    ClearNotifications();
-}
+Trap::~Trap() = default;
 
 void Trap::SetUp()
 {
@@ -67,27 +63,22 @@ void Trap::SetUp()
         StopRunningEffect();
         running_ = PlaceRunningEffect(look_.placedEffect);
     }
-    onField_ = true;
-    const auto pending = std::exchange(pendingAffecters_, {});
     const TrapModel& model = *model_;
     if (const auto layer = GetLayer()) {
-        for (const uint8_t type : pending) {
-            affecters_.Add(*layer, type, model.x, model.y, model.z);
-        }
+        affecters_.ShowCounted(*layer, model);
     }
     // It is drawn in the frame it is added, before its first update.
     PlaceOnField();
     if (ShowsCreatedEffects(model.GetWorld())) {
         PlayCue(kTrapCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
     }
+    listeners_.Open();
 }
 
 void Trap::OnRemoved()
 {
-    onField_ = false;
-    ClearNotifications();
+    listeners_.Close();
     affecters_.StopAll();
-    pendingAffecters_.clear();
     // A running effect may loop (the warp floor's always does): nobody else would end it.
     StopRunningEffect();
 }
@@ -127,18 +118,13 @@ void Trap::StopRunningEffect()
 
 void Trap::AddAffecterView(uint8_t type)
 {
-    // A look can arrive in the world update that made the trap, before the view is on the field.
-    const auto layer = GetLayer();
-    if (!onField_ || !layer) {
-        pendingAffecters_.insert(type);
-        return;
+    if (const auto layer = GetLayer()) {
+        affecters_.Add(*layer, type, model_->x, model_->y, model_->z);
     }
-    affecters_.Add(*layer, type, model_->x, model_->y, model_->z);
 }
 
 void Trap::RemoveAffecterView(uint8_t type)
 {
-    pendingAffecters_.erase(type);
     affecters_.Remove(type);
 }
 
@@ -260,38 +246,29 @@ std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) cons
     return effect;
 }
 
-void Trap::InstallNotifications()
+void Trap::ListenToModel()
 {
     TrapModel& model = *model_;
-    InstallNotification(model.onVisualAffecterAdded, *this,
-                        [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
-    InstallNotification(model.onVisualAffecterRemoved, *this,
-                        [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.RemoveAffecterView(type); });
+    listeners_.Follow(model.onVisualAffecterAdded,
+                      [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
+    listeners_.Follow(model.onVisualAffecterRemoved,
+                      [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.RemoveAffecterView(type); });
     if (look_.trigger == TrapTrigger::kNone) {
         return;
     }
-    InstallNotification(model.onStateChanged, *this,
-                        [](Trap& view, KwM::Game::HPObject& trap) { view.OnStateChanged(trap.GetStateCode()); });
+    // The state as it was reported, not as it is when a kept notice is told.
+    listeners_.Listen(
+        model.onStateChanged, [](KwM::Game::HPObject& trap) { return trap.GetStateCode(); },
+        [](Trap& view, uint8_t state) { view.OnStateChanged(state); });
     if (look_.trigger == TrapTrigger::kStateAndCycle) {
-        InstallNotification(model.onExecuted, *this, [](Trap& view) { view.StartAttack(); });
-        InstallNotification(model.onCycleEnded, *this, [](Trap& view) { view.ResetAttack(); });
+        listeners_.Listen(model.onExecuted, [](Trap& view) { view.StartAttack(); });
+        listeners_.Listen(model.onCycleEnded, [](Trap& view) { view.ResetAttack(); });
     }
     if (look_.trigger == TrapTrigger::kBurst) {
-        InstallNotification(model.onDestroyed, *this, [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) {
+        listeners_.Listen(model.onDestroyed, [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) {
             view.StopRunningEffect();
         });
     }
-}
-
-void Trap::ClearNotifications()
-{
-    TrapModel& model = *model_;
-    ClearNotification(model.onVisualAffecterAdded, *this);
-    ClearNotification(model.onVisualAffecterRemoved, *this);
-    ClearNotification(model.onStateChanged, *this);
-    ClearNotification(model.onExecuted, *this);
-    ClearNotification(model.onCycleEnded, *this);
-    ClearNotification(model.onDestroyed, *this);
 }
 
 }  // namespace Kw::Game

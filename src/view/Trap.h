@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
+#include "view/ModelListeners.h"
 #include "view/ViewTable.h"
 
 namespace KwM::Game {
@@ -115,8 +115,9 @@ protected:
     // Before the view is added (the sprite's picture is loaded then).
     void SetTexturePath(std::u16string_view path) { texturePath_ = path; }
 
-    // Added to a layer: the kind's picture, sound and placed effect, the created effect once the
-    // game is under way, and the status looks that came before the layer.
+    // Added to a layer: the kind's picture, sound and placed effect, the status looks the model
+    // counts, the created effect once the game is under way, and then what the model reported
+    // before. The view listens to its model from the moment it is made.
     void SetUp() override;
     // Ends the status looks and the running effect, which then finish and remove themselves.
     void OnRemoved() override;
@@ -125,8 +126,7 @@ protected:
     void OnUpdate() override;
 
 private:
-    void InstallNotifications();
-    void ClearNotifications();
+    void ListenToModel();
     void OnStateChanged(uint8_t state);
     void Animate();
     void RunStartActions();
@@ -139,6 +139,7 @@ private:
     std::shared_ptr<Effect> PlaceRunningEffect(const RunningEffect& data) const;
 
     KwM::ReferencePtr<KwM::Game::Trap> model_;
+    ModelListeners<Trap> listeners_;  // after the model, which it leaves first
     TrapLook look_;
     std::u16string texturePath_;
     int32_t frames_ = 0;
@@ -147,10 +148,6 @@ private:
     std::shared_ptr<eng::SoundSource> attackSound_;
     std::shared_ptr<Effect> running_;
     AffecterViewMap affecters_;
-    // Added to a layer and not taken out since.
-    bool onField_ = false;
-    // Looks reported before the view was on the field.
-    std::set<uint8_t> pendingAffecters_;
 };
 
 // The view of one trap kind, made of its look alone.

@@ -143,6 +143,33 @@ TEST_F(OnlineLoungeTest, ASessionAlreadyThereIsFollowedAndNoSecondOneStarted)
     EXPECT_TRUE(IsDrawn(u"Gamma"));
 }
 
+// The session's notices wait for the lounge's list and come one at a time, oldest first: each
+// after the one before it is closed.
+TEST_F(OnlineLoungeTest, TheSessionsNoticesComeOneAtATimeInTheirOrder)
+{
+    ASSERT_TRUE(KwM::Scenes::StartOnlineSession());
+    auto* session = KwM::Scenes::GetOnlineSession();
+    session->RaiseNotice(KwM::Scenes::RoomNotice::kStageNotLoaded);
+    session->RaiseNotice(KwM::Scenes::RoomNotice::kHostLeft);
+    const std::u16string notLoaded = u"ステージを読み込めなかったため、\nゲームを開始できませんでした。";
+    const std::u16string hostLeft = u"ホストが退室したため、ルームを出ました。";
+    auto lounge = EnterLounge();
+    Frame(2);
+    EXPECT_FALSE(IsDrawn(notLoaded) || IsDrawn(hostLeft)) << "not over the connecting overlay";
+    service->state = Network::kStateConnected;
+    Frame(3);
+    EXPECT_EQ(CountDrawn(notLoaded), 1);
+    EXPECT_EQ(CountDrawn(hostLeft), 0);
+    Press(Keys::Escape);
+    Frame(2);
+    EXPECT_EQ(CountDrawn(notLoaded), 0);
+    EXPECT_EQ(CountDrawn(hostLeft), 1);
+    Press(Keys::Escape);
+    Frame(2);
+    EXPECT_EQ(CountDrawn(hostLeft), 0);
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge) << "the lounge stays";
+}
+
 // Closing is the player's answer: a notice that goes away with its lounge (the room came, the game
 // shut down) leads nowhere, where leaving for the title from a scene already gone ended the game.
 TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)

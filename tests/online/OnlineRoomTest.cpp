@@ -2,6 +2,7 @@
 // countdown and what is inert while it runs, chat and its ping, the host leaving, re-entry, and
 // what stays installed on the model once the game has started.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/SelectLayer.h"
+#include "online/OnlineLounge.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -94,6 +96,53 @@ TEST_P(HostLeavingTest, TheGuestGoesBackToTheLounge)
 }
 
 INSTANTIATE_TEST_SUITE_P(CountingOrNot, HostLeavingTest, ::testing::Bool());
+
+// The host's stage does not load, so it gives the start up, and leaves its room at once, while the
+// guest still holds the game it had started: the guest's game goes back to a room that goes on
+// to the lounge, which tells the player that the host left. The room says nothing on its way out.
+TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
+{
+    hostStages =
+        std::make_shared<KwM::Game::Common::StageCallback>(*KwM::Scenes::Testing::StageFilesUnder(KW_DEMO_DATA_DIR));
+    hostStages->loadStage = [](std::vector<uint8_t>& bytes, uint32_t) {
+        bytes = {1, 0, 0};  // the file is there, but ends after its first bytes
+        return true;
+    };
+    Kw::Scenes::SetOnlineLoungeMaker([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+    ASSERT_TRUE(EnterRoom());
+    scene->GetModel()->gameStarted = {};  // the game's scenes are stood in for below
+    BothReady();
+    for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) Frames(1);
+    ASSERT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
+    eng::Engine::ChangeScene(std::make_shared<eng::Scene>(), true);
+    // The game's scenes keep the guest's session going; they have yet to go back to the room when
+    // the host leaves.
+    const auto guestFramesUntil = [this](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 600 && !done(); ++frame) {
+            HostFrame();
+            Guest().Update();
+            Frame();
+        }
+        return done();
+    };
+    ASSERT_TRUE(guestFramesUntil([this] { return Guest().IsGameGivenUp(); }));
+    ASSERT_FALSE(host->GetStartError().empty());
+    host->LeaveRoom();
+    ASSERT_TRUE(guestFramesUntil([this] { return Guest().IsHostLeft(); }));
+    EXPECT_FALSE(Guest().IsGameLost()) << "a game given up is no game cut short";
+    Guest().ReturnToRoom();
+    ChangeToRoom();
+    int givenUpShown = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        givenUpShown +=
+            IsDrawn(u"ゲームを開始できなかったため、ルームに戻りました。\n理由はチャット欄に表示されています。") ? 1
+                                                                                                                 : 0;
+    }
+    EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::OnlineLounge>(eng::Engine::GetCurrentScene()), nullptr);
+    EXPECT_TRUE(IsDrawn(u"ホストが退室したため、ルームを出ました。"));
+    EXPECT_EQ(givenUpShown, 0);
+}
 
 // A lost session goes with the room: the next Online visit connects anew, where a dead session
 // left in its slot would show the lounge's lost-connection notice at once.

@@ -53,6 +53,7 @@ protected:
         SceneGameClient::Settings settings;
         settings.makeTransport = [room = room] { return room->MakeClient(); };
         settings.serverThread = false;
+        settings.stageLoaders = hostStages;
         host = KwM::Scenes::Testing::StartDemoSession(std::move(settings), KW_DEMO_DATA_DIR, witness, true);
         if (!KwM::Scenes::StartOnlineSession()) {
             ADD_FAILURE() << "the online session did not start";
@@ -129,6 +130,8 @@ protected:
     std::shared_ptr<KwM::Scenes::Testing::LocalRoom> room = KwM::Scenes::Testing::LocalRoom::Make();
     KwM::Scenes::Testing::GameWitness witness;
     std::unique_ptr<SceneGameClient> host;
+    // The host's stage files, when not the demo data's own.
+    std::shared_ptr<KwM::Game::Common::StageCallback> hostStages;
     std::shared_ptr<Kw::Scenes::OnlineRoom> scene;
 };
 

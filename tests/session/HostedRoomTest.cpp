@@ -301,8 +301,8 @@ TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
         EXPECT_EQ(failing.GetState(), kClientInRoom);
         EXPECT_EQ(other.GetState(), kClientInRoom);
         EXPECT_EQ(damaged.Host().GetServer()->GetState(), SceneGameServer::kLobby);
-        EXPECT_TRUE(failing.TakeNotice(RoomNotice::kStageNotLoaded));
-        EXPECT_TRUE(other.TakeNotice(RoomNotice::kGameGivenUp));
+        EXPECT_EQ(failing.TakeNotice(NoticeScreen::kRoom), RoomNotice::kStageNotLoaded);
+        EXPECT_EQ(other.TakeNotice(NoticeScreen::kRoom), RoomNotice::kGameGivenUp);
         for (SceneGameClient* peer : {&failing, &other}) {
             const OnlineRoomModel& room = peer->GetRoom();
             EXPECT_FALSE(room.counting);
@@ -325,12 +325,13 @@ TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
 // A guest whose host leaves the room finds itself in the lounge: it is to be told why, once.
 TEST_F(HostedRoomTest, TheGuestIsToldOnceThatItsHostLeftTheRoom)
 {
-    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kLounge), std::nullopt);
     room.Host().LeaveRoom();
     for (int frame = 0; frame < 10 && !room.Guest().IsHostLeft(); ++frame) room.Frame();
     ASSERT_TRUE(room.Guest().IsHostLeft());
-    EXPECT_TRUE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
-    EXPECT_FALSE(room.Guest().TakeNotice(RoomNotice::kHostLeft));
+    EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kRoom), std::nullopt) << "the room does not show it";
+    EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft);
+    EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kLounge), std::nullopt);
 }
 
 }  // namespace

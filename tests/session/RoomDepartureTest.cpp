@@ -131,7 +131,7 @@ TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsC
     if (departure.moment == Moment::kEntering) {
         // No snapshot will come: the lounge gives the entry up at once, and says so itself.
         EXPECT_EQ(staying.GetState(), kClientEntering);
-        EXPECT_FALSE(staying.TakeNotice(RoomNotice::kHostLeft));
+        EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), std::nullopt);
         return;
     }
 
@@ -144,8 +144,8 @@ TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsC
         staying.GetRoomModel()->hostLeft = [&left] { left = true; };
         staying.GetRoomModel()->Update();
         EXPECT_TRUE(left);
-        EXPECT_TRUE(staying.TakeNotice(RoomNotice::kHostLeft));
-        EXPECT_FALSE(staying.TakeNotice(RoomNotice::kHostLeft));
+        EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft);
+        EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), std::nullopt);
         return;
     }
     // The room shows the host alone, and the host's next game is played to the end of its waves
@@ -181,6 +181,150 @@ std::vector<Departure> EveryDeparture()
 
 INSTANTIATE_TEST_SUITE_P(Table, RoomDepartureTest, ::testing::ValuesIn(EveryDeparture()),
                          [](const ::testing::TestParamInfo<Departure>& info) { return NameOf(info.param); });
+
+// A start given up because one side's stage does not load, and a departure on its heels: the
+// failing side's own notice and the other's (the start given up) wait in the order they came with
+// the host's departure, and each is left for the screen that shows it. A room's notice goes with
+// the room: the lounge the room leaves for when the host has gone tells that, and a stage that did
+// not load if the room had no time to.
+enum class GiveUpMoment {
+    kAsItFails,        // the departure in the frame the failing side gives the start up
+    kBeforeTheReturn,  // the other side busy in its game until it has heard both
+    kBackInTheRoom,    // both back in the room, nothing shown yet
+};
+
+struct GivenUpDeparture {
+    Who failing;
+    Who who;
+    Way way;
+    GiveUpMoment moment;
+};
+
+std::string NameOf(const GivenUpDeparture& row)
+{
+    static const char* const ways[] = {"Leaves", "Disconnects", "LosesItsLink"};
+    static const char* const moments[] = {"AsItFails", "BeforeTheReturn", "BackInTheRoom"};
+    return std::string(row.failing == Who::kHost ? "HostFails" : "GuestFails") +
+           (row.who == Who::kHost ? "Host" : "Guest") + ways[static_cast<int>(row.way)] +
+           moments[static_cast<int>(row.moment)];
+}
+
+class GivenUpStartDepartureTest : public ::testing::TestWithParam<GivenUpDeparture> {
+protected:
+    bool IsHost(Who who) const { return who == Who::kHost; }
+    SceneGameClient& Peer(Who who) { return IsHost(who) ? room.Host() : room.Guest(); }
+    Who Other(Who who) const { return IsHost(who) ? Who::kGuest : Who::kHost; }
+    bool FramesUntil(int limit, const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < limit && !done(); ++frame) room.Frame();
+        return done();
+    }
+    void Depart()
+    {
+        const GivenUpDeparture& departure = GetParam();
+        SceneGameClient& going = Peer(departure.who);
+        switch (departure.way) {
+        case Way::kLeaves:
+            if (going.GetState() == kClientInRoom) {
+                going.LeaveRoom();
+            } else {
+                going.Close();
+            }
+            break;
+        case Way::kDisconnects: going.DisconnectAndWait(); break;
+        case Way::kLosesItsLink: room.Room().Cut(IsHost(departure.who) ? room.HostId() : room.GuestId()); break;
+        }
+    }
+    // Every notice waiting for the screen, in order.
+    static std::vector<RoomNotice> Drain(SceneGameClient& session, NoticeScreen screen)
+    {
+        std::vector<RoomNotice> notices;
+        while (const auto notice = session.TakeNotice(screen)) notices.push_back(*notice);
+        return notices;
+    }
+
+    HostedRoom room{KW_DEMO_DATA_DIR};
+};
+
+TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
+{
+    ASSERT_TRUE(room.IsOpen());
+    const GivenUpDeparture row = GetParam();
+    SceneGameClient& failing = Peer(row.failing);
+    SceneGameClient& staying = Peer(Other(row.who));
+    const bool stayingFailed = row.failing != row.who;
+    room.DamageStageFiles(IsHost(row.failing), true);
+    room.StartGame();
+    ASSERT_TRUE(FramesUntil(120, [&] { return !failing.GetStartError().empty(); }));
+    if (row.moment == GiveUpMoment::kBeforeTheReturn) {
+        room.Stall(!IsHost(row.failing), 30);
+        room.Frames(5);
+    } else if (row.moment == GiveUpMoment::kBackInTheRoom) {
+        ASSERT_TRUE(FramesUntil(300, [&] {
+            return room.Host().GetState() == kClientInRoom && room.Guest().GetState() == kClientInRoom &&
+                   room.Host().GetServer()->GetState() == SceneGameServer::kLobby;
+        }));
+    }
+    Depart();
+    // Past the other side's busy frames, until the staying side is back in its room; whether its
+    // game was ever taken for lost on the way (the battle would have left for the lost-connection
+    // scene then).
+    bool everLost = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        room.Frame();
+        everLost = everLost || staying.IsGameLost();
+        if (frame >= 40 && (staying.GetState() == kClientInRoom || everLost)) break;
+    }
+    if (IsHost(row.failing) && IsHost(row.who) && row.moment == GiveUpMoment::kAsItFails) {
+        // The host went before its word that it gave the start up: to the guest the game it had
+        // started is cut short, and ends in the lost-connection scene.
+        EXPECT_TRUE(everLost);
+        return;
+    }
+    EXPECT_FALSE(everLost) << "a game given up is no game cut short";
+    ASSERT_EQ(staying.GetState(), kClientInRoom);
+
+    // The room first hears whether the host left, and leaves at once if so; else it shows its own.
+    bool left = false;
+    staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+    staying.GetRoomModel()->Update();
+    EXPECT_EQ(left, IsHost(row.who));
+    std::vector<RoomNotice> roomShows;
+    if (left) {
+        staying.LeaveRoom();
+    } else {
+        roomShows = Drain(staying, NoticeScreen::kRoom);
+    }
+    const std::vector<RoomNotice> loungeShows = Drain(staying, NoticeScreen::kLounge);
+    using enum RoomNotice;
+    if (IsHost(row.who)) {
+        const std::vector<RoomNotice> told =
+            stayingFailed ? std::vector{kStageNotLoaded, kHostLeft} : std::vector{kHostLeft};
+        EXPECT_EQ(loungeShows, told);
+    } else {
+        EXPECT_EQ(roomShows, std::vector{stayingFailed ? kStageNotLoaded : kGameGivenUp});
+        EXPECT_EQ(loungeShows, std::vector<RoomNotice>{});
+    }
+}
+
+std::vector<GivenUpDeparture> EveryGivenUpDeparture()
+{
+    std::vector<GivenUpDeparture> rows;
+    for (const Who failing : {Who::kHost, Who::kGuest}) {
+        for (const Who who : {Who::kHost, Who::kGuest}) {
+            for (const Way way : {Way::kLeaves, Way::kDisconnects, Way::kLosesItsLink}) {
+                for (const GiveUpMoment moment :
+                     {GiveUpMoment::kAsItFails, GiveUpMoment::kBeforeTheReturn, GiveUpMoment::kBackInTheRoom}) {
+                    rows.push_back({failing, who, way, moment});
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(StageFailure, GivenUpStartDepartureTest, ::testing::ValuesIn(EveryGivenUpDeparture()),
+                         [](const ::testing::TestParamInfo<GivenUpDeparture>& info) { return NameOf(info.param); });
 
 // A seeded walk around a game's end: one side leaves, disconnects, loses its link or stalls at a
 // random moment from a second before the end to after both are back in the room, while the
@@ -279,7 +423,7 @@ TEST_P(RoomDepartureWalk, TheStayingSideIsToldAndPlaysOnClean)
     EXPECT_FALSE(staying.IsMemberLost());
     if (hostGoes) {
         EXPECT_TRUE(staying.IsHostLeft());
-        EXPECT_TRUE(staying.TakeNotice(RoomNotice::kHostLeft)) << "the lounge tells the guest why";
+        EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft) << "the lounge tells the guest why";
         return;
     }
     ASSERT_TRUE(FramesUntil(10, [&] { return staying.GetRoom().members.size() == 1; }));

@@ -55,6 +55,15 @@ int32_t HPObject::VisualAffecterCount(uint8_t type) const
     return found == visualAffecters_.end() ? 0 : found->second;
 }
 
+std::vector<uint8_t> HPObject::CountedVisualAffecters() const
+{
+    std::vector<uint8_t> types;
+    for (const auto& [type, count] : visualAffecters_) {
+        if (count > 0) types.push_back(type);
+    }
+    return types;
+}
+
 int32_t HPObject::ObjectAffecterCount(uint8_t type) const
 {
     const auto found = objectAffecters_.find(type);

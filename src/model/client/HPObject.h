@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "model/client/ClientDamageInfo.h"
 #include "model/client/Object.h"
@@ -28,6 +29,8 @@ public:
     void SetStateCode(uint8_t code);
     uint8_t GetStateCode() const { return stateCode_; }
     int32_t VisualAffecterCount(uint8_t type) const;
+    // The visual effect types counted now, in order: what a view made or added late shows.
+    std::vector<uint8_t> CountedVisualAffecters() const;
     int32_t ObjectAffecterCount(uint8_t type) const;
 
     float hp = 1.0f;

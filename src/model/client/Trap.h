@@ -64,9 +64,6 @@ public:
     std::function<void()> onExecuted;
     std::function<void()> onCycleEnded;
     std::function<void(Trap&, const VanishingProperty&)> onDestroyed;
-    // Two more for the kinds' views.
-    std::function<void()> onKindEvent1;
-    std::function<void()> onKindEvent2;
 
 protected:
     ~Trap() override;
