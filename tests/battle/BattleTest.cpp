@@ -408,16 +408,19 @@ TEST_F(BattleFlowTest, TheResultIsLeftByAFreshPushOnceItsPromptShows)
     EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
 }
 
-// The pause key does nothing over the result: no menu opens to take the Enter that leaves it.
+// The pause key does nothing over the result, pressed as the result opens (while the offline
+// game's server still runs) or later: no menu opens to take the Enter that leaves it.
 TEST_F(BattleFlowTest, ThePauseKeyOpensNoMenuOverTheResult)
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
     ArmDebugCommands();
     ASSERT_TRUE(PlayToTheEnd());
-    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
     PressKey(Keys::Escape);
     Frames(30);
+    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
+    PressKey(Keys::Escape);
+    Frames(10);
     EXPECT_EQ(battle->hud->pauseLayersMade, 0);
     EXPECT_FALSE(World().paused);
     LeaveTheResult();
