@@ -161,5 +161,40 @@ TEST(ModalRequestTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn
     EXPECT_EQ(pauseMenus, 1);
 }
 
+// Both sides: the client sends its conversation's end every frame until the phase moves on, as
+// the battle does. The stage's last conversation ends in its result, which must not open under the
+// pause menu: under the pause the server keeps the conversation, and once the pause is lifted the
+// end is granted.
+TEST(ModalRequestTest, AConversationEndedUnderThePauseEndsOnceThePauseIsLifted)
+{
+    LocalGame game(
+        [](std::string*) {
+            Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
+            return MakeOpenStage();
+        },
+        {});
+    ASSERT_TRUE(game.IsBuilt()) << game.LoadError();
+    World& client = game.Client();
+    ASSERT_TRUE(game.StepUntil([&] { return client.phase == kStatePreparation; }, 60));
+    game.Server().SetState(kStateConversation);
+    ASSERT_TRUE(game.StepUntil([&] { return client.phase == kStateConversation; }, 30));
+    client.SendPauseResume();
+    ASSERT_TRUE(game.StepUntil([&] { return client.paused; }, 30));
+
+    const auto endEachStep = [&](int32_t steps) {
+        for (int32_t step = 0; step < steps && client.phase == kStateConversation; ++step) {
+            client.SendEndConversation();
+            game.Step();
+        }
+    };
+    endEachStep(30);
+    EXPECT_EQ(game.Server().gameState, kStateConversation);
+    EXPECT_EQ(client.phase, kStateConversation);
+    client.SendPauseResume();
+    endEachStep(30);
+    EXPECT_FALSE(client.paused);
+    EXPECT_EQ(client.phase, kStateCleared);
+}
+
 }  // namespace
 }  // namespace KwM::Game
