@@ -252,9 +252,11 @@ void OnlineRoom_Layer::OpenEdit(std::shared_ptr<Edit> layer)
     PlayMenuSound(kEnterMiniSound);
 }
 
+// Also while counting: the loadout screens open during the countdown, and the game is built with
+// the setup the host holds when it ends.
 void OnlineRoom_Layer::ResendPlayerSetup()
 {
-    if (!model_->counting && HasSession()) {
+    if (HasSession()) {
         model_->session->SendPlayerSetup();
     }
 }

@@ -43,8 +43,8 @@ public:
     // Lay a loadout screen over the room; once it closes, the player's setup goes to the host.
     void OpenSelectPlayer();
     void OpenSelectTrap();
-    // Sends this player's name, heroine and traps as the save data holds them; nothing while the
-    // countdown runs.
+    // Sends this player's name, heroine and traps as the save data holds them, the countdown
+    // running or not.
     void ResendPlayerSetup();
 
     std::shared_ptr<ButtonObject> GetButton(const std::u16string& name) const { return layout_.Button(name); }

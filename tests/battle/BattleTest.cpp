@@ -408,6 +408,39 @@ TEST_F(BattleFlowTest, TheResultIsLeftByAFreshPushOnceItsPromptShows)
     EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
 }
 
+// The pause key does nothing over the result, pressed as the result opens (while the offline
+// game's server still runs) or later: no menu opens to take the Enter that leaves it.
+TEST_F(BattleFlowTest, ThePauseKeyOpensNoMenuOverTheResult)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ArmDebugCommands();
+    ASSERT_TRUE(PlayToTheEnd());
+    PressKey(Keys::Escape);
+    Frames(30);
+    ASSERT_TRUE(RunUntil([&] { return battle->hud->Showed("prompt"); }));
+    PressKey(Keys::Escape);
+    Frames(10);
+    EXPECT_EQ(battle->hud->pauseLayersMade, 0);
+    EXPECT_FALSE(World().paused);
+    LeaveTheResult();
+    EXPECT_EQ(exits, std::vector<std::string>{"stage select"});
+}
+
+// A menu closed while a boss's cut-in runs still resumes the game: nothing else would.
+TEST_F(BattleFlowTest, ClosingThePauseMenuOverACutInResumesTheGame)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return World().phase == kStatePreparation; }));
+    PressKey(Keys::Escape);
+    ASSERT_TRUE(RunUntil([&] { return battle->GetPauseLayer() != nullptr; }));
+    World().bossCutin = true;  // as the cut-in's start reaches the client
+    PressKey(Keys::Escape);
+    EXPECT_EQ(battle->GetPauseLayer(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return !World().paused; }));
+}
+
 // A conversation that opens as a wave ends, while the player still clicks at the last enemies four
 // times a second and goes on clicking: every line stands whole, its next marker turning, for half a
 // second before a click takes it away, and the clicks still carry the conversation to its end.

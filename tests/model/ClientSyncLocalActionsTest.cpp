@@ -241,6 +241,41 @@ TEST_F(ClientSyncTest, StartingPauseAndEndOfConversationQueueTheirCommands)
     EXPECT_EQ(sent[2]->GetId(), Command_C2S_EndConversation::kId);
 }
 
+// The pause key asks for a pause only where the server grants one, and a paused game is always
+// asked to resume, a cut-in running or not: a menu closed over a cut-in must not leave the game
+// standing still with no menu.
+TEST_F(ClientSyncTest, ThePauseKeyAsksOnlyWhatTheServerCanGrant)
+{
+    struct Case {
+        bool paused;
+        bool cutin;
+        GameState phase;
+        int32_t sent;  // the id sent, 0 for nothing
+    };
+    const Case cases[] = {
+        {false, false, kStatePreparation, Command_C2S_Pause::kId},
+        {false, false, kStateConversation, Command_C2S_Pause::kId},
+        {false, false, kStateWave, Command_C2S_Pause::kId},
+        {true, false, kStateWave, Command_C2S_Resume::kId},
+        {false, true, kStateWave, 0},
+        {true, true, kStateWave, Command_C2S_Resume::kId},
+        {false, false, kStateCleared, 0},
+        {false, false, kStateFailed, 0},
+        {true, false, kStateCleared, Command_C2S_Resume::kId},
+    };
+    for (const Case& c : cases) {
+        world.paused = c.paused;
+        world.bossCutin = c.cutin;
+        world.phase = c.phase;
+        world.SendPauseResume();
+        const CommandList sent = link.Collect();
+        const size_t pauses = CommandsOf<Command_C2S_Pause>(sent).size();
+        const size_t resumes = CommandsOf<Command_C2S_Resume>(sent).size();
+        EXPECT_EQ(pauses, c.sent == Command_C2S_Pause::kId ? 1u : 0u) << c.paused << c.cutin << int(c.phase);
+        EXPECT_EQ(resumes, c.sent == Command_C2S_Resume::kId ? 1u : 0u) << c.paused << c.cutin << int(c.phase);
+    }
+}
+
 // The key help names the controls of the input the player uses, and the menu only where Escape
 // opens one: an online game has no pause menu.
 TEST_F(ClientSyncTest, KeyHelpFollowsThePromptAndOffersTheMenuOnlyOffline)

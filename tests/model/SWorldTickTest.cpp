@@ -115,16 +115,26 @@ TEST(SWorldTickTest, PausedTickHandlesOnlyCommands)
     EXPECT_EQ(w.world.tickCount, ticks + 1);
 }
 
+// A press that arrives during a wave (a second press, or one on its way as the wave began) counts
+// for nothing: the next preparation waits for both players' presses anew.
 TEST(SWorldTickTest, StartFlagsStartOnlyAPreparedWave)
 {
     TickWorld w(MakeOpenStage(), 2);
     w.StartWave();
     ASSERT_EQ(w.world.gameState, kStateWave);
-    auto starting = Make<Command_C2S_Starting>();
-    starting->playerNumber = 1;
-    w.Tick(TickWorld::One(starting));
+    const auto press = [&](int32_t player) {
+        auto starting = Make<Command_C2S_Starting>();
+        starting->playerNumber = player;
+        w.Tick(TickWorld::One(starting));
+    };
+    press(1);
     EXPECT_EQ(w.world.gameState, kStateWave);
-    EXPECT_TRUE(w.field.startFlags[1]);
+    EXPECT_FALSE(w.field.startFlags[1]);
+    w.world.SetState(kStatePreparation);
+    press(0);
+    EXPECT_EQ(w.world.gameState, kStatePreparation);
+    press(1);
+    EXPECT_EQ(w.world.gameState, kStateWave);
 }
 
 TEST(SWorldTickTest, EnemyAtTheGoalEscapesOnlyAtACostDuringAWave)

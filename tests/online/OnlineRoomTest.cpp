@@ -207,14 +207,15 @@ TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
                  model->connectionLost || model->chat);
 }
 
-// A loadout closed during the countdown is not sent: the start would use a setup the host never
-// confirmed to the others.
+// A loadout closed during the countdown is sent like any other: the game the countdown starts is
+// played with it.
 class LoadoutTest : public RoomFixture, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(LoadoutTest, AClosedLoadoutIsSentUnlessCounting)
+TEST_P(LoadoutTest, AClosedLoadoutIsSentAndPlayedCountingOrNot)
 {
     const bool counting = GetParam();
     ASSERT_TRUE(EnterRoom());
+    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
     if (counting) {
         BothReady();
         ASSERT_TRUE(scene->GetModel()->counting);
@@ -229,12 +230,25 @@ TEST_P(LoadoutTest, AClosedLoadoutIsSentUnlessCounting)
         return uint8_t{0xff};
     };
     const uint8_t before = guestSetup();
+    const uint8_t picked = before == 1 ? 2 : 1;
     Layer().OpenSelectPlayer();
     Frames(2);
-    SaveData::Instance().selectedHeroine = before == 1 ? 2 : 1;
+    SaveData::Instance().selectedHeroine = picked;
     scene->GetLayers().back()->Dispose();
     Frames(5);
-    EXPECT_EQ(guestSetup() != before, !counting);
+    EXPECT_EQ(guestSetup(), picked);
+    if (!counting) {
+        BothReady();
+    }
+    for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) {
+        Frames(1);
+    }
+    ASSERT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
+    const KwM::Game::World* world = Guest().GetWorld();
+    ASSERT_NE(world, nullptr);
+    const auto* setup = world->GetSetup(world->localPlayerNumber);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->heroine, picked);
 }
 
 INSTANTIATE_TEST_SUITE_P(CountingOrNot, LoadoutTest, ::testing::Bool());

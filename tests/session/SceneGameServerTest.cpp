@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -231,6 +232,84 @@ TEST_F(SceneGameServerTest, JoiningOrReadyMessagesRestartTheCountdown)
     server.Tick();
     EXPECT_EQ(Kinds(Take()), (std::vector<int32_t>{0}));  // the new member is not ready: no counting
     EXPECT_EQ(server.GetRoom().countdown, SceneGameServer::kStartCountdown);
+}
+
+// What a member sends while the start countdown runs is answered within it: a new heroine or new
+// traps show in the next snapshot and are what the game is built with, a chat line goes out and
+// the countdown runs on; a cancel stops it, and no game starts.
+TEST_F(SceneGameServerTest, RequestsDuringTheCountdownAreAnsweredWithinIt)
+{
+    constexpr int32_t kGuest = 2;
+    constexpr std::array<uint8_t, 4> kTraps{3, 2, 0, 0};
+    struct Case {
+        const char* name;
+        NetworkCommandList request;
+        bool countsOn;
+        std::function<bool(const NetworkCommand_S2C_SerializeRoom&)> shown;
+        std::function<bool(const Game::Common::PlayerSetup&)> built;
+    };
+    const Case cases[] = {
+        {"heroine", One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kGuest, c.heroine = 5; }), true,
+         [](const auto& room) { return room.parameter->setups[1].heroine == 5; },
+         [](const auto& setup) { return setup.heroine == 5; }},
+        {"traps", One<NetworkCommand_C2S_SelectTraps>([&](auto& c) { c.memberId = kGuest, c.trapIds = kTraps; }), true,
+         [&](const auto& room) { return room.parameter->setups[1].trapIds == kTraps; },
+         [&](const auto& setup) { return setup.trapIds == kTraps; }},
+        {"chat", One<NetworkCommand_C2S_Message>([](auto& c) { c.text = u"(ばんり)待って"; }), true,
+         [](const auto&) { return true; }, [](const auto& setup) { return setup.heroine == 1; }},
+        {"cancel", One<NetworkCommand_C2S_Ready>([](auto& c) { c.memberId = kGuest, c.ready = 0; }), false,
+         [](const auto& room) { return !room.counting; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Game::Common::PlayerSetup> builtSetups;
+        SceneGameServer server(
+            [&](const ServerGameStart& start, std::string&) -> std::unique_ptr<ServerGame> {
+                builtSetups = start.parameter.setups;
+                return std::make_unique<FakeGame>();
+            },
+            clock, {false, [](int32_t) { return true; }, false});
+        server.Setup(kStageId, kHost);
+        const auto take = [&] {
+            NetworkCommandList taken;
+            server.TakeOutgoing(taken);
+            return taken;
+        };
+        for (const auto& [member, heroine] : {std::pair{kHost, 0}, {kGuest, 1}}) {
+            server.AddMember(member);
+            server.HandleClientCommands(One<NetworkCommand_C2S_SelectPlayer>([&](auto& select) {
+                                            select.memberId = member, select.heroine = static_cast<uint8_t>(heroine);
+                                        }),
+                                        member);
+        }
+        for (const int32_t member : {kHost, kGuest}) {
+            server.HandleClientCommands(
+                One<NetworkCommand_C2S_Ready>([&](auto& r) { r.memberId = member, r.ready = 1; }), member);
+        }
+        for (int tick = 0; tick < 30; ++tick) server.Tick();
+        ASSERT_TRUE(server.GetRoom().counting);
+        const int32_t countdown = server.GetRoom().countdown;
+        take();
+        server.HandleClientCommands(c.request, kGuest);
+        server.Tick();
+        const auto out = take();
+        const auto snapshot = std::ranges::find_if(
+            out, [](const auto& command) { return command->GetKind() == NetworkCommand_S2C_SerializeRoom::kKind; });
+        ASSERT_NE(snapshot, out.end());
+        EXPECT_TRUE(c.shown(*NetworkCommandCast<NetworkCommand_S2C_SerializeRoom>(snapshot->get())));
+        EXPECT_EQ(server.GetRoom().counting, c.countsOn);
+        if (c.countsOn) {
+            EXPECT_EQ(server.GetRoom().countdown, countdown - 1);
+        }
+        for (int tick = 0; tick < SceneGameServer::kStartCountdown; ++tick) server.Tick();
+        EXPECT_EQ(server.GetState() != SceneGameServer::kLobby, c.countsOn);
+        if (c.built) {
+            server.HandOverStageBytes({1, 2, 3});
+            server.Tick();
+            ASSERT_EQ(builtSetups.size(), 2u);
+            EXPECT_TRUE(c.built(builtSetups[1]));
+        }
+    }
 }
 
 TEST_F(SceneGameServerTest, StartWaitsWhileAnySetupHoldsAHeroineThatCannotBeMade)

@@ -104,11 +104,15 @@ void World::SendStarting()
     outgoingCommands.push_back(std::move(command));
 }
 
+// A pause menu that is closed always asks to resume, a cut-in running or not: the game must not
+// stand still with no menu to leave it. A pause is asked for only where the server grants it: not
+// while a cut-in runs, and not over a finished stage.
 void World::SendPauseResume()
 {
-    if (bossCutin) return;
-    if (paused) SendCommand(MakeReference<Command_C2S_Resume>());
-    else SendCommand(MakeReference<Command_C2S_Pause>());
+    if (paused)
+        SendCommand(MakeReference<Command_C2S_Resume>());
+    else if (!bossCutin && phase < kStateCleared)
+        SendCommand(MakeReference<Command_C2S_Pause>());
 }
 
 void World::SendEndConversation()

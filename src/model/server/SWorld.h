@@ -236,6 +236,7 @@ private:
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
 
     // The tick's steps and the handlers of the received commands.
+    bool Grants(const Command& command) const;
     void HandleCommand(Command& command);
     void HandlePlayer(const Command_C2A_Player& command);
     void HandleDamage(const Command_C2S_Damage& command);

@@ -92,17 +92,33 @@ void SWorld::PreparePathSearches(Field& field)
     field.GetRTSWorld().PreparePaths(byLayer);
 }
 
+// A player's request meets the world in whatever state the tick left it: a pause sent as a boss
+// arrives, a start pressed twice, a conversation's end sent just after the pause. What a modal
+// state cannot undo or answer within itself is not granted in it: the pause waits out a cut-in
+// and never covers a finished stage, and nothing moves the game to its next phase under a pause
+// or a cut-in. A refused start is dropped, not kept for a later preparation; the clients send
+// their conversation's end again until it is granted.
+bool SWorld::Grants(const Command& command) const
+{
+    const bool frozen = paused || bossCutin;
+    switch (command.GetId()) {
+    case Command_C2S_Pause::kId: return !frozen && gameState < kStateCleared;
+    case Command_C2S_Resume::kId: return paused;
+    case Command_C2S_Starting::kId: return !frozen && gameState == kStatePreparation;
+    case Command_C2S_EndConversation::kId: return !frozen && gameState == kStateConversation;
+    default: return true;
+    }
+}
+
 void SWorld::HandleCommand(Command& command)
 {
+    if (!Grants(command)) return;
     switch (command.GetId()) {
     case Command_C2A_Player::kId: HandlePlayer(*CommandCast<Command_C2A_Player>(&command)); break;
     case Command_C2S_Damage::kId: HandleDamage(*CommandCast<Command_C2S_Damage>(&command)); break;
     case Command_C2S_Starting::kId: HandleStarting(*CommandCast<Command_C2S_Starting>(&command)); break;
     case Command_C2S_EndConversation::kId:
-        if (gameState == kStateConversation) {
-            const bool last = waveIndex == stage->GetCurrentDifficulty().waveCount;
-            SetState(last ? kStateCleared : kStatePreparation);
-        }
+        SetState(waveIndex == stage->GetCurrentDifficulty().waveCount ? kStateCleared : kStatePreparation);
         break;
     case Command_C2S_Attack::kId: HandleAttack(*CommandCast<Command_C2S_Attack>(&command)); break;
     case Command_C2S_AddTrap::kId: HandleAddTrap(*CommandCast<Command_C2S_AddTrap>(&command)); break;
@@ -111,16 +127,12 @@ void SWorld::HandleCommand(Command& command)
         HandleChangeTrapSlots(*CommandCast<Command_C2S_ChangeTrapSlots>(&command));
         break;
     case Command_C2S_Pause::kId:
-        if (!paused) {
-            paused = true;
-            Queue<Command_S2C_Pause>();
-        }
+        paused = true;
+        Queue<Command_S2C_Pause>();
         break;
     case Command_C2S_Resume::kId:
-        if (paused) {
-            paused = false;
-            Queue<Command_S2C_Resume>();
-        }
+        paused = false;
+        Queue<Command_S2C_Resume>();
         break;
     case Command_C2S_UFOEnabled::kId: HandleUFOEnabled(); break;
     case Command_C2S_FinishBossCutin::kId: {
@@ -181,7 +193,6 @@ void SWorld::HandleStarting(const Command_C2S_Starting& command)
     if (!IsPlayerNumber(command.playerNumber)) return;
     Field& field = *GetField(0);
     field.startFlags[static_cast<size_t>(command.playerNumber)] = true;
-    if (gameState != kStatePreparation) return;
     if (std::find(field.startFlags.begin(), field.startFlags.end(), false) != field.startFlags.end()) return;
     SetState(kStateWave);
     field.startFlags.assign(field.startFlags.size(), false);
