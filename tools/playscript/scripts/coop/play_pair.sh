@@ -17,13 +17,18 @@
 # run fails unless the service sent and received encrypted datagrams).
 # COOP_WITHOUT_STALLS=1 plays the pair with its `stall` lines left out: the control of a pair whose
 # finding needs a busy machine.
+# COOP_TWO_HOSTS=1 plays the pair as between two machines: two network namespaces joined by a
+# virtual Ethernet pair, each with an address of its own and no loopback between them; the room
+# service listens on the host's address with --port and the host's game plays in that namespace,
+# the guest's in the other. It needs root and `ip netns`; where namespaces cannot be made the run
+# is skipped with exit code 77. COOP_TRANSPORT=tcp points both games at the service over TCP.
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -34,12 +39,18 @@ scripts=$here/${COOP_PAIR:-.}
 limit=${COOP_TIME_LIMIT:-300}
 work=$(mktemp -d "${TMPDIR:-/tmp}/coop_XXXXXX")
 server=
+host_space=
+guest_space=
 
 finish() {
     if [ -n "$server" ]; then
         kill -KILL "$server" 2>/dev/null
         wait "$server" 2>/dev/null
     fi
+    # Removing a namespace removes its end of the virtual pair, and with it the other end.
+    for space in $host_space $guest_space; do
+        ip netns delete "$space" 2>/dev/null
+    done
     rm -rf "$work"
 }
 
@@ -75,14 +86,43 @@ stop_server() {
 }
 trap finish EXIT
 
+# The two machines: named after this run, so that pairs run at once or a run's leftovers never
+# meet. The addresses are private to the pair's own link.
+server_runner=
+host_runner=
+guest_runner=
+service_options=
+if [ -n "${COOP_TWO_HOSTS:-}" ]; then
+    tag=coop$$$(printf '%04x' $((RANDOM % 65536)))
+    if ! ip netns add "${tag}h" 2>/dev/null; then
+        echo "play_pair: skipped: network namespaces cannot be made here (needs root and ip netns)"
+        exit 77
+    fi
+    host_space=${tag}h
+    ip netns add "${tag}g" && guest_space=${tag}g &&
+        ip link add "${tag}h" netns "$host_space" type veth peer name "${tag}g" netns "$guest_space" &&
+        ip -n "$host_space" addr add 10.77.0.1/24 dev "${tag}h" &&
+        ip -n "$guest_space" addr add 10.77.0.2/24 dev "${tag}g" &&
+        ip -n "$host_space" link set "${tag}h" up && ip -n "$guest_space" link set "${tag}g" up &&
+        ip -n "$host_space" link set lo up && ip -n "$guest_space" link set lo up || {
+        echo "play_pair: the two namespaces could not be joined" >&2
+        exit 2
+    }
+    server_runner="ip netns exec $host_space"
+    host_runner=$server_runner
+    guest_runner="ip netns exec $guest_space"
+    service_options="--listen 10.77.0.1 --port 5055"
+fi
+
 # Made before the service starts, so that the first look for its address finds a file.
 : >"$work/server.out"
 # shellcheck disable=SC2086 # the options are words of their own
-"$roomserver" ${COOP_ROOMSERVER_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
+$server_runner "$roomserver" $service_options ${COOP_ROOMSERVER_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
 server=$!
 address=
+# The line the service prints for a player's "RoomService.txt": the address a friend writes.
 for _ in $(seq 100); do
-    address=$(sed -n 's/^name server udp //p' "$work/server.out")
+    address=$(sed -n 's/^RoomService.txt: name_server = //p' "$work/server.out" | head -n 1)
     [ -n "$address" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.1
@@ -102,14 +142,17 @@ if [ -n "${COOP_WITHOUT_STALLS:-}" ]; then
 fi
 
 runner=${COOP_RUNNER:-}
+transport=
+[ "${COOP_TRANSPORT:-udp}" = tcp ] && transport="--room-service-transport tcp"
 play() {
-    $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" "$@" >"$work/$side.log" 2>&1
+    # shellcheck disable=SC2086 # the runners and the option are words of their own
+    $machine $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" $transport "$@" >"$work/$side.log" 2>&1
 }
-side=host play "$@" "$scripts/host.play" &
+side=host machine=$host_runner play "$@" "$scripts/host.play" &
 host=$!
 # A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
 [ -n "$runner" ] && sleep 2
-side=guest play "$@" "$scripts/guest.play" &
+side=guest machine=$guest_runner play "$@" "$scripts/guest.play" &
 guest=$!
 wait "$host"
 host_code=$?
@@ -126,9 +169,9 @@ done
 
 stop_server || { code=$?; [ "$code" -gt "$worst" ] && worst=$code; }
 # Over encrypted datagrams the service says at its end how many went each way: a pair that
-# played in the clear would show none.
-case " ${COOP_ROOMSERVER_OPTIONS:-} " in
-*" --plain-datagrams "*) ;;
+# played in the clear would show none. Over TCP there are no datagrams to count.
+case " ${COOP_ROOMSERVER_OPTIONS:-} ${COOP_TRANSPORT:-} " in
+*" --plain-datagrams "* | *" tcp "*) ;;
 *)
     counts=$(sed -n 's/^encrypted datagrams //p' "$work/server.out")
     echo "play_pair: encrypted datagrams ${counts:-not reported}"
