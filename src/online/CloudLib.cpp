@@ -57,8 +57,8 @@ Object ByteArray(const uint8_t* bytes, int32_t count)
 
 CloudLib::CloudLib(RoomServiceSettings settings, const Cloud::Matchmaking::PeerConnectionFactory& makeConnection)
     : settings_(std::move(settings)),
-      client_(*this, ToJString(settings_.applicationId), ToJString(settings_.appVersion), 0, true,
-              Cloud::Matchmaking::RegionSelectionMode::SELECT, makeConnection)
+      client_(*this, ToJString(settings_.applicationId), ToJString(settings_.appVersion), settings_.connectionProtocol,
+              true, Cloud::Matchmaking::RegionSelectionMode::SELECT, makeConnection)
 {
 }
 
