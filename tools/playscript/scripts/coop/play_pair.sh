@@ -20,15 +20,16 @@
 # COOP_TWO_HOSTS=1 plays the pair as between two machines: two network namespaces joined by a
 # virtual Ethernet pair, each with an address of its own and no loopback between them; the room
 # service listens on the host's address with --port and the host's game plays in that namespace,
-# the guest's in the other. It needs root and `ip netns`; where namespaces cannot be made the run
-# is skipped with exit code 77. COOP_TRANSPORT=tcp points both games at the service over TCP.
+# the guest's in the other, which names the service's machine by a host name. It needs root and
+# `ip netns`; where namespaces cannot be made the run is skipped with exit code 77.
+# COOP_TRANSPORT=tcp points both games at the service over TCP.
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -50,6 +51,7 @@ finish() {
     # Removing a namespace removes its end of the virtual pair, and with it the other end.
     for space in $host_space $guest_space; do
         ip netns delete "$space" 2>/dev/null
+        rm -rf "/etc/netns/$space"
     done
     rm -rf "$work"
 }
@@ -108,6 +110,12 @@ if [ -n "${COOP_TWO_HOSTS:-}" ]; then
         echo "play_pair: the two namespaces could not be joined" >&2
         exit 2
     }
+    # The guest's machine knows the host's by a name without dots, as on a LAN: `ip netns exec`
+    # puts the namespace's own hosts file in place of /etc/hosts.
+    mkdir -p "/etc/netns/$guest_space" && printf '10.77.0.1 coophost\n' >"/etc/netns/$guest_space/hosts" || {
+        echo "play_pair: the guest's hosts file could not be written" >&2
+        exit 2
+    }
     server_runner="ip netns exec $host_space"
     host_runner=$server_runner
     guest_runner="ip netns exec $guest_space"
@@ -152,6 +160,8 @@ side=host machine=$host_runner play "$@" "$scripts/host.play" &
 host=$!
 # A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
 [ -n "$runner" ] && sleep 2
+# Between two machines the guest writes the host's name; the service hands it the addresses.
+[ -n "$guest_space" ] && address=coophost:${address##*:}
 side=guest machine=$guest_runner play "$@" "$scripts/guest.play" &
 guest=$!
 wait "$host"
