@@ -1,6 +1,5 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "cloud/common/ValueObject.h"
 #include "roomserver/Listening.h"
 #include "roomserver/RoomService.h"
+#include "tools/roomserver/LanAddress.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace RoomServer::Testing {
@@ -25,27 +25,6 @@ using Cloud::Common::ValueObject;
 using Cloud::Wire::Parameters;
 using Role = RoomService::Role;
 using Transport = ClientLink::Transport;
-
-// This machine's first IPv4 address outside loopback, host order: where no network namespaces can
-// be made, the address that stands for a LAN's.
-std::optional<uint32_t> ownLanAddress()
-{
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> found;
-    for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET) {
-            const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
-            if ((address >> 24) != 127) {
-                found = address;
-            }
-        }
-    }
-    ::freeifaddrs(list);
-    return found;
-}
 
 std::string stringOf(const Object& value)
 {
