@@ -87,8 +87,8 @@ public:
             handed.regionMaster = Cloud::Common::UTF8String(addresses[5]).cstr();
         }
         const OperationResponse login = ask(operation(230, {{224, ValueObject<JString>(u"app-id")},
-                                                          {220, ValueObject<JString>(u"0.9")},
-                                                          {210, ValueObject<JString>(u"lan")}}),
+                                                            {220, ValueObject<JString>(u"0.9")},
+                                                            {210, ValueObject<JString>(u"lan")}}),
                                             true);
         handed.master = stringOf(login.getParameterForCode(230));
         const Object secret = login.getParameterForCode(221);
@@ -200,7 +200,8 @@ TEST(Listening, AnAddressBeyondLoopbackHoldsAtMostItsShare)
         sockaddr_in server{};
         server.sin_family = AF_INET;
         server.sin_addr.s_addr = htonl(address);
-        server.sin_port = htons(static_cast<uint16_t>(std::stoi(portText(service.address(Role::Name, Transport::Tcp)))));
+        server.sin_port =
+            htons(static_cast<uint16_t>(std::stoi(portText(service.address(Role::Name, Transport::Tcp)))));
         constexpr size_t kTried = LinkPlaces::kMaxPerAddress + 1;
         std::vector<int> streams;
         for (size_t i = 0; i < kTried; ++i) {
