@@ -119,7 +119,7 @@ if [ -n "${COOP_TWO_HOSTS:-}" ]; then
     server_runner="ip netns exec $host_space"
     host_runner=$server_runner
     guest_runner="ip netns exec $guest_space"
-    service_options="--listen 10.77.0.1 --port 5055"
+    service_options="--listen 10.77.0.1 --port 5055 --log-ends"
 fi
 
 # Made before the service starts, so that the first look for its address finds a file.
@@ -178,6 +178,16 @@ for side in host guest; do
 done
 
 stop_server || { code=$?; [ "$code" -gt "$worst" ] && worst=$code; }
+# Between two machines the service saw the guest at the guest's own address, over the transport
+# asked for, and says how each of its links ended.
+if [ -n "$guest_space" ]; then
+    ends=$(grep -c " ${COOP_TRANSPORT:-udp} link of 10\\.77\\.0\\.2:[0-9]* ended: " "$work/server.err")
+    echo "play_pair: ${COOP_TRANSPORT:-udp} links of the guest's machine that ended, with their reasons: $ends"
+    if [ "$ends" -eq 0 ]; then
+        echo "play_pair: the service logged no end of a link of the guest's machine" >&2
+        [ "$worst" -gt 0 ] || worst=1
+    fi
+fi
 # Over encrypted datagrams the service says at its end how many went each way: a pair that
 # played in the clear would show none. Over TCP there are no datagrams to count.
 case " ${COOP_ROOMSERVER_OPTIONS:-} ${COOP_TRANSPORT:-} " in
