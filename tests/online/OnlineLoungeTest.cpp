@@ -22,7 +22,6 @@
 #include "roomserver/RoomService.h"
 #include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
-#include "tools/roomserver/LanAddress.h"
 
 namespace OnlineTest {
 namespace {
@@ -514,13 +513,16 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoom
 // listens reads as no answer, naming the address tried.
 TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
 {
-    const std::optional<uint32_t> lan = RoomServer::Testing::ownLanAddress();
-    if (!lan) {
+    // Where no network namespaces can be made, this machine's own address beyond loopback stands
+    // for a LAN's; what goes to it stays on the machine.
+    const std::vector<uint32_t> own = RoomServer::ownAddresses();
+    if (own.empty()) {
         GTEST_SKIP() << "this machine has no address outside loopback";
     }
+    const uint32_t lan = own.front();
     using Transport = RoomServer::ClientLink::Transport;
     using Role = RoomServer::RoomService::Role;
-    RoomServer::RoomService roomService(Cloud::Platform::TickClock::system(), RoomServer::Listening{*lan});
+    RoomServer::RoomService roomService(Cloud::Platform::TickClock::system(), RoomServer::Listening{lan});
     ASSERT_TRUE(roomService.valid());
     const auto portOf = [&](Transport transport) {
         const std::string address = roomService.address(Role::Name, transport);
@@ -528,7 +530,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
     };
     sockaddr_in server{};
     server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(*lan);
+    server.sin_addr.s_addr = htonl(lan);
     server.sin_port = htons(portOf(Transport::Tcp));
     std::vector<int> held;
     for (size_t i = 0; i < RoomServer::LinkPlaces::kMaxPerAddress; ++i) {
@@ -538,7 +540,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
     roomService.start();
 
     const std::u16string host = [&] {
-        const std::string text = RoomServer::dottedAddress(*lan);
+        const std::string text = RoomServer::dottedAddress(lan);
         return std::u16string(text.begin(), text.end());
     }();
     const auto number = [](uint16_t port) {

@@ -1,6 +1,7 @@
 #include "roomserver/Listening.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +36,25 @@ bool announceable(std::string_view host)
         }
     }
     return true;
+}
+
+std::vector<uint32_t> ownAddresses()
+{
+    std::vector<uint32_t> addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return addresses;
+    }
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET) {
+            const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+            if ((address >> 24) != 127) {
+                addresses.push_back(address);
+            }
+        }
+    }
+    ::freeifaddrs(list);
+    return addresses;
 }
 
 uint32_t addressTowards(uint32_t peer)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace RoomServer {
 
@@ -30,6 +31,8 @@ std::optional<uint32_t> parseDottedAddress(std::string_view text);
 // Whether the text can be handed to clients as a host: a host name or an IPv4 address, printable,
 // without spaces or a port.
 bool announceable(std::string_view host);
+// This machine's IPv4 addresses but its loopback ones, host order.
+std::vector<uint32_t> ownAddresses();
 // The address of this machine that a datagram to `peer` leaves from, as the system routes it:
 // the one a client at `peer` reaches a service listening on every address through.
 uint32_t addressTowards(uint32_t peer);

@@ -1,11 +1,9 @@
 // The room service on its own: `roomserver [--listen ADDRESS] [--port PORT] [--announce HOST]
 // [--plain-datagrams] [--log-ends]`. It prints the name server's addresses and the line a player
-// writes into "RoomService.txt" to reach it, and serves until it is interrupted; it then prints how many links ended
-// for each reason and, with datagram encryption (unless --plain-datagrams), how many encrypted
+// writes into "RoomService.txt" to reach it, and serves until it is interrupted; it then prints
+// how many links ended for each reason and, with datagram encryption (unless --plain-datagrams), how many encrypted
 // datagrams went each way and how many were dropped for not authenticating. With --log-ends it
 // writes a line to standard error for each link that ends, with its reason, as it does.
-#include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 
 #include <chrono>
@@ -27,26 +25,6 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-// This machine's IPv4 addresses but its loopback ones, host order.
-std::vector<uint32_t> ownAddresses()
-{
-    std::vector<uint32_t> addresses;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) {
-        return addresses;
-    }
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET) {
-            const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
-            if ((address >> 24) != 127) {
-                addresses.push_back(address);
-            }
-        }
-    }
-    ::freeifaddrs(list);
-    return addresses;
-}
-
 // The hosts a player on another machine may write for the service: the one announced, the address
 // listened on, or each of this machine's own where that is every address.
 std::vector<std::string> hostsToWrite(const RoomServer::Listening& listening)
@@ -56,7 +34,7 @@ std::vector<std::string> hostsToWrite(const RoomServer::Listening& listening)
     }
     std::vector<std::string> hosts;
     if (listening.address == INADDR_ANY) {
-        for (const uint32_t address : ownAddresses()) {
+        for (const uint32_t address : RoomServer::ownAddresses()) {
             hosts.push_back(RoomServer::dottedAddress(address));
         }
     }

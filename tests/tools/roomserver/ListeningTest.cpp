@@ -12,7 +12,6 @@
 #include "cloud/common/ValueObject.h"
 #include "roomserver/Listening.h"
 #include "roomserver/RoomService.h"
-#include "tools/roomserver/LanAddress.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace RoomServer::Testing {
@@ -117,11 +116,14 @@ class Listened : public ::testing::TestWithParam<Transport> {};
 // on every address tells each client the one it came in by.
 TEST_P(Listened, HandsEachClientTheServersWhereItCanReachThem)
 {
-    const std::optional<uint32_t> lan = ownLanAddress();
-    if (!lan) {
+    // Where no network namespaces can be made, this machine's own address beyond loopback stands
+    // for a LAN's; what goes to it stays on the machine.
+    const std::vector<uint32_t> own = ownAddresses();
+    if (own.empty()) {
         GTEST_SKIP() << "this machine has no address outside loopback";
     }
-    const std::string lanHost = dottedAddress(*lan);
+    const uint32_t lan = own.front();
+    const std::string lanHost = dottedAddress(lan);
     struct Case {
         const char* what;
         Listening listening;
@@ -129,10 +131,10 @@ TEST_P(Listened, HandsEachClientTheServersWhereItCanReachThem)
         std::string handedHost;
     };
     const Case cases[] = {
-        {"on the LAN address", Listening{*lan}, lanHost, lanHost},
+        {"on the LAN address", Listening{lan}, lanHost, lanHost},
         {"on every address, reached on the LAN's", Listening{INADDR_ANY}, lanHost, lanHost},
         {"on every address, reached on loopback", Listening{INADDR_ANY}, "127.0.0.1", "127.0.0.1"},
-        {"announcing a router's name", Listening{*lan, 0, "rooms.example"}, lanHost, "rooms.example"},
+        {"announcing a router's name", Listening{lan, 0, "rooms.example"}, lanHost, "rooms.example"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,11 +191,14 @@ TEST(Listening, AGivenPortAndTheTwoAboveItServeBothTransports)
 // not held to it.
 TEST(Listening, AnAddressBeyondLoopbackHoldsAtMostItsShare)
 {
-    const std::optional<uint32_t> lan = ownLanAddress();
-    if (!lan) {
+    // Where no network namespaces can be made, this machine's own address beyond loopback stands
+    // for a LAN's; what goes to it stays on the machine.
+    const std::vector<uint32_t> own = ownAddresses();
+    if (own.empty()) {
         GTEST_SKIP() << "this machine has no address outside loopback";
     }
-    for (const uint32_t address : {*lan, static_cast<uint32_t>(INADDR_LOOPBACK)}) {
+    const uint32_t lan = own.front();
+    for (const uint32_t address : {lan, static_cast<uint32_t>(INADDR_LOOPBACK)}) {
         SCOPED_TRACE(dottedAddress(address));
         RoomService service(Cloud::Platform::TickClock::system(), Listening{address});
         ASSERT_TRUE(service.valid());
