@@ -910,6 +910,7 @@ public:
 
 private:
     static constexpr size_t kTrickle = 4096;
+    const std::vector<uint32_t> sources_ = bench::CrowdSources();
     static constexpr auto kTricklePeriod = std::chrono::milliseconds(100);
 
     struct Stream {
@@ -932,6 +933,11 @@ private:
         }
         stream = Stream{};
         stream.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // From the crowd's addresses, not the players': a share held by one address is the crowd's.
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(sources_[i % sources_.size()]);
+        ::bind(stream.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
         sockaddr_in server{};
         server.sin_family = AF_INET;
         server.sin_addr.s_addr = htonl(bench::ServiceAddress());
