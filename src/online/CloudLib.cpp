@@ -193,7 +193,8 @@ void CloudLib::OnConnectionError(int errorCode)
     ConnectionEnd::Cause cause = ConnectionEnd::Cause::Ended;
     if (errorCode == Status::DisconnectByServerUserLimit || closedAtOnce) {
         cause = ConnectionEnd::Cause::Full;
-    } else if (connecting && (errorCode == Status::ExceptionOnConnect || errorCode == Status::TimeoutDisconnect)) {
+    } else if (connecting) {
+        // Refused, unreachable or silent: whatever ended a connection that was never answered.
         cause = ConnectionEnd::Cause::NoAnswer;
     }
     end_ = ConnectionEnd{cause, CurrentServer(), errorCode};
