@@ -34,8 +34,9 @@ Network::ConnectionEnd SessionEnd()
     return session != nullptr ? session->GetConnectionEnd() : Network::ConnectionEnd();
 }
 
-// The notice names the address that did not answer, so that a player can tell a wrong address from
-// a service that is down; for the local one, standard error says how to start it.
+// The notice of the end of the online mode says why it ended. Where no service answered it names the
+// address tried, so that a player can tell a wrong address from a service that is down; for the
+// local one, standard error says how to start it.
 std::u16string EndText(bool whileConnecting)
 {
     const Network::ConnectionEnd end = SessionEnd();

@@ -152,17 +152,20 @@ fi
 runner=${COOP_RUNNER:-}
 transport=
 [ "${COOP_TRANSPORT:-udp}" = tcp ] && transport="--room-service-transport tcp"
+# Plays one side on the machine given first (a command the side runs under; empty for this one).
 play() {
+    local machine=$1
+    shift
     # shellcheck disable=SC2086 # the runners and the option are words of their own
     $machine $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" $transport "$@" >"$work/$side.log" 2>&1
 }
-side=host machine=$host_runner play "$@" "$scripts/host.play" &
+side=host play "$host_runner" "$@" "$scripts/host.play" &
 host=$!
 # A runner such as xvfb-run -a picks a free display: the host's is taken before the guest looks.
 [ -n "$runner" ] && sleep 2
 # Between two machines the guest writes the host's name; the service hands it the addresses.
 [ -n "$guest_space" ] && address=coophost:${address##*:}
-side=guest machine=$guest_runner play "$@" "$scripts/guest.play" &
+side=guest play "$guest_runner" "$@" "$scripts/guest.play" &
 guest=$!
 wait "$host"
 host_code=$?
