@@ -53,6 +53,8 @@ finish() {
         ip netns delete "$space" 2>/dev/null
         rm -rf "/etc/netns/$space"
     done
+    # The folder of the namespaces' own files goes once no namespace's are left in it.
+    [ -n "$guest_space" ] && rmdir /etc/netns 2>/dev/null
     rm -rf "$work"
 }
 
