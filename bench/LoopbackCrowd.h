@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServiceAddress.h"
 #include "tools/roomserver/LoopbackLinks.h"
 
 namespace bench {
@@ -31,8 +32,8 @@ inline uint16_t PortOf(const std::string& address)
     return static_cast<uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
 }
 
-// Connections from the address (host order) to 127.0.0.1:port, each past its init request; those
-// the service refused are closed again by it.
+// Connections from the address (host order) to the service's address (ServiceAddress) and port, each past its init
+// request; those the service refused are closed again by it.
 inline std::vector<int> IdleStreams(uint32_t source, uint16_t port, size_t count)
 {
     sockaddr_in local{};
@@ -40,7 +41,7 @@ inline std::vector<int> IdleStreams(uint32_t source, uint16_t port, size_t count
     local.sin_addr.s_addr = htonl(source);
     sockaddr_in server{};
     server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    server.sin_addr.s_addr = htonl(ServiceAddress());
     server.sin_port = htons(port);
     const uint8_t init[] = {0xFB, 0, 0, 0, 8, 0, 1, 0xF3};
     std::vector<int> streams;
@@ -144,7 +145,7 @@ private:
         ::bind(stream.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
         sockaddr_in server{};
         server.sin_family = AF_INET;
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_addr.s_addr = htonl(ServiceAddress());
         server.sin_port = htons(servers_[i % servers_.size()].first);
         ::connect(stream.socket, reinterpret_cast<const sockaddr*>(&server), sizeof server);
         epoll_event event{};
@@ -239,7 +240,7 @@ private:
         if (link.link && link.link->initAnswered()) --linksHeld_;
         if (link.link) ++reopened_;
         link = Link{};
-        link.link = std::make_unique<RoomServer::Testing::LoopbackLink>(SourceOf(i), INADDR_LOOPBACK, gameUdp_);
+        link.link = std::make_unique<RoomServer::Testing::LoopbackLink>(SourceOf(i), ServiceAddress(), gameUdp_);
         link.opened = Clock::now();
     }
 

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "ServiceAddress.h"
 #include "cloud/common/MemoryManagement.h"
 #include "roomserver/RoomService.h"
 
@@ -172,7 +173,8 @@ private:
         KeepToCores(true);
         {
             RoomServer::RoomService::raiseDescriptorLimit();
-            RoomServer::RoomService service;
+            RoomServer::RoomService service(Cloud::Platform::TickClock::system(),
+                                            RoomServer::Listening{ServiceAddress()});
             std::string addresses;
             for (const Role role : {Role::Name, Role::Master, Role::Game}) {
                 for (const Transport transport : {Transport::Udp, Transport::Tcp}) {

@@ -880,9 +880,8 @@ std::unique_ptr<bench::HoldingCrowd> PlaceCrowd(const bench::ServiceProcess& ser
     }
     const bool paced = kind == 0 || kind == kLobbySitters;
     return std::make_unique<bench::HoldingCrowd>(
-        servers, Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)),
-        std::vector<uint32_t>{INADDR_LOOPBACK}, paced ? 8300 : 12000, 0, Bytes(), roomOfItsOwn,
-        paced ? kRoomsOfOneOpenedPerSecond : 0, kind != kLobbySitters);
+        servers, Run::Port(service.address(Role::Game, ClientLink::Transport::Udp)), bench::CrowdSources(),
+        paced ? 8300 : 12000, 0, Bytes(), roomOfItsOwn, paced ? kRoomsOfOneOpenedPerSecond : 0, kind != kLobbySitters);
 }
 
 // One local process's crowd of logged-in TCP connections to the game server that costs the
@@ -911,6 +910,7 @@ public:
 
 private:
     static constexpr size_t kTrickle = 4096;
+    const std::vector<uint32_t> sources_ = bench::CrowdSources();
     static constexpr auto kTricklePeriod = std::chrono::milliseconds(100);
 
     struct Stream {
@@ -933,9 +933,14 @@ private:
         }
         stream = Stream{};
         stream.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // From the crowd's addresses, not the players': a share held by one address is the crowd's.
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(sources_[i % sources_.size()]);
+        ::bind(stream.socket, reinterpret_cast<const sockaddr*>(&local), sizeof local);
         sockaddr_in server{};
         server.sin_family = AF_INET;
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_addr.s_addr = htonl(bench::ServiceAddress());
         server.sin_port = htons(port_);
         ::connect(stream.socket, reinterpret_cast<const sockaddr*>(&server), sizeof server);
         ::fcntl(stream.socket, F_SETFL, ::fcntl(stream.socket, F_GETFL) | O_NONBLOCK);

@@ -1,8 +1,9 @@
 // A client's TCP stream to the local room service over arbitrary bytes: the first byte picks the
-// server (name, master or game) and whether the client logs in first (unless its bit 4 is set, it
-// does), the rest reaches the server through a socket, read as the service reads it, with a small
-// budget to borrow from for large messages. Whatever the requests, nothing is read past a message's
-// end, once the client is gone no room is left, and all that was lent is paid back.
+// server (name, master or game), whether the client logs in first (unless its bit 4 is set, it
+// does) and whether it is a LAN client that reached the service on a LAN address (bit 8), as on a
+// service that listens beyond loopback, the rest reaches the server through a socket, read as the service reads it,
+// with a small budget to borrow from for large messages. Whatever the requests, nothing is read past a message's end,
+// once the client is gone no room is left, and all that was lent is paid back.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RoomServer::ReadBudget budget(kBudget);
     {
         TcpClientLink link(fuzzClock, ends[1], &budget);
+        if ((data[0] & 8) != 0) {
+            link.setPeer(RoomServer::Peer{0xC0A8011E, 40000});
+            link.setReached(0xC0A80114);
+        }
         open(service, role, link);
         if (!stranger) {
             Cloud::Wire::Parameters parameters;

@@ -123,8 +123,9 @@ inline constexpr const char16_t* kRoomServiceAppVersion = u"0.9";
 inline constexpr int32_t kRoomServiceRegionIndex = 5;
 
 // Optional file in the game's folder that points the online transport at another room service,
-// such as a `roomserver` for tests and play on one machine: lines "name_server = host:port",
-// "region_index = N" or "application_id = ID"; empty lines and lines starting with '#' are skipped.
+// such as a `roomserver` for tests and play on one machine or a LAN: lines "name_server = host:port",
+// "region_index = N", "application_id = ID" or "transport = udp|tcp"; empty lines and lines
+// starting with '#' are skipped.
 inline constexpr const char* kRoomServiceFile = "RoomService.txt";
 
 // Largest message the online transport sends or delivers. A message travels as one room event,

@@ -57,8 +57,8 @@ Object ByteArray(const uint8_t* bytes, int32_t count)
 
 CloudLib::CloudLib(RoomServiceSettings settings, const Cloud::Matchmaking::PeerConnectionFactory& makeConnection)
     : settings_(std::move(settings)),
-      client_(*this, ToJString(settings_.applicationId), ToJString(settings_.appVersion), 0, true,
-              Cloud::Matchmaking::RegionSelectionMode::SELECT, makeConnection)
+      client_(*this, ToJString(settings_.applicationId), ToJString(settings_.appVersion), settings_.connectionProtocol,
+              true, Cloud::Matchmaking::RegionSelectionMode::SELECT, makeConnection)
 {
 }
 
@@ -87,6 +87,7 @@ bool CloudLib::Connect()
     userName += Decimal(nameTick);
     Cloud::Matchmaking::AuthenticationValues authentication;
     authentication.setUserID(Decimal(idTick));
+    end_ = ConnectionEnd();
     if (!client_.connect(authentication, userName, ToJString(settings_.nameServer), Cloud::Matchmaking::Client::kNameServer)) {
         return false;
     }
@@ -160,6 +161,46 @@ bool CloudLib::Send(const uint8_t* bytes, int32_t count)
     return client_.opRaiseEvent(true, Cloud::Common::ValueObject<Hashtable>(content), kMessageEvent, options);
 }
 
+std::u16string CloudLib::CurrentServer() const
+{
+    namespace State = Cloud::Matchmaking::ClientState;
+    const int state = client_.getState();
+    JString server;
+    // A client that ends its connection before it has reached a master server ends the name
+    // server's.
+    if (state <= State::LeavingNameServer || client_.getMasterServerAddress().length() == 0) {
+        server = Cloud::Matchmaking::Client::completeServerAddress(
+            ToJString(settings_.nameServer), Cloud::Matchmaking::Client::kNameServer, settings_.connectionProtocol);
+    } else if (state >= State::ConnectingToGameServer && state <= State::LeavingGameServer) {
+        server = client_.getGameServerAddress();
+    } else {
+        server = client_.getMasterServerAddress();
+    }
+    return std::u16string(server.cstr(), server.length());
+}
+
+void CloudLib::OnConnectionError(int errorCode)
+{
+    namespace State = Cloud::Matchmaking::ClientState;
+    namespace Status = Cloud::Wire::Internal::StatusCode;
+    const int state = client_.getState();
+    const bool connecting = state == State::ConnectingToNameServer || state == State::ConnectingToMaster ||
+                            state == State::ConnectingToGameServer || state == State::ReturningToMaster;
+    // A full service closes a TCP connection as soon as it is made, before it answers anything;
+    // over UDP it says so.
+    const bool closedAtOnce =
+        connecting && settings_.connectionProtocol == 1 && errorCode == Status::InternalReceiveException;
+    ConnectionEnd::Cause cause = ConnectionEnd::Cause::Ended;
+    if (errorCode == Status::DisconnectByServerUserLimit || closedAtOnce) {
+        cause = ConnectionEnd::Cause::Full;
+    } else if (connecting) {
+        // Refused, unreachable or silent: whatever ended a connection that was never answered.
+        cause = ConnectionEnd::Cause::NoAnswer;
+    }
+    end_ = ConnectionEnd{cause, CurrentServer(), errorCode};
+    SetState(kStateDisconnected, true);
+}
+
 void CloudLib::clientErrorReturn(int errorCode)
 {
     Print("Client : clientErrorReturn\n");
@@ -224,6 +265,10 @@ void CloudLib::OnConnectResult(int errorCode, const JString&, const JString&)
     if (errorCode == 0) {
         SetState(kStateConnected, true);
     } else {
+        // The service answered and refused the login (or its keys): an end with its code.
+        if (end_.cause == ConnectionEnd::Cause::Unknown) {
+            end_ = ConnectionEnd{ConnectionEnd::Cause::Ended, CurrentServer(), errorCode};
+        }
         SetState(kStateDisconnected, true);
     }
 }

@@ -36,6 +36,10 @@ public:
     // The player that created the room: the lowest number when the room was entered.
     int32_t GetHostId() const { return hostId_; }
     int32_t GetState() const { return state_; }
+    // Why the last connection failed or ended, from the room service's status and how far the
+    // client had got: no answer while connecting to a server, the service full (it said so, or a
+    // TCP link closed before it answered), or an end with the status as its code.
+    ConnectionEnd GetConnectionEnd() const { return end_; }
 
     void SetReceiveCallback(ReceiveCallback callback) { receive_ = std::move(callback); }
     void SetJoinCallback(MemberCallback callback) { join_ = std::move(callback); }
@@ -46,7 +50,7 @@ public:
 
     // Listener.
     void debugReturn(int level, const Cloud::Common::JString& line) override {}
-    void OnConnectionError(int errorCode) override { SetState(kStateDisconnected, true); }
+    void OnConnectionError(int errorCode) override;
     void clientErrorReturn(int errorCode) override;
     void OnWarning(int warningCode) override {}
     void serverErrorReturn(int errorCode) override;
@@ -82,6 +86,8 @@ private:
     void SetState(int32_t state, bool forced);
     // What a create or join result leaves: in the room, or back on the master server.
     void EnteredRoom(int errorCode);
+    // The server the client is connecting to or connected to, as it was addressed.
+    std::u16string CurrentServer() const;
 
     RoomServiceSettings settings_;
     // Mutable because the client makes its local player's record when first asked for it.
@@ -89,6 +95,7 @@ private:
     std::u16string name_;
     int32_t state_ = kStateDisconnected;
     int32_t hostId_ = -1;
+    ConnectionEnd end_;
     ReceiveCallback receive_;
     MemberCallback join_;
     MemberCallback leave_;

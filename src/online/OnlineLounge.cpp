@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/Title.h"
+#include "online/ConnectionEndNotice.h"
 #include "online/OnlineLoungeConnecting_Layer.h"
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeNews_Layer.h"
@@ -27,21 +28,34 @@ SceneMaker& RoomMaker()
     return maker;
 }
 
-// The notice names the address that did not answer, so that a player can tell a wrong address from
-// a service that is down; for the local one, standard error says how to start it.
-std::u16string ConnectionFailedText()
+// Why the online session's connection failed or ended, as far as its transport can tell.
+Network::ConnectionEnd SessionEnd()
 {
+    const KwM::Scenes::SceneGameClient* session = KwM::Scenes::GetOnlineSession();
+    return session != nullptr ? session->GetConnectionEnd() : Network::ConnectionEnd();
+}
+
+// The notice of the end of the online mode says why it ended. Where no service answered it names the
+// address tried, so that a player can tell a wrong address from a service that is down; for the
+// local one, standard error says how to start it.
+std::u16string EndText(bool whileConnecting)
+{
+    const Network::ConnectionEnd end = SessionEnd();
     const std::u16string server = Network::LoadRoomServiceSettings().nameServer;
-    const std::string address = RTS::Utf16ToUtf8String(server);
-    std::fprintf(stderr, "online: no room service answered at %s\n", address.c_str());
-    if (address.starts_with("127.") || address.starts_with("localhost")) {
-        std::fprintf(stderr,
-                     "online: to play on this machine, start tools/roomserver (build/default/tools/roomserver/"
-                     "roomserver) and write the address it prints into %s in the player's data folder or "
-                     "beside the game as \"name_server = 127.0.0.1:PORT\"\n",
-                     Settings::kRoomServiceFile);
+    const bool noAnswer = end.cause == Network::ConnectionEnd::Cause::NoAnswer ||
+                          (end.cause == Network::ConnectionEnd::Cause::Unknown && whileConnecting);
+    if (noAnswer) {
+        const std::string address = RTS::Utf16ToUtf8String(end.server.empty() ? server : end.server);
+        std::fprintf(stderr, "online: no room service answered at %s\n", address.c_str());
+        if (address.starts_with("127.") || address.starts_with("localhost")) {
+            std::fprintf(stderr,
+                         "online: to play on this machine, start tools/roomserver (build/default/tools/roomserver/"
+                         "roomserver) and write the address it prints into %s in the player's data folder or "
+                         "beside the game as \"name_server = 127.0.0.1:PORT\"\n",
+                         Settings::kRoomServiceFile);
+        }
     }
-    return u"接続に失敗しました。\n接続先: " + server;
+    return ConnectionEndNotice(end, whileConnecting, server);
 }
 
 }  // namespace
@@ -121,14 +135,14 @@ void OnlineLounge::OnDisconnected()
 
 void OnlineLounge::ShowConnectionFailedNotice()
 {
-    ShowNotice(ConnectionFailedText(), [this] { ReturnToTitle(); });
+    ShowNotice(EndText(true), [this] { ReturnToTitle(); });
 }
 
 void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しました。", nullptr); }
 
 void OnlineLounge::ShowDisconnectedNotice()
 {
-    ShowNotice(u"切断されました。", [this] { ReturnToTitle(); });
+    ShowNotice(EndText(false), [this] { ReturnToTitle(); });
 }
 
 // Over the list, once it is there, and not over a lounge that is leaving: the next screen would

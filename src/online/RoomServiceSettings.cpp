@@ -83,6 +83,11 @@ std::string ApplyLine(std::string_view line, RoomServiceSettings& settings)
             return "region_index needs a number from 0 to 255";
         }
         settings.regionIndex = index;
+    } else if (key == "transport") {
+        if (value != "udp" && value != "tcp") {
+            return "transport needs udp or tcp";
+        }
+        settings.connectionProtocol = value == "tcp" ? 1 : 0;
     } else if (key == "application_id") {
         if (!IsPlainToken(value)) {
             return "application_id needs printable characters without spaces";

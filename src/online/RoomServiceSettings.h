@@ -15,6 +15,8 @@ struct RoomServiceSettings {
     std::u16string appVersion = Settings::kRoomServiceAppVersion;
     std::u16string nameServer = Settings::kRoomServiceNameServer;
     int32_t regionIndex = Settings::kRoomServiceRegionIndex;
+    // 0 reliable UDP, 1 TCP: a network that lets no datagrams through may still carry TCP.
+    uint8_t connectionProtocol = 0;
 };
 
 // Applies the lines of a room-service file (see Settings::kRoomServiceFile) to `settings`. A line

@@ -112,6 +112,11 @@ public:
     const std::shared_ptr<SessionClock>& GetClock() const { return settings.clock; }
     // The transport's list of the room service's rooms; empty without a transport.
     const std::vector<Network::RoomInfo>& GetRoomList() const;
+    // Why the transport's last connection failed or ended; nothing known without a transport.
+    Network::ConnectionEnd GetConnectionEnd() const
+    {
+        return transport ? transport->GetConnectionEnd() : Network::ConnectionEnd();
+    }
     // The room's host has gone: set by its departure once the room is entered (in the room or in a
     // game), cleared by the next host, join or leave.
     bool IsHostLeft() const { return hostLeft; }

@@ -42,8 +42,8 @@ Object Texts(const std::vector<std::u16string>& texts)
 
 // A CloudLib whose client talks to a scripted connection, with the steps of the service's side.
 struct ScriptedLib {
-    explicit ScriptedLib(int32_t regionIndex = 5)
-        : lib(RoomServiceSettings{.regionIndex = regionIndex},
+    explicit ScriptedLib(int32_t regionIndex = 5, uint8_t connectionProtocol = 0)
+        : lib(RoomServiceSettings{.regionIndex = regionIndex, .connectionProtocol = connectionProtocol},
               [](Cloud::Wire::WireListener&, uint8_t) {
                   return Cloud::Matchmaking::PeerConnectionPtr(Cloud::Common::MemoryManagement::allocate<ScriptedConnection>());
               }),
@@ -362,6 +362,87 @@ TEST(CloudLibTest, ASendErrorEndsTheConnection)
     EXPECT_EQ(lines, "Client : clientErrorReturn\nClient : Disconnected(Forced)\n");
     lib.Disconnect();
     EXPECT_EQ(scripted.connection.disconnects - disconnects, 1);
+}
+
+// Why a connection failed or ended, from the status and how far the client had got: no answer
+// while connecting to a server (naming the server tried), the service full (it said so over UDP,
+// or closed a TCP connection before answering), or an end carrying the status.
+TEST(CloudLibTest, TellsWhyTheConnectionFailedOrEnded)
+{
+    using Cause = ConnectionEnd::Cause;
+    enum class Stage { ConnectingToNameServer, ConnectingToMaster, InLobby, ConnectingToGameServer };
+    struct Case {
+        Stage stage;
+        uint8_t protocol;
+        int status;
+        Cause cause;
+        const char16_t* server;
+    };
+    const Case cases[] = {
+        {Stage::ConnectingToNameServer, 0, 1040, Cause::NoAnswer, u"127.0.0.1:5058"},
+        {Stage::ConnectingToNameServer, 1, 1023, Cause::NoAnswer, u"127.0.0.1:4533"},
+        {Stage::ConnectingToNameServer, 0, 1042, Cause::Full, u"127.0.0.1:5058"},
+        {Stage::ConnectingToNameServer, 1, 1039, Cause::Full, u"127.0.0.1:4533"},
+        {Stage::ConnectingToNameServer, 0, 1039, Cause::NoAnswer, u"127.0.0.1:5058"},
+        {Stage::ConnectingToNameServer, 0, 1026, Cause::NoAnswer, u"127.0.0.1:5058"},
+        {Stage::ConnectingToMaster, 0, 1040, Cause::NoAnswer, u"master.example:5055"},
+        {Stage::ConnectingToMaster, 0, 1042, Cause::Full, u"master.example:5055"},
+        {Stage::ConnectingToMaster, 1, 1039, Cause::Full, u"master.example:5055"},
+        {Stage::InLobby, 0, 1043, Cause::Ended, u"master.example:5055"},
+        {Stage::InLobby, 0, 1041, Cause::Ended, u"master.example:5055"},
+        {Stage::InLobby, 0, 1040, Cause::Ended, u"master.example:5055"},
+        {Stage::InLobby, 1, 1039, Cause::Ended, u"master.example:5055"},
+        {Stage::InLobby, 0, 1042, Cause::Full, u"master.example:5055"},
+        {Stage::ConnectingToGameServer, 0, 1040, Cause::NoAnswer, u"game.example:5055"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", protocol " << int(c.protocol)
+                                        << ", status " << c.status);
+        ScriptedLib scripted(5, c.protocol);
+        CloudLib& lib = scripted.lib;
+        CaptureStdout();
+        if (c.stage == Stage::ConnectingToNameServer) {
+            ASSERT_TRUE(lib.Connect());
+        } else if (c.stage == Stage::ConnectingToMaster) {
+            scripted.reachRegions({u"eu", u"us", u"usw", u"asia", u"jp", u"lan"});
+            Cloud::Wire::Parameters granted;
+            granted.put(P::Secret, Text(u"token"));
+            granted.put(P::Address, Text(u"master.example:5055"));
+            scripted.respond(Op::Authenticate, granted);
+            lib.GetClient().onStatusChanged(1025);
+        } else {
+            scripted.connect();
+            if (c.stage == Stage::ConnectingToGameServer) {
+                ASSERT_TRUE(lib.HostRoom(u"room"));
+                Cloud::Wire::Parameters game;
+                game.put(P::Address, Text(u"game.example:5055"));
+                scripted.respond(Op::CreateRoom, game);
+                lib.GetClient().onStatusChanged(1025);
+            }
+        }
+        EXPECT_EQ(lib.GetConnectionEnd().cause, Cause::Unknown);
+        lib.GetClient().onStatusChanged(c.status);
+        GetCapturedStdout();
+        const ConnectionEnd end = lib.GetConnectionEnd();
+        EXPECT_EQ(lib.GetState(), kStateDisconnected);
+        EXPECT_EQ(end.cause, c.cause);
+        EXPECT_EQ(end.server, c.server);
+        EXPECT_EQ(end.code, c.status);
+    }
+}
+
+// A login the service refuses is an end with the service's code; a new connect forgets it.
+TEST(CloudLibTest, ARefusedLoginIsAnEndWithItsCode)
+{
+    ScriptedLib scripted;
+    CloudLib& lib = scripted.lib;
+    CaptureStdout();
+    scripted.reachRegions({u"eu", u"us", u"usw", u"asia", u"jp", u"lan"});
+    scripted.lib.GetClient().onOperationResponse(Cloud::Wire::OperationResponse(Op::Authenticate, 32755));
+    GetCapturedStdout();
+    EXPECT_EQ(lib.GetConnectionEnd().cause, ConnectionEnd::Cause::Ended);
+    EXPECT_EQ(lib.GetConnectionEnd().code, 32755);
+    EXPECT_EQ(lib.GetConnectionEnd().server, u"127.0.0.1:5058");
 }
 
 }  // namespace

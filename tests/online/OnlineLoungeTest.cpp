@@ -1,4 +1,7 @@
 // The lounge scene with its list, dialogs and notices, on the headless engine over a fake service.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -16,8 +19,8 @@
 #include "online/OnlineLoungeLayout.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
-#include "session/SessionSlots.h"
 #include "roomserver/RoomService.h"
+#include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
 
 namespace OnlineTest {
@@ -529,6 +532,88 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoom
     ClickButton(*create->GetLayout().Button(u"Create"));
     ASSERT_TRUE(runUntil([&] { return room != nullptr && eng::Engine::GetCurrentScene() == room; }));
     roomService.stop();
+}
+
+// Through a room service on a LAN address whose clients from that address already hold their
+// share of places: a newcomer over UDP is told by the service that it is full, one over TCP finds
+// its connection closed at once, and both read that the service is full; a port where nothing
+// listens reads as no answer, naming the address tried.
+TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
+{
+    // Where no network namespaces can be made, this machine's own address beyond loopback stands
+    // for a LAN's; what goes to it stays on the machine.
+    const std::vector<uint32_t> own = RoomServer::ownAddresses();
+    if (own.empty()) {
+        GTEST_SKIP() << "this machine has no address outside loopback";
+    }
+    const uint32_t lan = own.front();
+    using Transport = RoomServer::ClientLink::Transport;
+    using Role = RoomServer::RoomService::Role;
+    RoomServer::RoomService roomService(Cloud::Platform::TickClock::system(), RoomServer::Listening{lan});
+    ASSERT_TRUE(roomService.valid());
+    const auto portOf = [&](Transport transport) {
+        const std::string address = roomService.address(Role::Name, transport);
+        return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    };
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(lan);
+    server.sin_port = htons(portOf(Transport::Tcp));
+    std::vector<int> held;
+    for (size_t i = 0; i < RoomServer::LinkPlaces::kMaxPerAddress; ++i) {
+        held.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::connect(held.back(), reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+    }
+    roomService.start();
+
+    const std::u16string host = [&] {
+        const std::string text = RoomServer::dottedAddress(lan);
+        return std::u16string(text.begin(), text.end());
+    }();
+    const auto number = [](uint16_t port) {
+        const std::string text = std::to_string(port);
+        return std::u16string(text.begin(), text.end());
+    };
+    // A port nothing listens on: the service's own TCP port once its service has gone.
+    const uint16_t closed = [] {
+        RoomServer::RoomService gone;
+        const std::string address = gone.address(Role::Name, Transport::Tcp);
+        return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    }();
+    struct Case {
+        const char* what;
+        std::u16string nameServer;
+        uint8_t protocol;
+        std::u16string notice;
+    };
+    const std::u16string full = u"ルームサービスが満員です。\nしばらくしてから接続してください。";
+    const Case cases[] = {
+        {"full over UDP", host + u":" + number(portOf(Transport::Udp)), 0, full},
+        {"full over TCP", host + u":" + number(portOf(Transport::Tcp)), 1, full},
+        {"no answer", u"127.0.0.1:" + number(closed), 1, u"接続に失敗しました。\n接続先: 127.0.0.1:" + number(closed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Network::RoomServiceSettings settings{.nameServer = c.nameServer, .connectionProtocol = c.protocol};
+        Network::SetOnlineClientMaker([settings] { return std::make_unique<Network::CloudClient>(settings); });
+        StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+        for (int frame = 0; frame < 1200 && !IsDrawn(c.notice); ++frame) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(IsDrawn(c.notice));
+        EXPECT_FALSE(IsDrawn(u"切断されました。"));
+        Press(Keys::Escape);
+        Frame(120);
+        EXPECT_EQ(KwM::Scenes::GetOnlineSession(), nullptr);
+        shell->Shutdown();
+        shell.reset();
+    }
+    roomService.stop();
+    EXPECT_GE(roomService.ends().count(RoomServer::LinkEnd::AddressFull), 2u);
+    for (const int socket : held) {
+        ::close(socket);
+    }
 }
 
 TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)

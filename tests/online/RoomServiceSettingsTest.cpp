@@ -17,17 +17,22 @@ namespace {
 TEST(RoomServiceSettingsTest, GoodLinesChangeTheSettings)
 {
     RoomServiceSettings settings;
-    const auto problems = ApplyRoomServiceFile("# a local room service\r\n"
-                                               "name_server = 127.0.0.1:40123\r\n"
-                                               "\n"
-                                               "  region_index=0  \n"
-                                               "application_id = test-app",
-                                               settings);
+    const auto problems = ApplyRoomServiceFile(
+        "# a local room service\r\n"
+        "name_server = 127.0.0.1:40123\r\n"
+        "\n"
+        "  region_index=0  \n"
+        "application_id = test-app\n"
+        "transport = tcp",
+        settings);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(settings.nameServer, u"127.0.0.1:40123");
     EXPECT_EQ(settings.regionIndex, 0);
     EXPECT_EQ(settings.applicationId, u"test-app");
     EXPECT_EQ(settings.appVersion, u"0.9");
+    EXPECT_EQ(settings.connectionProtocol, 1);
+    EXPECT_TRUE(ApplyRoomServiceFile("transport = udp", settings).empty());
+    EXPECT_EQ(settings.connectionProtocol, 0);
 }
 
 TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
@@ -49,6 +54,8 @@ TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
         "application_id = a b",
         "application_id = \x01",
         "colour = blue",
+        "transport = TCP",
+        "transport =",
     };
     for (const char* line : bad) {
         RoomServiceSettings settings;
@@ -58,6 +65,7 @@ TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
         EXPECT_EQ(settings.nameServer, RoomServiceSettings().nameServer) << line;
         EXPECT_EQ(settings.applicationId, RoomServiceSettings().applicationId) << line;
         EXPECT_EQ(settings.regionIndex, 3) << line;
+        EXPECT_EQ(settings.connectionProtocol, 0) << line;
     }
 }
 

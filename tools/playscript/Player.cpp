@@ -279,8 +279,8 @@ bool Player::PrepareFolder()
     if (script_.roomService && !(rooms_ = LocalRooms::Start(folder_->Path()))) {
         return false;
     }
-    if (!options_.roomService.empty() &&
-        !(roomServiceFile_ = RoomServiceFile::Write(folder_->Path(), options_.roomService))) {
+    if (!options_.roomService.empty() && !(roomServiceFile_ = RoomServiceFile::Write(
+                                               folder_->Path(), options_.roomService, options_.roomServiceTransport))) {
         return false;
     }
     return !script_.readOnlyFolder || (readOnly_ = ReadOnlyFolder::Make(folder_->Path()));

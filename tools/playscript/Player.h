@@ -31,6 +31,7 @@ struct Options {
     bool fast = false;              // a window's frames as fast as they can, as without one
     bool keep = false;              // keep a temporary folder
     std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
+    std::string roomServiceTransport = "udp";  // how the game reaches it: "udp" or "tcp"
 };
 
 // What gives a run its inputs and looks at the game instead of a script's lines: a walk.

@@ -34,7 +34,8 @@ bool RoomServiceFile::IsAddress(const std::string& text)
     return taken && text.find(':') != std::string::npos && settings.nameServer == std::u16string(text.begin(), text.end());
 }
 
-std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::path& folder, const std::string& nameServer)
+std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::path& folder,
+                                                        const std::string& nameServer, const std::string& transport)
 {
     if (!IsAddress(nameServer)) {
         std::fprintf(stderr, "playscript: \"%s\" is not a room service's HOST:PORT\n", nameServer.c_str());
@@ -44,7 +45,7 @@ std::unique_ptr<RoomServiceFile> RoomServiceFile::Write(const std::filesystem::p
     // The game reads this file from its folder when it makes its online transport.
     file->path_ = folder / Settings::kRoomServiceFile;
     file->former_ = ReadFileBytes(file->path_.string());
-    const std::string line = LineFor(nameServer);
+    const std::string line = LineFor(nameServer) + "transport = " + transport + "\n";
     if (!WriteBytes(file->path_, {reinterpret_cast<const uint8_t*>(line.data()), line.size()})) {
         return nullptr;
     }

@@ -15,7 +15,9 @@ namespace PlayScript {
 class RoomServiceFile {
 public:
     // Nothing, after a message, when the address is not "HOST:PORT" or the file cannot be written.
-    static std::unique_ptr<RoomServiceFile> Write(const std::filesystem::path& folder, const std::string& nameServer);
+    // `transport` is "udp" or "tcp".
+    static std::unique_ptr<RoomServiceFile> Write(const std::filesystem::path& folder, const std::string& nameServer,
+                                                  const std::string& transport = "udp");
     ~RoomServiceFile();
     RoomServiceFile(const RoomServiceFile&) = delete;
     RoomServiceFile& operator=(const RoomServiceFile&) = delete;

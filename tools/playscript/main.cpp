@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     ToolArguments args(
         argc, argv,
         "[--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR] [--room-service "
-        "HOST:PORT] SCRIPT\n"
+        "HOST:PORT [--room-service-transport tcp]] SCRIPT\n"
         "       playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms [--play-games]] [--record "
         "FILE] [--window] "
         "[--keep] "
@@ -47,6 +47,7 @@ int main(int argc, char** argv)
         "  --half-shots    pictures at half the game's size, each pixel the mean of four\n"
         "  --game          the folder of the engine core and the packages (default: this program's)\n"
         "  --room-service  the name server the game goes online with (frames at 60 a second)\n"
+        "  --room-service-transport  udp (default) or tcp: how the game reaches that room service\n"
         "  --walk          random inputs from the seed, the game held to its rules every frame\n"
         "  --frames        how many frames the walk goes on before its last way back (default 20000)\n"
         "  --save          the save fixture the walk starts from (default: a new game)\n"
@@ -63,6 +64,10 @@ int main(int argc, char** argv)
     options.folder = args.Value("--folder").value_or("");
     options.shots = args.Value("--shots").value_or(std::filesystem::current_path().string());
     options.roomService = args.Value("--room-service").value_or("");
+    options.roomServiceTransport = args.Value("--room-service-transport").value_or("udp");
+    if (options.roomServiceTransport != "udp" && options.roomServiceTransport != "tcp") {
+        args.Mistake("--room-service-transport needs udp or tcp");
+    }
     options.gameDir = args.Value("--game").value_or(GetExecutableDirectory(ExecutablePath()));
     const int32_t seed = args.Integer("--walk", 0, std::numeric_limits<int32_t>::max(), -1);
     PlayScript::WalkOptions walk;

@@ -62,6 +62,9 @@ public:
     // The client's address and port, as its server sees them.
     const Peer& peer() const { return peer_; }
     void setPeer(const Peer& peer) { peer_ = peer; }
+    // The address of the service's machine that the client reached it on (host order).
+    uint32_t reached() const { return reached_; }
+    void setReached(uint32_t address) { reached_ = address; }
 
     // The client logged in on the link's server: from now on the link stays as long as the client
     // is heard from. Until then it stays at most kLoginLimit, whatever the client sends: a client
@@ -137,6 +140,7 @@ private:
     std::optional<LinkEnd> givenUp_;
     std::optional<Peer> successor_;
     Peer peer_;
+    uint32_t reached_ = 0x7F000001;
 };
 
 }  // namespace RoomServer

@@ -1,5 +1,7 @@
 #include "roomserver/LinkEnd.h"
 
+#include "roomserver/Listening.h"
+
 namespace RoomServer {
 
 namespace {
@@ -52,8 +54,7 @@ std::optional<uint8_t> disconnectReason(LinkEnd end)
 
 std::string Peer::text() const
 {
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF) + ":" + std::to_string(port);
+    return dottedAddress(address) + ":" + std::to_string(port);
 }
 
 void LinkEnds::record(LinkEnd end, std::string_view server, std::string_view transport, const Peer& peer,

@@ -58,8 +58,7 @@ void MasterServer::reserveRoom(Context& context)
         return;
     }
     OperationResponse response(code, ReturnCode::Ok);
-    response.getParameters().put(Key::Address,
-                                 ValueObject<JString>(JString(game_.address(context.link.transport()).c_str())));
+    response.getParameters().put(Key::Address, ValueObject<JString>(JString(game_.addressFor(context.link).c_str())));
     response.getParameters().put(Key::RoomName, ValueObject<JString>(name));
     sessions_.respond(context, response);
 }

@@ -15,7 +15,7 @@ void NameServer::listRegions(Context& context)
     constexpr size_t kCount = std::size(kRegions);
     std::array<JString, kCount> names;
     std::array<JString, kCount> addresses;
-    const JString master(master_.address(context.link.transport()).c_str());
+    const JString master(master_.addressFor(context.link).c_str());
     for (size_t i = 0; i < kCount; ++i) {
         names[i] = kRegions[i];
         addresses[i] = master;
@@ -57,8 +57,7 @@ void NameServer::authenticate(Context& context)
         }
     }
     context.session.authenticated = true;
-    response.getParameters().put(Key::Address,
-                                 ValueObject<JString>(JString(master_.address(context.link.transport()).c_str())));
+    response.getParameters().put(Key::Address, ValueObject<JString>(JString(master_.addressFor(context.link).c_str())));
     sessions_.respond(context, response);
 }
 

@@ -33,22 +33,33 @@ const RoomService::Route RoomService::kRoutes[] = {
     {Role::Game, Operation::LeaveRoom, true, [](RoomService& s, Context& c) { s.gameServer_.leaveRoom(c); }},
 };
 
-RoomService::RoomService(const Cloud::Platform::TickClock& clock)
+namespace {
+
+// The master and game servers listen on the two ports above the name server's, so that a host
+// opens one short range in a firewall; with free ports each takes its own.
+Listening listeningOf(const Listening& name, uint16_t above)
+{
+    return name.at(name.port == 0 ? 0 : static_cast<uint16_t>(name.port + above));
+}
+
+}  // namespace
+
+RoomService::RoomService(const Cloud::Platform::TickClock& clock, const Listening& listening)
     : clock_(clock),
       places_(clock),
       unreadBound_(clock),
       name_(
           clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Name, link, bytes, length); },
-          [this](ClientLink& link) { forget(link); }),
+          [this](ClientLink& link) { forget(link); }, listeningOf(listening, 0)),
       master_(
           clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Master, link, bytes, length); },
-          [this](ClientLink& link) { forget(link); }),
+          [this](ClientLink& link) { forget(link); }, listeningOf(listening, 1)),
       game_(
           clock, places_, readBudget_, unreadBound_,
           [this](ClientLink& link, const uint8_t* bytes, size_t length) { handle(Role::Game, link, bytes, length); },
-          [this](ClientLink& link) { forget(link); }),
+          [this](ClientLink& link) { forget(link); }, listeningOf(listening, 2)),
       sessions_(clock),
       time_(clock),
       secrets_(time_),

@@ -22,11 +22,15 @@
 
 namespace RoomServer {
 
-// A room service on 127.0.0.1 for tests and play on one machine: a name server that lists the
+// A room service for tests and play on one machine (on 127.0.0.1, the default) or on a LAN: a name
+// server that lists the
 // regions and authenticates, handing out a secret; a master server with the lobby's room list
 // where rooms are created and joined; a game server where the players of a room meet, relay
-// their events and change properties. Each listens on a free UDP and a free TCP port, chosen when
-// the service is made. It runs when stepped, or on a thread of its own between start and stop.
+// their events and change properties. Each listens on a UDP and a TCP port of the address given:
+// free ports chosen when the service is made, or the name server's port given, over both
+// transports, and the master and game servers' the two above it. Each client is handed the
+// servers' addresses as it can reach them (see ServerPort::addressFor). It runs when stepped, or on a thread of its own
+// between start and stop.
 class RoomService {
 public:
     using Role = ServerRole;
@@ -34,14 +38,15 @@ public:
     // The regions the name server lists, all served by the one master server.
     static constexpr const auto& kRegions = NameServer::kRegions;
 
-    explicit RoomService(const Cloud::Platform::TickClock& clock = Cloud::Platform::TickClock::system());
+    explicit RoomService(const Cloud::Platform::TickClock& clock = Cloud::Platform::TickClock::system(),
+                         const Listening& listening = {});
     RoomService(const RoomService&) = delete;
     RoomService& operator=(const RoomService&) = delete;
     ~RoomService();
 
     // Whether every port could be opened.
     bool valid() const;
-    // "127.0.0.1:port" of a server over a transport.
+    // "host:port" of a server over a transport, as a client on this machine connects to it.
     std::string address(Role role, ClientLink::Transport transport) const;
 
     // Takes what arrived on every port, answers it and sends what is due. Not while started.

@@ -41,6 +41,15 @@ void visitPart(Map& map, size_t part, size_t parts, Visit visit)
     }
 }
 
+// The address of this machine an accepted connection came in on.
+uint32_t reachedOn(int socket)
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    return ::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) == 0 ? ntohl(local.sin_addr.s_addr)
+                                                                                    : INADDR_LOOPBACK;
+}
+
 void watch(int events, int socket, void* tag)
 {
     epoll_event event{};
@@ -52,13 +61,17 @@ void watch(int events, int socket, void* tag)
 }  // namespace
 
 ServerPort::ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
-                       UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed)
+                       UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed,
+                       Listening listening)
     : clock_(clock),
       places_(places),
       readBudget_(readBudget),
       unreadBound_(unreadBound),
       onMessage_(std::move(onMessage)),
       onClosed_(std::move(onClosed)),
+      listening_(std::move(listening)),
+      udp_(listening_.port, listening_.address),
+      tcp_(listening_.port, listening_.address),
       events_(::epoll_create1(EPOLL_CLOEXEC))
 {
     if (events_ >= 0 && tcp_.valid()) {
@@ -75,7 +88,19 @@ ServerPort::~ServerPort()
 
 std::string ServerPort::address(ClientLink::Transport transport) const
 {
-    return "127.0.0.1:" + std::to_string(transport == ClientLink::Transport::Udp ? udp_.port() : tcp_.port());
+    const uint32_t host = listening_.address == INADDR_ANY ? INADDR_LOOPBACK : listening_.address;
+    return dottedAddress(host) + ":" + std::to_string(portOf(transport));
+}
+
+std::string ServerPort::addressFor(const ClientLink& link) const
+{
+    const std::string host = listening_.announce.empty() ? dottedAddress(link.reached()) : listening_.announce;
+    return host + ":" + std::to_string(portOf(link.transport()));
+}
+
+uint16_t ServerPort::portOf(ClientLink::Transport transport) const
+{
+    return transport == ClientLink::Transport::Udp ? udp_.port() : tcp_.port();
 }
 
 bool ServerPort::idle() const
@@ -192,6 +217,7 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     link->setUnreadBound(&unreadBound_);
     link->setPeer(peerOf(sender));
+    link->setReached(listening_.address == INADDR_ANY ? addressTowards(link->peer().address) : listening_.address);
     ++halfOpen_;
     ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
@@ -335,6 +361,7 @@ void ServerPort::acceptConnections()
         }
         auto link = std::make_unique<TcpClientLink>(clock_, socket, &readBudget_);
         link->setPeer(peerOf(client));
+        link->setReached(listening_.address == INADDR_ANY ? reachedOn(socket) : listening_.address);
         if (!places_.seat(*link)) {
             countEnd(*link, link->ended());
             continue;  // the link closes its socket as it goes

@@ -20,6 +20,7 @@
 #include "roomserver/GivenUpRecord.h"
 #include "roomserver/LinkEnd.h"
 #include "roomserver/LinkPlaces.h"
+#include "roomserver/Listening.h"
 #include "roomserver/OutgoingDatagrams.h"
 #include "roomserver/ReadBudget.h"
 #include "roomserver/ServerSocket.h"
@@ -36,10 +37,10 @@ struct Arrivals {
     bool streams = true;
 };
 
-// One server of the service (name, master or game server): a UDP and a TCP port on 127.0.0.1 and
-// the clients connected through them. Links are serviced when something arrives for them or they
-// have something to send; the quiet ones are only swept, in parts, for their resends and silences.
-// A TCP connection, or a UDP link once its client answers, takes one of the service's places
+// One server of the service (name, master or game server): a UDP and a TCP port (on 127.0.0.1
+// unless told otherwise) and the clients connected through them. Links are serviced when something arrives for them or
+// they have something to send; the quiet ones are only swept, in parts, for their resends and silences. A TCP
+// connection, or a UDP link once its client answers, takes one of the service's places
 // (`LinkPlaces`), or is closed at once when the service is full of players in rooms. Before its
 // client answers, a UDP link is half-open and holds only one of the port's half-open places: a
 // datagram that would open a link beyond them is dropped, and its client tries again as it resends.
@@ -50,14 +51,19 @@ public:
     using DatagramFilter = std::function<void(std::vector<uint8_t>& datagram)>;
 
     ServerPort(const Cloud::Platform::TickClock& clock, LinkPlaces& places, ReadBudget& readBudget,
-               UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed);
+               UnreadBound& unreadBound, ClientLink::MessageHandler onMessage, ClosedHandler onClosed,
+               Listening listening = {});
     ServerPort(const ServerPort&) = delete;
     ServerPort& operator=(const ServerPort&) = delete;
     ~ServerPort();
 
     bool valid() const { return udp_.valid() && tcp_.valid() && events_ >= 0; }
-    // "127.0.0.1:port" of the given transport, as a client connects to it.
+    // "host:port" of the given transport, as a client on this machine connects to it: the address
+    // listened on, or 127.0.0.1 where that is every address.
     std::string address(ClientLink::Transport transport) const;
+    // "host:port" of the server over the link's transport as the link's client reaches it: the
+    // host announced, or else the address the client reached the service on.
+    std::string addressFor(const ClientLink& link) const;
     // Takes new datagrams, connections and bytes, services the links with something to do, sweeps
     // the others and lets go of the closed ones.
     void step() { step(0, 1); }
@@ -124,6 +130,7 @@ private:
     };
     using DatagramLinks = std::unordered_map<uint64_t, DatagramLink>;
 
+    uint16_t portOf(ClientLink::Transport transport) const;
     void receiveDatagrams();
     // The sender's link; a new one only once the handshake admits the sender, else none.
     UdpClientLink* datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length);
@@ -159,6 +166,7 @@ private:
     DatagramFilter datagramFilter_;
     LinkEnds* ends_ = nullptr;
     std::string server_;
+    Listening listening_;
     Cloud::Wire::Internal::EndpointSocket udp_;
     Cloud::Wire::Internal::EnetHandshake handshake_{clock_};
     ServerSocket tcp_;

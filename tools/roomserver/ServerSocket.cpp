@@ -16,7 +16,7 @@ constexpr int kBacklog = 4096;
 
 }  // namespace
 
-ServerSocket::ServerSocket(uint16_t port)
+ServerSocket::ServerSocket(uint16_t port, uint32_t bound)
 {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket_ < 0) {
@@ -26,7 +26,7 @@ ServerSocket::ServerSocket(uint16_t port)
     ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(bound);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

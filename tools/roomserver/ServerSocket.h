@@ -6,10 +6,11 @@
 
 namespace RoomServer {
 
-// A non-blocking TCP socket listening on 127.0.0.1, on a free port or the given one.
+// A non-blocking TCP socket listening on a free port or the given one of an address (IPv4, host
+// order; INADDR_ANY for every address of the machine).
 class ServerSocket {
 public:
-    explicit ServerSocket(uint16_t port = 0);
+    explicit ServerSocket(uint16_t port = 0, uint32_t address = INADDR_LOOPBACK);
     ServerSocket(const ServerSocket&) = delete;
     ServerSocket& operator=(const ServerSocket&) = delete;
     ~ServerSocket();

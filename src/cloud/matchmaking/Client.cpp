@@ -93,7 +93,12 @@ JString Client::completeServerAddress(const JString& address, uint8_t serverType
         port += kNameServerPortOffset;
     }
     const JString suffix = JString(u":") + port;
-    if (address.indexOf(u'.') >= 0 || address.indexOf(JString(u"localhost")) >= 0) {
+    // One colon outside brackets ends a host with its port, a name without dots ("mypc:5055", a
+    // machine on a LAN) as well; an IPv6 address has two or more.
+    const int colon = address.indexOf(u':');
+    const bool hostWithPort = colon >= 0 && address.indexOf(u'[') < 0 &&
+                              address.substring(static_cast<unsigned>(colon) + 1).indexOf(u':') < 0;
+    if (address.indexOf(u'.') >= 0 || address.indexOf(JString(u"localhost")) >= 0 || hostWithPort) {
         return address.indexOf(u':') < 0 ? address + suffix : address;
     }
     const int bracket = address.indexOf(u']');

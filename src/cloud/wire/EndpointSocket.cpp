@@ -14,7 +14,7 @@ constexpr int kReceiveBufferBytes = 4 << 20;
 
 }  // namespace
 
-EndpointSocket::EndpointSocket(uint16_t port)
+EndpointSocket::EndpointSocket(uint16_t port, uint32_t bound)
 {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     if (socket_ < 0) {
@@ -26,7 +26,7 @@ EndpointSocket::EndpointSocket(uint16_t port)
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(bound);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

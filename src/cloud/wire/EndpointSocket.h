@@ -9,13 +9,14 @@
 
 namespace Cloud::Wire::Internal {
 
-// A non-blocking UDP socket on 127.0.0.1 that answers whoever sent to it last, or any sender by
+// A non-blocking UDP socket, on 127.0.0.1 unless told otherwise, that answers whoever sent to it last, or any sender by
 // its address: the socket of a local server end. It reads datagrams in batches, as the client's
 // connection does.
 class EndpointSocket {
 public:
-    // Binds a free port (0) or the given one; valid() tells whether it worked.
-    explicit EndpointSocket(uint16_t port = 0);
+    // Binds a free port (0) or the given one of the address (IPv4, host order; INADDR_ANY for
+    // every address of the machine); valid() tells whether it worked.
+    explicit EndpointSocket(uint16_t port = 0, uint32_t address = INADDR_LOOPBACK);
     EndpointSocket(const EndpointSocket&) = delete;
     EndpointSocket& operator=(const EndpointSocket&) = delete;
     ~EndpointSocket();

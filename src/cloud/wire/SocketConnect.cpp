@@ -39,7 +39,13 @@ uint16_t parsePort(const std::string& text)
 
 SocketConnect::Address SocketConnect::parseAddress(const std::string& address, uint16_t defaultPort)
 {
-    const bool named = address.find('.') != std::string::npos || address.find("localhost") != std::string::npos;
+    // One colon outside brackets ends a host with its port, a name without dots ("mypc:5055", a
+    // machine on a LAN) as well; an IPv6 address has two or more.
+    const size_t colon = address.find(':');
+    const bool hostWithPort =
+        colon != std::string::npos && colon == address.rfind(':') && address.find('[') == std::string::npos;
+    const bool named =
+        address.find('.') != std::string::npos || address.find("localhost") != std::string::npos || hostWithPort;
     const size_t bracket = named ? std::string::npos : address.find(']');
     const size_t separator = named ? address.find(':') : bracket == std::string::npos ? std::string::npos : address.find(':', bracket);
     Address parsed;

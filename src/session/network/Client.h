@@ -28,6 +28,25 @@ using MemberCallback = std::function<void(int32_t memberId)>;
 // kUnknownSender), so that a session can check that a member speaks only for itself.
 using ReceiveCallback = std::function<void(const std::vector<uint8_t>& message, int32_t senderId)>;
 
+// Why a transport's last attempt to connect failed, or its connection ended, as far as it can tell.
+struct ConnectionEnd {
+    enum class Cause : uint8_t {
+        // The transport cannot tell, or nothing has ended.
+        Unknown,
+        // No service answered at `server`.
+        NoAnswer,
+        // The service turned the player away or let it go, every place being held.
+        Full,
+        // The connection was ended; `code` says why.
+        Ended,
+    };
+    Cause cause = Cause::Unknown;
+    // The server that was tried or connected, "host:port".
+    std::u16string server;
+    // The transport's own code of the end, 0 where it has none.
+    int32_t code = 0;
+};
+
 // How a session reaches the other peers of its room. Every operation is called on one thread (the
 // main thread), and the callbacks run on that thread inside Service only.
 class Client {
@@ -73,6 +92,8 @@ public:
     virtual void ReleaseMember(int32_t memberId) {}
     // The meaning of the mode is the transport's own.
     virtual bool SetMode(int32_t mode) = 0;
+    // Why the last connection failed or ended; a transport that cannot tell keeps this default.
+    virtual ConnectionEnd GetConnectionEnd() const { return {}; }
 };
 
 // The transports CreateNetworkClient makes by number: the native one (loop-back offline), and the

@@ -343,11 +343,18 @@ TEST(ClientTest, CompletesServerAddressesWithTheDefaultPorts)
         const char* expected;
     };
     const Case cases[] = {
-        {u"10.0.0.5", Client::kNameServer, 0, "10.0.0.5:5058"}, {u"10.0.0.5", Client::kMasterServer, 0, "10.0.0.5:5055"},
-        {u"10.0.0.5", Client::kNameServer, 1, "10.0.0.5:4533"}, {u"10.0.0.5", Client::kMasterServer, 1, "10.0.0.5:4530"},
-        {u"localhost", Client::kNameServer, 0, "localhost:5058"}, {u"10.0.0.5:7000", Client::kNameServer, 0, "10.0.0.5:7000"},
-        {u"::1", Client::kMasterServer, 0, "[::1]:5055"},         {u"[::1]:6000", Client::kMasterServer, 0, "[::1]:6000"},
+        {u"10.0.0.5", Client::kNameServer, 0, "10.0.0.5:5058"},
+        {u"10.0.0.5", Client::kMasterServer, 0, "10.0.0.5:5055"},
+        {u"10.0.0.5", Client::kNameServer, 1, "10.0.0.5:4533"},
+        {u"10.0.0.5", Client::kMasterServer, 1, "10.0.0.5:4530"},
+        {u"localhost", Client::kNameServer, 0, "localhost:5058"},
+        {u"10.0.0.5:7000", Client::kNameServer, 0, "10.0.0.5:7000"},
+        {u"::1", Client::kMasterServer, 0, "[::1]:5055"},
+        {u"[::1]:6000", Client::kMasterServer, 0, "[::1]:6000"},
         {u"[::1]", Client::kMasterServer, 0, "[::1]:5055"},
+        // A LAN machine's name without dots, with its port and without.
+        {u"mypc:5055", Client::kNameServer, 0, "mypc:5055"},
+        {u"mypc", Client::kNameServer, 0, "[mypc]:5058"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8(Client::completeServerAddress(c.address, c.serverType, c.protocol)), c.expected) << utf8(c.address);
