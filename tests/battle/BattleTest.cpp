@@ -229,6 +229,36 @@ TEST_F(BattleFlowTest, TheKeysActAsTheLessonsReachedAllow)
     EXPECT_EQ(tutorial.GetCurrentStep(), KwM::Game::Tutorial::kNone);
 }
 
+// A lesson's key pushed in the frame its text begins counts: G starts the wave the first wave's
+// lesson asks for, and 1 takes the menu from the trap slot back to the attack, whose lesson goes on
+// a second after it began.
+TEST_F(BattleFlowTest, ALessonsKeyPushedAsItsTextBeginsCounts)
+{
+    using KwM::Game::Tutorial;
+    ASSERT_TRUE(StartGame(u'F', 1, 1));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
+    Tutorial& tutorial = *World().tutorial;
+    const auto bringTo = [&](Tutorial::Step step) {
+        tutorial.SetNextStep(step);
+        return RunUntil([&] { return tutorial.GetCurrentStep() == step; });
+    };
+    ASSERT_TRUE(bringTo(Tutorial::kPlaceTrap));
+    PressKey(Keys::Num2);
+    ASSERT_EQ(Heroine()->menuSlot, 1);
+    ASSERT_TRUE(bringTo(Tutorial::kBackToAttack));
+    ASSERT_EQ(tutorial.GetShownText(), u"");
+    PressKey(Keys::Num1);
+    EXPECT_EQ(Heroine()->menuSlot, 0);
+    Frames(Tutorial::kWait);
+    EXPECT_EQ(tutorial.GetPendingStep(), Tutorial::kTrapsAndAttacks);
+
+    ASSERT_TRUE(bringTo(Tutorial::kFirstWave));
+    ASSERT_EQ(tutorial.GetShownText(), u"");
+    PressKey(Keys::G);
+    EXPECT_TRUE(RunUntil([&] { return World().phase == kStateWave; }));
+}
+
 // Chapter 2's tutorial has not taught the sale: neither the pad nor the number key reaches it.
 TEST_F(BattleFlowTest, TheSaleTheTutorialWithholdsIsNeverSelected)
 {

@@ -323,7 +323,10 @@ TEST_F(LayerUITest, EveryTutorialSkillAndTrapTextFitsWhereTheHudShowsIt)
                 if (part.empty()) {
                     continue;
                 }
-                const std::u16string& text = texts.Get(TextTable::TutorialKey(set, lesson.chapter, part));
+                const std::u16string key = TextTable::TutorialKey(set, lesson.chapter, part);
+                SCOPED_TRACE(testing::Message() << "chapter " << lesson.chapter << " step " << lesson.step << ", "
+                                                << RTS::Utf16ToUtf8String(key));
+                const std::u16string& text = texts.Get(key);
                 EXPECT_FALSE(text.empty());
                 EXPECT_LE(size(band, text).X, 960) << RTS::Utf16ToUtf8String(text);
                 EXPECT_LE(size(band, text).Y, 64) << RTS::Utf16ToUtf8String(text);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "GameDataFiles.h"
 #include "base/TextConversion.h"
 #include "data/CreditsTable.h"
@@ -197,6 +200,45 @@ TEST_F(DemoTexts, NameTheShiftSkillAsTheKeyHelpDoes)
         }
     }
     EXPECT_GT(gaugeHints, 0) << "no stage hint tells of the gauge: the hints were not read";
+}
+
+// The words the generator wrote into a picture, from the data tree's list of them; empty for none.
+std::u16string PictureLabel(const std::string& path)
+{
+    std::ifstream in(DemoPath("Fixtures/Labels/Pictures.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(path + "\t")) return RTS::AStringFromCString(line.substr(line.rfind('\t') + 1).c_str());
+    }
+    return {};
+}
+
+// The wave's start button has one name on the screen: every lesson that names the keyboard's start
+// key (the one the keyboard's start prompt names) names, for the pad, the button the pad's prompt
+// names over the field.
+TEST_F(DemoTexts, NameThePadsStartButtonAsTheStartPromptDoes)
+{
+    const std::u16string keyboardPrompt = PictureLabel("UI/Battle/StartWaving_PC_Ja.png");
+    const std::u16string padPrompt = PictureLabel("UI/Battle/StartWaving_PS_Ja.png");
+    const size_t keyEnd = keyboardPrompt.find(u"キー"), buttonEnd = padPrompt.find(u"ボタン");
+    ASSERT_NE(keyEnd, std::u16string::npos) << RTS::Utf16ToUtf8String(keyboardPrompt);
+    ASSERT_NE(buttonEnd, std::u16string::npos) << RTS::Utf16ToUtf8String(padPrompt);
+    const std::u16string key = keyboardPrompt.substr(0, keyEnd + 2), button = padPrompt.substr(0, buttonEnd + 3);
+    int32_t lessons = 0;
+    for (int32_t chapter = 1; chapter <= 3; ++chapter) {
+        for (int32_t number = 1; number <= 24; ++number) {
+            const std::u16string part{static_cast<char16_t>(u'0' + number / 10),
+                                      static_cast<char16_t>(u'0' + number % 10)};
+            const std::u16string& keyboard =
+                texts_.Get(TextTable::TutorialKey(TutorialSet::KeyboardMouse, chapter, part));
+            if (keyboard.find(key) == std::u16string::npos) continue;
+            ++lessons;
+            const std::u16string& pad = texts_.Get(TextTable::TutorialKey(TutorialSet::Gamepad, chapter, part));
+            EXPECT_NE(pad.find(button), std::u16string::npos)
+                << "chapter " << chapter << " lesson " << RTS::Utf16ToUtf8String(part) << ": "
+                << RTS::Utf16ToUtf8String(pad) << " beside the prompt's " << RTS::Utf16ToUtf8String(padPrompt);
+        }
+    }
+    EXPECT_EQ(lessons, 7);
 }
 
 TEST_F(DemoTexts, CreditsRollHasOneLinePerRow)

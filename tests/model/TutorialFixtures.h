@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "data/TextTable.h"
@@ -58,12 +60,72 @@ inline const Tutorial::Lesson& LessonOf(int32_t chapter, Tutorial::Step step)
     return Tutorial::Lessons().front();
 }
 
+inline const char* NameOf(Tutorial::Ask ask)
+{
+    switch (ask) {
+    case Tutorial::Ask::kRest: return "rests";
+    case Tutorial::Ask::kReading: return "reading";
+    case Tutorial::Ask::kWalk: return "walking";
+    case Tutorial::Ask::kTurn: return "turning";
+    case Tutorial::Ask::kAttack: return "attacking";
+    case Tutorial::Ask::kAttackTurned: return "attacking turned";
+    case Tutorial::Ask::kWave: return "a wave running";
+    case Tutorial::Ask::kWaveOver: return "the wave over";
+    case Tutorial::Ask::kTrapSlot: return "a trap slot";
+    case Tutorial::Ask::kOnAttack: return "the attack back";
+    case Tutorial::Ask::kTrapSwitch: return "a switch of trap slots";
+    case Tutorial::Ask::kFaceAlongX: return "facing along x";
+    case Tutorial::Ask::kTrapPlaced: return "a trap placed";
+    case Tutorial::Ask::kSub1: return "Sub1";
+    case Tutorial::Ask::kSub2: return "Sub2";
+    case Tutorial::Ask::kSpell: return "the spell";
+    case Tutorial::Ask::kRun: return "running";
+    }
+    return "?";
+}
+
+// A lesson as a failure names it: its chapter, step, text key and what it asks.
+inline std::string Describe(int32_t chapter, int32_t step)
+{
+    std::ostringstream out;
+    out << "chapter " << chapter << " step " << step;
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        if (lesson.chapter != chapter || lesson.step != step) continue;
+        out << " (text \"" << std::string(lesson.text.begin(), lesson.text.end()) << "\", asks " << NameOf(lesson.ask)
+            << ")";
+    }
+    return out.str();
+}
+
+// Whether the run met the chapter's lessons in the order they come; if not, which lesson it stopped
+// at or which it met out of turn.
+inline testing::AssertionResult MetInTurn(int32_t chapter, const std::vector<int32_t>& steps)
+{
+    const std::vector<int32_t> lessons = LessonsOfChapter(chapter);
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        if (i == steps.size()) {
+            return testing::AssertionFailure() << "the run stopped at " << Describe(chapter, steps.back()) << " before "
+                                               << Describe(chapter, lessons[i]);
+        }
+        if (steps[i] != lessons[i]) {
+            return testing::AssertionFailure()
+                   << "after " << Describe(chapter, lessons[i - 1]) << " came " << Describe(chapter, steps[i])
+                   << " where " << Describe(chapter, lessons[i]) << " comes";
+        }
+    }
+    if (steps.size() > lessons.size()) {
+        return testing::AssertionFailure()
+               << "the run went on past the chapter's end to " << Describe(chapter, steps[lessons.size()]);
+    }
+    return testing::AssertionSuccess();
+}
+
 // What a player who passes every lesson in turn sees of chapter 1: every lesson in order, the start
-// of the waves granted by each of the three wave lessons after its first wait, withdrawn as soon as
-// the first two waves start and kept from the last on, running free from its lesson on.
+// of the waves granted by each of the three wave lessons as it is reached, withdrawn as soon as the
+// first two waves start and kept from the last on, running free from its lesson on.
 inline void ExpectEveryLessonInTurn(const ChapterOneRun& run)
 {
-    EXPECT_EQ(run.steps, LessonsOfChapter(1));
+    EXPECT_TRUE(MetInTurn(1, run.steps));
     EXPECT_EQ(run.permissions, (std::vector<ChapterOneRun::Permission>{{Tutorial::kOpening, false, false},
                                                                        {Tutorial::kFirstWave, true, false},
                                                                        {Tutorial::kFirstWave, false, false},
@@ -88,9 +150,11 @@ ChapterOneRun RunChapterOne(const Tutorial& tutorial, int32_t limit, Update&& up
         const ChapterOneRun::Permission now{changedIn, tutorial.Allows(Tutorial::Hold::kWaveStart),
                                             tutorial.Allows(Tutorial::Hold::kRunning)};
         const ChapterOneRun::Permission& last = run.permissions.back();
-        if (now.startPermitted != last.startPermitted || now.freeInput != last.freeInput) run.permissions.push_back(now);
+        if (now.startPermitted != last.startPermitted || now.freeInput != last.freeInput)
+            run.permissions.push_back(now);
     }
-    run.steps.push_back(tutorial.GetCurrentStep());
+    const int32_t last = tutorial.GetCurrentStep();
+    if (last != Tutorial::kNone && (run.steps.empty() || run.steps.back() != last)) run.steps.push_back(last);
     return run;
 }
 

@@ -35,7 +35,7 @@ struct TutorialLocalGameTest : ::testing::Test {
     bool textsLoaded = (LoadTutorialTexts(), true);  // before the world's first lookup
     LocalGame game;
     World& client = game.Client();
-    bool trapPlaced = false;
+    int32_t trapPlacedIn = Tutorial::kNone;  // the step of the lesson the last trap was placed for
 
     void SetUp() override
     {
@@ -46,34 +46,44 @@ struct TutorialLocalGameTest : ::testing::Test {
 
     Tutorial& tutorial() const { return *client.tutorial; }
 
-    // The input of one update for the lesson shown, given to the heroine before the step.
+    // The input of one update for what the lesson shown asks, given to the heroine before the step.
     void Act(int32_t update)
     {
         Player& heroine = *client.FindPlayer(0);
         const float turn = update % 2 ? 1.0f : -1.0f;
         const bool everyTenth = update % 10 == 0;
-        switch (tutorial().GetCurrentStep()) {
-        case Tutorial::kWalk: heroine.MoveByInput(1.0f, 0.0f); break;
-        case Tutorial::kTurn: heroine.Aim(turn, 0.0f); break;
-        case Tutorial::kAttack: heroine.OnSkillInput(0); break;
-        case Tutorial::kAttackTurned:
+        const int32_t step = tutorial().GetCurrentStep();
+        const Tutorial::Ask ask = step == Tutorial::kNone
+                                      ? Tutorial::Ask::kReading
+                                      : LessonOf(tutorial().GetKind(), static_cast<Tutorial::Step>(step)).ask;
+        switch (ask) {
+        case Tutorial::Ask::kRest:
+        case Tutorial::Ask::kReading:
+        case Tutorial::Ask::kWaveOver: break;
+        case Tutorial::Ask::kWalk: heroine.MoveByInput(1.0f, 0.0f); break;
+        case Tutorial::Ask::kTurn: heroine.Aim(turn, 0.0f); break;
+        case Tutorial::Ask::kFaceAlongX: heroine.Aim(-1.0f, 0.0f); break;
+        case Tutorial::Ask::kAttack: heroine.OnSkillInput(0); break;
+        case Tutorial::Ask::kAttackTurned:
             heroine.Aim(0.0f, turn);
             heroine.OnSkillInput(0);
             break;
-        case Tutorial::kFirstWave:
-        case Tutorial::kSecondWave:
-        case Tutorial::kLastWave:
+        case Tutorial::Ask::kWave:
             if (client.phase == kStatePreparation && everyTenth) client.SendStarting();
             break;
-        case Tutorial::kChooseTrap: heroine.SelectTrapSlot(1); break;
-        case Tutorial::kPlaceTrap:
-            if (!trapPlaced) PlaceFirstTrap();
+        case Tutorial::Ask::kTrapSlot: heroine.SelectTrapSlot(1); break;
+        case Tutorial::Ask::kOnAttack: heroine.SelectTrapSlot(Player::kMenuAttack); break;
+        case Tutorial::Ask::kTrapSwitch:
+            if (everyTenth) heroine.SelectTrapSlot(heroine.menuSlot == 1 ? 2 : 1);
             break;
-        case Tutorial::kSpell1: CastSkill(heroine, 1); break;
-        case Tutorial::kSpell2: CastSkill(heroine, 2); break;
-        case Tutorial::kLastWord: CastSkill(heroine, 3); break;
-        case Tutorial::kRun: heroine.OnHoldButton(); break;
-        default: break;
+        case Tutorial::Ask::kTrapPlaced:
+            if (trapPlacedIn != step) PlaceTrap();
+            trapPlacedIn = step;
+            break;
+        case Tutorial::Ask::kSub1: CastSkill(heroine, 1); break;
+        case Tutorial::Ask::kSub2: CastSkill(heroine, 2); break;
+        case Tutorial::Ask::kSpell: CastSkill(heroine, 3); break;
+        case Tutorial::Ask::kRun: heroine.OnHoldButton(); break;
         }
         if (client.phase == kStateConversation && everyTenth) client.SendEndConversation();
     }
@@ -85,10 +95,9 @@ struct TutorialLocalGameTest : ::testing::Test {
         heroine.OnSkillInput(type);
     }
 
-    // Trap slot 0 (a floor) placed once, on the first free tile of the ground, row by row.
-    void PlaceFirstTrap()
+    // Trap slot 0 (a floor) placed on the first free tile of the ground, row by row.
+    void PlaceTrap()
     {
-        trapPlaced = true;
         const ReferencePtr<Trap> prototype = client.MakeTrapPrototype(0, 0);
         ASSERT_TRUE(prototype);
         for (float y = 16.0f; y < 16.0f * 32.0f; y += 32.0f) {

@@ -124,49 +124,65 @@ struct TutorialPlay {
     // The trap slot the player's next choice gives: the slot of the key the text names, or the
     // pad's next slot.
     void ChooseTrapSlot(int32_t key) { heroine.menuSlot = input == Input::kPad ? heroine.menuSlot % 4 + 1 : key; }
-    // Player input, as a player following the lessons gives it, for the step the tutorial shows.
-    void Act(int32_t update)
+    // The lesson on screen: the current one, or while the next is pending the one reached last.
+    const Tutorial::Lesson* Shown() const
     {
-        const bool permitted = tutorial().Allows(Tutorial::Hold::kWaveStart);
-        switch (tutorial().GetCurrentStep()) {
-        case Tutorial::kWalk: heroine.x += 1.0f; break;
-        case Tutorial::kTurn: heroine.facingX = update % 2 ? 1.0f : 0.0f; break;
-        case Tutorial::kAttack: heroine.attackState = 0; break;
-        case Tutorial::kAttackTurned: heroine.facingZ = update % 2 ? 1.0f : 0.0f; break;
-        case Tutorial::kFirstWave:
-        case Tutorial::kSecondWave:
-        case Tutorial::kLastWave:
-        case Tutorial::kF02FirstWave:
-        case Tutorial::kF03FirstWave:
-        case Tutorial::kF03Sale:
-            if (permitted && world().phase != kStateWave) StartWave();
+        const int32_t step = tutorial().GetCurrentStep();
+        return step == Tutorial::kNone ? nullptr : &LessonOf(tutorial().GetKind(), static_cast<Tutorial::Step>(step));
+    }
+    // Player input of one update, as a player following the lessons gives it: what the lesson on
+    // screen asks (one trap for a lesson that asks for one).
+    void Act()
+    {
+        const Tutorial::Lesson* lesson = Shown();
+        if (lesson == nullptr || (lesson->ask == Tutorial::Ask::kTrapPlaced && placedIn == lesson)) return;
+        if (lesson->ask == Tutorial::Ask::kTrapPlaced) placedIn = lesson;
+        Do(lesson->ask);
+    }
+    // One press or move of what the ask asks for.
+    void Do(Tutorial::Ask ask)
+    {
+        switch (ask) {
+        case Tutorial::Ask::kRest:
+        case Tutorial::Ask::kReading: break;
+        case Tutorial::Ask::kWalk: heroine.x += 1.0f; break;
+        case Tutorial::Ask::kTurn: heroine.facingX = heroine.facingX == 1.0f ? 0.0f : 1.0f; break;
+        case Tutorial::Ask::kAttack: heroine.attackState = 0; break;
+        case Tutorial::Ask::kAttackTurned:
+            heroine.facingZ = heroine.facingZ == 1.0f ? 0.0f : 1.0f;
+            heroine.attackState = 0;
             break;
-        case Tutorial::kFirstWaveEnds:
-        case Tutorial::kSecondWaveEnds:
-        case Tutorial::kF02FirstWaveEnds:
-        case Tutorial::kF03FirstWaveEnds:
+        case Tutorial::Ask::kWave:
+            if (tutorial().Allows(Tutorial::Hold::kWaveStart) && world().phase != kStateWave) StartWave();
+            break;
+        case Tutorial::Ask::kWaveOver:
             if (world().phase == kStateWave) EndWave();  // the wave was beaten
             break;
-        case Tutorial::kChooseTrap:
-        case Tutorial::kF02ChooseTrap:
-        case Tutorial::kF03ChooseTrap:
+        case Tutorial::Ask::kTrapSlot:
             if (heroine.menuSlot == 0) ChooseTrapSlot(1);  // "2"
             break;
-        case Tutorial::kF02SwitchTrap:
-            if (update % 10 == 0) ChooseTrapSlot(heroine.menuSlot == 2 ? 1 : 2);  // "3" (and back)
-            break;
-        case Tutorial::kF02Face: heroine.facingX = -0.9f; break;
-        case Tutorial::kPlaceTrap:
-        case Tutorial::kF02PlaceTrap:
-            if (world().GetField(0)->Group(kObjectTrap).empty()) AddTo<ClientTestTrap>(world(), 48.0f, 48.0f, 9);
-            break;
-        case Tutorial::kSpell1: heroine.lastRequestedSkill = 1; break;
-        case Tutorial::kSpell2:
-        case Tutorial::kF02Spell2: heroine.lastRequestedSkill = 2; break;
-        case Tutorial::kLastWord: heroine.lastRequestedSkill = 3; break;
-        case Tutorial::kRun: heroine.aimedLastStep = false; break;
-        default: break;
+        case Tutorial::Ask::kOnAttack: heroine.menuSlot = 0; break;                             // "1"
+        case Tutorial::Ask::kTrapSwitch: ChooseTrapSlot(heroine.menuSlot == 2 ? 1 : 2); break;  // "3" (and back)
+        case Tutorial::Ask::kFaceAlongX: heroine.facingX = -0.9f; break;
+        case Tutorial::Ask::kTrapPlaced: PlaceTrap(); break;
+        case Tutorial::Ask::kSub1: RequestSkill(1); break;
+        case Tutorial::Ask::kSub2: RequestSkill(2); break;
+        case Tutorial::Ask::kSpell: RequestSkill(3); break;
+        case Tutorial::Ask::kRun: heroine.aimedLastStep = false; break;
         }
+    }
+    // Ends what a press starts and a lesson could still see after it: the attack, the run.
+    void LetGo()
+    {
+        heroine.attackState = -1;
+        heroine.aimedLastStep = true;
+    }
+    // A trap of its own placed on field 0 (ids rise, as the server gives them).
+    void PlaceTrap() { AddTo<ClientTestTrap>(world(), 48.0f, 48.0f, nextTrapId++); }
+    void RequestSkill(int32_t skill)
+    {
+        heroine.lastRequestedSkill = skill;
+        ++heroine.skillRequests;
     }
     void StartWave() { world().phase = kStateWave; }
     void EndWave()
@@ -174,15 +190,20 @@ struct TutorialPlay {
         world().phase = kStatePreparation;
         ++world().waveIndex;
     }
-    // Plays updates until the step is current; false when it never comes.
-    bool PlayUntilStep(int32_t step)
+    // Plays updates until the step is current; when it never comes, the failure names the lesson
+    // that stood last.
+    testing::AssertionResult PlayUntilStep(int32_t step)
     {
+        int32_t last = Tutorial::kOpening;
         for (int32_t update = 0; update < 20000; ++update) {
-            if (tutorial().GetCurrentStep() == step) return true;
-            Act(update);
+            if (tutorial().GetCurrentStep() == step) return testing::AssertionSuccess();
+            if (tutorial().GetCurrentStep() != Tutorial::kNone) last = tutorial().GetCurrentStep();
+            Act();
             world().Step();
         }
-        return false;
+        return testing::AssertionFailure()
+               << Describe(tutorial().GetKind(), step) << " never came: the player stood at "
+               << Describe(tutorial().GetKind(), last);
     }
     size_t CountSent(uint8_t id) const
     {
@@ -198,6 +219,8 @@ struct TutorialPlay {
     Tutorial::Heroine heroine;
     bool present = true;
     std::vector<int32_t> requested;
+    const Tutorial::Lesson* placedIn = nullptr;  // the lesson the last trap was placed for
+    int32_t nextTrapId = 100;
 };
 
 struct TutorialWorldTest : ::testing::Test, TutorialPlay {
@@ -258,7 +281,7 @@ TEST_F(TutorialWorldTest, MetConditionMovesOnOneWaitLaterAndTheStepTurnsAfterAno
     ASSERT_TRUE(PlayUntilStep(Tutorial::kSpell1));
     for (int32_t update = 0; update < 100; ++update) world().Step();
     ASSERT_EQ(tutorial().GetCount(), 100);
-    heroine.lastRequestedSkill = 1;
+    RequestSkill(1);
     world().Step();
     EXPECT_TRUE(tutorial().IsConditionMet());
     for (int32_t update = 1; update < 60; ++update) world().Step();
@@ -280,8 +303,8 @@ TEST_F(TutorialWorldTest, NoPhaseOutsidePreparationAndWaveStepsTheTutorial)
 
 TEST_F(TutorialWorldTest, ScriptedPlayerTakesChapterOneThroughItsLessons)
 {
-    const ChapterOneRun run = RunChapterOne(tutorial(), 20000, [&](int32_t update) {
-        Act(update);
+    const ChapterOneRun run = RunChapterOne(tutorial(), 20000, [&](int32_t) {
+        Act();
         world().Step();
     });
     ExpectEveryLessonInTurn(run);
@@ -304,7 +327,7 @@ TEST_F(TutorialWorldTest, AWaveBeatenAtOnceLetsNoOtherStartBeforeTheNextWaveLess
         SCOPED_TRACE(testing::Message() << "wave lesson " << c.waveLesson);
         ASSERT_TRUE(PlayUntilStep(c.waveLesson));
         while (world().phase != kStateWave) {  // the player starts the wave once the lesson lets her
-            Act(0);
+            Act();
             world().Step();
         }
         world().Step();
@@ -320,23 +343,19 @@ TEST_F(TutorialWorldTest, AWaveBeatenAtOnceLetsNoOtherStartBeforeTheNextWaveLess
 }
 
 // G (or its pad button) starts nothing until a lesson lets the waves start: the first wave's
-// lesson does so after its first wait, the second chapter's only in its wave lesson.
+// lesson does so from the moment it is reached, so that a press in the frame its text begins
+// counts, and no longer once its wave has started.
 TEST_F(TutorialWorldTest, TheWavesStartOnlyWhenALessonLetsThem)
 {
     const auto startAt = [&](int32_t step) {
-        EXPECT_TRUE(PlayUntilStep(step)) << step;
+        EXPECT_TRUE(PlayUntilStep(step));
         world().SendStarting();
         return CountSent(Command_C2S_Starting::kId);
     };
-    EXPECT_EQ(startAt(Tutorial::kWalk), 0u);
-    EXPECT_EQ(startAt(Tutorial::kFirstWave), 0u);
-    for (int32_t update = 0; update < Tutorial::kWait; ++update) world().Step();
-    world().SendStarting();  // a wait into the lesson: not yet
-    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);
-    world().Step();
-    ASSERT_TRUE(tutorial().Allows(Tutorial::Hold::kWaveStart));
-    world().SendStarting();
-    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
+    EXPECT_EQ(startAt(Tutorial::kGoals), 0u);
+    EXPECT_EQ(tutorial().GetShownText(), u"");  // not yet the first wave's lesson
+    EXPECT_EQ(startAt(Tutorial::kFirstWave), 1u);
+    EXPECT_EQ(tutorial().GetShownText(), u"");  // its text begins in the next update
     world().phase = kStateWave;
     EXPECT_EQ(startAt(Tutorial::kChooseTrap), 1u);  // withdrawn while the first wave ran
 }
@@ -395,21 +414,18 @@ TEST_F(ChapterTwoTest, SwitchingStraightBetweenTrapSlotsMeetsTheSlotLesson)
     EXPECT_TRUE(tutorial().Allows(Tutorial::Hold::kRunning));
 }
 
-// The chapter's last lesson asks for the next wave: G starts it from the lesson's first wait on,
-// while its text stands, as in every wave lesson.
+// The chapter's last lesson asks for the next wave: G starts it from the moment the lesson is
+// reached, while its text stands, as in every wave lesson.
 TEST_F(ChapterTwoTest, TheLastLessonLetsTheWaveItAsksForStart)
 {
-    ASSERT_TRUE(PlayUntilStep(Tutorial::kF02NextWave));
-    for (int32_t update = 0; update < Tutorial::kWait; ++update) {
+    ASSERT_TRUE(PlayUntilStep(Tutorial::kF02PowerUps));
+    while (tutorial().GetCurrentStep() != Tutorial::kF02NextWave) {
         world().SendStarting();
+        ASSERT_EQ(CountSent(Command_C2S_Starting::kId), 0u) << "count " << tutorial().GetCount();
         world().Step();
     }
     world().SendStarting();
-    EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 0u);  // not in its first wait
-    world().Step();
-    world().SendStarting();
     EXPECT_EQ(CountSent(Command_C2S_Starting::kId), 1u);
-    EXPECT_EQ(tutorial().GetCurrentStep(), Tutorial::kF02NextWave);
 }
 
 TEST_F(ChapterTwoTest, PowerUpDropsAreAskedOnceInEachOfTheirTwoLessons)
@@ -443,7 +459,7 @@ TEST_F(ChapterThreeTest, TheSaleClosesWhileTheWaveOfItsLessonRuns)
     ASSERT_TRUE(PlayUntilStep(Tutorial::kF03Sale));
     EXPECT_TRUE(world().IsSlotEnabled(Player::kMenuSell));
     while (world().phase != kStateWave) {
-        Act(0);
+        Act();
         world().Step();
     }
     const int32_t waveIndex = world().waveIndex;
@@ -481,7 +497,7 @@ TEST(TutorialTypewriterTest, ALessonsTextOnceMetIsTypedAnew)
             ASSERT_TRUE(play.PlayUntilStep(lesson.step));
             for (int32_t update = 0; !play.tutorial().IsConditionMet(); ++update) {
                 ASSERT_LT(update, 2000);
-                play.Act(update);
+                play.Act();
                 play.world().Step();
             }
             const auto set =
@@ -522,57 +538,81 @@ TEST(TutorialTypewriterTest, ALessonsTextFollowsTheInputTheBattleLearnsLater)
     }
 }
 
-// What the player does as a lesson's text shows counts, though the lesson moves on only after its
-// wait: an action made once, in the first second of the text, passes every lesson that waits for
-// one, with the keyboard and with the pad.
-TEST(TutorialWatchTest, AnActionAsTheTextShowsPassesTheLesson)
+// The lessons that ask the player for something, each with its chapter and what it asks.
+std::vector<const Tutorial::Lesson*> ActionLessons()
+{
+    std::vector<const Tutorial::Lesson*> lessons;
+    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
+        if (lesson.ask != Tutorial::Ask::kRest && lesson.ask != Tutorial::Ask::kReading &&
+            lesson.ask != Tutorial::Ask::kWaveOver) {
+            lessons.push_back(&lesson);
+        }
+    }
+    return lessons;
+}
+
+// What the player does from the frame a lesson's text begins counts, though the lesson moves on only
+// after its wait: the action it asks for, made once, before the update that shows the text's first
+// character or a quarter of a second in, passes every lesson that asks for one, with the keyboard
+// and with the pad. (The attack lesson's key is made to matter: the menu stands on a trap slot.)
+TEST(TutorialWatchTest, AnActionAsTheTextBeginsPassesTheLesson)
 {
     LoadTutorialTexts();
-    struct Case {
-        int32_t chapter;
-        Tutorial::Step step;
-        void (*act)(TutorialPlay&);
-    };
-    const auto addTrap = [](TutorialPlay& play) { AddTo<ClientTestTrap>(play.world(), 48.0f, 48.0f, 9); };
-    const Case cases[] = {
-        {1, Tutorial::kWalk, [](TutorialPlay& play) { play.heroine.x += 1.0f; }},
-        {1, Tutorial::kTurn, [](TutorialPlay& play) { play.heroine.facingX += 1.0f; }},
-        {1, Tutorial::kAttack, [](TutorialPlay& play) { play.heroine.attackState = 0; }},
-        {1, Tutorial::kAttackTurned,
-         [](TutorialPlay& play) {
-             play.heroine.facingZ += 1.0f;
-             play.heroine.attackState = 0;
-         }},
-        {1, Tutorial::kChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
-        {1, Tutorial::kPlaceTrap, addTrap},
-        {1, Tutorial::kSpell1, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 1; }},
-        {1, Tutorial::kSpell2, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 2; }},
-        {1, Tutorial::kLastWord, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 3; }},
-        {1, Tutorial::kRun, [](TutorialPlay& play) { play.heroine.aimedLastStep = false; }},
-        {2, Tutorial::kF02ChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
-        {2, Tutorial::kF02SwitchTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(2); }},
-        {2, Tutorial::kF02Face, [](TutorialPlay& play) { play.heroine.facingX = -0.9f; }},
-        {2, Tutorial::kF02PlaceTrap, addTrap},
-        {2, Tutorial::kF02Spell2, [](TutorialPlay& play) { play.heroine.lastRequestedSkill = 2; }},
-        {3, Tutorial::kF03ChooseTrap, [](TutorialPlay& play) { play.ChooseTrapSlot(1); }},
-    };
+    const std::vector<const Tutorial::Lesson*> lessons = ActionLessons();
+    ASSERT_GE(lessons.size(), 15u);
     for (const Input input : {Input::kKeyboard, Input::kPad}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << NameOf(input) << ", step " << c.step);
-            TutorialPlay play(static_cast<uint32_t>(c.chapter), input);
-            ASSERT_TRUE(play.PlayUntilStep(c.step));
-            // Nothing of the lessons before lingers: no attack runs, no run.
-            play.heroine.attackState = -1;
-            play.heroine.aimedLastStep = true;
-            play.world().Step();  // the text begins to show
-            c.act(play);
-            play.world().Step();
-            play.heroine.attackState = -1;  // the attack and the run were brief
-            play.heroine.aimedLastStep = true;
-            const Tutorial::Lesson& lesson = LessonOf(c.chapter, c.step);
-            for (int32_t update = 0; update < lesson.waits * Tutorial::kWait; ++update) play.world().Step();
-            EXPECT_TRUE(play.tutorial().IsConditionMet() || play.tutorial().GetPendingStep() == lesson.next);
+        for (const int32_t updatesIn : {0, Tutorial::kWait / 4}) {
+            for (const Tutorial::Lesson* lesson : lessons) {
+                SCOPED_TRACE(testing::Message() << NameOf(input) << ", " << updatesIn << " updates in, "
+                                                << Describe(lesson->chapter, lesson->step));
+                TutorialPlay play(static_cast<uint32_t>(lesson->chapter), input);
+                ASSERT_TRUE(play.PlayUntilStep(lesson->step));
+                play.LetGo();  // nothing of the lessons before lingers
+                if (lesson->ask == Tutorial::Ask::kOnAttack) play.heroine.menuSlot = 1;
+                for (int32_t update = 0; update < updatesIn; ++update) play.world().Step();
+                play.Do(lesson->ask);
+                play.world().Step();
+                play.LetGo();  // the attack and the run were brief
+                for (int32_t update = 0; update < lesson->waits * Tutorial::kWait; ++update) play.world().Step();
+                EXPECT_TRUE(play.tutorial().IsConditionMet() || play.tutorial().GetPendingStep() == lesson->next);
+            }
         }
+    }
+}
+
+// What a lesson compares with the moment it began (where she stood and faced, the skills she asked
+// for, the traps that stood) is what the player did before it: done as the lesson before gives way,
+// it does not pass the lesson, which stands until the player does it again.
+TEST(TutorialWatchTest, WhatWasDoneBeforeTheLessonDoesNotPassIt)
+{
+    LoadTutorialTexts();
+    for (const Tutorial::Lesson* lesson : ActionLessons()) {
+        if (!Tutorial::NotesFirst(lesson->ask)) continue;
+        SCOPED_TRACE(Describe(lesson->chapter, lesson->step));
+        TutorialPlay play(static_cast<uint32_t>(lesson->chapter));
+        Tutorial& tutorial = play.tutorial();
+        // The update before the lesson is reached: while the one before gives way, or the opening's
+        // last, which gives way at once.
+        const bool first = LessonOf(lesson->chapter, Tutorial::kOpening).next == lesson->step;
+        for (int32_t update = 0; tutorial.GetPendingStep() != lesson->step; ++update) {
+            if (first && tutorial.GetCurrentStep() == Tutorial::kOpening && tutorial.GetCount() == Tutorial::kWait)
+                break;
+            ASSERT_LT(update, 20000);
+            play.Act();
+            play.world().Step();
+        }
+        play.Do(lesson->ask);
+        play.world().Step();
+        play.LetGo();
+        play.RunUntilStep(lesson->step, 2 * Tutorial::kWait);
+        ASSERT_EQ(tutorial.GetCurrentStep(), lesson->step);
+        for (int32_t update = 0; update < (lesson->waits + 2) * Tutorial::kWait; ++update) play.world().Step();
+        EXPECT_EQ(tutorial.GetCurrentStep(), lesson->step);
+        EXPECT_FALSE(tutorial.IsConditionMet());
+        // Done again, now that the lesson asks for it, it passes at once: its waits are over.
+        play.Do(lesson->ask);
+        play.world().Step();
+        EXPECT_TRUE(tutorial.IsConditionMet() || tutorial.GetPendingStep() == lesson->next);
     }
 }
 
@@ -608,15 +648,6 @@ TEST(TutorialWatchTest, ASwitchMadeAsTheSwitchLessonComesPassesIt)
             play.ChooseTrapSlot(2);  // "3"
             EXPECT_LT(play.RunUntilStep(Tutorial::kF02TrapKinds, 6 * Tutorial::kWait), 6 * Tutorial::kWait);
         }
-    }
-}
-
-// Only the lesson that rests at a chapter's end, the one with no next, goes without a condition.
-TEST(TutorialChapterTest, EveryLessonButTheLastOfItsChapterHasACondition)
-{
-    for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
-        EXPECT_EQ(lesson.condition == nullptr, lesson.next == Tutorial::kNone)
-            << "chapter " << lesson.chapter << " step " << lesson.step;
     }
 }
 
@@ -700,9 +731,19 @@ TEST(TutorialChapterTest, ARowThatIsNotWholeIsNamedByItsFault)
 {
     using Fault = Tutorial::RowFault;
     static constexpr Tutorial::Lesson kWhole[] = {
-        {.step = Tutorial::kOpening, .chapter = 1, .silent = true, .waits = 1, .next = Tutorial::kWalk},
-        {.step = Tutorial::kWalk, .chapter = 1, .text = u"01", .waits = 1, .next = Tutorial::kChapter1Over},
-        {.step = Tutorial::kChapter1Over, .chapter = 1, .silent = true},
+        {.step = Tutorial::kOpening,
+         .chapter = 1,
+         .silent = true,
+         .waits = 1,
+         .ask = Tutorial::Ask::kReading,
+         .next = Tutorial::kWalk},
+        {.step = Tutorial::kWalk,
+         .chapter = 1,
+         .text = u"01",
+         .waits = 1,
+         .ask = Tutorial::Ask::kWalk,
+         .next = Tutorial::kChapter1Over},
+        {.step = Tutorial::kChapter1Over, .chapter = 1, .silent = true, .ask = Tutorial::Ask::kRest},
     };
     struct Case {
         const char* what;
@@ -715,15 +756,12 @@ TEST(TutorialChapterTest, ARowThatIsNotWholeIsNamedByItsFault)
         {"a text but silent", [](Tutorial::Lesson& lesson) { lesson.silent = true; }, Fault::kSilentText},
         {"back to the opening", [](Tutorial::Lesson& lesson) { lesson.next = Tutorial::kOpening; },
          Fault::kNextNotLater},
-        {"resting mid-chapter", [](Tutorial::Lesson& lesson) { lesson.next = Tutorial::kNone; }, Fault::kRest},
+        {"no next mid-chapter", [](Tutorial::Lesson& lesson) { lesson.next = Tutorial::kNone; }, Fault::kRest},
+        {"resting mid-chapter", [](Tutorial::Lesson& lesson) { lesson.ask = Tutorial::Ask::kRest; }, Fault::kRest},
         {"the opening's step", [](Tutorial::Lesson& lesson) { lesson.step = Tutorial::kOpening; }, Fault::kOpening},
         {"a text once met but no wait", [](Tutorial::Lesson& lesson) { lesson.textOnceMet = u"02"; }, Fault::kOnceMet},
-        {"remembers with no wait",
-         [](Tutorial::Lesson& lesson) {
-             lesson.waits = 0;
-             lesson.remembers = Tutorial::Remember::kPosition;
-         },
-         Fault::kRememberNoWait},
+        {"compares with what it noted, with no wait", [](Tutorial::Lesson& lesson) { lesson.waits = 0; },
+         Fault::kNoteNoWait},
     };
     for (const Case& c : cases) {
         Tutorial::Lesson lessons[std::size(kWhole)];

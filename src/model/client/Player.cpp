@@ -246,6 +246,7 @@ void Player::OnSkillInput(int32_t type, bool pushed)
     }
     selectedSkill = -1;
     lastRequestedSkill = type;
+    ++skillRequests;
     input_.skillRequested = true;
     StartSkill(type);
 }

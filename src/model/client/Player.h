@@ -106,6 +106,7 @@ public:
     int32_t attackState = -1;  // -1 idle, else the skill slot that runs
     int32_t attackTimer = 0;
     int32_t lastRequestedSkill = -1;  // the last skill button pressed, -1 before any
+    int32_t skillRequests = 0;        // how many skill requests she made, so that a new one shows
     float maxMp = 0.0f;
     float hpRegeneration = 0.0f;
     float mpRegeneration = 0.0f;

@@ -5,6 +5,7 @@
 
 #include "data/StageKey.h"
 #include "data/TextTable.h"
+#include "model/client/Trap.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
@@ -23,107 +24,109 @@ constexpr uint32_t Bit(Tutorial::Hold hold)
 }  // namespace
 
 // The lessons, chapter by chapter in the order they come. A lesson shows its text from its first
-// update and asks its condition from `waits` on, having noted what it `remembers` until then; once
-// the condition holds it goes on to `next` as `pass` says. The markers stand on the widgets their
-// texts name, where "UI/BattleUI.aip" and the HUD put them (the minimap, the normal attack's icon,
-// the first trap slot, the MP bar, the spell's picture, the wave count), sized to glow out around
-// the widget drawn over them; campaign_tutorial.play fails when one is off.
+// update and watches for what it asks from then on; once that has held and its `waits` are over it
+// goes on to `next` as `pass` says. The markers stand on the widgets their texts name, where
+// "UI/BattleUI.aip" and the HUD put them (the minimap, the normal attack's icon, the first trap
+// slot, the MP bar, the spell's picture, the wave count), sized to glow out around the widget drawn
+// over them; campaign_tutorial.play fails when one is off.
 // clang-format off
 constexpr Tutorial::Lesson Tutorial::kLessons[] = {
     // Chapter 1: every control, over three waves.
-    {.step = kOpening, .chapter = 1, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kWalk},
-    {.step = kWalk, .chapter = 1, .text = u"01", .waits = 1, .remembers = Remember::kPosition,
-     .condition = &Tutorial::Moved, .next = kTurn, .releases = Hold::kWalking},
-    {.step = kTurn, .chapter = 1, .text = u"02", .waits = 1, .remembers = Remember::kFacing,
-     .condition = &Tutorial::Turned, .next = kAttack, .releases = Hold::kTurning},
-    {.step = kAttack, .chapter = 1, .text = u"03", .waits = 1, .condition = &Tutorial::Attacks,
+    {.step = kOpening, .chapter = 1, .silent = true, .waits = 1, .ask = Ask::kReading, .next = kWalk},
+    {.step = kWalk, .chapter = 1, .text = u"01", .waits = 1, .ask = Ask::kWalk, .next = kTurn,
+     .releases = Hold::kWalking},
+    {.step = kTurn, .chapter = 1, .text = u"02", .waits = 1, .ask = Ask::kTurn, .next = kAttack,
+     .releases = Hold::kTurning},
+    {.step = kAttack, .chapter = 1, .text = u"03", .waits = 1, .ask = Ask::kAttack,
      .next = kAttackTurned, .releases = Hold::kAttacking},
-    {.step = kAttackTurned, .chapter = 1, .text = u"04", .waits = 1, .remembers = Remember::kFacing,
-     .condition = &Tutorial::AttacksTurned, .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kGoals},
-    {.step = kGoals, .chapter = 1, .text = u"05", .waits = 6, .condition = &Tutorial::Always, .next = kFirstWave,
+    {.step = kAttackTurned, .chapter = 1, .text = u"04", .waits = 1, .ask = Ask::kAttackTurned,
+     .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kGoals},
+    {.step = kGoals, .chapter = 1, .text = u"05", .waits = 6, .ask = Ask::kReading, .next = kFirstWave,
      .marker = {875, 307, 120.0f}},
-    {.step = kFirstWave, .chapter = 1, .text = u"06", .textOnceMet = u"07", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kFirstWave, .chapter = 1, .text = u"06", .textOnceMet = u"07", .waits = 1, .ask = Ask::kWave,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kFirstWaveEnds, .wave = true},
-    {.step = kFirstWaveEnds, .chapter = 1, .silent = true, .condition = &Tutorial::Prepares, .next = kChooseTrap},
+    {.step = kFirstWaveEnds, .chapter = 1, .silent = true, .ask = Ask::kWaveOver, .next = kChooseTrap},
     {.step = kChooseTrap, .chapter = 1, .text = u"08", .textOnceMet = u"09", .waits = 1,
-     .condition = &Tutorial::ChoseTrapSlot, .pass = Pass::kAfterMet, .waitsOnceMet = 5, .next = kPlaceTrap,
+     .ask = Ask::kTrapSlot, .pass = Pass::kAfterMet, .waitsOnceMet = 5, .next = kPlaceTrap,
      .releases = Hold::kTrapMenu},
-    {.step = kPlaceTrap, .chapter = 1, .text = u"10", .waits = 1, .condition = &Tutorial::PlacedTrap,
+    {.step = kPlaceTrap, .chapter = 1, .text = u"10", .waits = 1, .ask = Ask::kTrapPlaced,
      .next = kWhereTrapsGo},
-    {.step = kWhereTrapsGo, .chapter = 1, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kWhereTrapsGo, .chapter = 1, .text = u"11", .waits = 6, .ask = Ask::kReading,
      .next = kBackToAttack},
-    {.step = kBackToAttack, .chapter = 1, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
+    // Its text asks for the attack back: it goes on once the menu is there, also when the key came
+    // as the text began, rather than standing while the player presses on round the menu.
+    {.step = kBackToAttack, .chapter = 1, .text = u"12", .waits = 1, .ask = Ask::kOnAttack,
      .next = kTrapsAndAttacks, .marker = {30, 412, 40.0f}},
-    {.step = kTrapsAndAttacks, .chapter = 1, .text = u"13", .waits = 7, .condition = &Tutorial::Always,
+    {.step = kTrapsAndAttacks, .chapter = 1, .text = u"13", .waits = 7, .ask = Ask::kReading,
      .next = kSecondWave, .marker = {320, 490, 40.0f}},
-    {.step = kSecondWave, .chapter = 1, .text = u"14", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kSecondWave, .chapter = 1, .text = u"14", .waits = 1, .ask = Ask::kWave,
      .next = kHoldTheLine, .wave = true},
     // Goes on once its time is over, whether the wave still runs or has been beaten already.
-    {.step = kHoldTheLine, .chapter = 1, .text = u"15", .waits = 8, .condition = &Tutorial::Always,
+    {.step = kHoldTheLine, .chapter = 1, .text = u"15", .waits = 8, .ask = Ask::kReading,
      .next = kSecondWaveEnds},
-    {.step = kSecondWaveEnds, .chapter = 1, .silent = true, .condition = &Tutorial::Prepares, .next = kSpell1},
-    {.step = kSpell1, .chapter = 1, .text = u"16", .waits = 1, .condition = &Tutorial::Requested<1>,
+    {.step = kSecondWaveEnds, .chapter = 1, .silent = true, .ask = Ask::kWaveOver, .next = kSpell1},
+    {.step = kSpell1, .chapter = 1, .text = u"16", .waits = 1, .ask = Ask::kSub1,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kMp, .releases = Hold::kSub1},
-    {.step = kMp, .chapter = 1, .text = u"17", .waits = 6, .condition = &Tutorial::Always, .next = kSpell2,
+    {.step = kMp, .chapter = 1, .text = u"17", .waits = 6, .ask = Ask::kReading, .next = kSpell2,
      .marker = {160, 42, 60.0f}},
-    {.step = kSpell2, .chapter = 1, .text = u"18", .waits = 1, .condition = &Tutorial::Requested<2>,
+    {.step = kSpell2, .chapter = 1, .text = u"18", .waits = 1, .ask = Ask::kSub2,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kSpellGauge, .releases = Hold::kSub2},
-    {.step = kSpellGauge, .chapter = 1, .text = u"19", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kSpellGauge, .chapter = 1, .text = u"19", .waits = 6, .ask = Ask::kReading,
      .next = kLastWord},
-    {.step = kLastWord, .chapter = 1, .text = u"20", .waits = 1, .condition = &Tutorial::Requested<3>,
+    {.step = kLastWord, .chapter = 1, .text = u"20", .waits = 1, .ask = Ask::kSpell,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kLastWordAgain, .sends = Sends::kCheatFull,
      .releases = Hold::kSpell},
-    {.step = kLastWordAgain, .chapter = 1, .text = u"21", .waits = 6, .condition = &Tutorial::Always, .next = kRun,
+    {.step = kLastWordAgain, .chapter = 1, .text = u"21", .waits = 6, .ask = Ask::kReading, .next = kRun,
      .marker = {245, 479, 90.0f}},
-    {.step = kRun, .chapter = 1, .text = u"22", .waits = 1, .condition = &Tutorial::Ran, .pass = Pass::kAfterMet,
+    {.step = kRun, .chapter = 1, .text = u"22", .waits = 1, .ask = Ask::kRun, .pass = Pass::kAfterMet,
      .waitsOnceMet = 1, .next = kLastWave, .releases = Hold::kRunning},
-    {.step = kLastWave, .chapter = 1, .text = u"23", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kLastWave, .chapter = 1, .text = u"23", .waits = 1, .ask = Ask::kWave,
      .next = kLastEnemies, .wave = true, .marker = {450, 20, 60.0f}},
-    {.step = kLastEnemies, .chapter = 1, .text = u"24", .waits = 8, .condition = &Tutorial::Always,
+    {.step = kLastEnemies, .chapter = 1, .text = u"24", .waits = 8, .ask = Ask::kReading,
      .next = kChapter1Over},
-    {.step = kChapter1Over, .chapter = 1, .silent = true},
+    {.step = kChapter1Over, .chapter = 1, .silent = true, .ask = Ask::kRest},
 
     // Chapter 2: two trap slots in turn, a trap ahead of the heroine, Spell 2, power-ups.
-    {.step = kOpening, .chapter = 2, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kF02ChooseTrap},
-    {.step = kF02ChooseTrap, .chapter = 2, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
+    {.step = kOpening, .chapter = 2, .silent = true, .waits = 1, .ask = Ask::kReading, .next = kF02ChooseTrap},
+    {.step = kF02ChooseTrap, .chapter = 2, .text = u"01", .waits = 1, .ask = Ask::kTrapSlot,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SwitchTrap},
-    {.step = kF02SwitchTrap, .chapter = 2, .text = u"02", .waits = 1, .condition = &Tutorial::SwitchedTrapSlot,
+    {.step = kF02SwitchTrap, .chapter = 2, .text = u"02", .waits = 1, .ask = Ask::kTrapSwitch,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02TrapKinds},
-    {.step = kF02TrapKinds, .chapter = 2, .text = u"03", .waits = 5, .condition = &Tutorial::Always,
+    {.step = kF02TrapKinds, .chapter = 2, .text = u"03", .waits = 5, .ask = Ask::kReading,
      .next = kF02Face},
-    {.step = kF02Face, .chapter = 2, .text = u"04", .waits = 1, .condition = &Tutorial::FacesAlongX,
+    {.step = kF02Face, .chapter = 2, .text = u"04", .waits = 1, .ask = Ask::kFaceAlongX,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02PlaceTrap},
-    {.step = kF02PlaceTrap, .chapter = 2, .text = u"05", .waits = 1, .condition = &Tutorial::PlacedTrap,
+    {.step = kF02PlaceTrap, .chapter = 2, .text = u"05", .waits = 1, .ask = Ask::kTrapPlaced,
      .next = kF02TrapsWork},
-    {.step = kF02TrapsWork, .chapter = 2, .text = u"06", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kF02TrapsWork, .chapter = 2, .text = u"06", .waits = 6, .ask = Ask::kReading,
      .next = kF02Spell2},
-    {.step = kF02Spell2, .chapter = 2, .text = u"07", .waits = 1, .condition = &Tutorial::Requested<2>,
+    {.step = kF02Spell2, .chapter = 2, .text = u"07", .waits = 1, .ask = Ask::kSub2,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF02SpellReach},
-    {.step = kF02SpellReach, .chapter = 2, .text = u"08", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kF02SpellReach, .chapter = 2, .text = u"08", .waits = 6, .ask = Ask::kReading,
      .next = kF02GatherTraps},
-    {.step = kF02GatherTraps, .chapter = 2, .text = u"09", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kF02GatherTraps, .chapter = 2, .text = u"09", .waits = 6, .ask = Ask::kReading,
      .next = kF02FirstWave},
-    {.step = kF02FirstWave, .chapter = 2, .text = u"10", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kF02FirstWave, .chapter = 2, .text = u"10", .waits = 1, .ask = Ask::kWave,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF02FirstWaveEnds, .wave = true},
-    {.step = kF02FirstWaveEnds, .chapter = 2, .silent = true, .condition = &Tutorial::Prepares, .next = kF02PowerUps},
-    {.step = kF02PowerUps, .chapter = 2, .text = u"11", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kF02FirstWaveEnds, .chapter = 2, .silent = true, .ask = Ask::kWaveOver, .next = kF02PowerUps},
+    {.step = kF02PowerUps, .chapter = 2, .text = u"11", .waits = 6, .ask = Ask::kReading,
      .next = kF02NextWave, .sends = Sends::kPowerUpDrops},
     // Its text asks for the next wave: it lets the waves start as every wave lesson does.
-    {.step = kF02NextWave, .chapter = 2, .text = u"12", .waits = 6, .condition = &Tutorial::Always,
+    {.step = kF02NextWave, .chapter = 2, .text = u"12", .waits = 6, .ask = Ask::kReading,
      .next = kF02Over, .sends = Sends::kPowerUpDrops, .wave = true},
-    {.step = kF02Over, .chapter = 2, .silent = true},
+    {.step = kF02Over, .chapter = 2, .silent = true, .ask = Ask::kRest},
 
     // Chapter 3: a wave with a trap, then the sale.
-    {.step = kOpening, .chapter = 3, .silent = true, .waits = 1, .condition = &Tutorial::Always, .next = kF03ChooseTrap},
-    {.step = kF03ChooseTrap, .chapter = 3, .text = u"01", .waits = 1, .condition = &Tutorial::ChoseTrapSlot,
+    {.step = kOpening, .chapter = 3, .silent = true, .waits = 1, .ask = Ask::kReading, .next = kF03ChooseTrap},
+    {.step = kF03ChooseTrap, .chapter = 3, .text = u"01", .waits = 1, .ask = Ask::kTrapSlot,
      .pass = Pass::kAfterMet, .waitsOnceMet = 1, .next = kF03FirstWave},
-    {.step = kF03FirstWave, .chapter = 3, .text = u"02", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kF03FirstWave, .chapter = 3, .text = u"02", .waits = 1, .ask = Ask::kWave,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03FirstWaveEnds, .wave = true},
-    {.step = kF03FirstWaveEnds, .chapter = 3, .silent = true, .condition = &Tutorial::Prepares, .next = kF03Sale},
-    {.step = kF03Sale, .chapter = 3, .text = u"03", .waits = 1, .condition = &Tutorial::WaveRuns,
+    {.step = kF03FirstWaveEnds, .chapter = 3, .silent = true, .ask = Ask::kWaveOver, .next = kF03Sale},
+    {.step = kF03Sale, .chapter = 3, .text = u"03", .waits = 1, .ask = Ask::kWave,
      .pass = Pass::kAfterMet, .waitsOnceMet = 6, .next = kF03Over, .releases = Hold::kSale, .wave = true,
      .heldInItsWave = Hold::kSale},
-    {.step = kF03Over, .chapter = 3, .silent = true},
+    {.step = kF03Over, .chapter = 3, .silent = true, .ask = Ask::kRest},
 };
 // clang-format on
 
@@ -231,13 +234,14 @@ void Tutorial::Update()
 }
 
 // A step becomes current: the lesson's row answers from now on, and what it and the lessons before
-// it release stays released.
+// it release stays released. It notes what it compares with and lets the waves start at once, so
+// that what the player does in the frame its text begins counts.
 void Tutorial::Reach(Step step)
 {
     lesson_ = IndexOf(kind_, step);
     startOpen_ = false;
     waveCame_ = false;
-    remembered_ = false;
+    noted_ = false;
     seen_ = false;
     if (lesson_ < 0) return;
     const auto lessons = Lessons();
@@ -245,20 +249,25 @@ void Tutorial::Reach(Step step)
         released_ |= Bit(lessons[static_cast<size_t>(i)].releases);
     }
     furthest_ = std::max(furthest_, lesson_);
+    noted_ = Note(lessons[static_cast<size_t>(lesson_)].ask);
+    FollowTheWaves();
 }
 
-// The condition is watched from the first update, as the text begins to show, against what the
-// lesson noted of the heroine then (or when she is first back): what the player does while the
-// text first shows counts, and the lesson moves on once its waits are over.
+// What the lesson asks is watched from the first update, as the text begins to show, against what
+// the lesson noted as it was reached (or when the heroine is first back): what the player does from
+// the text's first frame counts, what she did before it does not, and the lesson moves on once its
+// waits are over.
 void Tutorial::RunLesson(const Lesson& lesson)
 {
     if (FirstUpdate()) {
         SetText(lesson.text);
         Send(lesson.sends);
     }
-    if (lesson.condition == nullptr) return;  // the last lesson rests
-    if (!remembered_) remembered_ = RememberHeroine(lesson.remembers);
-    if (!conditionMet_ && !seen_ && remembered_) seen_ = (this->*lesson.condition)();
+    if (lesson.ask == Ask::kRest) return;
+    // Away (respawning), she is noted again once back: where she comes back is not her doing.
+    if (!heroine_ && lesson.ask != Ask::kTrapPlaced) noted_ = false;
+    if (!noted_) noted_ = Note(lesson.ask);
+    if (!conditionMet_ && !seen_ && noted_) seen_ = Holds(lesson.ask);
     if (!conditionMet_ && seen_ && count_ >= lesson.waits * kWait) MoveOn(lesson);
     if (conditionMet_ && count_ >= lesson.waitsOnceMet * kWait) SetNextStep(lesson.next);
 }
@@ -271,8 +280,9 @@ void Tutorial::MoveOn(const Lesson& lesson)
     }
 }
 
-// A wave lesson lets the waves start from its first wait until a wave starts; the chapter's last
-// one lets them start for good. While the next lesson is pending, the one reached last answers.
+// A wave lesson lets the waves start from the moment it is reached until a wave starts; the
+// chapter's last one lets them start for good. While the next lesson is pending, the one reached
+// last answers.
 void Tutorial::FollowTheWaves()
 {
     const Hold held = lesson_ >= 0 ? Lessons()[static_cast<size_t>(lesson_)].heldInItsWave : Hold::kNothing;
@@ -285,7 +295,7 @@ void Tutorial::FollowTheWaves()
         startOpen_ = false;
         return;
     }
-    if (currentStep_ == kNone || lesson_ < 0 || !Lessons()[static_cast<size_t>(lesson_)].wave || count_ < kWait) {
+    if (currentStep_ == kNone || lesson_ < 0 || !Lessons()[static_cast<size_t>(lesson_)].wave) {
         return;
     }
     startOpen_ = true;
@@ -324,7 +334,31 @@ void Tutorial::SetNextStep(Step step)
     if (onStateChanged) onStateChanged(step);
 }
 
-bool Tutorial::Moved()
+bool Tutorial::Holds(Ask ask)
+{
+    switch (ask) {
+    case Ask::kRest: return false;
+    case Ask::kReading: return true;
+    case Ask::kWalk: return Moved();
+    case Ask::kTurn: return Turned();
+    case Ask::kAttack: return Attacks();
+    case Ask::kAttackTurned: return Attacks() && Turned();
+    case Ask::kWave: return WaveRuns();
+    case Ask::kWaveOver: return Prepares();
+    case Ask::kTrapSlot: return ChoseTrapSlot();
+    case Ask::kOnAttack: return heroine_ && heroine_->menuSlot == 0;
+    case Ask::kTrapSwitch: return SwitchedTrapSlot();
+    case Ask::kFaceAlongX: return FacesAlongX();
+    case Ask::kTrapPlaced: return PlacedTrap();
+    case Ask::kSub1: return Requested(1);
+    case Ask::kSub2: return Requested(2);
+    case Ask::kSpell: return Requested(3);
+    case Ask::kRun: return Ran();
+    }
+    return false;
+}
+
+bool Tutorial::Moved() const
 {
     if (!heroine_) return false;
     const float dx = heroine_->x - rememberedX_;
@@ -333,22 +367,22 @@ bool Tutorial::Moved()
     return dx * dx + dy * dy + dz * dz > 0.0f;
 }
 
-bool Tutorial::Turned()
+bool Tutorial::Turned() const
 {
     return heroine_ && (heroine_->facingX != rememberedFacingX_ || heroine_->facingZ != rememberedFacingZ_);
 }
 
-bool Tutorial::Attacks()
+bool Tutorial::Attacks() const
 {
     return heroine_ && heroine_->attackState == 0;
 }
 
-bool Tutorial::WaveRuns()
+bool Tutorial::WaveRuns() const
 {
     return Phase() == kStateWave;
 }
 
-bool Tutorial::Prepares()
+bool Tutorial::Prepares() const
 {
     return Phase() == kStatePreparation;
 }
@@ -379,15 +413,35 @@ bool Tutorial::FacesAlongX()
     return true;
 }
 
-bool Tutorial::PlacedTrap()
+// A trap that stood as the lesson began, placed in an earlier lesson, does not count.
+bool Tutorial::PlacedTrap() const
 {
-    const World::Field* field = world_.GetField(0);
-    return field != nullptr && !field->Group(kObjectTrap).empty();
+    const std::vector<int32_t> standing = StandingTraps();
+    return std::any_of(standing.begin(), standing.end(), [&](int32_t id) {
+        return std::find(rememberedTraps_.begin(), rememberedTraps_.end(), id) == rememberedTraps_.end();
+    });
 }
 
-bool Tutorial::Ran()
+// A request of the skill since the lesson began: the last one asked for, and asked for since.
+bool Tutorial::Requested(int32_t skill) const
+{
+    return heroine_ && heroine_->lastRequestedSkill == skill && heroine_->skillRequests != rememberedSkillRequests_;
+}
+
+bool Tutorial::Ran() const
 {
     return heroine_ && !heroine_->aimedLastStep;
+}
+
+std::vector<int32_t> Tutorial::StandingTraps() const
+{
+    std::vector<int32_t> ids;
+    if (const World::Field* field = world_.GetField(0)) {
+        for (const auto& trap : field->Group(kObjectTrap)) {
+            if (trap) ids.push_back(static_cast<const Trap&>(*trap).objectId);
+        }
+    }
+    return ids;
 }
 
 // A key that the text table lacks gives the empty text, which shows nothing.
@@ -399,23 +453,20 @@ std::u16string Tutorial::TextOf(std::u16string_view lesson) const
     return TextTable::Instance().Get(TextTable::TutorialKey(set, kind_, lesson));
 }
 
-// Whether the lesson has what it compares with: nothing to note, or the heroine is here to note.
-bool Tutorial::RememberHeroine(Remember what)
+bool Tutorial::Note(Ask ask)
 {
-    if (what == Remember::kNothing) return true;
-    if (!heroine_) return false;
-    switch (what) {
-    case Remember::kNothing: break;
-    case Remember::kPosition:
-        rememberedX_ = heroine_->x;
-        rememberedY_ = heroine_->y;
-        rememberedZ_ = heroine_->z;
-        break;
-    case Remember::kFacing:
-        rememberedFacingX_ = heroine_->facingX;
-        rememberedFacingZ_ = heroine_->facingZ;
-        break;
+    if (!NotesFirst(ask)) return true;
+    if (ask == Ask::kTrapPlaced) {
+        rememberedTraps_ = StandingTraps();
+        return true;
     }
+    if (!heroine_) return false;
+    rememberedX_ = heroine_->x;
+    rememberedY_ = heroine_->y;
+    rememberedZ_ = heroine_->z;
+    rememberedFacingX_ = heroine_->facingX;
+    rememberedFacingZ_ = heroine_->facingZ;
+    rememberedSkillRequests_ = heroine_->skillRequests;
     return true;
 }
 

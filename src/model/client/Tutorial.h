@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/common/GameState.h"
 
@@ -88,8 +89,8 @@ public:
     // What the lessons hold back until one of them teaches it. A control's row of the key help
     // shows from the lesson that releases its hold (walking, turning and attacking hold back
     // nothing else). Every hold but the start of the waves stays released once a lesson reached
-    // released it; the start is let go by each wave lesson only from its first wait until a wave
-    // starts, and for good from the chapter's last wave lesson on.
+    // released it; the start is let go by each wave lesson from the moment it is reached until a
+    // wave starts, and for good from the chapter's last wave lesson on.
     enum class Hold : uint8_t {
         kNothing,
         kWalking,
@@ -133,17 +134,51 @@ public:
         int32_t menuSlot = 0;
         int32_t lastRequestedSkill = -1;
         bool aimedLastStep = true;  // false after a step in which the run button was held
+        int32_t skillRequests = 0;  // how many skill requests she made
     };
     using HeroineReader = std::function<std::optional<Heroine>(World&)>;
 
-    // What a lesson remembers of the heroine as its text begins to show, to compare.
-    enum class Remember : uint8_t { kNothing, kPosition, kFacing };
+    // What a lesson asks of the player, or waits for: what it watches from its first update until it
+    // is met. Where it asks for a change, it compares with what stood as its text began (NotesFirst):
+    // so a skill used, or a trap placed, before the lesson came does not pass it.
+    enum class Ask : uint8_t {
+        kRest,          // nothing more: the chapter's last lesson
+        kReading,       // nothing: it moves on once its time is over
+        kWalk,          // she stands elsewhere than she did
+        kTurn,          // she faces another way than she did
+        kAttack,        // a normal attack runs
+        kAttackTurned,  // a normal attack runs while she faces another way than she did
+        kWave,          // a wave runs
+        kWaveOver,      // the waves are prepared again
+        kTrapSlot,      // a trap slot is chosen
+        kOnAttack,      // the menu is on the attack
+        kTrapSwitch,    // the menu goes straight from one trap slot to another
+        kFaceAlongX,    // she faces mostly along x (down to the right or up to the left)
+        kTrapPlaced,    // a trap stands that did not
+        kSub1,          // she asks for the skill since
+        kSub2,
+        kSpell,
+        kRun,  // she held the run button in the last step
+    };
+    // Whether the ask compares with what the heroine or the field were as the lesson began.
+    static constexpr bool NotesFirst(Ask ask)
+    {
+        switch (ask) {
+        case Ask::kWalk:
+        case Ask::kTurn:
+        case Ask::kAttackTurned:
+        case Ask::kTrapPlaced:
+        case Ask::kSub1:
+        case Ask::kSub2:
+        case Ask::kSpell: return true;
+        default: return false;
+        }
+    }
     // How a lesson moves on once its condition has held and its waits are over: at once, or some
     // waits after it is "met" (the count starts again, the text may change).
     enum class Pass : uint8_t { kAtOnce, kAfterMet };
     // The command a lesson sends in its first update.
     enum class Sends : uint8_t { kNothing, kCheatFull, kPowerUpDrops };
-    using Condition = bool (Tutorial::*)();
 
     // One lesson, a row of the table.
     struct Lesson {
@@ -156,17 +191,16 @@ public:
         // Shows no band, and so has no text: the chapter's opening second, a wait for a wave's end,
         // the rest at the chapter's end. Every other lesson teaches and has a text.
         bool silent = false;
-        // The count, in waits, before it moves on; its condition is watched from its first update,
+        // The count, in waits, before it moves on; what it asks is watched from its first update,
         // so that what the player does while the text first shows counts.
         int32_t waits = 0;
-        Remember remembers = Remember::kNothing;
-        Condition condition = nullptr;  // none for the chapter's last lesson, which rests
+        Ask ask = Ask::kRest;
         Pass pass = Pass::kAtOnce;
         int32_t waitsOnceMet = 0;
         Step next = kNone;
         Sends sends = Sends::kNothing;
         Hold releases = Hold::kNothing;
-        bool wave = false;  // lets the waves start from its first wait until one does
+        bool wave = false;  // lets the waves start from the moment it is reached until one does
         // What it holds back again while the wave it let start runs (released or not).
         Hold heldInItsWave = Hold::kNothing;
         Marker marker{};
@@ -174,14 +208,14 @@ public:
     // What keeps a row from being whole; the build stops naming the row's chapter, step and fault.
     enum class RowFault : uint8_t {
         kNone,
-        kOpening,         // a chapter that does not open with kOpening, or chapters out of order
-        kRest,            // a lesson with no next that does not end its chapter, or the reverse
-        kStepTwice,       // the step has a row already in this chapter
-        kNextNotLater,    // the next step is no later lesson of the chapter
-        kOnceMet,         // a text or wait once met without Pass::kAfterMet, or the reverse
-        kRememberNoWait,  // remembers the heroine but moves on before it could compare
-        kNoText,          // shows a band but has no text
-        kSilentText,      // has a text but is marked silent
+        kOpening,       // a chapter that does not open with kOpening, or chapters out of order
+        kRest,          // a lesson with no next or that rests, not ending its chapter, or the reverse
+        kStepTwice,     // the step has a row already in this chapter
+        kNextNotLater,  // the next step is no later lesson of the chapter
+        kOnceMet,       // a text or wait once met without Pass::kAfterMet, or the reverse
+        kNoteNoWait,    // compares with what it noted first but moves on before it could
+        kNoText,        // shows a band but has no text
+        kSilentText,    // has a text but is marked silent
     };
     // The fault of row `index` of the lessons (kNone for a whole row).
     static constexpr RowFault FaultOf(std::span<const Lesson> lessons, size_t index);
@@ -236,28 +270,26 @@ private:
     void Type();
     void Count();
 
-    // The conditions of the lessons; each is asked only from the lesson's waits on, while it is
-    // not met.
-    bool Always() { return true; }
-    bool Moved();
-    bool Turned();
-    bool Attacks();
-    bool AttacksTurned() { return Attacks() && Turned(); }
-    bool WaveRuns();
-    bool Prepares();
+    // Whether what the lesson asks holds in this update; asked from the lesson's first update on,
+    // while it is not met, once it has noted what it compares with.
+    bool Holds(Ask ask);
+    bool Moved() const;
+    bool Turned() const;
+    bool Attacks() const;
+    bool WaveRuns() const;
+    bool Prepares() const;
     bool ChoseTrapSlot();
     bool SwitchedTrapSlot();
     bool FacesAlongX();
-    bool PlacedTrap();
-    template <int32_t kSkill>
-    bool Requested()
-    {
-        return heroine_ && heroine_->lastRequestedSkill == kSkill;
-    }
-    bool Ran();
+    bool PlacedTrap() const;
+    bool Requested(int32_t skill) const;
+    bool Ran() const;
 
     std::u16string TextOf(std::u16string_view lesson) const;
-    bool RememberHeroine(Remember what);
+    // Notes what the ask compares with; false while that cannot be seen (the heroine is away).
+    bool Note(Ask ask);
+    // The ids of the traps standing on field 0.
+    std::vector<int32_t> StandingTraps() const;
     void SetText(std::u16string_view lesson);
     void Met(const Lesson& lesson);
     void Send(Sends command);
@@ -291,20 +323,21 @@ private:
     std::u16string_view textKey_;  // the last part of the full text's key
     int32_t textPrompt_ = 0;       // the world's gamepad prompt when the full text was set
     bool conditionMet_ = false;
-    bool remembered_ = false;  // the current lesson noted what it compares with
-    bool seen_ = false;        // its condition held since its first update
+    bool noted_ = false;  // the current lesson noted what it compares with
+    bool seen_ = false;   // what it asks held since its first update
     float rememberedX_ = 0.0f, rememberedY_ = 0.0f, rememberedZ_ = 0.0f;
     float rememberedFacingX_ = 0.0f, rememberedFacingZ_ = 0.0f;
     int32_t rememberedMenuSlot_ = 0;
-    std::optional<Heroine> heroine_;  // read once per update
+    int32_t rememberedSkillRequests_ = 0;
+    std::vector<int32_t> rememberedTraps_;  // the ids of the traps that stood
+    std::optional<Heroine> heroine_;        // read once per update
 };
 
 // A row is whole when its chapter opens with kOpening (the chapters numbered from 1) and ends with
-// the one lesson that rests (no next; that it alone has no condition a test holds, as a sanitized
-// build cannot compare a member function's address in a constant expression); every other lesson
-// goes on to a later lesson of its own chapter; no step comes twice in a chapter; a text once met,
-// a remembered value or a wait once met stands only where it is used; and a lesson shows a band
-// exactly when it has a text.
+// the one lesson that rests (no next, asking nothing more); every other lesson goes on to a later
+// lesson of its own chapter; no step comes twice in a chapter; a text once met or a wait once met
+// stands only where it is used, and a lesson that compares with what it noted first waits before it
+// moves on; and a lesson shows a band exactly when it has a text.
 constexpr Tutorial::RowFault Tutorial::FaultOf(std::span<const Lesson> lessons, size_t index)
 {
     const auto find = [&](int32_t chapter, Step step) {
@@ -319,12 +352,12 @@ constexpr Tutorial::RowFault Tutorial::FaultOf(std::span<const Lesson> lessons, 
     const bool ends = index + 1 == lessons.size() || lessons[index + 1].chapter != lesson.chapter;
     const int32_t chapter = index == 0 ? 1 : lessons[index - 1].chapter + (opens ? 1 : 0);
     if (lesson.chapter != chapter || opens != (lesson.step == kOpening)) return RowFault::kOpening;
-    if (ends != (lesson.next == kNone)) return RowFault::kRest;
+    if (ends != (lesson.next == kNone) || ends != (lesson.ask == Ask::kRest)) return RowFault::kRest;
     if (find(lesson.chapter, lesson.step) != at) return RowFault::kStepTwice;
     if (!ends && find(lesson.chapter, lesson.next) <= at) return RowFault::kNextNotLater;
     const bool met = lesson.pass == Pass::kAfterMet;
     if (met != (lesson.waitsOnceMet > 0) || (!met && !lesson.textOnceMet.empty())) return RowFault::kOnceMet;
-    if (lesson.remembers != Remember::kNothing && lesson.waits < 1) return RowFault::kRememberNoWait;
+    if (NotesFirst(lesson.ask) && lesson.waits < 1) return RowFault::kNoteNoWait;
     if (!lesson.silent && lesson.text.empty()) return RowFault::kNoText;
     if (lesson.silent && !(lesson.text.empty() && lesson.textOnceMet.empty())) return RowFault::kSilentText;
     return RowFault::kNone;

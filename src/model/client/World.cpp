@@ -58,6 +58,7 @@ std::optional<Tutorial::Heroine> ReadTutorialHeroine(World& world)
     heroine.attackState = player->ActingAttackState();
     heroine.menuSlot = player->menuSlot;
     heroine.lastRequestedSkill = player->lastRequestedSkill;
+    heroine.skillRequests = player->skillRequests;
     heroine.aimedLastStep = player->AimedLastStep();
     return heroine;
 }
