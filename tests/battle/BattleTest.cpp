@@ -14,6 +14,7 @@
 #include "model/client/Tutorial.h"
 #include "model/common/GameState.h"
 #include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "shell/StageLoaders.h"
 #include "view/FieldProjection.h"
 
@@ -256,8 +257,8 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
         Recorder()->SetJoystickAxis(2, x);
         Recorder()->SetJoystickAxis(3, y);
         Frame();
-        GamepadState::Instance().Sample(UsableJoystick());
-        return battle->GetHeroineControl().UpdateAimDirection(*heroine);
+        InputDoor::SampleGamepad();
+        return battle->GetHeroineControl().UpdateAimDirection(InputDoor::For(*battle->GetHudLayer()), *heroine);
     };
     const float half = std::sqrt(0.5f);
     struct Case {
