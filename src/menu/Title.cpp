@@ -144,11 +144,15 @@ void Title::UpdateAfterLayers()
             grid_->SelectAt(kNoButton);
         }
     } else if (!ShowNextPlayerNotice(*this)) {
-        // A pointer resting on a button has selected that one; else the button the title opens
-        // with (or comes back to) is selected where the pointer stands, since the selection stays.
-        if (const int32_t start = std::exchange(startButton_, kNoButton);
-            start != kNoButton && grid_->SelectedIndex() < 0) {
-            grid_->SelectAt(start, false);
+        // The button the title comes back to is selected wherever the pointer rests: off the
+        // buttons the pointer stays where it is, since the selection stays; on another button (left
+        // there by the screen before, as a pad's moves leave it) it goes onto this one, so that
+        // the hover does not take the selection back.
+        if (const int32_t start = std::exchange(startButton_, kNoButton); start != kNoButton) {
+            const int32_t hovered = grid_->SelectedIndex();
+            if (hovered != start) {
+                grid_->SelectAt(start, hovered >= 0);
+            }
         }
         if (MenuInput::Up(*layer_)) {
             grid_->MoveUp();

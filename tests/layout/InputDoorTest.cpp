@@ -20,8 +20,7 @@ TEST(InputDoorTest, NoFileOfTheTreeReadsThePlayersInputButTheDoor)
 
 class InputDoorFixtureTest : public testing::Test {
 protected:
-    InputDoorFixtureTest()
-        : top_(std::filesystem::temp_directory_path() / ("input_door_" + std::to_string(getpid())))
+    InputDoorFixtureTest() : top_(std::filesystem::temp_directory_path() / ("input_door_" + std::to_string(getpid())))
     {}
     ~InputDoorFixtureTest() override { std::filesystem::remove_all(top_); }
 
@@ -44,13 +43,17 @@ TEST_F(InputDoorFixtureTest, EveryRawReadOutsideTheDoorIsNamedWithItsFileAndLine
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"src/services/TextBox2D.cpp", "void F()\n{\n    eng::Engine::GetMouse()->GetLeftButton();\n}\n",
+        {"src/services/TextBox2D.cpp",
+         "void F()\n{\n    eng::Engine::GetMouse()->GetLeftButton();\n}\n",
          {"src/services/TextBox2D.cpp:3: GetMouse outside the input door"}},
-        {"src/online/Room.cpp", "auto* k = eng::Engine::GetKeyboard ();",
+        {"src/online/Room.cpp",
+         "auto* k = eng::Engine::GetKeyboard ();",
          {"src/online/Room.cpp:1: GetKeyboard outside the input door"}},
-        {"src/battle/Pad.h", "\nauto* p = eng::Engine::GetCore()->GetJoystickContainer();",
+        {"src/battle/Pad.h",
+         "\nauto* p = eng::Engine::GetCore()->GetJoystickContainer();",
          {"src/battle/Pad.h:2: GetJoystickContainer outside the input door"}},
-        {"tools/playscript/Stick.cpp", "float x = GamepadState::Instance().Axis(0);",
+        {"tools/playscript/Stick.cpp",
+         "float x = GamepadState::Instance().Axis(0);",
          {"tools/playscript/Stick.cpp:1: GamepadState::Instance outside the input door"}},
         // The door itself, the engine that keeps the devices and the sample's own file.
         {"src/services/InputDoor.cpp", "auto* k = eng::Engine::GetKeyboard();", {}},

@@ -205,6 +205,8 @@ public:
     using TitleTest::Frame;
     using TitleTest::MoveMouse;
     using TitleTest::Press;
+    using TitleTest::PressPad;
+    using TitleTest::Recorder;
     using TitleTest::StartOn;
     using TitleTest::StartTitle;
     std::shared_ptr<Title>& Current() { return title; }
@@ -240,6 +242,9 @@ public:
     }
 };
 
+// The middle of the title's Story button, where another screen's buttons may have left the pointer.
+constexpr eng::Vector2DF kOnStory{190, 350};
+
 struct TitlePath {
     const char* name;
     std::function<void(TitlePathTest&)> arrive;
@@ -267,6 +272,25 @@ const TitlePath kTitlePaths[] = {
      [](TitlePathTest& test) {
          test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
          test.MoveMouse(5, 5);
+         test.Frame(5);
+         test.Press(Keys::Escape);
+         test.WaitForTitle(200);
+     },
+     u"Online"},
+    {"AfterTheLostConnectionClosedByThePad",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
+         test.MoveMouse(kOnStory.X, kOnStory.Y);  // where the lounge's pad moves left it
+         TitlePathTest::Recorder().SetJoystickConnected(true);
+         test.Frame(5);
+         test.PressPad(9);
+         test.WaitForTitle(200);
+     },
+     u"Online"},
+    {"AfterTheLostConnectionWithThePointerOnStory",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
+         test.MoveMouse(kOnStory.X, kOnStory.Y);
          test.Frame(5);
          test.Press(Keys::Escape);
          test.WaitForTitle(200);
