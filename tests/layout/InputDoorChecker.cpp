@@ -15,24 +15,31 @@ namespace {
 struct RawRead {
     const char* name;
     std::regex pattern;
+    bool device;  // the engine's, else the sample
 };
 
 const std::array<RawRead, 4>& RawReads()
 {
     static const std::array<RawRead, 4> reads{{
-        {"GetKeyboard", std::regex(R"(\bGetKeyboard\s*\()")},
-        {"GetMouse", std::regex(R"(\bGetMouse\s*\()")},
-        {"GetJoystickContainer", std::regex(R"(\bGetJoystickContainer\s*\()")},
-        {"GamepadState::Instance", std::regex(R"(\bGamepadState\s*::\s*Instance\s*\()")},
+        {"GetKeyboard", std::regex(R"(\bGetKeyboard\s*\()"), true},
+        {"GetMouse", std::regex(R"(\bGetMouse\s*\()"), true},
+        {"GetJoystickContainer", std::regex(R"(\bGetJoystickContainer\s*\()"), true},
+        {"GamepadState::Instance", std::regex(R"(\bGamepadState\s*::\s*Instance\s*\()"), false},
     }};
     return reads;
 }
 
-// The door, and where the devices and the sample are made and kept.
-bool MayReach(const std::string& file)
+// The door, and where the devices (the engine and its core) or the sample (its own file) are made
+// and kept.
+bool MayReach(const std::string& file, const RawRead& read)
 {
-    return file == "src/services/InputDoor.cpp" || file == "src/services/GamepadState.cpp" ||
-           file == "src/engine/Engine.h" || file == "src/engine/Engine.cpp" || file.starts_with("src/engine/core/");
+    if (file == "src/services/InputDoor.cpp") {
+        return true;
+    }
+    if (!read.device) {
+        return file == "src/services/GamepadState.cpp";
+    }
+    return file == "src/engine/Engine.h" || file == "src/engine/Engine.cpp" || file.starts_with("src/engine/core/");
 }
 
 bool IsCpp(const std::filesystem::path& path)
@@ -61,15 +68,12 @@ std::vector<std::string> InputDoorChecker::Check() const
         }
         for (const std::filesystem::path& path : TreeFiles(top_ / folder, IsCpp)) {
             const std::string file = std::filesystem::relative(path, top_).generic_string();
-            if (MayReach(file)) {
-                continue;
-            }
             std::ifstream in(path);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 const std::string code = CodeOf(line);
                 for (const RawRead& read : RawReads()) {
-                    if (std::regex_search(code, read.pattern)) {
+                    if (!MayReach(file, read) && std::regex_search(code, read.pattern)) {
                         found.push_back(file + ":" + std::to_string(number) + ": " + read.name +
                                         " outside the input door");
                     }

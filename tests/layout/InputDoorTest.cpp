@@ -60,6 +60,10 @@ TEST_F(InputDoorFixtureTest, EveryRawReadOutsideTheDoorIsNamedWithItsFileAndLine
         {"src/engine/Engine.cpp", "keyboard_ = core_->GetKeyboard();", {}},
         {"src/engine/core/impl/Core.cpp", "Mouse* GetMouse() override;", {}},
         {"src/services/GamepadState.cpp", "GamepadState& GamepadState::Instance()", {}},
+        // The sample's file keeps the sample, not the devices.
+        {"src/services/GamepadState.cpp",
+         "auto* pads = eng::Engine::GetJoystickContainer();",
+         {"src/services/GamepadState.cpp:1: GetJoystickContainer outside the input door"}},
         // A comment, or a name that only begins alike.
         {"src/menu/Title.cpp", "// no GetMouse() here\nbool GetMouseOver();\nint MyGetKeyboard();", {}},
         // The tests drive the devices.
