@@ -207,8 +207,8 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
 // the last second of the lesson whose text asks for key 1 (the next lesson pending), key 1 and the
 // trap slot's key both act.
 // Every reader of the battle's own input, under each screen or state that stands over the field:
-// the pause menu, a message box and the boss cut-in take every push (the number keys and the pad's
-// slot buttons included), and the same pushes act once nothing covers the field.
+// the pause menu, a message box, the boss cut-in and the result take every push (the number keys
+// and the pad's slot buttons included), and the same pushes act once nothing covers the field.
 struct FieldCover {
     const char* name;
     std::function<void(BattleFlowTest&)> lay;
@@ -222,10 +222,12 @@ struct FieldReader {
 
 class BattleCoverTest : public BattleFlowTest, public testing::WithParamInterface<std::tuple<size_t, size_t>> {
 public:
+    using BattleFlowTest::ArmDebugCommands;
     using BattleFlowTest::Click;
     using BattleFlowTest::Frame;
     using BattleFlowTest::Frames;
     using BattleFlowTest::Heroine;
+    using BattleFlowTest::PlayToTheEnd;
     using BattleFlowTest::PressKey;
     using BattleFlowTest::PushPad;
     using BattleFlowTest::RunUntil;
@@ -262,6 +264,14 @@ const FieldCover kFieldCovers[] = {
      }},
     {"TheBossCutin", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = true; },
      [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = false; }},
+    {"TheResult",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.ArmDebugCommands();
+         ASSERT_TRUE(test.PlayToTheEnd());
+         test.Frames(2);
+     },
+     [](BattleFlowTest&) {}},
 };
 
 // Each starts from the attack slot (0) of stage F02's loadout: a floor trap and a tower in slots 1
