@@ -23,7 +23,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
 #include "view/Effect.h"
@@ -127,7 +127,7 @@ void Battle::SetUp()
     world_ = KwM::ReferencePtr<World>::Share(session_->GetWorld());
     if (world_) {
         InstallListeners();
-        world_->gamepadPrompt = GamepadState::Instance().GetPromptKind() != GamepadState::PromptKind::KeyboardMouse;
+        world_->gamepadPrompt = InputDoor::PromptKind() != GamepadState::PromptKind::KeyboardMouse;
         localPlayerNumber_ = world_->localPlayerNumber;
         preload_ = BattlePreload(BattlePreload::KindsOf(*world_));
     } else {
@@ -187,8 +187,10 @@ void Battle::UpdateBeforeLayers()
     if (world_) {
         ReturnToOnlineRoom();
         ReadPhaseInput();
-        if (KwM::Game::Player* heroine = SteeredHeroine()) {
-            heroineControl_.ReadCommands(*heroine);
+        // The cut-in stands over the field as the pause menu does: no slot or skill is chosen
+        // under it.
+        if (KwM::Game::Player* heroine = SteeredHeroine(); heroine != nullptr && !world_->IsFrozen()) {
+            heroineControl_.ReadCommands(FieldInput(), *heroine);
         }
         ReadPauseInput();
         ShowResult();
@@ -234,14 +236,14 @@ void Battle::ReadPhaseInput()
 {
     if (world_->phase != inputPhase_) {
         inputPhase_ = world_->phase;
-        phaseInput_.Open(SettleFramesOf(inputPhase_));
+        phaseInput_.Open(FieldInput(), SettleFramesOf(inputPhase_));
     } else {
-        phaseInput_.Update();
+        phaseInput_.Update(FieldInput());
     }
     switch (world_->phase) {
     case kStateConversation: ReadConversationInput(); break;
     case kStatePreparation:
-        if (!messageOver_ && BattleInput::Pushed(BattleAction::StartWaves)) {
+        if (!messageOver_ && BattleInput::Pushed(FieldInput(), BattleAction::StartWaves)) {
             world_->SendStarting();
         }
         break;
@@ -265,16 +267,16 @@ void Battle::ReadConversationInput()
     const bool held = pauseLayer_ || messageOver_;
     if (held) {
         conversation->Update(false, false);
-    } else if (phaseInput_.Held(BattleAction::FastConversation)) {
+    } else if (phaseInput_.Held(FieldInput(), BattleAction::FastConversation)) {
         conversation->FastForward(kFastConversationUpdates);
     } else {
         const bool lineRead = conversation_.waiting && wholeLineFrames_ >= kWholeLineFrames;
-        conversation->Update(lineRead && phaseInput_.Pushed(BattleAction::NextStep), false);
+        conversation->Update(lineRead && phaseInput_.Pushed(FieldInput(), BattleAction::NextStep), false);
     }
     conversation->Draw(conversation_);
     // A skipped conversation drops what it had still to do, its music too.
     wholeLineFrames_ = conversation_.waiting ? wholeLineFrames_ + 1 : 0;
-    if (!held && phaseInput_.Pushed(BattleAction::SkipConversation)) {
+    if (!held && phaseInput_.Pushed(FieldInput(), BattleAction::SkipConversation)) {
         conversation->Reset();
     }
 }
@@ -285,7 +287,7 @@ void Battle::ReadConversationInput()
 void Battle::ReadLeaveInput()
 {
     if (messageOver_ || leaving_ || !IsOffline() || world_->resultCountdown > 0 ||
-        !phaseInput_.Pushed(BattleAction::Leave)) {
+        !phaseInput_.Pushed(FieldInput(), BattleAction::Leave)) {
         return;
     }
     const auto chapter = StageKey::Chapter(static_cast<uint32_t>(world_->GetStage()->stageId));
@@ -296,9 +298,11 @@ void Battle::ReadLeaveInput()
     }
 }
 
+// The pause key closes the menu it opened: it is read on the menu while the menu is open.
 void Battle::ReadPauseInput()
 {
-    if (messageOver_ || !BattleInput::Pushed(BattleAction::Pause) || leaving_ || world_->online) {
+    const InputDoor::LayerInput input = pauseLayer_ ? InputDoor::For(*pauseLayer_) : FieldInput();
+    if (messageOver_ || !BattleInput::Pushed(input, BattleAction::Pause) || leaving_ || world_->online) {
         return;
     }
     if (pauseLayer_) {
@@ -351,11 +355,10 @@ void Battle::ShowResult()
 
 void Battle::SendDebugCommands()
 {
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    if (keyboard == nullptr || messageOver_) {
+    if (messageOver_) {
         return;
     }
-    if (auto command = debug_.Poll(*keyboard, !world_->online)) {
+    if (auto command = debug_.Poll(FieldInput().Keyboard(), !world_->online)) {
         world_->SendCommand(std::move(command));
     }
 }
@@ -364,10 +367,16 @@ void Battle::RunSteps(int32_t steps)
 {
     for (int32_t step = 0; step < steps; ++step) {
         if (KwM::Game::Player* heroine = SteeredHeroine()) {
-            heroineControl_.Step(*heroine);
+            heroineControl_.Step(FieldInput(), *heroine);
         }
         UpdateSessions();
     }
+}
+
+// The battle's own keys, clicks and pad presses: those of its top layer, while nothing covers it.
+InputDoor::LayerInput Battle::FieldInput() const
+{
+    return InputDoor::For(*hud_);
 }
 
 KwM::Game::Player* Battle::LocalHeroine() const

@@ -112,6 +112,7 @@ private:
     void RunSteps(int32_t steps);
     KwM::Game::Player* LocalHeroine() const;
     KwM::Game::Player* SteeredHeroine() const;
+    InputDoor::LayerInput FieldInput() const;
     bool IsPlaying() const;
     bool IsOffline() const;
     void LeaveFor(const SceneMaker& maker, const char* what);

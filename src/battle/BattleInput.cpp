@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "engine/Engine.h"
-#include "services/GamepadState.h"
 
 namespace Kw::Game::BattleInput {
 
@@ -43,23 +41,20 @@ constexpr Binding kBindings[] = {
 };
 static_assert(std::size(kBindings) == static_cast<size_t>(BattleAction::Aim) + 1, "one binding an action");
 
-bool AnyIn(const Binding& binding, ButtonState wanted)
+bool AnyIn(const InputDoor::LayerInput& input, const Binding& binding, ButtonState wanted)
 {
-    if (const auto* keyboard = eng::Engine::GetKeyboard()) {
-        for (const Keys key : binding.keys) {
-            if (key != kNoKey && keyboard->GetKeyState(key) == wanted) {
-                return true;
-            }
+    for (const Keys key : binding.keys) {
+        if (key != kNoKey && input.Key(key) == wanted) {
+            return true;
         }
     }
-    if (const auto* mouse = eng::Engine::GetMouse(); mouse != nullptr && binding.mouse != MouseButton::None) {
-        const ButtonState state = binding.mouse == MouseButton::Left ? mouse->GetLeftButton() : mouse->GetRightButton();
+    if (binding.mouse != MouseButton::None) {
+        const ButtonState state = binding.mouse == MouseButton::Left ? input.MouseLeft() : input.MouseRight();
         if (state == wanted) {
             return true;
         }
     }
-    const auto* pad = UsableJoystick();
-    return pad != nullptr && binding.pad != kNoPad && pad->GetButtonState(static_cast<int32_t>(binding.pad)) == wanted;
+    return binding.pad != kNoPad && input.Pad(static_cast<int32_t>(binding.pad)) == wanted;
 }
 
 const Binding& BindingOf(BattleAction action)
@@ -69,19 +64,21 @@ const Binding& BindingOf(BattleAction action)
 
 }  // namespace
 
-bool Pushed(BattleAction action) { return AnyIn(BindingOf(action), ButtonState::Push); }
-
-bool Held(BattleAction action) { return AnyIn(BindingOf(action), ButtonState::Hold); }
-
-int32_t PushedSlotKey()
+bool Pushed(const InputDoor::LayerInput& input, BattleAction action)
 {
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    if (keyboard == nullptr) {
-        return -1;
-    }
+    return AnyIn(input, BindingOf(action), ButtonState::Push);
+}
+
+bool Held(const InputDoor::LayerInput& input, BattleAction action)
+{
+    return AnyIn(input, BindingOf(action), ButtonState::Hold);
+}
+
+int32_t PushedSlotKey(const InputDoor::LayerInput& input)
+{
     constexpr Keys kSlotKeys[] = {Keys::Num1, Keys::Num2, Keys::Num3, Keys::Num4, Keys::Num5, Keys::Num6};
     for (int32_t slot = 0; slot < static_cast<int32_t>(std::size(kSlotKeys)); ++slot) {
-        if (keyboard->GetKeyState(kSlotKeys[slot]) == ButtonState::Push) {
+        if (input.Key(kSlotKeys[slot]) == ButtonState::Push) {
             return slot;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "services/InputDoor.h"
+
 namespace Kw::Game {
 
 // The battle's actions, each read from its keys, mouse button and first-gamepad button (either
@@ -25,12 +27,13 @@ enum class BattleAction : uint8_t {
 
 namespace BattleInput {
 
+// Read through the door for the battle's layer: nothing while another layer lies over it.
 // Pushed in this frame.
-bool Pushed(BattleAction action);
+bool Pushed(const InputDoor::LayerInput& input, BattleAction action);
 // Held from an earlier frame on (not in the frame it was pushed).
-bool Held(BattleAction action);
+bool Held(const InputDoor::LayerInput& input, BattleAction action);
 // The command slot (0-5) of the first of the number keys 1-6 pushed in this frame; -1 for none.
-int32_t PushedSlotKey();
+int32_t PushedSlotKey(const InputDoor::LayerInput& input);
 
 }  // namespace BattleInput
 

@@ -7,7 +7,7 @@
 #include "engine/core/Graphics.h"
 #include "model/common/DataFileNames.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game {
 
@@ -125,7 +125,7 @@ void ConversationWindow::DrawImage(eng::Layer2D& layer, const KwM::Game::Convers
     if (std::ranges::find(kWindowPictures, image.name) == std::end(kWindowPictures)) {
         return;
     }
-    const bool keyboard = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::KeyboardMouse;
+    const bool keyboard = InputDoor::PromptKind() == GamepadState::PromptKind::KeyboardMouse;
     if (const auto& keys = Picture(keyboard ? kKeyboardKeys : kPadKeys)) {
         const eng::Vector2DF keysSize = SizeOf(*keys);
         layer.DrawRectangleImmediate({kKeysPosition.X, kKeysPosition.Y, keysSize.X, keysSize.Y}, White(alpha),

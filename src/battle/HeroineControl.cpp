@@ -8,8 +8,8 @@
 #include "model/client/Player.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/World.h"
-#include "services/GamepadState.h"
 #include "services/InputDirection.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game {
 
@@ -34,24 +34,24 @@ HeroineControl::HeroineControl(KwM::Game::World* world, int32_t localPlayerNumbe
     : world_(world), localPlayerNumber_(localPlayerNumber), camera_(std::move(camera))
 {}
 
-void HeroineControl::ReadCommands(KwM::Game::Player& heroine) const
+void HeroineControl::ReadCommands(const InputDoor::LayerInput& input, KwM::Game::Player& heroine) const
 {
     int32_t slot = heroine.menuSlot;
-    if (PollCommandButtons(slot)) {
+    if (PollCommandButtons(input, slot)) {
         heroine.SelectTrapSlot(slot);
     }
     constexpr std::pair<BattleAction, int32_t> kSkills[] = {
         {BattleAction::Skill1, 1}, {BattleAction::Skill2, 2}, {BattleAction::LastWord, 3}};
     for (const auto& [action, type] : kSkills) {
-        if (BattleInput::Pushed(action)) {
+        if (BattleInput::Pushed(input, action)) {
             heroine.OnSkillKey(type);
         }
     }
-    const bool attackPushed = BattleInput::Pushed(BattleAction::Attack);
+    const bool attackPushed = BattleInput::Pushed(input, BattleAction::Attack);
     if (attackPushed) {
         heroine.OnSkillInput(0, true);
     }
-    if (BattleInput::Held(BattleAction::Attack)) {
+    if (BattleInput::Held(input, BattleAction::Attack)) {
         heroine.OnSkillInput(0, false);
     }
     if (!attackPushed) {
@@ -64,18 +64,18 @@ void HeroineControl::ReadCommands(KwM::Game::Player& heroine) const
     }
 }
 
-void HeroineControl::Step(KwM::Game::Player& heroine) const
+void HeroineControl::Step(const InputDoor::LayerInput& input, KwM::Game::Player& heroine) const
 {
-    if (BattleInput::Held(BattleAction::FastMove)) {
+    if (BattleInput::Held(input, BattleAction::FastMove)) {
         heroine.OnHoldButton();
     }
-    const eng::Vector2DF move = GetInputDirection(static_cast<int32_t>(InputDirectionMode::Move));
+    const eng::Vector2DF move = input.Direction(InputDirectionMode::Move);
     heroine.MoveByInput(move.X, move.Y);
-    const RTS::Vector2 aim = UpdateAimDirection(heroine);
+    const RTS::Vector2 aim = UpdateAimDirection(input, heroine);
     heroine.Aim(aim.x, aim.y);
 }
 
-bool HeroineControl::PollCommandButtons(int32_t& slot) const
+bool HeroineControl::PollCommandButtons(const InputDoor::LayerInput& input, int32_t& slot) const
 {
     constexpr int32_t kSlots = KwM::Game::Player::kMenuSell + 1;
     const auto cycle = [&](int32_t step) {
@@ -85,13 +85,13 @@ bool HeroineControl::PollCommandButtons(int32_t& slot) const
         } while (!world_->IsSlotEnabled(slot) && slot != start);
         return true;
     };
-    if (BattleInput::Pushed(BattleAction::PreviousSlot)) {
+    if (BattleInput::Pushed(input, BattleAction::PreviousSlot)) {
         return cycle(kSlots - 1);
     }
-    if (BattleInput::Pushed(BattleAction::NextSlot)) {
+    if (BattleInput::Pushed(input, BattleAction::NextSlot)) {
         return cycle(kSlots + 1);
     }
-    const int32_t key = BattleInput::PushedSlotKey();
+    const int32_t key = BattleInput::PushedSlotKey(input);
     if (key < 0) {
         return false;
     }
@@ -120,13 +120,13 @@ void HeroineControl::PlaceTrap(KwM::Game::Player& heroine, int32_t trapSlot) con
     }
 }
 
-RTS::Vector2 HeroineControl::UpdateAimDirection(const KwM::Game::Player& heroine) const
+RTS::Vector2 HeroineControl::UpdateAimDirection(const InputDoor::LayerInput& input,
+                                                const KwM::Game::Player& heroine) const
 {
     RTS::Vector2 aim{0.0f, 0.0f};
-    if (UsableJoystick() != nullptr) {
-        const GamepadState& pad = GamepadState::Instance();
-        RTS::Vector2 stick{pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightX)),
-                           pad.Axis(static_cast<int32_t>(eng::core::PadAxis::RightY))};
+    if (input.HasPad()) {
+        RTS::Vector2 stick{input.Axis(static_cast<int32_t>(eng::core::PadAxis::RightX)),
+                           input.Axis(static_cast<int32_t>(eng::core::PadAxis::RightY))};
         if (Length(stick) < kStickDeadZone) {
             stick = {0.0f, 0.0f};
         }
@@ -134,8 +134,8 @@ RTS::Vector2 HeroineControl::UpdateAimDirection(const KwM::Game::Player& heroine
         const float length = Length(aim);
         aim = length > kStickAimLength ? RTS::Vector2{aim.x / length, aim.y / length} : RTS::Vector2{0.0f, 0.0f};
     }
-    if (BattleInput::Held(BattleAction::Aim)) {
-        eng::Vector2DF mouse = GetScaledMousePosition();
+    if (BattleInput::Held(input, BattleAction::Aim)) {
+        eng::Vector2DF mouse = InputDoor::MousePosition();
         mouse.Y += kMouseAimLift;
         const RTS::Vector2 target = ScreenToField(mouse);
         const RTS::Vector2 toward{target.x - heroine.x, target.y - heroine.z};

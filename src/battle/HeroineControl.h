@@ -5,6 +5,7 @@
 
 #include "engine/Resources.h"
 #include "rts/RTSObject.h"
+#include "services/InputDoor.h"
 
 namespace KwM::Game {
 class Player;
@@ -25,16 +26,16 @@ public:
 
     // The frame's command inputs: the slot chosen, the skills pushed, the attack pushed or held,
     // and with a trap slot or the sale chosen, the pushed attack places or sells a trap.
-    void ReadCommands(KwM::Game::Player& heroine) const;
+    void ReadCommands(const InputDoor::LayerInput& input, KwM::Game::Player& heroine) const;
     // One fixed step's movement, fast movement and aim.
-    void Step(KwM::Game::Player& heroine) const;
+    void Step(const InputDoor::LayerInput& input, KwM::Game::Player& heroine) const;
 
     // Reads the command-slot inputs: the pad's previous and next buttons cycle through the enabled
     // slots, the number keys 1-6 pick one; true when a selection was accepted (`slot` is then it).
-    bool PollCommandButtons(int32_t& slot) const;
+    bool PollCommandButtons(const InputDoor::LayerInput& input, int32_t& slot) const;
     // The aim of this step: the right stick pushed nearly all the way, or (overriding it) towards
     // the mouse while the right button is held; (0, 0) for none.
-    RTS::Vector2 UpdateAimDirection(const KwM::Game::Player& heroine) const;
+    RTS::Vector2 UpdateAimDirection(const InputDoor::LayerInput& input, const KwM::Game::Player& heroine) const;
     // The ground point under a screen point (pixels of the 960 x 540 picture).
     RTS::Vector2 ScreenToField(eng::Vector2DF screen) const;
 

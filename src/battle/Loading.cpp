@@ -11,7 +11,7 @@
 #include "engine/TextureObject2D.h"
 #include "engine/TransitionFade.h"
 #include "model/stage/Stage.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "session/SceneGameClient.h"
 #include "session/SessionSlots.h"
 
@@ -40,14 +40,12 @@ std::shared_ptr<eng::TextObject2D> MakeText(const std::shared_ptr<eng::Font>& fo
     return object;
 }
 
-bool ConfirmPushed()
+bool ConfirmPushed(const eng::Layer& screen)
 {
-    const auto* mouse = eng::Engine::GetMouse();
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    const auto* pad = UsableJoystick();
-    return (mouse != nullptr && mouse->GetRightButton() == ButtonState::Push) ||
-           (pad != nullptr && pad->GetButtonState(static_cast<int32_t>(eng::core::PadButton::East)) == ButtonState::Push) ||
-           (keyboard != nullptr && keyboard->GetKeyState(eng::core::Keys::Enter) == ButtonState::Push);
+    const InputDoor::LayerInput input = InputDoor::For(screen);
+    return input.MouseRight() == ButtonState::Push ||
+           input.Pad(static_cast<int32_t>(eng::core::PadButton::East)) == ButtonState::Push ||
+           input.Key(eng::core::Keys::Enter) == ButtonState::Push;
 }
 
 }  // namespace
@@ -74,15 +72,15 @@ bool Loading::IsOnlineGame() const
 
 void Loading::SetUp()
 {
-    const auto layer = eng::MakeLayer2D();
-    AddLayer(layer);
+    screen_ = eng::MakeLayer2D();
+    AddLayer(screen_);
     hasGame_ = session_ != nullptr && session_->GetWorld() != nullptr;
     if (!hasGame_) {
         std::fprintf(stderr, "loading: there is no game to load\n");
         ReturnToStageSelect();
         return;
     }
-    ShowScreen(*layer);
+    ShowScreen(*screen_);
 }
 
 void Loading::ShowScreen(eng::Layer2D& layer)
@@ -97,7 +95,7 @@ void Loading::ShowScreen(eng::Layer2D& layer)
     place->SetPosition(0, 0);
     layer.AddObject(place);
 
-    const bool gamepad = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::Gamepad;
+    const bool gamepad = InputDoor::PromptKind() == GamepadState::PromptKind::Gamepad;
     auto controls = std::make_shared<eng::TextureObject2D>();
     const auto controlsPicture = eng::LoadTexture2D(gamepad ? u"UI/Loading/Loading_Description_PS_Jp.png"
                                                             : u"UI/Loading/Loading_Description_PC_Jp.png");
@@ -148,7 +146,7 @@ void Loading::UpdateBeforeLayers()
             if (confirmed_) {
                 ChangeToBattle();
             }
-            confirmed_ = confirmed_ || ConfirmPushed();
+            confirmed_ = confirmed_ || ConfirmPushed(*screen_);
         }
         if (frame_ == kFinishLoadingFrame) {
             session_->SendFinishLoading();

@@ -64,6 +64,7 @@ private:
 
     KwM::Scenes::SceneGameClient* session_;
     std::shared_ptr<Battle> battle_;
+    std::shared_ptr<eng::Layer2D> screen_;
     int32_t frame_ = 0;
     bool hasGame_ = false;
     bool confirmed_ = false;

@@ -5,9 +5,9 @@
 namespace Kw::Game {
 namespace {
 
-bool Down(BattleAction action)
+bool Down(const InputDoor::LayerInput& input, BattleAction action)
 {
-    return BattleInput::Pushed(action) || BattleInput::Held(action);
+    return BattleInput::Pushed(input, action) || BattleInput::Held(input, action);
 }
 
 BattleAction ActionAt(size_t index)
@@ -17,32 +17,32 @@ BattleAction ActionAt(size_t index)
 
 }  // namespace
 
-void OpeningInput::Open(int32_t settleFrames)
+void OpeningInput::Open(const InputDoor::LayerInput& input, int32_t settleFrames)
 {
     settleFrames_ = settleFrames;
     for (size_t i = 0; i < kActions; ++i) {
-        ignored_[i] = Down(ActionAt(i));
+        ignored_[i] = Down(input, ActionAt(i));
     }
 }
 
-void OpeningInput::Update()
+void OpeningInput::Update(const InputDoor::LayerInput& input)
 {
     settleFrames_ = std::max(settleFrames_ - 1, 0);
     for (size_t i = 0; i < kActions; ++i) {
-        if (ignored_[i] && !Down(ActionAt(i))) {
+        if (ignored_[i] && !Down(input, ActionAt(i))) {
             ignored_[i] = false;
         }
     }
 }
 
-bool OpeningInput::Pushed(BattleAction action) const
+bool OpeningInput::Pushed(const InputDoor::LayerInput& input, BattleAction action) const
 {
-    return settleFrames_ == 0 && !ignored_[static_cast<size_t>(action)] && BattleInput::Pushed(action);
+    return settleFrames_ == 0 && !ignored_[static_cast<size_t>(action)] && BattleInput::Pushed(input, action);
 }
 
-bool OpeningInput::Held(BattleAction action) const
+bool OpeningInput::Held(const InputDoor::LayerInput& input, BattleAction action) const
 {
-    return !ignored_[static_cast<size_t>(action)] && BattleInput::Held(action);
+    return !ignored_[static_cast<size_t>(action)] && BattleInput::Held(input, action);
 }
 
 }  // namespace Kw::Game

@@ -14,12 +14,12 @@ class OpeningInput {
 public:
     // Opens anew: for `settleFrames` frames from now nothing is pushed, and every action down now
     // stays ignored until its buttons are up.
-    void Open(int32_t settleFrames);
+    void Open(const InputDoor::LayerInput& input, int32_t settleFrames);
     // Once a frame after the opening one, before the actions are read.
-    void Update();
+    void Update(const InputDoor::LayerInput& input);
 
-    bool Pushed(BattleAction action) const;
-    bool Held(BattleAction action) const;
+    bool Pushed(const InputDoor::LayerInput& input, BattleAction action) const;
+    bool Held(const InputDoor::LayerInput& input, BattleAction action) const;
 
 private:
     static constexpr size_t kActions = static_cast<size_t>(BattleAction::Aim) + 1;

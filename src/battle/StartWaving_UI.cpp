@@ -3,13 +3,13 @@
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "model/common/GameState.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game {
 
 void StartWaving_UI::SetUpOnHud(LayerUI&)
 {
-    const bool keyboard = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::KeyboardMouse;
+    const bool keyboard = InputDoor::PromptKind() == GamepadState::PromptKind::KeyboardMouse;
     SetTexture(eng::LoadTexture2D(keyboard ? u"UI/Battle/StartWaving_PC_Ja.png" : u"UI/Battle/StartWaving_PS_Ja.png"));
     SetPosition(480.0f, 80.0f);
     if (const auto& texture = GetTexture()) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/TextConversion.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Common {
 
@@ -147,13 +147,13 @@ std::shared_ptr<eng::TextObject2D> EditLayer::AddText(const std::shared_ptr<eng:
 // Once the model has committed the grid no longer moves, but cancel still answers with its sound.
 void EditLayer::UpdateAfterObjects()
 {
-    if (!Kw::Scenes::IsTopLayer(*this)) {
+    if (!InputDoor::IsTopLayer(*this)) {
         return;
     }
     if (!closing_) {
         Navigate();
     }
-    if (Kw::Scenes::MenuInput::Cancel()) {
+    if (Kw::Scenes::MenuInput::Cancel(*this)) {
         PushReturn();
     }
 }
@@ -163,22 +163,22 @@ void EditLayer::Navigate()
     StepGrid(*iconGrid_, true);
 }
 
-void EditLayer::StepGrid(ButtonManager& grid, bool sideways)
+void EditLayer::StepGrid(ButtonManager& grid, bool sideways) const
 {
     using namespace Kw::Scenes;
-    if (MenuInput::Up()) {
+    if (MenuInput::Up(*this)) {
         grid.MoveUp();
     }
-    if (MenuInput::Down()) {
+    if (MenuInput::Down(*this)) {
         grid.MoveDown();
     }
-    if (sideways && MenuInput::Left()) {
+    if (sideways && MenuInput::Left(*this)) {
         grid.MoveLeft();
     }
-    if (sideways && MenuInput::Right()) {
+    if (sideways && MenuInput::Right(*this)) {
         grid.MoveRight();
     }
-    if (MenuInput::Confirm()) {
+    if (MenuInput::Confirm(*this)) {
         grid.PushSelected();
     }
 }

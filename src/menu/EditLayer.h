@@ -80,7 +80,7 @@ protected:
     // The keyboard and gamepad moves of this frame; the icon grid's by default.
     virtual void Navigate();
     // Up and down, then left and right when `sideways`, then confirm, each when pushed.
-    static void StepGrid(Kw::Scenes::ButtonManager& grid, bool sideways);
+    void StepGrid(Kw::Scenes::ButtonManager& grid, bool sideways) const;
 
     // The candidate under the cursor: its name, description picture and description text.
     virtual void OnSelectionChanged();

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "data/OptionMenuText.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
 #include "widgets/NewsLayer.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -216,25 +216,25 @@ void OptionLayer::PlayChangeSound()
 // On the save and close buttons the confirm input pushes; on a row, right and left step it.
 void OptionLayer::UpdateAfterObjects()
 {
-    if (closing_ || !IsTopLayer(*this)) {
+    if (closing_ || !InputDoor::IsTopLayer(*this)) {
         return;
     }
-    if (MenuInput::Up()) {
+    if (MenuInput::Up(*this)) {
         grid_->MoveUp();
     }
-    if (MenuInput::Down()) {
+    if (MenuInput::Down(*this)) {
         grid_->MoveDown();
     }
     if (IsSelected(layout_.Button(kSave)) || IsSelected(layout_.Button(kClose))) {
-        if (MenuInput::Confirm()) {
+        if (MenuInput::Confirm(*this)) {
             grid_->PushSelected();
         }
         return;
     }
-    if (MenuInput::Right()) {
+    if (MenuInput::Right(*this)) {
         grid_->PushSelected();
     }
-    if (MenuInput::Left()) {
+    if (MenuInput::Left(*this)) {
         grid_->PushSelectedSecondary();
     }
 }

@@ -7,16 +7,15 @@
 #include "engine/Engine.h"
 #include "menu/FrontEndScenes.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuSound.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
 void StageSelect::SetUp()
 {
     model_ = KwM::Scenes::MakeStageSelectModel();
-    model_->gamepadFlag = GamepadState::Instance().GetPromptKind() != GamepadState::PromptKind::KeyboardMouse ? 1 : 0;
+    model_->gamepadFlag = InputDoor::PromptKind() != GamepadState::PromptKind::KeyboardMouse ? 1 : 0;
     layer_ = MakeStageSelectLayer(model_);
     AddLayer(layer_);
     AddOverlay();
@@ -93,7 +92,7 @@ void StageSelect::UpdateAfterLayers()
     // start) stays on top of the notices, which wait until it is closed.
     if (frame_ >= kBlockedFrames && nextNotice_ == 0 && !notices_.empty() && !overlay_ && !IsMessageOpen(*this)) {
         ShowNextNotice();
-    } else if (frame_ >= kBlockedFrames && !overlay_ && IsTopLayer(*layer_)) {
+    } else if (frame_ >= kBlockedFrames && !overlay_ && InputDoor::IsTopLayer(*layer_)) {
         ShowNextPlayerNotice(*this);
     }
     ++frame_;

@@ -13,11 +13,10 @@
 #include "menu/SelectLayer.h"
 #include "menu/StageSelect.h"
 #include "menu/Title.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
 #include "widgets/NewsLayer.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -229,7 +228,7 @@ void StageSelect_Layer::MakeWidgets()
 // show only when the prompts are the gamepad's.
 void StageSelect_Layer::LockEditButtons()
 {
-    const bool keyboard = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::KeyboardMouse;
+    const bool keyboard = InputDoor::PromptKind() == GamepadState::PromptKind::KeyboardMouse;
     for (const auto& edit : kEditButtons) {
         const auto hotKey = layout_.Picture(edit.hotKey);
         const auto button = layout_.Button(edit.name);
@@ -607,35 +606,35 @@ void StageSelect_Layer::UpdateAfterObjects()
 {
     // A layer above the screen (the first frames, a notice, an edit screen) may have moved the
     // pointer; once the screen can be used again the pointer goes back onto the selected row.
-    if (!IsTopLayer(*this)) {
+    if (!InputDoor::IsTopLayer(*this)) {
         covered_ = true;
         return;
     }
     if (const int32_t row = rowGrid_->SelectedIndex(); std::exchange(covered_, false) && row >= 0) {
         rowGrid_->SelectAt(row);
     }
-    if (MenuInput::Up()) {
+    if (MenuInput::Up(*this)) {
         rowGrid_->MoveUp();
     }
-    if (MenuInput::Down()) {
+    if (MenuInput::Down(*this)) {
         rowGrid_->MoveDown();
     }
-    if (MenuInput::Left()) {
+    if (MenuInput::Left(*this)) {
         PushButton(u"SelectPageLeft");
     }
-    if (MenuInput::Right()) {
+    if (MenuInput::Right(*this)) {
         PushButton(u"SelectPageRight");
     }
-    if (MenuInput::Confirm()) {
+    if (MenuInput::Confirm(*this)) {
         rowGrid_->PushSelected();
     }
     for (const auto& shortcut : kPadShortcuts) {
-        if (shortcut.padButton == 9 ? MenuInput::Cancel() : MenuInput::PadButton(shortcut.padButton)) {
+        if (shortcut.padButton == 9 ? MenuInput::Cancel(*this) : MenuInput::PadButton(*this, shortcut.padButton)) {
             PushButton(shortcut.button);
         }
     }
     for (const int32_t padButton : kRoutePadButtons) {
-        if (MenuInput::PadButton(padButton)) {
+        if (MenuInput::PadButton(*this, padButton)) {
             PushButton(model_->Route() == u'F' ? u"Root_T" : u"Root_F");
         }
     }

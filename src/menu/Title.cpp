@@ -6,11 +6,10 @@
 #include "engine/TransitionFade.h"
 #include "menu/OptionLayer.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
 #include "widgets/NewsLayer.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -83,7 +82,7 @@ void Title::MakeDescriptions()
 // The input help shows only once a gamepad has been seen.
 void Title::ReadLayout()
 {
-    const bool gamepadSeen = GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::Gamepad;
+    const bool gamepadSeen = InputDoor::PromptKind() == GamepadState::PromptKind::Gamepad;
     layout_.Read(kLayout, *layer_,
                  [gamepadSeen](const LayoutPicture& picture) { return picture.name != kInputDescription || gamepadSeen; });
     layout_.AddButtons(*layer_);
@@ -139,25 +138,29 @@ void Title::HideDescriptions()
 // again when the title is on top once more.
 void Title::UpdateAfterLayers()
 {
-    if (!IsTopLayer(*layer_)) {
+    if (!InputDoor::IsTopLayer(*layer_)) {
         if (const int32_t selected = grid_->SelectedIndex(); selected >= 0) {
             startButton_ = selected;
             grid_->SelectAt(kNoButton);
         }
     } else if (!ShowNextPlayerNotice(*this)) {
-        // A pointer resting on a button has selected that one; else the button the title opens
-        // with (or comes back to) is selected where the pointer stands, since the selection stays.
-        if (const int32_t start = std::exchange(startButton_, kNoButton);
-            start != kNoButton && grid_->SelectedIndex() < 0) {
-            grid_->SelectAt(start, false);
+        // The button the title comes back to is selected wherever the pointer rests: off the
+        // buttons the pointer stays where it is, since the selection stays; on another button (left
+        // there by the screen before, as a pad's moves leave it) it goes onto this one, so that
+        // the hover does not take the selection back.
+        if (const int32_t start = std::exchange(startButton_, kNoButton); start != kNoButton) {
+            const int32_t hovered = grid_->SelectedIndex();
+            if (hovered != start) {
+                grid_->SelectAt(start, hovered >= 0);
+            }
         }
-        if (MenuInput::Up()) {
+        if (MenuInput::Up(*layer_)) {
             grid_->MoveUp();
         }
-        if (MenuInput::Down()) {
+        if (MenuInput::Down(*layer_)) {
             grid_->MoveDown();
         }
-        if (MenuInput::Confirm()) {
+        if (MenuInput::Confirm(*layer_)) {
             grid_->PushSelected();
         }
     }

@@ -4,9 +4,9 @@
 #include "online/OnlineLounge.h"
 #include "online/OnlineLoungeLayout.h"
 #include "services/GameSound.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -150,25 +150,25 @@ void OnlineLounge_Layer::EmptyRow(int32_t r)
 
 void OnlineLounge_Layer::UpdateAfterObjects()
 {
-    if (!IsTopLayer(*this)) {
+    if (!InputDoor::IsTopLayer(*this)) {
         return;
     }
-    if (MenuInput::Up()) {
+    if (MenuInput::Up(*this)) {
         rowCursor_->MoveUp();
     }
-    if (MenuInput::Down()) {
+    if (MenuInput::Down(*this)) {
         rowCursor_->MoveDown();
     }
-    if (MenuInput::Confirm()) {
+    if (MenuInput::Confirm(*this)) {
         rowCursor_->PushSelected();
     }
-    if (MenuInput::PadButton(kCreateRoomPadButton)) {
+    if (MenuInput::PadButton(*this, kCreateRoomPadButton)) {
         createRoom_->Push();
     }
-    if (MenuInput::PadButton(kReviewRoomPadButton)) {
+    if (MenuInput::PadButton(*this, kReviewRoomPadButton)) {
         reviewRoom_->Push();
     }
-    if (MenuInput::Cancel()) {
+    if (MenuInput::Cancel(*this)) {
         return_->Push();
     }
 }

@@ -11,10 +11,10 @@
 #include "menu/SelectLayer.h"
 #include "online/OnlineRoomDisplay.h"
 #include "services/GameSound.h"
+#include "services/InputDoor.h"
 #include "session/SceneGameClient.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -42,28 +42,29 @@ constexpr int32_t kOpenSelectTrapPad = 5;
 
 // A key of the room's own, read through the menus' one gate like every other input: a screen that
 // is leaving, or that another input of the frame has changed, opens nothing over itself.
-bool KeyTaken(eng::core::Keys key)
+bool KeyTaken(const eng::Layer& reader, eng::core::Keys key)
 {
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    return keyboard != nullptr && keyboard->GetKeyState(key) == eng::core::ButtonState::Push && MenuInput::Take();
+    return InputDoor::For(reader).Key(key) == eng::core::ButtonState::Push && MenuInput::Take();
 }
-
-bool PadPushed(int32_t button) { return MenuInput::PadButton(button); }
 
 // The shortcuts that push a screen button, in the order they are read.
 struct Shortcut {
-    std::function<bool()> pushed;
+    std::function<bool(const eng::Layer&)> pushed;
     const char16_t* button;
 };
+std::function<bool(const eng::Layer&)> PadShortcut(int32_t button)
+{
+    return [button](const eng::Layer& reader) { return MenuInput::PadButton(reader, button); };
+}
 const std::array<Shortcut, 8>& Shortcuts()
 {
     static const std::array<Shortcut, 8> shortcuts{{
         {MenuInput::Confirm, u"Ready"},
         {MenuInput::Cancel, u"Return"},
-        {[] { return PadPushed(10); }, u"SelectDiffL"},
-        {[] { return PadPushed(11); }, u"SelectDiffR"},
-        {[] { return PadPushed(12); }, u"SelectRootL"},
-        {[] { return PadPushed(13); }, u"SelectRootR"},
+        {PadShortcut(10), u"SelectDiffL"},
+        {PadShortcut(11), u"SelectDiffR"},
+        {PadShortcut(12), u"SelectRootL"},
+        {PadShortcut(13), u"SelectRootR"},
         {MenuInput::Left, u"SelectStageL"},
         {MenuInput::Right, u"SelectStageR"},
     }};
@@ -272,7 +273,7 @@ void OnlineRoom_Layer::UpdateAfterObjects()
 {
     ShowReadyText();
     Show(*chatHint_, !chatBox_->IsActive());
-    if (IsTopLayer(*this)) {
+    if (InputDoor::IsTopLayer(*this)) {
         if (chatBox_->IsActive()) {
             ReadChatBox();
         } else {
@@ -306,7 +307,7 @@ void OnlineRoom_Layer::ReadChatBox()
     if (text.size() > kRoomChatInputUnits) {
         chatBox_->SetText(CutRoomChatInput(text));
     }
-    if (MenuInput::Confirm()) {
+    if (MenuInput::Confirm(*this)) {
         model_->SendChat(chatBox_->GetText());
         chatBox_->SetText({});
     }
@@ -315,14 +316,14 @@ void OnlineRoom_Layer::ReadChatBox()
 void OnlineRoom_Layer::ReadShortcuts()
 {
     for (const auto& shortcut : Shortcuts()) {
-        if (shortcut.pushed()) {
+        if (shortcut.pushed(*this)) {
             PushButton(shortcut.button);
         }
     }
-    if (PadPushed(kOpenSelectPlayerPad)) {
+    if (MenuInput::PadButton(*this, kOpenSelectPlayerPad)) {
         OpenSelectPlayer();
     }
-    if (PadPushed(kOpenSelectTrapPad) || KeyTaken(eng::core::Keys::E)) {
+    if (MenuInput::PadButton(*this, kOpenSelectTrapPad) || KeyTaken(*this, eng::core::Keys::E)) {
         OpenSelectTrap();
     }
 }

@@ -59,6 +59,7 @@ public:
     const eng::TextObject2D& GetChatLog() const { return *chatLog_; }
     const eng::TextObject2D& GetChatHint() const { return *chatHint_; }
     TextBox2D& GetChatBox() const { return *chatBox_; }
+    const MenuLayout& GetLayout() const { return layout_; }
     // Icon textures loaded since the layer was set up.
     int64_t GetIconLoads() const { return iconLoads_; }
 

@@ -1,7 +1,5 @@
 #include "services/GamepadState.h"
 
-#include "engine/Engine.h"
-
 using eng::core::ButtonState;
 
 GamepadState::GamepadState()
@@ -49,16 +47,4 @@ ButtonState DirectionState(bool wasPressed, bool isPressed)
         return wasPressed ? ButtonState::Hold : ButtonState::Push;
     }
     return wasPressed ? ButtonState::Release : ButtonState::Free;
-}
-
-const eng::core::Joystick* UsableJoystick()
-{
-    auto* joysticks = eng::Engine::GetJoystickContainer();
-    const auto* joystick = joysticks != nullptr ? joysticks->GetJoystickAt(0) : nullptr;
-    return joystick != nullptr && joystick->IsPresent() ? joystick : nullptr;
-}
-
-void UpdateGamepadState()
-{
-    GamepadState::Instance().Sample(UsableJoystick());
 }

@@ -45,9 +45,3 @@ private:
 
 // The state of a direction from whether it was pressed in the previous sample and is now.
 eng::core::ButtonState DirectionState(bool wasPressed, bool isPressed);
-
-// The engine's first joystick when it is connected and present, else null.
-const eng::core::Joystick* UsableJoystick();
-
-// Samples the engine's first joystick into the process's state: once a frame, before its update.
-void UpdateGamepadState();

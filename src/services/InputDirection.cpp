@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 
 using eng::core::ButtonState;
 using eng::core::Keys;
@@ -54,19 +53,4 @@ Vector2DF InputDirection(int32_t mode, bool gamepadUsable, const GamepadState& g
     }
     }
     return {};
-}
-
-Vector2DF GetInputDirection(int32_t mode)
-{
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    if (keyboard == nullptr) {
-        return {};
-    }
-    return InputDirection(mode, UsableJoystick() != nullptr, GamepadState::Instance(), *keyboard);
-}
-
-Vector2DF GetScaledMousePosition()
-{
-    const auto* mouse = eng::Engine::GetMouse();
-    return mouse != nullptr ? mouse->GetPosition() : Vector2DF{};
 }

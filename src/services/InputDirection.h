@@ -15,9 +15,3 @@ enum class InputDirectionMode : int32_t { Move = 0, Aim = 1 };
 eng::core::Vector2DF InputDirection(int32_t mode, bool gamepadUsable, const GamepadState& gamepad,
                                     const eng::core::Keyboard& keyboard);
 
-// The direction from the process's gamepad sample and the engine's keyboard.
-eng::core::Vector2DF GetInputDirection(int32_t mode);
-
-// The mouse position in pixels of the 960 x 540 picture. The engine core already maps the pointer
-// from the window (whatever its size, or the desktop's) onto the picture.
-eng::core::Vector2DF GetScaledMousePosition();

@@ -14,7 +14,8 @@ class InputMethod {
 public:
     virtual ~InputMethod() = default;
 
-    // Whether the input method takes typed text. Switching either way drops a running composition.
+    // Whether the input method takes typed text. Switching either way completes a running
+    // composition: its text is appended.
     virtual bool IsEnabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     // A composition is running (the desktop's input method has the keys).

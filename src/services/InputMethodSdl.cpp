@@ -64,7 +64,7 @@ void InputMethodSdl::SetEnabled(bool enabled)
     if (enabled == enabled_) {
         return;
     }
-    CancelComposition();
+    CompleteComposition();
     enabled_ = enabled;
     if (enabled) {
         desktop_.Acquire();
@@ -112,7 +112,7 @@ bool InputMethodSdl::SetOpenStatus(bool open)
     if (open) {
         return false;
     }
-    CancelComposition();
+    CompleteComposition();
     return true;
 }
 
@@ -168,10 +168,14 @@ void InputMethodSdl::EndComposition()
     attributes_.clear();
 }
 
-void InputMethodSdl::CancelComposition()
+// What the player composed so far stays as typed text, as confirming it would have kept it; the
+// desktop's input method is told to forget it, so that it does not come again.
+void InputMethodSdl::CompleteComposition()
 {
     if (IsComposing()) {
+        const std::u16string composed = composition_;
         desktop_.ClearComposition();
+        AppendText(composed);
     }
     EndComposition();
 }

@@ -53,7 +53,7 @@ public:
 
     int32_t GetCursor() const override { return cursor_; }
     bool SetCursor(int32_t position) override;
-    // SDL cannot switch the desktop's input method on; closing it drops its composition.
+    // SDL cannot switch the desktop's input method on; closing it completes its composition.
     bool SetOpenStatus(bool open) override;
 
     void SetCompositionArea(eng::core::RectF area) override;
@@ -66,7 +66,7 @@ private:
     // converted in characters (a length of 0 or less: only a cursor, no clause).
     void OnComposition(const char* text, int32_t start, int32_t length);
     void EndComposition();
-    void CancelComposition();
+    void CompleteComposition();
     void MoveCursorToEnd() { cursor_ = static_cast<int32_t>(text_.size()); }
 
     DesktopTextInput& desktop_;

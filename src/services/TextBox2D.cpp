@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Layer2D.h"
+#include "services/InputDoor.h"
 #include "services/InputMethodHandlers.h"
 
 namespace {
@@ -64,9 +66,7 @@ void TextBox2D::OnRelease()
 void TextBox2D::OnUpdate()
 {
     blinkTimer_ += eng::Engine::GetCore()->GetDeltaTime();
-    if (clickToEdit_ && eng::Engine::GetMouse()->GetLeftButton() == eng::core::ButtonState::Push) {
-        inputMethod_->SetEnabled(IsMouseInside());
-    }
+    TakeFocus();
     eng::TextObject2D::SetText(Shown(inputMethod_->GetText()) + Shown(inputMethod_->GetCompositionText()));
     if (inputMethod_->IsEnabled() && GetFont()) {
         PlaceCompositionArea(MeasureComposition());
@@ -138,9 +138,22 @@ TextBox2D::Layout TextBox2D::MeasureComposition() const
     return layout;
 }
 
+// A box under another layer takes no text: what the player types there belongs to the layer on top,
+// and a click on that layer (over the box or not) is not the box's.
+void TextBox2D::TakeFocus()
+{
+    const auto layer = GetLayer();
+    const bool onTop = layer != nullptr && InputDoor::IsTopLayer(*layer);
+    if (!onTop) {
+        inputMethod_->SetEnabled(false);
+    } else if (clickToEdit_ && InputDoor::For(*layer).MouseLeft() == eng::core::ButtonState::Push) {
+        inputMethod_->SetEnabled(IsMouseInside());
+    }
+}
+
 bool TextBox2D::IsMouseInside() const
 {
-    const auto mouse = eng::Engine::GetMouse()->GetPosition();
+    const auto mouse = InputDoor::MousePosition();
     const auto position = GetPosition();
     return position.X < mouse.X && mouse.X < position.X + width_ && position.Y < mouse.Y && mouse.Y < position.Y + height_;
 }

@@ -44,7 +44,8 @@ public:
     void SetSize(float width, float height);
     eng::core::Vector2DF GetSize() const { return {width_, height_}; }
     // With click-to-edit, a left click inside the area switches the input method on and one
-    // outside switches it off.
+    // outside switches it off. Either way the input method is off while another layer lies over
+    // the box's layer.
     void SetClickToEdit(bool clickToEdit) { clickToEdit_ = clickToEdit; }
     // Shows every character of the text and the composition as "*", and no candidates (passwords).
     void SetMasked(bool masked) { masked_ = masked; }
@@ -67,6 +68,7 @@ private:
     std::u16string Shown(std::u16string_view text) const;
     float Measure(std::u16string_view text) const;
     Layout MeasureComposition() const;
+    void TakeFocus();
     bool IsMouseInside() const;
     void PlaceCompositionArea(const Layout& layout);
     void DrawCandidates(const Layout& layout);

@@ -19,7 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "services/InputMethodHandlers.h"
 #include "shell/PlayerName.h"
 #include "shell/StageLoaders.h"
@@ -119,7 +119,7 @@ bool GameShell::RunFrame()
     if (!eng::Engine::ProcessEvents()) {
         return false;
     }
-    UpdateGamepadState();
+    InputDoor::SampleGamepad();
     eng::Engine::UpdateFrame();
     return true;
 }

@@ -3,9 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "services/GameSound.h"
-#include "services/InputDirection.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
-#include "widgets/TopLayer.h"
 
 namespace Kw::Scenes {
 
@@ -90,12 +89,12 @@ eng::Vector2DF ButtonObject::GetButtonSize() const
 bool ButtonObject::IsHovered() const
 {
     const auto layer = GetLayer();
-    if (!enabled || layer == nullptr || !IsTopLayer(*layer)) {
+    if (!enabled || layer == nullptr || !InputDoor::IsTopLayer(*layer)) {
         return false;
     }
     const auto position = GetPosition();
     const auto size = GetButtonSize();
-    const auto mouse = GetScaledMousePosition();
+    const auto mouse = InputDoor::MousePosition();
     return position.X < mouse.X && mouse.X < position.X + size.X && position.Y < mouse.Y &&
            mouse.Y < position.Y + size.Y;
 }
@@ -113,13 +112,12 @@ void ButtonObject::OnUpdate()
         return;
     }
     Select();
-    if (const auto* mouse = eng::Engine::GetMouse()) {
-        if (Pushed(mouse->GetLeftButton())) {
-            Push();
-        }
-        if (Pushed(mouse->GetRightButton())) {
-            PushSecondary();
-        }
+    const InputDoor::LayerInput input = InputDoor::For(*GetLayer());
+    if (Pushed(input.MouseLeft())) {
+        Push();
+    }
+    if (Pushed(input.MouseRight())) {
+        PushSecondary();
     }
 }
 
@@ -130,9 +128,7 @@ std::shared_ptr<ButtonObject> MakeButtonObject()
 
 void MoveCursorToCenter(const ButtonObject& button)
 {
-    if (auto* mouse = eng::Engine::GetMouse()) {
-        mouse->SetPosition(eng::Add(button.GetPosition(), eng::Scale(button.GetButtonSize(), 0.5f)));
-    }
+    InputDoor::PlaceMouse(eng::Add(button.GetPosition(), eng::Scale(button.GetButtonSize(), 0.5f)));
 }
 
 }  // namespace Kw::Scenes

@@ -1,7 +1,7 @@
 #include "widgets/MenuInput.h"
 
 #include "engine/Engine.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Scenes::MenuInput {
 
@@ -15,26 +15,9 @@ constexpr int32_t kStickY = 1;
 constexpr int32_t kConfirmButton = 7;
 constexpr int32_t kCancelButton = 9;
 
-bool KeyPushed(Keys key)
+bool Pushed(ButtonState state)
 {
-    const auto* keyboard = eng::Engine::GetKeyboard();
-    return keyboard != nullptr && keyboard->GetKeyState(key) == ButtonState::Push;
-}
-
-bool PadButtonPushed(int32_t button)
-{
-    const auto* pad = UsableJoystick();
-    return pad != nullptr && pad->GetButtonState(button) == ButtonState::Push;
-}
-
-bool StickPushed(ButtonState direction)
-{
-    return direction == ButtonState::Push && UsableJoystick() != nullptr;
-}
-
-const GamepadState& Pad()
-{
-    return GamepadState::Instance();
+    return state == ButtonState::Push;
 }
 
 // The frame in which the menus last read an input, and the count of screen changes when they first
@@ -63,6 +46,14 @@ bool Read(bool pushed)
     return pushed && Take();
 }
 
+// A pad button or stick direction (read by the door's member `padRead`), or a key.
+using PadRead = eng::core::ButtonState (InputDoor::LayerInput::*)(int32_t) const;
+bool Either(const eng::Layer& reader, PadRead padRead, int32_t pad, Keys key)
+{
+    const InputDoor::LayerInput input = InputDoor::For(reader);
+    return Read(Pushed((input.*padRead)(pad)) || Pushed(input.Key(key)));
+}
+
 }  // namespace
 
 bool Take()
@@ -77,21 +68,39 @@ bool Take()
     return true;
 }
 
-// clang-format off
-bool Up() { return Read(StickPushed(Pad().Negative(kStickY)) || KeyPushed(Keys::W)); }
-bool Down() { return Read(StickPushed(Pad().Positive(kStickY)) || KeyPushed(Keys::S)); }
-bool Left() { return Read(StickPushed(Pad().Negative(kStickX)) || KeyPushed(Keys::A)); }
-bool Right() { return Read(StickPushed(Pad().Positive(kStickX)) || KeyPushed(Keys::D)); }
-bool Confirm() { return Read(PadButtonPushed(kConfirmButton) || KeyPushed(Keys::Enter)); }
-bool Cancel() { return Read(PadButtonPushed(kCancelButton) || KeyPushed(Keys::Escape)); }
-
-bool PadButton(int32_t button) { return Read(PadButtonPushed(button)); }
-// clang-format on
-
-bool RightClick()
+bool Up(const eng::Layer& reader)
 {
-    const auto* mouse = eng::Engine::GetMouse();
-    return Read(mouse != nullptr && mouse->GetRightButton() == ButtonState::Push);
+    return Either(reader, &InputDoor::LayerInput::StickNegative, kStickY, Keys::W);
+}
+bool Down(const eng::Layer& reader)
+{
+    return Either(reader, &InputDoor::LayerInput::StickPositive, kStickY, Keys::S);
+}
+bool Left(const eng::Layer& reader)
+{
+    return Either(reader, &InputDoor::LayerInput::StickNegative, kStickX, Keys::A);
+}
+bool Right(const eng::Layer& reader)
+{
+    return Either(reader, &InputDoor::LayerInput::StickPositive, kStickX, Keys::D);
+}
+bool Confirm(const eng::Layer& reader)
+{
+    return Either(reader, &InputDoor::LayerInput::Pad, kConfirmButton, Keys::Enter);
+}
+bool Cancel(const eng::Layer& reader)
+{
+    return Either(reader, &InputDoor::LayerInput::Pad, kCancelButton, Keys::Escape);
+}
+
+bool PadButton(const eng::Layer& reader, int32_t button)
+{
+    return Read(Pushed(InputDoor::For(reader).Pad(button)));
+}
+
+bool RightClick(const eng::Layer& reader)
+{
+    return Read(Pushed(InputDoor::For(reader).MouseRight()));
 }
 
 }  // namespace Kw::Scenes::MenuInput

@@ -6,7 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "widgets/MenuInput.h"
 
 namespace Kw::Scenes {
@@ -25,8 +25,8 @@ constexpr float kHintY = 490;
 
 std::u16string CloseHint()
 {
-    return GamepadState::Instance().GetPromptKind() == GamepadState::PromptKind::KeyboardMouse ? u"右クリックで閉じる。"
-                                                                                               : u"×で閉じる。";
+    return InputDoor::PromptKind() == GamepadState::PromptKind::KeyboardMouse ? u"右クリックで閉じる。"
+                                                                              : u"×で閉じる。";
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ void NewsLayer::UpdateAfterObjects()
     }
 }
 
-bool NewsLayer::CloseAsked()
+bool NewsLayer::CloseAsked() const
 {
-    return MenuInput::RightClick() || MenuInput::Cancel();
+    return MenuInput::RightClick(*this) || MenuInput::Cancel(*this);
 }
 
 void NewsLayer::Close()

@@ -28,7 +28,7 @@ protected:
     void OnRelease() override;
     // Whether the player closes it in this frame (a right click, pad 9 or Escape, taken through the
     // menus' gate).
-    static bool CloseAsked();
+    bool CloseAsked() const;
     // As the player's answer; a second close does nothing.
     void Close();
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "BattleTestSupport.h"
 #include "base/TextConversion.h"
@@ -14,8 +16,10 @@
 #include "model/client/Tutorial.h"
 #include "model/common/GameState.h"
 #include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "shell/StageLoaders.h"
 #include "view/FieldProjection.h"
+#include "widgets/NewsLayer.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -202,6 +206,120 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
 // the first trap, the skill keys not taught yet do nothing at all (the chosen trap stays chosen); in
 // the last second of the lesson whose text asks for key 1 (the next lesson pending), key 1 and the
 // trap slot's key both act.
+// Every reader of the battle's own input, under each screen or state that stands over the field:
+// the pause menu, a message box, the boss cut-in and the result take every push (the number keys
+// and the pad's slot buttons included), and the same pushes act once nothing covers the field.
+struct FieldCover {
+    const char* name;
+    std::function<void(BattleFlowTest&)> lay;
+    std::function<void(BattleFlowTest&)> lift;
+};
+struct FieldReader {
+    const char* name;
+    std::function<void(BattleFlowTest&)> push;
+    std::function<bool(BattleFlowTest&)> acted;  // looked at for a while after the push
+};
+
+class BattleCoverTest : public BattleFlowTest, public testing::WithParamInterface<std::tuple<size_t, size_t>> {
+public:
+    using BattleFlowTest::ArmDebugCommands;
+    using BattleFlowTest::Click;
+    using BattleFlowTest::Frame;
+    using BattleFlowTest::Frames;
+    using BattleFlowTest::Heroine;
+    using BattleFlowTest::PlayToTheEnd;
+    using BattleFlowTest::PressKey;
+    using BattleFlowTest::PushPad;
+    using BattleFlowTest::RunUntil;
+    using BattleFlowTest::World;
+    std::shared_ptr<TestBattle>& Battle() { return battle; }
+    std::shared_ptr<Kw::Scenes::NewsLayer> message;
+};
+
+const FieldCover kFieldCovers[] = {
+    {"Nothing", [](BattleFlowTest&) {}, [](BattleFlowTest&) {}},
+    {"ThePauseMenu",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.PressKey(Keys::Escape);
+         ASSERT_TRUE(test.RunUntil([&] { return test.Battle()->GetPauseLayer() != nullptr && test.World().paused; }));
+         test.Frames(2);
+     },
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.PressKey(Keys::Escape);
+         ASSERT_TRUE(test.RunUntil([&] { return test.Battle()->GetPauseLayer() == nullptr && !test.World().paused; }));
+     }},
+    {"AMessageBox",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.message = Kw::Scenes::ShowMessageLayer();
+         test.Battle()->AddLayer(test.message);
+         test.Frames(2);
+     },
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.message->Dispose();
+         test.Frames(2);
+     }},
+    {"TheBossCutin", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = true; },
+     [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = false; }},
+    {"TheResult",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.ArmDebugCommands();
+         ASSERT_TRUE(test.PlayToTheEnd());
+         test.Frames(2);
+     },
+     [](BattleFlowTest&) {}},
+};
+
+// Each starts from the attack slot (0) of stage F02's loadout: a floor trap and a tower in slots 1
+// and 2, slots 3 and 4 empty.
+const FieldReader kFieldReaders[] = {
+    {"TheNumberKeyOfASlot", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).PressKey(Keys::Num3); },
+     [](BattleFlowTest& t) { return static_cast<BattleCoverTest&>(t).Heroine()->menuSlot == 2; }},
+    {"ThePadsNextSlot", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).PushPad(13); },
+     [](BattleFlowTest& t) { return static_cast<BattleCoverTest&>(t).Heroine()->menuSlot == 1; }},
+    {"ThePadsPreviousSlot", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).PushPad(12); },
+     [](BattleFlowTest& t) { return static_cast<BattleCoverTest&>(t).Heroine()->menuSlot == 5; }},
+    {"AClickWithTheFloorTrap",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.Heroine()->menuSlot = 1;
+         test.Heroine()->facingX = 0.0f;
+         test.Heroine()->facingZ = -1.0f;
+         test.Click();
+     },
+     [](BattleFlowTest& t) { return !Traps(static_cast<BattleCoverTest&>(t).World()).empty(); }},
+    {"TheWaveStartKey", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).PressKey(Keys::G); },
+     [](BattleFlowTest& t) { return static_cast<BattleCoverTest&>(t).World().phase == kStateWave; }},
+};
+
+TEST_P(BattleCoverTest, ThePushesOfTheFieldActOnlyWhileNothingCoversIt)
+{
+    const auto& [coverIndex, readerIndex] = GetParam();
+    const FieldCover& cover = kFieldCovers[coverIndex];
+    const FieldReader& reader = kFieldReaders[readerIndex];
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
+    ASSERT_EQ(Heroine()->menuSlot, 0);
+    cover.lay(*this);
+    reader.push(*this);
+    const bool acted = RunUntil([&] { return reader.acted(*this); }, 0.5);
+    cover.lift(*this);
+    EXPECT_EQ(acted, coverIndex == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCover, BattleCoverTest,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kFieldCovers)),
+                                          testing::Range<size_t>(0, std::size(kFieldReaders))),
+                         [](const auto& info) {
+                             return std::string(kFieldReaders[std::get<1>(info.param)].name) + "Under" +
+                                    kFieldCovers[std::get<0>(info.param)].name;
+                         });
+
 TEST_F(BattleFlowTest, TheKeysActAsTheLessonsReachedAllow)
 {
     ASSERT_TRUE(StartGame(u'F', 1, 1));
@@ -286,8 +404,8 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
         Recorder()->SetJoystickAxis(2, x);
         Recorder()->SetJoystickAxis(3, y);
         Frame();
-        GamepadState::Instance().Sample(UsableJoystick());
-        return battle->GetHeroineControl().UpdateAimDirection(*heroine);
+        InputDoor::SampleGamepad();
+        return battle->GetHeroineControl().UpdateAimDirection(InputDoor::For(*battle->GetHudLayer()), *heroine);
     };
     const float half = std::sqrt(0.5f);
     struct Case {

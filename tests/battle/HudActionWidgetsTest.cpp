@@ -12,6 +12,7 @@
 #include "data/TextTable.h"
 #include "model/client/World.h"
 #include "model/common/GameState.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -227,7 +228,7 @@ TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
         if (kind == GamepadState::PromptKind::Gamepad) {
             eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
             Frame();
-            GamepadState::Instance().Sample(UsableJoystick());
+            InputDoor::SampleGamepad();
         }
         ASSERT_EQ(GamepadState::Instance().GetPromptKind(), kind);
         ShowHud(world);

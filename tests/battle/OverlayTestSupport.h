@@ -17,6 +17,7 @@
 #include "engine/core/Recorder.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/DataFileNames.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game::test {
 
@@ -46,7 +47,7 @@ inline void UseGamepad()
 {
     eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);
     eng::Engine::ProcessEvents();
-    GamepadState::Instance().Sample(UsableJoystick());
+    InputDoor::SampleGamepad();
 }
 
 // A battle over a real offline game of a demo stage, with the battle's own HUD and the stages'

@@ -8,6 +8,7 @@
 #include "data/FileBytes.h"
 #include "data/PlayerNotices.h"
 #include "menu/OptionLayer.h"
+#include "widgets/NewsLayer.h"
 
 namespace MenuTest {
 namespace {
@@ -210,6 +211,44 @@ TEST_F(OptionLayerTest, ALayoutWithoutItsElementsIsReportedOnceAndTheScreenStill
     EXPECT_EQ(errors.find("lacks"), errors.rfind("lacks")) << errors;
     EXPECT_TRUE(IsDrawn(u"100%"));
     EXPECT_EQ(scene->GetLayers().size(), 2u);
+}
+
+// A click of either button on a row steps its value while the options are on top; under a notice
+// (one about the files, as the title lays over them) the click is the notice's alone.
+TEST_F(OptionLayerTest, ARowTakesNoClickUnderANotice)
+{
+    struct Case {
+        const char* what;
+        bool notice;
+        int32_t button;  // 0 left, 1 right
+        int32_t bgm;     // from 10 (100%)
+    };
+    const Case cases[] = {
+        {"a left click", false, 0, 0},
+        {"a right click", false, 1, 9},
+        {"a left click under a notice", true, 0, 10},
+        {"a right click under a notice", true, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto layer = Open();
+        ASSERT_EQ(layer->GetEdited().bgmVolume, 10);
+        if (c.notice) {
+            scene->AddLayer(Kw::Scenes::ShowMessageLayer());
+            Frame();
+        }
+        const auto row = layer->GetGrid()->Cells()[1];
+        MoveMouse(row->GetPosition().X + 5, row->GetPosition().Y + 5);
+        Frame();
+        Click(c.button);
+        EXPECT_EQ(layer->GetEdited().bgmVolume, c.bgm);
+        for (const auto& open : scene->GetLayers()) {
+            if (open != scene->GetLayers().front()) {
+                open->Dispose();
+            }
+        }
+        Frame();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The story stage select on the headless engine: the screen a save opens on, rows, stars, times,
 // pages, the blocked first frames, the notices, the edit screens and the start of a stage.
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
@@ -568,6 +570,78 @@ TEST_F(StageSelectTest, AStageThatCannotStartSaysSoAndStays)
     Frame(60);
     EXPECT_EQ(eng::Engine::GetCurrentScene(), scene);
 }
+
+// Every reader of the stage select's input under each layer laid over it: the overlay that holds
+// the input back and a notice take the keys and the pad's buttons, and the same input acts on the
+// screen once nothing covers it.
+struct StageSelectCover {
+    const char* name;
+    std::function<void(StageSelect&)> lay;  // null: nothing
+};
+struct StageSelectReader {
+    const char* name;
+    std::function<void(StageSelectTest&)> push;
+};
+
+class StageSelectCoverTest : public StageSelectTest, public testing::WithParamInterface<std::tuple<size_t, size_t>> {
+public:
+    using StageSelectTest::Press;
+    using StageSelectTest::PressPad;
+    using StageSelectTest::SelectedRow;
+    std::vector<Kw::Scenes::StoryStage>& Starts() { return starts; }
+};
+
+const StageSelectCover kStageSelectCovers[] = {
+    {"Nothing", nullptr},
+    {"TheOverlay", [](StageSelect& scene) { scene.AddOverlay(); }},
+    {"ANotice", [](StageSelect& scene) { scene.AddLayer(Kw::Scenes::ShowMessageLayer()); }},
+};
+
+const StageSelectReader kStageSelectReaders[] = {
+    {"Enter", [](StageSelectTest& t) { static_cast<StageSelectCoverTest&>(t).Press(Keys::Enter); }},
+    {"Pad7", [](StageSelectTest& t) { static_cast<StageSelectCoverTest&>(t).PressPad(7); }},
+    {"S", [](StageSelectTest& t) { static_cast<StageSelectCoverTest&>(t).Press(Keys::S); }},
+    {"Escape", [](StageSelectTest& t) { static_cast<StageSelectCoverTest&>(t).Press(Keys::Escape); }},
+    {"Pad9", [](StageSelectTest& t) { static_cast<StageSelectCoverTest&>(t).PressPad(9); }},
+};
+
+TEST_P(StageSelectCoverTest, TheScreenReadsItsInputOnlyWhileNothingCoversIt)
+{
+    const auto& [coverIndex, readerIndex] = GetParam();
+    const StageSelectCover& cover = kStageSelectCovers[coverIndex];
+    OpenChapters(3);
+    EnterOnChapter(1, 2);
+    const int32_t row = SelectedRow();
+    ASSERT_GE(row, 0);
+    if (cover.lay) {
+        cover.lay(*scene);
+        Frame();
+    }
+    kStageSelectReaders[readerIndex].push(*this);
+    // A start, a move of the row (looked at once the cover has gone, as a covered screen shows no
+    // selection), or the way back to the title.
+    const bool acted =
+        !starts.empty() || eng::Engine::GetNextScene() != nullptr || (!cover.lay && SelectedRow() != row);
+    EXPECT_EQ(acted, cover.lay == nullptr);
+    if (cover.lay) {
+        scene->DisposeOverlay();
+        for (const auto& layer : scene->GetLayers()) {
+            if (layer != scene->GetLayers().front()) {
+                layer->Dispose();
+            }
+        }
+        Frame(2);
+        EXPECT_EQ(SelectedRow(), row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCover, StageSelectCoverTest,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kStageSelectCovers)),
+                                          testing::Range<size_t>(0, std::size(kStageSelectReaders))),
+                         [](const auto& info) {
+                             return std::string(kStageSelectReaders[std::get<1>(info.param)].name) + "Under" +
+                                    kStageSelectCovers[std::get<0>(info.param)].name;
+                         });
 
 }  // namespace
 }  // namespace MenuTest

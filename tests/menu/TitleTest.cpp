@@ -1,6 +1,7 @@
 // The title: its grid under the keyboard and the gamepad, its descriptions, its ways out, and the
 // snow that keeps falling behind the options screen.
 #include <functional>
+#include <tuple>
 
 #include "MenuTestSupport.h"
 #include "menu/Credits.h"
@@ -9,6 +10,7 @@
 #include "menu/OptionLayer.h"
 #include "menu/SnowObject.h"
 #include "menu/Title.h"
+#include "widgets/NewsLayer.h"
 
 namespace MenuTest {
 namespace {
@@ -205,6 +207,8 @@ public:
     using TitleTest::Frame;
     using TitleTest::MoveMouse;
     using TitleTest::Press;
+    using TitleTest::PressPad;
+    using TitleTest::Recorder;
     using TitleTest::StartOn;
     using TitleTest::StartTitle;
     std::shared_ptr<Title>& Current() { return title; }
@@ -240,6 +244,9 @@ public:
     }
 };
 
+// The middle of the title's Story button, where another screen's buttons may have left the pointer.
+constexpr eng::Vector2DF kOnStory{190, 350};
+
 struct TitlePath {
     const char* name;
     std::function<void(TitlePathTest&)> arrive;
@@ -267,6 +274,25 @@ const TitlePath kTitlePaths[] = {
      [](TitlePathTest& test) {
          test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
          test.MoveMouse(5, 5);
+         test.Frame(5);
+         test.Press(Keys::Escape);
+         test.WaitForTitle(200);
+     },
+     u"Online"},
+    {"AfterTheLostConnectionClosedByThePad",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
+         test.MoveMouse(kOnStory.X, kOnStory.Y);  // where the lounge's pad moves left it
+         TitlePathTest::Recorder().SetJoystickConnected(true);
+         test.Frame(5);
+         test.PressPad(9);
+         test.WaitForTitle(200);
+     },
+     u"Online"},
+    {"AfterTheLostConnectionWithThePointerOnStory",
+     [](TitlePathTest& test) {
+         test.StartOn(Kw::Scenes::MakeDisconnectedNetworkScene);
+         test.MoveMouse(kOnStory.X, kOnStory.Y);
          test.Frame(5);
          test.Press(Keys::Escape);
          test.WaitForTitle(200);
@@ -318,6 +344,87 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, TitlePathTest,
                          [](const auto& info) {
                              return std::string(kTitlePaths[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) ? "Pad" : "Keyboard");
+                         });
+
+// Every reader of the title's input under each screen laid over it: the options and a notice take
+// the keys, the pad's buttons and the clicks, and the same input acts on the title once nothing
+// covers it (the title opens with Story selected).
+struct TitleCover {
+    const char* name;
+    std::function<std::shared_ptr<eng::Layer>()> make;  // null: nothing
+};
+struct TitleReader {
+    const char* name;
+    std::function<void(TitleTest&)> push;
+    bool leaves;  // acting leaves for the stage select, else it moves the selection off Story
+};
+
+class TitleCoverTest : public TitleTest, public testing::WithParamInterface<std::tuple<size_t, size_t>> {
+public:
+    using TitleTest::Click;
+    using TitleTest::MoveMouse;
+    using TitleTest::Press;
+    using TitleTest::PressPad;
+    std::shared_ptr<Title>& Current() { return title; }
+};
+
+const TitleCover kTitleCovers[] = {
+    {"Nothing", nullptr},
+    {"TheOptions", [] { return Kw::Scenes::MakeOptionLayer(); }},
+    {"ANotice", [] { return Kw::Scenes::ShowMessageLayer(); }},
+};
+
+const TitleReader kTitleReaders[] = {
+    {"W", [](TitleTest& t) { static_cast<TitleCoverTest&>(t).Press(Keys::W); }, false},
+    {"S", [](TitleTest& t) { static_cast<TitleCoverTest&>(t).Press(Keys::S); }, false},
+    {"Enter", [](TitleTest& t) { static_cast<TitleCoverTest&>(t).Press(Keys::Enter); }, true},
+    {"Pad7", [](TitleTest& t) { static_cast<TitleCoverTest&>(t).PressPad(7); }, true},
+    {"ClickOnStory",
+     [](TitleTest& t) {
+         auto& test = static_cast<TitleCoverTest&>(t);
+         const auto story = test.Current()->GetLayout().Button(u"Story");
+         test.MoveMouse(story->GetPosition().X + 5, story->GetPosition().Y + 5);
+         test.Click(0);
+     },
+     true},
+};
+
+TEST_P(TitleCoverTest, TheTitleReadsItsInputOnlyWhileNothingCoversIt)
+{
+    const auto& [coverIndex, readerIndex] = GetParam();
+    const TitleCover& cover = kTitleCovers[coverIndex];
+    const TitleReader& reader = kTitleReaders[readerIndex];
+    StartTitle(Title::kStory);
+    const auto stageSelect = std::make_shared<eng::Scene>();
+    Kw::Scenes::SetStageSelectMaker([stageSelect] { return stageSelect; });
+    Recorder().SetJoystickConnected(true);
+    MoveMouse(5, 5);
+    Frame(3);
+    ASSERT_EQ(Selected(), u"Story");
+    std::shared_ptr<eng::Layer> layer;
+    if (cover.make) {
+        layer = cover.make();
+        title->AddLayer(layer);
+        Frame();
+    }
+    reader.push(*this);
+    const bool left = eng::Engine::GetNextScene() == stageSelect;
+    if (layer) {
+        MoveMouse(5, 5);
+        layer->Dispose();
+        Frame(2);
+    }
+    const bool acted = reader.leaves ? left : Selected() != u"Story";
+    EXPECT_EQ(acted, cover.make == nullptr);
+    EXPECT_FALSE(!reader.leaves && left);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCover, TitleCoverTest,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kTitleCovers)),
+                                          testing::Range<size_t>(0, std::size(kTitleReaders))),
+                         [](const auto& info) {
+                             return std::string(kTitleReaders[std::get<1>(info.param)].name) + "Under" +
+                                    kTitleCovers[std::get<0>(info.param)].name;
                          });
 
 TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -632,6 +633,93 @@ TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)
         EXPECT_EQ(Kw::Scenes::ShownRoomName(c.name), c.shown);
     }
 }
+
+// Every reader of the lounge's input under each screen laid over it: a notice takes the clicks on
+// the create dialog's name and password boxes, and the dialog or a notice takes the list's keys
+// and pad buttons; without a cover each acts.
+struct LoungeCoverCase {
+    const char* name;
+    bool dialog;  // the create dialog open under the cover (and read by the case)
+    bool notice;  // a notice laid over everything
+    std::function<void(OnlineLoungeTest&, OnlineLounge&)> push;
+    std::function<bool(OnlineLounge&)> acted;
+    bool acts;  // the reader's layer is on top
+};
+
+void PrintTo(const LoungeCoverCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LoungeCoverTest : public OnlineLoungeTest, public testing::WithParamInterface<LoungeCoverCase> {
+public:
+    using OnlineLoungeTest::Frame;
+    using OnlineLoungeTest::MoveMouse;
+    using OnlineLoungeTest::Press;
+    using OnlineLoungeTest::PressPad;
+
+    void ClickBox(const TextBox2D& box)
+    {
+        MoveMouse(box.GetPosition().X + box.GetSize().X / 2, box.GetPosition().Y + box.GetSize().Y / 2);
+        Frame();
+        Click(0);
+    }
+};
+
+std::shared_ptr<Kw::Scenes::OnlineLoungeRoomLayer> CreateDialog(OnlineLounge& lounge)
+{
+    return std::dynamic_pointer_cast<Kw::Scenes::OnlineLoungeRoomLayer>(lounge.GetOverlay());
+}
+
+const auto kClickName = [](OnlineLoungeTest& test, OnlineLounge& lounge) {
+    static_cast<LoungeCoverTest&>(test).ClickBox(*CreateDialog(lounge)->GetNameBox());
+};
+const auto kClickPassword = [](OnlineLoungeTest& test, OnlineLounge& lounge) {
+    static_cast<LoungeCoverTest&>(test).ClickBox(*CreateDialog(lounge)->GetPasswordBox());
+};
+const auto kNameActive = [](OnlineLounge& lounge) { return CreateDialog(lounge)->GetNameBox()->IsActive(); };
+const auto kPasswordActive = [](OnlineLounge& lounge) { return CreateDialog(lounge)->GetPasswordBox()->IsActive(); };
+const auto kPadCreate = [](OnlineLoungeTest& test, OnlineLounge&) { static_cast<LoungeCoverTest&>(test).PressPad(4); };
+const auto kEscape = [](OnlineLoungeTest& test, OnlineLounge&) {
+    static_cast<LoungeCoverTest&>(test).Press(Keys::Escape);
+};
+const auto kDialogOpened = [](OnlineLounge& lounge) { return CreateDialog(lounge) != nullptr; };
+const auto kLeaving = [](OnlineLounge&) { return eng::Engine::GetNextScene() != nullptr; };
+
+const LoungeCoverCase kLoungeCoverCases[] = {
+    {"TheNameBox", true, false, kClickName, kNameActive, true},
+    {"TheNameBoxUnderANotice", true, true, kClickName, kNameActive, false},
+    {"ThePasswordBox", true, false, kClickPassword, kPasswordActive, true},
+    {"ThePasswordBoxUnderANotice", true, true, kClickPassword, kPasswordActive, false},
+    {"TheListsPadCreate", false, false, kPadCreate, kDialogOpened, true},
+    {"TheListsPadCreateUnderANotice", false, true, kPadCreate, kDialogOpened, false},
+    {"TheListsEscape", false, false, kEscape, kLeaving, true},
+    {"TheListsEscapeUnderTheCreateDialog", true, false, kEscape, kLeaving, false},
+    {"TheListsEscapeUnderANotice", false, true, kEscape, kLeaving, false},
+};
+
+TEST_P(LoungeCoverTest, EachReaderActsOnlyWhileItsLayerIsOnTop)
+{
+    const LoungeCoverCase& c = GetParam();
+    auto lounge = BrowseLounge({});
+    Recorder().SetJoystickConnected(true);
+    MoveMouse(5, 5);
+    if (c.dialog) {
+        lounge->OpenCreateRoomDialog();
+        Frame();
+        ASSERT_NE(CreateDialog(*lounge), nullptr);
+    }
+    if (c.notice) {
+        lounge->ShowJoinFailedNotice();
+        Frame();
+    }
+    c.push(*this, *lounge);
+    Frame();
+    EXPECT_EQ(c.acted(*lounge), c.acts);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCover, LoungeCoverTest, testing::ValuesIn(kLoungeCoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace OnlineTest

@@ -1,12 +1,16 @@
 // The room screen over a model without a session, on the headless engine: what the rows, the stage
 // texts and the difficulty pictures show, the kept icon paths, and which input the chat box takes.
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "menu/MenuTestSupport.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelectTestSupport.h"
 #include "online/OnlineRoom_Layer.h"
+#include "widgets/NewsLayer.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -196,6 +200,111 @@ TEST_F(RoomLayerTest, ShortcutsPushTheirButtonsWhileTheChatBoxIsIdle)
     EXPECT_NE(std::dynamic_pointer_cast<Kw::Common::SelectTrapLayer>(eng::Engine::GetCurrentScene()->GetLayers().back()),
               nullptr);
 }
+
+// Every reader of the room screen's input, under each screen that the room lays over itself: the
+// loadout screens and a notice take the keys, the pad's buttons and the clicks (one over the chat
+// box too), and the same input acts on the room once nothing covers it.
+struct RoomCover {
+    const char* name;
+    std::function<std::shared_ptr<eng::Layer>()> make;  // null: nothing
+};
+struct RoomReader {
+    const char* name;
+    std::function<void(RoomLayerTest&)> push;
+    std::function<bool(RoomLayerTest&)> acted;
+};
+
+class RoomCoverTest : public RoomLayerTest, public testing::WithParamInterface<std::tuple<size_t, size_t>> {
+public:
+    using RoomLayerTest::Click;
+    using RoomLayerTest::Frame;
+    using RoomLayerTest::MoveMouse;
+    using RoomLayerTest::Press;
+    using RoomLayerTest::PressPad;
+    using RoomLayerTest::Recorder;
+    using RoomLayerTest::TakePlayedPaths;
+    OnlineRoom_Layer& Room() { return *layer; }
+    bool left = false;
+    std::vector<std::string> played;
+
+    // Clicks the middle of the area at (x, y) of the size given.
+    void ClickOn(eng::Vector2DF position, eng::Vector2DF size)
+    {
+        MoveMouse(position.X + size.X / 2, position.Y + size.Y / 2);
+        Frame();
+        Click(0);
+    }
+};
+
+bool Played(RoomLayerTest& test, const char* sound)
+{
+    const auto& played = static_cast<RoomCoverTest&>(test).played;
+    return std::find(played.begin(), played.end(), sound) != played.end();
+}
+
+const RoomCover kRoomCovers[] = {
+    {"Nothing", nullptr},
+    {"TheHeroineLoadout", [] { return Kw::Common::MakeSelectPlayerLayer(); }},
+    {"TheTrapLoadout", [] { return Kw::Common::MakeSelectTrapLayer(); }},
+    {"ANotice", [] { return Kw::Scenes::ShowMessageLayer(); }},
+};
+
+constexpr const char* kReadySound = "SoundEffect/GameUI/EnterMini.wav";
+
+const RoomReader kRoomReaders[] = {
+    {"ClickOnTheChatBox",
+     [](RoomLayerTest& t) {
+         auto& test = static_cast<RoomCoverTest&>(t);
+         test.ClickOn(test.Room().GetChatBox().GetPosition(), test.Room().GetChatBox().GetSize());
+     },
+     [](RoomLayerTest& t) { return static_cast<RoomCoverTest&>(t).Room().GetChatBox().IsActive(); }},
+    {"ClickOnReady",
+     [](RoomLayerTest& t) {
+         auto& test = static_cast<RoomCoverTest&>(t);
+         const auto ready = test.Room().GetLayout().Button(u"Ready");
+         test.ClickOn(ready->GetPosition(), ready->GetButtonSize());
+     },
+     [](RoomLayerTest& t) { return Played(t, kReadySound); }},
+    {"Enter", [](RoomLayerTest& t) { static_cast<RoomCoverTest&>(t).Press(Keys::Enter); },
+     [](RoomLayerTest& t) { return Played(t, kReadySound); }},
+    {"Escape", [](RoomLayerTest& t) { static_cast<RoomCoverTest&>(t).Press(Keys::Escape); },
+     [](RoomLayerTest& t) { return static_cast<RoomCoverTest&>(t).left; }},
+    {"E", [](RoomLayerTest& t) { static_cast<RoomCoverTest&>(t).Press(Keys::E); },
+     [](RoomLayerTest& t) { return Played(t, kReadySound); }},
+    {"Pad5", [](RoomLayerTest& t) { static_cast<RoomCoverTest&>(t).PressPad(5); },
+     [](RoomLayerTest& t) { return Played(t, kReadySound); }},
+    {"Pad7", [](RoomLayerTest& t) { static_cast<RoomCoverTest&>(t).PressPad(7); },
+     [](RoomLayerTest& t) { return Played(t, kReadySound); }},
+};
+
+TEST_P(RoomCoverTest, TheRoomReadsItsInputOnlyWhileNothingCoversIt)
+{
+    const auto& [coverIndex, readerIndex] = GetParam();
+    const RoomCover& cover = kRoomCovers[coverIndex];
+    const RoomReader& reader = kRoomReaders[readerIndex];
+    Open();
+    model->leaveRoom = [this] { left = true; };
+    Recorder().SetJoystickConnected(true);
+    MoveMouse(5, 5);
+    Frame();
+    if (cover.make) {
+        eng::Engine::GetCurrentScene()->AddLayer(cover.make());
+        Frame();
+    }
+    TakePlayedPaths();
+    reader.push(*this);
+    Frame();
+    played = TakePlayedPaths();
+    EXPECT_EQ(reader.acted(*this), cover.make == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCover, RoomCoverTest,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kRoomCovers)),
+                                          testing::Range<size_t>(0, std::size(kRoomReaders))),
+                         [](const auto& info) {
+                             return std::string(kRoomReaders[std::get<1>(info.param)].name) + "Under" +
+                                    kRoomCovers[std::get<0>(info.param)].name;
+                         });
 
 }  // namespace
 }  // namespace OnlineRoomTest

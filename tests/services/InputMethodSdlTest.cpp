@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -195,10 +196,7 @@ TEST_F(InputMethodSdlTest, GivenTextLosesLoneSurrogatesAndCursorKeepsPairsWhole)
 TEST_F(InputMethodSdlTest, DisabledInputMethodTakesAndChangesNothing)
 {
     method.SetText(u"ab");
-    Feed({EditingEvent("\xe3\x81\x8b")});
     method.SetEnabled(false);
-    EXPECT_FALSE(method.IsComposing());  // switching drops the composition on both sides
-    EXPECT_EQ(desktop.clears, 1);
     EXPECT_EQ(desktop.takers, 0);
 
     EXPECT_FALSE(method.OnWindowEvent(TextInputEvent("c")));
@@ -209,6 +207,38 @@ TEST_F(InputMethodSdlTest, DisabledInputMethodTakesAndChangesNothing)
 
     method.SetCompositionArea({1, 2, 3, 4});
     EXPECT_TRUE(desktop.areas.empty());  // only an input method taking text places the window
+}
+
+// Switching the input method off or closing it keeps what was composed as typed text, as far as
+// the length allows, and the desktop forgets the composition so that it does not come again.
+TEST_F(InputMethodSdlTest, SwitchingOffOrClosingCompletesTheComposition)
+{
+    struct Case {
+        const char* what;
+        std::function<void(InputMethodSdl&)> end;
+        int32_t maxLength;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"switched off", [](InputMethodSdl& m) { m.SetEnabled(false); }, 16, u"abかき"},
+        {"closed", [](InputMethodSdl& m) { EXPECT_TRUE(m.SetOpenStatus(false)); }, 16, u"abかき"},
+        {"switched off, one place left", [](InputMethodSdl& m) { m.SetEnabled(false); }, 3, u"abか"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTextInput ownDesktop;
+        InputMethodSdl own{ownDesktop};
+        own.SetEnabled(true);
+        own.SetMaxLength(c.maxLength);
+        own.SetText(u"ab");
+        EXPECT_TRUE(own.OnWindowEvent(EditingEvent("\xe3\x81\x8b\xe3\x81\x8d")));
+        ASSERT_TRUE(own.IsComposing());
+        c.end(own);
+        EXPECT_FALSE(own.IsComposing());
+        EXPECT_EQ(own.GetText(), c.text);
+        EXPECT_EQ(own.GetCursor(), static_cast<int32_t>(c.text.size()));
+        EXPECT_EQ(ownDesktop.clears, 1);
+    }
 }
 
 TEST_F(InputMethodSdlTest, DesktopTextInputIsOnWhileEnabled)

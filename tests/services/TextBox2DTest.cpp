@@ -145,6 +145,35 @@ TEST_F(TextBox2DTest, TypedTextGoesToTheClickedBoxOnly)
     EXPECT_EQ(password->GetText(), u"pw");
 }
 
+// A box takes focus only while its layer is on top: a layer laid over it (a loadout screen, a
+// notice) takes the clicks over the box and the text typed, and what was being composed stays.
+TEST_F(TextBox2DTest, ABoxUnderAnotherLayerTakesNoClickAndNoText)
+{
+    const auto box = AddBox(MakeTextBox2D());
+    Click(400, 170);
+    ASSERT_TRUE(box->IsActive());
+    EXPECT_TRUE(HookedWindowEvent(TextInputEvent("a")));
+    EXPECT_TRUE(HookedWindowEvent(EditingEvent("\xe3\x81\x8b")));
+
+    const auto cover = eng::MakeLayer2D();
+    scene->AddLayer(cover);
+    Frame();  // laid over at the end of this frame
+    Frame();
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_EQ(box->GetText(), u"aか");
+    EXPECT_FALSE(HookedWindowEvent(TextInputEvent("b")));
+    Click(400, 170);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_EQ(box->GetText(), u"aか");
+
+    cover->Dispose();
+    Frame();
+    Frame();
+    EXPECT_FALSE(box->IsActive());  // the click under the cover was not the box's
+    Click(400, 170);
+    EXPECT_TRUE(box->IsActive());
+}
+
 TEST_F(TextBox2DTest, ReleasedBoxTakesNoMoreText)
 {
     const auto box = AddBox(MakeTextBox2D());

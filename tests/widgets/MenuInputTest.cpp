@@ -23,14 +23,14 @@ public:
 protected:
     void UpdateAfterObjects() override
     {
-        if (Confirm()) {
+        if (Confirm(*this)) {
             log.push_back("confirm");
             GetScene()->AddLayer(eng::MakeLayer2D());
         }
-        if (Up()) {
+        if (Up(*this)) {
             log.push_back("up");
         }
-        if (Cancel()) {
+        if (Cancel(*this)) {
             log.push_back("cancel");
             Leave();
         }

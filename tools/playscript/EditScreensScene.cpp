@@ -10,10 +10,10 @@
 #include "menu/ReinforcePlayerLayer.h"
 #include "menu/ReinforceTrapLayer.h"
 #include "menu/SelectLayer.h"
+#include "services/InputDoor.h"
 #include "widgets/ButtonManager.h"
 #include "widgets/MenuInput.h"
 #include "widgets/MenuSound.h"
-#include "widgets/TopLayer.h"
 
 namespace PlayScript {
 
@@ -77,16 +77,16 @@ protected:
     void UpdateAfterObjects() override
     {
         using namespace Kw::Scenes;
-        if (!IsTopLayer(*this)) {
+        if (!InputDoor::IsTopLayer(*this)) {
             return;
         }
-        if (MenuInput::Left()) {
+        if (MenuInput::Left(*this)) {
             grid_.MoveLeft();
         }
-        if (MenuInput::Right()) {
+        if (MenuInput::Right(*this)) {
             grid_.MoveRight();
         }
-        if (MenuInput::Confirm()) {
+        if (MenuInput::Confirm(*this)) {
             grid_.PushSelected();
         }
     }

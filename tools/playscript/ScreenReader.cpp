@@ -25,6 +25,7 @@
 #include "online/OnlineLoungeDialog.h"
 #include "online/OnlineLounge_Layer.h"
 #include "online/OnlineRoom.h"
+#include "services/InputDoor.h"
 #include "services/TextBox2D.h"
 #include "session/SessionSlots.h"
 #include "widgets/ButtonObject.h"
@@ -221,10 +222,9 @@ Screen ReadScreen(const std::shared_ptr<eng::Scene>& leaving)
     ReadScene(current, screen);
     ReadTitleExit(current.get(), next.get(), screen);
     screen.changing = next != nullptr;
-    if (const auto* mouse = eng::Engine::GetMouse()) {
-        screen.mouseX = mouse->GetPosition().X;
-        screen.mouseY = mouse->GetPosition().Y;
-    }
+    const auto mouse = InputDoor::MousePosition();
+    screen.mouseX = mouse.X;
+    screen.mouseY = mouse.Y;
     screen.offlineSession = KwM::Scenes::GetOfflineSession() != nullptr;
     screen.onlineSession = KwM::Scenes::GetOnlineSession() != nullptr;
     for (const auto& scene : {current, next, leaving}) {
