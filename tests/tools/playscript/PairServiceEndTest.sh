@@ -19,6 +19,7 @@ else
     trap 'printf "%b" "$STAND_IN_COUNTS"; printf "%b" "$STAND_IN_REPORT" >&2; exit "$STAND_IN_EXIT"' TERM
 fi
 echo "name server udp 127.0.0.1:9"
+echo "RoomService.txt: name_server = 127.0.0.1:9"
 while :; do sleep 0.1; done
 SERVICE
 chmod +x "$work/service"
