@@ -69,7 +69,7 @@ void Player::MovePrototypeToPreview()
     World* world = GetWorld();
     if (!placementPrototype || world == nullptr) return;
     const RTS::Vector2 point = TrapPlacement::Point(*world, *placementPrototype, x, z, facingX, facingZ);
-    placementPrototype->SetPosition(point.x, 0.0f, point.y);
+    world->PutAt(*placementPrototype, point.x, 0.0f, point.y);
 }
 
 // The trap a sale would sell: the nearest living trap within a tile that is worth something, towers
@@ -114,8 +114,10 @@ void Player::FaceTheMove(float fromX, float fromZ)
 void Player::UpdateStateCode()
 {
     uint8_t code = 0;
-    if (rigor_ && attackState >= 0) code = static_cast<uint8_t>(3 + attackState);
-    else if (input_.moved) code = input_.aiming ? 2 : 1;
+    if (rigor_ && attackState >= 0)
+        code = static_cast<uint8_t>(3 + attackState);
+    else if (input_.moved)
+        code = input_.aiming ? 2 : 1;
     SetStateCode(code);
 }
 
@@ -168,7 +170,6 @@ void Player::MoveByInput(float inputX, float inputY)
     if (!input_.aiming && !previous_.aiming) TurnTowards(dx, dz);
     input_.moved = true;
 }
-
 
 // The shot timing of the running attack: a normal attack fires on the steps of its burst that lie
 // a whole number of attack-speed steps from its delay, before it as well as after it, so a delay
@@ -306,8 +307,8 @@ void Player::FireBullet(int32_t type)
     const float radians = degrees * 3.1415927f / 180.0f;
     bullet->directionX = std::cos(radians);
     bullet->directionZ = std::sin(radians);
-    bullet->SetPosition(x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
-                        z + timing.distanceForward * bullet->directionZ);
+    world->PutAt(*bullet, x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
+                 z + timing.distanceForward * bullet->directionZ);
     bullet->ownerPlayerNumber = playerNumber;
     bullet->fieldNumber = fieldNumber;
     world->AddObject(bullet.get(), fieldNumber);

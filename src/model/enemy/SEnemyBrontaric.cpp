@@ -24,9 +24,8 @@ struct AllyPlace {
     int32_t goalIndex;
     float offsetX;
 };
-constexpr std::array<AllyPlace, 3> kAllies{{{SEnemyFenlo::kKind, 0, 32.0f},
-                                            {SEnemyQuenby::kKind, 1, 0.0f},
-                                            {SEnemyPemmel::kKind, 2, -32.0f}}};
+constexpr std::array<AllyPlace, 3> kAllies{
+    {{SEnemyFenlo::kKind, 0, 32.0f}, {SEnemyQuenby::kKind, 1, 0.0f}, {SEnemyPemmel::kKind, 2, -32.0f}}};
 
 ReferencePtr<Game::SEnemy> MakeAlly(uint8_t kind)
 {
@@ -101,7 +100,8 @@ void SEnemyBrontaric::ThrowFanShot(int32_t shot)
     blast->directionZ = directionZ;
     blast->velocityX = set.speed * directionX;
     blast->velocityZ = set.speed * directionZ;
-    blast->SetPosition(x + set.distanceForward * directionX, y + kShotHeight * height, z + set.distanceForward * directionZ);
+    world->PutAt(*blast, x + set.distanceForward * directionX, y + kShotHeight * height,
+                 z + set.distanceForward * directionZ);
     world->AddObject(blast.get(), fieldNumber);
 }
 
@@ -114,10 +114,11 @@ void SEnemyBrontaric::DropBlast()
     blast->hitsTraps = true;
     blast->velocityX = set.speed * facingX;
     blast->velocityZ = set.speed * facingZ;
+    // Dropped where it stands: ahead of an edge, on the edge's tile.
     if (const Game::SObject* target = GetTarget()) {
-        blast->SetPosition(target->x, target->y + kShotHeight * height, target->z);
+        world->PutStill(*blast, target->x, target->y + kShotHeight * height, target->z);
     } else {
-        blast->SetPosition(x + kDropAhead * facingX, y + kShotHeight * height, z + kDropAhead * facingZ);
+        world->PutStill(*blast, x + kDropAhead * facingX, y + kShotHeight * height, z + kDropAhead * facingZ);
     }
     world->AddObject(blast.get(), fieldNumber);
 }
@@ -133,7 +134,8 @@ void SEnemyBrontaric::KeepAllies()
         const auto& enemy = static_cast<const Game::SEnemy&>(*object);
         if (enemy.homeSide) continue;
         for (size_t i = 0; i < kAllies.size(); ++i) {
-            present[i] = present[i] || (enemy.GetEnemyKind() == kAllies[i].kind && enemy.routeIndex == kAllies[i].goalIndex);
+            present[i] =
+                present[i] || (enemy.GetEnemyKind() == kAllies[i].kind && enemy.routeIndex == kAllies[i].goalIndex);
         }
     }
     const Game::Common::StagePoint goal = world.GetGoal(0);

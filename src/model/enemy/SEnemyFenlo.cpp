@@ -28,7 +28,6 @@ void SummonAlly(Game::SWorld& world, const Game::Common::StagePoint& goal)
 {
     const auto ally = MakeReference<Ally>();
     ally->hostile = ally->homeSide = false;
-    ally->SetPosition(goal.x, 0.0f, goal.y);
     world.SpawnEnemyNear(ally.get(), goal.x, goal.y, -1, SEnemyFenlo::kSummonScatter);
     ally->huntsHeroines = true;
     Strengthen(*ally, world.GetStage() != nullptr ? world.GetStage()->currentDifficulty : 0);
@@ -57,7 +56,8 @@ void SEnemyFenlo::UpdateMode()
     }
     damageCap = static_cast<int32_t>(static_cast<double>(maxHp) * 0.25);
     Game::SWorld& world = *GetWorld();
-    const bool entranceOpen = std::find(world.entranceOpen.begin(), world.entranceOpen.end(), true) != world.entranceOpen.end();
+    const bool entranceOpen =
+        std::find(world.entranceOpen.begin(), world.entranceOpen.end(), true) != world.entranceOpen.end();
     if (hp / maxHp < kRetreatShare && entranceOpen) {
         hp = maxHp;
         Warp(spawnX, spawnZ);

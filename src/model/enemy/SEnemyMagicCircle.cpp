@@ -42,7 +42,8 @@ void SEnemyMagicCircle::CreateBody()
         centreX = candidateX;
         centreZ = candidateZ;
     }
-    SetPosition(centreX, 0.0f, centreZ);
+    // Beside whatever stands on the entrance already, by the warp's rule.
+    Warp(centreX, centreZ);
 }
 
 void SEnemyMagicCircle::Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const Game::DamageInfo& info)
@@ -54,7 +55,8 @@ void SEnemyMagicCircle::Damage(bool report, int32_t attackerPlayer, int32_t atta
 void SEnemyMagicCircle::OnDeath()
 {
     // A stage without entrances has no flag for it to clear.
-    if (Game::SWorld* world = GetWorld(); world != nullptr && static_cast<size_t>(claimedEntrance) < world->entranceOpen.size()) {
+    if (Game::SWorld* world = GetWorld();
+        world != nullptr && static_cast<size_t>(claimedEntrance) < world->entranceOpen.size()) {
         world->entranceOpen[static_cast<size_t>(claimedEntrance)] = false;
     }
     Game::SEnemy::OnDeath();

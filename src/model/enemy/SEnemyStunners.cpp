@@ -68,7 +68,7 @@ void SEnemyTrapStunner::ReleaseStun()
     stun->lifetime = Game::TruncateToInt32(bullets[0].existingTime);
     stun->effectRadius = bullets[0].radius;
     stun->targetSide = Game::ServerBullet::kEnemiesSide;
-    stun->SetPosition(x, y, z);
+    world->PutAt(*stun, x, y, z);
     fired = world->AddObject(stun.get(), fieldNumber);
 }
 
@@ -103,7 +103,8 @@ void SEnemyPlayerStunnerBulletSub1::Burst()
     }
 }
 
-SEnemyPlayerStunner::SEnemyPlayerStunner() : ServerEnemy("EnemyPlayerStunner", {.attackingSpeed = true, .sets = 1 << kSkill})
+SEnemyPlayerStunner::SEnemyPlayerStunner()
+    : ServerEnemy("EnemyPlayerStunner", {.attackingSpeed = true, .sets = 1 << kSkill})
 {
     flying = true;
 }
@@ -113,7 +114,8 @@ void SEnemyPlayerStunner::UseSkill(int32_t type)
     if (type != kSkill) return;
     const Game::BulletParameter& set = bullets[kSkill];
     const auto charge = MakeReference<SEnemyPlayerStunnerBulletSub1>();
-    charge->lifetime = Game::TruncateToInt32(set.existingTime + static_cast<float>(SEnemyPlayerStunnerBulletSub1::kAfterBurst));
+    charge->lifetime =
+        Game::TruncateToInt32(set.existingTime + static_cast<float>(SEnemyPlayerStunnerBulletSub1::kAfterBurst));
     charge->attack = static_cast<float>(Game::TruncateToInt32(set.attack * attackFactor));
     charge->burstRadius = set.radius;
     charge->stunFrames = Game::TruncateToInt32(set.ex1);

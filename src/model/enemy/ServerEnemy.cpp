@@ -25,7 +25,8 @@ ServerEnemy::ServerEnemy(std::string_view prefix, const EnemyKeys& keys) : prefi
     money = Game::TruncateToInt32(ReadParameter(prefix, u"_Money"));
     spellPoints = ReadParameter(prefix, u"_SpellPoint");
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        if ((keys.sets >> slot & 1) != 0) bullets[static_cast<size_t>(slot)].Load(std::string(prefix) + kSetSuffixes[slot]);
+        if ((keys.sets >> slot & 1) != 0)
+            bullets[static_cast<size_t>(slot)].Load(std::string(prefix) + kSetSuffixes[slot]);
     }
     if (keys.radii) {
         searchRadius = ReadParameter(prefix, u"_SearchingRadius");
@@ -69,8 +70,7 @@ bool ServerEnemy::Launch(Game::ServerBullet& bullet, const Game::BulletParameter
     float placeX = x + set.distanceForward * facingX;
     float placeZ = z + set.distanceForward * facingZ;
     // A skill starts on the grid, as a heroine's does.
-    world->KeepOnGrid(placeX, placeZ);
-    bullet.SetPosition(placeX, y + kShotHeight * height, placeZ);
+    world->PutStill(bullet, placeX, y + kShotHeight * height, placeZ);
     return world->AddObject(&bullet, fieldNumber);
 }
 

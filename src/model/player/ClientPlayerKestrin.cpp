@@ -82,8 +82,9 @@ void ClientKestrinSub1::Dash(Game::Player& owner)
             landingZ = pointZ;
         }
     }
-    rectangleLength = std::hypot(landingX - owner.x, landingZ - owner.z);
-    owner.SetPosition(landingX, 0.0f, landingZ);
+    const float length = std::hypot(landingX - owner.x, landingZ - owner.z);
+    const bool moves = length > 0.0f && world.PutUnit(owner, {{landingX, landingZ}});
+    rectangleLength = moves ? length : 0.0f;
     dashed = true;
 }
 
@@ -135,7 +136,8 @@ void ClientPlayerKestrin::KeepCopy()
     if (copy_) return;
     for (const ReferencePtr<Game::Object>& object : GetWorld()->GetField(fieldNumber)->Group(Game::kObjectHeroine)) {
         auto* heroine = static_cast<Game::Player*>(object.get());
-        if (heroine != nullptr && heroine->playerNumber == playerNumber && heroine->GetPlayerKind() == ClientPlayerKestrinCopy::kKind) {
+        if (heroine != nullptr && heroine->playerNumber == playerNumber &&
+            heroine->GetPlayerKind() == ClientPlayerKestrinCopy::kKind) {
             copy_ = ReferencePtr<Game::Player>::Share(heroine);
             return;
         }

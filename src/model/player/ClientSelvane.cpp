@@ -19,7 +19,8 @@ void ClientSelvaneSpellAffecter::Apply(Game::Charactor& character)
 {
     auto* heroine = dynamic_cast<Game::Player*>(&character);
     if (heroine == nullptr) return;
-    for (const int32_t skill : {1, 2}) heroine->coolDowns[skill] = std::max(heroine->coolDowns[skill] - kExtraCoolDown, 0);
+    for (const int32_t skill : {1, 2})
+        heroine->coolDowns[skill] = std::max(heroine->coolDowns[skill] - kExtraCoolDown, 0);
 }
 
 ClientSelvane::ClientSelvane() : ClientHeroine("PlayerSelvane")
@@ -41,7 +42,7 @@ Game::ClientBullet* ClientSelvane::CreateBullet(int32_t type, int32_t level)
         const auto bullet = MakeReference<ClientSelvaneBullet>(Set(0), level);
         bullet->directionX = std::cos(angle);
         bullet->directionZ = std::sin(angle);
-        bullet->SetPosition(x, y + kShotHeight * height, z);
+        world->PutAt(*bullet, x, y + kShotHeight * height, z);
         // Her own client reports the fan's hits, as it does every heroine's shots.
         bullet->ownerPlayerNumber = playerNumber;
         world->AddObject(bullet.get(), 0);

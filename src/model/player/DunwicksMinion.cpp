@@ -7,12 +7,12 @@ namespace KwM::Player {
 void ClientDunwicksMinion::FireBullet(int32_t type)
 {
     if (!IsShotType(type)) return;
-    const auto shot = MakeReference<ClientDunwicksMinionBullet>(Set(), OwnerLevel(Game::SPlayer::kSkillSub2), attackFactor);
+    const auto shot =
+        MakeReference<ClientDunwicksMinionBullet>(Set(), OwnerLevel(Game::SPlayer::kSkillSub2), attackFactor);
     shot->targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
     shot->directionX = facingX;
     shot->directionZ = facingZ;
-    shot->SetPosition(x, y, z);
-    Add(*shot);
+    Add(*shot, x, y, z);
 }
 
 }  // namespace KwM::Player

@@ -16,7 +16,10 @@ namespace {
 constexpr float kQuarterTurnDegrees = 90.0f;
 
 // A period of less than a tick from data burns on every tick instead of dividing by zero.
-int32_t PeriodOf(const Game::BulletParameter& set) { return std::max(Game::TruncateToInt32(set.ex1), 1); }
+int32_t PeriodOf(const Game::BulletParameter& set)
+{
+    return std::max(Game::TruncateToInt32(set.ex1), 1);
+}
 
 // Every trap of `found` (a world query's list) takes the blast's damage.
 void BurnTraps(const std::vector<Game::SObject*>& found, const Game::ServerBullet& blast)
@@ -109,8 +112,8 @@ void SPlayerBraskor::PlaceSideRectangle(const Game::BulletParameter& set, float 
     const float directionZ = facingX * std::sin(turn) + facingZ * std::cos(turn);
     const ReferencePtr<SPlayerBraskorBulletSub1> side = MakeReference<SPlayerBraskorBulletSub1>(set);
     side->attacker = playerNumber;
-    side->SetPosition(x + directionX * set.distanceForward, y + height * set.bulletHeight,
-                      z + directionZ * set.distanceForward);
+    world->PutAt(*side, x + directionX * set.distanceForward, y + height * set.bulletHeight,
+                 z + directionZ * set.distanceForward);
     side->directionX = directionX;
     side->directionZ = directionZ;
     side->forwardOffset = set.distanceForwardOffset;

@@ -87,7 +87,7 @@ void SPlayerFrimbleChainningIce::OnHit(Game::SCharactor& character)
 }
 
 void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shared_ptr<const FrimbleChain>& chain,
-                                        const Game::ServerBullet& dealer)
+                                       const Game::ServerBullet& dealer)
 {
     if (target.FindAffecter(kIceName) != nullptr) {
         std::fputs("iced\n", stdout);
@@ -99,11 +99,12 @@ void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shar
     if (world == nullptr) return;
     const auto link = MakeReference<SPlayerFrimbleChainningIce>(chain);
     link->attacker = dealer.attacker;
-    link->SetPosition(target.x, target.y, target.z);
+    world->PutAt(*link, target.x, target.y, target.z);
     world->AddObject(link.get(), dealer.fieldNumber);
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                              int32_t level)
 {
     if (type == kSkillSub2) {
         AddSideWave(set, level, -kSideWaveAngle);
@@ -126,7 +127,7 @@ void SPlayerFrimble::AddSideWave(const Game::BulletParameter& set, int32_t level
     wave->directionZ = facingX * sine + facingZ * cosine;
     wave->attacker = playerNumber;
     wave->forwardOffset = set.distanceForwardOffset;
-    wave->SetPosition(x + wave->directionX * set.distanceForward, y, z + wave->directionZ * set.distanceForward);
+    GetWorld()->PutAt(*wave, x + wave->directionX * set.distanceForward, y, z + wave->directionZ * set.distanceForward);
     GetWorld()->AddObject(wave.get(), fieldNumber);
 }
 

@@ -47,7 +47,6 @@ void SPlayerTamselRaiser::Raise(float pointX, float pointZ)
     Game::SWorld& world = *GetWorld();
     MakeRoomForSummon(world, kZombieFairy, SPlayerTamsel::kKind, kFairiesPerTamsel);
     const ReferencePtr<Game::SEnemy> fairy = MakeReference<Enemy::SEnemyZombieFairy>(summonLevel_);
-    fairy->SetPosition(pointX, y, pointZ);
     fairy->hostile = false;
     fairy->homeSide = false;
     fairy->hp *= SkillScale(level_);
@@ -86,7 +85,8 @@ void SPlayerTamselBulletSpell::Update()
     ServerBullet::Update();
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerTamsel::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerTamsel::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                             int32_t level)
 {
     switch (type) {
     case kSkillSub1: return MakeReference<SPlayerTamselBulletSub1>(set, level);

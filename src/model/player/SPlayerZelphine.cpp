@@ -38,10 +38,13 @@ void SPlayerZelphineBulletSub1::Update()
     const ReferencePtr<Game::SObject> keep = ReferencePtr<Game::SObject>::Share(this);
     const bool opening = gate.index == GateState::kUnnumbered;
     std::vector<SPlayerZelphineBulletSub1*> gates = GatesOf(*this);
-    NumberGates(gates, [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
+    NumberGates(gates,
+                [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
     if (!opening && GetWorld() != nullptr) {
         if (Game::SPlayer* heroine = world->FindObjectByOwner(attacker, fieldNumber)) {
-            WarpThrough(*this, gates, *heroine, radius);
+            WarpThrough(*this, gates, *heroine, radius, [world](Game::SPlayer& walker, float x, float z) {
+                return world->PutHeroineCopy(walker, x, z);
+            });
         } else {
             world->RemoveObject(this, fieldNumber);
         }
@@ -98,7 +101,9 @@ void SPlayerZelphineBulletSpell::Update()
         if (GetWorld() == nullptr) return;
         auto* enemy = static_cast<Game::SEnemy*>(object.get());
         if (enemy == nullptr || enemy->hp <= 0.0f || Distance3(*enemy, *heroine) > radius) continue;
-        enemy->SetPosition(enemy->spawnX, 0.0f, enemy->spawnZ);
+        // Beside the others sent to the same spawn, and the clients told; one with no room there
+        // stays and does not count.
+        if (!enemy->Warp(enemy->spawnX, enemy->spawnZ)) continue;
         ServerBullet::Update();
     }
 }

@@ -1,6 +1,5 @@
 #include "model/player/ServerPlayerDunwick.h"
 
-#include <cmath>
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
@@ -17,13 +16,6 @@ namespace {
 // The world query that finds characters of both sides.
 // The summons act on the second tick of their bullet.
 constexpr int32_t kActingAge = 1;
-
-// The centre of the field tile under a ground coordinate of the cast, which stands on the grid.
-float TileCentre(float coordinate)
-{
-    const float tile = Game::SWorld::kTileSize;
-    return (std::trunc(coordinate / tile) + 0.5f) * tile;
-}
 
 }  // namespace
 
@@ -42,7 +34,9 @@ void ServerDunwickBulletSub1::PutBarricade()
 {
     const auto barricade = MakeReference<ServerDunwickBarricade>();
     barricade->decayPeriod = Game::TruncateToInt32(ServerDunwickBarricade::kDecayPeriod * SkillScale(level_));
-    barricade->SetPosition(TileCentre(x), 0.0f, TileCentre(z));
+    // Not on a tile where someone stands, she herself casting from the edge's tile outward
+    // included: whoever stood there would be shut in. The cast then puts nothing down.
+    if (!GetWorld()->PutWall(*barricade, x, z)) return;
     barricade->facingX = directionX;
     barricade->facingZ = directionZ;
     barricade->ownerPlayerNumber = attacker;
@@ -100,7 +94,8 @@ void ServerDunwickBulletSpell::Empower()
         auto* enemy = static_cast<Game::SEnemy*>(object);
         if (enemy->ownerPlayerNumber == attacker) minions.push_back(enemy);
     }
-    for (Game::SEnemy* minion : minions) OfferAffecter<ServerDunwickAffecter>(*minion, ServerDunwickAffecter::kName, frames);
+    for (Game::SEnemy* minion : minions)
+        OfferAffecter<ServerDunwickAffecter>(*minion, ServerDunwickAffecter::kName, frames);
 }
 
 void ServerDunwickAffecter::Apply(Game::SCharactor& owner)
@@ -110,7 +105,8 @@ void ServerDunwickAffecter::Apply(Game::SCharactor& owner)
     owner.currentSpeed *= scales_.speed;
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerDunwick::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+ReferencePtr<Game::ServerBullet> ServerPlayerDunwick::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                                   int32_t level)
 {
     switch (type) {
     case kSkillSub1: return MakeReference<ServerDunwickBulletSub1>(set, level);

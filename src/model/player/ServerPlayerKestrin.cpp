@@ -34,7 +34,7 @@ void ServerKestrinSub2::Update()
     Game::BulletParameter set;
     set.Load(kSlashSet);
     const auto slash = MakeReference<ServerKestrinSlash>(set, world->AttackLevel(attacker, Game::SPlayer::kSkillSub2));
-    slash->SetPosition(x + directionX * set.distanceForward, y, z + directionZ * set.distanceForward);
+    world->PutAt(*slash, x + directionX * set.distanceForward, y, z + directionZ * set.distanceForward);
     slash->directionX = directionX;
     slash->directionZ = directionZ;
     slash->attacker = attacker;
@@ -50,7 +50,8 @@ ServerKestrinSlash::ServerKestrinSlash(const Game::BulletParameter& set, int32_t
     maxHits = kSlashHits;
 }
 
-ServerKestrinSpell::ServerKestrinSpell(const Game::BulletParameter& set, int32_t level, ReferencePtr<Game::SCharactor> copy)
+ServerKestrinSpell::ServerKestrinSpell(const Game::BulletParameter& set, int32_t level,
+                                       ReferencePtr<Game::SCharactor> copy)
     : copy_(std::move(copy))
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
@@ -62,7 +63,8 @@ void ServerKestrinSpell::OnDetached(Game::SWorld& formerWorld)
     copy_ = nullptr;
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerKestrinBase::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t)
+ReferencePtr<Game::ServerBullet> ServerPlayerKestrinBase::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                                       int32_t)
 {
     return type == kSkillSub1 ? MakeReference<ServerKestrinSub1>(set, copy_) : nullptr;
 }
@@ -76,7 +78,8 @@ void ServerPlayerKestrin::Update()
     }
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
+ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::CreateBullet(int32_t type, const Game::BulletParameter& set,
+                                                                   int32_t level)
 {
     switch (type) {
     case kSkillSub2: return MakeReference<ServerKestrinSub2>(set);
@@ -93,7 +96,6 @@ ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::MakeCopy(const Game::Bulle
     const float sideX = facing > 0.0f ? -facingZ / facing * kCopySide : 0.0f;
     const float sideZ = facing > 0.0f ? facingX / facing * kCopySide : 0.0f;
     const auto copy = MakeReference<ServerPlayerKestrinCopy>();
-    copy->SetPosition(x + sideX, y, z + sideZ);
     copy->facingX = facingX;
     copy->facingZ = facingZ;
     copy->playerNumber = playerNumber;

@@ -114,7 +114,8 @@ void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::Stage
         break;
     case Common::StageCell::kGround: {
         // B * 2^32 + A with A signed: a negative A borrows one from the high half.
-        const uint64_t key = (static_cast<uint64_t>(high) << 32) + static_cast<uint64_t>(static_cast<int64_t>(cell.valueA));
+        const uint64_t key =
+            (static_cast<uint64_t>(high) << 32) + static_cast<uint64_t>(static_cast<int64_t>(cell.valueA));
         rts.WriteFieldCell(7, tx, ty, static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
         break;
     }
@@ -123,8 +124,7 @@ void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::Stage
         rts.WriteFieldCell(4, tx, ty, 0, high);
         rts.WriteFieldCell(3, tx, ty, 0, 0);
         break;
-    default:
-        KW_ASSERT(0);
+    default: KW_ASSERT(0);
     }
 }
 
@@ -151,7 +151,8 @@ void SWorld::PlaceStageTraps()
         if (!record.enabled[difficulty]) continue;
         ReferencePtr<STrap> trap = generator->serverTraps.Create(record.kind);
         if (!trap) {
-            std::fprintf(stderr, "SWorld: no server trap class for kind %d; the stage's trap at tile (%d, %d) is left out\n",
+            std::fprintf(stderr,
+                         "SWorld: no server trap class for kind %d; the stage's trap at tile (%d, %d) is left out\n",
                          record.kind, record.tileX, record.tileY);
             continue;
         }
@@ -161,12 +162,11 @@ void SWorld::PlaceStageTraps()
         if (trap->summoner) {
             // A summoner never enters the world itself: its enemy does.
             if (ReferencePtr<SEnemy> enemy = trap->MakeSummonedEnemy()) {
-                enemy->SetPosition(x, 0.0f, z);
                 SpawnEnemyNear(enemy.get(), x, z, -1, kStageTrapSpawnRadius);
             }
             continue;
         }
-        trap->SetPosition(x, 0.0f, z);
+        PutAt(*trap, x, 0.0f, z);
         static constexpr float kFacings[4][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}};
         if (record.direction >= 0 && record.direction < 4) {
             trap->facingX = kFacings[record.direction][0];
@@ -182,11 +182,12 @@ void SWorld::PlaceWarpFloors()
     for (const Common::WarpFloor& record : stage->warpFloors) {
         ReferencePtr<STrap> trap = generator->serverTraps.Create(kWarpFloorKind);
         if (!trap) {
-            std::fprintf(stderr, "SWorld: no server trap class for the warp floor; the one at tile (%d, %d) is left out\n",
+            std::fprintf(stderr,
+                         "SWorld: no server trap class for the warp floor; the one at tile (%d, %d) is left out\n",
                          record.tileX, record.tileY);
             continue;
         }
-        trap->SetPosition(TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
+        PutAt(*trap, TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
         trap->kindValues[0] = record.link;
         AddObject(trap.get(), 0);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,22 +32,35 @@ constexpr int32_t kSpellDelay = 30;
 std::vector<std::pair<std::u16string, float>> DunwickValues(std::vector<std::pair<std::u16string, float>> extra = {})
 {
     std::vector<std::pair<std::u16string, float>> values = {
-        {u"PlayerDunwick_MP_Repair", 0.0f}, {u"PlayerDunwick_HP_Repair", 0.0f},
-        {u"PlayerDunwick_Bullet_Attack", 10.0f}, {u"PlayerDunwick_Bullet_Angle", 0.0f},
+        {u"PlayerDunwick_MP_Repair", 0.0f},
+        {u"PlayerDunwick_HP_Repair", 0.0f},
+        {u"PlayerDunwick_Bullet_Attack", 10.0f},
+        {u"PlayerDunwick_Bullet_Angle", 0.0f},
         {u"PlayerDunwick_Bullet_Radius", 8.0f},
-        {u"PlayerDunwick_Bullet_Sub1_MP", 0.0f}, {u"PlayerDunwick_Bullet_Sub1_CoolTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_AttackSpeed", 1.0f}, {u"PlayerDunwick_Bullet_Sub1_DelayTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_RigorTime", 0.0f}, {u"PlayerDunwick_Bullet_Sub1_ExistingTime", 10.0f},
+        {u"PlayerDunwick_Bullet_Sub1_MP", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_CoolTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_AttackSpeed", 1.0f},
+        {u"PlayerDunwick_Bullet_Sub1_DelayTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_RigorTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_ExistingTime", 10.0f},
         {u"PlayerDunwick_Bullet_Sub1_DistanceForward", kAhead},
-        {u"PlayerDunwick_Bullet_Sub2_MP", 0.0f}, {u"PlayerDunwick_Bullet_Sub2_CoolTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_AttackSpeed", 1.0f}, {u"PlayerDunwick_Bullet_Sub2_DelayTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_RigorTime", 0.0f}, {u"PlayerDunwick_Bullet_Sub2_ExistingTime", 10.0f},
+        {u"PlayerDunwick_Bullet_Sub2_MP", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_CoolTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_AttackSpeed", 1.0f},
+        {u"PlayerDunwick_Bullet_Sub2_DelayTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_RigorTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_ExistingTime", 10.0f},
         {u"PlayerDunwick_Bullet_Sub2_DistanceForward", kAhead},
-        {u"PlayerDunwick_Bullet_Spell_ExistingTime", 60.0f}, {u"PlayerDunwick_Bullet_Spell_Ex1", kSpellDelay},
-        {u"PlayerDunwick_Bullet_Spell_Radius", 96.0f}, {u"PlayerDunwick_Bullet_Spell_DistanceForward", 0.0f},
-        {u"PlayerDunwick_Bullet_Spell_Duration", 100.0f}, {u"PlayerDunwick_Bullet_Spell_AttackScale", 2.0f},
-        {u"PlayerDunwick_Bullet_Spell_DamageScale", 0.5f}, {u"PlayerDunwick_Bullet_Spell_SpeedScale", 1.5f},
-        {u"EnemyDunwicksMinion_HP", 150.0f}, {u"EnemyDunwicksMinion_SearchingRadius", 0.0f},
+        {u"PlayerDunwick_Bullet_Spell_ExistingTime", 60.0f},
+        {u"PlayerDunwick_Bullet_Spell_Ex1", kSpellDelay},
+        {u"PlayerDunwick_Bullet_Spell_Radius", 96.0f},
+        {u"PlayerDunwick_Bullet_Spell_DistanceForward", 0.0f},
+        {u"PlayerDunwick_Bullet_Spell_Duration", 100.0f},
+        {u"PlayerDunwick_Bullet_Spell_AttackScale", 2.0f},
+        {u"PlayerDunwick_Bullet_Spell_DamageScale", 0.5f},
+        {u"PlayerDunwick_Bullet_Spell_SpeedScale", 1.5f},
+        {u"EnemyDunwicksMinion_HP", 150.0f},
+        {u"EnemyDunwicksMinion_SearchingRadius", 0.0f},
         {u"EnemyDunwicksMinion_AttackingRadius", 0.0f},
         {u"DunwickBarricade_HP", 300.0f},
     };
@@ -73,9 +87,6 @@ constexpr SnapCase kSnapCases[] = {
     {"OnATileEdge", 152.0f, 200.0f, 1.0f, 0.0f, 208.0f, 208.0f},
     {"North", 130.0f, 200.0f, 0.0f, -1.0f, 144.0f, 176.0f},
     {"West", 130.0f, 170.0f, -1.0f, 0.0f, 80.0f, 176.0f},
-    // Past the field's west or north edge the whole part of the tile is 0: the edge's tile.
-    {"WestOfTheField", 20.0f, 170.0f, -1.0f, 0.0f, 16.0f, 176.0f},
-    {"NorthOfTheField", 130.0f, 20.0f, 0.0f, -1.0f, 144.0f, 16.0f},
 };
 
 struct DunwickSnapTest : ::testing::TestWithParam<SnapCase> {};
@@ -102,6 +113,47 @@ TEST_P(DunwickSnapTest, BarricadeStandsOnTheCentreOfTheTileUnderTheBullet)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DunwickSnapTest, ::testing::ValuesIn(kSnapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where a barricade would shut someone in, or stand in the border's wall, the cast puts nothing
+// down: cast outward from the edge's tile of an open field, it would land on her own tile, and she
+// could not walk back into the field.
+TEST(DunwickBarricadeTest, PutsNothingOnHerOwnTileNorInTheBorderWall)
+{
+    const struct {
+        const char* name;
+        bool openEdges;
+        float x, z, facingX, facingZ;
+    } cases[] = {
+        {"from the open west edge's tile, outward", true, 16.0f, 176.0f, -1.0f, 0.0f},
+        {"from the open north edge's tile, outward", true, 144.0f, 16.0f, 0.0f, -1.0f},
+        {"into the west border wall", false, 48.0f, 170.0f, -1.0f, 0.0f},
+        {"into the north border wall", false, 130.0f, 48.0f, 0.0f, -1.0f},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness::Setup setup = Dunwicks(1);
+        setup.openEdges = each.openEdges;
+        KindHarness game(setup);
+        UseSkillAt(game, 0, 1, each.x, each.z, each.facingX, each.facingZ);
+        EXPECT_TRUE(ServerTraps(game, ServerDunwickBarricade::kKind).empty());
+        // She walks back into the field (the pad's input for the way -facing on the screen).
+        Player& heroine = game.ClientHeroine(0);
+        const float before = -each.facingX * heroine.x - each.facingZ * heroine.z;
+        const float inputX = (-each.facingX + each.facingZ) / std::sqrt(2.0f);
+        const float inputY = (-each.facingX - each.facingZ) / std::sqrt(2.0f);
+        for (int32_t step = 0; step < 30; ++step) {
+            heroine.MoveByInput(inputX, inputY);
+            game.Step();
+        }
+        EXPECT_GT(-each.facingX * heroine.x - each.facingZ * heroine.z - before, 30.0f) << "she is shut in";
+    }
+    // The control: from the second tile the barricade lands on the edge's tile, clear of her.
+    KindHarness::Setup setup = Dunwicks(1);
+    setup.openEdges = true;
+    KindHarness game(setup);
+    UseSkillAt(game, 0, 1, 48.0f, 176.0f, -1.0f, 0.0f);
+    EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u);
+}
 
 // No place test: a second barricade goes on the tile of the first, where a bought trap is refused.
 TEST(DunwickBarricadeTest, GoesWhereABoughtTrapIsRefused)
@@ -181,12 +233,13 @@ TEST_P(DunwickCapTest, MinionsPastTheCapRemoveTheOldest)
     for (int32_t summon = 0; summon < cap.summons; ++summon) {
         // The players take turns, each from a spot of its own in a column.
         const int32_t player = summon % cap.dunwicks;
-        UseSkillAt(game, player, 2, 60.0f + 200.0f * static_cast<float>(player), 50.0f + 22.0f * static_cast<float>(summon / cap.dunwicks));
+        UseSkillAt(game, player, 2, 60.0f + 200.0f * static_cast<float>(player),
+                   50.0f + 22.0f * static_cast<float>(summon / cap.dunwicks));
         const auto minions = ServerEnemies(game, ServerDunwicksMinion::kKind);
         ASSERT_FALSE(minions.empty());
-        called.push_back(std::max_element(minions.begin(), minions.end(), [](const SEnemy* a, const SEnemy* b) {
-                             return a->objectId < b->objectId;
-                         })[0]->objectId);
+        called.push_back(std::max_element(minions.begin(), minions.end(),
+                                          [](const SEnemy* a, const SEnemy* b) { return a->objectId < b->objectId; })[0]
+                             ->objectId);
     }
     std::vector<int32_t> standing = ObjectIds(ServerEnemies(game, ServerDunwicksMinion::kKind));
     std::sort(standing.begin(), standing.end());
@@ -275,7 +328,8 @@ TEST_F(DunwickTest, SpellEmpowersHerAndHerNearMinionsAtItsTriggerFrame)
     EXPECT_EQ(farMinion->FindAffecter(ServerDunwickAffecter::kName), nullptr);
     UseSkillAt(game, 0, 2, 100.0f, 260.0f);
     for (SEnemy* minion : ServerEnemies(game, ServerDunwicksMinion::kKind)) {
-        EXPECT_EQ(minion->FindAffecter(ServerDunwickAffecter::kName) != nullptr, minion == nearMinion) << minion->objectId;
+        EXPECT_EQ(minion->FindAffecter(ServerDunwickAffecter::kName) != nullptr, minion == nearMinion)
+            << minion->objectId;
     }
 }
 
