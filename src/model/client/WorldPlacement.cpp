@@ -10,7 +10,7 @@
 namespace KwM::Game {
 namespace {
 
-bool IsUnit(const Object& object)
+bool IsClientUnit(const Object& object)
 {
     return object.GetObjectType() == kObjectHeroine || object.GetObjectType() == kObjectEnemy;
 }
@@ -43,7 +43,7 @@ bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& poin
 
 void World::PutAt(Object& thing, float x, float y, float z)
 {
-    KW_ASSERT(!IsUnit(thing));
+    KW_ASSERT(!IsClientUnit(thing));
     thing.SetPosition(x, y, z);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kRingStepDegrees = 60.0f;
 
-bool IsUnit(const SObject& object)
+bool IsServerUnit(const SObject& object)
 {
     return object.GetObjectType() == kObjectHeroine || object.GetObjectType() == kObjectEnemy;
 }
@@ -120,7 +120,7 @@ void SWorld::PutStill(SObject& thing, float x, float y, float z)
 
 void SWorld::PutAt(SObject& thing, float x, float y, float z)
 {
-    KW_ASSERT(!IsUnit(thing));
+    KW_ASSERT(!IsServerUnit(thing));
     thing.SetPosition(x, y, z);
 }
 
