@@ -212,6 +212,8 @@ bool SWorld::AddObject(SObject* object, int32_t fieldNumber)
 void SWorld::RemoveObject(SObject* object, int32_t fieldNumber)
 {
     if (finalized) return;
+    // One that leaves holds no point of this tick's any more.
+    std::erase_if(putThisTick, [object](const PutPoint& put) { return put.unit.get() == object; });
     if (Field* field = GetField(fieldNumber)) field->Remove(object);
 }
 

@@ -28,7 +28,7 @@ bool SWorld::IsClear(float x, float y, float radius, const SObject* excluded)
     // A unit put down this tick has no filed body yet: it counts as one of the usual size.
     const float apart = radius + SCharactor::kBodyRadius;
     for (const PutPoint& put : putThisTick) {
-        if (put.unit.get() == excluded || put.unit->GetWorld() != this) continue;
+        if (put.unit.get() == excluded) continue;
         if ((put.x - x) * (put.x - x) + (put.z - y) * (put.z - y) < apart * apart) return false;
     }
     return QueryObjects(kGroundBit, kGroundBit, x, y, radius, excluded).empty();
@@ -139,9 +139,7 @@ bool SWorld::PutWall(STrap& wall, float x, float z)
     }
     const float half = kTileSize * 0.5f + SCharactor::kBodyRadius;
     for (const PutPoint& put : putThisTick) {
-        if (put.unit->GetWorld() == this && std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) {
-            return false;
-        }
+        if (std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) return false;
     }
     wall.SetPosition(centreX, 0.0f, centreZ);
     return true;
