@@ -13,6 +13,7 @@
 
 #include "GroundChecks.h"
 #include "ServerWorldFixtures.h"
+#include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyBrontaric.h"
@@ -25,6 +26,7 @@
 #include "model/player/ClientPlayerKestrin.h"
 #include "model/player/DunwickBarricade.h"
 #include "model/player/DunwicksMinion.h"
+#include "model/player/PlayerDorvelle.h"
 #include "model/player/PlayerTamsel.h"
 #include "model/player/PlayerTressily.h"
 #include "model/player/PlayerZelphine.h"
@@ -34,6 +36,7 @@
 #include "model/player/ServerPlayerKestrin.h"
 #include "model/server/SWorld.h"
 #include "model/testing/KindHarness.h"
+#include "model/trap/SBarricade.h"
 #include "model/trap/SRestartFloor.h"
 #include "model/trap/SWarpFloor.h"
 #include "model/trap/SummonerTraps.h"
@@ -674,6 +677,79 @@ TEST_P(GroundPlacementTest, PutsDownOnTheGridAndUnitsWhereTheyCanStand)
 
 INSTANTIATE_TEST_SUITE_P(Callers, GroundPlacementTest, ::testing::ValuesIn(GroundRows()),
                          [](const auto& info) { return info.param.caller + info.param.spot.name; });
+
+// Sent back by a skill, each enemy is told to the clients where the server put it, and those sent
+// to one point in one tick stand apart: Zelphine's Spell sends three to one way in, Dorvelle's
+// rewind sends one back where it stood, where a barricade has been built since.
+struct SentBackTest : ::testing::Test {
+    static void ExpectToldWhere(const KindHarness& game, const SEnemy& enemy)
+    {
+        bool told = false;
+        for (const Command_S2C_WarpCharacter* warp : game.ServerSent<Command_S2C_WarpCharacter>()) {
+            // Where the server put it, which its body may have left by a step or two since.
+            told =
+                told || (warp->objectId == enemy.objectId && std::hypot(warp->x - enemy.x, warp->y - enemy.z) < 4.0f);
+        }
+        EXPECT_TRUE(told) << "the clients were not told of the enemy at (" << enemy.x << ", " << enemy.z << ")";
+    }
+};
+
+TEST_F(SentBackTest, ZelphinesSpellSendsEachToItsWayInApartAndTellsTheClients)
+{
+    KindHarness game(GroundSetup({"", kWest, nullptr, true, true, {KwM::Player::PlayerZelphine::kKind}, false}));
+    std::vector<DummyEnemy*> sent;
+    for (int32_t i = 0; i < 3; ++i) {
+        DummyEnemy& enemy = Bystander(game, kFieldMiddleX + 20.0f, kFieldMiddleZ - 16.0f + 16.0f * i);
+        enemy.spawnX = 96.0f;
+        enemy.spawnZ = 96.0f;
+        sent.push_back(&enemy);
+    }
+    game.PlaceHeroine(0, kFieldMiddleX, kFieldMiddleZ, 1.0f, 0.0f);
+    game.SetSpellGauge(SWorld::kSpellGaugeMax);
+    game.Step(2);
+    ASSERT_TRUE(game.Fire(0, 3));
+    game.Step(10);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_LT(std::hypot(sent[i]->x - 96.0f, sent[i]->z - 96.0f), 64.0f) << "enemy " << i << " was not sent back";
+        ExpectToldWhere(game, *sent[i]);
+        for (size_t j = i + 1; j < sent.size(); ++j) {
+            EXPECT_GE(std::hypot(sent[i]->x - sent[j]->x, sent[i]->z - sent[j]->z), 2.0f * SCharactor::kBodyRadius)
+                << "enemies " << i << " and " << j << " stand on one point";
+        }
+    }
+}
+
+TEST_F(SentBackTest, DorvellesRewindSendsItBesideTheBarricadeBuiltSinceAndTellsTheClients)
+{
+    KindHarness::Setup setup =
+        GroundSetup({"", kWest, nullptr, true, true, {KwM::Player::PlayerDorvelle::kKind}, false});
+    setup.parameters.insert(setup.parameters.end(), {{u"PlayerDorvelle_Bullet_Sub2_Radius", 64.0f},
+                                                     {u"PlayerDorvelle_Bullet_Sub2_DistanceForward", 0.0f},
+                                                     {u"PlayerDorvelle_Bullet_Sub2_ExistingTime", 30.0f},
+                                                     {u"PlayerDorvelle_Bullet_Sub2_MP", 0.0f},
+                                                     {u"PlayerDorvelle_Bullet_Sub2_CoolTime", 0.0f}});
+    KindHarness game(setup);
+    constexpr float kStoodX = 240.0f;
+    constexpr float kStoodZ = 176.0f;
+    game.PlaceHeroine(0, 200.0f, kStoodZ, 1.0f, 0.0f);
+    DummyEnemy& enemy = game.AddEnemy(kStoodX, kStoodZ);
+    ASSERT_TRUE(game.Sync());
+    ASSERT_TRUE(game.Fire(0, 2));
+    ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
+    game.Step(2);
+    // It walks off (by the test's hand), and a barricade goes up on its tile.
+    enemy.SetPosition(100.0f, 0.0f, 260.0f);
+    game.Step();
+    game.SetMoney(10000);
+    ASSERT_NE(game.PlaceTrap(KwM::Trap::SBarricade::kKind, kStoodX, kStoodZ), nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 40));
+    game.Step(Demo::StageScene::kStateInterval);  // until the tell goes out with the next batch
+    EXPECT_LT(std::hypot(enemy.x - kStoodX, enemy.z - kStoodZ), 64.0f) << "not rewound";
+    EXPECT_TRUE(std::fabs(enemy.x - kStoodX) >= 16.0f + SCharactor::kBodyRadius ||
+                std::fabs(enemy.z - kStoodZ) >= 16.0f + SCharactor::kBodyRadius)
+        << "inside the barricade at (" << enemy.x << ", " << enemy.z << ")";
+    ExpectToldWhere(game, enemy);
+}
 
 // The door's check can fail: a unit the test's hand puts in the wall or against the border is
 // named with its point and the wall's tile.
