@@ -104,6 +104,20 @@ PlacedThing Unit(const char* what, const SCharactor& unit)
         what, unit.x, unit.z, true, unit.flying, unit.placementRadius, unit.hp > 0.0f && unit.GetWorld() != nullptr};
 }
 
+// The server's copy of the player's heroine; one that fell is gone.
+PlacedThing HeroineCopy(const KindHarness& game, int32_t player, const char* what)
+{
+    const SPlayer* heroine = game.Server().FindObjectByOwner(player, 0);
+    if (heroine == nullptr) return {what, 0.0f, 0.0f, true, false, 0.0f, false};
+    return Unit(what, *heroine);
+}
+
+// The player's heroine in her own client, held: one that fell leaves that world.
+ReferencePtr<Player> HeldHeroine(const KindHarness& game, int32_t player)
+{
+    return ReferencePtr<Player>::Share(&game.ClientHeroine(player));
+}
+
 PlacedThing ClientUnit(const char* what, const Charactor& unit)
 {
     return {what, unit.x, unit.z, true, false, unit.clearanceRadius, unit.hp > 0.0f && unit.GetWorld() != nullptr};
@@ -478,6 +492,18 @@ std::vector<PlacedThing> BrontaricDrop(KindHarness& game, const GroundSpot& spot
     return DroppedShot<KwM::Enemy::SEnemyBrontaricBullet>(game, spot, KwM::Enemy::SEnemyBrontaric::kKind, "blast");
 }
 
+// The heroine's client after she has been moved far from (x, z) (or after `limit` steps), read at
+// once, before a fall could take her; then her server copy, which follows her report.
+std::vector<PlacedThing> MovedHeroine(KindHarness& game, int32_t player, float x, float z, int32_t limit,
+                                      const char* what)
+{
+    const ReferencePtr<Player> client = HeldHeroine(game, player);
+    game.StepUntil([&] { return std::hypot(client->x - x, client->z - z) > 16.0f; }, limit);
+    const PlacedThing landed = ClientUnit(what, *client);
+    game.Step(10);
+    return {landed, HeroineCopy(game, player, what)};
+}
+
 // A warp floor where the heroine stands and its partner at the spot, its ring points before the
 // outward one taken: the first free point of its rings lies beyond the edge or in the block. Her
 // own client moves her, and the server follows.
@@ -501,12 +527,14 @@ std::vector<PlacedThing> Carry(KindHarness& game, const GroundSpot& spot)
     addFloor(kFieldMiddleX - 96.0f, kFieldMiddleZ + 32.0f);
     game.Step();
     game.PlaceHeroine(kZelphinePlayer, kFieldMiddleX - 96.0f, kFieldMiddleZ + 32.0f, 1.0f, 0.0f);
-    game.StepUntil([&] { return game.ClientHeroine(kZelphinePlayer).x != kFieldMiddleX - 96.0f; }, 60);
+    const ReferencePtr<Player> client = HeldHeroine(game, kZelphinePlayer);
+    if (!game.StepUntil([&] { return client->x != kFieldMiddleX - 96.0f || client->z != kFieldMiddleZ + 32.0f; }, 60)) {
+        return {};
+    }
+    // Where she lands, before a fall could take her; the server follows her report.
+    const PlacedThing landed = ClientUnit("carried heroine (her client)", *client);
     game.Step(10);
-    const Player& client = game.ClientHeroine(kZelphinePlayer);
-    if (client.x == kFieldMiddleX - 96.0f && client.z == kFieldMiddleZ + 32.0f) return {};
-    return {ClientUnit("carried heroine (her client)", client),
-            Unit("carried heroine (server)", game.ServerHeroine(0))};
+    return {landed, HeroineCopy(game, kZelphinePlayer, "carried heroine (server)")};
 }
 
 // Zelphine's gate cast to the spot, another in the middle: stepping into the newer carries her to
@@ -516,9 +544,7 @@ std::vector<PlacedThing> GateWarp(KindHarness& game, const GroundSpot& spot)
     CastAt(game, kZelphinePlayer, spot, 1);
     CastAt(game, kZelphinePlayer, {"", kFieldMiddleX - kCastAhead, kFieldMiddleZ + 64.0f, 1.0f, 0.0f, kNoBlock}, 1);
     game.PlaceHeroine(kZelphinePlayer, kFieldMiddleX, kFieldMiddleZ + 64.0f, 1.0f, 0.0f);
-    game.Step(20);
-    return {ClientUnit("heroine through the gate (her client)", game.ClientHeroine(kZelphinePlayer)),
-            Unit("heroine through the gate (server)", game.ServerHeroine(kZelphinePlayer))};
+    return MovedHeroine(game, kZelphinePlayer, kFieldMiddleX, kFieldMiddleZ + 64.0f, 20, "heroine through the gate");
 }
 
 // The fairy trio gathers beside its steered child: at a corner of the field with the child facing
@@ -571,12 +597,10 @@ std::vector<PlacedThing> Gather(KindHarness& game, const GroundSpot& spot)
 // Kestrin's own dash, which her client moves her by.
 std::vector<PlacedThing> HeroineDash(KindHarness& game, const GroundSpot& spot)
 {
-    const bool block = spot.block != kNoBlock;
-    game.PlaceHeroine(0, block ? spot.x - 48.0f * spot.facingX : spot.x, spot.z, spot.facingX, spot.facingZ);
+    const float x = spot.block != kNoBlock ? spot.x - 48.0f * spot.facingX : spot.x;
+    game.PlaceHeroine(0, x, spot.z, spot.facingX, spot.facingZ);
     EXPECT_TRUE(game.Fire(0, 1));
-    game.Step(20);
-    return {ClientUnit("dashing heroine (her client)", game.ClientHeroine(0)),
-            Unit("dashing heroine (server)", game.ServerHeroine(0))};
+    return MovedHeroine(game, 0, x, spot.z, 20, "dashing heroine");
 }
 
 // Kestrin's copy comes 32 to her left: on the edge's tile (or at the spot before the block)
@@ -677,6 +701,47 @@ TEST_P(GroundPlacementTest, PutsDownOnTheGridAndUnitsWhereTheyCanStand)
 
 INSTANTIATE_TEST_SUITE_P(Callers, GroundPlacementTest, ::testing::ValuesIn(GroundRows()),
                          [](const auto& info) { return info.param.caller + info.param.spot.name; });
+
+// Deep in a thick wall (7 x 7 tiles) no point within the warp's reach will hold a unit: one warped
+// there, or thrown onto a gate Zelphine opened there from inside the wall, stays where it stood.
+TEST(ThickWallTest, AUnitSentDeepIntoAThickWallStaysWhereItStood)
+{
+    constexpr float kMiddleX = 7 * 32.0f + 16.0f;
+    constexpr float kMiddleZ = 4 * 32.0f + 16.0f;
+    const auto thickWall = [] {
+        KindHarness::Setup setup =
+            GroundSetup({"", kWest, nullptr, true, true, {KwM::Player::PlayerZelphine::kKind}, false});
+        for (int32_t z = 1; z <= 7; ++z) {
+            for (int32_t x = 4; x <= 10; ++x) setup.tiles.push_back({x, z, Common::StageCell::kWall});
+        }
+        return setup;
+    };
+    const struct {
+        const char* name;
+        std::function<void(KindHarness&, DummyEnemy&)> send;
+    } cases[] = {
+        {"warped", [](KindHarness&, DummyEnemy& enemy) { enemy.Warp(kMiddleX, kMiddleZ); }},
+        {"thrown",
+         [](KindHarness& game, DummyEnemy& enemy) {
+             // The first gate by the enemy, the second cast from inside the wall into its middle.
+             CastAt(game, 0, {"", enemy.x - kCastAhead, enemy.z, 1.0f, 0.0f, kNoBlock}, 1);
+             CastAt(game, 0, {"", kMiddleX - kCastAhead, kMiddleZ, 1.0f, 0.0f, kNoBlock}, 1);
+             game.PlaceHeroine(0, 400.0f, 288.0f, 1.0f, 0.0f);
+             EXPECT_TRUE(game.Fire(0, 2));
+             game.Step(6);
+         }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness game(thickWall());
+        DummyEnemy& enemy = game.AddEnemy(128.0f, 272.0f);
+        ASSERT_TRUE(game.Sync());
+        each.send(game, enemy);
+        EXPECT_EQ(StageAt(game.Server(), enemy.x, enemy.z, enemy.placementRadius, false), "")
+            << "at (" << enemy.x << ", " << enemy.z << ")";
+        EXPECT_EQ(std::pair(enemy.x, enemy.z), std::pair(128.0f, 272.0f));
+    }
+}
 
 // Sent back by a skill, each enemy is told to the clients where the server put it, and those sent
 // to one point in one tick stand apart: Zelphine's Spell sends three to one way in, Dorvelle's
