@@ -743,6 +743,32 @@ TEST(ThickWallTest, AUnitSentDeepIntoAThickWallStaysWhereItStood)
     }
 }
 
+// Fenlo in the stage's mode 1 calls four allies to the first goal in one tick: each stands apart
+// from the others, though none of their bodies is filed before the next update.
+TEST(OneTickTest, FenlosFourAlliesStandApart)
+{
+    KindHarness game(GroundSetup({"", kWest, nullptr, true, true, {0}, true}));
+    SEnemy* fenlo = game.SpawnEnemy(KwM::Enemy::SEnemyFenlo::kKind, 160.0f, 224.0f);
+    ASSERT_NE(fenlo, nullptr);
+    fenlo->mode = 1;
+    fenlo->invincible = true;
+    game.Step(2);
+    std::vector<const SEnemy*> allies;
+    for (const ReferencePtr<SObject>& object : game.Server().GetField(0)->Group(kObjectEnemy)) {
+        const auto* enemy = static_cast<const SEnemy*>(object.get());
+        if (enemy != nullptr && !enemy->homeSide) allies.push_back(enemy);
+    }
+    ASSERT_EQ(allies.size(), 4u);
+    for (size_t i = 0; i < allies.size(); ++i) {
+        for (size_t j = i + 1; j < allies.size(); ++j) {
+            EXPECT_GE(std::hypot(allies[i]->x - allies[j]->x, allies[i]->z - allies[j]->z),
+                      2.0f * SCharactor::kBodyRadius)
+                << "allies at (" << allies[i]->x << ", " << allies[i]->z << ") and (" << allies[j]->x << ", "
+                << allies[j]->z << ")";
+        }
+    }
+}
+
 // Sent back by a skill, each enemy is told to the clients where the server put it, and those sent
 // to one point in one tick stand apart: Zelphine's Spell sends three to one way in, Dorvelle's
 // rewind sends one back where it stood, where a barricade has been built since.
