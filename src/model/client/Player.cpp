@@ -114,10 +114,8 @@ void Player::FaceTheMove(float fromX, float fromZ)
 void Player::UpdateStateCode()
 {
     uint8_t code = 0;
-    if (rigor_ && attackState >= 0)
-        code = static_cast<uint8_t>(3 + attackState);
-    else if (input_.moved)
-        code = input_.aiming ? 2 : 1;
+    if (rigor_ && attackState >= 0) code = static_cast<uint8_t>(3 + attackState);
+    else if (input_.moved) code = input_.aiming ? 2 : 1;
     SetStateCode(code);
 }
 
@@ -170,6 +168,7 @@ void Player::MoveByInput(float inputX, float inputY)
     if (!input_.aiming && !previous_.aiming) TurnTowards(dx, dz);
     input_.moved = true;
 }
+
 
 // The shot timing of the running attack: a normal attack fires on the steps of its burst that lie
 // a whole number of attack-speed steps from its delay, before it as well as after it, so a delay

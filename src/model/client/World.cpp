@@ -293,8 +293,8 @@ const std::vector<Object*>& World::QueryObjects(int32_t category, int32_t mask, 
     return GatherResults();
 }
 
-const std::vector<Object*>& World::QueryBox(int32_t category, int32_t mask, float x, float y, float width, float height,
-                                            float angleDegrees)
+const std::vector<Object*>& World::QueryBox(int32_t category, int32_t mask, float x, float y, float width,
+                                            float height, float angleDegrees)
 {
     queryResults.clear();
     queryBodyCount = 0;

@@ -34,10 +34,7 @@ constexpr int32_t kHardHitLow = 350;
 constexpr int32_t kHardHitHigh = 5000;
 constexpr size_t kPowerUpStats = World::kPowerUpSlots;
 
-void CountEvent(int32_t index)
-{
-    SaveData::Instance().CountEvent(index);
-}
+void CountEvent(int32_t index) { SaveData::Instance().CountEvent(index); }
 
 void NormaliseFacing(float& facingX, float& facingZ)
 {
@@ -108,8 +105,7 @@ void World::ApplyTeamState(const CommandList& commands, std::vector<const Comman
 {
     Field& field = *fields[0];
     for (const ReferencePtr<Command>& command : commands) {
-        if (const auto* record = CommandCast<Command_S2C_CharactorStateCreated>(command.get()))
-            created.push_back(record);
+        if (const auto* record = CommandCast<Command_S2C_CharactorStateCreated>(command.get())) created.push_back(record);
         if (const auto* record = CommandCast<Command_S2C_CharactorState>(command.get())) states.push_back(record);
         if (const auto* state = CommandCast<Command_S2C_State>(command.get())) {
             field.life = state->life;
@@ -117,8 +113,7 @@ void World::ApplyTeamState(const CommandList& commands, std::vector<const Comman
             field.money = state->money;
             waveIndex = state->waveIndex;
             CopyCapped(field.respawnCountdowns, state->respawnCountdowns);
-            const float gauge =
-                std::isfinite(state->spellGauge) ? std::clamp(state->spellGauge, -1.0e9f, 1.0e9f) : 0.0f;
+            const float gauge = std::isfinite(state->spellGauge) ? std::clamp(state->spellGauge, -1.0e9f, 1.0e9f) : 0.0f;
             std::fill(field.spellGauges.begin(), field.spellGauges.end(), static_cast<int32_t>(gauge));
             CopyCapped(field.startFlags, state->startFlags);
             if (state->gameState != phase && state->gameState <= kStateReturned) SetPhase(state->gameState);
@@ -285,10 +280,8 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
             if (!object) continue;
             if (type == kObjectHeroine || type == kObjectEnemy) {
                 auto& character = static_cast<Charactor&>(*object);
-                if (const auto* record = take(character.objectId))
-                    ApplyCharactorState(character, *record);
-                else
-                    stale.push_back(object);
+                if (const auto* record = take(character.objectId)) ApplyCharactorState(character, *record);
+                else stale.push_back(object);
             } else if (type == kObjectTrap) {
                 auto& trap = static_cast<Trap&>(*object);
                 if (const auto* record = take(trap.objectId)) {
@@ -314,18 +307,15 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
                 if (item.itemId == -1) continue;
                 if (const auto* record = take(item.itemId))
                     FollowServer(item, record->x, record->height, record->y);
-                else
-                    stale.push_back(object);
+                else stale.push_back(object);
             }
         }
     }
     // Characters and traps go through their death; bullets and items simply leave.
     for (const ReferencePtr<Object>& object : stale) {
         const ObjectType type = object->GetObjectType();
-        if (type == kObjectBullet || type == kObjectItem)
-            RemoveObject(object.get(), object->fieldNumber);
-        else
-            static_cast<HPObject&>(*object).SetHP(0.0f);
+        if (type == kObjectBullet || type == kObjectItem) RemoveObject(object.get(), object->fieldNumber);
+        else static_cast<HPObject&>(*object).SetHP(0.0f);
     }
 }
 
@@ -379,14 +369,12 @@ void World::ApplyEvent(const Command& command)
         const auto& attack = *CommandCast<Command_S2C_Attack>(&command);
         // This peer's own attacks already showed from the local echo.
         Charactor* character = FindCharactorById(attack.objectId);
-        if (character != nullptr && character->playerNumber != localPlayerNumber)
-            character->FireBullet(attack.skillNumber);
+        if (character != nullptr && character->playerNumber != localPlayerNumber) character->FireBullet(attack.skillNumber);
         if (Trap* trap = FindTrapById(attack.objectId)) trap->OnExecute();
         break;
     }
     case Command_S2C_ShowingCutin::kId:
-        if (callbacks.spellCutin)
-            callbacks.spellCutin(*this, 0, CommandCast<Command_S2C_ShowingCutin>(&command)->heroineKind);
+        if (callbacks.spellCutin) callbacks.spellCutin(*this, 0, CommandCast<Command_S2C_ShowingCutin>(&command)->heroineKind);
         break;
     case Command_S2C_ComboVoice::kId:
         if (stageUserParameter->setups.size() != 1) break;
@@ -398,28 +386,22 @@ void World::ApplyEvent(const Command& command)
     case Command_S2C_IncVisualAffecter::kId:
     case Command_S2C_DecVisualAffecter::kId: {
         const bool increment = command.GetId() == Command_S2C_IncVisualAffecter::kId;
-        const AffecterChange change =
-            ReadAffecterChange<Command_S2C_IncVisualAffecter, Command_S2C_DecVisualAffecter>(command);
+        const AffecterChange change = ReadAffecterChange<Command_S2C_IncVisualAffecter, Command_S2C_DecVisualAffecter>(command);
         for (HPObject* object : {static_cast<HPObject*>(FindCharactorById(change.objectId)),
                                  static_cast<HPObject*>(FindTrapById(change.objectId))}) {
             if (object == nullptr) continue;
-            if (increment)
-                object->IncVisualAffecter(change.type);
-            else
-                object->DecVisualAffecter(change.type);
+            if (increment) object->IncVisualAffecter(change.type);
+            else object->DecVisualAffecter(change.type);
         }
         break;
     }
     case Command_S2C_IncObjectAffecter::kId:
     case Command_S2C_DecObjectAffecter::kId: {
-        const AffecterChange change =
-            ReadAffecterChange<Command_S2C_IncObjectAffecter, Command_S2C_DecObjectAffecter>(command);
+        const AffecterChange change = ReadAffecterChange<Command_S2C_IncObjectAffecter, Command_S2C_DecObjectAffecter>(command);
         Charactor* character = FindCharactorById(change.objectId);
         if (character == nullptr) break;
-        if (command.GetId() == Command_S2C_IncObjectAffecter::kId)
-            character->IncObjectAffecter(change.type);
-        else
-            character->DecObjectAffecter(change.type);
+        if (command.GetId() == Command_S2C_IncObjectAffecter::kId) character->IncObjectAffecter(change.type);
+        else character->DecObjectAffecter(change.type);
         break;
     }
     case Command_S2C_WarpCharacter::kId: {
@@ -466,8 +448,7 @@ void World::ApplyEvent(const Command& command)
         if (callbacks.bossCutin) callbacks.bossCutin(boss);
         if (boss != nullptr && callbacks.voiceName) {
             const int32_t id = stage->stageId;
-            callbacks.voiceName(
-                GetBossVoice(boss->GetEnemyKind(), static_cast<char16_t>(id >> 16), (id >> 8) & 0xFF, waveIndex));
+            callbacks.voiceName(GetBossVoice(boss->GetEnemyKind(), static_cast<char16_t>(id >> 16), (id >> 8) & 0xFF, waveIndex));
         }
         bossCutin = true;
         break;
@@ -476,12 +457,15 @@ void World::ApplyEvent(const Command& command)
         paused = true;
         if (callbacks.pause) callbacks.pause();
         break;
-    case Command_S2C_Resume::kId: paused = false; break;
+    case Command_S2C_Resume::kId:
+        paused = false;
+        break;
     case Command_S2C_Achievement::kId:
         // Numbers the save data does not count are ignored there.
         CountEvent(CommandCast<Command_S2C_Achievement>(&command)->achievementNumber);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -501,8 +485,7 @@ void World::ApplyLocalEcho()
         const auto* attack = CommandCast<Command_S2C_Attack>(command.get());
         if (attack == nullptr) continue;
         Charactor* character = FindCharactorById(attack->objectId);
-        if (character != nullptr && character->playerNumber == localPlayerNumber)
-            character->FireBullet(attack->skillNumber);
+        if (character != nullptr && character->playerNumber == localPlayerNumber) character->FireBullet(attack->skillNumber);
         Trap* trap = FindTrapById(attack->objectId);
         if (trap != nullptr && trap->ownerPlayerNumber == localPlayerNumber) trap->OnExecute();
     }
@@ -523,8 +506,7 @@ Common::StageResult World::MakeStageResult(const Command& command) const
     result.unlockedTraps.insert(stage->trapUnlocks1.begin(), stage->trapUnlocks1.end());
     result.unlockedTraps.insert(stage->trapUnlocks2.begin(), stage->trapUnlocks2.end());
     for (const Common::FollowUp& followUp : stage->followUps) {
-        if (followUp.difficulty == stage->currentDifficulty)
-            result.unlockedStages.push_back({followUp.stageKey, followUp.value});
+        if (followUp.difficulty == stage->currentDifficulty) result.unlockedStages.push_back({followUp.stageKey, followUp.value});
     }
     return result;
 }

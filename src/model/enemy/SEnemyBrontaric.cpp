@@ -24,8 +24,9 @@ struct AllyPlace {
     int32_t goalIndex;
     float offsetX;
 };
-constexpr std::array<AllyPlace, 3> kAllies{
-    {{SEnemyFenlo::kKind, 0, 32.0f}, {SEnemyQuenby::kKind, 1, 0.0f}, {SEnemyPemmel::kKind, 2, -32.0f}}};
+constexpr std::array<AllyPlace, 3> kAllies{{{SEnemyFenlo::kKind, 0, 32.0f},
+                                            {SEnemyQuenby::kKind, 1, 0.0f},
+                                            {SEnemyPemmel::kKind, 2, -32.0f}}};
 
 ReferencePtr<Game::SEnemy> MakeAlly(uint8_t kind)
 {
@@ -134,8 +135,7 @@ void SEnemyBrontaric::KeepAllies()
         const auto& enemy = static_cast<const Game::SEnemy&>(*object);
         if (enemy.homeSide) continue;
         for (size_t i = 0; i < kAllies.size(); ++i) {
-            present[i] =
-                present[i] || (enemy.GetEnemyKind() == kAllies[i].kind && enemy.routeIndex == kAllies[i].goalIndex);
+            present[i] = present[i] || (enemy.GetEnemyKind() == kAllies[i].kind && enemy.routeIndex == kAllies[i].goalIndex);
         }
     }
     const Game::Common::StagePoint goal = world.GetGoal(0);

@@ -56,8 +56,7 @@ void SEnemyFenlo::UpdateMode()
     }
     damageCap = static_cast<int32_t>(static_cast<double>(maxHp) * 0.25);
     Game::SWorld& world = *GetWorld();
-    const bool entranceOpen =
-        std::find(world.entranceOpen.begin(), world.entranceOpen.end(), true) != world.entranceOpen.end();
+    const bool entranceOpen = std::find(world.entranceOpen.begin(), world.entranceOpen.end(), true) != world.entranceOpen.end();
     if (hp / maxHp < kRetreatShare && entranceOpen) {
         hp = maxHp;
         Warp(spawnX, spawnZ);

@@ -55,8 +55,7 @@ void SEnemyMagicCircle::Damage(bool report, int32_t attackerPlayer, int32_t atta
 void SEnemyMagicCircle::OnDeath()
 {
     // A stage without entrances has no flag for it to clear.
-    if (Game::SWorld* world = GetWorld();
-        world != nullptr && static_cast<size_t>(claimedEntrance) < world->entranceOpen.size()) {
+    if (Game::SWorld* world = GetWorld(); world != nullptr && static_cast<size_t>(claimedEntrance) < world->entranceOpen.size()) {
         world->entranceOpen[static_cast<size_t>(claimedEntrance)] = false;
     }
     Game::SEnemy::OnDeath();

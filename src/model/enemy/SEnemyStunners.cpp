@@ -103,8 +103,7 @@ void SEnemyPlayerStunnerBulletSub1::Burst()
     }
 }
 
-SEnemyPlayerStunner::SEnemyPlayerStunner()
-    : ServerEnemy("EnemyPlayerStunner", {.attackingSpeed = true, .sets = 1 << kSkill})
+SEnemyPlayerStunner::SEnemyPlayerStunner() : ServerEnemy("EnemyPlayerStunner", {.attackingSpeed = true, .sets = 1 << kSkill})
 {
     flying = true;
 }
@@ -114,8 +113,7 @@ void SEnemyPlayerStunner::UseSkill(int32_t type)
     if (type != kSkill) return;
     const Game::BulletParameter& set = bullets[kSkill];
     const auto charge = MakeReference<SEnemyPlayerStunnerBulletSub1>();
-    charge->lifetime =
-        Game::TruncateToInt32(set.existingTime + static_cast<float>(SEnemyPlayerStunnerBulletSub1::kAfterBurst));
+    charge->lifetime = Game::TruncateToInt32(set.existingTime + static_cast<float>(SEnemyPlayerStunnerBulletSub1::kAfterBurst));
     charge->attack = static_cast<float>(Game::TruncateToInt32(set.attack * attackFactor));
     charge->burstRadius = set.radius;
     charge->stunFrames = Game::TruncateToInt32(set.ex1);

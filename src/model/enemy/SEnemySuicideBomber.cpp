@@ -46,8 +46,7 @@ void SEnemySuicideBomberBullet::Blast()
     }
     if (!enemiesBlast) return;
     for (const auto& object : Held(world.QueryObjects(Game::kTrapBit, Game::kBarricadeBit, x, z, blastRadius))) {
-        if (object->GetObjectType() == Game::kObjectTrap)
-            static_cast<Game::STrap&>(*object).hp -= static_cast<float>(blastDamage);
+        if (object->GetObjectType() == Game::kObjectTrap) static_cast<Game::STrap&>(*object).hp -= static_cast<float>(blastDamage);
     }
 }
 

@@ -25,8 +25,7 @@ ServerEnemy::ServerEnemy(std::string_view prefix, const EnemyKeys& keys) : prefi
     money = Game::TruncateToInt32(ReadParameter(prefix, u"_Money"));
     spellPoints = ReadParameter(prefix, u"_SpellPoint");
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        if ((keys.sets >> slot & 1) != 0)
-            bullets[static_cast<size_t>(slot)].Load(std::string(prefix) + kSetSuffixes[slot]);
+        if ((keys.sets >> slot & 1) != 0) bullets[static_cast<size_t>(slot)].Load(std::string(prefix) + kSetSuffixes[slot]);
     }
     if (keys.radii) {
         searchRadius = ReadParameter(prefix, u"_SearchingRadius");

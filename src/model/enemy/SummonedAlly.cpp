@@ -36,8 +36,7 @@ int32_t ClientSummonedAlly::OwnerLevel(int32_t type) const
     const Game::World* world = GetWorld();
     const Game::World::Field* field = world != nullptr ? world->GetField(0) : nullptr;
     if (field == nullptr || ownerPlayerNumber < 0) return 0;
-    const size_t counter =
-        static_cast<size_t>(ownerPlayerNumber) * Game::World::kPowerUpSlots + static_cast<size_t>(type);
+    const size_t counter = static_cast<size_t>(ownerPlayerNumber) * Game::World::kPowerUpSlots + static_cast<size_t>(type);
     return counter < field->powerUpCounters.size() ? field->powerUpCounters[counter] : 0;
 }
 

@@ -136,8 +136,7 @@ void ClientPlayerKestrin::KeepCopy()
     if (copy_) return;
     for (const ReferencePtr<Game::Object>& object : GetWorld()->GetField(fieldNumber)->Group(Game::kObjectHeroine)) {
         auto* heroine = static_cast<Game::Player*>(object.get());
-        if (heroine != nullptr && heroine->playerNumber == playerNumber &&
-            heroine->GetPlayerKind() == ClientPlayerKestrinCopy::kKind) {
+        if (heroine != nullptr && heroine->playerNumber == playerNumber && heroine->GetPlayerKind() == ClientPlayerKestrinCopy::kKind) {
             copy_ = ReferencePtr<Game::Player>::Share(heroine);
             return;
         }

@@ -19,8 +19,7 @@ void ClientSelvaneSpellAffecter::Apply(Game::Charactor& character)
 {
     auto* heroine = dynamic_cast<Game::Player*>(&character);
     if (heroine == nullptr) return;
-    for (const int32_t skill : {1, 2})
-        heroine->coolDowns[skill] = std::max(heroine->coolDowns[skill] - kExtraCoolDown, 0);
+    for (const int32_t skill : {1, 2}) heroine->coolDowns[skill] = std::max(heroine->coolDowns[skill] - kExtraCoolDown, 0);
 }
 
 ClientSelvane::ClientSelvane() : ClientHeroine("PlayerSelvane")

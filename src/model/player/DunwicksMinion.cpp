@@ -7,8 +7,7 @@ namespace KwM::Player {
 void ClientDunwicksMinion::FireBullet(int32_t type)
 {
     if (!IsShotType(type)) return;
-    const auto shot =
-        MakeReference<ClientDunwicksMinionBullet>(Set(), OwnerLevel(Game::SPlayer::kSkillSub2), attackFactor);
+    const auto shot = MakeReference<ClientDunwicksMinionBullet>(Set(), OwnerLevel(Game::SPlayer::kSkillSub2), attackFactor);
     shot->targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
     shot->directionX = facingX;
     shot->directionZ = facingZ;

@@ -10,16 +10,14 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-float Draw(Game::World& world)
-{
-    return static_cast<float>(world.random.Next()) / static_cast<float>(Game::Rand15::kMax);
-}
+float Draw(Game::World& world) { return static_cast<float>(world.random.Next()) / static_cast<float>(Game::Rand15::kMax); }
 
 }  // namespace
 
 PlayerDorvelleBullet::PlayerDorvelleBullet(const Game::BulletParameter& set, int32_t level, int32_t ricochets)
     : NormalBullet(set, level), set_(set), level_(level), ricochets_(ricochets)
-{}
+{
+}
 
 void PlayerDorvelleBullet::OnHitCharacter(Game::Charactor& character)
 {
@@ -32,8 +30,7 @@ void PlayerDorvelleBullet::Ricochet(Game::Charactor& from)
 {
     Game::World& world = *GetWorld();
     const float angle = Draw(world) * kTwoPi;
-    const ReferencePtr<PlayerDorvelleBullet> ricochet =
-        MakeReference<PlayerDorvelleBullet>(set_, level_, ricochets_ + 1);
+    const ReferencePtr<PlayerDorvelleBullet> ricochet = MakeReference<PlayerDorvelleBullet>(set_, level_, ricochets_ + 1);
     world.PutAt(*ricochet, x, y, z);
     ricochet->directionX = std::cos(angle);
     ricochet->directionZ = std::sin(angle);

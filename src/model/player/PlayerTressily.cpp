@@ -116,15 +116,13 @@ void PlayerTressilyChild::ShootSpellPattern()
         const float dz = sibling->z - z;
         const float distance = std::hypot(dx, dz);
         if (distance <= 0.0f) continue;
-        const auto link =
-            MakeReference<PlayerTressilyBullet>(link_, attackFactor, PlayerTressilyBullet::kLinkKind, level);
+        const auto link = MakeReference<PlayerTressilyBullet>(link_, attackFactor, PlayerTressilyBullet::kLinkKind, level);
         link->lifetime = Game::TruncateToInt32(distance / link_.speed);
         Launch(*link, dx / distance, dz / distance, link_);
     }
 }
 
-void PlayerTressilyChild::Launch(Game::ClientBullet& bullet, float directionX, float directionZ,
-                                 const Game::BulletParameter& set)
+void PlayerTressilyChild::Launch(Game::ClientBullet& bullet, float directionX, float directionZ, const Game::BulletParameter& set)
 {
     bullet.directionX = directionX;
     bullet.directionZ = directionZ;
@@ -137,8 +135,7 @@ void PlayerTressilyChild::Launch(Game::ClientBullet& bullet, float directionX, f
 Game::ClientBullet* PlayerTressilyChild::CreateBullet(int32_t type, int32_t level)
 {
     if (type == 0) {
-        const uint8_t kind =
-            attackFactor > 1.0f ? PlayerTressilyBullet::kBoostedKind : PlayerTressilyBullet::kNormalKind;
+        const uint8_t kind = attackFactor > 1.0f ? PlayerTressilyBullet::kBoostedKind : PlayerTressilyBullet::kNormalKind;
         return new PlayerTressilyBullet(Set(0), attackFactor, kind, level);
     }
     return type == kSpellType ? new PlayerTressilyBulletSpell(Set(kSpellType)) : nullptr;
@@ -156,8 +153,7 @@ void PlayerTressily::Update()
     for (ReferencePtr<PlayerTressilyChild>& child : children_) {
         if (child && (child->GetBody() == nullptr || child->hp == 0.0f)) child = nullptr;
     }
-    const bool anyChild =
-        std::any_of(children_.begin(), children_.end(), [](const auto& child) { return static_cast<bool>(child); });
+    const bool anyChild = std::any_of(children_.begin(), children_.end(), [](const auto& child) { return static_cast<bool>(child); });
     if (anyChild && !Steered()) currentSlot_ = NextOccupiedSlot(currentSlot_, children_);
     if (!anyChild) FindChildren();
     for (int32_t slot = 0; slot < kTrioSlots; ++slot) {
@@ -174,8 +170,7 @@ void PlayerTressily::FindChildren()
     for (int32_t slot = 0; slot < kTrioSlots; ++slot) {
         for (const ReferencePtr<Game::Object>& object : field->Group(Game::kObjectHeroine)) {
             auto* child = dynamic_cast<PlayerTressilyChild*>(object.get());
-            if (child != nullptr && child->playerNumber == playerNumber &&
-                child->GetPlayerKind() == kChildKinds[slot]) {
+            if (child != nullptr && child->playerNumber == playerNumber && child->GetPlayerKind() == kChildKinds[slot]) {
                 children_[static_cast<size_t>(slot)] = ReferencePtr<PlayerTressilyChild>::Share(child);
                 break;
             }
@@ -248,8 +243,7 @@ void PlayerTressily::PassControl()
 {
     currentSlot_ = NextOccupiedSlot(currentSlot_, children_);
     if (PlayerTressilyChild* steered = Steered()) {
-        steered->AddAffecter(PlayerTressilyAuraAffecter::kName,
-                             MakeReference<PlayerTressilyAuraAffecter>(currentSlot_).get());
+        steered->AddAffecter(PlayerTressilyAuraAffecter::kName, MakeReference<PlayerTressilyAuraAffecter>(currentSlot_).get());
     }
 }
 
@@ -265,15 +259,13 @@ void PlayerTressily::Gather()
     const Game::BulletParameter& boost = Set(2);
     for (const ReferencePtr<PlayerTressilyChild>& child : children_) {
         if (!child) continue;
-        child->AddAffecter(
-            PlayerTressilyAffecter::kName,
-            MakeReference<PlayerTressilyAffecter>(boost.ex1, Game::TruncateToInt32(boost.existingTime)).get());
+        child->AddAffecter(PlayerTressilyAffecter::kName,
+                           MakeReference<PlayerTressilyAffecter>(boost.ex1, Game::TruncateToInt32(boost.existingTime)).get());
     }
 }
 
 // The point beside, else the one ahead of it, else the one behind; a child with no room stays.
-void PlayerTressily::MoveBeside(PlayerTressilyChild* child, const PlayerTressilyChild& steered, float sideX,
-                                float sideZ)
+void PlayerTressily::MoveBeside(PlayerTressilyChild* child, const PlayerTressilyChild& steered, float sideX, float sideZ)
 {
     if (child == nullptr) return;
     const float baseX = steered.x + kGatherDistance * sideX;

@@ -16,10 +16,7 @@ namespace {
 constexpr float kQuarterTurnDegrees = 90.0f;
 
 // A period of less than a tick from data burns on every tick instead of dividing by zero.
-int32_t PeriodOf(const Game::BulletParameter& set)
-{
-    return std::max(Game::TruncateToInt32(set.ex1), 1);
-}
+int32_t PeriodOf(const Game::BulletParameter& set) { return std::max(Game::TruncateToInt32(set.ex1), 1); }
 
 // Every trap of `found` (a world query's list) takes the blast's damage.
 void BurnTraps(const std::vector<Game::SObject*>& found, const Game::ServerBullet& blast)

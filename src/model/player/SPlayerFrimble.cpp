@@ -87,7 +87,7 @@ void SPlayerFrimbleChainningIce::OnHit(Game::SCharactor& character)
 }
 
 void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shared_ptr<const FrimbleChain>& chain,
-                                       const Game::ServerBullet& dealer)
+                                        const Game::ServerBullet& dealer)
 {
     if (target.FindAffecter(kIceName) != nullptr) {
         std::fputs("iced\n", stdout);
@@ -103,8 +103,7 @@ void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shar
     world->AddObject(link.get(), dealer.fieldNumber);
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                              int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerFrimble::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     if (type == kSkillSub2) {
         AddSideWave(set, level, -kSideWaveAngle);

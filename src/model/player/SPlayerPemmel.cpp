@@ -15,9 +15,8 @@ constexpr float kBeamHeight = 16.0f;
 SPlayerPemmel* FindPemmel(const Game::ServerBullet& bullet)
 {
     Game::SWorld* world = bullet.GetWorld();
-    return world != nullptr
-               ? dynamic_cast<SPlayerPemmel*>(world->FindObjectByOwner(bullet.attacker, bullet.fieldNumber))
-               : nullptr;
+    return world != nullptr ? dynamic_cast<SPlayerPemmel*>(world->FindObjectByOwner(bullet.attacker, bullet.fieldNumber))
+                            : nullptr;
 }
 
 // Adds a bullet of the same player and field as `from` at (x, y, z).
@@ -81,8 +80,7 @@ void SPlayerPemmelBulletSub2::Detonate()
     const ReferencePtr<SPlayerPemmelBulletSub1> doll = std::exchange(doll_, nullptr);
     const SPlayerPemmel* heroine = FindPemmel(*this);
     if (heroine == nullptr) return;
-    AddBeside(*this, *MakeReference<SPlayerPemmelExplosion>(heroine->ExplosionSet(), level_), doll->x, doll->y,
-              doll->z);
+    AddBeside(*this, *MakeReference<SPlayerPemmelExplosion>(heroine->ExplosionSet(), level_), doll->x, doll->y, doll->z);
     doll->lifetime = 0;
 }
 
@@ -139,8 +137,7 @@ void SPlayerPemmel::DropRunOutDolls()
     while (!dolls_.empty() && dolls_.front()->age >= dolls_.front()->lifetime) dolls_.pop_front();
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerPemmel::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                             int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerPemmel::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     DropRunOutDolls();
     switch (type) {

@@ -85,8 +85,7 @@ void SPlayerTamselBulletSpell::Update()
     ServerBullet::Update();
 }
 
-ReferencePtr<Game::ServerBullet> SPlayerTamsel::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                             int32_t level)
+ReferencePtr<Game::ServerBullet> SPlayerTamsel::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     switch (type) {
     case kSkillSub1: return MakeReference<SPlayerTamselBulletSub1>(set, level);

@@ -38,8 +38,7 @@ void SPlayerZelphineBulletSub1::Update()
     const ReferencePtr<Game::SObject> keep = ReferencePtr<Game::SObject>::Share(this);
     const bool opening = gate.index == GateState::kUnnumbered;
     std::vector<SPlayerZelphineBulletSub1*> gates = GatesOf(*this);
-    NumberGates(gates,
-                [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
+    NumberGates(gates, [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
     if (!opening && GetWorld() != nullptr) {
         if (Game::SPlayer* heroine = world->FindObjectByOwner(attacker, fieldNumber)) {
             WarpThrough(*this, gates, *heroine, radius, [world](Game::SPlayer& walker, float x, float z) {

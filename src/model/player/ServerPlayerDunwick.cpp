@@ -94,8 +94,7 @@ void ServerDunwickBulletSpell::Empower()
         auto* enemy = static_cast<Game::SEnemy*>(object);
         if (enemy->ownerPlayerNumber == attacker) minions.push_back(enemy);
     }
-    for (Game::SEnemy* minion : minions)
-        OfferAffecter<ServerDunwickAffecter>(*minion, ServerDunwickAffecter::kName, frames);
+    for (Game::SEnemy* minion : minions) OfferAffecter<ServerDunwickAffecter>(*minion, ServerDunwickAffecter::kName, frames);
 }
 
 void ServerDunwickAffecter::Apply(Game::SCharactor& owner)
@@ -105,8 +104,7 @@ void ServerDunwickAffecter::Apply(Game::SCharactor& owner)
     owner.currentSpeed *= scales_.speed;
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerDunwick::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                                   int32_t level)
+ReferencePtr<Game::ServerBullet> ServerPlayerDunwick::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     switch (type) {
     case kSkillSub1: return MakeReference<ServerDunwickBulletSub1>(set, level);

@@ -50,8 +50,7 @@ ServerKestrinSlash::ServerKestrinSlash(const Game::BulletParameter& set, int32_t
     maxHits = kSlashHits;
 }
 
-ServerKestrinSpell::ServerKestrinSpell(const Game::BulletParameter& set, int32_t level,
-                                       ReferencePtr<Game::SCharactor> copy)
+ServerKestrinSpell::ServerKestrinSpell(const Game::BulletParameter& set, int32_t level, ReferencePtr<Game::SCharactor> copy)
     : copy_(std::move(copy))
 {
     lifetime = ScaleSkillValue(set.existingTime, level);
@@ -63,8 +62,7 @@ void ServerKestrinSpell::OnDetached(Game::SWorld& formerWorld)
     copy_ = nullptr;
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerKestrinBase::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                                       int32_t)
+ReferencePtr<Game::ServerBullet> ServerPlayerKestrinBase::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t)
 {
     return type == kSkillSub1 ? MakeReference<ServerKestrinSub1>(set, copy_) : nullptr;
 }
@@ -78,8 +76,7 @@ void ServerPlayerKestrin::Update()
     }
 }
 
-ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::CreateBullet(int32_t type, const Game::BulletParameter& set,
-                                                                   int32_t level)
+ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)
 {
     switch (type) {
     case kSkillSub2: return MakeReference<ServerKestrinSub2>(set);

@@ -36,7 +36,7 @@ constexpr int32_t kWithTrapsCategory = kQueryBit | kTrapBit;
 constexpr int32_t kWithTrapsMask = kBarricadeBit | kHeroineSideBit;
 
 constexpr const char16_t* kBulletSets[SEnemy::kSlotCount] = {u"_Bullet", u"_Bullet_Sub1", u"_Bullet_Sub2",
-                                                             u"_Bullet_Spell"};
+                                                            u"_Bullet_Spell"};
 
 float HpOf(const SObject& object)
 {
@@ -188,8 +188,7 @@ void SEnemy::ToggleBetray()
     // The clients count a turn once, when the enemy changes sides, not in every tick it stays turned.
     const bool turnsNow = hostileSeen == homeSide && hostile == homeSide;
     hostile = !homeSide;
-    if (turnsNow && GetWorld() != nullptr)
-        GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kBetrayAchievement;
+    if (turnsNow && GetWorld() != nullptr) GetWorld()->Queue<Command_S2C_Achievement>().achievementNumber = kBetrayAchievement;
 }
 
 void SEnemy::Update()
@@ -258,8 +257,7 @@ bool SEnemy::ChecksWayNow() const
 std::optional<Common::StagePoint> SEnemy::RouteGoal() const
 {
     const SWorld& world = *GetWorld();
-    if (body == nullptr || routeIndex < 0 || routeIndex >= static_cast<int32_t>(world.GetGoalCount()))
-        return std::nullopt;
+    if (body == nullptr || routeIndex < 0 || routeIndex >= static_cast<int32_t>(world.GetGoalCount())) return std::nullopt;
     return world.GetGoal(routeIndex);
 }
 
@@ -394,8 +392,9 @@ void SEnemy::WalkTurned()
 {
     const bool due = repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == randomPhase;
     if (!due || !huntsHeroines) return;
-    const SObject* enemy =
-        Nearest(kObjectEnemy, [](const SObject& object) { return static_cast<const SEnemy&>(object).hostile; });
+    const SObject* enemy = Nearest(kObjectEnemy, [](const SObject& object) {
+        return static_cast<const SEnemy&>(object).hostile;
+    });
     if (enemy != nullptr) MoveTo(enemy->x, enemy->z);
     randomPhase = static_cast<int32_t>(GetWorld()->Random() * kRandomPhases);
     repathCountdown = 0;
@@ -429,7 +428,8 @@ bool SEnemy::TrySlot(int32_t slot)
     }
     if (chosen == nullptr) {
         const auto any = std::find_if(found.begin(), found.end(), [](SObject* o) {
-            return o != nullptr && (o->GetObjectType() != kObjectEnemy || static_cast<const SEnemy*>(o)->canBeTargeted);
+            return o != nullptr &&
+                   (o->GetObjectType() != kObjectEnemy || static_cast<const SEnemy*>(o)->canBeTargeted);
         });
         if (any != found.end()) chosen = *any;
     }

@@ -115,7 +115,7 @@ public:
     bool ignoredByTraps = false;
     bool holdsFacingWhileAttacking = false;
     bool reportsAttacks = true;
-    bool countsForWave = true;   // the stage's wave waits for it; summoned kinds clear it
+    bool countsForWave = true;  // the stage's wave waits for it; summoned kinds clear it
     bool cutinBoss = false;      // its arrival opens a boss cut-in
     bool companionBoss = false;  // arrives beside a cut-in boss
     bool isBoss = false;
@@ -134,7 +134,7 @@ public:
     int32_t attackTimer = 0;
 
     // Route and path search.
-    int32_t routeIndex = 0;   // the goal it heads for
+    int32_t routeIndex = 0;  // the goal it heads for
     bool pathRequest = true;  // search the path again once the delay has run out
     int32_t pathSearchDelay = 0;
     int32_t randomPhase = 0;
@@ -146,8 +146,8 @@ public:
     float spellPoints = 0.0f;
     int32_t level = 0;
     int32_t stageParameterIndex = -1;  // none: an enemy added without stage parameters
-    int32_t stageArgument = -1;        // the parameter index it was spawned with, -1 for none
-    int32_t ownerPlayerNumber = -1;    // the heroine that summoned it to the players' side
+    int32_t stageArgument = -1;  // the parameter index it was spawned with, -1 for none
+    int32_t ownerPlayerNumber = -1;  // the heroine that summoned it to the players' side
 
     float knockBackX = 0.0f;
     float knockBackZ = 0.0f;

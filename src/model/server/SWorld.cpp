@@ -114,8 +114,7 @@ void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::Stage
         break;
     case Common::StageCell::kGround: {
         // B * 2^32 + A with A signed: a negative A borrows one from the high half.
-        const uint64_t key =
-            (static_cast<uint64_t>(high) << 32) + static_cast<uint64_t>(static_cast<int64_t>(cell.valueA));
+        const uint64_t key = (static_cast<uint64_t>(high) << 32) + static_cast<uint64_t>(static_cast<int64_t>(cell.valueA));
         rts.WriteFieldCell(7, tx, ty, static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
         break;
     }
@@ -124,7 +123,8 @@ void SWorld::BuildTile(Field& field, int32_t tx, int32_t ty, const Common::Stage
         rts.WriteFieldCell(4, tx, ty, 0, high);
         rts.WriteFieldCell(3, tx, ty, 0, 0);
         break;
-    default: KW_ASSERT(0);
+    default:
+        KW_ASSERT(0);
     }
 }
 
@@ -151,8 +151,7 @@ void SWorld::PlaceStageTraps()
         if (!record.enabled[difficulty]) continue;
         ReferencePtr<STrap> trap = generator->serverTraps.Create(record.kind);
         if (!trap) {
-            std::fprintf(stderr,
-                         "SWorld: no server trap class for kind %d; the stage's trap at tile (%d, %d) is left out\n",
+            std::fprintf(stderr, "SWorld: no server trap class for kind %d; the stage's trap at tile (%d, %d) is left out\n",
                          record.kind, record.tileX, record.tileY);
             continue;
         }
@@ -182,8 +181,7 @@ void SWorld::PlaceWarpFloors()
     for (const Common::WarpFloor& record : stage->warpFloors) {
         ReferencePtr<STrap> trap = generator->serverTraps.Create(kWarpFloorKind);
         if (!trap) {
-            std::fprintf(stderr,
-                         "SWorld: no server trap class for the warp floor; the one at tile (%d, %d) is left out\n",
+            std::fprintf(stderr, "SWorld: no server trap class for the warp floor; the one at tile (%d, %d) is left out\n",
                          record.tileX, record.tileY);
             continue;
         }

@@ -141,8 +141,8 @@ public:
     // The excluded object, when given, is left out of the results (an asker looking around itself).
     const std::vector<SObject*>& QueryObjects(int32_t category, int32_t mask, float x, float y, float radius,
                                               const SObject* excluded = nullptr);
-    const std::vector<SObject*>& QueryArea(int32_t category, int32_t mask, float x, float y, float width, float height,
-                                           float angleDegrees);
+    const std::vector<SObject*>& QueryArea(int32_t category, int32_t mask, float x, float y, float width,
+                                           float height, float angleDegrees);
     bool IsFreeFor(float x, float y, const SCharactor* character);
     // The first free point for a body of placement radius `radius` at (x, y) or on rings around it
     // closer than maxRadius, where CanStandAt puts a walker (or, when `flying`, a flyer) and no

@@ -239,8 +239,7 @@ void SWorld::CountDefeat()
 {
     ++totalDefeats;
     ++defeatsThisTick;
-    if (totalDefeats == kDefeatsAchievementCount)
-        Queue<Command_S2C_Achievement>().achievementNumber = kDefeatsAchievement;
+    if (totalDefeats == kDefeatsAchievementCount) Queue<Command_S2C_Achievement>().achievementNumber = kDefeatsAchievement;
     if (defeatsThisTick == kDefeatsInOneTickCount) {
         Queue<Command_S2C_Achievement>().achievementNumber = kDefeatsInOneTickAchievement;
     }

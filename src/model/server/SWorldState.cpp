@@ -37,8 +37,7 @@ int32_t Saturate(int32_t value, int32_t top, const char* what)
     static bool reported = false;
     if (!reported) {
         reported = true;
-        std::fprintf(stderr, "SWorld: %s %d does not fit its field; sent as the nearest value that does\n", what,
-                     value);
+        std::fprintf(stderr, "SWorld: %s %d does not fit its field; sent as the nearest value that does\n", what, value);
     }
     return std::clamp(value, 0, top);
 }
@@ -85,8 +84,7 @@ void SWorld::CollectStateCommands(CommandList& commands)
             field->BeginPass();
             for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap, kObjectBullet, kObjectItem}) {
                 for (const ReferencePtr<SObject>& object : field->Group(type)) {
-                    if (object && IsAlive(*object) && object->announced != creation)
-                        PackObject(*object, commands, creation);
+                    if (object && IsAlive(*object) && object->announced != creation) PackObject(*object, commands, creation);
                 }
             }
             field->EndPass();
@@ -206,8 +204,7 @@ bool SWorld::SaveState(const std::string& path)
     RTS::BinaryWriter out;
     out.WriteInt32(waveIndex);
     out.WriteInt32(field->money);
-    for (int32_t slot = 0; slot < kPowerUpSlots; ++slot)
-        out.WriteInt32(field->powerUpCounters[static_cast<size_t>(slot)]);
+    for (int32_t slot = 0; slot < kPowerUpSlots; ++slot) out.WriteInt32(field->powerUpCounters[static_cast<size_t>(slot)]);
     std::vector<STrap*> traps;
     for (const ReferencePtr<SObject>& object : field->Group(kObjectTrap)) {
         if (object) traps.push_back(static_cast<STrap*>(object.get()));
@@ -248,7 +245,8 @@ bool SWorld::LoadStateBytes(std::vector<uint8_t> bytes)
     for (int32_t& counter : counters) counter = in.ReadInt32();
     const int32_t count = in.ReadInt32();
     if (wave < 0 || wave > stage->GetCurrentDifficulty().waveCount || count < 0 ||
-        static_cast<size_t>(count) != in.Remaining() / kSnapshotTrapBytes || in.Remaining() % kSnapshotTrapBytes != 0) {
+        static_cast<size_t>(count) != in.Remaining() / kSnapshotTrapBytes ||
+        in.Remaining() % kSnapshotTrapBytes != 0) {
         return false;
     }
 
@@ -264,8 +262,7 @@ bool SWorld::LoadStateBytes(std::vector<uint8_t> bytes)
         const float facingX = in.ReadFloat();
         const float facingZ = in.ReadFloat();
         // A trap of a kind the factory cannot make, or off the field, is left out.
-        if (kind < 0 || kind > 0xff || !std::isfinite(x) || !std::isfinite(z) || GetCellAt(x, z) == nullptr ||
-            !std::isfinite(facingX) || !std::isfinite(facingZ)) {
+        if (kind < 0 || kind > 0xff || !std::isfinite(x) || !std::isfinite(z) || GetCellAt(x, z) == nullptr || !std::isfinite(facingX) || !std::isfinite(facingZ)) {
             continue;
         }
         ReferencePtr<STrap> trap = generator->serverTraps.Create(static_cast<uint8_t>(kind));

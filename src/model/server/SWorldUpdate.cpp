@@ -152,8 +152,7 @@ void SWorld::HandlePlayer(const Command_C2A_Player& command)
     // Only a heroine follows its client: the enemies are the server's own.
     SCharactor* character = FindCharacterById(command.objectId);
     if (character == nullptr || character->GetObjectType() != kObjectHeroine) return;
-    if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY))
-        return;
+    if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY)) return;
     FollowClient(*character, command.x, command.y);
     const float current = std::atan2(character->facingZ, character->facingX);
     const float wanted = std::atan2(command.facingY, command.facingX);
@@ -203,8 +202,7 @@ void SWorld::HandleAttack(const Command_C2S_Attack& command)
 void SWorld::HandleAddTrap(const Command_C2S_AddTrap& command)
 {
     if (!IsPlayerNumber(command.playerNumber)) return;
-    if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY))
-        return;
+    if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY)) return;
     const Common::PlayerSetup& setup = stageUserParameter->setups[static_cast<size_t>(command.playerNumber)];
     if (!Rules::IsTrapSlotEnabled(setup, command.trapSlot)) return;
     const size_t slot = static_cast<size_t>(command.trapSlot);
@@ -269,8 +267,7 @@ void SWorld::FireMagicCircle()
             for (SObject* object : QueryObjects(kCharacterBit, kCharacterBit, goal.x, goal.y, kMagicCircleRadius)) {
                 if (object == nullptr || object->GetObjectType() != kObjectEnemy) continue;
                 auto* enemy = static_cast<SEnemy*>(object);
-                const float distance =
-                    (enemy->x - goal.x) * (enemy->x - goal.x) + (enemy->z - goal.y) * (enemy->z - goal.y);
+                const float distance = (enemy->x - goal.x) * (enemy->x - goal.x) + (enemy->z - goal.y) * (enemy->z - goal.y);
                 if (enemy->hostile && distance < best) {
                     nearest = enemy;
                     best = distance;
@@ -322,8 +319,9 @@ void SWorld::HandleCheat(uint8_t id)
 
 void SWorld::KillAllEnemies()
 {
-    GetField(0)->ForEach(kObjectEnemy,
-                         [](SObject& object) { static_cast<SEnemy&>(object).Damage(true, -1, 0, Hit(kCheatDamage)); });
+    GetField(0)->ForEach(kObjectEnemy, [](SObject& object) {
+        static_cast<SEnemy&>(object).Damage(true, -1, 0, Hit(kCheatDamage));
+    });
 }
 
 void SWorld::RespawnHeroines(Field& field)

@@ -20,8 +20,7 @@ void CannonTowerBullet::OnHitCharacter(Game::Charactor&)
     }
 }
 
-void LaunchTowerShot(const Game::Trap& tower, Game::ClientBullet& shot, float px, float pz, float dx, float dz,
-                     float speed)
+void LaunchTowerShot(const Game::Trap& tower, Game::ClientBullet& shot, float px, float pz, float dx, float dz, float speed)
 {
     Game::World* world = tower.GetWorld();
     if (world == nullptr) return;

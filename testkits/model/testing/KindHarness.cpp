@@ -114,19 +114,17 @@ bool KindHarness::Mirrors(int32_t world, const SObject& object) const
 
 bool KindHarness::Sync(int32_t limit)
 {
-    return StepUntil(
-        [&] {
-            for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap}) {
-                for (const ReferencePtr<SObject>& object : Server().GetField(0)->Group(type)) {
-                    if (!object || static_cast<const SHPObject&>(*object).hp <= 0.0f) continue;
-                    for (int32_t world = 0; world < game_.ClientCount(); ++world) {
-                        if (!Mirrors(world, *object)) return false;
-                    }
+    return StepUntil([&] {
+        for (const ObjectType type : {kObjectHeroine, kObjectEnemy, kObjectTrap}) {
+            for (const ReferencePtr<SObject>& object : Server().GetField(0)->Group(type)) {
+                if (!object || static_cast<const SHPObject&>(*object).hp <= 0.0f) continue;
+                for (int32_t world = 0; world < game_.ClientCount(); ++world) {
+                    if (!Mirrors(world, *object)) return false;
                 }
             }
-            return true;
-        },
-        limit);
+        }
+        return true;
+    }, limit);
 }
 
 void KindHarness::PlaceHeroine(int32_t player, float x, float z, float facingX, float facingZ)
@@ -192,8 +190,7 @@ void KindHarness::SetTrapSlot(int32_t player, int32_t slot, uint8_t kind, const 
 
 void KindHarness::SetUpgrade(int32_t player, size_t id, int32_t level)
 {
-    for (Common::StageUserParameter* setups : AllSetups())
-        setups->setups.at(static_cast<size_t>(player)).upgrades.at(id) = level;
+    for (Common::StageUserParameter* setups : AllSetups()) setups->setups.at(static_cast<size_t>(player)).upgrades.at(id) = level;
 }
 
 void KindHarness::SetMoney(int32_t money)
@@ -236,8 +233,7 @@ Trap* KindHarness::TrapMirror(int32_t world, const STrap& trap) const
 std::vector<Common::StageUserParameter*> KindHarness::AllSetups() const
 {
     std::vector<Common::StageUserParameter*> setups{&game_.Scene().Setups()};
-    for (int32_t world = 0; world < game_.ClientCount(); ++world)
-        setups.push_back(Client(world).GetStageUserParameter());
+    for (int32_t world = 0; world < game_.ClientCount(); ++world) setups.push_back(Client(world).GetStageUserParameter());
     return setups;
 }
 
@@ -250,8 +246,7 @@ void KindHarness::SetAttackLevel(int32_t player, int32_t type, int32_t level)
 {
     const auto entry = static_cast<size_t>(player * SWorld::kPowerUpSlots + type);
     Server().GetField(0)->powerUpCounters.at(entry) = level;
-    for (int32_t world = 0; world < game_.ClientCount(); ++world)
-        Client(world).GetField(0)->powerUpCounters.at(entry) = level;
+    for (int32_t world = 0; world < game_.ClientCount(); ++world) Client(world).GetField(0)->powerUpCounters.at(entry) = level;
 }
 
 void KindHarness::Push(int32_t player, int32_t type)

@@ -52,7 +52,7 @@ class KindHarness {
 public:
     struct Setup {
         std::vector<uint8_t> heroines{0};  // heroine kind by player; one client world per player
-        int32_t width = 20;                // the walled field, in tiles
+        int32_t width = 20;                 // the walled field, in tiles
         int32_t height = 12;
         bool openEdges = false;  // the border tiles are ground, as where a stage's edge is open
         // Tiles drawn over the field before the worlds are built, so that both make their bodies:
@@ -61,7 +61,7 @@ public:
         uint32_t seed = 5489;
         std::string dataDirectory{};  // a data tree whose number files are loaded first; none when empty
         std::vector<std::pair<std::u16string, float>> parameters{};  // values loaded after those
-        std::vector<Common::EnemyParameter> enemyParameters{};       // the stage's per-enemy records, in every world
+        std::vector<Common::EnemyParameter> enemyParameters{};  // the stage's per-enemy records, in every world
         // The stage's entrances and goals in place of the field's one of each, when given.
         std::optional<std::vector<Common::StageRect>> entrances = std::nullopt;
         std::optional<std::vector<Common::StagePoint>> goals = std::nullopt;
@@ -191,10 +191,7 @@ private:
 };
 
 // The HP the server took from a character.
-inline float DamageTaken(const SCharactor& character)
-{
-    return character.maxHp - character.hp;
-}
+inline float DamageTaken(const SCharactor& character) { return character.maxHp - character.hp; }
 
 // Adds float values to the process's parameter table as a number file does, replacing those of
 // the same keys: the values a kind reads when a test wants its own.

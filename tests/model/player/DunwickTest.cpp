@@ -32,35 +32,22 @@ constexpr int32_t kSpellDelay = 30;
 std::vector<std::pair<std::u16string, float>> DunwickValues(std::vector<std::pair<std::u16string, float>> extra = {})
 {
     std::vector<std::pair<std::u16string, float>> values = {
-        {u"PlayerDunwick_MP_Repair", 0.0f},
-        {u"PlayerDunwick_HP_Repair", 0.0f},
-        {u"PlayerDunwick_Bullet_Attack", 10.0f},
-        {u"PlayerDunwick_Bullet_Angle", 0.0f},
+        {u"PlayerDunwick_MP_Repair", 0.0f}, {u"PlayerDunwick_HP_Repair", 0.0f},
+        {u"PlayerDunwick_Bullet_Attack", 10.0f}, {u"PlayerDunwick_Bullet_Angle", 0.0f},
         {u"PlayerDunwick_Bullet_Radius", 8.0f},
-        {u"PlayerDunwick_Bullet_Sub1_MP", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_CoolTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_AttackSpeed", 1.0f},
-        {u"PlayerDunwick_Bullet_Sub1_DelayTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_RigorTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub1_ExistingTime", 10.0f},
+        {u"PlayerDunwick_Bullet_Sub1_MP", 0.0f}, {u"PlayerDunwick_Bullet_Sub1_CoolTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_AttackSpeed", 1.0f}, {u"PlayerDunwick_Bullet_Sub1_DelayTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub1_RigorTime", 0.0f}, {u"PlayerDunwick_Bullet_Sub1_ExistingTime", 10.0f},
         {u"PlayerDunwick_Bullet_Sub1_DistanceForward", kAhead},
-        {u"PlayerDunwick_Bullet_Sub2_MP", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_CoolTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_AttackSpeed", 1.0f},
-        {u"PlayerDunwick_Bullet_Sub2_DelayTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_RigorTime", 0.0f},
-        {u"PlayerDunwick_Bullet_Sub2_ExistingTime", 10.0f},
+        {u"PlayerDunwick_Bullet_Sub2_MP", 0.0f}, {u"PlayerDunwick_Bullet_Sub2_CoolTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_AttackSpeed", 1.0f}, {u"PlayerDunwick_Bullet_Sub2_DelayTime", 0.0f},
+        {u"PlayerDunwick_Bullet_Sub2_RigorTime", 0.0f}, {u"PlayerDunwick_Bullet_Sub2_ExistingTime", 10.0f},
         {u"PlayerDunwick_Bullet_Sub2_DistanceForward", kAhead},
-        {u"PlayerDunwick_Bullet_Spell_ExistingTime", 60.0f},
-        {u"PlayerDunwick_Bullet_Spell_Ex1", kSpellDelay},
-        {u"PlayerDunwick_Bullet_Spell_Radius", 96.0f},
-        {u"PlayerDunwick_Bullet_Spell_DistanceForward", 0.0f},
-        {u"PlayerDunwick_Bullet_Spell_Duration", 100.0f},
-        {u"PlayerDunwick_Bullet_Spell_AttackScale", 2.0f},
-        {u"PlayerDunwick_Bullet_Spell_DamageScale", 0.5f},
-        {u"PlayerDunwick_Bullet_Spell_SpeedScale", 1.5f},
-        {u"EnemyDunwicksMinion_HP", 150.0f},
-        {u"EnemyDunwicksMinion_SearchingRadius", 0.0f},
+        {u"PlayerDunwick_Bullet_Spell_ExistingTime", 60.0f}, {u"PlayerDunwick_Bullet_Spell_Ex1", kSpellDelay},
+        {u"PlayerDunwick_Bullet_Spell_Radius", 96.0f}, {u"PlayerDunwick_Bullet_Spell_DistanceForward", 0.0f},
+        {u"PlayerDunwick_Bullet_Spell_Duration", 100.0f}, {u"PlayerDunwick_Bullet_Spell_AttackScale", 2.0f},
+        {u"PlayerDunwick_Bullet_Spell_DamageScale", 0.5f}, {u"PlayerDunwick_Bullet_Spell_SpeedScale", 1.5f},
+        {u"EnemyDunwicksMinion_HP", 150.0f}, {u"EnemyDunwicksMinion_SearchingRadius", 0.0f},
         {u"EnemyDunwicksMinion_AttackingRadius", 0.0f},
         {u"DunwickBarricade_HP", 300.0f},
     };
@@ -233,13 +220,12 @@ TEST_P(DunwickCapTest, MinionsPastTheCapRemoveTheOldest)
     for (int32_t summon = 0; summon < cap.summons; ++summon) {
         // The players take turns, each from a spot of its own in a column.
         const int32_t player = summon % cap.dunwicks;
-        UseSkillAt(game, player, 2, 60.0f + 200.0f * static_cast<float>(player),
-                   50.0f + 22.0f * static_cast<float>(summon / cap.dunwicks));
+        UseSkillAt(game, player, 2, 60.0f + 200.0f * static_cast<float>(player), 50.0f + 22.0f * static_cast<float>(summon / cap.dunwicks));
         const auto minions = ServerEnemies(game, ServerDunwicksMinion::kKind);
         ASSERT_FALSE(minions.empty());
-        called.push_back(std::max_element(minions.begin(), minions.end(),
-                                          [](const SEnemy* a, const SEnemy* b) { return a->objectId < b->objectId; })[0]
-                             ->objectId);
+        called.push_back(std::max_element(minions.begin(), minions.end(), [](const SEnemy* a, const SEnemy* b) {
+                             return a->objectId < b->objectId;
+                         })[0]->objectId);
     }
     std::vector<int32_t> standing = ObjectIds(ServerEnemies(game, ServerDunwicksMinion::kKind));
     std::sort(standing.begin(), standing.end());
@@ -328,8 +314,7 @@ TEST_F(DunwickTest, SpellEmpowersHerAndHerNearMinionsAtItsTriggerFrame)
     EXPECT_EQ(farMinion->FindAffecter(ServerDunwickAffecter::kName), nullptr);
     UseSkillAt(game, 0, 2, 100.0f, 260.0f);
     for (SEnemy* minion : ServerEnemies(game, ServerDunwicksMinion::kKind)) {
-        EXPECT_EQ(minion->FindAffecter(ServerDunwickAffecter::kName) != nullptr, minion == nearMinion)
-            << minion->objectId;
+        EXPECT_EQ(minion->FindAffecter(ServerDunwickAffecter::kName) != nullptr, minion == nearMinion) << minion->objectId;
     }
 }
 
