@@ -290,9 +290,14 @@ TEST(SWorldMagicCircleTest, PowerUpDropsBesideTheHeroineOnTheFirstFloor)
 {
     for (const bool walledIn : {false, true}) {
         auto stage = MakeOpenStage();
-        stage->startPoints[0] = walledIn ? StagePointOnWallCorner() : Common::StagePoint{176.0f, 112.0f};
+        stage->startPoints[0] = Common::StagePoint{176.0f, 112.0f};
         TickWorld w(stage);
         w.Tick();
+        // Walled in by the test's hand: the world itself puts nobody on a wall.
+        if (walledIn) {
+            const Common::StagePoint corner = StagePointOnWallCorner();
+            w.world.FindObjectByOwner(0, 0)->SetPosition(corner.x, 0.0f, corner.y);
+        }
         w.Tick(TickWorld::One(Demo::MakeCommand<Command_C2S_UFOEnabled>()));
         EXPECT_TRUE(w.world.powerUpDropsEnabled);
         EXPECT_EQ(w.Count(kObjectItem), walledIn ? 0u : 1u);

@@ -69,7 +69,7 @@ void Player::MovePrototypeToPreview()
     World* world = GetWorld();
     if (!placementPrototype || world == nullptr) return;
     const RTS::Vector2 point = TrapPlacement::Point(*world, *placementPrototype, x, z, facingX, facingZ);
-    placementPrototype->SetPosition(point.x, 0.0f, point.y);
+    world->PutAt(*placementPrototype, point.x, 0.0f, point.y);
 }
 
 // The trap a sale would sell: the nearest living trap within a tile that is worth something, towers
@@ -307,8 +307,8 @@ void Player::FireBullet(int32_t type)
     const float radians = degrees * 3.1415927f / 180.0f;
     bullet->directionX = std::cos(radians);
     bullet->directionZ = std::sin(radians);
-    bullet->SetPosition(x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
-                        z + timing.distanceForward * bullet->directionZ);
+    world->PutAt(*bullet, x + timing.distanceForward * bullet->directionX, y + 0.75f * height,
+                 z + timing.distanceForward * bullet->directionZ);
     bullet->ownerPlayerNumber = playerNumber;
     bullet->fieldNumber = fieldNumber;
     world->AddObject(bullet.get(), fieldNumber);

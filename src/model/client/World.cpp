@@ -152,6 +152,7 @@ void World::ComputeTrapCosts()
 void World::Step()
 {
     if (stepCount == kOnlinePlayStep && online) SaveData::Instance().CountEvent(kOnlinePlayEvent);
+    putThisStep.clear();
     if (!paused && !fields.empty()) {
         Field& field = *fields[0];
         field.rts->Update();

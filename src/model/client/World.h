@@ -201,6 +201,20 @@ public:
     bool IsFreeFor(float x, float y, const Charactor* character);
     // Whether a character may be put at the point, by the server's ground rule (Rules/GroundRule.h).
     bool CanStandAt(float x, float z, bool flying) const;
+
+    // The door: everything this world puts down other than by its own step comes through one of
+    // these (WorldPlacement.cpp), so that no path can go around the ground rule.
+    //
+    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing): the
+    // first of the points where CanStandAt holds and its body meets nothing filed but itself nor a
+    // unit put down this step. False, and nothing moved, when there is none.
+    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
+    void PutAt(Object& thing, float x, float y, float z);
+    // Where the server put it (its records and warps): judged there, never here.
+    void FollowServer(Object& thing, float x, float y, float z);
+    // A unit without a body of its own (the fairy trio) where the one it follows stands.
+    void MoveWith(Charactor& follower, const Object& leader);
     // The type byte of the tile under a ground point; 1 (wall) outside the field.
     uint8_t GetTileType(float x, float y) const;
 
@@ -264,6 +278,8 @@ private:
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<Object*> queryResults;
     size_t queryBodyCount = 0;  // bodies the last query found, with or without an owner
+    // Where this step has put units down: their bodies are filed only at the next update.
+    std::vector<Common::StagePoint> putThisStep;
 };
 
 }  // namespace KwM::Game

@@ -46,11 +46,11 @@ void NormaliseFacing(float& facingX, float& facingZ)
     }
 }
 
-
-void ApplyTrapState(Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ, uint8_t actionState)
+void ApplyTrapState(World& world, Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ,
+                    uint8_t actionState)
 {
     trap.objectId = objectId;
-    trap.SetPosition(x, 0.0f, z);
+    world.FollowServer(trap, x, 0.0f, z);
     trap.facingX = facingX;
     trap.facingZ = facingZ;
     trap.SetStateCode(actionState);
@@ -190,7 +190,8 @@ void World::CreateTrap(const Command_S2C_CharactorStateCreated& record)
     // is rounded so too, or a whole wall would hold more than its maximum and offer another refund.
     trap->hp = trap->maxHp = std::ceil(trap->maxHp);
     trap->ownerPlayerNumber = record.playerNumber;
-    ApplyTrapState(*trap, record.objectId, record.x, record.y, record.facingX, record.facingY, record.actionState);
+    ApplyTrapState(*this, *trap, record.objectId, record.x, record.y, record.facingX, record.facingY,
+                   record.actionState);
     AddObject(trap.get(), 0);
 }
 
@@ -204,7 +205,7 @@ void World::CreateBullet(const Command_S2C_CharactorStateCreated& record)
         bullet = MakeReference<ClientRenderedBullet>(record.kind);
     }
     bullet->objectId = record.objectId;
-    bullet->SetPosition(record.x, record.height, record.y);
+    FollowServer(*bullet, record.x, record.height, record.y);
     bullet->directionX = record.facingX;
     bullet->directionZ = record.facingY;
     bullet->sizeFactor = static_cast<float>(record.hpOrSize) / 32.0f;
@@ -216,7 +217,7 @@ void World::CreateItem(const Command_S2C_CharactorStateCreated& record)
     ReferencePtr<Item> item = generator->clientItems.Create(record.kind);
     if (!item) return;
     item->itemId = record.objectId;
-    item->SetPosition(record.x, record.height, record.y);
+    FollowServer(*item, record.x, record.height, record.y);
     AddObject(item.get(), 0);
 }
 
@@ -238,7 +239,7 @@ void World::ApplyCreatedState(Charactor& character, const Command_S2C_CharactorS
         enemy->SetStateCode(record.actionState);
         enemy->ownerPlayerNumber = record.variant;
     }
-    character.SetPosition(record.x, 0.0f, record.y);
+    FollowServer(character, record.x, 0.0f, record.y);
 }
 
 void World::ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record)
@@ -284,8 +285,8 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
             } else if (type == kObjectTrap) {
                 auto& trap = static_cast<Trap&>(*object);
                 if (const auto* record = take(trap.objectId)) {
-                    ApplyTrapState(trap, record->objectId, record->x, record->y, record->facingX, record->facingY,
-                                   record->actionState);
+                    ApplyTrapState(*this, trap, record->objectId, record->x, record->y, record->facingX,
+                                   record->facingY, record->actionState);
                     // A trap with none left goes with the record that no longer comes.
                     if (record->hp > 0) trap.hp = static_cast<float>(record->hp);
                 } else {
@@ -295,7 +296,7 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
                 auto& bullet = static_cast<ClientBaseBullet&>(*object);
                 if (bullet.objectId == -1) continue;  // this peer's own shot
                 if (const auto* record = take(bullet.objectId)) {
-                    bullet.SetPosition(record->x, record->height, record->y);
+                    FollowServer(bullet, record->x, record->height, record->y);
                     bullet.directionX = record->facingX;
                     bullet.directionZ = record->facingY;
                 } else {
@@ -304,7 +305,8 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
             } else {
                 auto& item = static_cast<Item&>(*object);
                 if (item.itemId == -1) continue;
-                if (const auto* record = take(item.itemId)) item.SetPosition(record->x, record->height, record->y);
+                if (const auto* record = take(item.itemId))
+                    FollowServer(item, record->x, record->height, record->y);
                 else stale.push_back(object);
             }
         }
@@ -358,7 +360,7 @@ void World::ApplyEvent(const Command& command)
         const auto& player = *CommandCast<Command_C2A_Player>(&command);
         Charactor* character = FindCharactorById(player.objectId);
         if (character == nullptr) break;
-        character->SetPosition(player.x, 0.0f, player.y);
+        FollowServer(*character, player.x, 0.0f, player.y);
         character->TurnTowards(player.facingX, player.facingY);
         character->SetStateCode(player.actionState);
         break;
@@ -404,7 +406,7 @@ void World::ApplyEvent(const Command& command)
     }
     case Command_S2C_WarpCharacter::kId: {
         const auto& warp = *CommandCast<Command_S2C_WarpCharacter>(&command);
-        if (Charactor* character = FindCharactorById(warp.objectId)) character->SetPosition(warp.x, 0.0f, warp.y);
+        if (Charactor* character = FindCharactorById(warp.objectId)) FollowServer(*character, warp.x, 0.0f, warp.y);
         break;
     }
     case Command_S2C_KnockBack::kId: {

@@ -60,7 +60,7 @@ bool ClientEnemy::Aim(Game::ClientBullet& bullet, int32_t type, const ShotRule& 
         bullet.knockBackZ = set.ex1 * directionZ;
     }
     const float ahead = rule.startsAhead ? set.distanceForward : 0.0f;
-    bullet.SetPosition(x + ahead * directionX, y + kShotHeight * height, z + ahead * directionZ);
+    world->PutAt(bullet, x + ahead * directionX, y + kShotHeight * height, z + ahead * directionZ);
     return world->AddObject(&bullet, fieldNumber);
 }
 

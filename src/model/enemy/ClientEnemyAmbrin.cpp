@@ -24,8 +24,7 @@ void ClientEnemyAmbrin::FireBullet(int32_t type)
     shot->targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
     shot->directionX = facingX;
     shot->directionZ = facingZ;
-    shot->SetPosition(x + set.distanceForward * facingX, y + set.bulletHeight * height, z + set.distanceForward * facingZ);
-    Add(*shot);
+    Add(*shot, x + set.distanceForward * facingX, y + set.bulletHeight * height, z + set.distanceForward * facingZ);
 }
 
 }  // namespace KwM::Enemy

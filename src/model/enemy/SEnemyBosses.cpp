@@ -76,7 +76,6 @@ void SEnemyTamsel::UseSkill(int32_t type)
         const float pointX = x + kSummonDistance * std::sin(angle);
         const float pointZ = z + kSummonDistance * std::cos(angle);
         const auto fairy = MakeReference<SEnemyFairy>();
-        fairy->SetPosition(pointX, y, pointZ);
         fairy->routeIndex = routeIndex;
         world->SpawnEnemyNear(fairy.get(), pointX, pointZ, -1, kSummonScatter);
     }

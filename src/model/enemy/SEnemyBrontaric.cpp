@@ -101,7 +101,8 @@ void SEnemyBrontaric::ThrowFanShot(int32_t shot)
     blast->directionZ = directionZ;
     blast->velocityX = set.speed * directionX;
     blast->velocityZ = set.speed * directionZ;
-    blast->SetPosition(x + set.distanceForward * directionX, y + kShotHeight * height, z + set.distanceForward * directionZ);
+    world->PutAt(*blast, x + set.distanceForward * directionX, y + kShotHeight * height,
+                 z + set.distanceForward * directionZ);
     world->AddObject(blast.get(), fieldNumber);
 }
 
@@ -114,10 +115,11 @@ void SEnemyBrontaric::DropBlast()
     blast->hitsTraps = true;
     blast->velocityX = set.speed * facingX;
     blast->velocityZ = set.speed * facingZ;
+    // Dropped where it stands: ahead of an edge, on the edge's tile.
     if (const Game::SObject* target = GetTarget()) {
-        blast->SetPosition(target->x, target->y + kShotHeight * height, target->z);
+        world->PutStill(*blast, target->x, target->y + kShotHeight * height, target->z);
     } else {
-        blast->SetPosition(x + kDropAhead * facingX, y + kShotHeight * height, z + kDropAhead * facingZ);
+        world->PutStill(*blast, x + kDropAhead * facingX, y + kShotHeight * height, z + kDropAhead * facingZ);
     }
     world->AddObject(blast.get(), fieldNumber);
 }

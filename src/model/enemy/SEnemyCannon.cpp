@@ -24,10 +24,12 @@ void SEnemyCannon::UseSkill(int32_t type)
     shell->hitsTraps = type == kSkillWithoutPath;
     shell->directionX = facingX;
     shell->directionZ = facingZ;
+    // The shell stands where it falls: one thrown beyond the edge comes down on the edge's tile.
     if (const Game::SObject* target = GetTarget()) {
-        shell->SetPosition(target->x, target->y + kShotHeight * height, target->z);
+        GetWorld()->PutStill(*shell, target->x, target->y + kShotHeight * height, target->z);
     } else {
-        shell->SetPosition(x + kUntargetedRange * facingX, y + kShotHeight * height, z + kUntargetedRange * facingZ);
+        GetWorld()->PutStill(*shell, x + kUntargetedRange * facingX, y + kShotHeight * height,
+                             z + kUntargetedRange * facingZ);
     }
     GetWorld()->AddObject(shell.get(), fieldNumber);
 }

@@ -28,7 +28,6 @@ void SummonAlly(Game::SWorld& world, const Game::Common::StagePoint& goal)
 {
     const auto ally = MakeReference<Ally>();
     ally->hostile = ally->homeSide = false;
-    ally->SetPosition(goal.x, 0.0f, goal.y);
     world.SpawnEnemyNear(ally.get(), goal.x, goal.y, -1, SEnemyFenlo::kSummonScatter);
     ally->huntsHeroines = true;
     Strengthen(*ally, world.GetStage() != nullptr ? world.GetStage()->currentDifficulty : 0);

@@ -43,8 +43,9 @@ void SEnemyKestrinBulletSub1::Dash()
             landingZ = pointZ;
         }
     }
-    length = std::hypot(landingX - startX, landingZ - startZ);
-    owner_->SetPosition(landingX, 0.0f, landingZ);
+    // A landing the world will not take (another unit put there this tick) leaves her where she was.
+    const bool moves = (landingX != startX || landingZ != startZ) && world->PutUnit(*owner_, landingX, landingZ, 0.0f);
+    length = moves ? std::hypot(landingX - startX, landingZ - startZ) : 0.0f;
 }
 
 void SEnemyKestrin::UseSkill(int32_t type)

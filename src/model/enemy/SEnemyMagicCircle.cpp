@@ -42,7 +42,8 @@ void SEnemyMagicCircle::CreateBody()
         centreX = candidateX;
         centreZ = candidateZ;
     }
-    SetPosition(centreX, 0.0f, centreZ);
+    // Beside whatever stands on the entrance already, by the warp's rule.
+    Warp(centreX, centreZ);
 }
 
 void SEnemyMagicCircle::Damage(bool report, int32_t attackerPlayer, int32_t attackerField, const Game::DamageInfo& info)

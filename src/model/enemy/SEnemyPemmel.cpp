@@ -40,7 +40,6 @@ void SEnemyPemmel::UseSkill(int32_t type)
         const float pointX = x + kDollDistance * std::sin(angle);
         const float pointZ = z + kDollDistance * std::cos(angle);
         auto doll = MakeReference<SEnemyCorvaleDoll>();
-        doll->SetPosition(pointX, y, pointZ);
         doll->routeIndex = routeIndex;
         doll->hostile = doll->homeSide = hostile;
         world->SpawnEnemyNear(doll.get(), pointX, pointZ, -1, kDollScatter);

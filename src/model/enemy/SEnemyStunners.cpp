@@ -68,7 +68,7 @@ void SEnemyTrapStunner::ReleaseStun()
     stun->lifetime = Game::TruncateToInt32(bullets[0].existingTime);
     stun->effectRadius = bullets[0].radius;
     stun->targetSide = Game::ServerBullet::kEnemiesSide;
-    stun->SetPosition(x, y, z);
+    world->PutAt(*stun, x, y, z);
     fired = world->AddObject(stun.get(), fieldNumber);
 }
 

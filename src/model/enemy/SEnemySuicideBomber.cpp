@@ -90,7 +90,7 @@ void SEnemySuicideBomber::Explode()
     blast->targetSide = ShotSide();
     blast->blastRadius = blastRadius;
     blast->blastDamage = Game::TruncateToInt32(attackFactor * bullets[0].attack);
-    blast->SetPosition(x, y, z);
+    GetWorld()->PutAt(*blast, x, y, z);
     GetWorld()->AddObject(blast.get(), fieldNumber);
     Game::DamageInfo self;
     // The whole HP rounded up, so that a fraction left by the table's HP cannot outlive the blast.

@@ -12,7 +12,7 @@ void SEnemySummoner::UseSkill(int32_t type)
     if (type != 0 || world == nullptr) return;
     const auto mark = MakeReference<ServerEnemySummonerBullet>();
     mark->lifetime = Game::TruncateToInt32(bullets[0].existingTime);
-    mark->SetPosition(x, y, z);
+    world->PutStill(*mark, x, y, z);
     world->AddObject(mark.get(), fieldNumber);
     // A summoner turned to the players' side calls nobody.
     if (!hostile) return;

@@ -97,7 +97,7 @@ void SEnemyTrapUnit::Blast(SEnemyBlastBullet& blast, int32_t lifetime, float rad
     blast.effectRadius = radius;
     blast.sizeFactor = blastScale;
     blast.targetSide = hostile ? Game::ServerBullet::kEnemiesSide : Game::ServerBullet::kPlayersSide;
-    blast.SetPosition(x, y, z);
+    world->PutAt(blast, x, y, z);
     world->AddObject(&blast, fieldNumber);
 }
 

@@ -69,8 +69,7 @@ bool ServerEnemy::Launch(Game::ServerBullet& bullet, const Game::BulletParameter
     float placeX = x + set.distanceForward * facingX;
     float placeZ = z + set.distanceForward * facingZ;
     // A skill starts on the grid, as a heroine's does.
-    world->KeepOnGrid(placeX, placeZ);
-    bullet.SetPosition(placeX, y + kShotHeight * height, placeZ);
+    world->PutStill(bullet, placeX, y + kShotHeight * height, placeZ);
     return world->AddObject(&bullet, fieldNumber);
 }
 

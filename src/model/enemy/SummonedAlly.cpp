@@ -40,9 +40,12 @@ int32_t ClientSummonedAlly::OwnerLevel(int32_t type) const
     return counter < field->powerUpCounters.size() ? field->powerUpCounters[counter] : 0;
 }
 
-void ClientSummonedAlly::Add(Game::ClientBullet& bullet)
+void ClientSummonedAlly::Add(Game::ClientBullet& bullet, float fromX, float fromY, float fromZ)
 {
-    if (Game::World* world = GetWorld()) world->AddObject(&bullet, 0);
+    Game::World* world = GetWorld();
+    if (world == nullptr) return;
+    world->PutAt(bullet, fromX, fromY, fromZ);
+    world->AddObject(&bullet, 0);
 }
 
 }  // namespace KwM::Enemy

@@ -35,8 +35,8 @@ protected:
 
     // The caller's level of one of her attacks (0-3) in this client world; 0 when it has none.
     int32_t OwnerLevel(int32_t type) const;
-    // Adds one of its shots to the client world's field 0.
-    void Add(Game::ClientBullet& bullet);
+    // Adds one of its shots to the client world's field 0, fired from (x, y, z).
+    void Add(Game::ClientBullet& bullet, float x, float y, float z);
 };
 
 }  // namespace KwM::Enemy

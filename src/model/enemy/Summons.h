@@ -30,7 +30,6 @@ T* SummonAround(const Game::SEnemy& summoner, int32_t i, float radius, float sca
     float spotZ = 0.0f;
     SummonSpot(summoner.x, summoner.z, i, radius, spotX, spotZ);
     const auto summoned = MakeReference<T>();
-    summoned->SetPosition(spotX, 0.0f, spotZ);
     summoned->routeIndex = summoner.routeIndex;
     prepare(*summoned);
     // Summons come without stage records.

@@ -82,8 +82,9 @@ void ClientKestrinSub1::Dash(Game::Player& owner)
             landingZ = pointZ;
         }
     }
-    rectangleLength = std::hypot(landingX - owner.x, landingZ - owner.z);
-    owner.SetPosition(landingX, 0.0f, landingZ);
+    const float length = std::hypot(landingX - owner.x, landingZ - owner.z);
+    const bool moves = length > 0.0f && world.PutUnit(owner, {{landingX, landingZ}});
+    rectangleLength = moves ? length : 0.0f;
     dashed = true;
 }
 

@@ -41,7 +41,7 @@ Game::ClientBullet* ClientSelvane::CreateBullet(int32_t type, int32_t level)
         const auto bullet = MakeReference<ClientSelvaneBullet>(Set(0), level);
         bullet->directionX = std::cos(angle);
         bullet->directionZ = std::sin(angle);
-        bullet->SetPosition(x, y + kShotHeight * height, z);
+        world->PutAt(*bullet, x, y + kShotHeight * height, z);
         // Her own client reports the fan's hits, as it does every heroine's shots.
         bullet->ownerPlayerNumber = playerNumber;
         world->AddObject(bullet.get(), 0);

@@ -11,8 +11,7 @@ void ClientDunwicksMinion::FireBullet(int32_t type)
     shot->targetSide = IsHostile() ? Game::ClientBullet::kHitsFriendly : Game::ClientBullet::kHitsHostile;
     shot->directionX = facingX;
     shot->directionZ = facingZ;
-    shot->SetPosition(x, y, z);
-    Add(*shot);
+    Add(*shot, x, y, z);
 }
 
 }  // namespace KwM::Player

@@ -31,7 +31,7 @@ void PlayerDorvelleBullet::Ricochet(Game::Charactor& from)
     Game::World& world = *GetWorld();
     const float angle = Draw(world) * kTwoPi;
     const ReferencePtr<PlayerDorvelleBullet> ricochet = MakeReference<PlayerDorvelleBullet>(set_, level_, ricochets_ + 1);
-    ricochet->SetPosition(x, y, z);
+    world.PutAt(*ricochet, x, y, z);
     ricochet->directionX = std::cos(angle);
     ricochet->directionZ = std::sin(angle);
     ricochet->ownerPlayerNumber = ownerPlayerNumber;

@@ -52,8 +52,8 @@ void PlayerPemmel::ShootFromDoll(const Game::ClientBaseBullet& doll, int32_t lev
     const ReferencePtr<PlayerPemmelBullet> shot = MakeReference<PlayerPemmelBullet>(set, level);
     shot->directionX = std::cos(radians);
     shot->directionZ = std::sin(radians);
-    shot->SetPosition(doll.x + set.distanceForward * shot->directionX, doll.y + 0.75f * height,
-                      doll.z + set.distanceForward * shot->directionZ);
+    world.PutAt(*shot, doll.x + set.distanceForward * shot->directionX, doll.y + 0.75f * height,
+                doll.z + set.distanceForward * shot->directionZ);
     shot->ownerPlayerNumber = playerNumber;
     shot->fieldNumber = fieldNumber;
     world.AddObject(shot.get(), fieldNumber);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
@@ -125,7 +126,8 @@ void PlayerTressilyChild::Launch(Game::ClientBullet& bullet, float directionX, f
 {
     bullet.directionX = directionX;
     bullet.directionZ = directionZ;
-    bullet.SetPosition(x + set.distanceForward * directionX, y + set.bulletHeight * height, z + set.distanceForward * directionZ);
+    GetWorld()->PutAt(bullet, x + set.distanceForward * directionX, y + set.bulletHeight * height,
+                      z + set.distanceForward * directionZ);
     bullet.fieldNumber = fieldNumber;
     GetWorld()->AddObject(&bullet, fieldNumber);
 }
@@ -157,7 +159,7 @@ void PlayerTressily::Update()
     for (int32_t slot = 0; slot < kTrioSlots; ++slot) {
         if (PlayerTressilyChild* child = Child(slot)) child->controlled = slot == currentSlot_;
     }
-    if (const PlayerTressilyChild* steered = Steered()) SetPosition(steered->x, steered->y, steered->z);
+    if (const PlayerTressilyChild* steered = Steered()) GetWorld()->MoveWith(*this, *steered);
     ClientHeroine::Update();
 }
 
@@ -268,14 +270,12 @@ void PlayerTressily::MoveBeside(PlayerTressilyChild* child, const PlayerTressily
     if (child == nullptr) return;
     const float baseX = steered.x + kGatherDistance * sideX;
     const float baseZ = steered.z + kGatherDistance * sideZ;
+    std::vector<Game::Common::StagePoint> points;
     for (const float along : {0.0f, kGatherDistance, -kGatherDistance}) {
-        const float pointX = baseX + along * steered.facingX;
-        const float pointZ = baseZ + along * steered.facingZ;
-        if (GetWorld()->IsFreeFor(pointX, pointZ, child)) {
-            child->SetPosition(pointX, steered.y, pointZ);
-            return;
-        }
+        points.push_back({baseX + along * steered.facingX, baseZ + along * steered.facingZ});
     }
+    // Never over a pit nor past the field's corner, where it could never move again.
+    GetWorld()->PutUnit(*child, points);
 }
 
 }  // namespace KwM::Player

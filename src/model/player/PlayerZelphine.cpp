@@ -53,7 +53,9 @@ void PlayerZelphineBulletSub1::Act()
     NumberGates(gates, [&world](PlayerZelphineBulletSub1& oldest) { world.RemoveObject(&oldest, oldest.fieldNumber); });
     if (opening || GetWorld() == nullptr) return;
     if (Game::Player* heroine = world.FindPlayer(ownerPlayerNumber)) {
-        WarpThrough(*this, gates, *heroine, reach_);
+        WarpThrough(*this, gates, *heroine, reach_, [&world](Game::Player& walker, float x, float z) {
+            return world.PutUnit(walker, {{x, z}});
+        });
     } else {
         world.RemoveObject(this, fieldNumber);
     }
@@ -71,7 +73,11 @@ void PlayerZelphineBulletSub2::Act()
         const std::vector<Game::Object*> near =
             world.QueryObjects(Game::kCharacterBit, Game::kHostileEnemyBit, gates[index]->x, gates[index]->z, reach_);
         for (Game::Object* enemy : near) {
-            if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) enemy->SetPosition(next.x, enemy->y, next.z);
+            // The server's warp says where each lands; this shows it on the gate at once where
+            // there is room.
+            if (enemy != nullptr && enemy->GetObjectType() == Game::kObjectEnemy) {
+                world.PutUnit(static_cast<Game::Charactor&>(*enemy), {{next.x, next.z}});
+            }
         }
     }
 }

@@ -109,8 +109,8 @@ void SPlayerBraskor::PlaceSideRectangle(const Game::BulletParameter& set, float 
     const float directionZ = facingX * std::sin(turn) + facingZ * std::cos(turn);
     const ReferencePtr<SPlayerBraskorBulletSub1> side = MakeReference<SPlayerBraskorBulletSub1>(set);
     side->attacker = playerNumber;
-    side->SetPosition(x + directionX * set.distanceForward, y + height * set.bulletHeight,
-                      z + directionZ * set.distanceForward);
+    world->PutAt(*side, x + directionX * set.distanceForward, y + height * set.bulletHeight,
+                 z + directionZ * set.distanceForward);
     side->directionX = directionX;
     side->directionZ = directionZ;
     side->forwardOffset = set.distanceForwardOffset;

@@ -86,7 +86,9 @@ void SPlayerDorvelleBulletSub2::Rewind()
     field->ForEach(Game::kObjectEnemy, [&](Game::SObject& enemy) {
         const auto found = places_.find(enemy.objectId);
         if (found == places_.end() || static_cast<Game::SEnemy&>(enemy).hp <= 0.0f) return;
-        enemy.SetPosition(found->second.x, found->second.y, found->second.z);
+        // Back by the warp's rule: beside whatever stands where it stood now (a barricade built
+        // since, another enemy), and the clients told.
+        static_cast<Game::SEnemy&>(enemy).Warp(found->second.x, found->second.z);
     });
 }
 

@@ -99,7 +99,7 @@ void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shar
     if (world == nullptr) return;
     const auto link = MakeReference<SPlayerFrimbleChainningIce>(chain);
     link->attacker = dealer.attacker;
-    link->SetPosition(target.x, target.y, target.z);
+    world->PutAt(*link, target.x, target.y, target.z);
     world->AddObject(link.get(), dealer.fieldNumber);
 }
 
@@ -126,7 +126,7 @@ void SPlayerFrimble::AddSideWave(const Game::BulletParameter& set, int32_t level
     wave->directionZ = facingX * sine + facingZ * cosine;
     wave->attacker = playerNumber;
     wave->forwardOffset = set.distanceForwardOffset;
-    wave->SetPosition(x + wave->directionX * set.distanceForward, y, z + wave->directionZ * set.distanceForward);
+    GetWorld()->PutAt(*wave, x + wave->directionX * set.distanceForward, y, z + wave->directionZ * set.distanceForward);
     GetWorld()->AddObject(wave.get(), fieldNumber);
 }
 

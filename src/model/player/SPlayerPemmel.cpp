@@ -23,7 +23,7 @@ SPlayerPemmel* FindPemmel(const Game::ServerBullet& bullet)
 void AddBeside(const Game::ServerBullet& from, Game::ServerBullet& bullet, float x, float y, float z)
 {
     bullet.attacker = from.attacker;
-    bullet.SetPosition(x, y, z);
+    from.GetWorld()->PutAt(bullet, x, y, z);
     from.GetWorld()->AddObject(&bullet, from.fieldNumber);
 }
 
@@ -114,8 +114,8 @@ void SPlayerPemmelBulletSpell::FireBeams()
         beam->directionX = heroine->facingX;
         beam->directionZ = heroine->facingZ;
         beam->attacker = attacker;
-        beam->SetPosition(doll->x + set.distanceForward * heroine->facingX, doll->y + kBeamHeight,
-                          doll->z + set.distanceForward * heroine->facingZ);
+        heroine->GetWorld()->PutAt(*beam, doll->x + set.distanceForward * heroine->facingX, doll->y + kBeamHeight,
+                                   doll->z + set.distanceForward * heroine->facingZ);
         heroine->GetWorld()->AddObject(beam.get(), fieldNumber);
     }
 }

@@ -47,7 +47,6 @@ void SPlayerTamselRaiser::Raise(float pointX, float pointZ)
     Game::SWorld& world = *GetWorld();
     MakeRoomForSummon(world, kZombieFairy, SPlayerTamsel::kKind, kFairiesPerTamsel);
     const ReferencePtr<Game::SEnemy> fairy = MakeReference<Enemy::SEnemyZombieFairy>(summonLevel_);
-    fairy->SetPosition(pointX, y, pointZ);
     fairy->hostile = false;
     fairy->homeSide = false;
     fairy->hp *= SkillScale(level_);

@@ -41,7 +41,9 @@ void SPlayerZelphineBulletSub1::Update()
     NumberGates(gates, [world](SPlayerZelphineBulletSub1& oldest) { world->RemoveObject(&oldest, oldest.fieldNumber); });
     if (!opening && GetWorld() != nullptr) {
         if (Game::SPlayer* heroine = world->FindObjectByOwner(attacker, fieldNumber)) {
-            WarpThrough(*this, gates, *heroine, radius);
+            WarpThrough(*this, gates, *heroine, radius, [world](Game::SPlayer& walker, float x, float z) {
+                return world->PutHeroineCopy(walker, x, z);
+            });
         } else {
             world->RemoveObject(this, fieldNumber);
         }
@@ -98,7 +100,9 @@ void SPlayerZelphineBulletSpell::Update()
         if (GetWorld() == nullptr) return;
         auto* enemy = static_cast<Game::SEnemy*>(object.get());
         if (enemy == nullptr || enemy->hp <= 0.0f || Distance3(*enemy, *heroine) > radius) continue;
-        enemy->SetPosition(enemy->spawnX, 0.0f, enemy->spawnZ);
+        // Beside the others sent to the same spawn, and the clients told; one with no room there
+        // stays and does not count.
+        if (!enemy->Warp(enemy->spawnX, enemy->spawnZ)) continue;
         ServerBullet::Update();
     }
 }

@@ -1,6 +1,5 @@
 #include "model/player/ServerPlayerDunwick.h"
 
-#include <cmath>
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
@@ -17,13 +16,6 @@ namespace {
 // The world query that finds characters of both sides.
 // The summons act on the second tick of their bullet.
 constexpr int32_t kActingAge = 1;
-
-// The centre of the field tile under a ground coordinate of the cast, which stands on the grid.
-float TileCentre(float coordinate)
-{
-    const float tile = Game::SWorld::kTileSize;
-    return (std::trunc(coordinate / tile) + 0.5f) * tile;
-}
 
 }  // namespace
 
@@ -42,7 +34,9 @@ void ServerDunwickBulletSub1::PutBarricade()
 {
     const auto barricade = MakeReference<ServerDunwickBarricade>();
     barricade->decayPeriod = Game::TruncateToInt32(ServerDunwickBarricade::kDecayPeriod * SkillScale(level_));
-    barricade->SetPosition(TileCentre(x), 0.0f, TileCentre(z));
+    // Not on a tile where someone stands, she herself casting from the edge's tile outward
+    // included: whoever stood there would be shut in. The cast then puts nothing down.
+    if (!GetWorld()->PutWall(*barricade, x, z)) return;
     barricade->facingX = directionX;
     barricade->facingZ = directionZ;
     barricade->ownerPlayerNumber = attacker;

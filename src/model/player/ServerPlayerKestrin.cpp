@@ -34,7 +34,7 @@ void ServerKestrinSub2::Update()
     Game::BulletParameter set;
     set.Load(kSlashSet);
     const auto slash = MakeReference<ServerKestrinSlash>(set, world->AttackLevel(attacker, Game::SPlayer::kSkillSub2));
-    slash->SetPosition(x + directionX * set.distanceForward, y, z + directionZ * set.distanceForward);
+    world->PutAt(*slash, x + directionX * set.distanceForward, y, z + directionZ * set.distanceForward);
     slash->directionX = directionX;
     slash->directionZ = directionZ;
     slash->attacker = attacker;
@@ -93,7 +93,6 @@ ReferencePtr<Game::ServerBullet> ServerPlayerKestrin::MakeCopy(const Game::Bulle
     const float sideX = facing > 0.0f ? -facingZ / facing * kCopySide : 0.0f;
     const float sideZ = facing > 0.0f ? facingX / facing * kCopySide : 0.0f;
     const auto copy = MakeReference<ServerPlayerKestrinCopy>();
-    copy->SetPosition(x + sideX, y, z + sideZ);
     copy->facingX = facingX;
     copy->facingZ = facingZ;
     copy->playerNumber = playerNumber;

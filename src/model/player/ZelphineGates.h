@@ -37,15 +37,17 @@ void NumberGates(std::vector<Gate*>& gates, Remove remove)
 }
 
 // A heroine within the gate's reach, not warped in the last 60 of her frames, goes to the next
-// gate (from the newest back to the oldest); the gates then all remember when.
-template <class Gate, class Heroine>
-void WarpThrough(const Gate& gate, const std::vector<Gate*>& gates, Heroine& heroine, float reach)
+// gate (from the newest back to the oldest) when her world's door puts her there (`put`: false for
+// a gate over a pit, in a wall or with someone on it, and she stays); the gates then all remember
+// when.
+template <class Gate, class Heroine, class Put>
+void WarpThrough(const Gate& gate, const std::vector<Gate*>& gates, Heroine& heroine, float reach, Put&& put)
 {
     if (gate.gate.lastWarp + GateState::kWarpPause >= heroine.age || Distance3(heroine, gate) > reach) return;
     const int32_t target = !gates.empty() && gates.back() == &gate ? 0 : gate.gate.index + 1;
     for (const Gate* next : gates) {
         if (next->gate.index != target) continue;
-        heroine.SetPosition(next->x, heroine.y, next->z);
+        if (!put(heroine, next->x, next->z)) return;
         for (Gate* each : gates) each->gate.lastWarp = heroine.age;
         return;
     }

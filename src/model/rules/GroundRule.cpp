@@ -38,7 +38,14 @@ void KeepOnGrid(const Common::Stage& stage, float& x, float& z)
 bool CanStandAt(const Common::Stage& stage, float x, float z, bool flying)
 {
     const Common::StageCell* cell = CellAt(stage, x, z);
-    return cell != nullptr && (flying || cell->type != Common::StageCell::kPit);
+    if (cell == nullptr) return false;
+    switch (cell->type) {
+    case Common::StageCell::kWall:
+    case Common::StageCell::kObstacle:
+    case Common::StageCell::kBlockingObstacle: return false;
+    case Common::StageCell::kPit: return flying;
+    default: return true;
+    }
 }
 
 }  // namespace KwM::Game::Rules

@@ -15,8 +15,10 @@ const Common::StageCell* CellAt(const Common::Stage& stage, float x, float z);
 // whatever were thrown to the border itself would stay pressed against it.
 void KeepOnGrid(const Common::Stage& stage, float& x, float& z);
 
-// Whether a character may be put at (x, z): on the grid and, for one that walks, not over a pit
-// (a walker put there falls at its next step). Bodies in the way are the caller's to ask about.
+// Whether a character may be put at (x, z): on the grid, not on a wall or obstacle tile (a tile
+// without a body of its own, as a drawn wall on an open edge, would still shut it in) and, for one
+// that walks, not over a pit (a walker put there falls at its next step). Bodies in the way are
+// the world's to ask about.
 bool CanStandAt(const Common::Stage& stage, float x, float z, bool flying);
 
 }  // namespace KwM::Game::Rules

@@ -102,25 +102,10 @@ void SCharactor::Damage(bool report, int32_t, int32_t, const DamageInfo& info)
     }
 }
 
-void SCharactor::Warp(float x, float z)
+bool SCharactor::Warp(float x, float z)
 {
     SWorld* world = GetWorld();
-    float targetX = x;
-    float targetZ = z;
-    if (world != nullptr) {
-        // Without a free point the character lands on the given one among the others, and stays
-        // where it is when it could not stand there.
-        if (!world->FindFreePoint(x, z, placementRadius, kWarpSearchRadius, targetX, targetZ, flying)) {
-            if (!world->CanStandAt(x, z, flying)) return;
-            targetX = x;
-            targetZ = z;
-        }
-        auto& command = world->Queue<Command_S2C_WarpCharacter>();
-        command.objectId = objectId;
-        command.x = targetX;
-        command.y = targetZ;
-    }
-    SetPosition(targetX, 0.0f, targetZ);
+    return world != nullptr && world->PutUnit(*this, x, z, kWarpSearchRadius);
 }
 
 bool SCharactor::AddAffecter(const std::string& name, SCharactorAffecter* affecter)

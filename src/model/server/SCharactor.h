@@ -32,9 +32,10 @@ public:
     virtual int32_t GetCollisionGroup() const { return 0; }
     virtual int32_t GetCollisionMask() const { return 0; }
     virtual float GetSpeed() const { return baseSpeed; }
-    // Moves to the nearest free point around (x, z) where it can stand and tells the clients; it
-    // stays where it is when neither that point nor any around it will hold it.
-    virtual void Warp(float x, float z);
+    // Moves to the nearest free point around (x, z) where it can stand and tells the clients
+    // (SWorld::PutUnit); false, and it stays where it is, when neither that point nor any around it
+    // will hold it, or it is in no world.
+    virtual bool Warp(float x, float z);
     virtual void UseSkill(int32_t type) {}
     // When the HP reached 0, before the death is final: a kind may restore HP here.
     virtual void BeforeDeath() {}

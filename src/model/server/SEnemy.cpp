@@ -175,10 +175,11 @@ void SEnemy::StopBody()
     if (body != nullptr && body->GetPathState() == RTS::PathState::Following) body->StopMove();
 }
 
-void SEnemy::Warp(float toX, float toZ)
+bool SEnemy::Warp(float toX, float toZ)
 {
+    if (!SCharactor::Warp(toX, toZ)) return false;
     SetTarget(nullptr, -1);
-    SCharactor::Warp(toX, toZ);
+    return true;
 }
 
 void SEnemy::ToggleBetray()
@@ -555,7 +556,7 @@ void SEnemy::DropItem()
     if (!dropsItems || !world.powerUpDropsEnabled || world.powerUpsDropped >= world.powerUpBudget) return;
     ++world.powerUpsDropped;
     const auto item = MakeReference<SItemPowerUp>();
-    item->SetPosition(x, y, z);
+    world.PutAt(*item, x, y, z);
     world.AddObject(item.get(), 0);
 }
 

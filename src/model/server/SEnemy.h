@@ -43,7 +43,7 @@ public:
     void CreateBody() override;
     void Update() override;
     // Drops the target first.
-    void Warp(float x, float z) override;
+    bool Warp(float x, float z) override;
     // Lets go of its target on leaving the world: an enemy drawn onto a decoy that attacks it back
     // would otherwise keep the decoy, and the decoy it, for good.
     void OnDetached(SWorld& formerWorld) override;

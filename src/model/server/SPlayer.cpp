@@ -98,8 +98,7 @@ void SPlayer::PlaceBullet(ServerBullet& bullet, const BulletParameter& parameter
     float placeZ = z + parameters.distanceForward * facingZ;
     // A skill starts on the grid even when she casts it over the edge: a gate, a barricade's or a
     // summon's cast or a blast stands where it starts, and one that flies leaves the field by itself.
-    GetWorld()->KeepOnGrid(placeX, placeZ);
-    bullet.SetPosition(placeX, y + height * parameters.bulletHeight, placeZ);
+    GetWorld()->PutStill(bullet, placeX, y + height * parameters.bulletHeight, placeZ);
     bullet.directionX = facingX;
     bullet.directionZ = facingZ;
     bullet.forwardOffset = parameters.distanceForwardOffset;

@@ -161,12 +161,11 @@ void SWorld::PlaceStageTraps()
         if (trap->summoner) {
             // A summoner never enters the world itself: its enemy does.
             if (ReferencePtr<SEnemy> enemy = trap->MakeSummonedEnemy()) {
-                enemy->SetPosition(x, 0.0f, z);
                 SpawnEnemyNear(enemy.get(), x, z, -1, kStageTrapSpawnRadius);
             }
             continue;
         }
-        trap->SetPosition(x, 0.0f, z);
+        PutAt(*trap, x, 0.0f, z);
         static constexpr float kFacings[4][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}};
         if (record.direction >= 0 && record.direction < 4) {
             trap->facingX = kFacings[record.direction][0];
@@ -186,7 +185,7 @@ void SWorld::PlaceWarpFloors()
                          record.tileX, record.tileY);
             continue;
         }
-        trap->SetPosition(TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
+        PutAt(*trap, TileCentre(record.tileX, kTileSize), 0.0f, TileCentre(record.tileY, kTileSize));
         trap->kindValues[0] = record.link;
         AddObject(trap.get(), 0);
     }
@@ -211,6 +210,8 @@ bool SWorld::AddObject(SObject* object, int32_t fieldNumber)
 void SWorld::RemoveObject(SObject* object, int32_t fieldNumber)
 {
     if (finalized) return;
+    // One that leaves holds no point of this tick's any more.
+    std::erase_if(putThisTick, [object](const PutPoint& put) { return put.unit.get() == object; });
     if (Field* field = GetField(fieldNumber)) field->Remove(object);
 }
 

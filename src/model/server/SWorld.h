@@ -145,10 +145,39 @@ public:
                                            float height, float angleDegrees);
     bool IsFreeFor(float x, float y, const SCharactor* character);
     // The first free point for a body of placement radius `radius` at (x, y) or on rings around it
-    // closer than maxRadius, where CanStandAt puts a walker (or, when `flying`, a flyer); false
-    // when there is none.
+    // closer than maxRadius, where CanStandAt puts a walker (or, when `flying`, a flyer) and no
+    // body filed or put down this tick stands; false when there is none.
     bool FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY,
-                       bool flying = false);
+                       bool flying = false, const SObject* excluded = nullptr);
+
+    // The door: everything the world puts down other than by its own step comes through one of
+    // these (SWorldPlacement.cpp), so that no path can go around the ground rule.
+    //
+    // A unit (a spawn, a summon, a warp, a throw, a rewind, a return to its spawn, an ally, a dash's
+    // landing): the first point at (x, z), or on rings around it closer than `reach` (0: that
+    // point alone), where CanStandAt holds and that is clear of the bodies filed at the last update
+    // and of the units this tick has put down already. A unit in the world moves there and the
+    // clients are told; one not yet in it takes the point into its creation record. False, and
+    // nothing moved, when there is no such point.
+    bool PutUnit(SCharactor& unit, float x, float z, float reach);
+    // A heroine's copy where her own client moves her by the same rule (through a gate): that
+    // point alone, by the same test; the clients are not told, for hers has moved her already.
+    bool PutHeroineCopy(SCharactor& heroine, float x, float z);
+    // A heroine carried (a warp floor): the first of the points that the same rule admits. Only
+    // the clients are told: her own client moves her, and her next report says where she stands.
+    bool CarryHeroine(SCharactor& heroine, const std::vector<Common::StagePoint>& points);
+    // What stands still where it was cast (a gate, a shell, a blast dropped ahead, a mark): onto the
+    // grid, for whatever stood beyond its border could never be reached.
+    void PutStill(SObject& thing, float x, float y, float z);
+    // A shot where it is fired from (it flies on by its own step), or a trap or item whose place its
+    // own rule has judged (PlacementRule.h, the stage, a saved game). Never a unit.
+    void PutAt(SObject& thing, float x, float y, float z);
+    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid: false, and
+    // nothing put, when the tile is a wall or obstacle or a character stands on it, who would be
+    // shut inside.
+    bool PutWall(STrap& wall, float x, float z);
+    // A heroine where her own client reports she walked: her own step, taken over the wire.
+    void FollowClient(SCharactor& heroine, float x, float z);
 
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
@@ -234,6 +263,11 @@ private:
     void PlaceWarpFloors();
     int32_t BestUpgrade(int32_t value) const;
     const std::vector<SObject*>& GatherResults(const SObject* excluded);
+    // Whether a body of placement radius `radius` at the point meets nothing filed (but the one
+    // excluded) nor put down this tick.
+    bool IsClear(float x, float y, float radius, const SObject* excluded);
+    // PutUnit, telling the clients or not.
+    bool Put(SCharactor& unit, float x, float z, float reach, bool tell);
 
     // The tick's steps and the handlers of the received commands.
     bool Grants(const Command& command) const;
@@ -274,6 +308,13 @@ private:
     int32_t nextObjectId = 0;
     CommandList outgoingEvents;
     std::vector<SObject*> queryResults;
+    // Where this tick has put units down: their bodies are filed only at the next update. One that
+    // has left the world since, or is put down again, holds its point no more.
+    struct PutPoint {
+        float x, z;
+        ReferencePtr<SCharactor> unit;
+    };
+    std::vector<PutPoint> putThisTick;
     std::mt19937 random;
 };
 

@@ -16,7 +16,6 @@
 namespace KwM::Game {
 namespace {
 
-constexpr float kRingStepDegrees = 60.0f;
 constexpr float kSummonRadius = 64.0f;
 constexpr float kPathSearchSpread = 120.0f;
 constexpr int32_t kDefeatsAchievementCount = 500;
@@ -127,53 +126,15 @@ bool SWorld::IsFreeFor(float x, float y, const SCharactor* character)
         .empty();
 }
 
-bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY, bool flying)
-{
-    // The border walls keep off just what stands against them, so a point beyond them, or past a
-    // corner where two borders meet, tests free; and a pit has no body at all.
-    const auto isFree = [&](float px, float py) {
-        return CanStandAt(px, py, flying) && QueryObjects(kGroundBit, kGroundBit, px, py, radius).empty();
-    };
-    if (isFree(x, y)) {
-        foundX = x;
-        foundY = y;
-        return true;
-    }
-    // Rings of six candidates each, every ring turned by a random angle.
-    for (float d = radius * 0.5f * Random(); d < maxRadius; d += radius) {
-        const float start = Random() * kRingStepDegrees;
-        for (float a = start; a < 360.0f; a += kRingStepDegrees) {
-            const float px = x + std::cos(a / 180.0f * kRoundedPi) * d;
-            const float py = y + std::sin(a / 180.0f * kRoundedPi) * d;
-            if (isFree(px, py)) {
-                foundX = px;
-                foundY = py;
-                return true;
-            }
-        }
-        // A radius of 0 would never leave the first ring.
-        if (!(radius > 0.0f)) break;
-    }
-    return false;
-}
-
 bool SWorld::PlaceNear(SCharactor* character, float x, float y, float maxRadius)
 {
-    if (character == nullptr) return false;
-    float px = 0.0f;
-    float py = 0.0f;
-    if (!FindFreePoint(x, y, character->placementRadius, maxRadius, px, py, character->flying)) return false;
-    character->SetPosition(px, 0.0f, py);
+    if (character == nullptr || !PutUnit(*character, x, y, maxRadius)) return false;
     return AddObject(character, 0);
 }
 
 bool SWorld::SpawnEnemyNear(SEnemy* enemy, float x, float y, int32_t parameterIndex, float maxRadius)
 {
-    if (enemy == nullptr) return false;
-    float px = 0.0f;
-    float py = 0.0f;
-    if (!FindFreePoint(x, y, enemy->placementRadius, maxRadius, px, py, enemy->flying)) return false;
-    enemy->SetPosition(px, 0.0f, py);
+    if (enemy == nullptr || !PutUnit(*enemy, x, y, maxRadius)) return false;
     enemy->SetLevel(1);
     if (parameterIndex >= 0 && stage && parameterIndex < static_cast<int32_t>(stage->enemyParameters.size())) {
         enemy->ApplyStageParameters(stage->enemyParameters[static_cast<size_t>(parameterIndex)], parameterIndex);
@@ -230,7 +191,7 @@ bool SWorld::PlaceTrap(STrap* trap, float x, float y, float directionX, float di
         AddPoints(-cost, true);
         return true;
     }
-    trap->SetPosition(x, 0.0f, y);
+    PutAt(*trap, x, 0.0f, y);
     trap->facingX = directionX;
     trap->facingZ = directionY;
     if (!AddObject(trap, 0)) return false;

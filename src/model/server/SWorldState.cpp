@@ -267,7 +267,7 @@ bool SWorld::LoadStateBytes(std::vector<uint8_t> bytes)
         }
         ReferencePtr<STrap> trap = generator->serverTraps.Create(static_cast<uint8_t>(kind));
         if (!trap) continue;
-        trap->SetPosition(x, 0.0f, z);
+        PutAt(*trap, x, 0.0f, z);
         trap->facingX = facingX;
         trap->facingZ = facingZ;
         AddObject(trap.get(), 0);

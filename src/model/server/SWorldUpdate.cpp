@@ -23,6 +23,7 @@ namespace KwM::Game {
 namespace {
 
 constexpr int32_t kRespawnLifeLoss = 5;
+constexpr float kRespawnReach = 64.0f;
 constexpr int32_t kCheatDamage = 100000;
 constexpr int32_t kBossWatchInterval = 60;
 constexpr int32_t kBossTimeout = 60;
@@ -60,6 +61,7 @@ void SWorld::Update(const CommandList& received)
     Field* field = GetField(0);
     if (field == nullptr) return;
     defeatsThisTick = 0;
+    putThisTick.clear();
     for (const ReferencePtr<Command>& command : received) {
         if (command) HandleCommand(*command);
     }
@@ -163,7 +165,7 @@ void SWorld::HandlePlayer(const Command_C2A_Player& command)
     SCharactor* character = FindCharacterById(command.objectId);
     if (character == nullptr || character->GetObjectType() != kObjectHeroine) return;
     if (!IsFinite(command.x) || !IsFinite(command.y) || !IsFinite(command.facingX) || !IsFinite(command.facingY)) return;
-    character->SetPosition(command.x, 0.0f, command.y);
+    FollowClient(*character, command.x, command.y);
     const float current = std::atan2(character->facingZ, character->facingX);
     const float wanted = std::atan2(command.facingY, command.facingX);
     const float angle = SCharactor::TurnAngle(current, wanted, character->turnSpeed);
@@ -259,7 +261,7 @@ void SWorld::HandleUFOEnabled()
         const Common::StageCell* cell = GetCellAt(x, z);
         if (cell == nullptr || cell->type != Common::StageCell::kGround) continue;
         const auto item = MakeReference<SItemPowerUp>();
-        item->SetPosition(x, 0.0f, z);
+        PutAt(*item, x, 0.0f, z);
         AddObject(item.get(), 0);
         return;
     }
@@ -289,7 +291,7 @@ void SWorld::FireMagicCircle()
             circle->maxHits = kMagicCircleHits;
             circle->targetSide = ServerBullet::kPlayersSide;
             circle->radius = kMagicCircleHitRadius;
-            circle->SetPosition(nearest->x, nearest->y, nearest->z);
+            PutAt(*circle, nearest->x, nearest->y, nearest->z);
             AddObject(circle.get(), 0);
             magicCircleCooldown = (10 - level) * 60;
             break;
@@ -346,11 +348,12 @@ void SWorld::RespawnHeroines(Field& field)
         // A player without a heroine the factory can make has nothing to respawn, and is not
         // charged for it on every tick.
         if (!generator->serverHeroines.Has(setup.heroine)) continue;
-        if (tickCount > 0) AddLife(-kRespawnLifeLoss);
-        if (field.life <= 0) continue;
         ReferencePtr<SPlayer> heroine = generator->serverHeroines.Create(setup.heroine);
         const Common::StagePoint& start = stage->GetStartPoint(player);
-        heroine->SetPosition(start.x, 0.0f, start.y);
+        // With her start crowded she comes back in a later tick, when there is room beside it.
+        if (!PutUnit(*heroine, start.x, start.y, kRespawnReach)) continue;
+        if (tickCount > 0) AddLife(-kRespawnLifeLoss);
+        if (field.life <= 0) continue;
         heroine->ApplyReinforcement(setup.upgrades);
         heroine->playerNumber = player;
         AddObject(heroine.get(), 0);
@@ -402,11 +405,10 @@ void SWorld::CatchEscapes(Field& field)
             if (gameState == kStateWave) Queue<Command_S2C_Escape>().objectId = enemy->objectId;
             AddLife(-lifePerEscape);
             if (field.life <= 0) continue;
-            if (enemy->canRestart) {
-                enemy->Warp(enemy->spawnX, enemy->spawnZ);
-            } else {
+            // One that finds no room at its spawn leaves as one that cannot restart: left at the
+            // goal, it would be caught again in every tick.
+            if (!enemy->canRestart || !enemy->Warp(enemy->spawnX, enemy->spawnZ))
                 RemoveObject(enemy, enemy->fieldNumber);
-            }
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "model/trap/SWarpFloor.h"
 
-#include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/server/SWorld.h"
 
@@ -53,18 +52,15 @@ const SWarpFloor* SWarpFloor::FindPartner() const
 
 void SWarpFloor::Carry(Game::SCharactor& heroine, const SWarpFloor& partner)
 {
+    ringPoints_.clear();
     for (const float ring : kRings) {
         for (const auto& direction : kDirections) {
-            const float pointX = partner.x + ring * direction[0];
-            const float pointZ = partner.z + ring * direction[1];
-            if (!GetWorld()->IsFreeFor(pointX, pointZ, &heroine)) continue;
-            auto& command = GetWorld()->Queue<Game::Command_S2C_WarpCharacter>();
-            command.objectId = heroine.objectId;
-            command.x = pointX;
-            command.y = pointZ;
-            return;
+            ringPoints_.push_back({partner.x + ring * direction[0], partner.z + ring * direction[1]});
         }
     }
+    // The first point where she can stand: never over a pit, beyond the border or in a wall, and
+    // not where another heroine carried in this tick lands. With none she stays.
+    GetWorld()->CarryHeroine(heroine, ringPoints_);
 }
 
 void SWarpFloor::Update()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/server/STrap.h"
+#include "model/stage/Stage.h"
 
 namespace KwM::Trap {
 
@@ -30,11 +32,13 @@ private:
     // players' side (a turned enemy, a summon) would jump on the clients' screens alone.
     const std::vector<Game::SCharactor*>& Heroines();
     const SWarpFloor* FindPartner() const;
-    // Sends the heroine to the first free point of the rings around the partner; she stays when
-    // every point is taken. Her own client moves her, as it moves her everywhere.
+    // Sends the heroine to the first point of the rings around the partner where the world puts a
+    // heroine (SWorld::CarryHeroine); she stays when there is none. Her own client moves her, as it
+    // moves her everywhere.
     void Carry(Game::SCharactor& heroine, const SWarpFloor& partner);
 
     std::vector<Game::SCharactor*> heroines_;
+    std::vector<Game::Common::StagePoint> ringPoints_;
 };
 
 }  // namespace KwM::Trap

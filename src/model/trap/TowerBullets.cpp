@@ -12,17 +12,19 @@ constexpr float kShotHeight = 16.0f;
 void CannonTowerBullet::OnHitCharacter(Game::Charactor&)
 {
     const auto splash = MakeReference<CannonTowerSplashBullet>(splashAttack, splashRadius);
-    splash->SetPosition(x, y, z);
     splash->ownerPlayerNumber = ownerPlayerNumber;
     splash->fieldNumber = fieldNumber;
-    if (Game::World* world = GetWorld()) world->AddObject(splash.get(), fieldNumber);
+    if (Game::World* world = GetWorld()) {
+        world->PutAt(*splash, x, y, z);
+        world->AddObject(splash.get(), fieldNumber);
+    }
 }
 
 void LaunchTowerShot(const Game::Trap& tower, Game::ClientBullet& shot, float px, float pz, float dx, float dz, float speed)
 {
     Game::World* world = tower.GetWorld();
     if (world == nullptr) return;
-    shot.SetPosition(px, tower.y + kShotHeight, pz);
+    world->PutAt(shot, px, tower.y + kShotHeight, pz);
     shot.directionX = dx;
     shot.directionZ = dz;
     shot.velocityX = speed * dx;

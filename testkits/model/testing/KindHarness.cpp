@@ -37,6 +37,9 @@ LocalGame::StageMaker FieldMaker(const KindHarness::Setup& setup)
         if (setup.openEdges) {
             for (Common::StageCell& cell : stage->cells) cell.type = Common::StageCell::kGround;
         }
+        for (const auto& [x, z, type] : setup.tiles) {
+            stage->cells.at(static_cast<size_t>(z * stage->gridWidth + x)).type = static_cast<uint8_t>(type);
+        }
         stage->storyHeroine = Common::Stage::kKeepChosenHeroine;
         stage->enemyParameters = setup.enemyParameters;
         if (setup.entrances) stage->entrances = *setup.entrances;

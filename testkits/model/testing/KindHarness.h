@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,9 @@ public:
         int32_t width = 20;                 // the walled field, in tiles
         int32_t height = 12;
         bool openEdges = false;  // the border tiles are ground, as where a stage's edge is open
+        // Tiles drawn over the field before the worlds are built, so that both make their bodies:
+        // the tile's x, its z and its type (Common::StageCell::Type).
+        std::vector<std::array<int32_t, 3>> tiles{};
         uint32_t seed = 5489;
         std::string dataDirectory{};  // a data tree whose number files are loaded first; none when empty
         std::vector<std::pair<std::u16string, float>> parameters{};  // values loaded after those

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +74,6 @@ constexpr SnapCase kSnapCases[] = {
     {"OnATileEdge", 152.0f, 200.0f, 1.0f, 0.0f, 208.0f, 208.0f},
     {"North", 130.0f, 200.0f, 0.0f, -1.0f, 144.0f, 176.0f},
     {"West", 130.0f, 170.0f, -1.0f, 0.0f, 80.0f, 176.0f},
-    // Past the field's west or north edge the whole part of the tile is 0: the edge's tile.
-    {"WestOfTheField", 20.0f, 170.0f, -1.0f, 0.0f, 16.0f, 176.0f},
-    {"NorthOfTheField", 130.0f, 20.0f, 0.0f, -1.0f, 144.0f, 16.0f},
 };
 
 struct DunwickSnapTest : ::testing::TestWithParam<SnapCase> {};
@@ -102,6 +100,47 @@ TEST_P(DunwickSnapTest, BarricadeStandsOnTheCentreOfTheTileUnderTheBullet)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DunwickSnapTest, ::testing::ValuesIn(kSnapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where a barricade would shut someone in, or stand in the border's wall, the cast puts nothing
+// down: cast outward from the edge's tile of an open field, it would land on her own tile, and she
+// could not walk back into the field.
+TEST(DunwickBarricadeTest, PutsNothingOnHerOwnTileNorInTheBorderWall)
+{
+    const struct {
+        const char* name;
+        bool openEdges;
+        float x, z, facingX, facingZ;
+    } cases[] = {
+        {"from the open west edge's tile, outward", true, 16.0f, 176.0f, -1.0f, 0.0f},
+        {"from the open north edge's tile, outward", true, 144.0f, 16.0f, 0.0f, -1.0f},
+        {"into the west border wall", false, 48.0f, 170.0f, -1.0f, 0.0f},
+        {"into the north border wall", false, 130.0f, 48.0f, 0.0f, -1.0f},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness::Setup setup = Dunwicks(1);
+        setup.openEdges = each.openEdges;
+        KindHarness game(setup);
+        UseSkillAt(game, 0, 1, each.x, each.z, each.facingX, each.facingZ);
+        EXPECT_TRUE(ServerTraps(game, ServerDunwickBarricade::kKind).empty());
+        // She walks back into the field (the pad's input for the way -facing on the screen).
+        Player& heroine = game.ClientHeroine(0);
+        const float before = -each.facingX * heroine.x - each.facingZ * heroine.z;
+        const float inputX = (-each.facingX + each.facingZ) / std::sqrt(2.0f);
+        const float inputY = (-each.facingX - each.facingZ) / std::sqrt(2.0f);
+        for (int32_t step = 0; step < 30; ++step) {
+            heroine.MoveByInput(inputX, inputY);
+            game.Step();
+        }
+        EXPECT_GT(-each.facingX * heroine.x - each.facingZ * heroine.z - before, 30.0f) << "she is shut in";
+    }
+    // The control: from the second tile the barricade lands on the edge's tile, clear of her.
+    KindHarness::Setup setup = Dunwicks(1);
+    setup.openEdges = true;
+    KindHarness game(setup);
+    UseSkillAt(game, 0, 1, 48.0f, 176.0f, -1.0f, 0.0f);
+    EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u);
+}
 
 // No place test: a second barricade goes on the tile of the first, where a bought trap is refused.
 TEST(DunwickBarricadeTest, GoesWhereABoughtTrapIsRefused)

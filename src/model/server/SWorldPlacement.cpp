@@ -1,0 +1,154 @@
+// The server world's door for everything it puts down other than by its own step: the one owner of
+// the raw position setter (tests/layout/PlacementDoorTest.cpp holds every other file to that).
+#include <cmath>
+#include <vector>
+
+#include "base/Assert.h"
+#include "model/command/ServerCommands.h"
+#include "model/common/Angles.h"
+#include "model/common/CollisionGroups.h"
+#include "model/server/SCharactor.h"
+#include "model/server/STrap.h"
+#include "model/server/SWorld.h"
+
+namespace KwM::Game {
+namespace {
+
+constexpr float kRingStepDegrees = 60.0f;
+
+bool IsServerUnit(const SObject& object)
+{
+    return object.GetObjectType() == kObjectHeroine || object.GetObjectType() == kObjectEnemy;
+}
+
+}  // namespace
+
+bool SWorld::IsClear(float x, float y, float radius, const SObject* excluded)
+{
+    // A unit put down this tick has no filed body yet: it counts as one of the usual size.
+    const float apart = radius + SCharactor::kBodyRadius;
+    for (const PutPoint& put : putThisTick) {
+        if (put.unit.get() == excluded) continue;
+        if ((put.x - x) * (put.x - x) + (put.z - y) * (put.z - y) < apart * apart) return false;
+    }
+    return QueryObjects(kGroundBit, kGroundBit, x, y, radius, excluded).empty();
+}
+
+bool SWorld::FindFreePoint(float x, float y, float radius, float maxRadius, float& foundX, float& foundY, bool flying,
+                           const SObject* excluded)
+{
+    // The border walls keep off just what stands against them, so a point beyond them, or past a
+    // corner where two borders meet, tests free; and a pit has no body at all: the ground rule
+    // answers for both.
+    const auto isFree = [&](float px, float py) {
+        return CanStandAt(px, py, flying) && IsClear(px, py, radius, excluded);
+    };
+    if (isFree(x, y)) {
+        foundX = x;
+        foundY = y;
+        return true;
+    }
+    // Rings of six candidates each, every ring turned by a random angle.
+    for (float d = radius * 0.5f * Random(); d < maxRadius; d += radius) {
+        const float start = Random() * kRingStepDegrees;
+        for (float a = start; a < 360.0f; a += kRingStepDegrees) {
+            const float px = x + std::cos(a / 180.0f * kRoundedPi) * d;
+            const float py = y + std::sin(a / 180.0f * kRoundedPi) * d;
+            if (isFree(px, py)) {
+                foundX = px;
+                foundY = py;
+                return true;
+            }
+        }
+        // A radius of 0 would never leave the first ring.
+        if (!(radius > 0.0f)) break;
+    }
+    return false;
+}
+
+bool SWorld::PutUnit(SCharactor& unit, float x, float z, float reach)
+{
+    return Put(unit, x, z, reach, true);
+}
+
+bool SWorld::PutHeroineCopy(SCharactor& heroine, float x, float z)
+{
+    KW_ASSERT(heroine.GetObjectType() == kObjectHeroine);
+    return Put(heroine, x, z, 0.0f, false);
+}
+
+bool SWorld::Put(SCharactor& unit, float x, float z, float reach, bool tell)
+{
+    float px = 0.0f;
+    float pz = 0.0f;
+    // Its own body, and where this tick put it before, are no obstacle to where it goes.
+    if (!FindFreePoint(x, z, unit.placementRadius, reach, px, pz, unit.flying, &unit)) return false;
+    std::erase_if(putThisTick, [&unit](const PutPoint& put) { return put.unit.get() == &unit; });
+    putThisTick.push_back({px, pz, ReferencePtr<SCharactor>::Share(&unit)});
+    unit.SetPosition(px, 0.0f, pz);
+    if (tell && unit.GetWorld() == this) {
+        auto& command = Queue<Command_S2C_WarpCharacter>();
+        command.objectId = unit.objectId;
+        command.x = px;
+        command.y = pz;
+    }
+    return true;
+}
+
+bool SWorld::CarryHeroine(SCharactor& heroine, const std::vector<Common::StagePoint>& points)
+{
+    for (const Common::StagePoint& point : points) {
+        if (!CanStandAt(point.x, point.y, heroine.flying) ||
+            !IsClear(point.x, point.y, heroine.placementRadius, &heroine)) {
+            continue;
+        }
+        putThisTick.push_back({point.x, point.y, ReferencePtr<SCharactor>::Share(&heroine)});
+        auto& command = Queue<Command_S2C_WarpCharacter>();
+        command.objectId = heroine.objectId;
+        command.x = point.x;
+        command.y = point.y;
+        return true;
+    }
+    return false;
+}
+
+void SWorld::PutStill(SObject& thing, float x, float y, float z)
+{
+    KeepOnGrid(x, z);
+    PutAt(thing, x, y, z);
+}
+
+void SWorld::PutAt(SObject& thing, float x, float y, float z)
+{
+    KW_ASSERT(!IsServerUnit(thing));
+    thing.SetPosition(x, y, z);
+}
+
+bool SWorld::PutWall(STrap& wall, float x, float z)
+{
+    KeepOnGrid(x, z);
+    const Common::StageCell* cell = GetCellAt(x, z);
+    if (cell == nullptr || cell->type == Common::StageCell::kWall || cell->type == Common::StageCell::kObstacle ||
+        cell->type == Common::StageCell::kBlockingObstacle) {
+        return false;
+    }
+    const float centreX = (std::floor(x / kTileSize) + 0.5f) * kTileSize;
+    const float centreZ = (std::floor(z / kTileSize) + 0.5f) * kTileSize;
+    for (const SObject* near : QueryArea(kCharacterBit, kCharacterBit, centreX, centreZ, kTileSize, kTileSize, 0.0f)) {
+        if (near != nullptr) return false;
+    }
+    const float half = kTileSize * 0.5f + SCharactor::kBodyRadius;
+    for (const PutPoint& put : putThisTick) {
+        if (std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) return false;
+    }
+    wall.SetPosition(centreX, 0.0f, centreZ);
+    return true;
+}
+
+void SWorld::FollowClient(SCharactor& heroine, float x, float z)
+{
+    KW_ASSERT(heroine.GetObjectType() == kObjectHeroine);
+    heroine.SetPosition(x, 0.0f, z);
+}
+
+}  // namespace KwM::Game
