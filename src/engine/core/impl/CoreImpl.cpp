@@ -328,6 +328,10 @@ void CoreImpl::RenderPasses()
         return;
     }
     passesRendered_ = true;
+    if (const auto boxes = Damage()) {
+        renderer_->RedrawScene(*passes_.front().scene, *boxes);
+        return;
+    }
     renderer_->BeginFrame();
     for (const Pass& pass : passes_) {
         if (pass.transition) {
@@ -336,6 +340,22 @@ void CoreImpl::RenderPasses()
             renderer_->DrawScene(*pass.scene);
         }
     }
+}
+
+// A frame of one scene that follows one of the same scene in the picture draws only where the two
+// differ; anything else, or a frame that must be drawn whole (a texture's pixels changed, the window
+// lost its picture, a benchmark measuring the drawing), draws the whole picture.
+std::optional<std::vector<RectI>> CoreImpl::Damage()
+{
+    if (passes_.size() != 1 || passes_.front().transition || !passes_.front().scene) {
+        damage_.Forget();
+        return std::nullopt;
+    }
+    auto boxes = damage_.Next(*passes_.front().scene);
+    if (redrawUnchanged_ || windowStale_ || fingerprint_.TexturesChanged()) {
+        return std::nullopt;
+    }
+    return boxes;
 }
 
 // A frame lasts from the end of the one before, since the main loop's pacing waits between frames.
