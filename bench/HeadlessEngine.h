@@ -6,16 +6,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "DemoData.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 
 namespace bench {
-
-// The build folder's parts: bench/, bin/ and data/ sit side by side.
-inline std::filesystem::path BuildFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
 
 inline void Frame()
 {
@@ -27,7 +22,10 @@ inline void Frame()
 // data cannot be had.
 inline bool StartEngine(benchmark::State& state, eng::core::DeviceKind device, bool waitVSync = true)
 {
-    eng::Engine::SetCoreLibraryPath((BuildFolder() / "bin" / "libEngine_core.so").string());
+    if (!HaveDemoData(state)) {
+        return false;
+    }
+    eng::Engine::SetCoreLibraryPath((GameFolder() / "libEngine_core.so").string());
     eng::InitOptions options;
     options.deviceKind = static_cast<int32_t>(device);
     if (!waitVSync) {
@@ -37,7 +35,7 @@ inline bool StartEngine(benchmark::State& state, eng::core::DeviceKind device, b
         state.SkipWithError("no engine or no window");
         return false;
     }
-    if (!eng::Engine::GetFile()->AddRootDirectory((BuildFolder() / "data").u16string())) {
+    if (!eng::Engine::GetFile()->AddRootDirectory(DemoDataFolder().u16string())) {
         eng::Engine::Terminate();
         state.SkipWithError("no demo data");
         return false;

@@ -154,7 +154,7 @@ double WallMs()
 // The guest's battle of a hosted room with the crowd in it, on the engine the caller started.
 class CrowdedBattle {
 public:
-    CrowdedBattle() : room_((BuildFolder() / "data").string())
+    CrowdedBattle() : room_(DemoDataFolder().string())
     {
         room_.StartGame();
         for (int frame = 0; frame < 120 && room_.Guest().GetWorld() == nullptr; ++frame) {

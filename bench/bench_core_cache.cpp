@@ -2,8 +2,7 @@
 // before must be a cache look-up, far from the cost of decoding the file again.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "DemoData.h"
 #include "engine/core/impl/CoreImpl.h"
 #include "engine/core/impl/Utf.h"
 
@@ -11,11 +10,9 @@ namespace {
 
 using namespace eng::core;
 
-// The generated data tree of the build this benchmark belongs to (build/<preset>/data).
 std::u16string DemoDataDir()
 {
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-    return ToUtf16((exe.parent_path().parent_path() / "data").string());
+    return ToUtf16(bench::DemoDataFolder().string());
 }
 
 class DemoCore {
@@ -42,11 +39,12 @@ private:
 
 void BM_LoadSoundSourceCached(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) return;
     DemoCore core;
     for (auto _ : state) {
         SoundSource* source = core->GetSound()->CreateSoundSource(u"SoundEffect/GameBasic/Unit_Created.wav", true);
         if (source == nullptr) {
-            state.SkipWithError("no demo data");
+            state.SkipWithError("a file of the demo data did not load");
             return;
         }
         source->Release();
@@ -55,6 +53,7 @@ void BM_LoadSoundSourceCached(benchmark::State& state)
 
 void BM_LoadSoundSourceMiss(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) return;
     std::vector<SoundRecord> records;
     PackageFileSystem files;
     files.AddRootDirectory(DemoDataDir());
@@ -62,7 +61,7 @@ void BM_LoadSoundSourceMiss(benchmark::State& state)
         SoundImpl sound(files, records);  // a fresh cache every time
         SoundSource* source = sound.CreateSoundSource(u"SoundEffect/GameBasic/Unit_Created.wav", true);
         if (source == nullptr) {
-            state.SkipWithError("no demo data");
+            state.SkipWithError("a file of the demo data did not load");
             return;
         }
         source->Release();
@@ -71,11 +70,12 @@ void BM_LoadSoundSourceMiss(benchmark::State& state)
 
 void BM_LoadEffectCached(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) return;
     DemoCore core;
     for (auto _ : state) {
         Effect* effect = core->GetGraphics()->CreateEffect(u"Effect/UNIT_CREATED.efk");
         if (effect == nullptr) {
-            state.SkipWithError("no demo data");
+            state.SkipWithError("a file of the demo data did not load");
             return;
         }
         effect->Release();

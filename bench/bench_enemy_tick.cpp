@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cmath>
 #include <optional>
 #include <random>
 
+#include "DemoData.h"
 #include "ServerTickTiming.h"
 #include "model/command/ClientCommands.h"
 #include "model/demo/DemoKinds.h"
@@ -38,9 +38,6 @@ class LateWave {
 public:
     explicit LateWave(size_t enemies) : enemies_(enemies), stage_(Demo::MakeWalledField(kFieldTiles, kFieldTiles))
     {
-        // The kinds read their values from the demo data.
-        static const bool loaded = Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
-        if (!loaded) std::fprintf(stderr, "bench_enemy_tick: no parameter files under %s\n", KW_DEMO_DATA_DIR);
         // Enough for every trap, and within what a state batch carries.
         for (auto& difficulty : stage_->difficulties) difficulty.money = 60000;
         scene_.emplace(*stage_, Setup());
@@ -113,6 +110,13 @@ private:
 
 void BM_EnemyTick(benchmark::State& state)
 {
+    // The kinds read their values from the demo data.
+    if (!bench::HaveDemoData(state)) return;
+    static const bool loaded = Demo::LoadDemoParameters(bench::DemoDataFolder().string());
+    if (!loaded) {
+        state.SkipWithError("the demo data's parameter files did not load");
+        return;
+    }
     const auto enemies = static_cast<size_t>(state.range(0));
     LateWave wave(enemies);
     const double mean = TimeServerTicks(state, [&] { wave.Scene().Tick(); }, [&] { wave.Refill(); });

@@ -165,7 +165,7 @@ public:
         eng::core::CoreOptions options;
         options.waitVSync = 0;
         ok_ = core_->Initialize(u"bench", eng::core::kScreenWidth, eng::core::kScreenHeight, options) &&
-              core_->GetFile()->AddRootDirectory((BuildFolder() / "data").u16string());
+              core_->GetFile()->AddRootDirectory(DemoDataFolder().u16string());
         core_->SetRedrawingUnchanged(true);  // the same quad every frame, drawn every frame
         if (!ok_) {
             return;
@@ -228,6 +228,9 @@ private:
 
 void BM_TerrainPass(benchmark::State& state)
 {
+    if (!HaveDemoData(state)) {
+        return;
+    }
     QuadFrame frame(static_cast<int32_t>(state.range(0)));
     if (!frame.Ok()) {
         state.SkipWithError("no OpenGL context or no demo data");

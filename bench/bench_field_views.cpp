@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClientBenchObjects.h"
+#include "DemoData.h"
 #include "engine/Engine.h"
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
@@ -42,12 +43,6 @@ constexpr Kw::Game::BulletData kSpriteShot{.texture = kSheet, .width = kCell, .h
 constexpr Kw::Game::BulletData kEffectShot{.flightEffect = u"Effect/UNIT_ICE.efk", .flightScale = 2.0f};
 constexpr uint8_t kLookCode = 1;
 constexpr float kSide = 64 * 32.0f;
-
-// bench/ and bin/ sit side by side in the build folder.
-std::filesystem::path GameDir()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-}
 
 // The plain forms of the angle and the eight-way row that both flat loops use.
 float FlatAngle(float dx, float dy)
@@ -144,12 +139,12 @@ class FieldOfViews {
 public:
     explicit FieldOfViews(int32_t count)
     {
-        eng::Engine::SetCoreLibraryPath((GameDir() / "libEngine_core.so").string());
+        eng::Engine::SetCoreLibraryPath((bench::GameFolder() / "libEngine_core.so").string());
         eng::InitOptions options;
         options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
         options.waitVSync = 0;
         if (!eng::Engine::Initialize(u"bench", 960, 540, options) ||
-            !eng::Engine::GetFile()->AddPackage((GameDir() / "Data01.pack").u16string())) {
+            !eng::Engine::GetFile()->AddPackage((bench::GameFolder() / "Data01.pack").u16string())) {
             return;
         }
         Frame();
@@ -310,6 +305,9 @@ double Median(std::vector<double> values)
 
 void BM_FieldViewSync(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
     const auto count = static_cast<int32_t>(state.range(0));
     FieldOfViews views(count);
     if (!views.Ok()) {

@@ -25,6 +25,7 @@
 #include "engine/Layer2D.h"
 #include "engine/Scene.h"
 
+#include "BuildFolder.h"
 #include "ClientBenchObjects.h"
 #include "MedianTiming.h"
 #include "MemcpyBaseline.h"
@@ -80,11 +81,6 @@ void BM_MinimapCycle(benchmark::State& state)
 }
 BENCHMARK(BM_MinimapCycle)->Unit(benchmark::kMicrosecond);
 
-std::filesystem::path GameFolder()
-{
-    return std::filesystem::path(KW_DEMO_DATA_DIR).parent_path() / "bin";
-}
-
 // One frame of the engine, finished, so that its uploads and draws are done when it returns.
 void FinishedFrame()
 {
@@ -122,7 +118,7 @@ void BM_MinimapViewCycle(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::Engine::SetCoreLibraryPath((GameFolder() / "libEngine_core.so").string());
+    eng::Engine::SetCoreLibraryPath((bench::GameFolder() / "libEngine_core.so").string());
     eng::InitOptions options;
     options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Window);
     options.waitVSync = 0;

@@ -7,13 +7,17 @@
 //
 // BM_IdleScreen: the story stage select waiting for input: cpu_pct (target <= 15), beside
 // bare_clear_pct, a bare loop that only clears and swaps at 60 frames a second.
-// BM_TitleScreen: the title with its falling snow: cpu_pct beside bare_pct, a bare loop drawing the
-// same quads (the title's last frame) at 60 frames a second; x_bare their ratio (target <= 1.2).
+// BM_TitleScreen: the title with its falling snow: cpu_pct (target <= 35) beside bare_pct, a bare
+// loop drawing the same quads (the title's last frame) whole at 60 frames a second; x_bare their
+// ratio (target <= 0.7: the title draws again only where the snow moved).
 // BM_StoryMemory: the story path of tools/playscript/memory/story_memory.play in a window: peak_mb
 // (target <= 200; with Mesa's software renderer this holds the renderer's own copy of every
 // texture and its compiler) and over_menus_mb, the resident memory on the stage select after two
 // battles over its level before them (target <= 20); peak_mb_headless, the same path on the
 // headless core, is the game's own share.
+// BM_BossStageMemory: F10, whose last wave brings Brontaric's sheet of over 10 MB, nine times over
+// from the stage select in a window: peak_mb (target <= 200) and menus_after_mb, the stage select's
+// resident memory after the last battle.
 // BM_StartupToFirstFrame: the game on the demo data beside a bare SDL2 + OpenGL 3.3 window that is
 // cleared and swapped, each started as a new process, in turn. A small library preloaded into both
 // ends the process when its first SDL_GL_SwapWindow returns; a start is timed from fork to exit.
@@ -39,6 +43,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "DemoData.h"
 
 namespace {
 
@@ -73,6 +79,9 @@ double Median(std::vector<double> values)
 
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::vector<double> game, bare, scene;
@@ -184,6 +193,9 @@ constexpr int kMeasuredFrames = 300;
 
 void BM_IdleScreen(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::vector<double> game, bare, frame;
@@ -206,6 +218,9 @@ BENCHMARK(BM_IdleScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_TitleScreen(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string quads = std::filesystem::temp_directory_path() / "bench_player_machine_title_quads";
@@ -235,6 +250,9 @@ BENCHMARK(BM_TitleScreen)->Iterations(1)->Unit(benchmark::kSecond);
 // game's own share (the driver's copies of the textures and its compiler left out).
 void BM_StoryMemory(benchmark::State& state)
 {
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::map<std::string, double> before, after, headless;
@@ -256,5 +274,28 @@ void BM_StoryMemory(benchmark::State& state)
 }
 // One run: the path takes about forty seconds, as the battles' host steps on the clock.
 BENCHMARK(BM_StoryMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Nine battles of the chapter of five bosses in a window: the peak of the session, which holds
+// Brontaric's large sheet at the end of each, and the stage select's resident memory after.
+void BM_BossStageMemory(benchmark::State& state)
+{
+    if (!bench::HaveDemoData(state)) {
+        return;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::map<std::string, double> after;
+    for (auto _ : state) {
+        after = Screen("boss_stage_memory.play", "boss_stage_memory");
+    }
+    if (after.empty()) {
+        state.SkipWithError("the nine battles did not reach their end");
+        return;
+    }
+    state.counters["peak_mb"] = after.at("peak_mb");
+    state.counters["menus_after_mb"] = after.at("rss_mb");
+}
+// One run of about three minutes.
+BENCHMARK(BM_BossStageMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "DemoData.h"
 #include "ServerTickTiming.h"
 #include "model/demo/CrowdedWave.h"
 
@@ -25,8 +26,9 @@ using KwM::Game::Demo::CrowdedWave;
 void BM_ServerTick(benchmark::State& state, CrowdedWave::Arrival arrival)
 {
     // The kinds read their values from the demo data, as the game's do from its packages.
-    if (!KwM::Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR)) {
-        state.SkipWithError("no demo data");
+    if (!bench::HaveDemoData(state)) return;
+    if (!KwM::Game::Demo::LoadDemoParameters(bench::DemoDataFolder().string())) {
+        state.SkipWithError("the demo data's parameter files did not load");
         return;
     }
     CrowdedWave wave(arrival);
@@ -44,8 +46,9 @@ void BM_ServerTick(benchmark::State& state, CrowdedWave::Arrival arrival)
 // many such ticks rather than the one a long wave has.
 void BM_WaveAtOnce(benchmark::State& state)
 {
-    if (!KwM::Game::Demo::LoadDemoParameters(KW_DEMO_DATA_DIR)) {
-        state.SkipWithError("no demo data");
+    if (!bench::HaveDemoData(state)) return;
+    if (!KwM::Game::Demo::LoadDemoParameters(bench::DemoDataFolder().string())) {
+        state.SkipWithError("the demo data's parameter files did not load");
         return;
     }
     auto wave = std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether);

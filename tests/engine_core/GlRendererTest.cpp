@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "CoreTestSupport.h"
@@ -452,6 +455,64 @@ TEST_F(GlRendererTest, OnlyAFrameWhosePictureChangesIsShownAgain)
     EXPECT_EQ(At(220, 110).r, 255);
     EXPECT_EQ(At(220, 110).g, 255);
     EXPECT_EQ(At(120, 110).r, 0);
+}
+
+// A frame of the same scene draws again only the boxes where it differs from the one before, over
+// the picture it keeps: each step's picture is the one the whole frame draws, and a flake that moved
+// far is drawn in two boxes, its old place and its new, each with the draw calls of a whole frame.
+TEST_F(GlRendererTest, AFrameDrawnOnlyWhereItChangedShowsWhatTheWholeFrameShows)
+{
+    const Color blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    Sprite(Picture(2, 2, {blue, blue, blue, blue}), {0, 0}, 480)->SetDrawingPriority(-1);  // the background
+    TextureObject2D* flake = Sprite({100, 100});
+    TextureObject2D* other = Sprite({300, 300});
+    auto* text = Own(factory_->CreateTextObject2D());
+    Font* font = Own((*core_)->GetGraphics()->CreateFont(u"Japanese.aff"));
+    text->SetFont(font);
+    text->SetText(u"雪");
+    text->SetPosition({600, 50});
+    layer_->AddObject(text);
+    DrawFrame();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a flake fell",
+         [&] {
+             flake->SetPosition({100, 103});
+         }},
+        {"a flake moved far",
+         [&] {
+             flake->SetPosition({800, 400});
+         }},
+        {"a flake turned", [&] { other->SetAngle(30); }},
+        {"a flake went below the picture",
+         [&] {
+             other->SetPosition({300, 600});
+         }},
+        {"a flake came",
+         [&] {
+             Sprite(Picture(1, 1, {green}), {50, 500}, 8);
+         }},
+        {"a flake went", [&] { flake->SetIsDrawn(false); }},
+        {"a text changed", [&] { text->SetText(u"雨"); }},
+        {"nothing changed", [] {}},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        DrawFrame();
+        const std::vector<uint8_t> drawn = picture_;
+        const int32_t calls = (*core_)->Renderer()->DrawCallsLastFrame();
+        (*core_)->SetRedrawingUnchanged(true);
+        DrawFrame();
+        (*core_)->SetRedrawingUnchanged(false);
+        size_t differing = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            differing += std::equal(&drawn[i], &drawn[i] + 4, &picture_[i]) ? 0 : 1;
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the whole frame's";
+        if (std::string(what) == "a flake moved far") {
+            EXPECT_EQ(calls, 2 * (*core_)->Renderer()->DrawCallsLastFrame()) << "drawn in its two boxes";
+        }
+    }
 }
 
 // Asked to show one frame in three, the core leaves out the two between even when their picture

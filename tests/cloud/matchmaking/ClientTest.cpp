@@ -1,9 +1,13 @@
 #include "cloud/matchmaking/Client.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cloud/matchmaking/Properties.h"
 #include "cloud/matchmaking/ScriptedClient.h"
@@ -17,9 +21,9 @@ using Common::JString;
 using Common::JVector;
 using Common::Object;
 using Common::ValueObject;
+using ::testing::ElementsAre;
 using Testing::ScriptedClient;
 using Testing::utf8;
-using ::testing::ElementsAre;
 using Wire::Parameters;
 namespace P = ParameterCode;
 namespace S = ClientState;
@@ -62,6 +66,59 @@ std::vector<uint8_t> codesOf(const Parameters& parameters)
     return codes;
 }
 
+// The ways a log line could show bytes: runs of four of them as decimal (unsigned or signed) or hex
+// numbers with the usual separators, and the whole as base64 at each of its three alignments. Four
+// bytes in a row are as unlikely in a line's own numbers (its time stamp, its line number) as a key
+// is long.
+std::vector<std::string> renderingsOf(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::string> shown;
+    const auto joined = [&](size_t first, const char* separator, const auto& one) {
+        std::string text;
+        for (size_t i = first; i < first + 4; ++i) text += (i > first ? separator : "") + one(bytes[i]);
+        return text;
+    };
+    const auto hex = [](const char* format) {
+        return [format](uint8_t byte) {
+            char digits[8];
+            std::snprintf(digits, sizeof(digits), format, byte);
+            return std::string(digits);
+        };
+    };
+    const auto decimal = [](uint8_t byte) { return std::to_string(byte); };
+    const auto signedDecimal = [](uint8_t byte) { return std::to_string(static_cast<int8_t>(byte)); };
+    for (size_t first = 0; first + 4 <= bytes.size(); ++first) {
+        for (const char* separator : {", ", ",", " ", ";"}) {
+            shown.push_back(joined(first, separator, decimal));
+            shown.push_back(joined(first, separator, signedDecimal));
+        }
+        for (const char* separator : {"", " ", ":", ",", ", "}) {
+            for (const char* format : {"%02x", "%02X", "0x%02x", "0x%02X", "\\x%02x"}) {
+                shown.push_back(joined(first, separator, hex(format)));
+            }
+        }
+    }
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t skip = 0; skip < 3; ++skip) {
+        std::string base64;
+        for (size_t i = skip; i + 3 <= bytes.size(); i += 3) {
+            const uint32_t group = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+            for (int shift = 18; shift >= 0; shift -= 6) base64 += kAlphabet[(group >> shift) & 63];
+        }
+        shown.push_back(base64);
+    }
+    return shown;
+}
+
+// The first rendering of the bytes found in the text, or nothing.
+std::optional<std::string> bytesShownIn(const std::string& text, const std::vector<uint8_t>& bytes)
+{
+    for (const std::string& shown : renderingsOf(bytes)) {
+        if (text.find(shown) != std::string::npos) return shown;
+    }
+    return std::nullopt;
+}
+
 // The client enters a room that the master server sends it to, as player `number` among `players`.
 void enterRoom(ScriptedClient& s, int number, std::initializer_list<int> players)
 {
@@ -86,8 +143,8 @@ TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStat
     EXPECT_EQ(s.lastSent().code, OperationCode::GetRegions);
     EXPECT_TRUE(s.lastSent().encrypt);
     step([&] {
-        s.respond(OperationCode::GetRegions, params({{P::Region, Testing::stringArray({u"eu"})},
-                                                     {P::Address, Testing::stringArray({u"m"})}}));
+        s.respond(OperationCode::GetRegions,
+                  params({{P::Region, Testing::stringArray({u"eu"})}, {P::Address, Testing::stringArray({u"m"})}}));
     });
     EXPECT_EQ(s.connection.sent.size(), 1u) << "no authentication before a region is selected";
     step([&] { s.client.selectRegion(u"eu"); });
@@ -110,7 +167,8 @@ TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStat
     step([&] { ASSERT_TRUE(s.client.opCreateRoom(u"Room", RoomOptions().setMaxPlayers(2))); });
     EXPECT_THAT(codesOf(s.lastSent().parameters), ElementsAre(250, 248, 241, 232, 255, 249));
     step([&] {
-        s.respond(OperationCode::CreateRoom, params({{P::Address, text(u"game.example:5055")}, {P::RoomName, text(u"Room-7")}}));
+        s.respond(OperationCode::CreateRoom,
+                  params({{P::Address, text(u"game.example:5055")}, {P::RoomName, text(u"Room-7")}}));
     });
     step([&] { s.client.onStatusChanged(1025); });
     EXPECT_EQ(s.connection.connects.back(), "game.example:5055");
@@ -118,7 +176,10 @@ TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStat
     step([&] { s.respond(OperationCode::Authenticate); });
     EXPECT_EQ(s.lastSent().code, OperationCode::CreateRoom);
     EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::RoomName))), "Room-7");
-    step([&] { s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1})}})); });
+    step([&] {
+        s.respond(OperationCode::CreateRoom,
+                  params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1})}}));
+    });
     step([&] {
         Hashtable bob;
         bob.put(makeByteObject(PlayerProperty::PlayerName), text(u"Bob"));
@@ -143,8 +204,8 @@ TEST(ClientTest, WalksFromTheNameServerToARoomAndBackWithTheListenerTraceAndStat
                                     S::ConnectingToMaster, S::ConnectedToMaster, S::OnMaster, S::InLobby, S::InLobby,
                                     S::LeavingMaster, S::ConnectingToGameServer, S::ConnectedToGameServer,
                                     S::JoiningOnGameServer, S::InRoom, S::InRoom, S::InRoom, S::InRoom, S::LeavingRoom,
-                                    S::LeavingGameServer, S::ReturningToMaster, S::ReturnedToMaster, S::OnMasterAfterRoom,
-                                    S::InLobby, S::Disconnecting, S::Disconnected));
+                                    S::LeavingGameServer, S::ReturningToMaster, S::ReturnedToMaster,
+                                    S::OnMasterAfterRoom, S::InLobby, S::Disconnecting, S::Disconnected));
     EXPECT_THAT(s.listener.take(),
                 ElementsAre("regions [\"eu\"]", "secret", "connectResult 0 '' c1", "createResult 1 {} {} 0 ''",
                             "joined 2 of [1, 2] Bob", "event 0 from 2 42", "left 2", "leftRoom 0", "disconnected"));
@@ -169,7 +230,8 @@ TEST(ClientTest, RoomRequestsCarryTheNameOnTheMasterAndTheFullOptionsOnTheGameSe
     s.respond(OperationCode::Authenticate);
     const Hashtable onGame = readHashtable(s.lastSent().parameters.getValue(P::GameProperties));
     EXPECT_EQ(utf8(onGame.toString()), "{\"mode\"=3, 255=2, 250=[\"mode\"]}");
-    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::RoomName))), "Room") << "the master server named none";
+    EXPECT_EQ(utf8(readString(s.lastSent().parameters.getValue(P::RoomName))), "Room")
+        << "the master server named none";
 }
 
 TEST(ClientTest, RoomOperationsAreRefusedWhereTheyMakeNoSense)
@@ -202,7 +264,8 @@ TEST(ClientTest, FailuresOnTheMasterServerAreReportedThereWithEmptyResults)
     s.respond(OperationCode::JoinRoom, Parameters(), 32758, u"full");
     ASSERT_TRUE(s.client.opJoinRandomRoom());
     s.respond(OperationCode::JoinRandomRoom, Parameters(), 32760, u"none");
-    EXPECT_THAT(s.listener.take(), ElementsAre("joinResult 0 {} {} 32758 'full'", "joinRandomResult 0 {} {} 32760 'none'"));
+    EXPECT_THAT(s.listener.take(),
+                ElementsAre("joinResult 0 {} {} 32758 'full'", "joinRandomResult 0 {} {} 32760 'none'"));
     EXPECT_EQ(s.client.getState(), S::InLobby);
 }
 
@@ -236,18 +299,22 @@ TEST(ClientTest, AFailedLoginIsReportedAndItsLogCarriesNoSecret)
     EXPECT_EQ(s.connection.keyExchanges, 0) << "a secret skips the key exchange";
     EXPECT_EQ(s.lastSent().code, OperationCode::GetRegions);
     EXPECT_FALSE(s.lastSent().encrypt);
-    Hashtable keys;
     Common::Dictionary<unsigned char, Object> encryption;
     encryption.put(0, makeByteObject(0));
-    const uint8_t key[] = {0xAB, 0xCD};
-    encryption.put(1, ValueObject<unsigned char*>(const_cast<uint8_t*>(key), 2));
+    // As long as a real key, so that no number of a log line's own can pass for it.
+    std::vector<uint8_t> key(32);
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(0xAB + 37 * i);
+    encryption.put(1, ValueObject<unsigned char*>(key.data(), static_cast<int>(key.size())));
+    const ValueObject<Common::Dictionary<unsigned char, Object>> encryptionData(encryption);
+    ASSERT_TRUE(bytesShownIn(utf8(encryptionData.toString()), key)) << "the key is not seen as this library prints it";
     s.respond(OperationCode::Authenticate,
-              params({{P::Secret, text(u"sekrit-42")}, {P::EncryptionData, ValueObject<Common::Dictionary<unsigned char, Object>>(encryption)}}),
-              32755, u"denied");
+              params({{P::Secret, text(u"sekrit-42")}, {P::EncryptionData, encryptionData}}), 32755, u"denied");
+    ASSERT_TRUE(s.listener.logged("authentication failed with errorcode 32755: denied"));
     EXPECT_FALSE(s.listener.logged("sekrit-42"));
     EXPECT_FALSE(s.listener.logged("old-token"));
-    EXPECT_FALSE(s.listener.logged("171"));
-    EXPECT_TRUE(s.listener.logged("authentication failed with errorcode 32755: denied"));
+    for (const std::string& line : s.listener.lines) {
+        EXPECT_EQ(bytesShownIn(line, key), std::nullopt) << "the key is in the log: " << line;
+    }
     EXPECT_THAT(s.listener.take(), ElementsAre("secret", "connectResult 32755 'denied' "));
     EXPECT_EQ(s.client.getState(), S::Disconnecting);
     s.client.onStatusChanged(1025);
@@ -357,7 +424,8 @@ TEST(ClientTest, CompletesServerAddressesWithTheDefaultPorts)
         {u"mypc", Client::kNameServer, 0, "[mypc]:5058"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(utf8(Client::completeServerAddress(c.address, c.serverType, c.protocol)), c.expected) << utf8(c.address);
+        EXPECT_EQ(utf8(Client::completeServerAddress(c.address, c.serverType, c.protocol)), c.expected)
+            << utf8(c.address);
     }
 }
 
@@ -379,7 +447,8 @@ TEST(ClientTest, TheLocalPlayerSurvivesEveryWayOutOfTheRoom)
     EXPECT_EQ(utf8(s.client.getLocalPlayer().getName()), "Alice");
 
     // A second join answer replaces the local record; the room must not keep the old one.
-    s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1, 2})}}));
+    s.respond(OperationCode::CreateRoom,
+              params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1, 2})}}));
     s.respond(OperationCode::CreateRoom, params({{P::PlayerNumber, ValueObject<int>(3)}}));
     EXPECT_EQ(room.getPlayerForNumber(1), nullptr);
     EXPECT_EQ(room.getPlayerForNumber(3), &s.client.getLocalPlayer());
@@ -403,12 +472,12 @@ TEST(ClientTest, EventsKeepTheRoomListAndTheRoomsPlayers)
         }
         return params({{P::GameList, ValueObject<Hashtable>(table)}});
     };
-    const Hashtable open2 = byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}, {RoomProperty::PlayerCount, makeByteObject(1)}});
+    const Hashtable open2 =
+        byteKeyed({{RoomProperty::MaxPlayers, makeByteObject(2)}, {RoomProperty::PlayerCount, makeByteObject(1)}});
     s.raise(EventCode::RoomList, list({{u"a", open2}, {u"b", open2}}));
-    s.raise(EventCode::RoomListUpdate,
-            list({{u"gone", byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}})},
-                  {u"a", byteKeyed({{RoomProperty::PlayerCount, makeByteObject(2)}})},
-                  {u"c", open2}}));
+    s.raise(EventCode::RoomListUpdate, list({{u"gone", byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}})},
+                                             {u"a", byteKeyed({{RoomProperty::PlayerCount, makeByteObject(2)}})},
+                                             {u"c", open2}}));
     s.raise(EventCode::RoomListUpdate, list({{u"b", byteKeyed({{RoomProperty::Removed, makeBoolObject(true)}})}}));
     EXPECT_EQ(utf8(s.client.getRoomNameList().toString()), "[\"a\", \"c\"]");
     EXPECT_EQ(utf8(s.client.getRoomList()[0]->toString()), "a={a pl: 2 max: 2 open: true}");
@@ -420,13 +489,15 @@ TEST(ClientTest, EventsKeepTheRoomListAndTheRoomsPlayers)
     s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(1)}, {P::ActorList, ints({1})}}));
     s.raise(EventCode::Leave, params({{P::PlayerNumber, ValueObject<int>(9)}}));
     Hashtable rename = byteKeyed({{PlayerProperty::PlayerName, text(u"Al")}});
-    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(rename)}}));
+    s.raise(EventCode::PropertiesChanged,
+            params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(rename)}}));
     Hashtable custom;
     custom.put(JString(u"stage"), 4);
-    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(custom)}}));
+    s.raise(EventCode::PropertiesChanged,
+            params({{P::TargetActorNumber, ValueObject<int>(1)}, {P::Properties, ValueObject<Hashtable>(custom)}}));
     s.raise(3, params({{P::Data, ValueObject<Hashtable>(custom)}}));
-    EXPECT_THAT(s.listener.take(), ElementsAre("joined 1 of [1] Alice", "left 9", "roomProperties {}", "playerProperties 1 {\"stage\"=4}",
-                                               "event 3 from 0 {\"stage\"=4}"));
+    EXPECT_THAT(s.listener.take(), ElementsAre("joined 1 of [1] Alice", "left 9", "roomProperties {}",
+                                               "playerProperties 1 {\"stage\"=4}", "event 3 from 0 {\"stage\"=4}"));
     EXPECT_TRUE(s.listener.logged("player 9 who is leaving the room, has not been found"));
     EXPECT_EQ(utf8(s.client.getLocalPlayer().getName()), "Al");
     EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerCount(), 1);
@@ -585,7 +656,8 @@ TEST(ClientTest, APropertyTableBeyondWhatAGameUsesIsRefusedWhole)
     const Hashtable most = textKeyed(Client::kMaxPropertyEntries);
     const Hashtable tooMany = textKeyed(Client::kMaxPropertyEntries + 1);
 
-    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(0)}, {P::Properties, ValueObject<Hashtable>(tooMany)}}));
+    s.raise(EventCode::PropertiesChanged,
+            params({{P::TargetActorNumber, ValueObject<int>(0)}, {P::Properties, ValueObject<Hashtable>(tooMany)}}));
     s.raise(EventCode::Join, params({{P::PlayerNumber, ValueObject<int>(2)},
                                      {P::PlayerProperties, ValueObject<Hashtable>(tooMany)},
                                      {P::ActorList, ints({1, 2})}}));
@@ -594,13 +666,15 @@ TEST(ClientTest, APropertyTableBeyondWhatAGameUsesIsRefusedWhole)
     EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getCustomProperties().getSize(), 0u);
     EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties().getSize(), 0u);
 
-    s.raise(EventCode::PropertiesChanged, params({{P::TargetActorNumber, ValueObject<int>(2)}, {P::Properties, ValueObject<Hashtable>(most)}}));
+    s.raise(EventCode::PropertiesChanged,
+            params({{P::TargetActorNumber, ValueObject<int>(2)}, {P::Properties, ValueObject<Hashtable>(most)}}));
     EXPECT_EQ(s.client.getCurrentlyJoinedRoom().getPlayerForNumber(2)->getCustomProperties(), most);
 }
 
 TEST(ClientTest, ChoosesItsRegionByItsMode)
 {
-    auto regionList = [](std::initializer_list<const char16_t*> names, std::initializer_list<const char16_t*> addresses) {
+    auto regionList = [](std::initializer_list<const char16_t*> names,
+                         std::initializer_list<const char16_t*> addresses) {
         JVector<JString> n;
         JVector<JString> a;
         for (const char16_t* name : names) {

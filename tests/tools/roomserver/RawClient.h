@@ -307,9 +307,11 @@ inline std::unique_ptr<RawClient> makeClient(ClientLink::Transport transport)
 
 // Steps the service (unless it runs on its own thread: null) and the clients in turn until `done`
 // holds; false when it does not within the time given (a bound for a stuck protocol, not a pause).
+// The bound is wide: on a machine loaded many times over, each turn of the loop waits for the
+// scheduler, and a walk of twenty clients takes seconds where alone it takes a fraction of one.
 template <class Done>
 bool runUntil(RoomService* service, const std::vector<RawClient*>& clients, Done done,
-              std::chrono::milliseconds limit = std::chrono::seconds(5))
+              std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {

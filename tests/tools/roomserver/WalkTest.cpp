@@ -43,14 +43,31 @@ OperationRequest request(uint8_t code, std::initializer_list<std::pair<uint8_t, 
     return OperationRequest(code, parameters);
 }
 
-// The process's clock, which a test moves ahead to let time pass for the service at once.
+// The process's clock, which a test moves ahead to let time pass for the service at once, or holds
+// still while the service takes what it was sent, however slowly a loaded machine lets it.
 class AheadClock : public Cloud::Platform::TickClock {
 public:
-    uint32_t now() const override { return Cloud::Platform::TickClock::system().now() + ahead_.load(); }
+    uint32_t now() const override
+    {
+        return held_.load() ? heldAt_.load() : Cloud::Platform::TickClock::system().now() + ahead_.load();
+    }
     void moveAhead(uint32_t milliseconds) { ahead_ += milliseconds; }
+    void hold()
+    {
+        heldAt_ = now();
+        held_ = true;
+    }
+    // Goes on from where it was held.
+    void letGo()
+    {
+        ahead_ += heldAt_.load() - (Cloud::Platform::TickClock::system().now() + ahead_.load());
+        held_ = false;
+    }
 
 private:
     std::atomic<uint32_t> ahead_{0};
+    std::atomic<uint32_t> heldAt_{0};
+    std::atomic<bool> held_{false};
 };
 
 // The walk of one client through the service, step by step, over one transport.
@@ -60,7 +77,22 @@ protected:
 
     std::unique_ptr<RawClient> newClient() { return makeClient(GetParam()); }
 
-    bool run(RawClient& client, const std::function<bool()>& done) { return runUntil(&service, {&client}, done); }
+    bool run(RawClient& client, const std::function<bool()>& done)
+    {
+        return runUntil(&service, serviced(&client), done);
+    }
+
+    // The clients serviced beside any other from now on, as a game services its link every frame:
+    // one that waits while others walk in is heard from all the while, however long that takes.
+    void keepServiced(RawClient& client) { kept_.push_back(&client); }
+    std::vector<RawClient*> serviced(RawClient* client) const
+    {
+        std::vector<RawClient*> clients = kept_;
+        if (std::find(clients.begin(), clients.end(), client) == clients.end()) {
+            clients.push_back(client);
+        }
+        return clients;
+    }
 
     void connect(RawClient& client, Role role)
     {
@@ -80,8 +112,8 @@ protected:
 
     EventData awaitEvent(RawClient& client, uint8_t code, const std::vector<RawClient*>& others = {})
     {
-        std::vector<RawClient*> clients = others;
-        clients.push_back(&client);
+        std::vector<RawClient*> clients = serviced(&client);
+        clients.insert(clients.end(), others.begin(), others.end());
         const EventData* event = nullptr;
         EXPECT_TRUE(runUntil(&service, clients, [&] { return (event = client.takeEvent(code)) != nullptr; })) << "no event " << int(code);
         return event != nullptr ? *event : EventData(0, Parameters());
@@ -163,6 +195,9 @@ protected:
 
     AheadClock clock;
     RoomService service{clock};
+
+private:
+    std::vector<RawClient*> kept_;
 };
 
 TEST_P(Walk, OneClientFromTheNameServerThroughARoomAndBackToTheMaster)
@@ -274,20 +309,31 @@ TEST_P(Walk, RoomsMadeAtOnceReachTheLobbyInOneUpdate)
     const std::unique_ptr<RawClient> watcher = newClient();
     const std::string secret = authenticateOnNameServer(*watcher);
     enterLobby(*watcher, secret);
+    keepServiced(*watcher);
     std::vector<std::unique_ptr<RawClient>> makers;
     std::vector<RawClient*> all{watcher.get()};
     for (int i = 0; i < kRooms; ++i) {
         makers.push_back(newClient());
         moveTo(*makers.back(), Role::Game, authenticateOnNameServer(*makers.back()));
+        keepServiced(*makers.back());
         all.push_back(makers.back().get());
     }
+    // The service's clock stands still while it makes every room, as on a machine fast enough to
+    // make them all within one update's ten milliseconds.
+    clock.hold();
     for (int i = 0; i < kRooms; ++i) {
         const std::u16string room = u"room " + std::u16string(1, static_cast<char16_t>(u'a' + i));
         EXPECT_TRUE(
             makers[static_cast<size_t>(i)]->send(request(227, {{255, ValueObject<JString>(JString(room.c_str()))}})));
     }
-    // Every request is on its way before the service takes any.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int made = 0;
+    EXPECT_TRUE(runUntil(&service, all,
+                         [&] {
+                             for (const auto& maker : makers) made += maker->takeResponse(227) != nullptr ? 1 : 0;
+                             return made == kRooms;
+                         }))
+        << made << " of " << kRooms << " rooms made";
+    clock.letGo();
     const EventData update = awaitEvent(*watcher, 229, all);
     EXPECT_EQ(ValueObject<Hashtable>(update.getParameterForCode(222)).getDataCopy().getSize(),
               static_cast<unsigned>(kRooms));

@@ -12,6 +12,10 @@ namespace eng::core {
 namespace {
 
 constexpr float kHeadlessDelta = 1.0f / 60;
+// Allocations of at least this many bytes are mapped apart from the heap, which keeps up to
+// kHeapRoomKept free at its top.
+constexpr int kPicturesApart = 1 << 20;
+constexpr int kHeapRoomKept = 16 << 20;
 
 // A text's record holds the box its font measures, placed as it is drawn, so that a check of a
 // screen's layout sees where each text ends.
@@ -78,6 +82,14 @@ bool CoreImpl::Initialize(const std::u16string& title, int32_t width, int32_t he
     if (initialized_) {
         return true;
     }
+    // A picture's pixels (a large character's sheet is over 10 MB) and the buffers that decode it
+    // are mapped apart and given back when freed. Left to the allocator, the first such buffer freed
+    // raises its threshold, and the next ones stay in the heap, resident after they are freed and
+    // adding up over the battles of a session. The heap keeps some room free at its top all the
+    // same, so that what a frame allocates and frees (the software driver's binning among it) is not
+    // given back and faulted in again every frame; a scene change gives it back.
+    mallopt(M_MMAP_THRESHOLD, kPicturesApart);
+    mallopt(M_TRIM_THRESHOLD, kHeapRoomKept);
     if (options.deviceKind != DeviceKind::Headless) {
         renderer_ = GlRenderer::Open(ToUtf8(title), width, height, options);
         if (!renderer_) {
@@ -328,6 +340,10 @@ void CoreImpl::RenderPasses()
         return;
     }
     passesRendered_ = true;
+    if (const auto boxes = Damage()) {
+        renderer_->RedrawScene(*passes_.front().scene, *boxes);
+        return;
+    }
     renderer_->BeginFrame();
     for (const Pass& pass : passes_) {
         if (pass.transition) {
@@ -336,6 +352,22 @@ void CoreImpl::RenderPasses()
             renderer_->DrawScene(*pass.scene);
         }
     }
+}
+
+// A frame of one scene that follows one of the same scene in the picture draws only where the two
+// differ; anything else, or a frame that must be drawn whole (a texture's pixels changed, the window
+// lost its picture, a benchmark measuring the drawing), draws the whole picture.
+std::optional<std::vector<RectI>> CoreImpl::Damage()
+{
+    if (passes_.size() != 1 || passes_.front().transition || !passes_.front().scene) {
+        damage_.Forget();
+        return std::nullopt;
+    }
+    auto boxes = damage_.Next(*passes_.front().scene);
+    if (redrawUnchanged_ || windowStale_ || fingerprint_.TexturesChanged()) {
+        return std::nullopt;
+    }
+    return boxes;
 }
 
 // A frame lasts from the end of the one before, since the main loop's pacing waits between frames.

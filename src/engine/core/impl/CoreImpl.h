@@ -7,6 +7,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/impl/Counted.h"
+#include "engine/core/impl/FrameDamage.h"
 #include "engine/core/impl/FrameFingerprint.h"
 #include "engine/core/impl/GlRenderer.h"
 #include "engine/core/impl/GraphicsImpl.h"
@@ -119,6 +120,7 @@ private:
     void HandleEvents();
     void NoteWindowEvent(const SDL_Event& event);
     void RenderPasses();
+    std::optional<std::vector<RectI>> Damage();
 
     PackageFileSystem files_;
     std::vector<SoundRecord> sounds_;
@@ -139,6 +141,7 @@ private:
     std::vector<Pass> passes_;
     bool passesRendered_ = false;
     FrameFingerprint fingerprint_;
+    FrameDamage damage_;  // against the frame the picture holds
     uint64_t shownFingerprint_ = 0;
     bool windowStale_ = true;
     bool redrawUnchanged_ = false;

@@ -68,7 +68,30 @@ void FrameFingerprint::AddScene(const SceneFrame& frame)
     }
 }
 
+uint64_t FrameFingerprint::OfItem(const LayerFrame& layer, const DrawItem& item)
+{
+    FrameFingerprint digest;
+    digest.MixItem(layer, item);
+    return digest.Value();
+}
+
+uint64_t FrameFingerprint::OfLayerView(const LayerFrame& layer)
+{
+    FrameFingerprint digest;
+    digest.MixLayerView(layer);
+    return digest.Value();
+}
+
 void FrameFingerprint::MixLayer(const LayerFrame& layer)
+{
+    MixLayerView(layer);
+    Mix(layer.order.size());
+    for (const uint32_t index : layer.order) {
+        MixItem(layer, layer.items[index]);
+    }
+}
+
+void FrameFingerprint::MixLayerView(const LayerFrame& layer)
 {
     Mix(layer.linearFilter ? 1 : 0);
     Mix(layer.cameras.size());
@@ -77,10 +100,6 @@ void FrameFingerprint::MixLayer(const LayerFrame& layer)
             Mix(static_cast<uint32_t>(rect.X) | static_cast<uint64_t>(static_cast<uint32_t>(rect.Y)) << 32);
             Mix(static_cast<uint32_t>(rect.Width) | static_cast<uint64_t>(static_cast<uint32_t>(rect.Height)) << 32);
         }
-    }
-    Mix(layer.order.size());
-    for (const uint32_t index : layer.order) {
-        MixItem(layer, layer.items[index]);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     void AddTransition(const SceneFrame* previous, const TransitionImpl::Quad& previousQuad, const SceneFrame* next,
                        const TransitionImpl::Quad& nextQuad);
     uint64_t Value() const { return value_; }
+    // The digests of one draw, and of how a layer is shown (its cameras and filter), apart.
+    static uint64_t OfItem(const LayerFrame& layer, const DrawItem& item);
+    static uint64_t OfLayerView(const LayerFrame& layer);
     bool TexturesChanged() const { return texturesChanged_; }
 
 private:
@@ -37,6 +40,7 @@ private:
     void MixString(const std::string& text);
     void MixString(const std::u16string& text);
     void MixLayer(const LayerFrame& layer);
+    void MixLayerView(const LayerFrame& layer);
     void MixItem(const LayerFrame& layer, const DrawItem& item);
     void MixQuad(const TransitionImpl::Quad& quad);
 

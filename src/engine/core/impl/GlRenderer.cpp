@@ -464,12 +464,27 @@ void GlRenderer::BeginFrame()
     drawCalls_ = 0;
     drawnRuns_.clear();
     drawnVertices_.clear();
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    direct_ = width == kScreenWidth && height == kScreenHeight;
     BindTarget(Picture());
     ClearPicture();
     pictureBlank_ = true;
+}
+
+void GlRenderer::RedrawScene(const SceneFrame& frame, std::span<const RectI> boxes)
+{
+    if (recordingRuns_) {
+        BeginFrame();
+        DrawScene(frame);
+        return;
+    }
+    drawCalls_ = 0;
+    BindTarget(Picture());
+    glEnable(GL_SCISSOR_TEST);
+    for (const RectI& box : boxes) {
+        glScissor(box.X, kScreenHeight - box.Y - box.Height, box.Width, box.Height);
+        ClearPicture();
+        RenderScene(frame);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::DrawScene(const SceneFrame& frame)
@@ -799,17 +814,18 @@ void GlRenderer::WaitForFrameBefore()
 
 void GlRenderer::Present()
 {
-    if (!direct_) {
-        const auto box = Letterbox();
-        int width = kScreenWidth, height = kScreenHeight;
-        SDL_GL_GetDrawableSize(window_, &width, &height);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+    const auto box = Letterbox();
+    int width = kScreenWidth, height = kScreenHeight;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Picture().framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    const bool whole = box[2] == width && box[3] == height;
+    if (!whole) {
         ClearPicture();
-        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box[0], box[1], box[0] + box[2], box[1] + box[3],
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
+    glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, box[0], box[1], box[0] + box[2], box[1] + box[3],
+                      GL_COLOR_BUFFER_BIT, whole && box[2] == kScreenWidth ? GL_NEAREST : GL_LINEAR);
     drawCallsLastFrame_ = drawCalls_;
     SDL_GL_SwapWindow(window_);
     WaitForFrameBefore();

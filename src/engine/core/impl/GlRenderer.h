@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,9 @@ public:
 
     void BeginFrame();  // the picture starts black
     void DrawScene(const SceneFrame& frame);
+    // Begins a frame that draws `frame` again inside `boxes` only, over the picture of the frame
+    // before, which the boxes were taken against (see FrameDamage); while recording, the whole.
+    void RedrawScene(const SceneFrame& frame, std::span<const RectI> boxes);
     void DrawTransition(const SceneFrame* previous, const TransitionImpl::Quad& previousQuad, const SceneFrame* next,
                         const TransitionImpl::Quad& nextQuad);
     void Present();
@@ -152,10 +156,9 @@ private:
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     uint32_t samplers_[2][2] = {};  // [linear][clamp]
-    // The frame's picture: the window's own framebuffer when it has the picture's size, else screen_.
-    const Target& Picture() { return direct_ ? windowTarget_ : Made(screen_); }
-    bool direct_ = false;
-    const Target windowTarget_{};
+    // The frame's picture, kept apart from the window so that a frame may draw over the one before
+    // (the window's own buffer holds nothing certain after a swap), and copied into it to be shown.
+    const Target& Picture() { return Made(screen_); }
     Target screen_;
     Target scratch_;
     bool pictureBlank_ = false;  // the picture was cleared and nothing drawn since

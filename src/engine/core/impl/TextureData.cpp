@@ -94,23 +94,33 @@ std::shared_ptr<TextureData> DecodePicture(const std::vector<uint8_t>& bytes, co
         std::fprintf(stderr, "engine: %s is no PNG picture\n", path.c_str());
         return nullptr;
     }
+    if (loaded->w > kMaxTextureSide || loaded->h > kMaxTextureSide) {
+        SDL_FreeSurface(loaded);
+        std::fprintf(stderr, "engine: the picture %s is too large\n", path.c_str());
+        return nullptr;
+    }
+    auto data = std::make_shared<TextureData>(loaded->w, loaded->h, path);
+    data->handsPixelsToDriver = true;
+    // Straight into the texture's pixels where the decoded format allows (a large character's sheet
+    // would otherwise be held three times at once); a palette or a colour key goes through SDL's
+    // conversion, which turns the key into transparency.
+    const bool direct = !SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded) &&
+                        SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                                          SDL_PIXELFORMAT_ABGR8888, data->pixels.data(), loaded->w * 4) == 0;
+    if (direct) {
+        SDL_FreeSurface(loaded);
+        return data;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) {
         std::fprintf(stderr, "engine: cannot convert the picture %s: %s\n", path.c_str(), SDL_GetError());
         return nullptr;
     }
-    std::shared_ptr<TextureData> data;
-    if (rgba->w <= kMaxTextureSide && rgba->h <= kMaxTextureSide) {
-        data = std::make_shared<TextureData>(rgba->w, rgba->h, path);
-        data->handsPixelsToDriver = true;
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(data->pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        }
-    } else {
-        std::fprintf(stderr, "engine: the picture %s is too large\n", path.c_str());
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(data->pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
     }
     SDL_FreeSurface(rgba);
     return data;
