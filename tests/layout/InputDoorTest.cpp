@@ -1,3 +1,8 @@
+// The player's input has one door, as the floors have the layout table: no C++ file of the game's
+// folders or of the tools reaches the engine's keyboard, mouse or gamepads, or the gamepad sample
+// the shell takes, but the door itself (`src/services/InputDoor.cpp`) and the places that make or
+// keep them (the engine, its core, the sample's own file). A reader that went around the door would
+// hear a press under a layer that covers it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,15 +12,44 @@
 #include <string>
 #include <vector>
 
-#include "layout/InputDoorChecker.h"
+#include "layout/RawOperationScan.h"
 
 namespace {
 
+// The door, and the engine that keeps the devices.
+bool KeepsTheDevices(const std::string& file)
+{
+    return file == "src/services/InputDoor.cpp" || file == "src/engine/Engine.h" || file == "src/engine/Engine.cpp" ||
+           file.starts_with("src/engine/core/");
+}
+
+const std::vector<Layout::RawOperation>& RawReads()
+{
+    static const std::vector<Layout::RawOperation> reads{
+        {"GetKeyboard", std::regex(R"(\bGetKeyboard\s*\()"), KeepsTheDevices, {}},
+        {"GetMouse", std::regex(R"(\bGetMouse\s*\()"), KeepsTheDevices, {}},
+        {"GetJoystickContainer", std::regex(R"(\bGetJoystickContainer\s*\()"), KeepsTheDevices, {}},
+        // The sample's own file makes it; the door alone reads it.
+        {"GamepadState::Instance",
+         std::regex(R"(\bGamepadState\s*::\s*Instance\s*\()"),
+         [](const std::string& file) {
+             return file == "src/services/InputDoor.cpp" || file == "src/services/GamepadState.cpp";
+         },
+         {}},
+    };
+    return reads;
+}
+
+std::vector<std::string> RawReadsUnder(const std::filesystem::path& top)
+{
+    return Layout::RawOperationScan(top, {"src", "tools"}).Find(RawReads());
+}
+
 TEST(InputDoorTest, NoFileOfTheTreeReadsThePlayersInputButTheDoor)
 {
-    std::string outside;
-    for (const std::string& line : Layout::InputDoorChecker(KW_SOURCE_DIR).Check()) outside += line + "\n";
-    EXPECT_EQ(outside, "");
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(KW_SOURCE_DIR) / "src/services/InputDoor.cpp"));
+    EXPECT_EQ(Layout::Lines(RawReadsUnder(KW_SOURCE_DIR)), "")
+        << "read these through InputDoor::For(layer) (src/services/InputDoor.h)";
 }
 
 class InputDoorFixtureTest : public testing::Test {
@@ -29,7 +63,7 @@ protected:
         std::filesystem::remove_all(top_);
         std::filesystem::create_directories((top_ / file).parent_path());
         std::ofstream(top_ / file) << text;
-        return Layout::InputDoorChecker(top_).Check();
+        return RawReadsUnder(top_);
     }
 
     std::filesystem::path top_;
@@ -45,16 +79,14 @@ TEST_F(InputDoorFixtureTest, EveryRawReadOutsideTheDoorIsNamedWithItsFileAndLine
     const Case cases[] = {
         {"src/services/TextBox2D.cpp",
          "void F()\n{\n    eng::Engine::GetMouse()->GetLeftButton();\n}\n",
-         {"src/services/TextBox2D.cpp:3: GetMouse outside the input door"}},
-        {"src/online/Room.cpp",
-         "auto* k = eng::Engine::GetKeyboard ();",
-         {"src/online/Room.cpp:1: GetKeyboard outside the input door"}},
+         {"src/services/TextBox2D.cpp:3: GetMouse"}},
+        {"src/online/Room.cpp", "auto* k = eng::Engine::GetKeyboard ();", {"src/online/Room.cpp:1: GetKeyboard"}},
         {"src/battle/Pad.h",
          "\nauto* p = eng::Engine::GetCore()->GetJoystickContainer();",
-         {"src/battle/Pad.h:2: GetJoystickContainer outside the input door"}},
+         {"src/battle/Pad.h:2: GetJoystickContainer"}},
         {"tools/playscript/Stick.cpp",
          "float x = GamepadState::Instance().Axis(0);",
-         {"tools/playscript/Stick.cpp:1: GamepadState::Instance outside the input door"}},
+         {"tools/playscript/Stick.cpp:1: GamepadState::Instance"}},
         // The door itself, the engine that keeps the devices and the sample's own file.
         {"src/services/InputDoor.cpp", "auto* k = eng::Engine::GetKeyboard();", {}},
         {"src/engine/Engine.cpp", "keyboard_ = core_->GetKeyboard();", {}},
@@ -63,7 +95,7 @@ TEST_F(InputDoorFixtureTest, EveryRawReadOutsideTheDoorIsNamedWithItsFileAndLine
         // The sample's file keeps the sample, not the devices.
         {"src/services/GamepadState.cpp",
          "auto* pads = eng::Engine::GetJoystickContainer();",
-         {"src/services/GamepadState.cpp:1: GetJoystickContainer outside the input door"}},
+         {"src/services/GamepadState.cpp:1: GetJoystickContainer"}},
         // A comment, or a name that only begins alike.
         {"src/menu/Title.cpp", "// no GetMouse() here\nbool GetMouseOver();\nint MyGetKeyboard();", {}},
         // The tests drive the devices.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/RawOperationScan.h"
 #include "layout/TreeFiles.h"
 
 namespace {
@@ -63,8 +64,8 @@ bool IsCode(const fs::path& path)
 }
 
 struct SlotUses {
-    std::vector<std::string> filled;  // "file:line: text" of each assignment outside the door
-    int mentions = 0;                 // of the slots outside the model and the door
+    std::vector<std::string> filled;  // "file:line: slot" of each assignment outside the door
+    size_t mentions = 0;              // of the slots outside the model and the door
 };
 
 // Every assignment to one of the slots in the code outside the model (which raises them) and the
@@ -72,32 +73,17 @@ struct SlotUses {
 // of one of the names, its own.
 SlotUses FindSlotUses(const fs::path& top, const std::set<std::string>& slots)
 {
-    std::string names;
-    for (const std::string& slot : slots) names += (names.empty() ? "" : "|") + slot;
-    const std::regex mention("\\b(" + names + ")\\b");
-    const std::regex assignment("(\\w+)?\\s*(\\.|->)?\\s*\\b(" + names + ")\\s*=[^=]");
-    SlotUses uses;
-    for (const char* root : {"src", "tools", "fuzz", "bench"}) {
-        if (!fs::is_directory(top / root)) continue;
-        for (const fs::path& file : Layout::TreeFiles(top / root, IsCode)) {
-            const std::string name = FromTop(top, file);
-            if (name.starts_with("src/model/") || name == kListenerDoor) continue;
-            std::ifstream in(file);
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                if (std::ranges::none_of(slots,
-                                         [&](const std::string& slot) { return line.find(slot) != std::string::npos; }))
-                    continue;
-                uses.mentions += static_cast<int>(
-                    std::distance(std::sregex_iterator(line.begin(), line.end(), mention), std::sregex_iterator()));
-                std::smatch found;
-                if (std::regex_search(line, found, assignment) && found[1] != "tutorial") {
-                    uses.filled.push_back(name + ":" + std::to_string(number) + ": " + line);
-                }
-            }
-        }
+    const auto owns = [](const std::string& file) { return file.starts_with("src/model/") || file == kListenerDoor; };
+    std::vector<Layout::RawOperation> assignments;
+    std::vector<Layout::RawOperation> mentions;
+    for (const std::string& slot : slots) {
+        assignments.push_back(
+            {slot, std::regex("(\\w+)?\\s*(\\.|->)?\\s*\\b" + slot + "\\s*=[^=]"), owns,
+             [](const std::string&, size_t, const std::smatch& match) { return match[1] != "tutorial"; }});
+        mentions.push_back({slot, std::regex("\\b" + slot + "\\b"), owns, {}});
     }
-    return uses;
+    const Layout::RawOperationScan scan(top, {"src", "tools", "fuzz", "bench"});
+    return {scan.Find(assignments), scan.Find(mentions).size()};
 }
 
 bool IsWordCharacter(char c)
@@ -135,26 +121,19 @@ std::vector<std::string> SilentSlots(const fs::path& top, const std::set<std::st
     return silent;
 }
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 TEST(ModelListenerDoorTest, OnlyTheDoorFillsAViewedModelsSlots)
 {
     const std::set<std::string> slots = NotificationSlots(KW_SOURCE_DIR);
     ASSERT_TRUE(slots.contains("onVisualAffecterAdded") && slots.contains("onHit") && slots.contains("onMenuSlot"));
     const SlotUses uses = FindSlotUses(KW_SOURCE_DIR, slots);
     EXPECT_GT(uses.mentions, 10) << "the views name the slots they hear";
-    EXPECT_EQ(Lines(uses.filled), "");
+    EXPECT_EQ(Layout::Lines(uses.filled), "");
 }
 
 TEST(ModelListenerDoorTest, EverySlotIsRaisedByTheModelAndHeardByAView)
 {
     const fs::path top = KW_SOURCE_DIR;
-    EXPECT_EQ(Lines(SilentSlots(top, NotificationSlots(top))), "");
+    EXPECT_EQ(Layout::Lines(SilentSlots(top, NotificationSlots(top))), "");
 }
 
 // A small tree: a slot filled outside the door is named with its file and line; the door itself,
@@ -197,9 +176,9 @@ TEST_F(ModelListenerDoorFixture, ASlotFilledOutsideTheDoorIsNamedWithItsFileAndL
     const std::set<std::string> slots = NotificationSlots(top);
     EXPECT_EQ(slots, (std::set<std::string>{"onSpare", "onStateChanged"}));
     const SlotUses uses = FindSlotUses(top, slots);
-    EXPECT_EQ(Lines(uses.filled), "src/battle/Battle.cpp:4:   unit.onStateChanged = [this](HPObject&) { Count(); };\n");
-    EXPECT_EQ(uses.mentions, 4);
-    EXPECT_EQ(Lines(SilentSlots(top, slots)), "onSpare is never raised\nonSpare is heard by no view\n");
+    EXPECT_EQ(Layout::Lines(uses.filled), "src/battle/Battle.cpp:4: onStateChanged\n");
+    EXPECT_EQ(uses.mentions, 4u);
+    EXPECT_EQ(Layout::Lines(SilentSlots(top, slots)), "onSpare is never raised\nonSpare is heard by no view\n");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/TreeFiles.h"
+#include "layout/RawOperationScan.h"
 
 namespace {
 
@@ -50,50 +50,6 @@ const std::map<std::string, std::set<std::string>>& Owners()
     return owners;
 }
 
-// The text with its comments and string literals blanked, lines kept.
-std::string CodeOnly(const std::string& text)
-{
-    std::string code = text;
-    enum { kCode, kLine, kBlock, kString } state = kCode;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        const char next = i + 1 < code.size() ? code[i + 1] : '\0';
-        switch (state) {
-        case kCode:
-            if (c == '/' && next == '/')
-                state = kLine;
-            else if (c == '/' && next == '*')
-                state = kBlock;
-            else if (c == '"')
-                state = kString;
-            else
-                continue;
-            break;
-        case kLine:
-            if (c == '\n') state = kCode;
-            break;
-        case kBlock:
-            if (c == '*' && next == '/') {
-                code[i] = code[i + 1] = ' ';
-                ++i;
-                state = kCode;
-                continue;
-            }
-            break;
-        case kString:
-            if (c == '\\') {
-                code[i] = ' ';
-                if (i + 1 < code.size() && code[i + 1] != '\n') code[++i] = ' ';
-                continue;
-            }
-            if (c == '"') state = kCode;
-            break;
-        }
-        if (code[i] != '\n') code[i] = ' ';
-    }
-    return code;
-}
-
 // The arguments of the call whose '(' is at `open`: how many at the top level, and whether the
 // first starts with a type (a declaration or definition, not a call).
 struct Arguments {
@@ -120,38 +76,29 @@ Arguments ReadArguments(const std::string& code, size_t open)
     return arguments;
 }
 
+// Each raw operation, found outside its owners; the simulation framework's bodies define SetX and
+// SetY themselves.
+std::vector<Layout::RawOperation> RawOperations()
+{
+    std::vector<Layout::RawOperation> operations;
+    for (const auto& [name, owners] : Owners()) {
+        const bool position = name == "SetPosition";
+        operations.push_back(
+            {name, std::regex("\\b" + name + "\\("),
+             [&owners](const std::string& file) { return file.starts_with("src/rts/") || owners.contains(file); },
+             [position](const std::string& code, size_t end, const std::smatch&) {
+                 const Arguments arguments = ReadArguments(code, end - 1);
+                 // The engine's 2D objects have a SetPosition of their own, of one or two arguments.
+                 return !arguments.declared && (!position || arguments.count == 3);
+             }});
+    }
+    return operations;
+}
+
 // "file:line: operation" for every raw operation under `top`/src outside its owners.
 std::vector<std::string> RawPlacements(const std::filesystem::path& top)
 {
-    std::vector<std::string> found;
-    const auto sources = Layout::TreeFiles(top / "src", [](const std::filesystem::path& path) {
-        const std::string extension = path.extension().string();
-        return extension == ".cpp" || extension == ".h";
-    });
-    for (const std::filesystem::path& path : sources) {
-        const std::string relative = std::filesystem::relative(path, top).generic_string();
-        // The simulation framework's bodies define SetX and SetY themselves.
-        if (relative.starts_with("src/rts/")) continue;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string code = CodeOnly(text.str());
-        for (const auto& [operation, owners] : Owners()) {
-            if (owners.contains(relative)) continue;
-            for (size_t at = code.find(operation + "("); at != std::string::npos;
-                 at = code.find(operation + "(", at + 1)) {
-                // A longer name that ends the same way (SetPosition2D, ResetX) is another.
-                if (at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) continue;
-                const Arguments arguments = ReadArguments(code, at + operation.size());
-                if (arguments.declared) continue;
-                // The engine's 2D objects have a SetPosition of their own, of one or two arguments.
-                if (operation == "SetPosition" && arguments.count != 3) continue;
-                const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-                found.push_back(relative + ":" + std::to_string(line) + ": " + operation);
-            }
-        }
-    }
-    return found;
+    return Layout::RawOperationScan(top, {"src"}).Find(RawOperations());
 }
 
 TEST(PlacementDoorTest, NothingIsPutDownAroundTheWorldsDoors)
