@@ -5,6 +5,7 @@
 #include "model/client/Player.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/World.h"
+#include "model/rules/GroundRule.h"
 #include "view/FieldProjection.h"
 
 namespace Kw::Game {
@@ -64,8 +65,11 @@ void FieldMarkers::Draw(eng::Layer2D& layer, KwM::Game::World& world, const KwM:
     Placed shape = DrawPlacement(layer, world, heroine);
     const AimGuide skill = heroine.GetSkillSlotInfo();
     if (skill.shape != AimGuide::kNone) {
-        shape = {skill, heroine.x + heroine.facingX * skill.forwardDistance,
-                 heroine.z + heroine.facingZ * skill.forwardDistance, heroine.facingX, heroine.facingZ};
+        float castX = heroine.x + heroine.facingX * skill.forwardDistance;
+        float castZ = heroine.z + heroine.facingZ * skill.forwardDistance;
+        // A skill cast over the edge starts on the edge's tile, so its range is shown from there.
+        KwM::Game::Rules::KeepOnGrid(*world.GetStage(), castX, castZ);
+        shape = {skill, castX, castZ, heroine.facingX, heroine.facingZ};
     }
     // A quarter turn of the pictures every second.
     const float turn = static_cast<float>(frame) / 60.0f * 0.25f;

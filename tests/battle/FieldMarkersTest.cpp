@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "FieldTestSupport.h"
 #include "model/client/Trap.h"
@@ -116,7 +117,9 @@ TEST_F(FieldMarkersTest, ATowerPreviewsTheWallAheadAndItsLongRange)
     Face(0.9f, 0.3f);
     heroine->SelectTrapSlot(2);
     Frame();
-    const auto preview = DrawsWhere([](const DrawRecord& d) { return d.texture.rfind("Image/", 0) == 0 && d.texture.find("abled") != std::string::npos; });
+    const auto preview = DrawsWhere([](const DrawRecord& d) {
+        return d.texture.rfind("Image/", 0) == 0 && d.texture.find("abled") != std::string::npos;
+    });
     ASSERT_EQ(preview.size(), 1u);
     const eng::Vector2DF wall = Projection::Ground(Centre(7), Centre(3));
     ExpectAt(preview[0].positions[0], {wall.X - 64, wall.Y - 32});
@@ -142,6 +145,21 @@ TEST_F(FieldMarkersTest, APreparedSkillsRangeReplacesTheTrapsAlongTheUnreducedFa
     ASSERT_EQ(slices.size(), 16u);
     ExpectAt(slices[0].positions[0], Projection::Ground(Centre(4) + 0.6f * 74, Centre(3) + 0.8f * 74));
     ExpectAt(slices[0].positions[1], Projection::Ground(Centre(4) + 0.6f * 74 + 20, Centre(3) + 0.8f * 74));
+}
+
+// A skill cast beyond the edge starts on the edge's tile, as the server puts it there: the range is
+// drawn from that tile, not from a point off the field.
+TEST_F(FieldMarkersTest, ASkillCastBeyondTheEdgeShowsItsRangeWhereItStarts)
+{
+    heroine->Aim({AimGuide::kCircle, 400, 20, 0, 0, 10});
+    for (const auto& [facingX, facingY, startX, startY] :
+         {std::tuple{1.0f, 0.0f, Centre(9), Centre(3)}, std::tuple{0.0f, -1.0f, Centre(4), Centre(0)}}) {
+        Face(facingX, facingY);
+        Frame();
+        const auto slices = With("Image/Marker/Attack_Circle.png");
+        ASSERT_EQ(slices.size(), 16u);
+        ExpectAt(slices[0].positions[0], Projection::Ground(startX + facingX * 10, startY + facingY * 10));
+    }
 }
 
 // Without a range the normal attack's reach runs ahead of her while she aims, lifted to her chest.
