@@ -123,19 +123,27 @@ TEST(ModalRequestTest, EachRequestIsGrantedOnlyWhereItsStateCanAnswerIt)
     }
 }
 
+// Both sides of one game on the open stage, its preparation reached.
+class ModalGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.IsBuilt()) << game.LoadError();
+        ASSERT_TRUE(game.StepUntil([&] { return game.Client().phase == kStatePreparation; }, 60));
+    }
+
+    LocalGame game{[](std::string*) {
+                       Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
+                       return MakeOpenStage();
+                   },
+                   {}};
+};
+
 // Both sides of one game: a pause the player asks for in the step in which a boss arrives is not
 // granted, so once the cut-in has ended the game runs on; the same press after the cut-in pauses.
-TEST(ModalRequestTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
+TEST_F(ModalGameTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
 {
-    LocalGame game(
-        [](std::string*) {
-            Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
-            return MakeOpenStage();
-        },
-        {});
-    ASSERT_TRUE(game.IsBuilt()) << game.LoadError();
     World& client = game.Client();
-    ASSERT_TRUE(game.StepUntil([&] { return client.phase == kStatePreparation; }, 60));
     int32_t pauseMenus = 0;
     client.callbacks.pause = [&] { ++pauseMenus; };
     client.callbacks.bossCutin = [](Enemy*) {};
@@ -165,17 +173,9 @@ TEST(ModalRequestTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn
 // the battle does. The stage's last conversation ends in its result, which must not open under the
 // pause menu: under the pause the server keeps the conversation, and once the pause is lifted the
 // end is granted.
-TEST(ModalRequestTest, AConversationEndedUnderThePauseEndsOnceThePauseIsLifted)
+TEST_F(ModalGameTest, AConversationEndedUnderThePauseEndsOnceThePauseIsLifted)
 {
-    LocalGame game(
-        [](std::string*) {
-            Demo::LoadDemoParameters(KW_DEMO_DATA_DIR);
-            return MakeOpenStage();
-        },
-        {});
-    ASSERT_TRUE(game.IsBuilt()) << game.LoadError();
     World& client = game.Client();
-    ASSERT_TRUE(game.StepUntil([&] { return client.phase == kStatePreparation; }, 60));
     game.Server().SetState(kStateConversation);
     ASSERT_TRUE(game.StepUntil([&] { return client.phase == kStateConversation; }, 30));
     client.SendPauseResume();

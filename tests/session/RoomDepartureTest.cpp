@@ -16,6 +16,24 @@ using Testing::HostedRoom;
 
 enum class Who { kHost, kGuest };
 enum class Way { kLeaves, kDisconnects, kLosesItsLink };
+
+// One side goes from the hosted room: it leaves (a game has no way out but its end, so a player
+// who goes during one ends the game's process), disconnects, or loses its link.
+void DepartFrom(HostedRoom& room, Who who, Way way)
+{
+    SceneGameClient& going = who == Who::kHost ? room.Host() : room.Guest();
+    switch (way) {
+    case Way::kLeaves:
+        if (going.GetState() == kClientInRoom) {
+            going.LeaveRoom();
+        } else {
+            going.Close();
+        }
+        break;
+    case Way::kDisconnects: going.DisconnectAndWait(); break;
+    case Way::kLosesItsLink: room.Room().Cut(who == Who::kHost ? room.HostId() : room.GuestId()); break;
+    }
+}
 // Where the pair's game stands when one goes. kBackInTheRoom: the game has ended, the peer that
 // goes is back in the room and the other still shows the result, or its room is still fading in.
 // kEntering: the guest has just asked to join again and has no snapshot of the room yet.
@@ -83,22 +101,7 @@ protected:
         if (moment == Moment::kBackInTheRoom) Going().ReturnToRoom();
     }
 
-    void Depart()
-    {
-        SceneGameClient& going = Going();
-        switch (GetParam().way) {
-        case Way::kLeaves:
-            // A game has no way out but its end: a player who goes during one ends the game's process.
-            if (going.GetState() == kClientInRoom) {
-                going.LeaveRoom();
-            } else {
-                going.Close();
-            }
-            break;
-        case Way::kDisconnects: going.DisconnectAndWait(); break;
-        case Way::kLosesItsLink: room.Room().Cut(GetParam().who == Who::kHost ? room.HostId() : room.GuestId()); break;
-        }
-    }
+    void Depart() { DepartFrom(room, GetParam().who, GetParam().way); }
 
     HostedRoom room{KW_DEMO_DATA_DIR};
 };
@@ -219,22 +222,7 @@ protected:
         for (int frame = 0; frame < limit && !done(); ++frame) room.Frame();
         return done();
     }
-    void Depart()
-    {
-        const GivenUpDeparture& departure = GetParam();
-        SceneGameClient& going = Peer(departure.who);
-        switch (departure.way) {
-        case Way::kLeaves:
-            if (going.GetState() == kClientInRoom) {
-                going.LeaveRoom();
-            } else {
-                going.Close();
-            }
-            break;
-        case Way::kDisconnects: going.DisconnectAndWait(); break;
-        case Way::kLosesItsLink: room.Room().Cut(IsHost(departure.who) ? room.HostId() : room.GuestId()); break;
-        }
-    }
+    void Depart() { DepartFrom(room, GetParam().who, GetParam().way); }
     // Every notice waiting for the screen, in order.
     static std::vector<RoomNotice> Drain(SceneGameClient& session, NoticeScreen screen)
     {
