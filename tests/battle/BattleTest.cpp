@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "BattleTestSupport.h"
+#include "CoverTable.h"
 #include "base/TextConversion.h"
 #include "battle/GameCamera.h"
 #include "battle/LayerField.h"
@@ -312,13 +313,8 @@ TEST_P(BattleCoverTest, ThePushesOfTheFieldActOnlyWhileNothingCoversIt)
     EXPECT_EQ(acted, coverIndex == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCover, BattleCoverTest,
-                         testing::Combine(testing::Range<size_t>(0, std::size(kFieldCovers)),
-                                          testing::Range<size_t>(0, std::size(kFieldReaders))),
-                         [](const auto& info) {
-                             return std::string(kFieldReaders[std::get<1>(info.param)].name) + "Under" +
-                                    kFieldCovers[std::get<0>(info.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCover, BattleCoverTest, CoverTable::Rows(kFieldCovers, kFieldReaders),
+                         CoverTable::Names(kFieldCovers, kFieldReaders));
 
 TEST_F(BattleFlowTest, TheKeysActAsTheLessonsReachedAllow)
 {
@@ -413,7 +409,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
         RTS::Vector2 aim;
     };
     const Case cases[] = {
-        {0.05f, 0.0f, {0, 0}},        {0.5f, 0.0f, {0, 0}},  // about 0.707 long: not far enough
+        {0.05f, 0.0f, {0, 0}},       {0.5f, 0.0f, {0, 0}},  // about 0.707 long: not far enough
         {1.0f, 0.0f, {half, -half}}, {0.0f, 1.0f, {half, half}}, {-0.7f, -0.7f, {-1.0f, 0.0f}},
     };
     for (const Case& c : cases) {
@@ -427,7 +423,8 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     const float lift = std::sqrt(3.0f) * 12.0f;
     const eng::core::RectI view = battle->GetCamera()->GetSrc();
     const eng::Vector2DF feet = Projection::Ground(heroine->x, heroine->z);
-    Recorder()->SetMousePosition({feet.X - static_cast<float>(view.X), feet.Y - static_cast<float>(view.Y) + 100.0f - lift});
+    Recorder()->SetMousePosition(
+        {feet.X - static_cast<float>(view.X), feet.Y - static_cast<float>(view.Y) + 100.0f - lift});
     Recorder()->SetMouseButton(1, true);
     Frame();
     RTS::Vector2 aim = aimWith(1.0f, 0.0f);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include "CoverTable.h"
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
 #include "base/TextConversion.h"
@@ -635,13 +636,8 @@ TEST_P(StageSelectCoverTest, TheScreenReadsItsInputOnlyWhileNothingCoversIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCover, StageSelectCoverTest,
-                         testing::Combine(testing::Range<size_t>(0, std::size(kStageSelectCovers)),
-                                          testing::Range<size_t>(0, std::size(kStageSelectReaders))),
-                         [](const auto& info) {
-                             return std::string(kStageSelectReaders[std::get<1>(info.param)].name) + "Under" +
-                                    kStageSelectCovers[std::get<0>(info.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCover, StageSelectCoverTest, CoverTable::Rows(kStageSelectCovers, kStageSelectReaders),
+                         CoverTable::Names(kStageSelectCovers, kStageSelectReaders));
 
 }  // namespace
 }  // namespace MenuTest

@@ -3,6 +3,7 @@
 #include <functional>
 #include <tuple>
 
+#include "CoverTable.h"
 #include "MenuTestSupport.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
@@ -419,13 +420,8 @@ TEST_P(TitleCoverTest, TheTitleReadsItsInputOnlyWhileNothingCoversIt)
     EXPECT_FALSE(!reader.leaves && left);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCover, TitleCoverTest,
-                         testing::Combine(testing::Range<size_t>(0, std::size(kTitleCovers)),
-                                          testing::Range<size_t>(0, std::size(kTitleReaders))),
-                         [](const auto& info) {
-                             return std::string(kTitleReaders[std::get<1>(info.param)].name) + "Under" +
-                                    kTitleCovers[std::get<0>(info.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCover, TitleCoverTest, CoverTable::Rows(kTitleCovers, kTitleReaders),
+                         CoverTable::Names(kTitleCovers, kTitleReaders));
 
 TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)
 {

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CoverTable.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelectTestSupport.h"
@@ -18,7 +19,10 @@ namespace {
 using Kw::Scenes::OnlineRoom_Layer;
 using MenuTest::Keys;
 
-std::u16string Icon(const char16_t* key) { return std::u16string(u"UI/StageSelectIcon/StageSelectIcon_") + key + u".png"; }
+std::u16string Icon(const char16_t* key)
+{
+    return std::u16string(u"UI/StageSelectIcon/StageSelectIcon_") + key + u".png";
+}
 
 class RoomLayerTest : public MenuTest::MenuFixture {
 protected:
@@ -191,14 +195,16 @@ TEST_F(RoomLayerTest, ShortcutsPushTheirButtonsWhileTheChatBoxIsIdle)
     Recorder().SetJoystickConnected(true);
     PressPad(4);
     ASSERT_EQ(LayerCount(), layers + 1);
-    EXPECT_NE(std::dynamic_pointer_cast<Kw::Common::SelectPlayerLayer>(eng::Engine::GetCurrentScene()->GetLayers().back()),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<Kw::Common::SelectPlayerLayer>(eng::Engine::GetCurrentScene()->GetLayers().back()),
+        nullptr);
     eng::Engine::GetCurrentScene()->GetLayers().back()->Dispose();
     Frame();
     Press(Keys::E);
     ASSERT_EQ(LayerCount(), layers + 1);
-    EXPECT_NE(std::dynamic_pointer_cast<Kw::Common::SelectTrapLayer>(eng::Engine::GetCurrentScene()->GetLayers().back()),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<Kw::Common::SelectTrapLayer>(eng::Engine::GetCurrentScene()->GetLayers().back()),
+        nullptr);
 }
 
 // Every reader of the room screen's input, under each screen that the room lays over itself: the
@@ -298,13 +304,8 @@ TEST_P(RoomCoverTest, TheRoomReadsItsInputOnlyWhileNothingCoversIt)
     EXPECT_EQ(reader.acted(*this), cover.make == nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCover, RoomCoverTest,
-                         testing::Combine(testing::Range<size_t>(0, std::size(kRoomCovers)),
-                                          testing::Range<size_t>(0, std::size(kRoomReaders))),
-                         [](const auto& info) {
-                             return std::string(kRoomReaders[std::get<1>(info.param)].name) + "Under" +
-                                    kRoomCovers[std::get<0>(info.param)].name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryCover, RoomCoverTest, CoverTable::Rows(kRoomCovers, kRoomReaders),
+                         CoverTable::Names(kRoomCovers, kRoomReaders));
 
 }  // namespace
 }  // namespace OnlineRoomTest
