@@ -64,7 +64,7 @@ void ConfigureGame(ShellOptions& options)
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,
         .credits = Kw::Scenes::MakeCreditsScene,
-        .disconnectedNetwork = Kw::Scenes::MakeDisconnectedNetworkScene,
+        .disconnectedNetwork = Kw::Scenes::MakeLostConnectionScene,
         .onlineRoom = Kw::Scenes::OnlineRoomMaker(),
         .messageLayer = MakeMessageLayer,
     });

@@ -24,8 +24,8 @@ struct FakeRoomService {
     std::vector<std::u16string> joined;
     // Set by the test: the room entered last lets this peer in at the next service.
     bool admit = false;
-    // As the room service does, a leave asked while a room is entered goes on until the entry is
-    // answered, which may still let the peer in.
+    // As the online transport does, a leave asked while a room is entered goes on until the entry
+    // is answered, and the peer then leaves the room it may have been let in to.
     bool leaveWaitsForEntry = false;
     // The room's host as the service names it once this peer is in (this peer itself unless set),
     // and members whose departure this peer hears at its next service.
@@ -61,9 +61,11 @@ public:
     void SetRoomOpen(bool) override {}
     void Service() override
     {
-        const bool entryOpen =
-            service_->state == Network::kStateEntering || (service_->state == Network::kStateLeaving && !inRoom_);
-        if (service_->admit && entryOpen) {
+        if (service_->admit && service_->state == Network::kStateLeaving && !inRoom_) {
+            service_->admit = false;
+            service_->state = Network::kStateConnected;
+        }
+        if (service_->admit && service_->state == Network::kStateEntering) {
             service_->admit = false;
             service_->state = Network::kStateInRoom;
             inRoom_ = true;
