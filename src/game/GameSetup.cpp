@@ -3,7 +3,6 @@
 #include "battle/BattleExits.h"
 #include "battle/Loading.h"
 #include "menu/Credits.h"
-#include "menu/DisconnectedNetwork.h"
 #include "menu/FrontEndScenes.h"
 #include "menu/Logo.h"
 #include "menu/StageSelect.h"

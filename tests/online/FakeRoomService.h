@@ -31,6 +31,8 @@ struct FakeRoomService {
     // and members whose departure this peer hears at its next service.
     int32_t hostId = -1;
     std::vector<int32_t> departures;
+    // Why the connection ended, as the transport tells it.
+    Network::ConnectionEnd end;
 };
 
 class FakeTransport : public Network::Client {
@@ -95,6 +97,7 @@ public:
     void SetLeaveCallback(Network::MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(Network::ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t) override { return true; }
+    Network::ConnectionEnd GetConnectionEnd() const override { return service_->end; }
 
 private:
     bool Enter(std::vector<std::u16string>& requests, const std::u16string& name)

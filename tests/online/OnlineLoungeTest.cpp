@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "FakeRoomService.h"
+#include "menu/DisconnectedNetwork.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/Title.h"
 #include "online/CloudClient.h"
+#include "online/ConnectionEndNotice.h"
 #include "online/OnlineLounge.h"
 #include "online/OnlineLoungeConnecting_Layer.h"
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeLayout.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
+#include "online/OnlineRoom.h"
 #include "roomserver/RoomService.h"
 #include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
@@ -232,6 +235,26 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
         shell->Shutdown();
         shell.reset();
     }
+}
+
+// A room service that stopped, and said so, is told as such in the lounge and in the lost-connection
+// scene of the room and of a game; any other end leaves that scene its own words.
+TEST_F(OnlineLoungeTest, AStoppedServiceIsToldAsSuchInTheLoungeAndTheLostConnectionScene)
+{
+    using Cause = Network::ConnectionEnd::Cause;
+    BrowseLounge({});
+    const auto lostSceneSays = [this](Cause cause, int32_t code) {
+        service->end = {cause, u"127.0.0.1:5056", code};
+        const auto lost =
+            std::dynamic_pointer_cast<Kw::Scenes::DisconnectedNetwork>(Kw::Scenes::MakeLostConnectionScene());
+        return lost != nullptr ? lost->message : u"";
+    };
+    EXPECT_EQ(lostSceneSays(Cause::Ended, 1040), Kw::Scenes::DisconnectedNetwork::kMessage);
+    EXPECT_EQ(lostSceneSays(Cause::NoAnswer, 1040), Kw::Scenes::DisconnectedNetwork::kMessage);
+    EXPECT_EQ(lostSceneSays(Cause::Stopped, 1044), Kw::Scenes::kServiceStoppedNotice);
+    service->state = Network::kStateDisconnected;
+    Frame(3);
+    EXPECT_TRUE(IsDrawn(Kw::Scenes::kServiceStoppedNotice));
 }
 
 TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceItIsClosed)
