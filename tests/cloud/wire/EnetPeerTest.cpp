@@ -276,9 +276,13 @@ TEST(EnetPeer, RefusesOperationsItCannotSend)
     EXPECT_TRUE(harness.peer.opCustom(numberedRequest(0, 1), true, 19, false));
 }
 
+// A failed send of a connected datagram socket is the network's word, which anyone on the way can
+// forge: once the server has answered, the datagram is lost as on the wire, whatever the error; a
+// connection never answered ends.
 TEST(EnetPeer, SendReportsChooseTheirStatusByTheStateTheyFind)
 {
     using namespace Internal::StatusCode;
+    using namespace Internal::ConnectError;
     struct Case {
         bool connected;
         int error;
@@ -286,10 +290,13 @@ TEST(EnetPeer, SendReportsChooseTheirStatusByTheStateTheyFind)
         int state;
     };
     const Case cases[] = {
-        {true, 0, {}, Connected},
-        {true, 539, {SendError}, Connected},
-        {true, 540, {Exception, Disconnect}, Disconnected},
-        {false, 540, {ExceptionOnConnect, Disconnect}, Disconnected},
+        {true, None, {}, Connected},
+        {true, Other, {}, Connected},
+        {true, NetworkDown, {}, Connected},
+        {true, TooLarge, {}, Connected},
+        {true, Reset, {}, Connected},
+        {false, Other, {ExceptionOnConnect, Disconnect}, Disconnected},
+        {false, Reset, {ExceptionOnConnect, Disconnect}, Disconnected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
