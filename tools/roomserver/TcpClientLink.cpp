@@ -266,10 +266,12 @@ void TcpClientLink::onGivenUp(LinkEnd why)
     end_ = why;
     // What it held for its client would never leave: the client learns why, where the service has
     // a reason to give, from a message sent as the stream closes, if the socket takes it at once.
+    // Behind a frame only partly sent it would be read as that frame's rest.
+    const bool betweenFrames = unread() == 0;
     std::vector<uint8_t>().swap(outgoing_);
     written_ = 0;
     const std::optional<uint8_t> reason = disconnectReason(why);
-    if (socket_ < 0 || !reason) {
+    if (socket_ < 0 || !reason || !betweenFrames) {
         return;
     }
     const auto message = Cloud::Wire::Internal::Messages::disconnectMessage(*reason);
