@@ -233,7 +233,13 @@ struct HandshakeHarness : PeerHarness {
 
     bool connect()
     {
-        answering.forward = [this](const uint8_t* bytes, size_t length) { link.serverSends(bytes, length); };
+        answering.forward = [this](const uint8_t* bytes, size_t length) {
+            if (answersLost > 0) {
+                --answersLost;
+                return;
+            }
+            link.serverSends(bytes, length);
+        };
         if (!peer.connect(u"127.0.0.1:5055", u"app")) {
             return false;
         }
@@ -250,24 +256,34 @@ struct HandshakeHarness : PeerHarness {
     std::optional<EnetEndpoint> server;
     // Client datagrams lost once the first answer went out: its acknowledgement of the answer.
     int dropAfterAnswer = 0;
+    // Answers lost on their way to the client.
+    int answersLost = 0;
     bool unpadded = false;
 };
 
 // The client, which speaks as it does to the hosted service, connects through the handshake: at
-// once, or after its acknowledgement of the answer was lost, as its first message, sent again,
-// is answered again. So does a client whose connect is not padded, its connect acknowledged by
-// the connection when it comes again.
-TEST(EnetHandshake, TheClientConnectsThroughItEvenWhenItsAcknowledgementIsLost)
+// once, after its acknowledgement of the answer was lost, as its first message, sent again, is
+// answered again, or after the answer was lost, as its connect, sent again, is; each a second
+// after the last answer at the latest. So does a client whose connect is not padded, its connect
+// acknowledged by the connection when it comes again.
+TEST(EnetHandshake, TheClientConnectsThroughItEvenWhenTheAnswerOrItsAcknowledgementIsLost)
 {
+    struct Case {
+        int acknowledgementsLost;
+        int answersLost;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {3, 0}, {0, 1}};
     for (const bool unpadded : {false, true}) {
-        for (const int lost : {0, 1, 3}) {
-            SCOPED_TRACE(testing::Message() << lost << (unpadded ? " unpadded" : ""));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.acknowledgementsLost << " acknowledgements and " << c.answersLost
+                                            << " answers lost" << (unpadded ? ", unpadded" : ""));
             HandshakeHarness harness;
-            harness.dropAfterAnswer = lost;
+            harness.dropAfterAnswer = c.acknowledgementsLost;
+            harness.answersLost = c.answersLost;
             harness.unpadded = unpadded;
             ASSERT_TRUE(harness.connect());
             ASSERT_TRUE(harness.server.has_value());
-            EXPECT_EQ(harness.answering.replies.size(), lost == 0 ? 1u : 2u);
+            EXPECT_EQ(harness.answering.replies.size(), c.acknowledgementsLost + c.answersLost == 0 ? 1u : 2u);
             EXPECT_TRUE(harness.peer.isInitAcknowledged());
             EXPECT_EQ(harness.server->unacknowledged(), 0u);
         }
