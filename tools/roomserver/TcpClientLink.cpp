@@ -263,10 +263,11 @@ void TcpClientLink::flush()
 
 void TcpClientLink::onGivenUp(LinkEnd why)
 {
+    // What the socket takes at once still leaves; the rest never would. Then the client learns why,
+    // where the service has a reason to give, from a message sent as the stream closes, if the
+    // socket takes it: behind a frame only partly sent it would be read as that frame's rest.
+    flush();
     end_ = why;
-    // What it held for its client would never leave: the client learns why, where the service has
-    // a reason to give, from a message sent as the stream closes, if the socket takes it at once.
-    // Behind a frame only partly sent it would be read as that frame's rest.
     const bool betweenFrames = unread() == 0;
     std::vector<uint8_t>().swap(outgoing_);
     written_ = 0;
