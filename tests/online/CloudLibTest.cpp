@@ -498,10 +498,10 @@ TEST(CloudLibTest, ARefusedLoginIsAnEndWithItsCode)
 }
 
 // A leave keeps the transport's word in every state the lounge and the room can ask it in: asked
-// while the room is still being entered (the library leaves no room it is entering), it goes out
-// once the entry ends, and the transport is never in the room meanwhile, nor are the room's events
-// handed on; outside a room and an entry it changes nothing. Each way ends connected in no room,
-// from where a room is hosted again.
+// while the room is still being entered (the library leaves no room it is entering), the state
+// says leaving at once, the leave goes out once the entry ends, and the transport is never in the
+// room meanwhile, nor are the room's events handed on; outside a room and an entry it changes
+// nothing. Each way ends connected in no room, from where a room is hosted again.
 TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
 {
     enum class At { Connected, EnteringThenEntered, EnteringThenRefused, InRoom, Leaving };
@@ -518,13 +518,24 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
         {"in the room", At::InRoom, kStateLeaving, true},
         {"leaving already", At::Leaving, kStateLeaving, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // What a case saw, read while the transport's lines are captured and checked after, so that a
+    // failure is printed rather than captured.
+    struct Seen {
+        int32_t whileEntering = -1;
+        long leavesWhileEntering = 0;
+        std::vector<int32_t> states;
+        int32_t afterLeave = -1;
+        long leaves = 0;
+        std::vector<int32_t> joined;
+        size_t received = 0;
+        int32_t atEnd = -1;
+        bool hostsAgain = false;
+    };
+    const auto play = [](const Case& c) {
+        Seen seen;
         ScriptedLib scripted;
         CloudLib& lib = scripted.lib;
-        std::vector<int32_t> joined;
-        lib.SetJoinCallback([&joined](int32_t member) { joined.push_back(member); });
-        CaptureStdout();
+        lib.SetJoinCallback([&seen](int32_t member) { seen.joined.push_back(member); });
         const auto leaves = [&] {
             return std::count_if(scripted.connection.sent.begin(), scripted.connection.sent.end(),
                                  [](const auto& sent) { return sent.code == Op::LeaveRoom; });
@@ -537,9 +548,8 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
         } else {
             scripted.connect();
         }
-        std::vector<int32_t> states;
         if (c.at == At::EnteringThenEntered || c.at == At::EnteringThenRefused) {
-            ASSERT_TRUE(lib.HostRoom(u"room"));
+            lib.HostRoom(u"room");
             Cloud::Wire::Parameters game;
             game.put(P::Address, Text(u"game.example:5055"));
             scripted.respond(Op::CreateRoom, game);
@@ -547,18 +557,19 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
             lib.GetClient().onStatusChanged(1024);
             scripted.respond(Op::Authenticate);
             lib.LeaveRoom();
-            states.push_back(lib.GetState());
-            EXPECT_EQ(leaves(), 0) << "not while the entry is under way";
+            seen.whileEntering = lib.GetState();
+            seen.leavesWhileEntering = leaves();
             if (c.at == At::EnteringThenEntered) {
                 Cloud::Wire::Parameters joinedRoom;
                 joinedRoom.put(P::PlayerNumber, ValueObject<int>(1));
                 scripted.respond(Op::CreateRoom, joinedRoom);
-                states.push_back(lib.GetState());
+                seen.states.push_back(lib.GetState());
                 scripted.joinPlayer(2);
                 lib.OnCustomEvent(2, 0, Message(Bytes({1})));
             } else {
                 Cloud::Wire::OperationResponse refused(Op::CreateRoom, 32766);
                 lib.GetClient().onOperationResponse(refused);
+                seen.states.push_back(lib.GetState());
                 lib.GetClient().onStatusChanged(1025);
                 lib.GetClient().onStatusChanged(1024);
                 scripted.respond(Op::Authenticate);
@@ -567,13 +578,9 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
         } else {
             lib.LeaveRoom();
         }
-        EXPECT_EQ(lib.GetState(), c.stateAfterLeave);
-        EXPECT_EQ(leaves(), c.leaveSent ? 1 : 0);
-        EXPECT_EQ(std::count(states.begin(), states.end(), kStateInRoom), 0);
-        EXPECT_TRUE(scripted.received.empty());
-        if (c.at == At::EnteringThenEntered) {
-            EXPECT_TRUE(joined.empty()) << "an event of the room being left";
-        }
+        seen.afterLeave = lib.GetState();
+        seen.leaves = leaves();
+        seen.received = scripted.received.size();
         if (c.leaveSent) {
             // The service lets the player go: back through the master server into the lobby.
             scripted.respond(Op::LeaveRoom);
@@ -582,9 +589,28 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
             scripted.respond(Op::Authenticate);
             scripted.respond(Op::JoinLobby);
         }
+        seen.atEnd = lib.GetState();
+        seen.hostsAgain = lib.HostRoom(u"again");
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureStdout();
+        const Seen seen = play(c);
         GetCapturedStdout();
-        EXPECT_EQ(lib.GetState(), kStateConnected);
-        EXPECT_TRUE(lib.HostRoom(u"again"));
+        if (c.at == At::EnteringThenEntered || c.at == At::EnteringThenRefused) {
+            EXPECT_EQ(seen.whileEntering, kStateLeaving) << "the leave is pending";
+            EXPECT_EQ(seen.leavesWhileEntering, 0) << "not while the entry is under way";
+        }
+        EXPECT_THAT(seen.states, ::testing::Not(::testing::Contains(kStateInRoom)));
+        EXPECT_EQ(seen.afterLeave, c.stateAfterLeave);
+        EXPECT_EQ(seen.leaves, c.leaveSent ? 1 : 0);
+        EXPECT_EQ(seen.received, 0u);
+        if (c.at == At::EnteringThenEntered) {
+            EXPECT_TRUE(seen.joined.empty()) << "an event of the room being left";
+        }
+        EXPECT_EQ(seen.atEnd, kStateConnected);
+        EXPECT_TRUE(seen.hostsAgain);
     }
 }
 
