@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -106,8 +107,8 @@ bool LetThroughInAFirstPlay(Deed deed, int32_t chapter)
     const auto last = std::find_if(lessons.rbegin(), lessons.rend(), [&](const Tutorial::Lesson& lesson) {
         return lesson.chapter == chapter && AsksSomething(lesson);
     });
-    return std::any_of(lessons.begin(), last.base(), [&](const Tutorial::Lesson& lesson) {
-        return lesson.chapter <= chapter && lesson.releases == hold && &lesson != &*last;
+    return std::any_of(lessons.begin(), std::prev(last.base()), [&](const Tutorial::Lesson& lesson) {
+        return lesson.chapter <= chapter && lesson.releases == hold;
     });
 }
 
@@ -121,13 +122,13 @@ struct Trial {
     std::vector<Deed> deeds;
 };
 
-std::string NameOf(const Trial& game)
+std::string NameOf(const Trial& trial)
 {
     std::ostringstream out;
-    out << "F0" << game.chapter << (game.cleared ? " cleared and replayed with the trio" : " first play") << ", "
-        << NameOf(game.input) << ", between the lessons the player";
-    if (game.deeds.empty()) out << " does nothing more";
-    for (size_t i = 0; i < game.deeds.size(); ++i) out << (i == 0 ? " " : ", ") << NameOf(game.deeds[i]);
+    out << "F0" << trial.chapter << (trial.cleared ? " cleared and replayed with the trio" : " first play") << ", "
+        << NameOf(trial.input) << ", between the lessons the player";
+    if (trial.deeds.empty()) out << " does nothing more";
+    for (size_t i = 0; i < trial.deeds.size(); ++i) out << (i == 0 ? " " : ", ") << NameOf(trial.deeds[i]);
     return out.str();
 }
 
@@ -141,22 +142,22 @@ std::vector<Trial> TrialsSearched()
                                         Deed::kPause, Deed::kSkills, Deed::kAttackKey, Deed::kStartWave};
     const std::vector<Deed> toATrap{Deed::kSell,  Deed::kSkills, Deed::kWalkOff,  Deed::kRun,
                                     Deed::kPause, Deed::kSpend,  Deed::kStartWave};
-    std::vector<Trial> games;
+    std::vector<Trial> trials;
     for (const int32_t chapter : {1, 2, 3}) {
         for (const bool cleared : {false, true}) {
             for (const Input input : {Input::kKeyboard, Input::kPad}) {
-                games.push_back({chapter, cleared, input, {}});
+                trials.push_back({chapter, cleared, input, {}});
                 for (const Deed deed : kDeeds) {
                     const bool searched = input == Input::kKeyboard ? deed != Deed::kPause : MovesTheMenu(deed);
                     if (!cleared && searched && LetThroughInAFirstPlay(deed, chapter))
-                        games.push_back({chapter, cleared, input, {deed}});
+                        trials.push_back({chapter, cleared, input, {deed}});
                 }
-                games.push_back({chapter, cleared, input, toTheAttack});
-                games.push_back({chapter, cleared, input, toATrap});
+                trials.push_back({chapter, cleared, input, toTheAttack});
+                trials.push_back({chapter, cleared, input, toATrap});
             }
         }
     }
-    return games;
+    return trials;
 }
 
 // The trap loadout of a new save on its first play of the chapter: the new save's spike floor and
@@ -225,40 +226,40 @@ using Covered = std::map<std::tuple<int32_t, bool, int32_t>, std::set<std::strin
 // for, and reads a conversation to its end.
 class Explorer {
 public:
-    explicit Explorer(const Trial& game)
-        : game_(game),
-          local_(KW_DEMO_DATA_DIR, StageId(u'F', static_cast<uint32_t>(game.chapter), 1),
-                 {.difficulty = 1,
-                  .trapSlots = {game.cleared ? std::array<uint8_t, Common::kTrapSlotCount>{2, 1, 3, 4}
-                                             : FirstPlayLoadout(game.chapter)},
-                  .heroines = game.cleared ? std::vector<uint8_t>{11} : std::vector<uint8_t>{},
-                  .clearedBefore = game.cleared}),
-          client_(local_.Client())
+    explicit Explorer(const Trial& trial)
+        : trial_(trial),
+          game_(KW_DEMO_DATA_DIR, StageId(u'F', static_cast<uint32_t>(trial.chapter), 1),
+                {.difficulty = 1,
+                 .trapSlots = {trial.cleared ? std::array<uint8_t, Common::kTrapSlotCount>{2, 1, 3, 4}
+                                             : FirstPlayLoadout(trial.chapter)},
+                 .heroines = trial.cleared ? std::vector<uint8_t>{11} : std::vector<uint8_t>{},
+                 .clearedBefore = trial.cleared}),
+          client_(game_.Client())
     {
-        client_.gamepadPrompt = game.input == Input::kPad ? 1 : 0;
+        client_.gamepadPrompt = trial.input == Input::kPad ? 1 : 0;
     }
 
     // Plays until no lesson asks anything more, or the stage ends; a lesson that stands longer than
     // it could for a player doing what it says fails, named with the state it met.
     testing::AssertionResult Play(Covered& covered)
     {
-        if (!local_.IsBuilt()) return testing::AssertionFailure() << local_.LoadError();
-        if (client_.tutorial == nullptr) return testing::AssertionFailure() << NameOf(game_) << ": no tutorial";
+        if (!game_.IsBuilt()) return testing::AssertionFailure() << game_.LoadError();
+        if (client_.tutorial == nullptr) return testing::AssertionFailure() << NameOf(trial_) << ": no tutorial";
         const Tutorial& tutorial = *client_.tutorial;
         for (update_ = 0; update_ < 60000; ++update_) {
             const int32_t step = tutorial.GetCurrentStep();
             if (step != Tutorial::kNone && step != lessonStep_) Begin(step, covered);
             if (NothingMoreAsked()) return testing::AssertionSuccess();
-            if (local_.Server().gameState >= kStateCleared) return Ended();
+            if (game_.Server().gameState >= kStateCleared) return Ended();
             if (lessonRan_ > Patience()) return Stranded();
             Act();
             // The lessons run while the waves are prepared or run, and stand still while the game
             // does (paused, or in a conversation between the waves).
             const bool running = (client_.phase == kStatePreparation || client_.phase == kStateWave) && !client_.paused;
-            local_.Step();
+            game_.Step();
             lessonRan_ += running ? 1 : 0;
         }
-        return testing::AssertionFailure() << NameOf(game_) << ": the chapter never ended";
+        return testing::AssertionFailure() << NameOf(trial_) << ": the chapter never ended";
     }
 
 private:
@@ -270,21 +271,21 @@ private:
     void Begin(int32_t step, Covered& covered)
     {
         lessonStep_ = step;
-        lesson_ = &LessonOf(game_.chapter, static_cast<Tutorial::Step>(step));
+        lesson_ = &LessonOf(trial_.chapter, static_cast<Tutorial::Step>(step));
         lessonBegan_ = update_;
         lessonRan_ = 0;
         nextDeed_ = 0;
         deedUpdates_ = 0;
         began_ = Look();
         const std::set<std::string> traits = began_.Traits();
-        covered[{game_.chapter, game_.cleared, step}].insert(traits.begin(), traits.end());
+        covered[{trial_.chapter, trial_.cleared, step}].insert(traits.begin(), traits.end());
     }
 
     bool NothingMoreAsked() const
     {
         const auto lessons = Tutorial::Lessons();
         return std::none_of(lesson_, lessons.data() + lessons.size(), [&](const Tutorial::Lesson& lesson) {
-            return lesson.chapter == game_.chapter && AsksSomething(lesson);
+            return lesson.chapter == trial_.chapter && AsksSomething(lesson);
         });
     }
 
@@ -295,17 +296,17 @@ private:
         const auto lessons = Tutorial::Lessons();
         const bool lastWaveCame =
             std::none_of(lesson_, lessons.data() + lessons.size(), [&](const Tutorial::Lesson& lesson) {
-                return lesson.chapter == game_.chapter && lesson.wave && &lesson != lesson_;
+                return lesson.chapter == trial_.chapter && lesson.wave && &lesson != lesson_;
             });
-        if (game_.cleared || lastWaveCame) return testing::AssertionSuccess();
+        if (trial_.cleared || lastWaveCame) return testing::AssertionSuccess();
         return testing::AssertionFailure()
-               << NameOf(game_) << ": the stage ended at " << Describe(game_.chapter, lesson_->step);
+               << NameOf(trial_) << ": the stage ended at " << Describe(trial_.chapter, lesson_->step);
     }
 
     testing::AssertionResult Stranded() const
     {
         return testing::AssertionFailure()
-               << NameOf(game_) << ":\n  " << Describe(game_.chapter, lesson_->step) << " \""
+               << NameOf(trial_) << ":\n  " << Describe(trial_.chapter, lesson_->step) << " \""
                << RTS::Utf16ToUtf8String(TextOf(lesson_->text)) << "\" stood " << lessonRan_
                << " updates.\n  As it began: " << began_.Describe() << "\n  Now: " << Look().Describe()
                << "\n  The band: \"" << RTS::Utf16ToUtf8String(client_.tutorial->GetFullText()) << "\"";
@@ -315,8 +316,8 @@ private:
     {
         if (key.empty()) return {};
         const auto set =
-            game_.input == Input::kPad ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
-        return TextTable::Instance().Get(TextTable::TutorialKey(set, game_.chapter, key));
+            trial_.input == Input::kPad ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
+        return TextTable::Instance().Get(TextTable::TutorialKey(set, trial_.chapter, key));
     }
 
     Seen Look() const
@@ -377,7 +378,7 @@ private:
         const std::u16string& shown = client_.tutorial->GetFullText();
         if (shown.empty()) return lesson_->ask;
         for (const Tutorial::Lesson& lesson : Tutorial::Lessons()) {
-            if (lesson.chapter != game_.chapter) continue;
+            if (lesson.chapter != trial_.chapter) continue;
             if (TextOf(lesson.text) == shown) return lesson.ask;
             if (TextOf(lesson.textOnceMet) == shown) return Tutorial::Ask::kReading;
         }
@@ -389,9 +390,9 @@ private:
         if (client_.phase == kStateConversation && update_ % 10 == 0) client_.SendEndConversation();
         Player* heroine = client_.FindPlayer(0);
         if (heroine == nullptr) return;
-        const bool deedsLeft = LessonDone() && nextDeed_ < game_.deeds.size();
+        const bool deedsLeft = LessonDone() && nextDeed_ < trial_.deeds.size();
         // The pause menu is closed again once the pause is not what she does.
-        if (client_.paused && !(deedsLeft && game_.deeds[nextDeed_] == Deed::kPause)) {
+        if (client_.paused && !(deedsLeft && trial_.deeds[nextDeed_] == Deed::kPause)) {
             if (update_ % 12 == 0) client_.SendPauseResume();
             return;
         }
@@ -399,7 +400,7 @@ private:
             --walking_;
             heroine->MoveByInput(kCompass[compass_ % 4][0], kCompass[compass_ % 4][1]);
         } else if (deedsLeft) {
-            if (Do(game_.deeds[nextDeed_], *heroine)) {
+            if (Do(trial_.deeds[nextDeed_], *heroine)) {
                 ++nextDeed_;
                 deedUpdates_ = 0;
             }
@@ -527,7 +528,7 @@ private:
     // round the slots the menu offers.
     void PressSlotKey(Player& heroine, int32_t slot, int32_t pad)
     {
-        if (game_.input == Input::kKeyboard) {
+        if (trial_.input == Input::kKeyboard) {
             if (client_.IsSlotEnabled(slot)) heroine.SelectTrapSlot(slot);
             return;
         }
@@ -653,8 +654,8 @@ private:
         return false;
     }
 
-    Trial game_;
-    LocalGame local_;
+    Trial trial_;
+    LocalGame game_;
     World& client_;
     int32_t update_ = 0;
     int32_t lessonStep_ = Tutorial::kNone;
@@ -679,8 +680,8 @@ TEST(TutorialExploreTest, EveryLessonPassesFromEveryStateTheLessonsBeforeItLetAP
 {
     LoadTutorialTexts();
     Covered covered;
-    for (const Trial& game : TrialsSearched()) {
-        Explorer explorer(game);
+    for (const Trial& trial : TrialsSearched()) {
+        Explorer explorer(trial);
         EXPECT_TRUE(explorer.Play(covered));
     }
     struct Reached {
