@@ -65,7 +65,7 @@ void HudOverlays::ClearMinimapMarkers()
     minimap_->ClearMarkers();
 }
 
-std::shared_ptr<eng::Layer2D> HudOverlays::MakePauseLayer()
+std::shared_ptr<Scenes::SceneInputLayer> HudOverlays::MakePauseLayer()
 {
     return std::make_shared<PauseLayer>(*battle_);
 }

@@ -6,6 +6,7 @@
 #include "battle/ConversationWindow.h"
 #include "engine/Layer2D.h"
 #include "rts/RTSObject.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace KwM::Game {
 class Enemy;
@@ -35,7 +36,7 @@ public:
     void AddMinimapMarker(RTS::Vector2 point);
     void ClearMinimapMarkers();
 
-    std::shared_ptr<eng::Layer2D> MakePauseLayer();
+    std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer();
     std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss);
 
     // The HUD's per-frame steps: after its objects, the conversation's sounds and music (and the
