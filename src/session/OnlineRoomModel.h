@@ -60,6 +60,8 @@ public:
     void ChangeDifficulty(int32_t direction);
     void ToggleRoute();
     void ChangeStage(int32_t direction);
+    // Whether the choice steps act on this screen; the room shows its stage controls only then.
+    bool CanChoose() const;
 
     // Sends the text, without trailing blanks and after the player's name, to the host, which
     // relays it to every member; a blank text is not sent.
@@ -112,7 +114,6 @@ public:
 
 private:
     void SendChoice(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
-    bool CanChoose() const;
     void NotifyOnce(const std::function<void()>& callback);
 
     std::deque<std::u16string> chatLines;
