@@ -27,6 +27,7 @@ public:
     void Service() override { lib_.Service(); }
     bool Send(const uint8_t* bytes, int32_t count) override { return lib_.Send(bytes, count); }
     ConnectionEnd GetConnectionEnd() const override { return lib_.GetConnectionEnd(); }
+    ConnectionEnd GetEntryEnd() const override { return lib_.GetEntryEnd(); }
     int32_t GetMaxMessageBytes() const override { return Settings::kMaxOnlineMessageBytes; }
     int32_t GetOwnId() const override { return lib_.GetOwnId(); }
     int32_t GetHostId() const override { return lib_.GetHostId(); }

@@ -54,6 +54,20 @@ Object ByteArray(const uint8_t* bytes, int32_t count)
     return array;
 }
 
+// No answer at `server`, with what the connect there told of the addresses it tried.
+ConnectionEnd NoAnswerAt(std::u16string server, int32_t code, const Cloud::Wire::Internal::ConnectReport& report)
+{
+    ConnectionEnd end;
+    end.cause = ConnectionEnd::Cause::NoAnswer;
+    end.server = std::move(server);
+    end.code = code;
+    for (const std::string& address : report.tried) {
+        end.tried.emplace_back(address.begin(), address.end());
+    }
+    end.unresolved = report.unresolved;
+    return end;
+}
+
 }  // namespace
 
 CloudLib::CloudLib(RoomServiceSettings settings, const Cloud::Matchmaking::PeerConnectionFactory& makeConnection)
@@ -111,6 +125,7 @@ void CloudLib::Disconnect()
 
 bool CloudLib::HostRoom(const std::u16string& roomName)
 {
+    entryEnd_ = ConnectionEnd();
     Cloud::Matchmaking::RoomOptions options(true, true, 0);
     options.setIsOpen(true).setIsVisible(true).setMaxPlayers(2);
     if (!client_.opCreateRoom(ToJString(roomName), options)) {
@@ -122,6 +137,7 @@ bool CloudLib::HostRoom(const std::u16string& roomName)
 
 bool CloudLib::JoinRoom(const std::u16string& roomName)
 {
+    entryEnd_ = ConnectionEnd();
     if (!client_.opJoinRoom(ToJString(roomName), 0, 0)) {
         return false;
     }
@@ -231,13 +247,8 @@ void CloudLib::OnConnectionError(int errorCode)
         // Refused, unreachable or silent: whatever ended a connection that was never answered.
         cause = ConnectionEnd::Cause::NoAnswer;
     }
-    end_ = EndOf(cause, errorCode);
-    if (cause == ConnectionEnd::Cause::NoAnswer) {
-        for (const std::string& address : report.tried) {
-            end_.tried.emplace_back(address.begin(), address.end());
-        }
-        end_.unresolved = report.unresolved;
-    }
+    end_ = cause == ConnectionEnd::Cause::NoAnswer ? NoAnswerAt(CurrentServer(), errorCode, report)
+                                                   : EndOf(cause, errorCode);
     SetState(kStateDisconnected, true);
 }
 
@@ -315,6 +326,11 @@ void CloudLib::OnConnectResult(int errorCode, const JString&, const JString&)
 
 void CloudLib::EnteredRoom(int errorCode)
 {
+    if (errorCode == Cloud::Matchmaking::ClientError::GameServerUnanswered) {
+        const JString& server = client_.getGameServerAddress();
+        entryEnd_ = NoAnswerAt(std::u16string(server.cstr(), server.length()), errorCode,
+                               client_.getUnansweredGameServerReport());
+    }
     if (std::exchange(leaveAfterEntry_, false)) {
         if (errorCode == 0) {
             SendLeave();

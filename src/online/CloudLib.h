@@ -43,6 +43,10 @@ public:
     // to that were tried), the service full (it said so, or closed a TCP link before it answered),
     // the service stopped (it said so), or an end with the status as its code.
     ConnectionEnd GetConnectionEnd() const { return end_; }
+    // Why the last entry into a room failed where its game server never answered: no answer at
+    // that server, with the addresses its name resolved to that were tried; Unknown otherwise. A
+    // new entry forgets it.
+    ConnectionEnd GetEntryEnd() const { return entryEnd_; }
 
     void SetReceiveCallback(ReceiveCallback callback) { receive_ = std::move(callback); }
     void SetJoinCallback(MemberCallback callback) { join_ = std::move(callback); }
@@ -106,6 +110,7 @@ private:
     // A leave was asked while the room was being entered.
     bool leaveAfterEntry_ = false;
     ConnectionEnd end_;
+    ConnectionEnd entryEnd_;
     ReceiveCallback receive_;
     MemberCallback join_;
     MemberCallback leave_;

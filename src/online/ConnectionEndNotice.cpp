@@ -67,4 +67,13 @@ std::u16string ConnectionEndNotice(const Network::ConnectionEnd& end, bool while
     return whileConnecting ? u"接続に失敗しました。\n接続先: " + nameServer : u"切断されました。";
 }
 
+std::u16string EntryEndNotice(const Network::ConnectionEnd& end)
+{
+    const std::u16string failed = u"入室に失敗しました。";
+    if (end.cause != Cause::NoAnswer) {
+        return failed;
+    }
+    return failed + u"\n接続先: " + end.server + TriedOf(end, end.server);
+}
+
 }  // namespace Kw::Scenes

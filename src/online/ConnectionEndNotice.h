@@ -17,4 +17,8 @@ inline constexpr const char16_t* kServiceStoppedNotice = u"ルームサービス
 std::u16string ConnectionEndNotice(const Network::ConnectionEnd& end, bool whileConnecting,
                                    const std::u16string& nameServer);
 
+// What the lounge tells a player whose entry into a room failed: that it failed and, where the
+// room's server did not answer, which address was tried, as the connection's own notice names it.
+std::u16string EntryEndNotice(const Network::ConnectionEnd& end);
+
 }  // namespace Kw::Scenes

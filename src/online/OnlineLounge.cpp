@@ -144,7 +144,18 @@ void OnlineLounge::ShowConnectionFailedNotice()
     ShowNotice(EndText(true), [this] { ReturnToTitle(); });
 }
 
-void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しました。", nullptr); }
+// A room whose server did not answer is named, so that a player can tell a room out of reach (a
+// firewall on the host's side) from one that turned the player away; the lounge stays usable.
+void OnlineLounge::ShowJoinFailedNotice()
+{
+    const KwM::Scenes::SceneGameClient* session = KwM::Scenes::GetOnlineSession();
+    const Network::ConnectionEnd end = session != nullptr ? session->GetEntryEnd() : Network::ConnectionEnd();
+    if (end.cause == Network::ConnectionEnd::Cause::NoAnswer) {
+        std::fprintf(stderr, "online: the room's game server did not answer at %s\n",
+                     RTS::Utf16ToUtf8String(end.server).c_str());
+    }
+    ShowNotice(EntryEndNotice(end), nullptr);
+}
 
 // The wait for the room is over, also while the room given up is still being left: its "接続中..."
 // goes, so that the notice does not stand over a word that is no longer so.

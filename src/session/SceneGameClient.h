@@ -119,6 +119,11 @@ public:
     {
         return transport ? transport->GetConnectionEnd() : Network::ConnectionEnd();
     }
+    // Why its last entry into a room failed, where it can tell.
+    Network::ConnectionEnd GetEntryEnd() const
+    {
+        return transport ? transport->GetEntryEnd() : Network::ConnectionEnd();
+    }
     // The room's host has gone: set by its departure once the room is entered (in the room or in a
     // game), cleared by the next host, join or leave.
     bool IsHostLeft() const { return hostLeft; }

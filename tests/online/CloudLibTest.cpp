@@ -412,8 +412,9 @@ TEST(CloudLibTest, TellsWhyTheConnectionFailedOrEnded)
         {Stage::InLobby, 0, 1042, Cause::Full, u"master.example:5055", failed},
         {Stage::InLobby, 0, 1044, Cause::Stopped, u"master.example:5055", failed},
         {Stage::InLobby, 1, 1044, Cause::Stopped, u"master.example:5055", closed},
-        {Stage::ConnectingToGameServer, 0, 1040, Cause::NoAnswer, u"game.example:5055", failed},
-        {Stage::ConnectingToGameServer, 1, 1023, Cause::NoAnswer, u"game.example:5055", twoTried},
+        // A game server that does not answer fails the entry alone (see below); the service's own
+        // word that it is full or stopped still ends the connection there.
+        {Stage::ConnectingToGameServer, 0, 1042, Cause::Full, u"game.example:5055", failed},
         {Stage::ConnectingToGameServer, 0, 1044, Cause::Stopped, u"game.example:5055", failed},
     };
     // clang-format on
@@ -611,6 +612,105 @@ TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
         }
         EXPECT_EQ(seen.atEnd, kStateConnected);
         EXPECT_TRUE(seen.hostsAgain);
+    }
+}
+
+// A room whose game server cannot be reached (its port dropped by a firewall, or refused) fails
+// the entry, not the connection: the client goes back to the master server, the transport says
+// entering until it is there and then connected, and the entry's end names the game server and
+// the addresses its name gave; from there another room is entered. Only when the master server
+// does not answer either does the connection end, naming the master server.
+TEST(CloudLibTest, AGameServerThatDoesNotAnswerFailsTheEntryAndKeepsTheConnection)
+{
+    using Cause = ConnectionEnd::Cause;
+    namespace PeerState = Cloud::Wire::Internal::PeerState;
+    struct Case {
+        const char* what;
+        uint8_t protocol;
+        int status;
+        // The peer's state when it reports the status: one that had begun to talk to the server
+        // reports its end (1025) after it; one that had not reports nothing more.
+        int peerState;
+        Cloud::Wire::Internal::ConnectReport report;
+        bool masterAnswers;
+    };
+    const Cloud::Wire::Internal::ConnectReport twoTried{.tried = {"fd00::1", "10.0.0.1"}};
+    // clang-format off
+    const Case cases[] = {
+        {"UDP, no answer in time", 0, 1040, PeerState::Dropped, {}, true},
+        {"UDP, port refused", 0, 1039, PeerState::Dropped, {}, true},
+        {"TCP, connect given up or refused", 1, 1023, PeerState::Disconnected, twoTried, true},
+        {"TCP, closed before it answered", 1, 1039, PeerState::Dropped, {.closedByServer = true}, true},
+        {"UDP, and the master server gone too", 0, 1040, PeerState::Dropped, {}, false},
+        {"TCP, and the master server gone too", 1, 1023, PeerState::Disconnected, {}, false},
+    };
+    // clang-format on
+    struct Seen {
+        int32_t whileReturning = -1;
+        std::vector<std::string> connects;
+        int32_t atEnd = -1;
+        ConnectionEnd entry;
+        ConnectionEnd connection;
+        bool joinsAgain = false;
+        ConnectionEnd entryAfterJoin;
+    };
+    // Read while the transport's lines are captured and checked after, so that a failure is printed.
+    const auto play = [](const Case& c, Seen& seen) {
+        ScriptedLib scripted(5, c.protocol);
+        CloudLib& lib = scripted.lib;
+        auto& client = lib.GetClient();
+        scripted.connect();
+        ASSERT_TRUE(lib.JoinRoom(u"room"));
+        Cloud::Wire::Parameters game;
+        game.put(P::Address, Text(u"game.example:5055"));
+        scripted.respond(Op::JoinRoom, game);
+        client.onStatusChanged(1025);
+        scripted.connection.connects.clear();
+        scripted.connection.report = c.report;
+        scripted.connection.peerState = c.peerState;
+        client.onStatusChanged(c.status);
+        if (c.peerState != PeerState::Disconnected) {
+            scripted.connection.peerState = PeerState::Disconnected;
+            client.onStatusChanged(1025);
+        }
+        seen.whileReturning = lib.GetState();
+        seen.connects = scripted.connection.connects;
+        scripted.connection.report = {};
+        if (c.masterAnswers) {
+            client.onStatusChanged(1024);
+            scripted.respond(Op::Authenticate);
+            scripted.respond(Op::JoinLobby);
+        } else {
+            scripted.connection.peerState = PeerState::Disconnected;
+            client.onStatusChanged(1023);
+        }
+        seen.atEnd = lib.GetState();
+        seen.entry = lib.GetEntryEnd();
+        seen.connection = lib.GetConnectionEnd();
+        seen.joinsAgain = lib.JoinRoom(u"another");
+        seen.entryAfterJoin = lib.GetEntryEnd();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureStdout();
+        Seen seen;
+        play(c, seen);
+        GetCapturedStdout();
+        EXPECT_EQ(seen.whileReturning, kStateEntering) << "the entry is still under way";
+        EXPECT_THAT(seen.connects, ElementsAre("master.example:5055"));
+        if (c.masterAnswers) {
+            EXPECT_EQ(seen.entry.cause, Cause::NoAnswer);
+            EXPECT_EQ(seen.entry.server, u"game.example:5055");
+            EXPECT_EQ(seen.entry.tried.size(), c.report.tried.size());
+            EXPECT_EQ(seen.atEnd, kStateConnected);
+            EXPECT_EQ(seen.connection.cause, Cause::Unknown) << "the connection goes on";
+            EXPECT_TRUE(seen.joinsAgain);
+            EXPECT_EQ(seen.entryAfterJoin.cause, Cause::Unknown) << "a new entry forgets the last one's end";
+        } else {
+            EXPECT_EQ(seen.atEnd, kStateDisconnected);
+            EXPECT_EQ(seen.connection.cause, Cause::NoAnswer);
+            EXPECT_EQ(seen.connection.server, u"master.example:5055");
+        }
     }
 }
 

@@ -56,5 +56,26 @@ TEST(ConnectionEndNoticeTest, NamesTheCauseAndWhatGoesWithIt)
     }
 }
 
+// A failed entry says so; where the room's server did not answer it names the server as the
+// connection's notice does, with what its name gave; an entry refused or given up names nothing.
+TEST(ConnectionEndNoticeTest, AFailedEntryNamesTheServerThatDidNotAnswer)
+{
+    struct Case {
+        Network::ConnectionEnd end;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {{Cause::NoAnswer, u"10.77.0.1:5057", -5}, u"入室に失敗しました。\n接続先: 10.77.0.1:5057"},
+        {{Cause::NoAnswer, u"gamehost:5057", -5, {u"fd00::1", u"10.0.0.1"}},
+         u"入室に失敗しました。\n接続先: gamehost:5057\n試したアドレス: fd00::1, 10.0.0.1"},
+        {{Cause::NoAnswer, u"gamehost:5057", -5, {}, true},
+         u"入室に失敗しました。\n接続先: gamehost:5057\n名前からアドレスが見つかりませんでした。"},
+        {{}, u"入室に失敗しました。"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EntryEndNotice(c.end), c.text) << static_cast<int>(c.end.cause);
+    }
+}
+
 }  // namespace
 }  // namespace Kw::Scenes

@@ -33,6 +33,8 @@ struct FakeRoomService {
     std::vector<int32_t> departures;
     // Why the connection ended, as the transport tells it.
     Network::ConnectionEnd end;
+    // Why the last entry failed, as the transport tells it.
+    Network::ConnectionEnd entryEnd;
 };
 
 class FakeTransport : public Network::Client {
@@ -98,6 +100,7 @@ public:
     void SetReceiveCallback(Network::ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t) override { return true; }
     Network::ConnectionEnd GetConnectionEnd() const override { return service_->end; }
+    Network::ConnectionEnd GetEntryEnd() const override { return service_->entryEnd; }
 
 private:
     bool Enter(std::vector<std::u16string>& requests, const std::u16string& name)

@@ -281,6 +281,76 @@ TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceI
     EXPECT_EQ(service->joined.size(), 2u);
 }
 
+// A room whose game server cannot be reached (its port dropped by a firewall) fails the entry
+// alone: the player stays in the lounge, reads that the entry failed and which address did not
+// answer, and from the list may click another room or the same one, create a room or go back.
+TEST_F(OnlineLoungeTest, ARoomOutOfReachLeavesThePlayerInTheLoungeNamingItsAddress)
+{
+    enum class Next { AnotherRoom, SameRoom, CreateRoom, Return };
+    struct Case {
+        const char* what;
+        Next next;
+    };
+    const Case cases[] = {
+        {"another room", Next::AnotherRoom},
+        {"the same room again", Next::SameRoom},
+        {"a room of one's own", Next::CreateRoom},
+        {"back to the title", Next::Return},
+    };
+    const std::u16string failed = u"入室に失敗しました。\n接続先: 10.77.0.1:5057";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *service = FakeRoomService();
+        auto lounge = BrowseLounge({ListedRoom(u"Far", u"7"), ListedRoom(u"Near", u"8")});
+        const auto& list = *lounge->GetListLayer();
+        ClickButton(*list.GetRows()[0].button);
+        ASSERT_EQ(service->joined.size(), 1u);
+        Frame();
+        ASSERT_NE(Overlay<Kw::Scenes::OnlineLoungeConnecting_Layer>(*lounge), nullptr);
+
+        // The transport gave the game server up and is back on the master server.
+        service->entryEnd = {Network::ConnectionEnd::Cause::NoAnswer, u"10.77.0.1:5057", -5};
+        service->state = Network::kStateConnected;
+        Frame(2);
+        EXPECT_EQ(CountDrawn(failed), 1);
+        EXPECT_FALSE(IsDrawn(u"接続に失敗しました。\n接続先: 10.77.0.1:5057"));
+        EXPECT_EQ(lounge->GetOverlay(), nullptr);
+        Press(Keys::Escape);
+        EXPECT_FALSE(IsDrawn(failed));
+        ASSERT_EQ(eng::Engine::GetCurrentScene(), lounge) << "closing the notice leaves the player in the lounge";
+        ASSERT_NE(KwM::Scenes::GetOnlineSession(), nullptr);
+
+        switch (c.next) {
+        case Next::AnotherRoom:
+        case Next::SameRoom:
+            ClickButton(*list.GetRows()[c.next == Next::SameRoom ? 0 : 1].button);
+            ASSERT_EQ(service->joined.size(), 2u);
+            EXPECT_EQ(service->joined.back(),
+                      c.next == Next::SameRoom ? service->joined.front() : u"Near,KELVO_PC,5015,8,");
+            EXPECT_EQ(service->state, Network::kStateEntering);
+            break;
+        case Next::CreateRoom: {
+            ClickButton(*list.GetLayout().Button(u"CreateRoom"));
+            auto dialog = Overlay<Kw::Scenes::OnlineLoungeRoomLayer>(*lounge);
+            ASSERT_NE(dialog, nullptr);
+            ClickButton(*dialog->GetLayout().Button(u"Create"));
+            EXPECT_EQ(service->hosted.size(), 1u);
+            EXPECT_EQ(service->state, Network::kStateEntering);
+            break;
+        }
+        case Next::Return:
+            ClickButton(*list.GetLayout().Button(u"Return"));
+            Frame(120);
+            EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
+            EXPECT_EQ(KwM::Scenes::GetOnlineSession(), nullptr);
+            break;
+        }
+        shell->Shutdown();
+        shell.reset();
+        KwM::Scenes::ShutdownSessions();
+    }
+}
+
 TEST_F(OnlineLoungeTest, ThePasswordDialogJoinsOnlyWithAPassword)
 {
     const std::u16string hash = Network::HashRoomPassword(u"pw");

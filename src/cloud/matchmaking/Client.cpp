@@ -197,6 +197,23 @@ void Client::handleConnectionFlowError(int errorCode, const JString& errorString
     peer_.connection().disconnect();
 }
 
+// A room's game server that cannot be reached fails the entry, not the connection: the client
+// goes back to the master server and reports the failed entry there, as it does one that the game
+// server refused.
+void Client::giveUpGameServer()
+{
+    CLOUD_LOG(logger_, Error, u"the game server %ls did not answer", gameServerAddress_.cstr());
+    joinErrorCode_ = ClientError::GameServerUnanswered;
+    joinErrorString_ = u"the game server did not answer";
+    unansweredGameServer_ = peer_.connection().connectReport();
+    state_ = S::LeavingGameServer;
+    // A peer that had not started to talk to the server reports no end of its own; one that had
+    // reports it with status 1025 once it has let the connection go.
+    if (peer_.connection().getPeerState() == Wire::Internal::PeerState::Disconnected) {
+        onStatusChanged(Status::Disconnect);
+    }
+}
+
 void Client::continueAfterAuthentication()
 {
     if (state_ == S::ConnectedToMaster || state_ == S::ReturnedToMaster) {
@@ -286,6 +303,12 @@ void Client::onStatusChanged(int statusCode)
             return;
         }
         CLOUD_LOG(logger_, Info, u"status %d ignored while disconnecting", statusCode);
+        return;
+    }
+    // The service's own word that it is full or stopped ends the connection wherever it comes.
+    if (isConnectionError(statusCode) && state_ == S::ConnectingToGameServer &&
+        statusCode != Status::DisconnectByServerUserLimit && statusCode != Status::DisconnectByServerStopped) {
+        giveUpGameServer();
         return;
     }
     if (isConnectionError(statusCode)) {

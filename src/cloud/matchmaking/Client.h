@@ -133,6 +133,9 @@ public:
     const Common::JString& getRoomName() const { return roomName_; }
     const Common::JString& getMasterServerAddress() const { return masterServerAddress_; }
     const Common::JString& getGameServerAddress() const { return gameServerAddress_; }
+    // What the connect to a game server that never answered told of its end (the addresses its
+    // name resolved to), kept past the return to the master server for the failed entry's report.
+    const Wire::Internal::ConnectReport& getUnansweredGameServerReport() const { return unansweredGameServer_; }
     const Common::JString& getCluster() const { return cluster_; }
     const Common::JString& getSelectedRegion() const { return selectedRegion_; }
     const Common::JString& getBestRegion() const { return bestRegion_; }
@@ -162,6 +165,7 @@ private:
     bool connectToServer(const Common::JString& address);
     bool authenticate();
     void handleConnectionFlowError(int errorCode, const Common::JString& errorString);
+    void giveUpGameServer();
     void continueAfterAuthentication();
     void onConnectToMasterFinished(bool returnedFromGameServer);
     void reportJoinResult(int localPlayerNumber, const Common::Hashtable& roomProperties,
@@ -253,6 +257,7 @@ private:
     bool reportedFullRoomList_ = false;
     int32_t joinErrorCode_ = 0;
     Common::JString joinErrorString_;
+    Wire::Internal::ConnectReport unansweredGameServer_;
     bool autoJoinLobby_ = true;
     MutablePlayer* localPlayer_ = nullptr;
     Common::JVector<FriendInfo> friendList_;

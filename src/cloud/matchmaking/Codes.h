@@ -185,6 +185,8 @@ namespace ClientError {
 inline constexpr int NoRegions = -3;
 // The room operation could not be sent again on the game server.
 inline constexpr int RoomOperationNotRepeated = -4;
+// The game server of the room never answered the connect; the client went back to the master server.
+inline constexpr int GameServerUnanswered = -5;
 }  // namespace ClientError
 
 }  // namespace Cloud::Matchmaking

@@ -104,6 +104,9 @@ public:
     virtual bool SetMode(int32_t mode) = 0;
     // Why the last connection failed or ended; a transport that cannot tell keeps this default.
     virtual ConnectionEnd GetConnectionEnd() const { return {}; }
+    // Why the last entry into a room failed, where it was the room's server that did not answer
+    // (the connection itself goes on); a transport that cannot tell keeps this default.
+    virtual ConnectionEnd GetEntryEnd() const { return {}; }
 };
 
 // The transports CreateNetworkClient makes by number: the native one (loop-back offline), and the
