@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "FakeRoomService.h"
+#include "cloud/common/MemoryManagement.h"
+#include "cloud/matchmaking/testing/ScriptedConnection.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/Title.h"
@@ -629,6 +631,93 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoom
     create->GetPasswordBox()->SetText(u"pw");
     ClickButton(*create->GetLayout().Button(u"Create"));
     ASSERT_TRUE(runUntil([&] { return room != nullptr && eng::Engine::GetCurrentScene() == room; }));
+    roomService.stop();
+}
+
+// A connection whose connect to one address goes to another: the room's game server put where
+// nothing listens, as a firewall on the host's side would leave it out of reach.
+class RedirectedConnection : public Cloud::Matchmaking::WirePeerConnection {
+public:
+    RedirectedConnection(Cloud::Wire::WireListener& listener, uint8_t protocol, std::string from, std::string to)
+        : WirePeerConnection(listener, protocol), from_(std::move(from)), to_(std::move(to))
+    {}
+    bool connect(const Cloud::Common::JString& address, const Cloud::Common::JString& appID) override
+    {
+        const bool redirected = Cloud::Matchmaking::Testing::utf8(address) == from_;
+        return WirePeerConnection::connect(redirected ? Cloud::Common::JString(to_.c_str()) : address, appID);
+    }
+
+private:
+    const std::string from_;
+    const std::string to_;
+};
+
+// The whole way through the local room service, over both transports: a listed room whose game
+// server does not answer (its port closed) fails the entry alone; the player stays connected in
+// the lounge and reads the game server's address, and the room stays listed.
+TEST_F(OnlineLoungeTest, ThroughTheRoomServiceARoomOutOfReachFailsTheEntryAlone)
+{
+    using Transport = RoomServer::ClientLink::Transport;
+    using Role = RoomServer::RoomService::Role;
+    RoomServer::RoomService roomService;
+    ASSERT_TRUE(roomService.valid());
+    roomService.start();
+    // Ports nothing listens on: a service's own once it has gone.
+    const auto closedGame = [](Transport transport) {
+        RoomServer::RoomService gone;
+        return gone.address(Role::Game, transport);
+    };
+    for (const Transport transport : {Transport::Udp, Transport::Tcp}) {
+        SCOPED_TRACE(transport == Transport::Udp ? "UDP" : "TCP");
+        const std::string name = roomService.address(Role::Name, transport);
+        const std::string game = roomService.address(Role::Game, transport);
+        const std::string closed = closedGame(transport);
+        const Network::RoomServiceSettings settings{.nameServer = std::u16string(name.begin(), name.end()),
+                                                    .connectionProtocol = uint8_t(transport == Transport::Tcp)};
+        Network::SetOnlineClientMaker([settings, game, closed] {
+            return std::make_unique<Network::CloudClient>(settings, [game, closed](Cloud::Wire::WireListener& listener,
+                                                                                   uint8_t protocol) {
+                return Cloud::Matchmaking::PeerConnectionPtr(
+                    Cloud::Common::MemoryManagement::allocate<RedirectedConnection>(listener, protocol, game, closed));
+            });
+        });
+        Network::CloudClient peer(settings);
+        ASSERT_TRUE(peer.Connect());
+        const auto runUntil = [&](const std::function<bool()>& done) {
+            for (int frame = 0; frame < 1200 && !done(); ++frame) {
+                Frame();
+                peer.Service();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return done();
+        };
+        auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
+        ASSERT_TRUE(runUntil([&] { return peer.GetState() == Network::kStateConnected; }));
+        ASSERT_TRUE(peer.HostRoom(u"Far,KELVO_PC,5015,12,"));
+        const auto& list = *lounge->GetListLayer();
+        ASSERT_TRUE(runUntil([&] {
+            if (lounge->GetOverlay() == nullptr) {
+                list.GetLayout().Button(u"ReviewRoom")->Push();
+            }
+            return list.GetRows()[0].name->GetText() == u"Far";
+        }));
+
+        ClickButton(*list.GetRows()[0].button);
+        const std::u16string failed = u"入室に失敗しました。\n接続先: " + std::u16string(game.begin(), game.end());
+        EXPECT_TRUE(runUntil([&] { return IsDrawn(failed) || !IsDrawn(u"接続中..."); }));
+        EXPECT_TRUE(IsDrawn(failed));
+        const auto* session = KwM::Scenes::GetOnlineSession();
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->GetState(), KwM::Scenes::kClientConnected);
+        Press(Keys::Escape);
+        EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge);
+        EXPECT_EQ(list.GetRows()[0].name->GetText(), u"Far");
+
+        peer.Disconnect();
+        shell->Shutdown();
+        shell.reset();
+        KwM::Scenes::ShutdownSessions();
+    }
     roomService.stop();
 }
 
