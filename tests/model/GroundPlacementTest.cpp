@@ -36,6 +36,7 @@
 #include "model/player/ServerPlayerKestrin.h"
 #include "model/server/SWorld.h"
 #include "model/testing/KindHarness.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SRestartFloor.h"
 #include "model/trap/SWarpFloor.h"
@@ -512,7 +513,7 @@ std::vector<PlacedThing> Carry(KindHarness& game, const GroundSpot& spot)
     const auto addFloor = [&game](float x, float z) {
         const ReferencePtr<STrap> floor =
             game.Server().GetGenerator()->serverTraps.Create(KwM::Trap::SWarpFloor::kKind);
-        floor->SetPosition(x, 0.0f, z);
+        Placing::At(*floor, x, 0.0f, z);
         game.Server().AddObject(floor.get(), 0);
     };
     // On the edge's tile, or at the spot before the block.
@@ -575,9 +576,9 @@ std::vector<PlacedThing> Gather(KindHarness& game, const GroundSpot& spot)
         KwM::Player::SPlayerTressilyChild& child = *server.Child(slot);
         const float childX = slot == 0 ? x : kFieldMiddleX + 40.0f * static_cast<float>(slot);
         const float childZ = slot == 0 ? z : kFieldMiddleZ + 80.0f;
-        child.SetPosition(childX, 0.0f, childZ);
+        Placing::At(child, childX, 0.0f, childZ);
         Charactor& mirror = *game.Mirror(0, child);
-        mirror.SetPosition(childX, 0.0f, childZ);
+        Placing::At(mirror, childX, 0.0f, childZ);
         mirror.facingX = facingX;
         mirror.facingZ = facingZ;
     }
@@ -739,7 +740,7 @@ TEST(ThickWallTest, AUnitSentDeepIntoAThickWallStaysWhereItStood)
         each.send(game, enemy);
         EXPECT_EQ(StageAt(game.Server(), enemy.x, enemy.z, enemy.placementRadius, false), "")
             << "at (" << enemy.x << ", " << enemy.z << ")";
-        EXPECT_EQ(std::pair(enemy.x, enemy.z), std::pair(128.0f, 272.0f));
+        EXPECT_EQ((std::pair<float, float>(enemy.x, enemy.z)), std::pair(128.0f, 272.0f));
     }
 }
 
@@ -829,7 +830,7 @@ TEST_F(SentBackTest, DorvellesRewindSendsItBesideTheBarricadeBuiltSinceAndTellsT
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     game.Step(2);
     // It walks off (by the test's hand), and a barricade goes up on its tile.
-    enemy.SetPosition(100.0f, 0.0f, 260.0f);
+    Placing::At(enemy, 100.0f, 0.0f, 260.0f);
     game.Step();
     game.SetMoney(10000);
     ASSERT_NE(game.PlaceTrap(KwM::Trap::SBarricade::kKind, kStoodX, kStoodZ), nullptr);

@@ -10,6 +10,7 @@
 
 #include "SWorldTickFixtures.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(ModalGameTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
     client.callbacks.bossCutin = [](Enemy*) {};
 
     auto boss = MakeReference<Demo::DemoEnemy>();
-    boss->SetPosition(200.0f, 0.0f, 100.0f);
+    Placing::At(*boss, 200.0f, 0.0f, 100.0f);
     game.Server().AddObject(boss.get(), 0);
     game.Server().StartBossCutin(*boss);
     client.SendPauseResume();
