@@ -15,6 +15,7 @@
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
+#include "model/enemy/EnemyFairies.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyBrontaric.h"
 #include "model/enemy/SEnemyCannon.h"
@@ -741,6 +742,43 @@ TEST(ThickWallTest, AUnitSentDeepIntoAThickWallStaysWhereItStood)
         EXPECT_EQ(StageAt(game.Server(), enemy.x, enemy.z, enemy.placementRadius, false), "")
             << "at (" << enemy.x << ", " << enemy.z << ")";
         EXPECT_EQ((std::pair<float, float>(enemy.x, enemy.z)), std::pair(128.0f, 272.0f));
+    }
+}
+
+// A unit put down over a pit (a flier thrown onto a gate there): the server's door and the
+// client's judge it by the unit's own ground rule, so that it stands in the same place in both
+// worlds before the server's tell arrives: a flier over the pit, a walker where it stood.
+TEST(PitLandingTest, BothWorldsJudgeAUnitByItsOwnGround)
+{
+    const auto [pitX, pitZ] = Beyond(kPit);
+    constexpr float kStoodX = 160.0f;
+    constexpr float kStoodZ = 192.0f;
+    const struct {
+        const char* name;
+        uint8_t kind;
+        bool flying;
+        std::pair<float, float> landing;
+    } cases[] = {
+        {"flier", KwM::Enemy::EnemyFlyingFairy::kKind, true, {pitX, pitZ}},
+        {"walker", 0, false, {kStoodX, kStoodZ}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness game(GroundSetup({"", kPit, nullptr, true, true, {0}, false}));
+        const auto enemy = MakeReference<DummyEnemy>();
+        enemy->kind = each.kind;
+        enemy->flying = each.flying;
+        Placing::At(*enemy, kStoodX, 0.0f, kStoodZ);
+        ASSERT_TRUE(game.Server().AddObject(enemy.get(), 0));
+        ASSERT_TRUE(game.Sync());
+        Charactor* mirror = game.Mirror(0, *enemy);
+        ASSERT_NE(mirror, nullptr);
+        ASSERT_EQ(static_cast<const Enemy*>(mirror)->flying, each.flying) << "the mirror's kind";
+
+        EXPECT_EQ(game.Server().PutUnit(*enemy, pitX, pitZ, 0.0f), each.flying);
+        EXPECT_EQ(game.Client(0).PutUnit(*mirror, {{pitX, pitZ}}), each.flying);
+        EXPECT_EQ((std::pair<float, float>(enemy->x, enemy->z)), each.landing) << "server";
+        EXPECT_EQ((std::pair<float, float>(mirror->x, mirror->z)), each.landing) << "client";
     }
 }
 

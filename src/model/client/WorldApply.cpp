@@ -357,8 +357,10 @@ void World::ApplyEvent(const Command& command)
     switch (command.GetId()) {
     case Command_C2A_Player::kId: {
         const auto& player = *CommandCast<Command_C2A_Player>(&command);
+        // Where a heroine's own client reports she walked, taken as the server takes it: for a
+        // heroine only.
         Charactor* character = FindCharactorById(player.objectId);
-        if (character == nullptr) break;
+        if (character == nullptr || character->GetObjectType() != kObjectHeroine) break;
         FollowServer(*character, player.x, 0.0f, player.y);
         character->TurnTowards(player.facingX, player.facingY);
         character->SetStateCode(player.actionState);

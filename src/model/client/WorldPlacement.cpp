@@ -4,6 +4,7 @@
 
 #include "base/Assert.h"
 #include "model/client/Charactor.h"
+#include "model/client/Enemy.h"
 #include "model/client/PlacementKey.h"
 #include "model/client/World.h"
 
@@ -13,6 +14,14 @@ namespace {
 bool IsClientUnit(const Object& object)
 {
     return object.GetObjectType() == kObjectHeroine || object.GetObjectType() == kObjectEnemy;
+}
+
+// The ground rule a unit stands by, as the server's copy of it does: the heroines and their
+// children walk; an enemy flies when its kind does.
+bool Flies(const Charactor& unit)
+{
+    const auto* enemy = dynamic_cast<const Enemy*>(&unit);
+    return enemy != nullptr && enemy->flying;
 }
 
 }  // namespace
@@ -27,9 +36,9 @@ bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& poin
             return (put.x - point.x) * (put.x - point.x) + (put.y - point.y) * (put.y - point.y) < apart * apart;
         });
     };
+    const bool flying = Flies(unit);
     for (const Common::StagePoint& point : points) {
-        // The units a peer puts down itself, its heroines and their children, all walk.
-        if (!CanStandAt(point.x, point.y, false) || putThere(point)) continue;
+        if (!CanStandAt(point.x, point.y, flying) || putThere(point)) continue;
         const std::vector<Object*>& found =
             QueryObjects(unit.GetCollisionGroup(), unit.GetCollisionMask(), point.x, point.y, unit.clearanceRadius);
         const bool itself = std::find(found.begin(), found.end(), &unit) != found.end();
