@@ -1,5 +1,5 @@
 // deps: model
-// expect: SCoordinate::operator=\(float\).* is private within this context
+// expect: SCoordinate::operator=\(.*\).* is private within this context
 // An enemy called in by writing its place and adding it: a unit's x and z are read only, so the
 // call goes through a door that judges the place (SWorld::PlaceNear, SpawnEnemyNear, PutUnit).
 #include "model/common/ReferenceObject.h"
@@ -13,15 +13,21 @@ public:
     uint8_t GetEnemyKind() const override { return 0; }
 };
 
-void CallIn(KwM::Game::SWorld& world, float x, float z)
+// Beside the one who calls it, or at a point.
+void CallIn(KwM::Game::SWorld& world, const KwM::Game::SObject& caller, float x, float z)
 {
-    const auto enemy = KwM::MakeReference<CalledEnemy>();
+    const auto beside = KwM::MakeReference<CalledEnemy>();
+    const auto there = KwM::MakeReference<CalledEnemy>();
 #ifdef KW_PLANT
-    enemy->x = x;
-    enemy->z = z;
-    world.AddObject(enemy.get(), 0);
+    beside->x = caller.x;
+    beside->z = caller.z;
+    world.AddObject(beside.get(), 0);
+    there->x = x;
+    there->z = z;
+    world.AddObject(there.get(), 0);
 #else
-    world.PlaceNear(enemy.get(), x, z, 64.0f);
+    world.PlaceNear(beside.get(), caller.x, caller.z, 64.0f);
+    world.PlaceNear(there.get(), x, z, 64.0f);
 #endif
 }
 

@@ -29,6 +29,8 @@ private:
         value_ = value;
         return *this;
     }
+    // Nor one copied from another object's.
+    Coordinate& operator=(const Coordinate&) = default;
 
     float value_ = 0.0f;
 };

@@ -203,9 +203,10 @@ public:
     // The door: everything this world puts down other than by its own step comes through one of
     // these (WorldPlacement.cpp), so that no path can go around the ground rule.
     //
-    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing): the
-    // first of the points where CanStandAt holds and its body meets nothing filed but itself nor a
-    // unit put down this step. False, and nothing moved, when there is none.
+    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing, an enemy
+    // shown on the gate it is thrown to): the first of the points where CanStandAt holds for the
+    // unit's own ground, as on the server (a flier over a pit), and its body meets nothing filed but
+    // itself nor a unit put down this step. False, and nothing moved, when there is none.
     bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
     // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
     void PutAt(Object& thing, float x, float y, float z);
@@ -250,7 +251,8 @@ private:
     ~World() override;
 
     // The door's side for the server's batch, which only this world's reading of it reaches.
-    // Where the server put it (its records and warps): judged there, never here.
+    // Where the server put it (its records, its warps, the heroines' reports it passes on): judged
+    // there, never here.
     void FollowServer(Object& thing, float x, float y, float z);
     // A character's state, eased into over the next steps.
     void FollowServerSmoothly(Charactor& mirror, float x, float y, float z, float facingX, float facingZ);

@@ -29,6 +29,8 @@ private:
         value_ = value;
         return *this;
     }
+    // Nor one copied from another object's.
+    SCoordinate& operator=(const SCoordinate&) = default;
 
     float value_ = 0.0f;
 };
