@@ -17,6 +17,7 @@
 #include "model/client/Tutorial.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
+#include "model/testing/Placing.h"
 #include "services/GamepadState.h"
 #include "services/InputDoor.h"
 #include "shell/StageLoaders.h"
@@ -438,8 +439,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
     auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
-    heroine->x = 200.0f;
-    heroine->z = 100.0f;
+    KwM::Game::Testing::Placing::At(*heroine, 200.0f, heroine->y, 100.0f);
     Recorder()->SetJoystickConnected(true);
     const auto aimWith = [&](float x, float y) {
         Recorder()->SetJoystickAxis(2, x);
@@ -478,8 +478,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     EXPECT_NEAR(aim.y, half, 1e-3f);
     // The mouse right on her feet aims nowhere (no direction made of NaN).
     const RTS::Vector2 under = battle->GetHeroineControl().ScreenToField({480.0f, 270.0f + lift});
-    heroine->x = under.x;
-    heroine->z = under.y;
+    KwM::Game::Testing::Placing::At(*heroine, under.x, heroine->y, under.y);
     Recorder()->SetMousePosition({480.0f, 270.0f});
     aim = aimWith(0.0f, 0.0f);
     EXPECT_EQ(aim.x, 0.0f);

@@ -15,6 +15,7 @@
 #include "model/command/CommandTable.h"
 #include "model/server/SEnemy.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -299,7 +300,7 @@ TEST_F(ModalGameTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
     client.callbacks.bossCutin = [](Enemy*) {};
 
     auto boss = MakeReference<Demo::DemoEnemy>();
-    boss->SetPosition(200.0f, 0.0f, 100.0f);
+    Placing::At(*boss, 200.0f, 0.0f, 100.0f);
     game.Server().AddObject(boss.get(), 0);
     game.Server().StartBossCutin(*boss);
     client.SendPauseResume();

@@ -181,6 +181,10 @@ public:
     bool PutWall(STrap& wall, float x, float z);
     // A heroine where her own client reports she walked: her own step, taken over the wire.
     void FollowClient(SCharactor& heroine, float x, float z);
+    // A knock-back, a push, a pull or a charge: the unit's body moves by the offset unless a body
+    // stands at its end, and the unit follows it at its next step. Its ground is its own to meet
+    // there (a pit it is pushed over takes it).
+    void Shove(SCharactor& unit, float dx, float dz);
 
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
@@ -259,6 +263,8 @@ public:
     bool offline = false;
 
 private:
+    friend class SPlacementKey;  // names the doors that make it, Put among them
+
     ~SWorld() override;
 
     void BuildField(Field& field);
