@@ -172,10 +172,10 @@ public:
     // A shot where it is fired from (it flies on by its own step), or a trap or item whose place its
     // own rule has judged (PlacementRule.h, the stage, a saved game). Never a unit.
     void PutAt(SObject& thing, float x, float y, float z);
-    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid: false, and
-    // nothing put, when the tile is a wall or obstacle or a character stands on it, who would be
-    // shut inside.
-    bool PutWall(STrap& wall, float x, float z);
+    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid, whoever's body is
+    // on it: false, and nothing put, when the tile is a wall or obstacle or the builder (when
+    // given) stands on it.
+    bool PutWall(STrap& wall, float x, float z, const SObject* builder);
     // A heroine where her own client reports she walked: her own step, taken over the wire.
     void FollowClient(SCharactor& heroine, float x, float z);
 

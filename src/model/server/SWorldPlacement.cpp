@@ -124,7 +124,7 @@ void SWorld::PutAt(SObject& thing, float x, float y, float z)
     thing.SetPosition(x, y, z);
 }
 
-bool SWorld::PutWall(STrap& wall, float x, float z)
+bool SWorld::PutWall(STrap& wall, float x, float z, const SObject* builder)
 {
     KeepOnGrid(x, z);
     const Common::StageCell* cell = GetCellAt(x, z);
@@ -132,16 +132,12 @@ bool SWorld::PutWall(STrap& wall, float x, float z)
         cell->type == Common::StageCell::kBlockingObstacle) {
         return false;
     }
-    const float centreX = (std::floor(x / kTileSize) + 0.5f) * kTileSize;
-    const float centreZ = (std::floor(z / kTileSize) + 0.5f) * kTileSize;
-    for (const SObject* near : QueryArea(kCharacterBit, kCharacterBit, centreX, centreZ, kTileSize, kTileSize, 0.0f)) {
-        if (near != nullptr) return false;
-    }
-    const float half = kTileSize * 0.5f + SCharactor::kBodyRadius;
-    for (const PutPoint& put : putThisTick) {
-        if (std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) return false;
-    }
-    wall.SetPosition(centreX, 0.0f, centreZ);
+    // Bodies on the tile are no reason to refuse it: a body inside a wall steps out by its nearest
+    // side. But cast from the edge's tile outward it would come down on the builder herself, whose
+    // nearest side there may be the border: she would be shut in.
+    if (builder != nullptr && GetCellAt(builder->x, builder->z) == cell) return false;
+    wall.SetPosition((std::floor(x / kTileSize) + 0.5f) * kTileSize, 0.0f,
+                     (std::floor(z / kTileSize) + 0.5f) * kTileSize);
     return true;
 }
 
