@@ -1,5 +1,6 @@
 #include "model/testing/KindHarness.h"
 
+#include <cmath>
 #include <set>
 
 #include "base/Assert.h"
@@ -148,6 +149,21 @@ DummyEnemy& KindHarness::AddEnemy(float x, float z, float hp)
     enemy->SetPosition(x, 0.0f, z);
     Server().AddObject(enemy.get(), 0);
     return *enemy;  // the world holds it
+}
+
+std::vector<ReferencePtr<DummyEnemy>> KindHarness::AddCrowd(float x, float z, float reach)
+{
+    // A point between four of them lies 16 / sqrt(2) from each, closer than a body and a unit's
+    // placement radius together.
+    constexpr float kSpacing = 16.0f;
+    const float half = std::ceil(reach / kSpacing) * kSpacing + kSpacing;
+    std::vector<ReferencePtr<DummyEnemy>> crowd;
+    for (float dx = -half; dx <= half; dx += kSpacing) {
+        for (float dz = -half; dz <= half; dz += kSpacing) {
+            crowd.push_back(ReferencePtr<DummyEnemy>::Share(&AddEnemy(x + dx, z + dz)));
+        }
+    }
+    return crowd;
 }
 
 SEnemy* KindHarness::SpawnEnemy(uint8_t kind, float x, float z)
