@@ -270,6 +270,20 @@ void KindHarness::Push(int32_t player, int32_t type)
     ClientHeroine(player).OnSkillInput(type, true);
 }
 
+float KindHarness::Walk(int32_t player, float wayX, float wayZ, int32_t steps)
+{
+    Player& heroine = ClientHeroine(player);
+    const float before = wayX * heroine.x + wayZ * heroine.z;
+    // The pad's directions lie diagonally on the ground.
+    const float inputX = (wayX - wayZ) / std::sqrt(2.0f);
+    const float inputY = (wayX + wayZ) / std::sqrt(2.0f);
+    for (int32_t step = 0; step < steps; ++step) {
+        heroine.MoveByInput(inputX, inputY);
+        Step();
+    }
+    return wayX * heroine.x + wayZ * heroine.z - before;
+}
+
 bool KindHarness::Fire(int32_t player, int32_t type)
 {
     Player& heroine = ClientHeroine(player);

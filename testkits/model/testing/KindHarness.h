@@ -126,6 +126,9 @@ public:
     // Pushes as a player fires: an aimed skill twice, a step apart; the attack once its last burst's
     // time is over, so that it starts a whole burst. Whether the attack started.
     bool Fire(int32_t player, int32_t type);
+    // Holds the pad the way (wayX, wayZ) on the ground for `steps` steps; how far her own client
+    // moved her that way.
+    float Walk(int32_t player, float wayX, float wayZ, int32_t steps);
 
     // Read-outs.
     SWorld& Server() const { return game_.Server(); }

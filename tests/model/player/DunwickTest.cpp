@@ -142,19 +142,6 @@ TEST(DunwickBarricadeTest, PutsNothingOnHerOwnTileNorInTheBorderWall)
     EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u);
 }
 
-// Moves the player's heroine by her own client's input for `steps` steps the way (wayX, wayZ) on
-// the ground (the pad's input for that way on the screen); how far she went that way.
-float WalkFor(KindHarness& game, int32_t player, float wayX, float wayZ, int32_t steps)
-{
-    Player& heroine = game.ClientHeroine(player);
-    const float before = wayX * heroine.x + wayZ * heroine.z;
-    for (int32_t step = 0; step < steps; ++step) {
-        heroine.MoveByInput((wayX - wayZ) / std::sqrt(2.0f), (wayX + wayZ) / std::sqrt(2.0f));
-        game.Step();
-    }
-    return wayX * heroine.x + wayZ * heroine.z - before;
-}
-
 // With the shipped values (the cast lands 32 ahead, 20 MP), the barricade goes on the tile ahead
 // whoever's body is on it: an enemy steps out of it, and so does her own body where only its edge
 // reaches the tile, along an axis or diagonally. Only her own centre on the tile (a diagonal cast
@@ -230,11 +217,11 @@ TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTil
         ASSERT_TRUE(game.Sync());
         EXPECT_EQ(game.ClientHeroine(0).mp, fullMp - paid) << "her own client shows what the server kept";
         // She walks on: back from the cast, or, from the edge's tile, into the field.
-        EXPECT_GT(WalkFor(game, 0, -each.facingX, -each.facingZ, 30), 20.0f) << "she is shut in";
+        EXPECT_GT(game.Walk(0, -each.facingX, -each.facingZ, 30), 20.0f) << "she is shut in";
         if (bystander == nullptr) continue;
         if (each.bystander == kPartner) {
             // Her partner walks out of it the way he came.
-            EXPECT_GT(WalkFor(game, 1, each.facingX, each.facingZ, 30), 20.0f) << "the partner is shut in";
+            EXPECT_GT(game.Walk(1, each.facingX, each.facingZ, 30), 20.0f) << "the partner is shut in";
             EXPECT_TRUE(outside());
         } else if (each.bystander == kWalking) {
             EXPECT_TRUE(game.StepUntil(outside, 600)) << "the enemy is shut in";
