@@ -207,8 +207,9 @@ public:
     //
     // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing): the
     // first of the points where CanStandAt holds and its body meets nothing filed but itself nor a
-    // unit put down this step. False, and nothing moved, when there is none.
-    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    // unit put down this step, at the height given (on the ground unless the caller keeps another).
+    // False, and nothing moved, when there is none.
+    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height = 0.0f);
     // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
     void PutAt(Object& thing, float x, float y, float z);
     // Where the server put it (its records and warps): judged there, never here.

@@ -17,7 +17,7 @@ bool IsClientUnit(const Object& object)
 
 }  // namespace
 
-bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points)
+bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height)
 {
     if (unit.GetBody() == nullptr) return false;
     // A unit put down this step has no filed body yet: it counts as one of the usual size.
@@ -35,7 +35,7 @@ bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& poin
         const bool itself = std::find(found.begin(), found.end(), &unit) != found.end();
         if (queryBodyCount > (itself ? 1u : 0u)) continue;
         putThisStep.push_back(point);
-        unit.SetPosition(point.x, 0.0f, point.y);
+        unit.SetPosition(point.x, height, point.y);
         return true;
     }
     return false;
