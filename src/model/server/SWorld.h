@@ -14,6 +14,7 @@
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
+#include "model/server/PutPoints.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
@@ -310,11 +311,7 @@ private:
     std::vector<SObject*> queryResults;
     // Where this tick has put units down: their bodies are filed only at the next update. One that
     // has left the world since, or is put down again, holds its point no more.
-    struct PutPoint {
-        float x, z;
-        ReferencePtr<SCharactor> unit;
-    };
-    std::vector<PutPoint> putThisTick;
+    PutPoints putThisTick;
     std::mt19937 random;
 };
 

@@ -26,11 +26,7 @@ bool IsServerUnit(const SObject& object)
 bool SWorld::IsClear(float x, float y, float radius, const SObject* excluded)
 {
     // A unit put down this tick has no filed body yet: it counts as one of the usual size.
-    const float apart = radius + SCharactor::kBodyRadius;
-    for (const PutPoint& put : putThisTick) {
-        if (put.unit.get() == excluded) continue;
-        if ((put.x - x) * (put.x - x) + (put.z - y) * (put.z - y) < apart * apart) return false;
-    }
+    if (putThisTick.AnyCloser(x, y, radius + SCharactor::kBodyRadius, excluded)) return false;
     return QueryObjects(kGroundBit, kGroundBit, x, y, radius, excluded).empty();
 }
 
@@ -83,8 +79,8 @@ bool SWorld::Put(SCharactor& unit, float x, float z, float reach, bool tell)
     float pz = 0.0f;
     // Its own body, and where this tick put it before, are no obstacle to where it goes.
     if (!FindFreePoint(x, z, unit.placementRadius, reach, px, pz, unit.flying, &unit)) return false;
-    std::erase_if(putThisTick, [&unit](const PutPoint& put) { return put.unit.get() == &unit; });
-    putThisTick.push_back({px, pz, ReferencePtr<SCharactor>::Share(&unit)});
+    putThisTick.Drop(&unit);
+    putThisTick.Add(unit, px, pz);
     unit.SetPosition(px, 0.0f, pz);
     if (tell && unit.GetWorld() == this) {
         auto& command = Queue<Command_S2C_WarpCharacter>();
@@ -102,7 +98,7 @@ bool SWorld::CarryHeroine(SCharactor& heroine, const std::vector<Common::StagePo
             !IsClear(point.x, point.y, heroine.placementRadius, &heroine)) {
             continue;
         }
-        putThisTick.push_back({point.x, point.y, ReferencePtr<SCharactor>::Share(&heroine)});
+        putThisTick.Add(heroine, point.x, point.y);
         auto& command = Queue<Command_S2C_WarpCharacter>();
         command.objectId = heroine.objectId;
         command.x = point.x;

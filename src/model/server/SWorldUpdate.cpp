@@ -60,7 +60,7 @@ void SWorld::Update(const CommandList& received)
     Field* field = GetField(0);
     if (field == nullptr) return;
     defeatsThisTick = 0;
-    putThisTick.clear();
+    putThisTick.Clear();
     for (const ReferencePtr<Command>& command : received) {
         if (command) HandleCommand(*command);
     }
