@@ -220,7 +220,7 @@ TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTil
         EXPECT_GT(game.Walk(0, -each.facingX, -each.facingZ, 30), 20.0f) << "she is shut in";
         if (bystander == nullptr) continue;
         if (each.bystander == kPartner) {
-            // Her partner walks out of it the way he came.
+            // Her partner under it walks out of it, on the way she cast.
             EXPECT_GT(game.Walk(1, each.facingX, each.facingZ, 30), 20.0f) << "the partner is shut in";
             EXPECT_TRUE(outside());
         } else if (each.bystander == kWalking) {

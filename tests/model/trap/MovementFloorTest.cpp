@@ -133,7 +133,8 @@ TEST_F(FloorTest, RestartFloorLeavesAWalkerWhoseEntryIsCrowded)
     walker.spawnX = TileCentre(14);
     walker.spawnZ = TileCentre(6);
     const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(walker.spawnX, walker.spawnZ, 64.0f);
-    STrap* floor = Buy(SRestartFloor::kKind, {3, 0, 0}, TileCentre(4));
+    // A short cool time (second level 5): a crowd of still enemies is slow to step through.
+    STrap* floor = Buy(SRestartFloor::kKind, {3, 5, 0}, TileCentre(4));
     ASSERT_NE(floor, nullptr);
     int32_t& counted = SaveData::Instance().eventCounters[kSentBack];
     counted = 0;
