@@ -301,7 +301,7 @@ void Battle::ReadLeaveInput()
 // The pause key closes the menu it opened: it is read on the menu while the menu is open.
 void Battle::ReadPauseInput()
 {
-    const InputDoor::LayerInput input = pauseLayer_ ? InputDoor::For(*pauseLayer_) : FieldInput();
+    const InputDoor::LayerInput input = pauseLayer_ ? InputDoor::For(pauseLayer_->GetInputPass()) : FieldInput();
     if (messageOver_ || !BattleInput::Pushed(input, BattleAction::Pause) || leaving_ || world_->online) {
         return;
     }
@@ -376,7 +376,7 @@ void Battle::RunSteps(int32_t steps)
 // The battle's own keys, clicks and pad presses: those of its top layer, while nothing covers it.
 InputDoor::LayerInput Battle::FieldInput() const
 {
-    return InputDoor::For(*hud_);
+    return InputDoor::For(hud_->GetInputPass());
 }
 
 KwM::Game::Player* Battle::LocalHeroine() const

@@ -75,7 +75,7 @@ void HudOverlays::ShowBossCutin(KwM::Game::Enemy& boss)
     hud_->AddObject(cutin);
 }
 
-std::shared_ptr<eng::Layer2D> HudOverlays::MakePauseLayer()
+std::shared_ptr<Scenes::SceneInputLayer> HudOverlays::MakePauseLayer()
 {
     return std::make_shared<PauseLayer>(*battle_);
 }

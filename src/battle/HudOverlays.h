@@ -6,6 +6,7 @@
 #include "battle/ConversationWindow.h"
 #include "engine/Layer2D.h"
 #include "rts/RTSObject.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace KwM::Game {
 class Enemy;
@@ -37,7 +38,7 @@ public:
 
     // One cut-in at a time: a boss that enters while another's cut-in runs gets none.
     void ShowBossCutin(KwM::Game::Enemy& boss);
-    std::shared_ptr<eng::Layer2D> MakePauseLayer();
+    std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer();
 
     // The HUD's per-frame steps: after its objects, the conversation's sounds and music (and the
     // frame count); in its extra drawing, the conversation window.

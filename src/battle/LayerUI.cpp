@@ -275,7 +275,7 @@ void LayerUI::ShowHostWait(bool waiting)
     hostWait_->Show(waiting);
 }
 
-std::shared_ptr<eng::Layer2D> LayerUI::MakePauseLayer()
+std::shared_ptr<Scenes::SceneInputLayer> LayerUI::MakePauseLayer()
 {
     return overlays_ ? overlays_->MakePauseLayer() : nullptr;
 }

@@ -54,7 +54,7 @@ public:
     void ShowResultScore(int32_t score) override;
     void ShowReturnPrompt() override;
     void ShowHostWait(bool waiting) override;
-    std::shared_ptr<eng::Layer2D> MakePauseLayer() override;
+    std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer() override;
     // Absent when the scene is not a battle.
     HudOverlays* GetOverlays() { return overlays_ ? &*overlays_ : nullptr; }
 

@@ -401,7 +401,8 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
         Recorder()->SetJoystickAxis(3, y);
         Frame();
         InputDoor::SampleGamepad();
-        return battle->GetHeroineControl().UpdateAimDirection(InputDoor::For(*battle->GetHudLayer()), *heroine);
+        return battle->GetHeroineControl().UpdateAimDirection(InputDoor::For(battle->GetHudLayer()->GetInputPass()),
+                                                              *heroine);
     };
     const float half = std::sqrt(0.5f);
     struct Case {

@@ -19,7 +19,7 @@
 #include "model/client/World.h"
 #include "model/stage/StageCallback.h"
 #include "model/testing/StandInKinds.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
 
@@ -45,10 +45,10 @@ public:
     {
         Note("marker " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(static_cast<int>(size)));
     }
-    std::shared_ptr<eng::Layer2D> MakePauseLayer() override
+    std::shared_ptr<Kw::Scenes::SceneInputLayer> MakePauseLayer() override
     {
         ++pauseLayersMade;
-        return eng::MakeLayer2D();
+        return std::make_shared<Kw::Scenes::SceneInputLayer>();
     }
 
     bool Showed(const std::string& line) const { return std::find(shown.begin(), shown.end(), line) != shown.end(); }
@@ -98,7 +98,7 @@ protected:
             };
         };
         SetBattleExits({exit("stage select"), exit("credits"), exit("disconnected"), exit("online room"), {}});
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
     }
     void TearDown() override
     {
@@ -110,7 +110,7 @@ protected:
         KwM::Scenes::SetServerGameMaker(nullptr);
         KwM::Game::Common::StageCallback::SetCurrent(nullptr);
         std::filesystem::remove(SaveData::Instance().Path());
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
     }
 
     // Starts the offline game of the stage with Tavel, a floor trap and a tower, as the stage

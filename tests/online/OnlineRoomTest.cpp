@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "OnlineRoomTestSupport.h"
+#include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/SelectLayer.h"
 #include "online/OnlineLounge.h"
+#include "services/InputMethodHandlers.h"
+#include "widgets/NewsLayer.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -77,6 +80,37 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     EXPECT_EQ(Layer().GetChatLog().GetText(),
               moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
     EXPECT_EQ(Count(TakePlayedPaths(), kPing), 2);
+}
+
+// A notice that comes up as she types takes what she types from its first frame: none of it waits
+// in the covered chat box to go out with her next line.
+TEST_F(OnlineRoomTest, TextTypedAsANoticeComesUpIsNotSentWithTheNextLine)
+{
+    ASSERT_TRUE(EnterRoom());
+    auto& box = Layer().GetChatBox();
+    const auto type = [](const char* text) {
+        return vrl::InputMethod::HookedWindowEvent(eng::TextEvent{eng::TextEvent::Kind::Typed, text});
+    };
+    box.GetInputMethod()->SetEnabled(true);
+    EXPECT_TRUE(type("ab"));
+    Guest().RaiseNotice(KwM::Scenes::RoomNotice::kStageNotLoaded);
+    Frames(1);  // the room lays the notice over itself at the end of this frame
+    ASSERT_TRUE(Kw::Scenes::IsMessageOpen(*scene));
+    EXPECT_FALSE(type("x"));  // the notice's first frame
+    Frames(1);
+    EXPECT_FALSE(type("y"));
+    EXPECT_EQ(box.GetText(), u"ab");
+
+    PressRoomKey(Keys::Escape);
+    Frames(2);
+    ASSERT_FALSE(Kw::Scenes::IsMessageOpen(*scene));
+    box.GetInputMethod()->SetEnabled(true);  // she clicks the box again
+    EXPECT_TRUE(type("c"));
+    Frames(1);
+    PressRoomKey(Keys::Enter);
+    Frames(2);
+    const std::u16string chat = Layer().GetChatLog().GetText();
+    EXPECT_TRUE(chat.ends_with(u"(" + KwM::Scenes::GetPlayerName() + u")abc\n")) << RTS::Utf16ToUtf8String(chat);
 }
 
 // Without its host the room gets no snapshot any more: a countdown would stay frozen.
