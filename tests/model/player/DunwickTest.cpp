@@ -146,8 +146,8 @@ TEST(DunwickBarricadeTest, PutsNothingOnHerOwnTileNorInTheBorderWall)
 // whoever's body is on it: an enemy steps out of it, and so does her own body where only its edge
 // reaches the tile, along an axis or diagonally. Only her own centre on the tile (a diagonal cast
 // that stays on her tile, or one from the edge's tile outward) and a wall or obstacle tile take
-// none, and then she keeps her MP. In every case she can walk on afterwards, and whoever stood
-// under the barricade walks out of it.
+// none, and then she keeps her MP. In every case she can walk on afterwards (and, refused, cast
+// again with the MP she kept), and whoever stood under the barricade walks out of it.
 TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTile)
 {
     constexpr float kDiagonal = 0.70710678f;
@@ -218,6 +218,16 @@ TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTil
         EXPECT_EQ(game.ClientHeroine(0).mp, fullMp - paid) << "her own client shows what the server kept";
         // She walks on: back from the cast, or, from the edge's tile, into the field.
         EXPECT_GT(game.Walk(0, -each.facingX, -each.facingZ, 30), 20.0f) << "she is shut in";
+        if (!each.puts) {
+            // With the MP she kept she casts again, along an axis the way she walked, and this one
+            // goes down.
+            const Player& walked = game.ClientHeroine(0);
+            const float wayX = each.facingX != 0.0f ? -std::copysign(1.0f, each.facingX) : 0.0f;
+            const float wayZ = each.facingX != 0.0f ? 0.0f : -std::copysign(1.0f, each.facingZ);
+            UseSkillAt(game, 0, 1, walked.x, walked.z, wayX, wayZ);
+            EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u) << "the second cast";
+            EXPECT_EQ(game.ServerHeroine(0).mp, fullMp - 20.0f);
+        }
         if (bystander == nullptr) continue;
         if (each.bystander == kPartner) {
             // Her partner under it walks out of it, on the way she cast.
