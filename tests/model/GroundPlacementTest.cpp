@@ -881,6 +881,28 @@ TEST_F(SentBackTest, DorvellesRewindSendsItBesideTheBarricadeBuiltSinceAndTellsT
     ExpectToldWhere(game, enemy);
 }
 
+// A heroine whose start is crowded (enemies held there) comes back when her time is up, at the
+// nearest free point beside the crowd, and walks on from there.
+TEST(RespawnTest, AHeroineWhoseStartIsCrowdedComesBackBesideTheCrowd)
+{
+    KindHarness game({.heroines = {0}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
+    SWorld& world = game.Server();
+    const Common::StagePoint start = world.GetStage()->GetStartPoint(0);
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(start.x, start.y, 64.0f);
+    world.RemoveObject(&game.ServerHeroine(0), 0);
+    world.GetField(0)->respawnCountdowns[0] = 0;
+    ASSERT_TRUE(game.StepUntil([&] { return world.FindObjectByOwner(0, 0) != nullptr; }, 2)) << "she stays out";
+    const SPlayer& back = game.ServerHeroine(0);
+    EXPECT_EQ(StageAt(world, back.x, back.z, back.placementRadius, false), "");
+    for (const ReferencePtr<DummyEnemy>& bystander : crowd) {
+        ASSERT_GE(std::hypot(back.x - bystander->x, back.z - bystander->z), 2.0f * SCharactor::kBodyRadius)
+            << "put down on a body of the crowd at (" << back.x << ", " << back.z << ")";
+    }
+    ASSERT_TRUE(game.Sync());
+    const float away = std::hypot(back.x - start.x, back.z - start.y);
+    EXPECT_GT(game.Walk(0, (back.x - start.x) / away, (back.z - start.y) / away, 30), 20.0f) << "she is stuck";
+}
+
 // The door's check can fail: a unit the test's hand puts in the wall or against the border is
 // named with its point and the wall's tile.
 TEST(GroundCheckTest, NamesTheWallOrBorderAUnitStandsIn)

@@ -214,8 +214,9 @@ public:
     // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing, an enemy
     // shown on the gate it is thrown to): the first of the points where CanStandAt holds for the
     // unit's own ground, as on the server (a flier over a pit), and its body meets nothing filed but
-    // itself nor a unit put down this step. False, and nothing moved, when there is none.
-    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    // itself nor a unit put down this step, at the height given (on the ground unless the caller
+    // keeps another). False, and nothing moved, when there is none.
+    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height = 0.0f);
     // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
     void PutAt(Object& thing, float x, float y, float z);
     // A unit without a body of its own (the fairy trio) where the one it follows stands.

@@ -26,7 +26,7 @@ bool Flies(const Charactor& unit)
 
 }  // namespace
 
-bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points)
+bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height)
 {
     if (unit.GetBody() == nullptr) return false;
     // A unit put down this step has no filed body yet: it counts as one of the usual size.
@@ -44,7 +44,7 @@ bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& poin
         const bool itself = std::find(found.begin(), found.end(), &unit) != found.end();
         if (queryBodyCount > (itself ? 1u : 0u)) continue;
         putThisStep.push_back(point);
-        unit.SetPosition(PlacementKey{}, point.x, 0.0f, point.y);
+        unit.SetPosition(PlacementKey{}, point.x, height, point.y);
         return true;
     }
     return false;

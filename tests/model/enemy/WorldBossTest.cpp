@@ -194,6 +194,30 @@ TEST_F(WorldBossTest, FenloRetreatsWhileAnEntranceIsOpen)
     EXPECT_FLOAT_EQ(fenlo.hp, 0.1f * fenlo.maxHp);
 }
 
+// With no room at her spawn (a crowd held there), the retreat neither heals her nor pays: she fights
+// on where she stands, low on HP, and retreats the first tick the crowd has gone.
+TEST_F(WorldBossTest, FenloRetreatsOnlyWhenThereIsRoomAtHerSpawn)
+{
+    SEnemy& fenlo = Standing(SEnemyFenlo::kKind, kModeRecord);
+    fenlo.invincible = true;
+    const float spawnX = fenlo.x;
+    const float spawnZ = fenlo.z;
+    // Every point within a warp's reach (64) of her spawn is taken.
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(spawnX, spawnZ, 64.0f);
+    Placing::At(fenlo, spawnX + 112.0f, 0.0f, spawnZ);
+    fenlo.hp = 0.29f * fenlo.maxHp;
+    const int32_t before = Money();
+    game.Step(3);
+    EXPECT_FLOAT_EQ(fenlo.hp, 0.29f * fenlo.maxHp);
+    EXPECT_EQ(Money(), before);
+    EXPECT_EQ(fenlo.x, spawnX + 112.0f);
+    for (const ReferencePtr<DummyEnemy>& bystander : crowd) game.Server().RemoveObject(bystander.get(), 0);
+    game.Step();
+    EXPECT_EQ(fenlo.hp, fenlo.maxHp);
+    EXPECT_EQ(Money() - before, 700);
+    EXPECT_LT(std::hypot(fenlo.x - spawnX, fenlo.z - spawnZ), 16.0f);
+}
+
 struct ThresholdCase {
     const char* name;
     uint8_t kind;

@@ -218,6 +218,10 @@ TEST(TressilyGatherTest, Sub2GathersBesideTheSteeredChildAndBoostsAll)
         trio.PlaceChild(0, 300.0f, c.z);
         trio.PlaceChild(1, 100.0f, 100.0f);
         trio.PlaceChild(2, 100.0f, 260.0f);
+        // The steered child above the ground: those gathered beside it take its height.
+        constexpr float kAloft = 5.0f;
+        PlayerTressilyChild& steered = *trio.Client().Child(0);
+        Placing::At(steered, steered.x, kAloft, steered.z);
         ASSERT_TRUE(trio.Cast(2));
         const PlayerTressily& client = trio.Client();
         const auto place = [&](int32_t slot) {
@@ -225,6 +229,8 @@ TEST(TressilyGatherTest, Sub2GathersBesideTheSteeredChildAndBoostsAll)
         };
         EXPECT_EQ(place(1), c.leftMoves ? std::make_pair(300.0f, c.z + 20.0f) : std::make_pair(100.0f, 100.0f));
         EXPECT_EQ(place(2), std::make_pair(300.0f, c.z - 20.0f));
+        EXPECT_EQ(client.Child(2)->y, kAloft);
+        EXPECT_EQ(client.Child(1)->y, c.leftMoves ? kAloft : 0.0f);
         for (int32_t slot = 0; slot < kSlots; ++slot) {
             EXPECT_NE(client.Child(slot)->FindAffecter(PlayerTressilyAffecter::kName), nullptr) << "slot " << slot;
             EXPECT_EQ(client.Child(slot)->attackFactor, 1.5f) << "slot " << slot;

@@ -124,6 +124,28 @@ TEST_F(FloorTest, RestartFloorSendsWalkersBackToTheirEntryAfterItsFirstCoolTime)
     }
 }
 
+// With no room at its entry (a crowd held there) the walker takes the floor's damage but stays
+// where it is, and no return is counted.
+TEST_F(FloorTest, RestartFloorLeavesAWalkerWhoseEntryIsCrowded)
+{
+    constexpr int32_t kSentBack = 18;
+    DummyEnemy& walker = Walker(TileCentre(4));
+    walker.hp = walker.maxHp = 200000.0f;
+    walker.spawnX = TileCentre(14);
+    walker.spawnZ = TileCentre(6);
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(walker.spawnX, walker.spawnZ, 64.0f);
+    // A short cool time (second level 5): a crowd of still enemies is slow to step through.
+    STrap* floor = Buy(SRestartFloor::kKind, {3, 5, 0}, TileCentre(4));
+    ASSERT_NE(floor, nullptr);
+    int32_t& counted = SaveData::Instance().eventCounters[kSentBack];
+    counted = 0;
+    ASSERT_TRUE(StepUntilActing(game, *floor));
+    EXPECT_EQ(DamageTaken(walker), 30.0f);
+    EXPECT_EQ(walker.x, TileCentre(4));
+    game.Step(2 * Demo::StageScene::kStateInterval);
+    EXPECT_EQ(counted, 0);
+}
+
 class WarpFloorTest : public FloorTest {
 protected:
     // As the stage's warp list puts them down.
