@@ -10,6 +10,7 @@
 
 #include "SWorldTickFixtures.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -145,8 +146,8 @@ TEST_F(ModalGameTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
 {
     World& client = game.Client();
     int32_t pauseMenus = 0;
-    client.callbacks.pause = [&] { ++pauseMenus; };
-    client.callbacks.bossCutin = [](Enemy*) {};
+    Testing::Fill(client.callbacks.pause, [&] { ++pauseMenus; });
+    Testing::Fill(client.callbacks.bossCutin, [](Enemy*) {});
 
     auto boss = MakeReference<Demo::DemoEnemy>();
     boss->SetPosition(200.0f, 0.0f, 100.0f);
