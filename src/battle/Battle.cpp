@@ -161,8 +161,7 @@ void Battle::InstallListeners()
                         hud_->SetCombo(comboCount);
                     });
         ears.Listen(callbacks.bossCutin, [this](KwM::Game::Enemy* boss) { OnBossCutin(boss); });
-        ears.Listen(callbacks.stageResult,
-                    [this](KwM::Game::Common::StageResult result) { OnStageResult(result); });
+        ears.Listen(callbacks.stageResult, [this](KwM::Game::Common::StageResult result) { OnStageResult(result); });
         ears.Listen(callbacks.alert, [this](RTS::Vector2 point) { hud_->AddAlertAt(point); });
         ears.Listen(callbacks.pause, [this] { OnPauseRequested(); });
         if (world.tutorial) {

@@ -19,9 +19,10 @@ constexpr int32_t kDirectionalRows = 8;
 }  // namespace
 
 Bullet::Bullet(BulletModel& model, const BulletData& data)
-    : ModelView(model, [](Ears& ears, BulletModel& heard) {
-          ears.Listen(heard.onHit, [](Bullet& view, BulletModel&) { view.OnHit(); });
-      }),
+    : ModelView(model,
+                [](Ears& ears, BulletModel& heard) {
+                    ears.Listen(heard.onHit, [](Bullet& view, BulletModel&) { view.OnHit(); });
+                }),
       data_(data)
 {
     SetDrawingPriority(kOverlayPriority);

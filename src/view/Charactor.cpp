@@ -203,9 +203,8 @@ void Charactor::PlayChangeSlotSound()
 void Charactor::Hear(Ears& ears, CharactorModel& model)
 {
     ears.Listen(model.onStateChanged, [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
-    ears.Listen(model.onDeath, [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) {
-        view.ShowVanishEffect();
-    });
+    ears.Listen(model.onDeath,
+                [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
     ears.Follow(model.onVisualAffecterAdded,
                 [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
     ears.Follow(model.onVisualAffecterRemoved,

@@ -81,12 +81,14 @@ protected:
 
     // `hear(ears, model)` installs everything the view hears.
     template <class Hear>
-        requires std::invocable<Hear, Ears&, Model&>
-    ModelView(Model& model, Hear&& hear) : model_(KwM::ReferencePtr<Model>::Share(&model))
+    requires std::invocable<Hear, Ears&, Model&> ModelView(Model& model, Hear&& hear)
+        : model_(KwM::ReferencePtr<Model>::Share(&model))
     {
         Ears ears(*this);
         std::forward<Hear>(hear)(ears, *model_);
     }
+    // A view that hears nothing of its model.
+    explicit ModelView(Model& model) : model_(KwM::ReferencePtr<Model>::Share(&model)) {}
     ~ModelView() override { Close(); }
 
     // Added to a layer, before what the view heard until now is told.

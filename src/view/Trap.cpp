@@ -258,9 +258,8 @@ void Trap::Hear(Ears& ears, TrapModel& model, TrapTrigger trigger)
         ears.Listen(model.onCycleEnded, [](Trap& view) { view.ResetAttack(); });
     }
     if (trigger == TrapTrigger::kBurst) {
-        ears.Listen(model.onDestroyed, [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) {
-            view.StopRunningEffect();
-        });
+        ears.Listen(model.onDestroyed,
+                    [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) { view.StopRunningEffect(); });
     }
 }
 

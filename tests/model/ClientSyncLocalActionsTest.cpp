@@ -92,7 +92,8 @@ TEST_F(ClientSyncHeroinesTest, VoicesOfThePhasesComboAndBoss)
     parameter->setups[0].heroine = 3;
     std::vector<std::u16string> voices;
     std::vector<int32_t> indices;
-    Testing::Fill(world.callbacks.heroineVoice, [&](uint8_t kind, int32_t index) { indices.push_back(kind * 100 + index); });
+    Testing::Fill(world.callbacks.heroineVoice,
+                  [&](uint8_t kind, int32_t index) { indices.push_back(kind * 100 + index); });
     Testing::Fill(world.callbacks.voiceName, [&](std::u16string name) { voices.push_back(std::move(name)); });
     auto phase = [](GameState value, int32_t wave) {
         auto state = MakeReference<Command_S2C_State>();

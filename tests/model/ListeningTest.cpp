@@ -33,9 +33,8 @@ struct Heard {
     std::string Raise(const Model& model)
     {
         text.clear();
-        for (const auto& raise : {std::function<void()>([&] { model.first(); }), std::function<void()>([&] {
-                                       model.second(0);
-                                   })}) {
+        for (const auto& raise :
+             {std::function<void()>([&] { model.first(); }), std::function<void()>([&] { model.second(0); })}) {
             const size_t before = text.size();
             raise();
             if (text.size() == before) text += '-';
@@ -43,6 +42,9 @@ struct Heard {
         return text;
     }
 };
+
+// Where a kept function writes: being a plain function, it reaches nothing of its listener.
+std::string* keptInto = nullptr;
 
 TEST(ListeningTest, ALeavingListenerTakesOutOnlyWhatTheNoticesStillHoldOfItsOwn)
 {
@@ -81,15 +83,15 @@ TEST(ListeningTest, ALeavingListenerTakesOutOnlyWhatTheNoticesStillHoldOfItsOwn)
         {"given another listening's functions",
          [](Model& m, Heard& h) {
              Listening listening = h.Both(m, 'a');
-             listening = Listening([&m, &h](Listening::Ears& ears) {
-                 ears.Listen(m.second, [&h](int) { h.text += 'b'; });
-             });
+             listening =
+                 Listening([&m, &h](Listening::Ears& ears) { ears.Listen(m.second, [&h](int) { h.text += 'b'; }); });
              return listening;
          },
          "-b"},
         {"kept for good",
          [](Model& m, Heard& h) {
-             Listening([&m, &h](Listening::Ears& ears) { ears.Keep(m.first, [&h] { h.text += 'k'; }); });
+             keptInto = &h.text;
+             Listening([&m](Listening::Ears& ears) { ears.Keep(m.first, [] { *keptInto += 'k'; }); });
              return Listening();
          },
          "k-"},

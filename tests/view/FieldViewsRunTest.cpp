@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "ViewTestSupport.h"
-#include "model/client/ClientBaseBullet.h"
 #include "model/client/Charactor.h"
+#include "model/client/ClientBaseBullet.h"
 #include "model/demo/DemoKinds.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
@@ -88,7 +88,8 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
     const int32_t fieldObjects = field->GetObjectCount();
     client.tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     std::optional<KwM::Game::Common::StageResult> result;
-    KwM::Game::Testing::Fill(client.callbacks.stageResult, [&](KwM::Game::Common::StageResult reached) { result = reached; });
+    KwM::Game::Testing::Fill(client.callbacks.stageResult,
+                             [&](KwM::Game::Common::StageResult reached) { result = reached; });
     {
         FieldViews views(client, *field, MakeView);
         size_t mostViews = 0;

@@ -150,9 +150,7 @@ public:
     using Maker = std::function<std::shared_ptr<eng::Object2D>(KwM::Game::Object&)>;
 
     FieldViews(KwM::Game::World& world, eng::Layer2D& field, Maker make)
-        : field_(field),
-          make_(std::move(make)),
-          listening_([this, &world](KwM::Listening::Ears& ears) {
+        : field_(field), make_(std::move(make)), listening_([this, &world](KwM::Listening::Ears& ears) {
               ears.Listen(world.callbacks.objectAdded, [this](KwM::Game::Object& object) { Add(object); });
               ears.Listen(world.callbacks.objectRemoved, [this](KwM::Game::Object& object) { Remove(object); });
           })

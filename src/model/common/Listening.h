@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,12 +27,12 @@ public:
         {
             listening_.installed_.push_back(Listening::Install(notice, std::forward<Function>(function)));
         }
-        // For good: a function that uses nothing of its listener (a sound) stays after it goes,
-        // until another listener replaces it.
-        template <class... Args, class Function>
-        void Keep(Notice<Args...>& notice, Function&& function)
+        // For good: a plain function, which can use nothing of its listener (a sound), stays after
+        // it goes, until another listener replaces it.
+        template <class... Args>
+        void Keep(Notice<Args...>& notice, std::type_identity_t<void (*)(Args...)> function)
         {
-            Listening::Install(notice, std::forward<Function>(function));
+            Listening::Install(notice, function);
         }
 
     private:

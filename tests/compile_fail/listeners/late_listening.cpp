@@ -17,9 +17,8 @@ protected:
     {
         Trap::OnSetUp();
 #ifdef KW_PLANT
-        late_ = KwM::Listening([this](KwM::Listening::Ears& ears) {
-            ears.Listen(GetModel().onExecuted, [this] { StartAttack(); });
-        });
+        late_ = KwM::Listening(
+            [this](KwM::Listening::Ears& ears) { ears.Listen(GetModel().onExecuted, [this] { StartAttack(); }); });
 #endif
     }
 

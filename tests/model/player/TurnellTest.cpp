@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "OneHeroineTest.h"
 #include "data/SaveData.h"
 #include "model/client/Enemy.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/SPlayerTurnell.h"
-#include "OneHeroineTest.h"
 #include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
