@@ -1,5 +1,5 @@
-// The server world's door for everything it puts down other than by its own step: the one owner of
-// the raw position setter (tests/layout/PlacementDoorTest.cpp holds every other file to that).
+// The server world's door for everything it puts down other than by its own step: its functions
+// alone make the key that the raw position setters ask for (SPlacementKey.h).
 #include <cmath>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/server/SCharactor.h"
+#include "model/server/SPlacementKey.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 
@@ -85,7 +86,7 @@ bool SWorld::Put(SCharactor& unit, float x, float z, float reach, bool tell)
     if (!FindFreePoint(x, z, unit.placementRadius, reach, px, pz, unit.flying, &unit)) return false;
     std::erase_if(putThisTick, [&unit](const PutPoint& put) { return put.unit.get() == &unit; });
     putThisTick.push_back({px, pz, ReferencePtr<SCharactor>::Share(&unit)});
-    unit.SetPosition(px, 0.0f, pz);
+    unit.SetPosition(SPlacementKey{}, px, 0.0f, pz);
     if (tell && unit.GetWorld() == this) {
         auto& command = Queue<Command_S2C_WarpCharacter>();
         command.objectId = unit.objectId;
@@ -121,7 +122,7 @@ void SWorld::PutStill(SObject& thing, float x, float y, float z)
 void SWorld::PutAt(SObject& thing, float x, float y, float z)
 {
     KW_ASSERT(!IsServerUnit(thing));
-    thing.SetPosition(x, y, z);
+    thing.SetPosition(SPlacementKey{}, x, y, z);
 }
 
 bool SWorld::PutWall(STrap& wall, float x, float z)
@@ -141,14 +142,19 @@ bool SWorld::PutWall(STrap& wall, float x, float z)
     for (const PutPoint& put : putThisTick) {
         if (std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) return false;
     }
-    wall.SetPosition(centreX, 0.0f, centreZ);
+    wall.SetPosition(SPlacementKey{}, centreX, 0.0f, centreZ);
     return true;
 }
 
 void SWorld::FollowClient(SCharactor& heroine, float x, float z)
 {
     KW_ASSERT(heroine.GetObjectType() == kObjectHeroine);
-    heroine.SetPosition(x, 0.0f, z);
+    heroine.SetPosition(SPlacementKey{}, x, 0.0f, z);
+}
+
+void SWorld::Shove(SCharactor& unit, float dx, float dz)
+{
+    unit.TryMove(SPlacementKey{}, dx, dz);
 }
 
 }  // namespace KwM::Game

@@ -99,7 +99,7 @@ void CrowdedWave::Refill()
     }
     for (size_t n = Count(kObjectBullet); n < kBullets; ++n) {
         auto bullet = MakeReference<DemoBullet>();
-        bullet->SetPosition(64.0f + 1900.0f * Random(), 16.0f, 64.0f + 1900.0f * Random());
+        world.PutAt(*bullet, 64.0f + 1900.0f * Random(), 16.0f, 64.0f + 1900.0f * Random());
         bullet->velocityX = 4.0f * Random() - 2.0f;
         bullet->velocityZ = 4.0f * Random() - 2.0f;
         world.AddObject(bullet.get(), 0);

@@ -10,6 +10,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
 #include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game::Testing {
 namespace {
@@ -131,12 +132,12 @@ bool KindHarness::Sync(int32_t limit)
 void KindHarness::PlaceHeroine(int32_t player, float x, float z, float facingX, float facingZ)
 {
     SPlayer& server = ServerHeroine(player);
-    server.SetPosition(x, 0.0f, z);
+    Placing::At(server, x, 0.0f, z);
     server.facingX = facingX;
     server.facingZ = facingZ;
     for (int32_t world = 0; world < game_.ClientCount(); ++world) {
         Player& mirror = ClientHeroine(player, world);
-        mirror.SetPosition(x, 0.0f, z);
+        Placing::At(mirror, x, 0.0f, z);
         mirror.facingX = facingX;
         mirror.facingZ = facingZ;
     }
@@ -146,7 +147,7 @@ DummyEnemy& KindHarness::AddEnemy(float x, float z, float hp)
 {
     const auto enemy = MakeReference<DummyEnemy>();
     enemy->hp = enemy->maxHp = hp;
-    enemy->SetPosition(x, 0.0f, z);
+    Placing::At(*enemy, x, 0.0f, z);
     Server().AddObject(enemy.get(), 0);
     return *enemy;  // the world holds it
 }
@@ -156,7 +157,7 @@ SEnemy* KindHarness::SpawnEnemy(uint8_t kind, float x, float z)
     const ReferencePtr<SEnemy> enemy = Server().GetGenerator()->serverEnemies.Create(kind);
     if (!enemy) return nullptr;
     enemy->SetLevel(1);
-    enemy->SetPosition(x, 0.0f, z);
+    Placing::At(*enemy, x, 0.0f, z);
     return Server().AddObject(enemy.get(), 0) ? enemy.get() : nullptr;
 }
 
