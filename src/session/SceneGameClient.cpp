@@ -462,7 +462,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     RunCallback(gameStartHook);
     RunCallback(lateGameStartHook);
     // Last, once the session is ready for it: the room screen changes to the loading screen.
-    RunCallback(room->gameStarted);
+    room->gameStarted();
 }
 
 void SceneGameClient::OnMemberJoined(int32_t memberId)

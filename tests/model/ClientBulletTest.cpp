@@ -5,6 +5,7 @@
 #include "ClientWorldFixtures.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 
 namespace KwM::Game {
@@ -63,7 +64,7 @@ TEST_F(ClientBulletTest, HitOfThisPeersBulletSendsTheDamageCommandAndFinishesThe
     bullet->bonuses = {{0x1, 1.0f}};
     enemy->weaknessMask = 0x1;
     int32_t hitReports = 0;
-    bullet->onHit = [&](ClientBaseBullet&) { ++hitReports; };
+    Testing::Fill(bullet->onHit, [&](ClientBaseBullet&) { ++hitReports; });
     const auto held = ReferencePtr<ClientBullet>::Share(bullet);
 
     world.Step();  // moves to 64 and touches the enemy at its first step: the report waits
@@ -87,7 +88,7 @@ TEST_F(ClientBulletTest, OtherPeersBulletShowsItsHitWithoutReportingIt)
 {
     AddTo<ClientTestEnemy>(world, 72.0f, 48.0f, 21);
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     Shoot(60.0f, 1);
     world.Step();
     EXPECT_TRUE(DamageCommands().empty());
@@ -105,7 +106,7 @@ TEST_F(ClientBulletTest, SidesDeadTargetsAndMaximumHitsDecideWhatIsHit)
     bullet->maximumHits = 100;
     bullet->age = 1;  // hits are reported at once after the first step
     int32_t hitReports = 0;
-    bullet->onHit = [&](ClientBaseBullet&) { ++hitReports; };
+    Testing::Fill(bullet->onHit, [&](ClientBaseBullet&) { ++hitReports; });
     world.Step();
     world.Step();  // the same targets are not hit twice
     std::vector<int32_t> targets;

@@ -6,6 +6,7 @@
 #include "model/client/Rand15.h"
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 
 namespace KwM::Game {
@@ -26,8 +27,8 @@ TEST_F(ClientObjectTest, VisualEffectCallbacksFireOnFirstAndLastCountOnly)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     int32_t added = 0;
     int32_t removed = 0;
-    enemy->onVisualAffecterAdded = [&](HPObject&, uint8_t) { ++added; };
-    enemy->onVisualAffecterRemoved = [&](HPObject&, uint8_t) { ++removed; };
+    Testing::Fill(enemy->onVisualAffecterAdded, [&](HPObject&, uint8_t) { ++added; });
+    Testing::Fill(enemy->onVisualAffecterRemoved, [&](HPObject&, uint8_t) { ++removed; });
     enemy->IncVisualAffecter(3);
     enemy->IncVisualAffecter(3);
     enemy->DecVisualAffecter(3);
@@ -85,7 +86,7 @@ TEST_F(ClientObjectTest, LocalHitIsScaledAndReportedRemoteHitOnlyShown)
     enemy->damageTakenFactor = 2.0f;
     enemy->heroineAttackFactor = 1.5f;
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     ClientDamageInfo hit;
     hit.attack = 10;
     hit.kind = 5;
@@ -113,7 +114,7 @@ TEST_F(ClientObjectTest, ShownDamageCapSparesLethalAmountsOnlyForSmallCaps)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     enemy->hp = 100.0f;
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     const struct {
         int32_t cap;
         int32_t attack;
@@ -133,7 +134,7 @@ TEST_F(ClientObjectTest, DeadCharacterIgnoresHitsAndEffectsAndDiesOnce)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     const auto held = ReferencePtr<Charactor>::Share(enemy);
     int32_t deaths = 0;
-    enemy->onDeath = [&](Charactor&, const VanishingProperty&) { ++deaths; };
+    Testing::Fill(enemy->onDeath, [&](Charactor&, const VanishingProperty&) { ++deaths; });
     enemy->SetHP(0.0f);
     enemy->SetHP(-5.0f);
     EXPECT_EQ(deaths, 1);
@@ -153,8 +154,8 @@ TEST_F(ClientObjectTest, EscapedEnemyIsReportedInsteadOfItsDeath)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     bool died = false;
     Enemy* escapedEnemy = nullptr;
-    enemy->onDeath = [&](Charactor&, const VanishingProperty&) { died = true; };
-    world.callbacks.enemyEscaped = [&](Enemy& e) { escapedEnemy = &e; };
+    Testing::Fill(enemy->onDeath, [&](Charactor&, const VanishingProperty&) { died = true; });
+    Testing::Fill(world.callbacks.enemyEscaped, [&](Enemy& e) { escapedEnemy = &e; });
     enemy->escaped = true;
     const auto held = ReferencePtr<Enemy>::Share(enemy);
     enemy->SetHP(0.0f);

@@ -13,6 +13,7 @@
 #include "data/TextTable.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/Tutorial.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 
 namespace KwM::Game {
@@ -198,7 +199,7 @@ TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
 {
     parameter->setups[0].trapIds = {2, 0, 0, 0};
     std::vector<int32_t> slots;
-    heroine->onMenuSlot = [&](int32_t slot) { slots.push_back(slot); };
+    Testing::Fill(heroine->onMenuSlot, [&](int32_t slot) { slots.push_back(slot); });
     heroine->SelectTrapSlot(1);
     ASSERT_TRUE(heroine->placementPrototype);
     EXPECT_EQ(heroine->placementPrototype->GetTrapKind(), 2);

@@ -73,8 +73,8 @@ TEST_F(ClientSyncTest, AnEnemyRemovedInTheBatchOfItsEscapeIsReportedEscaped)
 {
     ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f)}));
     int escapes = 0, deaths = 0;
-    world.callbacks.enemyEscaped = [&](Enemy&) { ++escapes; };
-    Find<Enemy>(7)->onDeath = [&](Charactor&, const VanishingProperty&) { ++deaths; };
+    Testing::Fill(world.callbacks.enemyEscaped, [&](Enemy&) { ++escapes; });
+    Testing::Fill(Find<Enemy>(7)->onDeath, [&](Charactor&, const VanishingProperty&) { ++deaths; });
     auto escape = MakeReference<Command_S2C_Escape>();
     escape->objectId = 7;
     ASSERT_TRUE(Deliver({escape}));
@@ -86,7 +86,7 @@ TEST_F(ClientSyncTest, AnEnemyRemovedInTheBatchOfItsEscapeIsReportedEscaped)
 TEST_F(ClientSyncTest, TeamStateCopiesTruncatedGaugeAndSwitchesPhase)
 {
     int32_t phaseCalls = 0;
-    world.callbacks.phaseChanged = [&](World&) { ++phaseCalls; };
+    Testing::Fill(world.callbacks.phaseChanged, [&](World&) { ++phaseCalls; });
     auto state = MakeReference<Command_S2C_State>();
     state->gameState = kStatePreparation;
     state->money = 500;
@@ -205,7 +205,7 @@ TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 {
     ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
     std::vector<int32_t> reported;
-    Find<Player>(2)->onItem = [&](uint8_t, int32_t stat) { reported.push_back(stat); };
+    Testing::Fill(Find<Player>(2)->onItem, [&](uint8_t, int32_t stat) { reported.push_back(stat); });
     auto item = MakeReference<Command_S2C_GetItem>();
     item->playerNumber = 1;
     item->statIndex = 2;
@@ -218,6 +218,7 @@ TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 }  // namespace KwM::Game
 
 #include "model/stage/StageCallback.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -272,8 +273,8 @@ TEST_F(ClientSyncTest, BossCutinNamesTheBossesLine)
     world.GetGenerator()->clientEnemies.SetCreator(24, &Construct<BossOfKind24, Enemy>);
     std::vector<std::u16string> voices;
     std::vector<Enemy*> bosses;
-    world.callbacks.voiceName = [&](std::u16string name) { voices.push_back(std::move(name)); };
-    world.callbacks.bossCutin = [&](Enemy* boss) { bosses.push_back(boss); };
+    Testing::Fill(world.callbacks.voiceName, [&](std::u16string name) { voices.push_back(std::move(name)); });
+    Testing::Fill(world.callbacks.bossCutin, [&](Enemy* boss) { bosses.push_back(boss); });
     auto start = MakeReference<Command_S2C_BossCutin>();
     start->bossId = 7;
     ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 24, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f), start}));

@@ -11,6 +11,7 @@
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/SelectLayer.h"
+#include "model/testing/NoticeKit.h"
 #include "online/OnlineLounge.h"
 #include "services/InputMethodHandlers.h"
 #include "widgets/NewsLayer.h"
@@ -190,7 +191,7 @@ TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
     };
     Kw::Scenes::SetOnlineLoungeMaker([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game's scenes are stood in for below
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game's scenes are stood in for below
     BothReady();
     for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) Frames(1);
     ASSERT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
@@ -295,7 +296,7 @@ TEST_P(LoadoutTest, AClosedLoadoutIsSentAndPlayedCountingOrNot)
 {
     const bool counting = GetParam();
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game starts with no loading scene in between
     if (counting) {
         BothReady();
         ASSERT_TRUE(scene->GetModel()->counting);
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(CountingOrNot, LoadoutTest, ::testing::Bool());
 TEST_F(OnlineRoomTest, ReturnDoesNothingWhileTheSessionIsStillInItsGame)
 {
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game starts with no loading scene in between
     BothReady();
     for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) {
         Frames(1);

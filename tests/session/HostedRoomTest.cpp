@@ -17,6 +17,7 @@
 #include "model/command/ServerCommands.h"
 #include "model/rules/SlotRule.h"
 #include "model/server/SWorld.h"
+#include "model/testing/NoticeKit.h"
 #include "session/testing/HostedRoom.h"
 
 namespace KwM::Scenes {
@@ -98,7 +99,7 @@ TEST_F(HostedRoomTest, NoChatLineOrCrowdedFrameCostsThePeersWhatTheHostSends)
 {
     const int32_t hostile = room.Enter();
     int lines = 0;
-    room.Guest().GetRoomModel()->chat = [&lines] { ++lines; };
+    Game::Testing::Fill(room.Guest().GetRoomModel()->chat, [&lines] { ++lines; });
 
     // A line longer than any message: the host passes on its start, with the rest of its frame.
     auto endless = MakeReference<NetworkCommand_C2S_Message>();

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "model/common/Listening.h"
+#include "model/testing/NoticeKit.h"
 #include "session/NetworkCommands.h"
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameClient.h"
@@ -57,11 +59,11 @@ protected:
         session.JoinRoom(u"room");
         session.Update();
         model = session.GetRoomModel();
-        model->countdownTick = [this] { ++ticks; };
-        model->roomUpdated = [this] { ++updates; };
-        model->chat = [this] { ++chats; };
-        model->hostLeft = [this] { ++hostLefts; };
-        model->connectionLost = [this] { ++losses; };
+        Game::Testing::Fill(model->countdownTick, [this] { ++ticks; });
+        Game::Testing::Fill(model->roomUpdated, [this] { ++updates; });
+        Game::Testing::Fill(model->chat, [this] { ++chats; });
+        Game::Testing::Fill(model->hostLeft, [this] { ++hostLefts; });
+        Game::Testing::Fill(model->connectionLost, [this] { ++losses; });
     }
 
     void FromHost(ReferencePtr<NetworkCommand> command)
@@ -357,7 +359,9 @@ TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
         const std::string fault = OnlineRoomModel::SnapshotFault(*snapshot);
         auto fresh = std::make_shared<OnlineRoomModel>(&session);
         int fired = 0;
-        fresh->roomUpdated = fresh->countdownTick = [&fired] { ++fired; };
+        const auto fire = [&fired] { ++fired; };
+        Game::Testing::Fill(fresh->roomUpdated, fire);
+        Game::Testing::Fill(fresh->countdownTick, fire);
         const bool taken = fresh->ApplySnapshot(*snapshot);
         if (c.fault == nullptr) {
             EXPECT_EQ(fault, "") << c.what;
@@ -392,10 +396,13 @@ TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItsel
     SceneGameClient& guest = room.Guest();
     const auto model = guest.GetRoomModel();
     std::vector<std::pair<ClientStateType, bool>> seen;  // the session's state, whether its world exists
-    model->gameStarted = [&] {
-        seen.emplace_back(guest.GetState(), guest.GetWorld() != nullptr);
-        model->gameStarted = nullptr;  // as the room screen clears its callbacks on leaving
-    };
+    Listening listening;
+    listening = Listening([&](Listening::Ears& ears) {
+        ears.Listen(model->gameStarted, [&] {
+            seen.emplace_back(guest.GetState(), guest.GetWorld() != nullptr);
+            listening.Close();  // as the room screen stops listening on leaving
+        });
+    });
     room.StartGame();
     for (int frame = 0; frame < 600 && guest.GetWorld() == nullptr; ++frame) room.Frame();
     EXPECT_EQ(seen, (std::vector<std::pair<ClientStateType, bool>>{{kClientInGame, true}}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/client/World.h"
+#include "model/testing/NoticeKit.h"
 #include "session/testing/HostedRoom.h"
 
 namespace KwM::Scenes {
@@ -144,7 +145,7 @@ TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsC
     if (departure.who == Who::kHost) {
         // The room leaves for the lounge, which tells the player why, once.
         bool left = false;
-        staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+        Game::Testing::Fill(staying.GetRoomModel()->hostLeft, [&left] { left = true; });
         staying.GetRoomModel()->Update();
         EXPECT_TRUE(left);
         EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft);
@@ -274,7 +275,7 @@ TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
 
     // The room first hears whether the host left, and leaves at once if so; else it shows its own.
     bool left = false;
-    staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+    Game::Testing::Fill(staying.GetRoomModel()->hostLeft, [&left] { left = true; });
     staying.GetRoomModel()->Update();
     EXPECT_EQ(left, IsHost(row.who));
     std::vector<RoomNotice> roomShows;

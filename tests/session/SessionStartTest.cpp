@@ -14,6 +14,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "model/demo/StageScene.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
@@ -156,10 +157,10 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     world->tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     int results = 0;
     bool cleared = false;
-    world->callbacks.stageResult = [&](Game::Common::StageResult result) {
+    Game::Testing::Fill(world->callbacks.stageResult, [&](Game::Common::StageResult result) {
         ++results;
         cleared = result.cleared;
-    };
+    });
     const int32_t startMoney = world->GetField(0)->money;
     bool moneyMoved = false;
     bool sawEnemies = false;

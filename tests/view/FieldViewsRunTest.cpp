@@ -12,6 +12,7 @@
 #include "model/demo/DemoKinds.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
@@ -88,7 +89,8 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
     const int32_t fieldObjects = field->GetObjectCount();
     client.tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     std::optional<KwM::Game::Common::StageResult> result;
-    client.callbacks.stageResult = [&](KwM::Game::Common::StageResult reached) { result = reached; };
+    KwM::Game::Testing::Fill(client.callbacks.stageResult,
+                             [&](KwM::Game::Common::StageResult reached) { result = reached; });
     {
         FieldViews views(client, *field, MakeView);
         size_t mostViews = 0;
@@ -107,7 +109,7 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
 
         client.Shutdown();
         EXPECT_TRUE(views.Views().empty());
-        client.ClearCallbacks();
+        KwM::Game::Testing::Empty(client.callbacks.stageResult);
     }
     Frame(180);
     EXPECT_EQ(field->GetObjectCount(), fieldObjects);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -86,9 +85,9 @@ public:
     bool mayAct = true;
     int32_t damageCap = 0x3FFFFFFF;
     bool escaped = false;
-    std::function<void(Charactor&, const VanishingProperty&)> onDeath;
+    ObjectNotice<Charactor&, const VanishingProperty&> onDeath;
     // An item kind and the skill slot whose power-up counter it raised.
-    std::function<void(uint8_t, int32_t)> onItem;
+    ObjectNotice<uint8_t, int32_t> onItem;
 
 protected:
     ~Charactor() override;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/client/Object.h"
+#include "model/common/Notice.h"
 
 namespace KwM::Game {
 
@@ -31,7 +31,7 @@ public:
     float startZ = 0.0f;
     float sizeFactor = 1.0f;
     bool flag = false;
-    std::function<void(ClientBaseBullet&)> onHit;
+    ObjectNotice<ClientBaseBullet&> onHit;
 
 protected:
     void RecordStart()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/client/AimGuide.h"
 #include "model/client/HPObject.h"
@@ -61,9 +60,9 @@ public:
     int32_t executionTimer = kIdle;
     int32_t coolTime = 0;  // the length of one cycle
     int32_t executingDelay = 0;
-    std::function<void()> onExecuted;
-    std::function<void()> onCycleEnded;
-    std::function<void(Trap&, const VanishingProperty&)> onDestroyed;
+    ObjectNotice<> onExecuted;
+    ObjectNotice<> onCycleEnded;
+    ObjectNotice<Trap&, const VanishingProperty&> onDestroyed;
 
 protected:
     ~Trap() override;

@@ -14,6 +14,7 @@
 #include "model/command/Command.h"
 #include "model/common/FieldStore.h"
 #include "model/common/GameState.h"
+#include "model/common/Notice.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -77,25 +78,25 @@ public:
         void Removed(Object& object);
     };
 
-    // What the presentation hears of the world. A callback that is not set is skipped; the
-    // presentation clears them all (ClearCallbacks) before it goes, so that a world outliving its
-    // battle scene calls nothing into it.
+    // What the presentation hears of the world, through its door (Listening), which takes out what
+    // it filled as the presentation goes: a world outliving its battle scene calls nothing into it.
+    // A callback that is not set is skipped.
     struct Callbacks {
-        std::function<void(World&)> worldReady;
-        std::function<void(World&)> phaseChanged;
-        std::function<void(Object&)> objectAdded;
-        std::function<void(Object&)> objectRemoved;
-        std::function<void(Common::StageResult)> stageResult;
-        std::function<void(Enemy*)> bossCutin;
-        std::function<void()> pause;
-        std::function<void(uint8_t, int32_t)> heroineVoice;  // heroine kind, voice index
-        std::function<void(std::u16string)> voiceName;
-        std::function<void(Charactor&, int32_t)> damage;
+        Notice<World&> worldReady;
+        Notice<World&> phaseChanged;
+        Notice<Object&> objectAdded;
+        Notice<Object&> objectRemoved;
+        Notice<Common::StageResult> stageResult;
+        Notice<Enemy*> bossCutin;
+        Notice<> pause;
+        Notice<uint8_t, int32_t> heroineVoice;  // heroine kind, voice index
+        Notice<std::u16string> voiceName;
+        Notice<Charactor&, int32_t> damage;
         // Score weight, combo count, money, and a flag that is always false.
-        std::function<void(Charactor&, int32_t, int32_t, int32_t, bool)> enemyDefeated;
-        std::function<void(Enemy&)> enemyEscaped;
-        std::function<void(RTS::Vector2)> alert;
-        std::function<void(World&, int32_t, uint8_t)> spellCutin;  // world, 0, heroine kind
+        Notice<Charactor&, int32_t, int32_t, int32_t, bool> enemyDefeated;
+        Notice<Enemy&> enemyEscaped;
+        Notice<RTS::Vector2> alert;
+        Notice<World&, int32_t, uint8_t> spellCutin;  // world, 0, heroine kind
     };
 
     World();
@@ -114,7 +115,6 @@ public:
     void RemoveObject(Object* object, int32_t fieldNumber);
     // Tells freshly set callbacks the state so far: the phase, then every enemy, heroine and trap.
     void ReplayObjectsToListeners();
-    void ClearCallbacks() { callbacks = {}; }
     // Queues a command for the server; it leaves with the next batch. This peer's own attack is
     // also queued as its answer, shown at the end of the next ApplyServerCommands. A command that
     // the state this peer sees does not grant (Grants) is not sent.

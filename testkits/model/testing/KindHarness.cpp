@@ -10,6 +10,7 @@
 #include "model/client/Trap.h"
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 
 namespace KwM::Game::Testing {
@@ -65,9 +66,9 @@ KindHarness::KindHarness(const Setup& setup)
     : game_(FieldMaker(setup), SceneOf(setup)), sent_(setup.heroines.size()), shown_(setup.heroines.size())
 {
     for (int32_t world = 0; world < game_.ClientCount(); ++world) {
-        Client(world).callbacks.damage = [this, world](Charactor& character, int32_t amount) {
+        Fill(Client(world).callbacks.damage, [this, world](Charactor& character, int32_t amount) {
             shown_[static_cast<size_t>(world)].emplace_back(character.objectId, amount);
-        };
+        });
     }
     const auto players = static_cast<int32_t>(setup.heroines.size());
     const auto ready = [&] {

@@ -11,6 +11,7 @@
 #include "data/SaveData.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/Placing.h"
 #include "model/trap/SDebuffFloor.h"
 
@@ -117,7 +118,7 @@ TEST_F(FloorTest, AttackingFloorStrikesEveryWalkerAndShowsItsStrike)
     ASSERT_TRUE(game.Sync());
     Trap& mirror = *game.TrapMirror(0, *floor);
     std::vector<uint8_t> shown;
-    mirror.onStateChanged = [&](HPObject& trap) { shown.push_back(trap.GetStateCode()); };
+    Testing::Fill(mirror.onStateChanged, [&](HPObject& trap) { shown.push_back(trap.GetStateCode()); });
     ASSERT_TRUE(game.StepUntil([&] { return mirror.GetStateCode() == 3; }, 12));
 
     // Without a walker the unit alone does not set it off: it rests once its cool time is over.
@@ -226,7 +227,7 @@ TEST_F(FloorTest, DamageOverTimeFloorBurnsOnTheClientsWhileItsTileIsTaken)
     ASSERT_TRUE(game.Sync());
     Trap& mirror = *game.TrapMirror(0, *floor);
     int32_t executions = 0;
-    mirror.onExecuted = [&] { ++executions; };
+    Testing::Fill(mirror.onExecuted, [&] { ++executions; });
     game.Step(12);
     EXPECT_EQ(executions, 12);
 
