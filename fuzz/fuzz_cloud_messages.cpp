@@ -1,6 +1,7 @@
 // Messages from the room service over arbitrary bytes, with and without a payload key: a message
 // is rejected, ignored or read whole, never read past its end, and a response or event read from
-// it serialises again.
+// it serialises again; a disconnect's reason is read only from a whole disconnect message.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,6 +34,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (const auto reason = Messages::disconnectReason(data, size);
+        reason && (size != Messages::kDisconnectSize ||
+                   Messages::disconnectMessage(*reason) != std::array{data[0], data[1], data[2]})) {
+        std::abort();
+    }
     static const Cloud::Common::Logger logger;
     static const PaddingOnly cipher;
     for (const Cloud::Wire::Internal::PayloadCipher* key : {static_cast<const Cloud::Wire::Internal::PayloadCipher*>(nullptr),

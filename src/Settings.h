@@ -112,6 +112,10 @@ inline constexpr int kSetupWaitMs = 10000;
 // when it has none: 5058 over UDP, 4533 over TCP).
 inline constexpr const char16_t* kRoomServiceNameServer = u"127.0.0.1";
 
+// The port of the online transport's name server when its address names none, the built-in one
+// included: the port the room service is started on for a LAN, over UDP and TCP alike.
+inline constexpr int32_t kRoomServiceNameServerPort = 5055;
+
 // The game's id at the room service (a GUID): rooms and players of other applications stay apart.
 inline constexpr const char16_t* kRoomServiceApplicationId = u"5f0e1c2a-7b3d-4e69-a1c4-0d9b8e7f6a52";
 

@@ -3,7 +3,6 @@
 #include "battle/BattleExits.h"
 #include "battle/Loading.h"
 #include "menu/Credits.h"
-#include "menu/DisconnectedNetwork.h"
 #include "menu/FrontEndScenes.h"
 #include "menu/Logo.h"
 #include "menu/StageSelect.h"
@@ -64,7 +63,7 @@ void ConfigureGame(ShellOptions& options)
     Kw::Game::SetBattleExits({
         .stageSelect = Kw::Scenes::MakeStageSelectScene,
         .credits = Kw::Scenes::MakeCreditsScene,
-        .disconnectedNetwork = Kw::Scenes::MakeDisconnectedNetworkScene,
+        .disconnectedNetwork = Kw::Scenes::MakeLostConnectionScene,
         .onlineRoom = Kw::Scenes::OnlineRoomMaker(),
         .messageLayer = MakeMessageLayer,
     });

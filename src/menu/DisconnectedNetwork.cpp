@@ -9,7 +9,7 @@ namespace Kw::Scenes {
 void DisconnectedNetwork::SetUp()
 {
     const auto message = ShowMessageLayer();
-    message->message = kMessage;
+    message->message = this->message;
     AddLayer(message);
     message->onClose = [] { ChangeToTitle(Title::kOnline); };
     StopBGM();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/Scene.h"
 
@@ -12,6 +13,9 @@ class DisconnectedNetwork : public eng::Scene {
 public:
     static constexpr const char16_t* kMessage =
         u"ネットワークから切断されました。\nもしくは他のプレイヤーが切断しました。";
+
+    // What the message box says, where the maker knows better than kMessage why the game was lost.
+    std::u16string message = kMessage;
 
 protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "cloud/common/UTF8String.h"
@@ -68,6 +69,9 @@ void CloudLib::SetState(int32_t state, bool forced)
         Print("Client : SameState\n");
     }
     state_ = state;
+    if (state != kStateLeaving) {
+        leaveAfterEntry_ = false;
+    }
     switch (state) {
     case kStateDisconnected: Print(forced ? "Client : Disconnected(Forced)\n" : "Client : Disconnected\n"); break;
     case kStateConnecting: Print("Client : Connecting\n"); break;
@@ -129,10 +133,28 @@ void CloudLib::LeaveRoom()
 {
     if (state_ == kStateLeaving) {
         Print("Client : SameState\n");
+        return;
     }
-    state_ = kStateLeaving;
+    if (state_ != kStateInRoom && state_ != kStateEntering) {
+        return;
+    }
     hostId_ = -1;
-    client_.opLeaveRoom(false, false);
+    // The library leaves no room it is still entering: the leave waits for the entry's end.
+    const bool entering = state_ == kStateEntering;
+    state_ = kStateLeaving;
+    leaveAfterEntry_ = entering;
+    if (!entering) {
+        SendLeave();
+    }
+}
+
+void CloudLib::SendLeave()
+{
+    if (!client_.opLeaveRoom(false, false)) {
+        // A room that cannot be left is not to be stayed in either.
+        SetState(kStateDisconnected, true);
+        client_.disconnect();
+    }
 }
 
 void CloudLib::SetRoomOpen(bool open)
@@ -179,6 +201,15 @@ std::u16string CloudLib::CurrentServer() const
     return std::u16string(server.cstr(), server.length());
 }
 
+ConnectionEnd CloudLib::EndOf(ConnectionEnd::Cause cause, int32_t code) const
+{
+    ConnectionEnd end;
+    end.cause = cause;
+    end.server = CurrentServer();
+    end.code = code;
+    return end;
+}
+
 void CloudLib::OnConnectionError(int errorCode)
 {
     namespace State = Cloud::Matchmaking::ClientState;
@@ -186,18 +217,27 @@ void CloudLib::OnConnectionError(int errorCode)
     const int state = client_.getState();
     const bool connecting = state == State::ConnectingToNameServer || state == State::ConnectingToMaster ||
                             state == State::ConnectingToGameServer || state == State::ReturningToMaster;
-    // A full service closes a TCP connection as soon as it is made, before it answers anything;
-    // over UDP it says so.
-    const bool closedAtOnce =
-        connecting && settings_.connectionProtocol == 1 && errorCode == Status::InternalReceiveException;
+    const Cloud::Wire::Internal::ConnectReport report = client_.getPeer().connection().connectReport();
+    // A full service may close a TCP connection as soon as it is made, before it answers anything;
+    // a receive that failed otherwise says nothing of a full service.
+    const bool closedAtOnce = connecting && settings_.connectionProtocol == 1 &&
+                              errorCode == Status::InternalReceiveException && report.closedByServer;
     ConnectionEnd::Cause cause = ConnectionEnd::Cause::Ended;
     if (errorCode == Status::DisconnectByServerUserLimit || closedAtOnce) {
         cause = ConnectionEnd::Cause::Full;
+    } else if (errorCode == Status::DisconnectByServerStopped) {
+        cause = ConnectionEnd::Cause::Stopped;
     } else if (connecting) {
         // Refused, unreachable or silent: whatever ended a connection that was never answered.
         cause = ConnectionEnd::Cause::NoAnswer;
     }
-    end_ = ConnectionEnd{cause, CurrentServer(), errorCode};
+    end_ = EndOf(cause, errorCode);
+    if (cause == ConnectionEnd::Cause::NoAnswer) {
+        for (const std::string& address : report.tried) {
+            end_.tried.emplace_back(address.begin(), address.end());
+        }
+        end_.unresolved = report.unresolved;
+    }
     SetState(kStateDisconnected, true);
 }
 
@@ -224,7 +264,7 @@ void CloudLib::OnPlayerJoined(int playerNumber, const Cloud::Common::JVector<int
 {
     std::printf("Client : JoinRoom %d\n", playerNumber);
     std::fflush(stdout);
-    if (join_) {
+    if (join_ && state_ != kStateLeaving) {
         join_(playerNumber);
     }
 }
@@ -233,7 +273,7 @@ void CloudLib::OnPlayerLeft(int playerNumber, bool)
 {
     std::printf("Client : LeaveRoom %d\n", playerNumber);
     std::fflush(stdout);
-    if (leave_) {
+    if (leave_ && state_ != kStateLeaving) {
         leave_(playerNumber);
     }
 }
@@ -254,7 +294,7 @@ void CloudLib::OnCustomEvent(int playerNumber, uint8_t eventCode, const Object& 
     const auto* bytes = static_cast<const uint8_t*>(message->getData());
     const std::vector<uint8_t> received = bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + message->getElementCount())
                                                            : std::vector<uint8_t>();
-    if (receive_) {
+    if (receive_ && state_ != kStateLeaving) {
         // The service names the player that raised the event; 0 means it named none.
         receive_(received, playerNumber > 0 ? playerNumber : kUnknownSender);
     }
@@ -267,7 +307,7 @@ void CloudLib::OnConnectResult(int errorCode, const JString&, const JString&)
     } else {
         // The service answered and refused the login (or its keys): an end with its code.
         if (end_.cause == ConnectionEnd::Cause::Unknown) {
-            end_ = ConnectionEnd{ConnectionEnd::Cause::Ended, CurrentServer(), errorCode};
+            end_ = EndOf(ConnectionEnd::Cause::Ended, errorCode);
         }
         SetState(kStateDisconnected, true);
     }
@@ -275,6 +315,14 @@ void CloudLib::OnConnectResult(int errorCode, const JString&, const JString&)
 
 void CloudLib::EnteredRoom(int errorCode)
 {
+    if (std::exchange(leaveAfterEntry_, false)) {
+        if (errorCode == 0) {
+            SendLeave();
+        } else {
+            SetState(kStateConnected, true);
+        }
+        return;
+    }
     if (errorCode == 0) {
         hostId_ = client_.getCurrentlyJoinedRoom().getMasterClientID();
         SetState(kStateInRoom, true);

@@ -26,6 +26,8 @@ public:
     void Disconnect();
     bool HostRoom(const std::u16string& roomName);
     bool JoinRoom(const std::u16string& roomName);
+    // Leaves the room, or the room being entered once its entry has ended (the library leaves no
+    // room it is still entering); leaving meanwhile, and no room event reaches the callbacks.
     void LeaveRoom();
     void SetRoomOpen(bool open);
     void Service() { client_.service(true); }
@@ -37,8 +39,9 @@ public:
     int32_t GetHostId() const { return hostId_; }
     int32_t GetState() const { return state_; }
     // Why the last connection failed or ended, from the room service's status and how far the
-    // client had got: no answer while connecting to a server, the service full (it said so, or a
-    // TCP link closed before it answered), or an end with the status as its code.
+    // client had got: no answer while connecting to a server (with the addresses its name resolved
+    // to that were tried), the service full (it said so, or closed a TCP link before it answered),
+    // the service stopped (it said so), or an end with the status as its code.
     ConnectionEnd GetConnectionEnd() const { return end_; }
 
     void SetReceiveCallback(ReceiveCallback callback) { receive_ = std::move(callback); }
@@ -84,10 +87,15 @@ public:
 private:
     // Stores the state and prints the line of the state entered ("SameState" first when unchanged).
     void SetState(int32_t state, bool forced);
-    // What a create or join result leaves: in the room, or back on the master server.
+    // What a create or join result leaves: in the room, or back on the master server; or, with a
+    // leave asked meanwhile, the leave.
     void EnteredRoom(int errorCode);
+    // Asks the library to leave the room; one that cannot be left ends the connection.
+    void SendLeave();
     // The server the client is connecting to or connected to, as it was addressed.
     std::u16string CurrentServer() const;
+    // An end of the cause and code at the current server.
+    ConnectionEnd EndOf(ConnectionEnd::Cause cause, int32_t code) const;
 
     RoomServiceSettings settings_;
     // Mutable because the client makes its local player's record when first asked for it.
@@ -95,6 +103,8 @@ private:
     std::u16string name_;
     int32_t state_ = kStateDisconnected;
     int32_t hostId_ = -1;
+    // A leave was asked while the room was being entered.
+    bool leaveAfterEntry_ = false;
     ConnectionEnd end_;
     ReceiveCallback receive_;
     MemberCallback join_;

@@ -22,6 +22,13 @@ namespace {
 
 constexpr float kLeaveFadeSeconds = 0.5f;
 
+std::shared_ptr<OnlineLoungeConnecting_Layer> MakeConnectingOverlay()
+{
+    auto connecting = std::make_shared<OnlineLoungeConnecting_Layer>();
+    connecting->text = u"接続中...";
+    return connecting;
+}
+
 SceneMaker& RoomMaker()
 {
     static SceneMaker maker;
@@ -74,13 +81,11 @@ void OnlineLounge::SetUp()
     model_ = std::make_shared<KwM::Scenes::OnlineLoungeModel>();
     model_->OnStateChanged = [this](int32_t state) { OnClientState(state); };
     model_->OnConnectFailed = [this] { OnConnectionFailed(); };
-    model_->OnEnterRoomFailed = [this] { ShowJoinFailedNotice(); };
+    model_->OnEnterRoomFailed = [this] { OnEnterRoomFailed(); };
     model_->OnDisconnected = [this] { OnDisconnected(); };
     list_ = std::make_shared<OnlineLounge_Layer>(model_);
     AddLayer(list_);
-    auto connecting = std::make_shared<OnlineLoungeConnecting_Layer>();
-    connecting->text = u"接続中...";
-    PutOverlay(connecting);
+    PutOverlay(MakeConnectingOverlay());
 }
 
 void OnlineLounge::UpdateAfterLayers()
@@ -104,7 +109,8 @@ void OnlineLounge::OnClientState(int32_t state)
         list_->RefreshPage();
         break;
     case KwM::Scenes::kClientEntering:
-        PutOverlay(eng::MakeLayer2D());
+        // A room's game server may take as long to answer as the lounge's own connection.
+        PutOverlay(MakeConnectingOverlay());
         break;
     case KwM::Scenes::kClientInRoom:
         LeaveFor(MakeOnlineRoomScene());
@@ -139,6 +145,16 @@ void OnlineLounge::ShowConnectionFailedNotice()
 }
 
 void OnlineLounge::ShowJoinFailedNotice() { ShowNotice(u"入室に失敗しました。", nullptr); }
+
+// The wait for the room is over, also while the room given up is still being left: its "接続中..."
+// goes, so that the notice does not stand over a word that is no longer so.
+void OnlineLounge::OnEnterRoomFailed()
+{
+    if (std::dynamic_pointer_cast<OnlineLoungeConnecting_Layer>(overlay_)) {
+        DropOverlay();
+    }
+    ShowJoinFailedNotice();
+}
 
 void OnlineLounge::ShowDisconnectedNotice()
 {

@@ -14,9 +14,8 @@
 namespace Kw::Scenes {
 
 // The online lounge: the room list, one overlay slot for the layer that covers it (the connecting
-// overlay, a dialog, or an empty layer that blocks input while a room is being entered), and the
-// notices of failures. It starts the online session on its 31st frame unless one is there
-// already, and leaves for the room once the session is in one, or for the title.
+// overlay, also while a room is being entered, or a dialog), and the notices of failures. It starts the online session
+// on its 31st frame unless one is there already, and leaves for the room once the session is in one, or for the title.
 class OnlineLounge : public eng::Scene {
 public:
     // The frame (counted from 0) on which the online session is started.
@@ -25,6 +24,7 @@ public:
     void OnClientState(int32_t state);
     void OnConnectionFailed();
     void OnDisconnected();
+    void OnEnterRoomFailed();
     void ShowConnectionFailedNotice();
     void ShowJoinFailedNotice();
     void ShowDisconnectedNotice();

@@ -77,7 +77,7 @@ void OnlineLoungeModel::GiveUpLongWait()
         waitingState_ = state;
         waitingUpdates_ = 0;
     }
-    if (state != kClientConnecting && state != kClientEntering) {
+    if (state != kClientConnecting && state != kClientEntering && state != kClientLeaving) {
         return;
     }
     // A host that left before it sent the room never will: no need to wait for it.
@@ -85,8 +85,9 @@ void OnlineLoungeModel::GiveUpLongWait()
     if (++waitingUpdates_ <= waitLimit_ && !hostGone) {
         return;
     }
-    if (state == kClientConnecting) {
-        std::fprintf(stderr, "Lounge: the room service did not answer in time\n");
+    if (state == kClientConnecting || state == kClientLeaving) {
+        std::fprintf(stderr, state == kClientConnecting ? "Lounge: the room service did not answer in time\n"
+                                                        : "Lounge: the room service did not let the room go in time\n");
         session->DisconnectAndWait();
     } else {
         // A host that never sends the room would otherwise keep the lounge entering for good.

@@ -16,9 +16,10 @@ namespace KwM::Scenes {
 // while the lounge is shown. Main thread only; every callback runs inside Update.
 class OnlineLoungeModel {
 public:
-    // A session that stays connecting, or entering a room, this many updates (30 s at 60 frames a
-    // second) is given up: a connection is disconnected, which reports a failed connection; an entry
-    // leaves the room and reports a failed entry.
+    // A session that stays connecting, entering a room or leaving one this many updates (30 s at
+    // 60 frames a second) is given up: a connection is disconnected, which reports a failed
+    // connection; an entry leaves the room and reports a failed entry; a leave that the room
+    // service never answers is disconnected, which reports the end of the connection.
     static constexpr int32_t kWaitLimitUpdates = 30 * 60;
 
     OnlineLoungeModel();

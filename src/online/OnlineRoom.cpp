@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/TransitionFade.h"
 #include "menu/DisconnectedNetwork.h"
+#include "online/ConnectionEndNotice.h"
 #include "online/SessionNoticeText.h"
 #include "services/GameSound.h"
 #include "session/SceneGameClient.h"
@@ -120,7 +121,7 @@ void OnlineRoom::ReturnToLounge()
 void OnlineRoom::OnConnectionLost()
 {
     leaving_ = true;
-    eng::Engine::ChangeSceneWithTransition(MakeDisconnectedNetworkScene(),
+    eng::Engine::ChangeSceneWithTransition(MakeLostConnectionScene(),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
     listening_.Close();
     connectionLost_ = true;
@@ -146,6 +147,16 @@ void OnlineRoom::OnLeave()
 SceneMaker OnlineRoomMaker()
 {
     return [] { return std::make_shared<OnlineRoom>(); };
+}
+
+std::shared_ptr<eng::Scene> MakeLostConnectionScene()
+{
+    auto scene = MakeDisconnectedNetworkScene();
+    const KwM::Scenes::SceneGameClient* session = KwM::Scenes::GetOnlineSession();
+    if (session != nullptr && session->GetConnectionEnd().cause == Network::ConnectionEnd::Cause::Stopped) {
+        scene->message = kServiceStoppedNotice;
+    }
+    return scene;
 }
 
 }  // namespace Kw::Scenes

@@ -51,4 +51,8 @@ void PlayRoomPing();
 // when an online game returns its players to their room.
 SceneMaker OnlineRoomMaker();
 
+// The lost-connection scene of the room and of an online game: it says that the room service
+// stopped where the service said so, rather than blaming the network or the other player.
+std::shared_ptr<eng::Scene> MakeLostConnectionScene();
+
 }  // namespace Kw::Scenes

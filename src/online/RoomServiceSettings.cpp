@@ -76,7 +76,7 @@ std::string ApplyLine(std::string_view line, RoomServiceSettings& settings)
         if (!IsServerAddress(value)) {
             return "name_server needs a host or host:port (port 1-65535)";
         }
-        settings.nameServer = Widen(value);
+        settings.nameServer = WithNameServerPort(Widen(value));
     } else if (key == "region_index") {
         const int32_t index = value.empty() ? -1 : ParseNumber(value, kMaxRegionIndex);
         if (index < 0) {
@@ -100,6 +100,18 @@ std::string ApplyLine(std::string_view line, RoomServiceSettings& settings)
 }
 
 }  // namespace
+
+std::u16string WithNameServerPort(const std::u16string& address)
+{
+    const size_t bracket = address.rfind(u']');
+    const size_t colon = address.rfind(u':');
+    const bool hasPort = colon != std::u16string::npos && (bracket == std::u16string::npos || colon > bracket);
+    if (hasPort) {
+        return address;
+    }
+    const std::string port = std::to_string(Settings::kRoomServiceNameServerPort);
+    return address + u':' + std::u16string(port.begin(), port.end());
+}
 
 std::vector<std::string> ApplyRoomServiceFile(std::string_view text, RoomServiceSettings& settings)
 {

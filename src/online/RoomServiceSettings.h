@@ -9,11 +9,15 @@
 
 namespace Network {
 
+// The address with Settings::kRoomServiceNameServerPort when it names no port ("mypc", "[::1]").
+std::u16string WithNameServerPort(const std::u16string& address);
+
 // Where and as what the online transport meets the room service.
 struct RoomServiceSettings {
     std::u16string applicationId = Settings::kRoomServiceApplicationId;
     std::u16string appVersion = Settings::kRoomServiceAppVersion;
-    std::u16string nameServer = Settings::kRoomServiceNameServer;
+    // Always with its port.
+    std::u16string nameServer = WithNameServerPort(Settings::kRoomServiceNameServer);
     int32_t regionIndex = Settings::kRoomServiceRegionIndex;
     // 0 reliable UDP, 1 TCP: a network that lets no datagrams through may still carry TCP.
     uint8_t connectionProtocol = 0;

@@ -93,7 +93,6 @@ void SceneGameClient::Update()
             }
             state = kClientConnected;
         }
-        if (state == kClientLeaving) LeaveLateEntry(transportState);
         if (transportState == Network::kStateDisconnected) DisconnectAndWait();
         break;
     case kClientInRoom:
@@ -232,16 +231,6 @@ void SceneGameClient::LeaveRoom()
 void SceneGameClient::AbandonEntering()
 {
     if (state == kClientEntering) LeaveTransportRoom();
-}
-
-// A room left while it was still being entered: the service may let the peer in after all, and the
-// peer leaves it then, with nothing of that room sent.
-void SceneGameClient::LeaveLateEntry(int32_t transportState)
-{
-    if (transportState == Network::kStateInRoom) {
-        transport->LeaveRoom();
-        outgoing.clear();
-    }
 }
 
 void SceneGameClient::LeaveTransportRoom()

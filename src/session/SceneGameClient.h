@@ -173,7 +173,6 @@ private:
     void ReleaseLetGo();
     void StopServer();
     void LeaveTransportRoom();
-    void LeaveLateEntry(int32_t transportState);
     void FreshRoom();
     // The room is this process's own loop-back, whose only member is this peer.
     bool IsLoopBack() const;

@@ -18,19 +18,21 @@ namespace {
 
 using ::testing::ElementsAre;
 using Role = RoomServer::RoomService::Role;
+using Transport = RoomServer::ClientLink::Transport;
 
 // One peer of the test: its transport and what its callbacks heard.
 struct Peer {
-    explicit Peer(const RoomServer::RoomService& service)
-        : client(RoomServiceSettings{.nameServer = Address(service)})
+    explicit Peer(const RoomServer::RoomService& service, Transport transport = Transport::Udp)
+        : client(RoomServiceSettings{.nameServer = Address(service, transport),
+                                     .connectionProtocol = static_cast<uint8_t>(transport == Transport::Tcp ? 1 : 0)})
     {
         client.SetJoinCallback([this](int32_t id) { joined.push_back(id); });
         client.SetLeaveCallback([this](int32_t id) { left.push_back(id); });
         client.SetReceiveCallback([this](const std::vector<uint8_t>& bytes, int32_t sender) { received.push_back({bytes, sender}); });
     }
-    static std::u16string Address(const RoomServer::RoomService& service)
+    static std::u16string Address(const RoomServer::RoomService& service, Transport transport)
     {
-        const std::string address = service.address(Role::Name, RoomServer::ClientLink::Transport::Udp);
+        const std::string address = service.address(Role::Name, transport);
         return std::u16string(address.begin(), address.end());
     }
 
@@ -177,6 +179,37 @@ TEST(CloudClientTest, TheLongestRoomTheLoungeMakesIsListed)
     ASSERT_TRUE(
         ServiceUntil(a, b, [&] { return a.client.GetState() == kStateInRoom && !b.client.GetRoomList().empty(); }));
     EXPECT_EQ(b.client.GetRoomList()[0].name, name);
+}
+
+// A room service that stops tells its clients so, over both transports: a player in the lobby and
+// one in a room read that the service stopped, rather than a network error or the silence of a
+// link that times out.
+TEST(CloudClientTest, AStoppedServiceTellsItsClientsSo)
+{
+    for (const Transport transport : {Transport::Udp, Transport::Tcp}) {
+        SCOPED_TRACE(transport == Transport::Udp ? "udp" : "tcp");
+        RoomServer::RoomService service;
+        ASSERT_TRUE(service.valid());
+        service.start();
+        Peer lobby(service, transport);
+        Peer room(service, transport);
+        ASSERT_TRUE(lobby.client.Connect());
+        ASSERT_TRUE(room.client.Connect());
+        const auto state = [](Peer& peer, int32_t wanted) {
+            return [&peer, wanted] { return peer.client.GetState() == wanted; };
+        };
+        ASSERT_TRUE(ServiceUntil(lobby, room,
+                                 [&] { return state(lobby, kStateConnected)() && state(room, kStateConnected)(); }));
+        ASSERT_TRUE(room.client.HostRoom(u"Room"));
+        ASSERT_TRUE(ServiceUntil(lobby, room, state(room, kStateInRoom)));
+
+        service.stop();
+        ASSERT_TRUE(ServiceUntil(
+            lobby, room, [&] { return state(lobby, kStateDisconnected)() && state(room, kStateDisconnected)(); }));
+        for (Peer* peer : {&lobby, &room}) {
+            EXPECT_EQ(peer->client.GetConnectionEnd().cause, ConnectionEnd::Cause::Stopped);
+        }
+    }
 }
 
 }  // namespace

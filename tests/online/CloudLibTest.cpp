@@ -142,10 +142,12 @@ TEST(CloudLibTest, StateLinesFollowEveryChange)
     EXPECT_EQ(scripted.connection.disconnects, 1);
 
     // Leaving prints nothing of its own, only the repeat.
+    ScriptedLib inRoom;
+    inRoom.enterRoom();
     CaptureStdout();
-    lib.LeaveRoom();
-    lib.LeaveRoom();
-    lib.OnLeftRoom(0, JString());
+    inRoom.lib.LeaveRoom();
+    inRoom.lib.LeaveRoom();
+    inRoom.lib.OnLeftRoom(0, JString());
     EXPECT_EQ(GetCapturedStdout(), "Client : SameState\nClient : Connected\n");
 }
 
@@ -371,35 +373,56 @@ TEST(CloudLibTest, TellsWhyTheConnectionFailedOrEnded)
 {
     using Cause = ConnectionEnd::Cause;
     enum class Stage { ConnectingToNameServer, ConnectingToMaster, InLobby, ConnectingToGameServer };
+    // What the connection tells of its end: the server closed the stream; the addresses tried.
+    const Cloud::Wire::Internal::ConnectReport closed{.closedByServer = true};
+    const Cloud::Wire::Internal::ConnectReport failed{};
+    const Cloud::Wire::Internal::ConnectReport twoTried{.tried = {"fd00::1", "10.0.0.1"}};
+    const Cloud::Wire::Internal::ConnectReport unresolved{.unresolved = true};
     struct Case {
         Stage stage;
         uint8_t protocol;
         int status;
         Cause cause;
         const char16_t* server;
+        Cloud::Wire::Internal::ConnectReport report;
     };
+    // clang-format off
     const Case cases[] = {
-        {Stage::ConnectingToNameServer, 0, 1040, Cause::NoAnswer, u"127.0.0.1:5058"},
-        {Stage::ConnectingToNameServer, 1, 1023, Cause::NoAnswer, u"127.0.0.1:4533"},
-        {Stage::ConnectingToNameServer, 0, 1042, Cause::Full, u"127.0.0.1:5058"},
-        {Stage::ConnectingToNameServer, 1, 1039, Cause::Full, u"127.0.0.1:4533"},
-        {Stage::ConnectingToNameServer, 0, 1039, Cause::NoAnswer, u"127.0.0.1:5058"},
-        {Stage::ConnectingToNameServer, 0, 1026, Cause::NoAnswer, u"127.0.0.1:5058"},
-        {Stage::ConnectingToMaster, 0, 1040, Cause::NoAnswer, u"master.example:5055"},
-        {Stage::ConnectingToMaster, 0, 1042, Cause::Full, u"master.example:5055"},
-        {Stage::ConnectingToMaster, 1, 1039, Cause::Full, u"master.example:5055"},
-        {Stage::InLobby, 0, 1043, Cause::Ended, u"master.example:5055"},
-        {Stage::InLobby, 0, 1041, Cause::Ended, u"master.example:5055"},
-        {Stage::InLobby, 0, 1040, Cause::Ended, u"master.example:5055"},
-        {Stage::InLobby, 1, 1039, Cause::Ended, u"master.example:5055"},
-        {Stage::InLobby, 0, 1042, Cause::Full, u"master.example:5055"},
-        {Stage::ConnectingToGameServer, 0, 1040, Cause::NoAnswer, u"game.example:5055"},
+        {Stage::ConnectingToNameServer, 0, 1040, Cause::NoAnswer, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToNameServer, 1, 1023, Cause::NoAnswer, u"127.0.0.1:5055", twoTried},
+        {Stage::ConnectingToNameServer, 0, 1039, Cause::NoAnswer, u"127.0.0.1:5055", twoTried},
+        {Stage::ConnectingToNameServer, 1, 1023, Cause::NoAnswer, u"127.0.0.1:5055", unresolved},
+        {Stage::ConnectingToNameServer, 0, 1042, Cause::Full, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToNameServer, 1, 1042, Cause::Full, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToNameServer, 1, 1039, Cause::Full, u"127.0.0.1:5055", closed},
+        // A TCP receive that failed otherwise (reset, a frame too long) says nothing of a full service.
+        {Stage::ConnectingToNameServer, 1, 1039, Cause::NoAnswer, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToNameServer, 0, 1039, Cause::NoAnswer, u"127.0.0.1:5055", closed},
+        {Stage::ConnectingToNameServer, 0, 1026, Cause::NoAnswer, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToNameServer, 1, 1044, Cause::Stopped, u"127.0.0.1:5055", failed},
+        {Stage::ConnectingToMaster, 0, 1040, Cause::NoAnswer, u"master.example:5055", failed},
+        {Stage::ConnectingToMaster, 1, 1023, Cause::NoAnswer, u"master.example:5055", failed},
+        {Stage::ConnectingToMaster, 0, 1042, Cause::Full, u"master.example:5055", failed},
+        {Stage::ConnectingToMaster, 1, 1039, Cause::Full, u"master.example:5055", closed},
+        {Stage::ConnectingToMaster, 1, 1039, Cause::NoAnswer, u"master.example:5055", failed},
+        {Stage::InLobby, 0, 1043, Cause::Ended, u"master.example:5055", failed},
+        {Stage::InLobby, 0, 1041, Cause::Ended, u"master.example:5055", failed},
+        {Stage::InLobby, 0, 1040, Cause::Ended, u"master.example:5055", failed},
+        {Stage::InLobby, 1, 1039, Cause::Ended, u"master.example:5055", closed},
+        {Stage::InLobby, 0, 1042, Cause::Full, u"master.example:5055", failed},
+        {Stage::InLobby, 0, 1044, Cause::Stopped, u"master.example:5055", failed},
+        {Stage::InLobby, 1, 1044, Cause::Stopped, u"master.example:5055", closed},
+        {Stage::ConnectingToGameServer, 0, 1040, Cause::NoAnswer, u"game.example:5055", failed},
+        {Stage::ConnectingToGameServer, 1, 1023, Cause::NoAnswer, u"game.example:5055", twoTried},
+        {Stage::ConnectingToGameServer, 0, 1044, Cause::Stopped, u"game.example:5055", failed},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << ", protocol " << int(c.protocol)
-                                        << ", status " << c.status);
+                                        << ", status " << c.status << ", closed " << c.report.closedByServer);
         ScriptedLib scripted(5, c.protocol);
         CloudLib& lib = scripted.lib;
+        scripted.connection.report = c.report;
         CaptureStdout();
         if (c.stage == Stage::ConnectingToNameServer) {
             ASSERT_TRUE(lib.Connect());
@@ -428,6 +451,35 @@ TEST(CloudLibTest, TellsWhyTheConnectionFailedOrEnded)
         EXPECT_EQ(end.cause, c.cause);
         EXPECT_EQ(end.server, c.server);
         EXPECT_EQ(end.code, c.status);
+        // What was tried goes with no answer alone.
+        const bool noAnswer = c.cause == Cause::NoAnswer;
+        EXPECT_EQ(end.tried.size(), noAnswer ? c.report.tried.size() : 0u);
+        EXPECT_EQ(end.unresolved, noAnswer && c.report.unresolved);
+        if (noAnswer && !c.report.tried.empty()) {
+            EXPECT_EQ(end.tried.front(), u"fd00::1");
+        }
+    }
+}
+
+// A name server written without a port is reached on the port the README starts the room service
+// on, over both transports, and named as written with that port, as a name and not an address.
+TEST(CloudLibTest, ANameServerWithoutAPortIsReachedOnTheReadmesPort)
+{
+    for (const uint8_t protocol : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(int(protocol));
+        RoomServiceSettings settings{.connectionProtocol = protocol};
+        ASSERT_TRUE(ApplyRoomServiceFile("name_server = mypc", settings).empty());
+        CloudLib lib(settings, [](Cloud::Wire::WireListener&, uint8_t) {
+            return Cloud::Matchmaking::PeerConnectionPtr(
+                Cloud::Common::MemoryManagement::allocate<ScriptedConnection>());
+        });
+        auto& connection = static_cast<ScriptedConnection&>(lib.GetClient().getPeer().connection());
+        CaptureStdout();
+        ASSERT_TRUE(lib.Connect());
+        lib.GetClient().onStatusChanged(1040);
+        GetCapturedStdout();
+        EXPECT_THAT(connection.connects, ElementsAre("mypc:5055"));
+        EXPECT_EQ(lib.GetConnectionEnd().server, u"mypc:5055");
     }
 }
 
@@ -442,7 +494,124 @@ TEST(CloudLibTest, ARefusedLoginIsAnEndWithItsCode)
     GetCapturedStdout();
     EXPECT_EQ(lib.GetConnectionEnd().cause, ConnectionEnd::Cause::Ended);
     EXPECT_EQ(lib.GetConnectionEnd().code, 32755);
-    EXPECT_EQ(lib.GetConnectionEnd().server, u"127.0.0.1:5058");
+    EXPECT_EQ(lib.GetConnectionEnd().server, u"127.0.0.1:5055");
+}
+
+// A leave keeps the transport's word in every state the lounge and the room can ask it in: asked
+// while the room is still being entered (the library leaves no room it is entering), the state
+// says leaving at once, the leave goes out once the entry ends, and the transport is never in the
+// room meanwhile, nor are the room's events handed on; outside a room and an entry it changes
+// nothing. Each way ends connected in no room, from where a room is hosted again.
+TEST(CloudLibTest, ALeaveAskedDuringAnEntryIsSentOnceTheEntryEnds)
+{
+    enum class At { Connected, EnteringThenEntered, EnteringThenRefused, InRoom, Leaving };
+    struct Case {
+        const char* what;
+        At at;
+        int32_t stateAfterLeave;
+        bool leaveSent;
+    };
+    const Case cases[] = {
+        {"connected in no room", At::Connected, kStateConnected, false},
+        {"entering, then let in", At::EnteringThenEntered, kStateLeaving, true},
+        {"entering, then refused", At::EnteringThenRefused, kStateConnected, false},
+        {"in the room", At::InRoom, kStateLeaving, true},
+        {"leaving already", At::Leaving, kStateLeaving, true},
+    };
+    // What a case saw, read while the transport's lines are captured and checked after, so that a
+    // failure is printed rather than captured.
+    struct Seen {
+        int32_t whileEntering = -1;
+        long leavesWhileEntering = 0;
+        std::vector<int32_t> states;
+        int32_t afterLeave = -1;
+        long leaves = 0;
+        std::vector<int32_t> joined;
+        size_t received = 0;
+        int32_t atEnd = -1;
+        bool hostsAgain = false;
+    };
+    const auto play = [](const Case& c) {
+        Seen seen;
+        ScriptedLib scripted;
+        CloudLib& lib = scripted.lib;
+        lib.SetJoinCallback([&seen](int32_t member) { seen.joined.push_back(member); });
+        const auto leaves = [&] {
+            return std::count_if(scripted.connection.sent.begin(), scripted.connection.sent.end(),
+                                 [](const auto& sent) { return sent.code == Op::LeaveRoom; });
+        };
+        if (c.at == At::InRoom || c.at == At::Leaving) {
+            scripted.enterRoom();
+            if (c.at == At::Leaving) {
+                lib.LeaveRoom();
+            }
+        } else {
+            scripted.connect();
+        }
+        if (c.at == At::EnteringThenEntered || c.at == At::EnteringThenRefused) {
+            lib.HostRoom(u"room");
+            Cloud::Wire::Parameters game;
+            game.put(P::Address, Text(u"game.example:5055"));
+            scripted.respond(Op::CreateRoom, game);
+            lib.GetClient().onStatusChanged(1025);
+            lib.GetClient().onStatusChanged(1024);
+            scripted.respond(Op::Authenticate);
+            lib.LeaveRoom();
+            seen.whileEntering = lib.GetState();
+            seen.leavesWhileEntering = leaves();
+            if (c.at == At::EnteringThenEntered) {
+                Cloud::Wire::Parameters joinedRoom;
+                joinedRoom.put(P::PlayerNumber, ValueObject<int>(1));
+                scripted.respond(Op::CreateRoom, joinedRoom);
+                seen.states.push_back(lib.GetState());
+                scripted.joinPlayer(2);
+                lib.OnCustomEvent(2, 0, Message(Bytes({1})));
+            } else {
+                Cloud::Wire::OperationResponse refused(Op::CreateRoom, 32766);
+                lib.GetClient().onOperationResponse(refused);
+                seen.states.push_back(lib.GetState());
+                lib.GetClient().onStatusChanged(1025);
+                lib.GetClient().onStatusChanged(1024);
+                scripted.respond(Op::Authenticate);
+                scripted.respond(Op::JoinLobby);
+            }
+        } else {
+            lib.LeaveRoom();
+        }
+        seen.afterLeave = lib.GetState();
+        seen.leaves = leaves();
+        seen.received = scripted.received.size();
+        if (c.leaveSent) {
+            // The service lets the player go: back through the master server into the lobby.
+            scripted.respond(Op::LeaveRoom);
+            lib.GetClient().onStatusChanged(1025);
+            lib.GetClient().onStatusChanged(1024);
+            scripted.respond(Op::Authenticate);
+            scripted.respond(Op::JoinLobby);
+        }
+        seen.atEnd = lib.GetState();
+        seen.hostsAgain = lib.HostRoom(u"again");
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureStdout();
+        const Seen seen = play(c);
+        GetCapturedStdout();
+        if (c.at == At::EnteringThenEntered || c.at == At::EnteringThenRefused) {
+            EXPECT_EQ(seen.whileEntering, kStateLeaving) << "the leave is pending";
+            EXPECT_EQ(seen.leavesWhileEntering, 0) << "not while the entry is under way";
+        }
+        EXPECT_THAT(seen.states, ::testing::Not(::testing::Contains(kStateInRoom)));
+        EXPECT_EQ(seen.afterLeave, c.stateAfterLeave);
+        EXPECT_EQ(seen.leaves, c.leaveSent ? 1 : 0);
+        EXPECT_EQ(seen.received, 0u);
+        if (c.at == At::EnteringThenEntered) {
+            EXPECT_TRUE(seen.joined.empty()) << "an event of the room being left";
+        }
+        EXPECT_EQ(seen.atEnd, kStateConnected);
+        EXPECT_TRUE(seen.hostsAgain);
+    }
 }
 
 }  // namespace

@@ -24,13 +24,15 @@ struct FakeRoomService {
     std::vector<std::u16string> joined;
     // Set by the test: the room entered last lets this peer in at the next service.
     bool admit = false;
-    // As the room service does, a leave asked while a room is entered goes on until the entry is
-    // answered, which may still let the peer in.
+    // As the online transport does, a leave asked while a room is entered goes on until the entry
+    // is answered, and the peer then leaves the room it may have been let in to.
     bool leaveWaitsForEntry = false;
     // The room's host as the service names it once this peer is in (this peer itself unless set),
     // and members whose departure this peer hears at its next service.
     int32_t hostId = -1;
     std::vector<int32_t> departures;
+    // Why the connection ended, as the transport tells it.
+    Network::ConnectionEnd end;
 };
 
 class FakeTransport : public Network::Client {
@@ -61,9 +63,11 @@ public:
     void SetRoomOpen(bool) override {}
     void Service() override
     {
-        const bool entryOpen =
-            service_->state == Network::kStateEntering || (service_->state == Network::kStateLeaving && !inRoom_);
-        if (service_->admit && entryOpen) {
+        if (service_->admit && service_->state == Network::kStateLeaving && !inRoom_) {
+            service_->admit = false;
+            service_->state = Network::kStateConnected;
+        }
+        if (service_->admit && service_->state == Network::kStateEntering) {
             service_->admit = false;
             service_->state = Network::kStateInRoom;
             inRoom_ = true;
@@ -93,6 +97,7 @@ public:
     void SetLeaveCallback(Network::MemberCallback callback) override { leave_ = std::move(callback); }
     void SetReceiveCallback(Network::ReceiveCallback callback) override { receive_ = std::move(callback); }
     bool SetMode(int32_t) override { return true; }
+    Network::ConnectionEnd GetConnectionEnd() const override { return service_->end; }
 
 private:
     bool Enter(std::vector<std::u16string>& requests, const std::u16string& name)

@@ -192,6 +192,26 @@ TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
     }
 }
 
+// A leave the room service never answers is given up as a connection that never answers is: the
+// session is disconnected, and the lounge is told so, from where the player goes back to the title.
+TEST_F(OnlineLoungeModelTest, ALeaveThatIsNeverAnsweredEndsTheConnection)
+{
+    auto model = MakeModel();
+    Connect(*model);
+    model->SetWaitLimit(5);
+    service->leaveWaitsForEntry = true;
+    service->rooms = {ListedRoom(u"Silent", u"17")};
+    model->RefreshRoomList();
+    ASSERT_TRUE(model->JoinRoom(0, std::nullopt));
+    log.clear();
+    for (int i = 0; i < 20; ++i) {
+        model->Update();
+    }
+    EXPECT_EQ(GetOnlineSession()->GetState(), kClientDisconnected);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "disconnected", "state 0 rooms 1"}));
+}
+
 // A host that leaves while this peer enters its room ends the entry at once: no snapshot of the
 // room will come, and the lounge need not wait for one.
 TEST_F(OnlineLoungeModelTest, AnEntryWhoseHostLeavesEndsAsAFailedEntryAtOnce)

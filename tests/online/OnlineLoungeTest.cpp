@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "FakeRoomService.h"
+#include "menu/DisconnectedNetwork.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/Title.h"
 #include "online/CloudClient.h"
+#include "online/ConnectionEndNotice.h"
 #include "online/OnlineLounge.h"
+#include "online/OnlineLoungeConnecting_Layer.h"
 #include "online/OnlineLoungeInputLayer.h"
 #include "online/OnlineLoungeLayout.h"
 #include "online/OnlineLoungeNews_Layer.h"
 #include "online/OnlineLoungeRoomLayer.h"
+#include "online/OnlineRoom.h"
 #include "roomserver/RoomService.h"
 #include "session/SessionSlots.h"
 #include "session/network/RoomName.h"
@@ -126,7 +130,7 @@ TEST_F(OnlineLoungeTest, ReturningFromARoomStartsNoSecondSessionAndShowsTheListA
     EXPECT_TRUE(IsDrawn(u"Beta"));
     Frame(OnlineLounge::kStartFrame);
     EXPECT_EQ(KwM::Scenes::GetOnlineSession(), session);
-    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 0);
+    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1:5055"), 0);
 }
 
 // A session still there when the lounge opens (a game that hands it back to its room, a connection
@@ -138,7 +142,7 @@ TEST_F(OnlineLoungeTest, ASessionAlreadyThereIsFollowedAndNoSecondOneStarted)
     auto lounge = EnterLounge();
     Frame(2);
     EXPECT_EQ(KwM::Scenes::GetOnlineSession(), session);
-    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 0);
+    EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1:5055"), 0);
     EXPECT_TRUE(IsDrawn(u"接続中..."));
 
     service->rooms = {ListedRoom(u"Gamma", u"3")};
@@ -181,7 +185,7 @@ TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
     service->connectAccepted = false;
     auto lounge = EnterLounge();
     Frame(2);
-    ASSERT_TRUE(IsDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"));
+    ASSERT_TRUE(IsDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1:5055"));
     auto plain = std::make_shared<eng::Scene>();
     eng::Engine::ChangeScene(plain, true);
     Frame(60);
@@ -222,7 +226,8 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
         auto lounge = EnterLounge();
         service->state = Network::kStateDisconnected;
         Frame(5);
-        EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1"), 1) << "the notice names the address tried";
+        EXPECT_EQ(CountDrawn(u"接続に失敗しました。\n接続先: 127.0.0.1:5055"), 1)
+            << "the notice names the address tried";
         Press(Keys::Escape);
         Frame(120);
         EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::Title>(eng::Engine::GetCurrentScene()), nullptr);
@@ -232,6 +237,26 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
     }
 }
 
+// A room service that stopped, and said so, is told as such in the lounge and in the lost-connection
+// scene of the room and of a game; any other end leaves that scene its own words.
+TEST_F(OnlineLoungeTest, AStoppedServiceIsToldAsSuchInTheLoungeAndTheLostConnectionScene)
+{
+    using Cause = Network::ConnectionEnd::Cause;
+    BrowseLounge({});
+    const auto lostSceneSays = [this](Cause cause, int32_t code) {
+        service->end = {cause, u"127.0.0.1:5056", code};
+        const auto lost =
+            std::dynamic_pointer_cast<Kw::Scenes::DisconnectedNetwork>(Kw::Scenes::MakeLostConnectionScene());
+        return lost != nullptr ? lost->message : u"";
+    };
+    EXPECT_EQ(lostSceneSays(Cause::Ended, 1040), Kw::Scenes::DisconnectedNetwork::kMessage);
+    EXPECT_EQ(lostSceneSays(Cause::NoAnswer, 1040), Kw::Scenes::DisconnectedNetwork::kMessage);
+    EXPECT_EQ(lostSceneSays(Cause::Stopped, 1044), Kw::Scenes::kServiceStoppedNotice);
+    service->state = Network::kStateDisconnected;
+    Frame(3);
+    EXPECT_TRUE(IsDrawn(Kw::Scenes::kServiceStoppedNotice));
+}
+
 TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceItIsClosed)
 {
     auto lounge = BrowseLounge({ListedRoom(u"Open", u"7")});
@@ -239,9 +264,11 @@ TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceI
     Press(Keys::Enter);
     ASSERT_EQ(service->joined, std::vector<std::u16string>{u"Open,KELVO_PC,5015,7,"});
     Frame();
-    ASSERT_NE(lounge->GetOverlay(), nullptr) << "the blocker lies over the list while the room is entered";
+    // The wait for the room's game server shows as the wait for the lounge's own connection does.
+    ASSERT_NE(Overlay<Kw::Scenes::OnlineLoungeConnecting_Layer>(*lounge), nullptr);
+    EXPECT_TRUE(IsDrawn(u"接続中..."));
     Press(Keys::Escape);
-    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge) << "the blocker takes the keys";
+    EXPECT_EQ(eng::Engine::GetCurrentScene(), lounge) << "the overlay takes the keys";
 
     service->state = Network::kStateConnected;
     Frame(2);

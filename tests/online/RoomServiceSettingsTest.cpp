@@ -35,6 +35,21 @@ TEST(RoomServiceSettingsTest, GoodLinesChangeTheSettings)
     EXPECT_EQ(settings.connectionProtocol, 0);
 }
 
+// A name server named without a port, the built-in one included, has the port the README starts
+// the room service on.
+TEST(RoomServiceSettingsTest, ANameServerWithoutAPortGetsTheReadmesPort)
+{
+    EXPECT_EQ(RoomServiceSettings().nameServer, u"127.0.0.1:5055");
+    for (const auto& [line, address] : {std::pair{"name_server = mypc", u"mypc:5055"},
+                                        {"name_server = 10.0.0.2", u"10.0.0.2:5055"},
+                                        {"name_server = mypc:6000", u"mypc:6000"},
+                                        {"name_server = [::1]:6000", u"[::1]:6000"}}) {
+        RoomServiceSettings settings;
+        EXPECT_TRUE(ApplyRoomServiceFile(line, settings).empty()) << line;
+        EXPECT_EQ(settings.nameServer, address) << line;
+    }
+}
+
 TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
 {
     const char* bad[] = {

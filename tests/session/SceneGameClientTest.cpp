@@ -75,8 +75,8 @@ public:
         int32_t state = Network::kStateConnecting;
         std::vector<std::vector<uint8_t>> sent;
         int32_t refused = 0;
-        // As the room service does, a leave asked while a room is entered goes on until the entry
-        // is answered, which may still let the peer in.
+        // As the online transport does, a leave asked while a room is entered goes on until the
+        // entry is answered.
         bool leaveWaitsForEntry = false;
         int32_t leaves = 0;
     };
@@ -186,31 +186,27 @@ TEST(SceneGameClientTest, ARoomThatCouldNotBeEnteredLeavesNoServerBehind)
     EXPECT_TRUE(host.seen->sent.empty());
 }
 
-// A room given up while it is still entered: whether the service answers the entry with a refusal
-// or lets the peer in after all, the session ends connected in no room, sends nothing into that
-// room and can host again.
-TEST(SceneGameClientTest, ARoomGivenUpWhileEnteredIsLeftEvenWhenTheEntryIsAnsweredLate)
+// A room given up while it is still entered: the transport stays leaving until the service has
+// answered the entry and let the peer go, and the session ends connected in no room, having sent
+// nothing into that room, and can host again.
+TEST(SceneGameClientTest, ARoomGivenUpWhileEnteredIsLeftOnceTheTransportHasLeftIt)
 {
-    for (const int32_t answer : {Network::kStateInRoom, Network::kStateConnected}) {
-        SCOPED_TRACE(answer);
-        HostingSession host;
-        host.seen->leaveWaitsForEntry = true;
-        ASSERT_TRUE(host.session.HostRoom(u"Room", MakeStageId(u'F', 1, 1)));
-        host.Run(3);
-        host.session.AbandonEntering();
-        EXPECT_EQ(host.session.GetState(), kClientLeaving);
-        host.session.Update();
+    HostingSession host;
+    host.seen->leaveWaitsForEntry = true;
+    ASSERT_TRUE(host.session.HostRoom(u"Room", MakeStageId(u'F', 1, 1)));
+    host.Run(3);
+    host.session.AbandonEntering();
+    EXPECT_EQ(host.session.GetState(), kClientLeaving);
+    for (int i = 0; i < 3; ++i) host.session.Update();
+    EXPECT_EQ(host.session.GetState(), kClientLeaving);
 
-        host.seen->state = answer;
-        host.session.Update();
-        EXPECT_EQ(host.seen->leaves, answer == Network::kStateInRoom ? 2 : 1);
-        host.seen->state = Network::kStateConnected;
-        host.session.Update();
-        EXPECT_EQ(host.session.GetState(), kClientConnected);
-        EXPECT_TRUE(host.seen->sent.empty());
-        EXPECT_EQ(host.seen->refused, 0);
-        EXPECT_TRUE(host.session.HostRoom(u"Again", MakeStageId(u'F', 1, 1)));
-    }
+    host.seen->state = Network::kStateConnected;
+    host.session.Update();
+    EXPECT_EQ(host.seen->leaves, 1);
+    EXPECT_EQ(host.session.GetState(), kClientConnected);
+    EXPECT_TRUE(host.seen->sent.empty());
+    EXPECT_EQ(host.seen->refused, 0);
+    EXPECT_TRUE(host.session.HostRoom(u"Again", MakeStageId(u'F', 1, 1)));
 }
 
 // Over the native relay, connections that pass on one message and then only keep themselves alive

@@ -1,15 +1,16 @@
 #include "roomserver/LinkEnd.h"
 
+#include "cloud/wire/PeerBase.h"
 #include "roomserver/Listening.h"
 
 namespace RoomServer {
 
 namespace {
 
-// The reasons a client of the wire library tells apart: 1 is reported as the server's own
-// decision, 3 as the server being full, anything else as a time-out.
-constexpr uint8_t kReasonServerLogic = 1;
-constexpr uint8_t kReasonUserLimit = 3;
+// The reasons a client of the wire library tells apart beside these: anything else is a time-out.
+using Cloud::Wire::Internal::DisconnectReason::ServerLogic;
+using Cloud::Wire::Internal::DisconnectReason::Stopped;
+using Cloud::Wire::Internal::DisconnectReason::UserLimit;
 constexpr uint8_t kReasonTimeout = 0;
 
 }  // namespace
@@ -29,6 +30,7 @@ std::string_view describe(LinkEnd end)
     case LinkEnd::Replaced: return "place taken by its player's new link";
     case LinkEnd::Unread: return "unread bound";
     case LinkEnd::ReadLoanTakenBack: return "read loan taken back";
+    case LinkEnd::ServiceStopped: return "service stopped";
     }
     return "unknown";
 }
@@ -43,13 +45,14 @@ std::optional<uint8_t> disconnectReason(LinkEnd end)
     case LinkEnd::Silence: return kReasonTimeout;
     case LinkEnd::GaveWay:
     case LinkEnd::ServiceFull:
-    case LinkEnd::AddressFull: return kReasonUserLimit;
+    case LinkEnd::AddressFull: return UserLimit;
     case LinkEnd::Protocol:
     case LinkEnd::Replaced:
     case LinkEnd::Unread:
-    case LinkEnd::ReadLoanTakenBack: return kReasonServerLogic;
+    case LinkEnd::ReadLoanTakenBack: return ServerLogic;
+    case LinkEnd::ServiceStopped: return Stopped;
     }
-    return kReasonServerLogic;
+    return ServerLogic;
 }
 
 std::string Peer::text() const

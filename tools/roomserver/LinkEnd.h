@@ -37,15 +37,18 @@ enum class LinkEnd : uint8_t {
     Unread,
     // The service took back what it lent for a large message the client sent too slowly.
     ReadLoanTakenBack,
+    // The service stopped.
+    ServiceStopped,
 };
 
-inline constexpr size_t kLinkEnds = static_cast<size_t>(LinkEnd::ReadLoanTakenBack) + 1;
+inline constexpr size_t kLinkEnds = static_cast<size_t>(LinkEnd::ServiceStopped) + 1;
 
 // How the end is told in the service's summary and log.
 std::string_view describe(LinkEnd end);
 
-// The reason a UDP client is given in the service's disconnect, which it reports as its own
-// status: none where the client is gone or never answered, where the address may not be its own.
+// The reason a client is given in the service's disconnect (a UDP command, a TCP message), which it
+// reports as its own status: none where the client is gone or never answered, where the address
+// may not be its own.
 std::optional<uint8_t> disconnectReason(LinkEnd end);
 
 // A client's IPv4 address and port, in host order.

@@ -243,6 +243,10 @@ void RoomService::stop()
     }
     if (thread_.joinable()) {
         thread_.join();
+        // Its clients learn that it stopped, rather than their links falling silent.
+        for (ServerPort* server : {&name_, &master_, &game_}) {
+            server->endAll(LinkEnd::ServiceStopped);
+        }
     }
 }
 

@@ -51,7 +51,8 @@ public:
 
     // Takes what arrived on every port, answers it and sends what is due. Not while started.
     void step();
-    // Steps on a thread of its own until stop (or destruction).
+    // Steps on a thread of its own until stop (or destruction), which ends every link telling its
+    // client that the service stopped.
     void start();
     void stop();
 

@@ -439,6 +439,19 @@ void ServerPort::sweepStreamLinks(size_t part, size_t parts)
     closeStreams();
 }
 
+void ServerPort::endAll(LinkEnd why)
+{
+    for (const auto& entry : udpLinks_) {
+        entry.second.link->giveUp(why);
+        countEnd(*entry.second.link, why);
+    }
+    for (const auto& entry : tcpLinks_) {
+        entry.second->giveUp(why);
+        countEnd(*entry.second, why);
+    }
+    outgoing_.send(udp_.handle());
+}
+
 void ServerPort::closeStreams()
 {
     for (ClientLink* link : closingStreams_) {

@@ -90,6 +90,9 @@ public:
         ends_ = &ends;
         server_ = std::move(server);
     }
+    // Gives every link up for `why` at once, telling each client why where the service has a reason
+    // to give (the service stops).
+    void endAll(LinkEnd why);
     // The encrypted datagrams of its UDP links, those let go of included.
     Cloud::Wire::Internal::EnetEndpoint::EncryptedCounts encryptedCounts() const;
 

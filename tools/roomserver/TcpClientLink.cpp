@@ -263,11 +263,26 @@ void TcpClientLink::flush()
 
 void TcpClientLink::onGivenUp(LinkEnd why)
 {
+    // What the socket takes at once still leaves; the rest never would. Then the client learns why,
+    // where the service has a reason to give, from a message sent as the stream closes, if the
+    // socket takes it: behind a frame only partly sent it would be read as that frame's rest.
+    flush();
     end_ = why;
-    // What it held for its client would never leave: over TCP the client learns only that the
-    // stream closed.
+    const bool betweenFrames = unread() == 0;
     std::vector<uint8_t>().swap(outgoing_);
     written_ = 0;
+    const std::optional<uint8_t> reason = disconnectReason(why);
+    if (socket_ < 0 || !reason || !betweenFrames) {
+        return;
+    }
+    const auto message = Cloud::Wire::Internal::Messages::disconnectMessage(*reason);
+    std::array<uint8_t, TConnect::kHeaderSize + Cloud::Wire::Internal::Messages::kDisconnectSize> frame{
+        kFrameMark, 0, 0, 0, 0, 0, 1};
+    BigEndian::write32(frame.data() + 1, static_cast<uint32_t>(frame.size()));
+    std::copy(message.begin(), message.end(), frame.begin() + TConnect::kHeaderSize);
+    if (::send(socket_, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+        // Gone with the stream's end: the client reads only that the stream closed.
+    }
 }
 
 void TcpClientLink::loseLoan()

@@ -33,7 +33,7 @@ JString withoutDashes(const JString& text)
 bool isConnectionError(int statusCode)
 {
     return statusCode == Status::ExceptionOnConnect || statusCode == Status::Exception ||
-           (statusCode >= Status::InternalReceiveException && statusCode <= Status::DisconnectByServerLogic);
+           (statusCode >= Status::InternalReceiveException && statusCode <= Status::DisconnectByServerStopped);
 }
 
 bool isWarning(int statusCode)
@@ -94,11 +94,13 @@ JString Client::completeServerAddress(const JString& address, uint8_t serverType
     }
     const JString suffix = JString(u":") + port;
     // One colon outside brackets ends a host with its port, a name without dots ("mypc:5055", a
-    // machine on a LAN) as well; an IPv6 address has two or more.
+    // machine on a LAN) as well; an IPv6 address has two or more, and a name without any colon
+    // is a name ("mypc"), not an address in want of brackets.
     const int colon = address.indexOf(u':');
     const bool hostWithPort = colon >= 0 && address.indexOf(u'[') < 0 &&
                               address.substring(static_cast<unsigned>(colon) + 1).indexOf(u':') < 0;
-    if (address.indexOf(u'.') >= 0 || address.indexOf(JString(u"localhost")) >= 0 || hostWithPort) {
+    const bool name = colon < 0 && address.indexOf(u'[') < 0;
+    if (address.indexOf(u'.') >= 0 || address.indexOf(JString(u"localhost")) >= 0 || hostWithPort || name) {
         return address.indexOf(u':') < 0 ? address + suffix : address;
     }
     const int bracket = address.indexOf(u']');

@@ -7,6 +7,7 @@
 #include "cloud/common/JString.h"
 #include "cloud/common/JVector.h"
 #include "cloud/common/MemoryManagement.h"
+#include "cloud/wire/WireConnect.h"
 
 namespace Cloud::Wire {
 class OperationRequest;
@@ -48,6 +49,9 @@ public:
     virtual bool initUdpEncryption(const Common::JVector<uint8_t>& encryptSecret, const Common::JVector<uint8_t>& hmacSecret) = 0;
     // Times `count` pings of `address`; each result reaches the listener's onPingResponse.
     virtual bool pingServer(const Common::JString& address, unsigned count) = 0;
+    // What the last connect can tell of its end (the addresses tried, a close by the server), for
+    // a player's notice; a connection that cannot tell keeps this default.
+    virtual Wire::Internal::ConnectReport connectReport() const { return {}; }
 };
 
 // Deletes a connection made with Common::MemoryManagement::allocate.

@@ -30,6 +30,7 @@ public:
     bool initUserDataEncryption(const Common::JVector<uint8_t>& secret) override;
     bool initUdpEncryption(const Common::JVector<uint8_t>& encryptSecret, const Common::JVector<uint8_t>& hmacSecret) override;
     bool pingServer(const Common::JString& address, unsigned count) override;
+    Wire::Internal::ConnectReport connectReport() const override { return peer_.getConnectReport(); }
 
     Wire::WirePeer& peer() { return peer_; }
 

@@ -7,9 +7,9 @@ int EnetConnect::socketType() const
     return SOCK_DGRAM;
 }
 
-void EnetConnect::stopConnection()
+void EnetConnect::closeSocket()
 {
-    SocketConnect::stopConnection();
+    SocketConnect::closeSocket();
     batch_.clear();
 }
 

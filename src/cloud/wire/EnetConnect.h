@@ -13,11 +13,10 @@ public:
 
     static constexpr uint16_t kDefaultPort = 5055;
 
+protected:
     // The datagrams read with the socket but not handed on go with it: they are the old server's,
     // not the one the connection may start to next.
-    void stopConnection() override;
-
-protected:
+    void closeSocket() override;
     int socketType() const override;
     uint16_t getDefaultPort() const override { return kDefaultPort; }
     bool isConnected() override { return true; }

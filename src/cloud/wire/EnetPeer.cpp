@@ -17,11 +17,6 @@ using Common::DebugLevel::Warning;
 
 namespace {
 
-// A receive error this soon after the previous one (the tick difference minus the disconnect
-// time-out, unsigned, is at least this) gives the connection up instead of reopening the socket.
-constexpr uint32_t kReceiveErrorWindow = 86400000;
-constexpr uint8_t kReasonServerLogic = 1;
-constexpr uint8_t kReasonUserLimit = 3;
 // An interval of 0 would never grow by doubling, and a command would use up its sends in as many
 // milliseconds.
 constexpr int32_t kMinimumResendInterval = 1;
@@ -50,8 +45,9 @@ TrafficStatsCounter::CommandKind kindOf(uint8_t commandType)
 
 }  // namespace
 
-EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock, uint8_t connectionProtocol)
-    : PeerBase(peerData, logger, clock, connectionProtocol), lastReceiveErrorTime_(clock.now() - peerData.disconnectTimeout)
+EnetPeer::EnetPeer(PeerData& peerData, const Common::Logger& logger, const Platform::TickClock& clock,
+                   uint8_t connectionProtocol)
+    : PeerBase(peerData, logger, clock, connectionProtocol)
 {
 }
 
@@ -62,18 +58,23 @@ EnetPeer::~EnetPeer()
 
 WireConnect* EnetPeer::createConnection(WireConnectListener& listener)
 {
-    return Common::MemoryManagement::allocate<EnetConnect>(listener);
+    return Common::MemoryManagement::allocate<EnetConnect>(listener, clock_);
 }
 
 void EnetPeer::reset()
 {
     PeerBase::reset();
+    makeChannels();
+    resentCount_ = 0;
+    datagramEncryptionOn_ = false;
+}
+
+void EnetPeer::makeChannels()
+{
     channels_.clear();
     for (unsigned i = 0; i <= peerData_.channelCount; ++i) {
         channels_.emplace_back(static_cast<uint8_t>(i));
     }
-    resentCount_ = 0;
-    datagramEncryptionOn_ = false;
 }
 
 void EnetPeer::cleanup()
@@ -366,6 +367,9 @@ bool EnetPeer::outOfSends(const EnetCommand& command) const
 
 void EnetPeer::dropConnection()
 {
+    if (state_ == PeerState::Connecting && tryNextAddress()) {
+        return;
+    }
     state_ = PeerState::Dropped;
     reportStatus(StatusCode::TimeoutDisconnect);
     disconnect();
@@ -618,18 +622,60 @@ bool EnetPeer::fits(size_t end) const
     return encrypting() ? DatagramEncryptor::sealedSize(end) <= Datagram::kMaxSize : end < Datagram::kMaxSize;
 }
 
+// The errors of a connected datagram socket are the system's word for ICMP errors, which anyone
+// on the way can forge without knowing anything of the connection: once the server has answered,
+// they say nothing about it, and the connection ends only when the server falls silent. Before,
+// a refused port is how a server that is not there shows itself at once.
 void EnetPeer::onReceiveError()
 {
-    const uint32_t tick = tickNow();
-    if (tick - lastReceiveErrorTime_ - peerData_.disconnectTimeout >= kReceiveErrorWindow) {
-        state_ = PeerState::Dropped;
-        reportStatus(StatusCode::InternalReceiveException);
-        onDisconnected();
+    if (state_ != PeerState::Connecting) {
+        CLOUD_LOG(logger_, Info,
+                  u"a receive error is ignored: the server has answered, and only its silence ends the connection");
         return;
     }
-    connection().stopConnection();
-    connection().startConnection(serverAddress_, connectData_ ? connectData_->appID : Common::JString());
-    lastReceiveErrorTime_ = tick;
+    if (tryNextAddress()) {
+        return;
+    }
+    state_ = PeerState::Dropped;
+    reportStatus(StatusCode::InternalReceiveException);
+    onDisconnected();
+}
+
+void EnetPeer::onSendFinished(int error)
+{
+    if (error == 0 ||
+        (state_ != PeerState::Connecting && state_ != PeerState::Connected && state_ != PeerState::Disconnecting)) {
+        PeerBase::onSendFinished(error);
+        return;
+    }
+    if (state_ != PeerState::Connecting) {
+        // The same forged errors come back from a send: the datagram is lost as on the wire, and
+        // what was reliable in it is sent again.
+        sendInProgress_ = false;
+        CLOUD_LOG(logger_, Info,
+                  u"a send error is ignored: the server has answered, and only its silence ends the connection");
+        return;
+    }
+    if (tryNextAddress()) {
+        return;
+    }
+    PeerBase::onSendFinished(error);
+}
+
+bool EnetPeer::tryNextAddress()
+{
+    if (!connection().tryNextAddress()) {
+        return false;
+    }
+    CLOUD_LOG(logger_, Info, u"no answer from the server's address; trying its next one");
+    // The handshake starts over on the next address: the connection reports it connected again,
+    // and the connect goes out afresh, as to a new server.
+    clearAllQueues();
+    makeChannels();
+    sendInProgress_ = false;
+    connectPending_ = true;
+    ++connectionSerial_;
+    return true;
 }
 
 bool EnetPeer::execute(EnetCommand& command)
@@ -653,9 +699,7 @@ bool EnetPeer::execute(EnetCommand& command)
             state_ = PeerState::Connected;
         }
         return true;
-    case CommandType::Disconnect:
-        executeDisconnect(command);
-        return true;
+    case CommandType::Disconnect: endByServer(command.reservedByte); return true;
     case CommandType::SendReliable:
         CLOUD_LOG(logger_, Debug, u"CT_SENDRELIABLE");
         return queueIncomingCommand(std::move(command));
@@ -697,22 +741,6 @@ void EnetPeer::executeAck(const EnetCommand& command)
     } else if (acknowledged->commandType == CommandType::Connect) {
         roundTripTime_ = roundTrip;
     }
-}
-
-void EnetPeer::executeDisconnect(const EnetCommand& command)
-{
-    int status = StatusCode::DisconnectByServer;
-    if (command.reservedByte == kReasonServerLogic) {
-        status = StatusCode::DisconnectByServerLogic;
-    } else if (command.reservedByte == kReasonUserLimit) {
-        status = StatusCode::DisconnectByServerUserLimit;
-    } else {
-        CLOUD_LOG(logger_, Info, u"Info: Server sent disconnect because of a timeout. PeerId: %d   RTT/Variance: %d/%d",
-                  static_cast<int>(peerID_), roundTripTime_, roundTripTimeVariance_);
-    }
-    state_ = PeerState::Dropped;
-    reportStatus(status);
-    disconnect();
 }
 
 bool EnetPeer::executeFragment(EnetCommand& command)

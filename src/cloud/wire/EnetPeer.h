@@ -38,6 +38,7 @@ public:
 
     void onConnect(int error) override;
     void onReceiveData(uint8_t* bytes, int length, int error) override;
+    void onSendFinished(int error) override;
 
     int getResentCount() const { return resentCount_; }
     // Set by the first valid encrypted datagram received, cleared by a reset. While it is set,
@@ -54,6 +55,8 @@ protected:
     WireConnect* createConnection(WireConnectListener& listener) override;
 
 private:
+    // The user channels and the system channel, empty, their numbers at 0.
+    void makeChannels();
     // A user channel by number, the system channel by 255 or by the channel count; else none.
     EnetChannel* channelFor(uint8_t channelID);
     int32_t peerTime() const { return static_cast<int32_t>(tickNow() - timeBase_); }
@@ -90,13 +93,15 @@ private:
     // the receive window, which the sender must send again once the window has moved on.
     bool execute(EnetCommand& command);
     void executeAck(const EnetCommand& command);
-    void executeDisconnect(const EnetCommand& command);
     bool executeFragment(EnetCommand& command);
     bool queueIncomingCommand(EnetCommand&& command);
     bool fileReliable(EnetChannel& channel, EnetCommand&& command);
     void fileUnreliable(EnetChannel& channel, EnetCommand&& command);
     std::optional<EnetCommand> removeSentReliableCommand(int32_t reliableSequenceNumber, uint8_t channelID);
     void onReceiveError();
+    // A connection the server never answered moves on to the next address of the server's name,
+    // if there is one: true then, and the handshake starts over there.
+    bool tryNextAddress();
     // Checks and decrypts an encrypted datagram into its plain form; false (and counted as
     // dropped when it is no datagram of the service) when it cannot be read.
     bool openEncrypted(const uint8_t* bytes, size_t length, uint8_t* plain, size_t& plainLength);
@@ -116,7 +121,6 @@ private:
     int32_t now_ = 0;
     int32_t nextResendCheck_ = 0;
     int32_t lastServerSentTime_ = 0;
-    uint32_t lastReceiveErrorTime_;
 };
 
 }  // namespace Cloud::Wire::Internal

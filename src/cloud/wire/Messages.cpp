@@ -122,6 +122,14 @@ IncomingMessage Messages::deserializeOperation(const uint8_t* bytes, size_t leng
     return message;
 }
 
+std::optional<uint8_t> Messages::disconnectReason(const uint8_t* bytes, size_t length)
+{
+    if (length != kDisconnectSize || bytes[0] != kMagic || bytes[1] != MessageType::Disconnect) {
+        return std::nullopt;
+    }
+    return bytes[2];
+}
+
 bool Messages::buildInitRequest(const PeerData& peerData, const Common::JString& appID, const Common::Object& customInitData,
                                 const Common::JString& serverAddress, bool ipv6, SerializerImplementation& out)
 {

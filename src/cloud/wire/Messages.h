@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,9 @@ inline constexpr uint8_t InitResponse = 1;
 inline constexpr uint8_t Operation = 2;
 inline constexpr uint8_t OperationResponse = 3;
 inline constexpr uint8_t Event = 4;
+// A TCP server's word that it ends the connection, with its reason in one byte behind the header
+// (that of a datagram server's disconnect command): the stream's end alone cannot say why.
+inline constexpr uint8_t Disconnect = 5;
 inline constexpr uint8_t InternalOperation = 6;
 inline constexpr uint8_t InternalOperationResponse = 7;
 }  // namespace MessageType
@@ -66,6 +70,14 @@ public:
     // a body whose values run past its end, or an encrypted one without a cipher, is rejected.
     static IncomingMessage deserializeOperation(const uint8_t* bytes, size_t length, const PayloadCipher* cipher,
                                                 const Common::Logger& logger);
+
+    // The reason of a disconnect message, or nothing when the bytes are none.
+    static std::optional<uint8_t> disconnectReason(const uint8_t* bytes, size_t length);
+    static constexpr size_t kDisconnectSize = 3;
+    static std::array<uint8_t, kDisconnectSize> disconnectMessage(uint8_t reason)
+    {
+        return {kMagic, MessageType::Disconnect, reason};
+    }
 
     // The init request: the peer's init header, or, with custom init data (anything but null),
     // an HTTP-style request carrying that value as its body. The application id and the server's

@@ -275,6 +275,23 @@ void PeerBase::onSendFinished(int error)
     }
 }
 
+void PeerBase::endByServer(uint8_t reason)
+{
+    int status = StatusCode::DisconnectByServer;
+    switch (reason) {
+    case DisconnectReason::ServerLogic: status = StatusCode::DisconnectByServerLogic; break;
+    case DisconnectReason::Stopped: status = StatusCode::DisconnectByServerStopped; break;
+    case DisconnectReason::UserLimit: status = StatusCode::DisconnectByServerUserLimit; break;
+    default:
+        CLOUD_LOG(logger_, Info, u"Info: Server sent disconnect because of a timeout. PeerId: %d   RTT/Variance: %d/%d",
+                  static_cast<int>(peerID_), roundTripTime_, roundTripTimeVariance_);
+        break;
+    }
+    state_ = PeerState::Dropped;
+    reportStatus(status);
+    disconnect();
+}
+
 void PeerBase::onDisconnected()
 {
     CLOUD_LOG(logger_, Debug, u"");

@@ -16,6 +16,7 @@
 #include "cloud/wire/SharedReference.h"
 #include "cloud/wire/TrafficStatsCounter.h"
 #include "cloud/wire/TrafficStatsGameLevelCounter.h"
+#include "cloud/wire/WireConnect.h"
 #include "cloud/wire/WireConnectListener.h"
 
 namespace Cloud::Common {
@@ -31,8 +32,6 @@ class OperationRequest;
 }
 
 namespace Cloud::Wire::Internal {
-
-class WireConnect;
 
 // Status codes the peer reports to its listener.
 namespace StatusCode {
@@ -52,9 +51,19 @@ inline constexpr int TimeoutDisconnect = 1040;
 inline constexpr int DisconnectByServer = 1041;
 inline constexpr int DisconnectByServerUserLimit = 1042;
 inline constexpr int DisconnectByServerLogic = 1043;
+// The server ended the connection because the service stopped.
+inline constexpr int DisconnectByServerStopped = 1044;
 inline constexpr int EncryptionEstablished = 1048;
 inline constexpr int EncryptionFailedToEstablish = 1049;
 }  // namespace StatusCode
+
+// The reasons a server gives when it ends a connection: a datagram server in its disconnect
+// command, a TCP server in its disconnect message. Any other is a time-out on the server's side.
+namespace DisconnectReason {
+inline constexpr uint8_t ServerLogic = 1;
+inline constexpr uint8_t Stopped = 2;
+inline constexpr uint8_t UserLimit = 3;
+}  // namespace DisconnectReason
 
 // States of the connection.
 namespace PeerState {
@@ -146,6 +155,8 @@ public:
     uint8_t getConnectionProtocol() const { return connectionProtocol_; }
     int32_t getDatagramsDropped() const { return datagramsDropped_; }
     const ConnectData* getConnectData() const { return connectData_.get(); }
+    // What the connection tells of its last start: the addresses tried, a close by the server.
+    ConnectReport getConnectReport() const { return connection_ != nullptr ? connection_->report() : ConnectReport(); }
 
 protected:
     virtual void reset();
@@ -176,6 +187,8 @@ protected:
     bool abandonPendingConnect();
     void stopConnection();
     void onDisconnected();
+    // The server ended the connection for the reason (DisconnectReason): its status, then the end.
+    void endByServer(uint8_t reason);
     virtual void initCallback();
     // Hands one complete message to the listener; false when it is no message at all.
     bool deserializeOperation(const uint8_t* bytes, size_t length);

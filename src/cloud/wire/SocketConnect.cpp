@@ -26,6 +26,17 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
 }
 
+// The address as numbers ("10.0.0.1", "fd00::1"), for a report of what was tried.
+std::string numericHost(const sockaddr_storage& address, socklen_t length)
+{
+    char host[NI_MAXHOST] = {};
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, nullptr, 0,
+                      NI_NUMERICHOST) != 0) {
+        return "?";
+    }
+    return host;
+}
+
 uint16_t parsePort(const std::string& text)
 {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -75,6 +86,7 @@ SocketConnect::~SocketConnect()
 bool SocketConnect::startConnection(const Common::JString& address, const Common::JString&)
 {
     setState(Failed);
+    report_ = ConnectReport();
     if (address.length() == 0) {
         error_ = ConnectError::BadAddress;
         return false;
@@ -88,18 +100,27 @@ bool SocketConnect::startConnection(const Common::JString& address, const Common
 
 void SocketConnect::resolve(const std::shared_ptr<Resolution>& resolution)
 {
+    // One entry an address: the socket type is the kind's, not the resolver's to multiply.
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
     addrinfo* results = nullptr;
-    if (::getaddrinfo(resolution->host.c_str(), nullptr, nullptr, &results) != 0 || results == nullptr) {
-        resolution->outcome.store(Resolution::NotFound, std::memory_order_release);
-    } else {
-        resolution->ipv6 = results->ai_family == AF_INET6;
-        std::memcpy(&resolution->socketAddress, results->ai_addr, results->ai_addrlen);
-        resolution->socketAddressLength = results->ai_addrlen;
-        resolution->outcome.store(Resolution::Found, std::memory_order_release);
+    if (::getaddrinfo(resolution->host.c_str(), nullptr, &hints, &results) == 0) {
+        for (const addrinfo* result = results; result != nullptr && resolution->endpoints.size() < kMaxAddresses;
+             result = result->ai_next) {
+            if ((result->ai_family == AF_INET || result->ai_family == AF_INET6) &&
+                result->ai_addrlen <= sizeof(sockaddr_storage)) {
+                Endpoint endpoint;
+                std::memcpy(&endpoint.address, result->ai_addr, result->ai_addrlen);
+                endpoint.length = result->ai_addrlen;
+                resolution->endpoints.push_back(endpoint);
+            }
+        }
     }
     if (results != nullptr) {
         ::freeaddrinfo(results);
     }
+    resolution->outcome.store(resolution->endpoints.empty() ? Resolution::NotFound : Resolution::Found,
+                              std::memory_order_release);
 }
 
 void SocketConnect::takeResolution()
@@ -110,16 +131,18 @@ void SocketConnect::takeResolution()
     }
     if (outcome == Resolution::NotFound) {
         error_ = ConnectError::Setup;
+        report_.unresolved = true;
         setState(Failed);
     } else {
-        ipv6_ = resolution_->ipv6;
-        socketAddress_ = resolution_->socketAddress;
-        socketAddressLength_ = resolution_->socketAddressLength;
+        endpoints_ = std::move(resolution_->endpoints);
+        current_ = 0;
         const uint16_t port = htons(address_.port);
-        if (ipv6_) {
-            reinterpret_cast<sockaddr_in6*>(&socketAddress_)->sin6_port = port;
-        } else {
-            reinterpret_cast<sockaddr_in*>(&socketAddress_)->sin_port = port;
+        for (Endpoint& endpoint : endpoints_) {
+            if (endpoint.address.ss_family == AF_INET6) {
+                reinterpret_cast<sockaddr_in6*>(&endpoint.address)->sin6_port = port;
+            } else {
+                reinterpret_cast<sockaddr_in*>(&endpoint.address)->sin_port = port;
+            }
         }
         setState(Resolved);
     }
@@ -133,9 +156,39 @@ void SocketConnect::stopConnection()
     }
     setState(Closed);
     resolution_.reset();
+    closeSocket();
+}
+
+void SocketConnect::closeSocket()
+{
     if (socket_ >= 0) {
         ::close(socket_);
         socket_ = -1;
+    }
+    sendState_ = Idle;
+    pending_.clear();
+}
+
+bool SocketConnect::tryNextAddress()
+{
+    const int state = getState();
+    if ((state != Connecting && state != Connected) || current_ + 1 >= endpoints_.size()) {
+        return false;
+    }
+    closeSocket();
+    ++current_;
+    setState(Resolved);
+    return true;
+}
+
+void SocketConnect::failEndpoint()
+{
+    closeSocket();
+    if (current_ + 1 < endpoints_.size()) {
+        ++current_;
+        setState(Resolved);
+    } else {
+        setState(Failed);
     }
 }
 
@@ -145,29 +198,50 @@ bool SocketConnect::connectStep()
         error_ = ConnectError::BadAddress;
         return false;
     }
+    const Endpoint& endpoint = endpoints_[current_];
+    report_.tried.push_back(numericHost(endpoint.address, endpoint.length));
+    ipv6_ = endpoint.address.ss_family == AF_INET6;
+    socket_ = ::socket(endpoint.address.ss_family, socketType(), 0);
     if (socket_ < 0) {
-        socket_ = ::socket(socketAddress_.ss_family, socketType(), 0);
-        if (socket_ < 0) {
-            error_ = ConnectError::Setup;
-            return false;
-        }
+        error_ = ConnectError::Setup;
+        return false;
     }
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferSize, sizeof kReceiveBufferSize);
     const int flags = ::fcntl(socket_, F_GETFL, 0);
     if (flags < 0 || ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK) < 0) {
-        stopConnection();
         error_ = ConnectError::Setup;
         return false;
     }
-    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&socketAddress_), socketAddressLength_) != 0 && !wouldBlock(errno)) {
+    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) != 0 &&
+        !wouldBlock(errno)) {
         const int reason = errno;
-        stopConnection();
         error_ = reason == ENETDOWN || reason == ENETUNREACH ? ConnectError::NetworkDown : ConnectError::Other;
         return false;
     }
     error_ = ConnectError::None;
+    connectStart_ = clock_.now();
     setState(Connecting);
     return true;
+}
+
+bool SocketConnect::connectEndpoints()
+{
+    for (;;) {
+        if (getState() == Resolved && !connectStep()) {
+            failEndpoint();
+            continue;
+        }
+        if (getState() != Connecting) {
+            return false;
+        }
+        if (isConnected()) {
+            return true;
+        }
+        if (getState() == Connecting && clock_.now() - connectStart_ < kConnectTimeout) {
+            return false;
+        }
+        failEndpoint();
+    }
 }
 
 void SocketConnect::serviceConnection()
@@ -175,8 +249,13 @@ void SocketConnect::serviceConnection()
     if (getState() == Resolving) {
         takeResolution();
     }
-    if (getState() == Resolved && !connectStep()) {
-        setState(Failed);
+    if ((getState() == Resolved || getState() == Connecting) && connectEndpoints()) {
+        setState(Connected);
+        listener_.onConnect(ConnectError::None);
+        if (getState() == Connected) {
+            serviceConnected();
+        }
+        return;
     }
     switch (getState()) {
     case Failed:
@@ -185,16 +264,6 @@ void SocketConnect::serviceConnection()
             error_ = ConnectError::Other;
         }
         listener_.onConnect(ConnectError::Other);
-        return;
-    case Connecting:
-        if (!isConnected()) {
-            return;
-        }
-        setState(Connected);
-        listener_.onConnect(ConnectError::None);
-        if (getState() == Connected) {
-            serviceConnected();
-        }
         return;
     case Connected:
         serviceConnected();

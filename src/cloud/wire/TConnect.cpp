@@ -24,16 +24,16 @@ bool TConnect::isConnected()
     int error = 0;
     socklen_t length = sizeof error;
     if ((poll.revents & (POLLERR | POLLHUP)) != 0 || ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-        stopConnection();
+        error_ = ConnectError::Other;
         setState(Failed);
         return false;
     }
     return (poll.revents & POLLOUT) != 0;
 }
 
-void TConnect::stopConnection()
+void TConnect::closeSocket()
 {
-    SocketConnect::stopConnection();
+    SocketConnect::closeSocket();
     headerCollected_ = 0;
     inBody_ = false;
     body_.clear();
@@ -47,6 +47,7 @@ int TConnect::receiveMore(uint8_t* buffer, size_t wanted, size_t& collected)
         return receiveFailed(errno);
     }
     if (received == 0) {
+        noteClosedByServer();
         error_ = ConnectError::Reset;
         return ConnectAnswer::Closed;
     }

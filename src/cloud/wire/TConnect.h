@@ -21,10 +21,9 @@ public:
     // A frame announcing more is no frame of the room service; the connection fails.
     static constexpr size_t kMaxFrameSize = (1 << 20) + kHeaderSize;
 
-    // A frame begun on the socket goes with it: the next connection's stream starts afresh.
-    void stopConnection() override;
-
 protected:
+    // A frame begun on the socket goes with it: the next connection's stream starts afresh.
+    void closeSocket() override;
     int socketType() const override;
     uint16_t getDefaultPort() const override { return kDefaultPort; }
     bool isConnected() override;

@@ -1,5 +1,7 @@
 #include "cloud/wire/TPeer.h"
 
+#include <optional>
+
 #include "cloud/common/Logger.h"
 #include "cloud/common/ValueObject.h"
 #include "cloud/wire/BigEndian.h"
@@ -32,7 +34,7 @@ TPeer::~TPeer()
 
 WireConnect* TPeer::createConnection(WireConnectListener& listener)
 {
-    return Common::MemoryManagement::allocate<TConnect>(listener);
+    return Common::MemoryManagement::allocate<TConnect>(listener, clock_);
 }
 
 void TPeer::clearAllQueues()
@@ -207,6 +209,10 @@ void TPeer::onReceiveData(uint8_t* bytes, int length, int error)
             trafficStatsIncoming_.countCommand(TrafficStatsCounter::CommandKind::Control, length);
         }
         onPingAnswer(BigEndian::read32(bytes + 1), BigEndian::read32(bytes + 5));
+    } else if (const std::optional<uint8_t> reason = Messages::disconnectReason(bytes, static_cast<size_t>(length))) {
+        // Taken at once: the server closes the stream behind it, which is read in the same step.
+        endByServer(*reason);
+        return;
     } else if (bytes[0] == Messages::kMagic) {
         incomingMessages_.emplace_back(bytes, static_cast<size_t>(length));
         if (incomingMessages_.size() == peerData_.warningSizeIncomingReliable) {

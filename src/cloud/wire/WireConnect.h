@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Cloud::Common {
 class JString;
@@ -34,6 +36,16 @@ inline constexpr int Failed = -1;
 inline constexpr int Closed = 540;
 }  // namespace ConnectAnswer
 
+// What a connection can tell of its last start, for a player's notice of why it failed.
+struct ConnectReport {
+    // The addresses its name resolved to that were tried, in the order tried, as numbers.
+    std::vector<std::string> tried{};
+    // The name resolved to no address, so nothing was tried.
+    bool unresolved = false;
+    // The server closed the connection (a stream's end), rather than it failing.
+    bool closedByServer = false;
+};
+
 // The connection under a peer. It is counted: the owner holds one reference, a background step
 // (name resolution) another while it runs; the last release destroys it.
 class WireConnect {
@@ -52,6 +64,11 @@ public:
     virtual int64_t getBytesSent() const = 0;
     virtual int64_t getBytesReceived() const = 0;
     virtual bool isIPv6() const = 0;
+    // Gives up the address the connection is connected to, which never answered, for the next
+    // one its name resolved to: true when there was one, and the connection then connects to it
+    // and reports onConnect again. Nothing pending on the old address is reported.
+    virtual bool tryNextAddress() { return false; }
+    virtual ConnectReport report() const { return {}; }
 
     WireConnect* retain();
     // Made with MemoryManagement::allocate; destroys itself when the count drops to zero.

@@ -80,6 +80,7 @@ public:
     int getQueuedIncomingCommands() const { return core_->countIncoming(); }
     // Datagrams dropped because a check failed (CRC, HMAC or decryption).
     int32_t getDatagramsDropped() const { return core_->getDatagramsDropped(); }
+    Internal::ConnectReport getConnectReport() const { return core_->getConnectReport(); }
     int getQueuedOutgoingCommands() const { return core_->countOutgoing(); }
     uint8_t getConnectionProtocol() const { return connectionProtocol_; }
     void setConnectionProtocol(uint8_t connectionProtocol) { connectionProtocol_ = connectionProtocol; }

@@ -39,12 +39,19 @@ struct ConnectionEnd {
         Full,
         // The connection was ended; `code` says why.
         Ended,
+        // The room service stopped, and ended the connection saying so.
+        Stopped,
     };
     Cause cause = Cause::Unknown;
     // The server that was tried or connected, "host:port".
     std::u16string server;
     // The transport's own code of the end, 0 where it has none.
     int32_t code = 0;
+    // Where no service answered: the addresses the server's name resolved to that were tried, in
+    // the order tried; empty where the transport cannot tell.
+    std::vector<std::u16string> tried{};
+    // Where no service answered: the server's name resolved to no address at all.
+    bool unresolved = false;
 };
 
 // How a session reaches the other peers of its room. Every operation is called on one thread (the
@@ -61,6 +68,9 @@ public:
     // Creates a room and enters it as its first member (called while connected, in no room).
     virtual bool HostRoom(const std::u16string& roomName) = 0;
     virtual bool JoinRoom(const std::u16string& roomName) = 0;
+    // Leaves the room, or the room being entered: the state is leaving (if at all) until the room
+    // has let this peer go, then connected, never in the room; nothing of that room reaches the
+    // callbacks any more.
     virtual void LeaveRoom() = 0;
     // Whether further peers may enter the room.
     virtual void SetRoomOpen(bool open) = 0;

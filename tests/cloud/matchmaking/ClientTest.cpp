@@ -379,7 +379,7 @@ TEST(ClientTest, StatusCodesEndOrContinueTheJourneyByState)
         ScriptedClient s;
         s.connectToLobby();
         s.listener.take();
-        for (int code : {1027, 1030, -2, 1044}) {
+        for (int code : {1027, 1030, -2, 1045}) {
             s.client.onStatusChanged(code);
         }
         EXPECT_EQ(s.client.getState(), S::InLobby);
@@ -421,7 +421,7 @@ TEST(ClientTest, CompletesServerAddressesWithTheDefaultPorts)
         {u"[::1]", Client::kMasterServer, 0, "[::1]:5055"},
         // A LAN machine's name without dots, with its port and without.
         {u"mypc:5055", Client::kNameServer, 0, "mypc:5055"},
-        {u"mypc", Client::kNameServer, 0, "[mypc]:5058"},
+        {u"mypc", Client::kNameServer, 0, "mypc:5058"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8(Client::completeServerAddress(c.address, c.serverType, c.protocol)), c.expected)

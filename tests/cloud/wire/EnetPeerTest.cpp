@@ -276,9 +276,13 @@ TEST(EnetPeer, RefusesOperationsItCannotSend)
     EXPECT_TRUE(harness.peer.opCustom(numberedRequest(0, 1), true, 19, false));
 }
 
+// A failed send of a connected datagram socket is the network's word, which anyone on the way can
+// forge: once the server has answered, the datagram is lost as on the wire, whatever the error; a
+// connection never answered ends.
 TEST(EnetPeer, SendReportsChooseTheirStatusByTheStateTheyFind)
 {
     using namespace Internal::StatusCode;
+    using namespace Internal::ConnectError;
     struct Case {
         bool connected;
         int error;
@@ -286,10 +290,13 @@ TEST(EnetPeer, SendReportsChooseTheirStatusByTheStateTheyFind)
         int state;
     };
     const Case cases[] = {
-        {true, 0, {}, Connected},
-        {true, 539, {SendError}, Connected},
-        {true, 540, {Exception, Disconnect}, Disconnected},
-        {false, 540, {ExceptionOnConnect, Disconnect}, Disconnected},
+        {true, None, {}, Connected},
+        {true, Other, {}, Connected},
+        {true, NetworkDown, {}, Connected},
+        {true, TooLarge, {}, Connected},
+        {true, Reset, {}, Connected},
+        {false, Other, {ExceptionOnConnect, Disconnect}, Disconnected},
+        {false, Reset, {ExceptionOnConnect, Disconnect}, Disconnected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -447,19 +454,86 @@ TEST(EnetPeer, ServerDisconnectReportsItsReason)
     }
 }
 
-TEST(EnetPeer, ReceiveErrorReopensOnceThenGivesUp)
+// The errors of a connected datagram socket (refused, unreachable) are ICMP messages that anyone on
+// the way may forge. Once the server has answered they end nothing: over twelve seconds of them,
+// on receives and sends, the connection keeps its messages flowing, the socket is never opened
+// again, and only the server's silence would end it. A connection never answered ends at once on
+// one, as a refused port shows that no server is there, unless the server's name has another
+// address: the handshake then starts over there, also after a silent one.
+TEST(EnetPeer, SocketErrorsEndOnlyAConnectionTheServerNeverAnswered)
 {
-    PeerHarness harness;
-    ASSERT_TRUE(harness.connect());
-    harness.listener.statuses.clear();
-    const int starts = harness.peer.fakeConnection()->starts;
-    harness.peer.onReceiveData(nullptr, 0, -1);
-    EXPECT_EQ(harness.peer.fakeConnection()->starts, starts + 1);
-    EXPECT_EQ(harness.peer.getState(), Connected);
-    harness.clock.advance(9000);
-    harness.peer.onReceiveData(nullptr, 0, -1);
-    EXPECT_EQ(harness.listener.statuses, (std::vector<int>{Internal::StatusCode::InternalReceiveException, Internal::StatusCode::Disconnect}));
-    EXPECT_EQ(harness.peer.getState(), Disconnected);
+    using namespace Internal::StatusCode;
+    enum class Fault { ReceiveError, SendError, Silence };
+    struct Case {
+        const char* what;
+        bool answered;
+        Fault fault;
+        int moreAddresses;
+        std::vector<int> statuses;
+        int state;
+    };
+    const Case cases[] = {
+        {"answered, receive errors", true, Fault::ReceiveError, 0, {}, Connected},
+        {"answered, send errors", true, Fault::SendError, 0, {}, Connected},
+        {"never answered, a receive error",
+         false,
+         Fault::ReceiveError,
+         0,
+         {InternalReceiveException, Disconnect},
+         Disconnected},
+        {"never answered, a send error", false, Fault::SendError, 0, {ExceptionOnConnect, Disconnect}, Disconnected},
+        {"never answered, silent", false, Fault::Silence, 0, {TimeoutDisconnect, Disconnect}, Disconnected},
+        {"refused, with another address", false, Fault::ReceiveError, 1, {Connect}, Connected},
+        {"send refused, with another address", false, Fault::SendError, 1, {Connect}, Connected},
+        {"silent, with another address", false, Fault::Silence, 1, {Connect}, Connected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerHarness harness;
+        harness.endpoint.setMessageHandler([&harness](uint8_t channel, const uint8_t* bytes, size_t length) {
+            const std::vector<uint8_t> event = echoAsEvent(bytes, length);
+            harness.endpoint.sendReliable(channel, event.data(), event.size());
+        });
+        if (c.answered) {
+            ASSERT_TRUE(harness.connect());
+        } else {
+            harness.link.cutClientToServer(true);
+            ASSERT_TRUE(harness.peer.connect(u"127.0.0.1:5055", u"app"));
+            harness.step();
+            ASSERT_EQ(harness.peer.getState(), Connecting);
+        }
+        harness.listener.statuses.clear();
+        Internal::WireConnect* const connection = harness.peer.fakeConnection();
+        const int starts = harness.peer.fakeConnection()->starts;
+        harness.peer.fakeConnection()->moreAddresses = c.moreAddresses;
+        int sent = 0;
+        // Twelve seconds of faults, more than the disconnect time-out, then time for the next
+        // address to answer.
+        for (int second = 0; second < 20 && harness.peer.getState() != Disconnected; ++second) {
+            if (c.answered && second < 12) {
+                ASSERT_TRUE(harness.peer.opCustom(numberedRequest(sent++, 100), true, 0, false));
+            }
+            // Once a second on the answered connection, once on the other.
+            if ((c.answered && second < 12) || second == 0) {
+                if (c.fault == Fault::ReceiveError) {
+                    harness.peer.onReceiveData(nullptr, 0, Internal::ConnectError::Other);
+                } else if (c.fault == Fault::SendError) {
+                    harness.peer.fakeConnection()->sendError = Internal::ConnectError::Other;
+                }
+            }
+            for (int t = 0; t < 1000; ++t) {
+                harness.step();
+            }
+            // The next address answers.
+            harness.link.cutClientToServer(!c.answered && harness.peer.fakeConnection()->movedOn == 0);
+        }
+        EXPECT_EQ(harness.listener.statuses, c.statuses);
+        EXPECT_EQ(harness.peer.getState(), c.state);
+        EXPECT_EQ(harness.peer.fakeConnection(), connection);
+        EXPECT_EQ(harness.peer.fakeConnection()->starts, starts) << "the socket was opened again";
+        EXPECT_EQ(harness.peer.fakeConnection()->movedOn, c.moreAddresses);
+        EXPECT_EQ(static_cast<int>(harness.listener.events.size()), sent);
+    }
 }
 
 }  // namespace

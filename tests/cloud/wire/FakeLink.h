@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "cloud/common/JString.h"
@@ -115,7 +116,7 @@ public:
         }
         if (sendPending_) {
             sendPending_ = false;
-            listener_.onSendFinished(0);
+            listener_.onSendFinished(std::exchange(sendError, 0));
         }
         for (Bytes& datagram : link_.dueAtClient()) {
             if (open_) {
@@ -142,8 +143,25 @@ public:
     int64_t getBytesSent() const override { return 0; }
     int64_t getBytesReceived() const override { return 0; }
     bool isIPv6() const override { return false; }
+    // Another address of the server's name, while `moreAddresses` last: connected again on the
+    // next service, over the same link.
+    bool tryNextAddress() override
+    {
+        if (moreAddresses == 0 || !open_) {
+            return false;
+        }
+        --moreAddresses;
+        ++movedOn;
+        open_ = sendPending_ = false;
+        starting_ = true;
+        return true;
+    }
 
     int starts = 0;
+    // The error the next finished send reports.
+    int sendError = 0;
+    int moreAddresses = 0;
+    int movedOn = 0;
 
 private:
     FakeLink& link_;

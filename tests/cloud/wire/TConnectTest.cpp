@@ -58,6 +58,13 @@ public:
         const ssize_t received = ::recv(client_, buffer, sizeof buffer, MSG_DONTWAIT);
         return received > 0 ? static_cast<size_t>(received) : 0;
     }
+    // Ends the client's stream with a reset rather than an end.
+    void reset()
+    {
+        const linger abort{1, 0};
+        ::setsockopt(client_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        closeClient();
+    }
     void closeClient()
     {
         if (client_ >= 0) {
@@ -74,7 +81,8 @@ private:
 };
 
 struct TcpConnection {
-    explicit TcpConnection(uint16_t port) : connect(Common::MemoryManagement::allocate<TConnect>(recorder))
+    explicit TcpConnection(uint16_t port, const Platform::TickClock& clock = Platform::TickClock::system())
+        : connect(Common::MemoryManagement::allocate<TConnect>(recorder, clock))
     {
         const std::string address = "127.0.0.1:" + std::to_string(port);
         connect->startConnection(Common::JString(address.c_str()), u"");
@@ -181,6 +189,70 @@ TEST(TConnect, AFrameBegunBeforeTheConnectionStartedAgainStaysBehind)
     connection.serviceFor(1);
     EXPECT_EQ(connection.recorder.units, std::vector<Bytes>{(Bytes{7, 8, 9})});
     EXPECT_EQ(connection.recorder.errors, std::vector<int>{0});
+}
+
+// A stream the server ends tells the peer so (the room service may close a newcomer's at once when
+// it is full); one that fails otherwise, reset or cut, does not.
+TEST(TConnect, OnlyAStreamTheServerEndedIsReportedClosedByIt)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        Server server;
+        TcpConnection connection(server.port);
+        server.accept();
+        ASSERT_EQ(connection.recorder.connects, std::vector<int>{0});
+        EXPECT_FALSE(connection.connect->report().closedByServer);
+        if (reset) {
+            server.reset();
+        } else {
+            server.closeClient();
+        }
+        connection.serviceFor(1);
+        EXPECT_EQ(connection.recorder.errors, std::vector<int>{reset ? ConnectError::Other : ConnectError::Reset});
+        EXPECT_EQ(connection.connect->report().closedByServer, !reset);
+    }
+}
+
+// A connect whose packets nobody answers (here: a listener whose queue is full, which drops them as
+// a firewall would) gives its address up after the connect time-out, naming the address it tried.
+TEST(TConnect, AConnectNobodyAnswersGivesUpAfterItsTimeOut)
+{
+    uint16_t port = 0;
+    const int listener = Testing::listenOnLoopback(port, 0, 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 2; ++i) {
+        queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    Platform::ManualTickClock clock(5000);
+    UnitRecorder recorder;
+    TConnect* connect = Common::MemoryManagement::allocate<TConnect>(recorder, clock);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(connect->startConnection(Common::JString(address.c_str()), u""));
+    for (int i = 0; i < 2000 && connect->getState() != SocketConnect::Connecting; ++i) {
+        connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(connect->getState(), SocketConnect::Connecting);
+    clock.advance(SocketConnect::kConnectTimeout - 1);
+    for (int i = 0; i < 50; ++i) {
+        connect->serviceConnection();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(recorder.connects.empty());
+    clock.advance(1);
+    connect->serviceConnection();
+    EXPECT_EQ(recorder.connects, std::vector<int>{ConnectError::Other});
+    EXPECT_EQ(connect->report().tried, std::vector<std::string>{"127.0.0.1"});
+    connect->release();
+    for (const int socket : queued) {
+        ::close(socket);
+    }
+    ::close(listener);
 }
 
 TEST(TConnect, RefusedConnectFails)

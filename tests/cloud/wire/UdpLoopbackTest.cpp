@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -108,6 +109,58 @@ TEST(UdpLoopback, ReliableMessagesArriveInOrderOnceThroughLossAndReordering)
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(peer.getState(), Internal::PeerState::Connected);
     EXPECT_GT(peer.getResentCount(), 0);
+}
+
+// The system reports an ICMP error about a connected datagram socket on its next receive or send,
+// and anyone on the way can forge one ("port unreachable"). Here the server's port is closed for a
+// moment, so that the system itself sends them: the connection, answered before, stays, and the
+// message sent meanwhile arrives once the port is open again.
+TEST(UdpLoopback, RefusalsAfterTheServerAnsweredEndNothing)
+{
+    auto socket = std::make_unique<Internal::EndpointSocket>();
+    ASSERT_TRUE(socket->valid());
+    const uint16_t port = socket->port();
+    const Platform::TickClock& clock = Platform::TickClock::system();
+    Internal::EnetEndpoint endpoint(clock, [&socket](const uint8_t* bytes, size_t length) {
+        if (socket) {
+            socket->send(bytes, length);
+        }
+    });
+    endpoint.setMessageHandler([&endpoint](uint8_t channel, const uint8_t* bytes, size_t length) {
+        const Bytes event = echoAsEvent(bytes, length);
+        endpoint.sendReliable(channel, event.data(), event.size());
+    });
+    RecordingListener listener;
+    PeerData peerData(&listener);
+    Common::Logger logger(Common::DebugLevel::Info);
+    logger.setListener(&listener);
+    Internal::EnetPeer peer(peerData, logger, clock);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(peer.connect(Common::JString(address.c_str()), u"app"));
+    const auto runUntil = [&](auto done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            peer.service();
+            size_t length = 0;
+            while (uint8_t* bytes = socket ? socket->receive(length) : nullptr) {
+                endpoint.receive(bytes, length);
+            }
+            endpoint.service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return peer.isInitAcknowledged(); }, std::chrono::seconds(5)));
+
+    socket.reset();
+    ASSERT_TRUE(peer.opCustom(numberedRequest(1, 100), true, 0, false));
+    runUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(listener.logged("error is ignored")) << "the closed port refused nothing";
+    socket = std::make_unique<Internal::EndpointSocket>(port);
+    ASSERT_TRUE(socket->valid());
+    EXPECT_TRUE(runUntil([&] { return !listener.events.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(peer.getState(), Internal::PeerState::Connected);
+    EXPECT_EQ(listener.statuses, std::vector<int>{Internal::StatusCode::Connect});
 }
 
 // Collects region ping results.

@@ -85,6 +85,7 @@ public:
         pings.push_back(utf8(address) + " x" + std::to_string(count));
         return true;
     }
+    Wire::Internal::ConnectReport connectReport() const override { return report; }
 
     // Runs inside disconnect, as a peer that ends its connection at once reports the end there.
     std::function<void()> onDisconnect;
@@ -100,6 +101,8 @@ public:
     std::vector<std::string> pings;
     std::string statisticsCalls;
     std::vector<SentRequest> sent;
+    // What the connection tells of its last connect.
+    Wire::Internal::ConnectReport report;
 };
 
 }  // namespace Cloud::Matchmaking::Testing

@@ -17,11 +17,18 @@
 # run fails unless the service sent and received encrypted datagrams).
 # COOP_WITHOUT_STALLS=1 plays the pair with its `stall` lines left out: the control of a pair whose
 # finding needs a busy machine.
-# COOP_TWO_HOSTS=1 plays the pair as between two machines: two network namespaces joined by a
-# virtual Ethernet pair, each with an address of its own and no loopback between them; the room
-# service listens on the host's address with --port and the host's game plays in that namespace,
-# the guest's in the other, which names the service's machine by a host name. It needs root and
-# `ip netns`; where namespaces cannot be made the run is skipped with exit code 77.
+# COOP_TWO_HOSTS=1 plays the pair as between two machines: two network namespaces on one virtual
+# LAN (a bridge in a namespace of its own), each with an address of its own and no loopback between
+# them; the room service listens on the host's IPv4 address with --port and the host's game plays
+# in that namespace, the guest's in the other, which names the service's machine by a host name
+# that resolves to an IPv6 address of that machine first, as on a dual-stack home network, and to
+# its IPv4 address. It needs root and `ip netns`; where namespaces cannot be made the run is skipped
+# with exit code 77.
+# COOP_FORGE_ICMP=1 (with COOP_TWO_HOSTS) adds a third machine to the LAN that, from the guest's
+# entry into the room until it leaves it, sweeps forged ICMP "port unreachable" messages at the
+# guest every few seconds, one for each port of its ephemeral range, quoting a datagram to the game
+# server's port (forge_icmp.py beside this file); without python3 the run is skipped with exit
+# code 77.
 # COOP_TRANSPORT=tcp points both games at the service over TCP.
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
@@ -29,7 +36,7 @@
 set -u
 
 if [ $# -lt 2 ]; then
-    sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 playscript=$1
@@ -40,16 +47,22 @@ scripts=$here/${COOP_PAIR:-.}
 limit=${COOP_TIME_LIMIT:-300}
 work=$(mktemp -d "${TMPDIR:-/tmp}/coop_XXXXXX")
 server=
+forger=
 host_space=
 guest_space=
+spaces=
 
 finish() {
+    if [ -n "$forger" ]; then
+        kill "$forger" 2>/dev/null
+        wait "$forger" 2>/dev/null
+    fi
     if [ -n "$server" ]; then
         kill -KILL "$server" 2>/dev/null
         wait "$server" 2>/dev/null
     fi
-    # Removing a namespace removes its end of the virtual pair, and with it the other end.
-    for space in $host_space $guest_space; do
+    # Removing a namespace removes its ends of the virtual pairs, and with them the other ends.
+    for space in $spaces; do
         ip netns delete "$space" 2>/dev/null
         rm -rf "/etc/netns/$space"
     done
@@ -90,31 +103,58 @@ stop_server() {
 }
 trap finish EXIT
 
-# The two machines: named after this run, so that pairs run at once or a run's leftovers never
-# meet. The addresses are private to the pair's own link.
+# Joins the namespace to the LAN's bridge as its machine number (1 the host's, 2 the guest's, 3 a
+# third), with an IPv4 and an IPv6 address of its own.
+join_lan() {
+    local space=$1 number=$2
+    ip link add "${space}" netns "$space" type veth peer name "${space}" netns "$lan_space" &&
+        ip -n "$lan_space" link set "$space" master lan && ip -n "$lan_space" link set "$space" up &&
+        ip -n "$space" addr add "10.77.0.$number/24" dev "$space" &&
+        ip -n "$space" -6 addr add "2001:db8:77::$number/64" dev "$space" nodad &&
+        ip -n "$space" link set "$space" up && ip -n "$space" link set lo up
+}
+
+# The machines: named after this run, so that pairs run at once or a run's leftovers never meet.
+# The addresses are private to the pair's own LAN.
 server_runner=
 host_runner=
 guest_runner=
+forger_space=
 service_options=
 if [ -n "${COOP_TWO_HOSTS:-}" ]; then
+    if [ -n "${COOP_FORGE_ICMP:-}" ] && ! command -v python3 >/dev/null; then
+        echo "play_pair: skipped: the forger of ICMP messages needs python3"
+        exit 77
+    fi
     tag=coop$$$(printf '%04x' $((RANDOM % 65536)))
-    if ! ip netns add "${tag}h" 2>/dev/null; then
+    if ! ip netns add "${tag}l" 2>/dev/null; then
         echo "play_pair: skipped: network namespaces cannot be made here (needs root and ip netns)"
         exit 77
     fi
+    lan_space=${tag}l
+    spaces=$lan_space
+    machines="${tag}h ${tag}g"
+    [ -n "${COOP_FORGE_ICMP:-}" ] && machines="$machines ${tag}x"
+    for space in $machines; do
+        ip netns add "$space" && spaces="$spaces $space" || exit 2
+    done
     host_space=${tag}h
-    ip netns add "${tag}g" && guest_space=${tag}g &&
-        ip link add "${tag}h" netns "$host_space" type veth peer name "${tag}g" netns "$guest_space" &&
-        ip -n "$host_space" addr add 10.77.0.1/24 dev "${tag}h" &&
-        ip -n "$guest_space" addr add 10.77.0.2/24 dev "${tag}g" &&
-        ip -n "$host_space" link set "${tag}h" up && ip -n "$guest_space" link set "${tag}g" up &&
-        ip -n "$host_space" link set lo up && ip -n "$guest_space" link set lo up || {
-        echo "play_pair: the two namespaces could not be joined" >&2
-        exit 2
-    }
-    # The guest's machine knows the host's by a name without dots, as on a LAN: `ip netns exec`
-    # puts the namespace's own hosts file in place of /etc/hosts.
-    mkdir -p "/etc/netns/$guest_space" && printf '10.77.0.1 coophost\n' >"/etc/netns/$guest_space/hosts" || {
+    guest_space=${tag}g
+    [ -n "${COOP_FORGE_ICMP:-}" ] && forger_space=${tag}x
+    number=1
+    ip -n "$lan_space" link add lan type bridge && ip -n "$lan_space" link set lan up || exit 2
+    for space in $machines; do
+        join_lan "$space" "$number" || {
+            echo "play_pair: the namespaces could not be joined" >&2
+            exit 2
+        }
+        number=$((number + 1))
+    done
+    # The guest's machine knows the host's by a name without dots, as on a LAN, which resolves to
+    # the host's IPv6 address first, where no service listens: `ip netns exec` puts the
+    # namespace's own hosts file in place of /etc/hosts.
+    mkdir -p "/etc/netns/$guest_space" &&
+        printf '2001:db8:77::1 coophost\n10.77.0.1 coophost\n' >"/etc/netns/$guest_space/hosts" || {
         echo "play_pair: the guest's hosts file could not be written" >&2
         exit 2
     }
@@ -169,10 +209,41 @@ host=$!
 [ -n "$guest_space" ] && address=coophost:${address##*:}
 side=guest play "$guest_runner" "$@" "$scripts/guest.play" &
 guest=$!
+
+# From the guest's entry into the room (its transport's line "Client : Joinned") until it is back
+# in the lobby, the third machine sweeps the guest with forged refusals every few seconds. Each
+# sweep is counted with whether the guest then had a link to the game server's port in the swept
+# range, so that a run whose sweeps missed the link fails rather than passes.
+forge() {
+    local sweeps=0 hits=0 link
+    until grep -q '^Client : Joinned' "$work/guest.log" 2>/dev/null; do
+        kill -0 "$guest" 2>/dev/null || return
+        sleep 0.2
+    done
+    while kill -0 "$guest" 2>/dev/null &&
+        ! awk '/^Client : Joinned/ { entered = 1 } entered && /^Client : Connected/ { found = 1 } END { exit !found }' \
+            "$work/guest.log"; do
+        link=$(ip netns exec "$guest_space" ss -Huan "dst 10.77.0.1:$game_port" | awk '{ split($4, a, ":"); print a[2] }' | head -n 1)
+        ip netns exec "$forger_space" python3 "$here/forge_icmp.py" 10.77.0.2 10.77.0.1 "$game_port" >/dev/null || break
+        sweeps=$((sweeps + 1))
+        [ -n "$link" ] && [ "$link" -ge 32768 ] && [ "$link" -le 60999 ] && hits=$((hits + 1))
+        echo "$sweeps $hits" >"$work/forged"
+        sleep 3
+    done
+}
+if [ -n "$forger_space" ]; then
+    game_port=$((${address##*:} + 2))
+    forge &
+    forger=$!
+fi
 wait "$host"
 host_code=$?
 wait "$guest"
 guest_code=$?
+if [ -n "$forger" ]; then
+    wait "$forger"
+    forger=
+fi
 
 worst=0
 for side in host guest; do
@@ -183,6 +254,14 @@ for side in host guest; do
 done
 
 stop_server || { code=$?; [ "$code" -gt "$worst" ] && worst=$code; }
+if [ -n "$forger_space" ]; then
+    read -r sweeps hits <"$work/forged" 2>/dev/null
+    echo "play_pair: forged sweeps at the guest: ${sweeps:-0}, of them with its game server link in range: ${hits:-0}"
+    if [ "${hits:-0}" -eq 0 ]; then
+        echo "play_pair: no sweep found the guest's link to the game server" >&2
+        [ "$worst" -gt 0 ] || worst=1
+    fi
+fi
 # Between two machines the service saw the guest at the guest's own address, over the transport
 # asked for, and says how each of its links ended.
 if [ -n "$guest_space" ]; then
