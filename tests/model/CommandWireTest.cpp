@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "StderrCapture.h"
 #include "model/command/CommandWire.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(CommandWire, CoordinatesPackInEighthsFromMinus1024)
 {
+    StderrCapture warnings;
     struct Case {
         float value;
         uint16_t packed;
@@ -34,6 +36,7 @@ TEST(CommandWire, CoordinatesPackInEighthsFromMinus1024)
     EXPECT_EQ(UnpackCoord(8290), 12.25f);
     EXPECT_EQ(UnpackCoord(0), -1024.0f);
     EXPECT_EQ(UnpackCoord(65535), 7167.875f);
+    EXPECT_TRUE(warnings.Told("cannot travel")) << warnings.Said();
 }
 
 TEST(CommandWire, EveryPackedCoordinateSurvivesAnotherRound)

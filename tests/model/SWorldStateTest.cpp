@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SWorldTickFixtures.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
 
 namespace KwM::Game {
@@ -95,6 +96,7 @@ TEST(SWorldStateTest, ObjectsAreAnnouncedOnceWhileAliveAndEventsComeLast)
 
 TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
 {
+    StderrCapture warnings;
     TickWorld w(MakeOpenStage());
     w.Tick();
     w.field.money = 100000;
@@ -124,6 +126,7 @@ TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
     batch.clear();
     w.world.CollectStateCommands(batch);
     EXPECT_EQ(All<Command_S2C_State>(batch).at(0)->money, 0);
+    EXPECT_TRUE(warnings.Told("does not fit its field")) << warnings.Said();
 }
 
 class SWorldSnapshotTest : public ::testing::Test {

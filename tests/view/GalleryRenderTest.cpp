@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
@@ -332,6 +333,7 @@ protected:
 
 TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
 {
+    StderrCapture warnings;
     ShowField();
     PlaceGallery();
     const struct {
@@ -346,6 +348,7 @@ TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
             CheckPage(page, pose.name);
         }
     }
+    EXPECT_TRUE(warnings.Told("no decoration file")) << warnings.Said();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/Assert.h"
+#include "base/DebugTrace.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/server/SItemPowerUp.h"
@@ -219,7 +220,7 @@ void SEnemy::SearchPath()
         hasPath = false;
         if (routeIndex >= 0 && routeIndex < static_cast<int32_t>(world.GetGoalCount()))
             hasPath = FindsWay(world.GetGoal(routeIndex));
-        if (tracePathSearch) std::fputs(hasPath ? "HasPath\n" : "Has not Path\n", stdout);
+        if (Kw::DebugTrace::enabled) std::fputs(hasPath ? "HasPath\n" : "Has not Path\n", stdout);
     } else {
         hasPath = true;
     }

@@ -97,9 +97,6 @@ public:
     int32_t GetStateTicks() const { return stateTicks; }
     bool HasPath() const { return hasPath; }
 
-    // When set, each path search prints its outcome to standard output (a debugging aid).
-    static inline bool tracePathSearch = false;
-
     // Sides and behaviour.
     bool hostile = true;
     bool homeSide = true;  // hostile is reset to it every tick
