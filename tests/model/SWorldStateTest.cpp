@@ -96,6 +96,8 @@ TEST(SWorldStateTest, ObjectsAreAnnouncedOnceWhileAliveAndEventsComeLast)
 
 TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
 {
+    // The first value that does not fit is reported once in the process, by whichever test sends
+    // one first: kept out of the run's output, not checked here.
     StderrCapture warnings;
     TickWorld w(MakeOpenStage());
     w.Tick();
@@ -126,7 +128,6 @@ TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
     batch.clear();
     w.world.CollectStateCommands(batch);
     EXPECT_EQ(All<Command_S2C_State>(batch).at(0)->money, 0);
-    EXPECT_TRUE(warnings.Told("does not fit its field")) << warnings.Said();
 }
 
 class SWorldSnapshotTest : public ::testing::Test {

@@ -113,9 +113,10 @@ TEST_F(SkillBulletTest, LaunchSendsTheBulletAheadAlongTheFacing)
 {
     LoadParameters({{u"EnemyCaster_HP", 50.0f}, {u"EnemyCaster_Bullet_Sub1_Speed", 3.0f},
                     {u"EnemyCaster_Bullet_Sub1_DistanceForward", 40.0f}});
-    StderrCapture missing;  // the values of the kind that the test leaves at 0
+    // The values of the kind that the test leaves at 0, named unless an earlier test of the process
+    // loaded them.
+    StderrCapture missing;
     const auto caster = MakeReference<SEnemyCaster>();
-    EXPECT_TRUE(missing.Told("EnemyCaster_Speed"));
     ASSERT_TRUE(caster->bullets[1].loaded);
     caster->SetPosition(200.0f, 0.0f, 160.0f);
     caster->facingX = 0.0f;
