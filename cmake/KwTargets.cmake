@@ -1,6 +1,25 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 include(GoogleTest)
 
+# SDL is the engine's alone (the window, the devices, the desktop's text input): the game's floors
+# above it reach them through the engine and read the player's input through the input door. Their
+# targets (kw_sdl_closed) find, ahead of the system's folders where SDL's own headers lie, a header
+# of each of SDL's names that stops the build and says so.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KW_SDL_HEADERS REQUIRED sdl2 SDL2_image SDL2_ttf)
+set(KW_SDL_CLOSED_DIR ${PROJECT_BINARY_DIR}/kw_sdl_closed)
+foreach(dir IN LISTS KW_SDL_HEADERS_INCLUDE_DIRS)
+  file(GLOB headers RELATIVE ${dir} ${dir}/SDL*.h)
+  foreach(header IN LISTS headers)
+    foreach(spelling ${header} SDL2/${header})
+      file(CONFIGURE OUTPUT ${KW_SDL_CLOSED_DIR}/${spelling} CONTENT
+           "#error \"SDL is the engine's alone: read input through InputDoor, the window through the engine\"\n")
+    endforeach()
+  endforeach()
+endforeach()
+add_library(kw_sdl_closed INTERFACE)
+target_include_directories(kw_sdl_closed BEFORE INTERFACE ${KW_SDL_CLOSED_DIR})
+
 # kw_library(name [DEPS lib...]): one static library from every .cpp of the calling folder
 # (recursively); the folder's parent (src/) is the include root.
 function(kw_library name)
@@ -8,7 +27,7 @@ function(kw_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kw_sdl_closed)
   set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
 endfunction()
 
@@ -28,6 +47,9 @@ function(kw_test_kit name folder)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/testkits)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  if(sources)
+    target_link_libraries(${name} PRIVATE kw_sdl_closed)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KW_LIBRARIES ${name})
 endfunction()
 

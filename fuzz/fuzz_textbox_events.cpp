@@ -1,5 +1,6 @@
-// A text box's input method over random streams of window events and owner calls: the text and
-// the composition stay whole UTF-16, the text within the length limit and the cursor within it.
+// A text box's input method over random streams of window events, read as the engine reads them,
+// and owner calls: the text and the composition stay whole UTF-16, the text within the length limit
+// and the cursor within it.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "engine/TextEventHook.h"
 #include "services/InputMethodSdl.h"
 #include "services/InputMethodText.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 using vrl::InputMethod::InputMethodSdl;
 
-class CountingTextInput : public vrl::InputMethod::DesktopTextInput {
+class CountingTextInput : public eng::DesktopTextInput {
 public:
     int takers = 0;
     void Acquire() override { ++takers; }
@@ -42,6 +44,16 @@ std::u16string Units(FuzzInput& input)
     return units;
 }
 
+// Hands the engine's text events to the one input method.
+class OneInputMethod : public eng::TextEventHandler {
+public:
+    explicit OneInputMethod(InputMethodSdl& method) : method_(method) {}
+    bool OnTextEvent(const eng::TextEvent& event) override { return method_.OnWindowEvent(event); }
+
+private:
+    InputMethodSdl& method_;
+};
+
 template <size_t N>
 void Fill(char (&buffer)[N], FuzzInput& input)
 {
@@ -49,36 +61,36 @@ void Fill(char (&buffer)[N], FuzzInput& input)
     std::copy(bytes.begin(), bytes.end(), buffer);
 }
 
-void Step(InputMethodSdl& method, FuzzInput& input)
+void Step(InputMethodSdl& method, eng::TextEventHook& hook, FuzzInput& input)
 {
     SDL_Event event{};
     switch (input.Byte() % 10) {
     case 0:
         event.type = SDL_TEXTINPUT;
         Fill(event.text.text, input);
-        method.OnWindowEvent(event);
+        hook.OnWindowEvent(&event);
         break;
     case 1:
         event.type = SDL_TEXTEDITING;
         Fill(event.edit.text, input);
         event.edit.start = static_cast<int8_t>(input.Byte());
         event.edit.length = static_cast<int8_t>(input.Byte());
-        method.OnWindowEvent(event);
+        hook.OnWindowEvent(&event);
         break;
     case 2: {
-        std::string text = Bytes(input, 120);
+        // The hook frees the text, as SDL asks of whoever takes the event.
         event.type = SDL_TEXTEDITING_EXT;
-        event.editExt.text = text.data();
+        event.editExt.text = SDL_strdup(Bytes(input, 120).c_str());
         event.editExt.start = static_cast<int8_t>(input.Byte()) * 1000;
         event.editExt.length = static_cast<int8_t>(input.Byte()) * 1000;
-        method.OnWindowEvent(event);
+        hook.OnWindowEvent(&event);
         break;
     }
     case 3:
     case 4:
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = input.Byte() % 2 == 0 ? SDLK_BACKSPACE : static_cast<SDL_Keycode>(input.Byte());
-        method.OnWindowEvent(event);
+        hook.OnWindowEvent(&event);
         break;
     case 5:
         method.SetEnabled(input.Byte() % 2 == 0);
@@ -120,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CountingTextInput desktop;
     {
         InputMethodSdl method(desktop);
+        OneInputMethod handler(method);
+        eng::TextEventHook hook(handler);
         while (!input.Done()) {
-            Step(method, input);
+            Step(method, hook, input);
             Check(method, desktop);
         }
     }

@@ -17,6 +17,7 @@
 #include "model/common/GameState.h"
 #include "model/common/ReferenceObject.h"
 #include "model/conversation/Conversation.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace eng {
 class Layer2D;
@@ -67,7 +68,9 @@ public:
 
     const std::shared_ptr<LayerField>& GetFieldLayer() const { return field_; }
     const std::shared_ptr<BattleHud>& GetHudLayer() const { return hud_; }
-    const std::shared_ptr<eng::Layer2D>& GetPauseLayer() const { return pauseLayer_; }
+    const std::shared_ptr<Scenes::SceneInputLayer>& GetPauseLayer() const { return pauseLayer_; }
+    // The running boss's cut-in, laid over the battle; empty when none runs.
+    const std::shared_ptr<eng::Layer2D>& GetCutinLayer() const { return cutinLayer_; }
     const std::shared_ptr<GameCamera>& GetCamera() const { return camera_; }
     // What the conversation window shows.
     const KwM::Game::ConversationView& GetConversationView() const { return conversation_; }
@@ -108,6 +111,7 @@ private:
     void ReadLeaveInput();
     void ReadPauseInput();
     void ShowResult();
+    void ForgetEndedCutin();
     void SendDebugCommands();
     void RunSteps(int32_t steps);
     KwM::Game::Player* LocalHeroine() const;
@@ -135,7 +139,9 @@ private:
     BattlePreload preload_;
     std::shared_ptr<LayerField> field_;
     std::shared_ptr<BattleHud> hud_;
-    std::shared_ptr<eng::Layer2D> pauseLayer_;
+    std::shared_ptr<Scenes::SceneInputLayer> pauseLayer_;
+    std::shared_ptr<eng::Layer2D> cutinLayer_;
+    int32_t cutinBossId_ = -1;  // whose cut-in the layer shows
     std::shared_ptr<GameCamera> camera_;
     FieldViews views_;
     HeroineControl heroineControl_;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Layer2D.h"
 #include "rts/RTSObject.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace KwM::Game {
 class Enemy;
@@ -16,7 +16,7 @@ namespace Kw::Game {
 // the battle's world listeners and result timeline show on it. Each operation does nothing here;
 // the HUD layer overrides the ones it shows. The HUD reads the game through its scene (the battle:
 // its world, local player number, conversation record and stage result).
-class BattleHud : public eng::Layer2D {
+class BattleHud : public Scenes::SceneInputLayer {
 public:
     // The combo count of a defeat the world reported.
     virtual void SetCombo(int32_t comboCount) {}
@@ -27,8 +27,6 @@ public:
     virtual void ClearMinimapMarkers() {}
     // The flash of an enemy that reached a goal.
     virtual void ShowLifeDamage() {}
-    // The cut-in of a boss that enters (never for enemy kinds 22 and 23).
-    virtual void ShowBossCutin(KwM::Game::Enemy& boss) {}
     // The banners of the stage's end.
     virtual void ShowWin() {}
     virtual void ShowLose() {}
@@ -44,7 +42,11 @@ public:
     virtual void ShowHostWait(bool waiting) {}
     // A new pause menu for the battle to add above the HUD; none while there is no pause menu (the
     // pause input then only pauses and resumes the game).
-    virtual std::shared_ptr<eng::Layer2D> MakePauseLayer() { return nullptr; }
+    virtual std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer() { return nullptr; }
+    // The cut-in of a boss that enters (never for enemy kinds 22 and 23), a new layer for the battle
+    // to add above the HUD that goes when the cut-in is over; none where no cut-in is shown (the
+    // battle then ends the cut-in at once).
+    virtual std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss) { return nullptr; }
 };
 
 }  // namespace Kw::Game

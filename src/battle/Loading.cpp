@@ -40,7 +40,7 @@ std::shared_ptr<eng::TextObject2D> MakeText(const std::shared_ptr<eng::Font>& fo
     return object;
 }
 
-bool ConfirmPushed(const eng::Layer& screen)
+bool ConfirmPushed(const eng::InputPass& screen)
 {
     const InputDoor::LayerInput input = InputDoor::For(screen);
     return input.MouseRight() == ButtonState::Push ||
@@ -72,7 +72,7 @@ bool Loading::IsOnlineGame() const
 
 void Loading::SetUp()
 {
-    screen_ = eng::MakeLayer2D();
+    screen_ = std::make_shared<Scenes::SceneInputLayer>();
     AddLayer(screen_);
     hasGame_ = session_ != nullptr && session_->GetWorld() != nullptr;
     if (!hasGame_) {
@@ -146,7 +146,7 @@ void Loading::UpdateBeforeLayers()
             if (confirmed_) {
                 ChangeToBattle();
             }
-            confirmed_ = confirmed_ || ConfirmPushed(*screen_);
+            confirmed_ = confirmed_ || ConfirmPushed(screen_->GetInputPass());
         }
         if (frame_ == kFinishLoadingFrame) {
             session_->SendFinishLoading();

@@ -5,6 +5,7 @@
 
 #include "engine/Object2DComponent.h"
 #include "engine/Scene.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace eng {
 class Layer2D;
@@ -64,7 +65,7 @@ private:
 
     KwM::Scenes::SceneGameClient* session_;
     std::shared_ptr<Battle> battle_;
-    std::shared_ptr<eng::Layer2D> screen_;
+    std::shared_ptr<Scenes::SceneInputLayer> screen_;
     int32_t frame_ = 0;
     bool hasGame_ = false;
     bool confirmed_ = false;

@@ -48,14 +48,14 @@ void PauseLayer::UpdateAfterObjects()
     if (count == 0) {
         return;
     }
-    if (Scenes::MenuInput::Up(*this)) {
+    if (Scenes::MenuInput::Up(GetInputPass())) {
         const int32_t selected = SelectedIndex();
         Select((count - 1 + (selected < 0 ? count : selected)) % count);
     }
-    if (Scenes::MenuInput::Down(*this)) {
+    if (Scenes::MenuInput::Down(GetInputPass())) {
         Select((SelectedIndex() + 1) % count);
     }
-    if (Scenes::MenuInput::Confirm(*this)) {
+    if (Scenes::MenuInput::Confirm(GetInputPass())) {
         if (const int32_t index = SelectedIndex(); index >= 0) {
             buttons_[static_cast<size_t>(index)]->Push();
         }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Layer2D.h"
 #include "widgets/ButtonObject.h"
 #include "widgets/MenuLayout.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace Kw::Game {
 
@@ -16,7 +16,7 @@ class Battle;
 // the stage select. The battle adds it above its layers when the world reports the pause; the
 // layer moves its selection through its two buttons itself (up from nothing takes the last, down
 // from nothing the first, both wrap around), and the mouse selects by hovering.
-class PauseLayer : public eng::Layer2D {
+class PauseLayer : public Scenes::SceneInputLayer {
 public:
     static constexpr const char16_t* kLayout = u"UI/BattlePauseUI.aip";
     static constexpr const char16_t* kReturnGame = u"ReturnGame";

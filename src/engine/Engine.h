@@ -10,6 +10,11 @@
 #include "engine/core/Core.h"
 #include "engine/core/CoreLibrary.h"
 
+// The one reader of the player's keys, mouse buttons and gamepads (services' InputDoor).
+namespace InputDoor {
+class Devices;
+}
+
 namespace eng {
 
 class Scene;
@@ -93,11 +98,9 @@ public:
     static std::shared_ptr<Scene> GetCurrentScene() { return current_; }
     static std::shared_ptr<Scene> GetNextScene() { return next_; }
 
-    // The core and its subsystem objects (null while not initialised).
+    // The core and its subsystem objects (null while not initialised). The input devices are
+    // the input door's alone (below).
     static core::Core* GetCore() { return core_.get(); }
-    static core::Keyboard* GetKeyboard() { return keyboard_; }
-    static core::Mouse* GetMouse() { return mouse_; }
-    static core::JoystickContainer* GetJoystickContainer() { return joysticks_; }
     static core::FileSystem* GetFile() { return file_; }
     static core::Profiler* GetProfiler() { return profiler_; }
     static core::Graphics* GetGraphics() { return graphics_; }
@@ -117,6 +120,13 @@ public:
 
 private:
     friend class EventToChangeScene;
+    // A read of the devices beside the door would hear a press under a layer that covers the
+    // reader.
+    friend class ::InputDoor::Devices;
+
+    static core::Keyboard* GetKeyboard() { return keyboard_; }
+    static core::Mouse* GetMouse() { return mouse_; }
+    static core::JoystickContainer* GetJoystickContainer() { return joysticks_; }
 
     static void OnCoreReleased();
     static void FetchSubsystems();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/IImmediatelyDisposable.h"
+#include "engine/InputPass.h"
 #include "engine/core/Objects.h"
 
 namespace eng {
@@ -57,6 +58,9 @@ public:
     core::Layer2D* GetCoreLayer() const { return coreLayer_.get(); }
 
 protected:
+    // This layer's pass to the player's input (see InputPass).
+    InputPass GetInputPass() const { return InputPass(this); }
+
     virtual void DisposeObjects() = 0;
     virtual void UpdateObjects() = 0;
 

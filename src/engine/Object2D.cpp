@@ -13,6 +13,11 @@ Object2D::~Object2D()
     }
 }
 
+InputPass Object2D::GetInputPass() const
+{
+    return InputPass(GetLayer().get());
+}
+
 void Object2D::Update()
 {
     if (!alive_ || !updated_) {

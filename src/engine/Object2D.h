@@ -7,6 +7,7 @@
 
 #include "engine/ComponentManager.h"
 #include "engine/IImmediatelyDisposable.h"
+#include "engine/InputPass.h"
 #include "engine/Object2DComponent.h"
 #include "engine/ObjectManager.h"
 #include "engine/core/Objects.h"
@@ -92,6 +93,9 @@ public:
 
 protected:
     explicit Object2D(std::shared_ptr<core::Object2D> coreObject) : coreObject_(std::move(coreObject)) {}
+
+    // The pass of the layer the object lies in, for the input it reads (see InputPass).
+    InputPass GetInputPass() const;
 
     virtual void SetUp() {}
     virtual void OnRemoved() {}

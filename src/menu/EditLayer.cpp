@@ -153,7 +153,7 @@ void EditLayer::UpdateAfterObjects()
     if (!closing_) {
         Navigate();
     }
-    if (Kw::Scenes::MenuInput::Cancel(*this)) {
+    if (Kw::Scenes::MenuInput::Cancel(GetInputPass())) {
         PushReturn();
     }
 }
@@ -166,19 +166,19 @@ void EditLayer::Navigate()
 void EditLayer::StepGrid(ButtonManager& grid, bool sideways) const
 {
     using namespace Kw::Scenes;
-    if (MenuInput::Up(*this)) {
+    if (MenuInput::Up(GetInputPass())) {
         grid.MoveUp();
     }
-    if (MenuInput::Down(*this)) {
+    if (MenuInput::Down(GetInputPass())) {
         grid.MoveDown();
     }
-    if (sideways && MenuInput::Left(*this)) {
+    if (sideways && MenuInput::Left(GetInputPass())) {
         grid.MoveLeft();
     }
-    if (sideways && MenuInput::Right(*this)) {
+    if (sideways && MenuInput::Right(GetInputPass())) {
         grid.MoveRight();
     }
-    if (MenuInput::Confirm(*this)) {
+    if (MenuInput::Confirm(GetInputPass())) {
         grid.PushSelected();
     }
 }

@@ -219,22 +219,22 @@ void OptionLayer::UpdateAfterObjects()
     if (closing_ || !InputDoor::IsTopLayer(*this)) {
         return;
     }
-    if (MenuInput::Up(*this)) {
+    if (MenuInput::Up(GetInputPass())) {
         grid_->MoveUp();
     }
-    if (MenuInput::Down(*this)) {
+    if (MenuInput::Down(GetInputPass())) {
         grid_->MoveDown();
     }
     if (IsSelected(layout_.Button(kSave)) || IsSelected(layout_.Button(kClose))) {
-        if (MenuInput::Confirm(*this)) {
+        if (MenuInput::Confirm(GetInputPass())) {
             grid_->PushSelected();
         }
         return;
     }
-    if (MenuInput::Right(*this)) {
+    if (MenuInput::Right(GetInputPass())) {
         grid_->PushSelected();
     }
-    if (MenuInput::Left(*this)) {
+    if (MenuInput::Left(GetInputPass())) {
         grid_->PushSelectedSecondary();
     }
 }

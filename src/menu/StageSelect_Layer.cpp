@@ -613,28 +613,29 @@ void StageSelect_Layer::UpdateAfterObjects()
     if (const int32_t row = rowGrid_->SelectedIndex(); std::exchange(covered_, false) && row >= 0) {
         rowGrid_->SelectAt(row);
     }
-    if (MenuInput::Up(*this)) {
+    if (MenuInput::Up(GetInputPass())) {
         rowGrid_->MoveUp();
     }
-    if (MenuInput::Down(*this)) {
+    if (MenuInput::Down(GetInputPass())) {
         rowGrid_->MoveDown();
     }
-    if (MenuInput::Left(*this)) {
+    if (MenuInput::Left(GetInputPass())) {
         PushButton(u"SelectPageLeft");
     }
-    if (MenuInput::Right(*this)) {
+    if (MenuInput::Right(GetInputPass())) {
         PushButton(u"SelectPageRight");
     }
-    if (MenuInput::Confirm(*this)) {
+    if (MenuInput::Confirm(GetInputPass())) {
         rowGrid_->PushSelected();
     }
     for (const auto& shortcut : kPadShortcuts) {
-        if (shortcut.padButton == 9 ? MenuInput::Cancel(*this) : MenuInput::PadButton(*this, shortcut.padButton)) {
+        if (shortcut.padButton == 9 ? MenuInput::Cancel(GetInputPass())
+                                    : MenuInput::PadButton(GetInputPass(), shortcut.padButton)) {
             PushButton(shortcut.button);
         }
     }
     for (const int32_t padButton : kRoutePadButtons) {
-        if (MenuInput::PadButton(*this, padButton)) {
+        if (MenuInput::PadButton(GetInputPass(), padButton)) {
             PushButton(model_->Route() == u'F' ? u"Root_T" : u"Root_F");
         }
     }

@@ -154,13 +154,13 @@ void Title::UpdateAfterLayers()
                 grid_->SelectAt(start, hovered >= 0);
             }
         }
-        if (MenuInput::Up(*layer_)) {
+        if (MenuInput::Up(layer_->GetInputPass())) {
             grid_->MoveUp();
         }
-        if (MenuInput::Down(*layer_)) {
+        if (MenuInput::Down(layer_->GetInputPass())) {
             grid_->MoveDown();
         }
-        if (MenuInput::Confirm(*layer_)) {
+        if (MenuInput::Confirm(layer_->GetInputPass())) {
             grid_->PushSelected();
         }
     }

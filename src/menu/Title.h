@@ -11,11 +11,12 @@
 #include "menu/SnowObject.h"
 #include "widgets/ButtonManager.h"
 #include "widgets/MenuLayout.h"
+#include "widgets/SceneInputLayer.h"
 
 namespace Kw::Scenes {
 
-// The title's one layer, which holds every object of the scene.
-class TitleLayer : public eng::Layer2D {};
+// The title's one layer, which holds every object of the scene; the title reads its keys as it.
+class TitleLayer : public SceneInputLayer {};
 
 // The hub of the front end: Story, Online, Option and Exit in a vertical grid, a description band
 // for the selected button, falling snow and the title music. Story and Online change to the

@@ -153,22 +153,22 @@ void OnlineLounge_Layer::UpdateAfterObjects()
     if (!InputDoor::IsTopLayer(*this)) {
         return;
     }
-    if (MenuInput::Up(*this)) {
+    if (MenuInput::Up(GetInputPass())) {
         rowCursor_->MoveUp();
     }
-    if (MenuInput::Down(*this)) {
+    if (MenuInput::Down(GetInputPass())) {
         rowCursor_->MoveDown();
     }
-    if (MenuInput::Confirm(*this)) {
+    if (MenuInput::Confirm(GetInputPass())) {
         rowCursor_->PushSelected();
     }
-    if (MenuInput::PadButton(*this, kCreateRoomPadButton)) {
+    if (MenuInput::PadButton(GetInputPass(), kCreateRoomPadButton)) {
         createRoom_->Push();
     }
-    if (MenuInput::PadButton(*this, kReviewRoomPadButton)) {
+    if (MenuInput::PadButton(GetInputPass(), kReviewRoomPadButton)) {
         reviewRoom_->Push();
     }
-    if (MenuInput::Cancel(*this)) {
+    if (MenuInput::Cancel(GetInputPass())) {
         return_->Push();
     }
 }

@@ -42,19 +42,19 @@ constexpr int32_t kOpenSelectTrapPad = 5;
 
 // A key of the room's own, read through the menus' one gate like every other input: a screen that
 // is leaving, or that another input of the frame has changed, opens nothing over itself.
-bool KeyTaken(const eng::Layer& reader, eng::core::Keys key)
+bool KeyTaken(const eng::InputPass& reader, eng::core::Keys key)
 {
     return InputDoor::For(reader).Key(key) == eng::core::ButtonState::Push && MenuInput::Take();
 }
 
 // The shortcuts that push a screen button, in the order they are read.
 struct Shortcut {
-    std::function<bool(const eng::Layer&)> pushed;
+    std::function<bool(const eng::InputPass&)> pushed;
     const char16_t* button;
 };
-std::function<bool(const eng::Layer&)> PadShortcut(int32_t button)
+std::function<bool(const eng::InputPass&)> PadShortcut(int32_t button)
 {
-    return [button](const eng::Layer& reader) { return MenuInput::PadButton(reader, button); };
+    return [button](const eng::InputPass& reader) { return MenuInput::PadButton(reader, button); };
 }
 const std::array<Shortcut, 8>& Shortcuts()
 {
@@ -72,6 +72,10 @@ const std::array<Shortcut, 8>& Shortcuts()
 }
 
 void Show(eng::Object2D& object, bool shown) { object.SetIsDrawn(shown); }
+
+// The buttons that step the room's stage choice: only the host's, and not while the countdown runs.
+constexpr std::array<const char16_t*, 6> kStageControls{u"SelectDiffL", u"SelectDiffR",  u"SelectRootL",
+                                                        u"SelectRootR", u"SelectStageL", u"SelectStageR"};
 
 }  // namespace
 
@@ -307,7 +311,7 @@ void OnlineRoom_Layer::ReadChatBox()
     if (text.size() > kRoomChatInputUnits) {
         chatBox_->SetText(CutRoomChatInput(text));
     }
-    if (MenuInput::Confirm(*this)) {
+    if (MenuInput::Confirm(GetInputPass())) {
         model_->SendChat(chatBox_->GetText());
         chatBox_->SetText({});
     }
@@ -316,14 +320,14 @@ void OnlineRoom_Layer::ReadChatBox()
 void OnlineRoom_Layer::ReadShortcuts()
 {
     for (const auto& shortcut : Shortcuts()) {
-        if (shortcut.pushed(*this)) {
+        if (shortcut.pushed(GetInputPass())) {
             PushButton(shortcut.button);
         }
     }
-    if (MenuInput::PadButton(*this, kOpenSelectPlayerPad)) {
+    if (MenuInput::PadButton(GetInputPass(), kOpenSelectPlayerPad)) {
         OpenSelectPlayer();
     }
-    if (MenuInput::PadButton(*this, kOpenSelectTrapPad) || KeyTaken(*this, eng::core::Keys::E)) {
+    if (MenuInput::PadButton(GetInputPass(), kOpenSelectTrapPad) || KeyTaken(GetInputPass(), eng::core::Keys::E)) {
         OpenSelectTrap();
     }
 }
@@ -335,6 +339,13 @@ void OnlineRoom_Layer::Refresh()
     }
     stageName_->SetText(TextTable::Instance().GetStageName(static_cast<char16_t>(model_->routeLetter), model_->chapter));
     routeName_->SetText(RoomRouteName(model_->routeLetter));
+    // A guest sees that the stage is not hers to choose, and everyone that it is fixed once the
+    // countdown runs; a control that is not drawn is not pushed either.
+    for (const auto* name : kStageControls) {
+        if (const auto button = layout_.Button(name)) {
+            Show(*button, model_->CanChoose());
+        }
+    }
     for (size_t d = 0; d < difficultyPictures_.size(); ++d) {
         if (difficultyPictures_[d]) {
             Show(*difficultyPictures_[d], static_cast<int32_t>(d) == model_->difficulty);

@@ -5,6 +5,10 @@
 
 #include "engine/core/Input.h"
 
+namespace InputDoor {
+class Devices;
+}
+
 // The first gamepad as the shell samples it once a frame, right before the frame's update, so that
 // every reader of a frame sees the same sample: the values of its four axes and, for each axis
 // direction, a button-like state, so that menus move their selection with the stick as with keys.
@@ -19,9 +23,6 @@ public:
     // Which prompts the screens show: keyboard and mouse until a gamepad is seen, then the gamepad's.
     enum class PromptKind : int32_t { Gamepad = 0, KeyboardMouse = 1 };
 
-    // The state of the process.
-    static GamepadState& Instance();
-
     // No sample yet: every value 0 and every direction free.
     GamepadState();
 
@@ -35,6 +36,11 @@ public:
     PromptKind GetPromptKind() const { return promptKind_; }
 
 private:
+    // The state of the process, which the input door alone samples and reads: a read beside it
+    // would hear the stick under a layer that covers the reader.
+    friend class InputDoor::Devices;
+    static GamepadState& Instance();
+
     static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
 
     std::array<float, kSlots> axes_{};

@@ -7,22 +7,31 @@
 
 namespace InputDoor {
 
+// What the engine and the gamepad sample show the door alone.
+class Devices {
+public:
+    static const eng::core::Keyboard* Keyboard() { return eng::Engine::GetKeyboard(); }
+    static eng::core::Mouse* Mouse() { return eng::Engine::GetMouse(); }
+
+    // The first gamepad when it is connected and present, else null.
+    static const eng::core::Joystick* FirstPad()
+    {
+        auto* joysticks = eng::Engine::GetJoystickContainer();
+        const auto* joystick = joysticks != nullptr ? joysticks->GetJoystickAt(0) : nullptr;
+        return joystick != nullptr && joystick->IsPresent() ? joystick : nullptr;
+    }
+
+    static GamepadState& Sample() { return GamepadState::Instance(); }
+};
+
 namespace {
 
 using eng::core::ButtonState;
 using eng::core::Keys;
 
-// The first gamepad when it is connected and present, else null.
-const eng::core::Joystick* FirstPad()
-{
-    auto* joysticks = eng::Engine::GetJoystickContainer();
-    const auto* joystick = joysticks != nullptr ? joysticks->GetJoystickAt(0) : nullptr;
-    return joystick != nullptr && joystick->IsPresent() ? joystick : nullptr;
-}
-
 ButtonState KeyState(Keys key)
 {
-    const auto* keyboard = eng::Engine::GetKeyboard();
+    const auto* keyboard = Devices::Keyboard();
     return keyboard != nullptr ? keyboard->GetKeyState(key) : ButtonState::Free;
 }
 
@@ -44,9 +53,9 @@ bool IsTopLayer(const eng::Layer& layer)
     return scene != nullptr && !scene->GetLayers().empty() && scene->GetLayers().back().get() == &layer;
 }
 
-LayerInput For(const eng::Layer& layer)
+LayerInput For(const eng::InputPass& reader)
 {
-    return LayerInput(IsTopLayer(layer));
+    return LayerInput(reader.GetLayer() != nullptr && IsTopLayer(*reader.GetLayer()));
 }
 
 ButtonState LayerInput::Key(Keys key) const
@@ -56,40 +65,40 @@ ButtonState LayerInput::Key(Keys key) const
 
 ButtonState LayerInput::MouseLeft() const
 {
-    const auto* mouse = open_ ? eng::Engine::GetMouse() : nullptr;
+    const auto* mouse = open_ ? Devices::Mouse() : nullptr;
     return mouse != nullptr ? mouse->GetLeftButton() : ButtonState::Free;
 }
 
 ButtonState LayerInput::MouseRight() const
 {
-    const auto* mouse = open_ ? eng::Engine::GetMouse() : nullptr;
+    const auto* mouse = open_ ? Devices::Mouse() : nullptr;
     return mouse != nullptr ? mouse->GetRightButton() : ButtonState::Free;
 }
 
 bool LayerInput::HasPad() const
 {
-    return open_ && FirstPad() != nullptr;
+    return open_ && Devices::FirstPad() != nullptr;
 }
 
 ButtonState LayerInput::Pad(int32_t button) const
 {
-    const auto* pad = open_ ? FirstPad() : nullptr;
+    const auto* pad = open_ ? Devices::FirstPad() : nullptr;
     return pad != nullptr ? pad->GetButtonState(button) : ButtonState::Free;
 }
 
 float LayerInput::Axis(int32_t slot) const
 {
-    return HasPad() ? GamepadState::Instance().Axis(slot) : 0.0f;
+    return HasPad() ? Devices::Sample().Axis(slot) : 0.0f;
 }
 
 ButtonState LayerInput::StickPositive(int32_t slot) const
 {
-    return HasPad() ? GamepadState::Instance().Positive(slot) : ButtonState::Free;
+    return HasPad() ? Devices::Sample().Positive(slot) : ButtonState::Free;
 }
 
 ButtonState LayerInput::StickNegative(int32_t slot) const
 {
-    return HasPad() ? GamepadState::Instance().Negative(slot) : ButtonState::Free;
+    return HasPad() ? Devices::Sample().Negative(slot) : ButtonState::Free;
 }
 
 const eng::core::Keyboard& LayerInput::Keyboard() const
@@ -101,30 +110,35 @@ const eng::core::Keyboard& LayerInput::Keyboard() const
 
 eng::core::Vector2DF LayerInput::Direction(InputDirectionMode mode) const
 {
-    return InputDirection(static_cast<int32_t>(mode), HasPad(), GamepadState::Instance(), Keyboard());
+    return InputDirection(static_cast<int32_t>(mode), HasPad(), Devices::Sample(), Keyboard());
 }
 
 eng::core::Vector2DF MousePosition()
 {
-    const auto* mouse = eng::Engine::GetMouse();
+    const auto* mouse = Devices::Mouse();
     return mouse != nullptr ? mouse->GetPosition() : eng::core::Vector2DF{};
 }
 
 void PlaceMouse(eng::core::Vector2DF position)
 {
-    if (auto* mouse = eng::Engine::GetMouse()) {
+    if (auto* mouse = Devices::Mouse()) {
         mouse->SetPosition(position);
     }
 }
 
 void SampleGamepad()
 {
-    GamepadState::Instance().Sample(FirstPad());
+    Devices::Sample().Sample(Devices::FirstPad());
+}
+
+void ForgetGamepad()
+{
+    Devices::Sample() = GamepadState();
 }
 
 GamepadState::PromptKind PromptKind()
 {
-    return GamepadState::Instance().GetPromptKind();
+    return Devices::Sample().GetPromptKind();
 }
 
 }  // namespace InputDoor

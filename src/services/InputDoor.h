@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/InputPass.h"
 #include "engine/core/Input.h"
 #include "engine/core/Types.h"
 #include "services/GamepadState.h"
@@ -13,8 +14,10 @@ class Layer;
 
 // The one way to the player's clicks, keys and pad presses: each frame's input reaches the top-most
 // layer of the current scene only, so that a screen laid over another silences everything below it
-// (its buttons, its text boxes, its shortcuts). Every reader names the layer it reads for; nothing
-// else in the game reads the engine's keyboard, mouse buttons or gamepad. Main thread only.
+// (its buttons, its text boxes, its shortcuts). A reader shows the pass of the layer it reads for,
+// which only that layer (or an object in it) can make; the engine shows its keyboard, mouse
+// buttons and gamepads, and the gamepad sample its values, to the door alone (Devices, in
+// InputDoor.cpp). Main thread only.
 namespace InputDoor {
 
 // Whether the layer is the last (top-most) layer of its scene.
@@ -43,14 +46,14 @@ public:
     eng::core::Vector2DF Direction(InputDirectionMode mode) const;
 
 private:
-    friend LayerInput For(const eng::Layer& layer);
+    friend LayerInput For(const eng::InputPass& reader);
     explicit LayerInput(bool open) : open_(open) {}
 
     bool open_;
 };
 
-// This frame's input for the layer.
-LayerInput For(const eng::Layer& layer);
+// This frame's input for the layer of the pass.
+LayerInput For(const eng::InputPass& reader);
 
 // The mouse pointer in pixels of the 960 x 540 picture (the engine core maps the window onto it),
 // and putting it somewhere: where it stands is no press, and every layer may look.
@@ -62,5 +65,8 @@ GamepadState::PromptKind PromptKind();
 
 // Samples the first gamepad into the process's GamepadState: once a frame, before its update.
 void SampleGamepad();
+// No sample yet: the sticks at rest and the keyboard's prompts, as the process starts (each test
+// starts from it).
+void ForgetGamepad();
 
 }  // namespace InputDoor

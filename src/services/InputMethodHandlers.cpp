@@ -1,73 +1,81 @@
 #include "services/InputMethodHandlers.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "engine/Layer2D.h"
+#include "engine/Object2D.h"
+#include "engine/SdlTextInput.h"
 #include "engine/core/Core.h"
-#include "services/SdlTextInput.h"
+#include "services/InputDoor.h"
 
 namespace vrl::InputMethod {
 
 namespace {
 
-std::vector<std::shared_ptr<InputMethodSdl>>& Handlers()
+struct Handler {
+    std::shared_ptr<InputMethodSdl> inputMethod;
+    const eng::Object2D* owner;
+};
+
+std::vector<Handler>& Handlers()
 {
-    static std::vector<std::shared_ptr<InputMethodSdl>> handlers;
+    static std::vector<Handler> handlers;
     return handlers;
 }
 
-class WindowMessageHook : public eng::core::WindowEventHandler {
+class ListedHandlers : public eng::TextEventHandler {
 public:
-    bool OnWindowEvent(const void* sdlEvent) override { return HookedWindowEvent(*static_cast<const SDL_Event*>(sdlEvent)); }
+    bool OnTextEvent(const eng::TextEvent& event) override { return HookedWindowEvent(event); }
 };
 
-WindowMessageHook& Hook()
+eng::TextEventHook& Hook()
 {
-    static WindowMessageHook hook;
+    static ListedHandlers handlers;
+    static eng::TextEventHook hook(handlers);
     return hook;
+}
+
+bool OnTopLayer(const eng::Object2D& owner)
+{
+    const auto layer = owner.GetLayer();
+    return layer != nullptr && InputDoor::IsTopLayer(*layer);
 }
 
 }  // namespace
 
 std::shared_ptr<InputMethodSdl> CreateInputMethod()
 {
-    return std::make_shared<InputMethodSdl>(GetSdlTextInput());
+    return std::make_shared<InputMethodSdl>(eng::GetSdlTextInput());
 }
 
-void AddWindowMessageHandler(std::shared_ptr<InputMethodSdl> handler)
+void AddWindowMessageHandler(std::shared_ptr<InputMethodSdl> handler, const eng::Object2D& owner)
 {
-    Handlers().push_back(std::move(handler));
+    Handlers().push_back({std::move(handler), &owner});
 }
 
 void RemoveWindowMessageHandler(const InputMethod* handler)
 {
-    std::erase_if(Handlers(), [handler](const auto& listed) { return listed.get() == handler; });
+    std::erase_if(Handlers(), [handler](const Handler& listed) { return listed.inputMethod.get() == handler; });
 }
 
-bool HookedWindowEvent(const SDL_Event& event)
+bool HookedWindowEvent(const eng::TextEvent& event)
 {
-    // A handler's box may be released by what the event causes: work on a copy that holds every
-    // input method until the end.
-    const auto handlers = Handlers();
-    const bool taken = std::any_of(handlers.begin(), handlers.end(),
-                                   [&event](const auto& handler) { return handler->OnWindowEvent(event); });
-    if (event.type == SDL_TEXTEDITING_EXT) {
-        SDL_free(event.editExt.text);
-        return true;
+    // Which boxes lie on top is settled before any takes the event, and the input methods are held
+    // until the end: a box may be released by what the event causes.
+    std::vector<std::shared_ptr<InputMethodSdl>> open;
+    for (const Handler& handler : Handlers()) {
+        if (OnTopLayer(*handler.owner)) {
+            open.push_back(handler.inputMethod);
+        }
     }
-    return taken;
-}
-
-void AskForWholeCompositions()
-{
-    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    return std::any_of(open.begin(), open.end(),
+                       [&event](const auto& handler) { return handler->OnWindowEvent(event); });
 }
 
 void InstallWindowMessageHook(eng::core::Core& core)
 {
-    GetSdlTextInput().Synchronize();
+    eng::GetSdlTextInput().Synchronize();
     core.AddWindowEventHandler(&Hook());
 }
 

@@ -1,28 +1,13 @@
 #include "services/InputMethodSdl.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "base/TextConversion.h"
 #include "services/InputMethodText.h"
 
 namespace vrl::InputMethod {
 
-namespace {
-
-// The text of an event's fixed buffer: SDL ends it with a 0 byte, but an event made by someone
-// else might fill the buffer.
-template <size_t N>
-std::string BoundedText(const char (&buffer)[N])
-{
-    return std::string(buffer, strnlen(buffer, N));
-}
-
-}  // namespace
-
-InputMethodSdl::InputMethodSdl(DesktopTextInput& desktop) : desktop_(desktop) {}
+InputMethodSdl::InputMethodSdl(eng::DesktopTextInput& desktop) : desktop_(desktop) {}
 
 InputMethodSdl::~InputMethodSdl()
 {
@@ -31,32 +16,24 @@ InputMethodSdl::~InputMethodSdl()
     }
 }
 
-bool InputMethodSdl::OnWindowEvent(const SDL_Event& event)
+bool InputMethodSdl::OnWindowEvent(const eng::TextEvent& event)
 {
     if (!enabled_) {
         return false;
     }
-    switch (event.type) {
-    case SDL_KEYDOWN:
-        OnKeyDown(event.key.keysym.sym);
-        return false;
-    case SDL_TEXTINPUT: {
-        const std::u16string result = RTS::AStringFromCString(BoundedText(event.text.text).c_str());
+    switch (event.kind) {
+    case eng::TextEvent::Kind::Backspace: OnBackspace(); return false;
+    case eng::TextEvent::Kind::Typed: {
+        const std::u16string result = RTS::AStringFromCString(event.text.c_str());
         if (!result.empty()) {
             AppendText(result);
             EndComposition();
         }
         return true;
     }
-    case SDL_TEXTEDITING:
-        OnComposition(BoundedText(event.edit.text).c_str(), event.edit.start, event.edit.length);
-        return true;
-    case SDL_TEXTEDITING_EXT:
-        OnComposition(event.editExt.text, event.editExt.start, event.editExt.length);
-        return true;
-    default:
-        return false;
+    case eng::TextEvent::Kind::Composition: OnComposition(event.text.c_str(), event.start, event.length); return true;
     }
+    return false;
 }
 
 void InputMethodSdl::SetEnabled(bool enabled)
@@ -123,10 +100,10 @@ void InputMethodSdl::SetCompositionArea(eng::core::RectF area)
     }
 }
 
-void InputMethodSdl::OnKeyDown(int32_t key)
+void InputMethodSdl::OnBackspace()
 {
     // While a composition runs the desktop's input method edits it; Backspace is its own then.
-    if (key == SDLK_BACKSPACE && !IsComposing() && !text_.empty()) {
+    if (!IsComposing() && !text_.empty()) {
         text_.erase(LastCharacterStart(text_));
         MoveCursorToEnd();
     }

@@ -5,31 +5,30 @@
 #include <string_view>
 #include <vector>
 
-#include "services/DesktopTextInput.h"
+#include "engine/DesktopTextInput.h"
+#include "engine/TextEventHook.h"
 #include "services/InputMethod.h"
-
-union SDL_Event;
 
 namespace vrl::InputMethod {
 
-// The input method of one text box over SDL's text input: SDL_TEXTINPUT brings typed or converted
-// text, SDL_TEXTEDITING (and SDL_TEXTEDITING_EXT for long ones) the composition with its cursor
-// and the clause being converted, Backspace (SDL_KEYDOWN) removes the last character. The
-// desktop's input method draws its candidate window itself, so no candidate list is held here.
+// The input method of one text box over SDL's text input, whose events the engine reads as text
+// events (eng::TextEventHook): typed or converted text, the composition with its cursor and the
+// clause being converted, and Backspace, which removes the last character. The desktop's input
+// method draws its candidate window itself, so no candidate list is held here.
 class InputMethodSdl : public InputMethod {
 public:
     // The longest text of a box whose owner sets no limit.
     static constexpr int32_t kDefaultMaxLength = 64;
 
-    explicit InputMethodSdl(DesktopTextInput& desktop);
+    explicit InputMethodSdl(eng::DesktopTextInput& desktop);
     ~InputMethodSdl() override;
     InputMethodSdl(const InputMethodSdl&) = delete;
     InputMethodSdl& operator=(const InputMethodSdl&) = delete;
 
-    // One window event; true when it was taken (text and composition events while enabled). A
-    // disabled input method takes nothing and changes nothing. Key events are never taken, so
-    // the game still sees them.
-    bool OnWindowEvent(const SDL_Event& event);
+    // One text event; true when it was taken (text and compositions while enabled). A disabled
+    // input method takes nothing and changes nothing. Backspace is never taken, so the game still
+    // sees the key.
+    bool OnWindowEvent(const eng::TextEvent& event);
 
     bool IsEnabled() const override { return enabled_; }
     void SetEnabled(bool enabled) override;
@@ -59,7 +58,7 @@ public:
     void SetCompositionArea(eng::core::RectF area) override;
 
 private:
-    void OnKeyDown(int32_t key);
+    void OnBackspace();
     // Adds the whole characters that fit at the end; the cursor goes to the new end.
     void AppendText(std::u16string_view units);
     // The composition as SDL gives it: UTF-8 text, and the start and length of the clause being
@@ -69,7 +68,7 @@ private:
     void CompleteComposition();
     void MoveCursorToEnd() { cursor_ = static_cast<int32_t>(text_.size()); }
 
-    DesktopTextInput& desktop_;
+    eng::DesktopTextInput& desktop_;
     bool enabled_ = false;
     int32_t cursor_ = 0;
     int32_t maxLength_ = kDefaultMaxLength;

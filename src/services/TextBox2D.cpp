@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/Layer2D.h"
 #include "services/InputDoor.h"
 #include "services/InputMethodHandlers.h"
 
@@ -33,7 +32,8 @@ CandidateRows GetCandidateRows(int32_t selection, int32_t count)
 
 TextBox2D::TextBox2D() : TextBox2D(vrl::InputMethod::CreateInputMethod())
 {
-    vrl::InputMethod::AddWindowMessageHandler(std::static_pointer_cast<vrl::InputMethod::InputMethodSdl>(inputMethod_));
+    vrl::InputMethod::AddWindowMessageHandler(std::static_pointer_cast<vrl::InputMethod::InputMethodSdl>(inputMethod_),
+                                              *this);
 }
 
 TextBox2D::TextBox2D(std::shared_ptr<vrl::InputMethod::InputMethod> inputMethod) : inputMethod_(std::move(inputMethod)) {}
@@ -142,11 +142,10 @@ TextBox2D::Layout TextBox2D::MeasureComposition() const
 // and a click on that layer (over the box or not) is not the box's.
 void TextBox2D::TakeFocus()
 {
-    const auto layer = GetLayer();
-    const bool onTop = layer != nullptr && InputDoor::IsTopLayer(*layer);
-    if (!onTop) {
+    const InputDoor::LayerInput input = InputDoor::For(GetInputPass());
+    if (!input.IsOpen()) {
         inputMethod_->SetEnabled(false);
-    } else if (clickToEdit_ && InputDoor::For(*layer).MouseLeft() == eng::core::ButtonState::Push) {
+    } else if (clickToEdit_ && input.MouseLeft() == eng::core::ButtonState::Push) {
         inputMethod_->SetEnabled(IsMouseInside());
     }
 }

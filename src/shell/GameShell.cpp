@@ -18,6 +18,7 @@
 #include "engine/MessageBox.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/TextEventHook.h"
 #include "services/GameSound.h"
 #include "services/InputDoor.h"
 #include "services/InputMethodHandlers.h"
@@ -96,7 +97,7 @@ bool GameShell::Start()
     }
     // The game data loads while the graphics driver starts; a failure of the engine is told first.
     std::optional<std::string> dataFailure;
-    vrl::InputMethod::AskForWholeCompositions();
+    eng::TextEventHook::AskForWholeCompositions();
     const bool started = eng::Engine::Initialize(kGameTitle, kWindowWidth, kWindowHeight, options_.engine,
                                                  [this, &dataFailure] { dataFailure = LoadGameData(); });
     if (!started) {

@@ -112,7 +112,7 @@ void ButtonObject::OnUpdate()
         return;
     }
     Select();
-    const InputDoor::LayerInput input = InputDoor::For(*GetLayer());
+    const InputDoor::LayerInput input = InputDoor::For(GetInputPass());
     if (Pushed(input.MouseLeft())) {
         Push();
     }

@@ -48,7 +48,7 @@ bool Read(bool pushed)
 
 // A pad button or stick direction (read by the door's member `padRead`), or a key.
 using PadRead = eng::core::ButtonState (InputDoor::LayerInput::*)(int32_t) const;
-bool Either(const eng::Layer& reader, PadRead padRead, int32_t pad, Keys key)
+bool Either(const eng::InputPass& reader, PadRead padRead, int32_t pad, Keys key)
 {
     const InputDoor::LayerInput input = InputDoor::For(reader);
     return Read(Pushed((input.*padRead)(pad)) || Pushed(input.Key(key)));
@@ -68,37 +68,37 @@ bool Take()
     return true;
 }
 
-bool Up(const eng::Layer& reader)
+bool Up(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::StickNegative, kStickY, Keys::W);
 }
-bool Down(const eng::Layer& reader)
+bool Down(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::StickPositive, kStickY, Keys::S);
 }
-bool Left(const eng::Layer& reader)
+bool Left(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::StickNegative, kStickX, Keys::A);
 }
-bool Right(const eng::Layer& reader)
+bool Right(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::StickPositive, kStickX, Keys::D);
 }
-bool Confirm(const eng::Layer& reader)
+bool Confirm(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::Pad, kConfirmButton, Keys::Enter);
 }
-bool Cancel(const eng::Layer& reader)
+bool Cancel(const eng::InputPass& reader)
 {
     return Either(reader, &InputDoor::LayerInput::Pad, kCancelButton, Keys::Escape);
 }
 
-bool PadButton(const eng::Layer& reader, int32_t button)
+bool PadButton(const eng::InputPass& reader, int32_t button)
 {
     return Read(Pushed(InputDoor::For(reader).Pad(button)));
 }
 
-bool RightClick(const eng::Layer& reader)
+bool RightClick(const eng::InputPass& reader)
 {
     return Read(Pushed(InputDoor::For(reader).MouseRight()));
 }

@@ -2,13 +2,11 @@
 
 #include <cstdint>
 
-namespace eng {
-class Layer;
-}
+#include "engine/InputPass.h"
 
 // What the menus read of the player's input: each test is true only in the frame in which its
 // key, mouse button, gamepad button or stick direction was pushed, and only for the layer that
-// reads it while that layer is the top-most of its scene (see InputDoor). The gamepad counts only while
+// reads it (by its pass) while that layer is the top-most of its scene (see InputDoor). The gamepad counts only while
 // the first gamepad is connected; its directions are the stick states the shell samples (axis 0
 // left and right, axis 1 up and down, from half their travel).
 //
@@ -24,14 +22,14 @@ namespace Kw::Scenes::MenuInput {
 // this, and the tests below when they find their input pushed).
 bool Take();
 
-bool Up(const eng::Layer& reader);       // stick up, or W
-bool Down(const eng::Layer& reader);     // stick down, or S (the key below W)
-bool Left(const eng::Layer& reader);     // stick left, or A
-bool Right(const eng::Layer& reader);    // stick right, or D
-bool Confirm(const eng::Layer& reader);  // gamepad button 7, or Enter
-bool Cancel(const eng::Layer& reader);   // gamepad button 9, or Escape
-bool RightClick(const eng::Layer& reader);
+bool Up(const eng::InputPass& reader);       // stick up, or W
+bool Down(const eng::InputPass& reader);     // stick down, or S (the key below W)
+bool Left(const eng::InputPass& reader);     // stick left, or A
+bool Right(const eng::InputPass& reader);    // stick right, or D
+bool Confirm(const eng::InputPass& reader);  // gamepad button 7, or Enter
+bool Cancel(const eng::InputPass& reader);   // gamepad button 9, or Escape
+bool RightClick(const eng::InputPass& reader);
 // The first gamepad's button, by its number.
-bool PadButton(const eng::Layer& reader, int32_t button);
+bool PadButton(const eng::InputPass& reader, int32_t button);
 
 }  // namespace Kw::Scenes::MenuInput

@@ -79,7 +79,7 @@ void NewsLayer::UpdateAfterObjects()
 
 bool NewsLayer::CloseAsked() const
 {
-    return MenuInput::RightClick(*this) || MenuInput::Cancel(*this);
+    return MenuInput::RightClick(GetInputPass()) || MenuInput::Cancel(GetInputPass());
 }
 
 void NewsLayer::Close()

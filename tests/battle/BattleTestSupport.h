@@ -19,19 +19,18 @@
 #include "model/client/World.h"
 #include "model/stage/StageCallback.h"
 #include "model/testing/StandInKinds.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "session/SessionSlots.h"
 #include "session/testing/HostedRoom.h"
 
 namespace Kw::Game::test {
 
 // A HUD that writes down what the battle shows on it, one line each ("star -1 lit", "score 120",
-// "prompt", "cut-in 21", "marker 875 307 120", ...), and makes plain pause layers.
+// "prompt", "cut-in 21", "marker 875 307 120", ...), and makes plain pause and cut-in layers.
 class RecordingHud : public BattleHud {
 public:
     void SetCombo(int32_t comboCount) override { Note("combo " + std::to_string(comboCount)); }
     void ShowLifeDamage() override { Note("life damage"); }
-    void ShowBossCutin(KwM::Game::Enemy& boss) override { Note("cut-in " + std::to_string(boss.GetEnemyKind())); }
     void ShowWin() override { Note("win"); }
     void ShowLose() override { Note("lose"); }
     void ShowResultStar(int32_t positionIndex, bool lit) override
@@ -45,9 +44,15 @@ public:
     {
         Note("marker " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(static_cast<int>(size)));
     }
-    std::shared_ptr<eng::Layer2D> MakePauseLayer() override
+    std::shared_ptr<Kw::Scenes::SceneInputLayer> MakePauseLayer() override
     {
         ++pauseLayersMade;
+        return std::make_shared<Kw::Scenes::SceneInputLayer>();
+    }
+    // A plain layer: it stays until it is disposed.
+    std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss) override
+    {
+        Note("cut-in " + std::to_string(boss.GetEnemyKind()));
         return eng::MakeLayer2D();
     }
 
@@ -98,7 +103,7 @@ protected:
             };
         };
         SetBattleExits({exit("stage select"), exit("credits"), exit("disconnected"), exit("online room"), {}});
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
     }
     void TearDown() override
     {
@@ -110,7 +115,7 @@ protected:
         KwM::Scenes::SetServerGameMaker(nullptr);
         KwM::Game::Common::StageCallback::SetCurrent(nullptr);
         std::filesystem::remove(SaveData::Instance().Path());
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
     }
 
     // Starts the offline game of the stage with Tavel, a floor trap and a tower, as the stage

@@ -37,7 +37,7 @@ protected:
         SceneOfOneLayerTest::SetUp();
         layer = std::make_shared<DrawingLayer>();
         ShowLayer(layer);
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
         window = std::make_unique<ConversationWindow>();
     }
     void TearDown() override
@@ -45,7 +45,7 @@ protected:
         window.reset();
         layer.reset();
         EngineTest::TearDown();
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
     }
     // The draws the window makes for the view (through a layer's extra drawing).
     std::vector<eng::core::DrawRecord> Drawn(const KwM::Game::ConversationView& view)

@@ -230,7 +230,7 @@ TEST_F(HudActionWidgetsTest, TheStartPromptBlinksAfter61FramesOfPreparation)
             Frame();
             InputDoor::SampleGamepad();
         }
-        ASSERT_EQ(GamepadState::Instance().GetPromptKind(), kind);
+        ASSERT_EQ(InputDoor::PromptKind(), kind);
         ShowHud(world);
         world.phase = kStatePreparation;
         std::vector<int> shown;

@@ -16,7 +16,7 @@
 #include "data/TextTable.h"
 #include "model/client/Player.h"
 #include "model/testing/LocalGame.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 
 namespace Kw::Game::test {
 
@@ -73,14 +73,14 @@ protected:
     {
         FieldTest::SetUp();
         LoadDemoTexts();
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
         OptionSettings::Instance() = OptionSettings();
     }
     void TearDown() override
     {
         hud.reset();
         FieldTest::TearDown();
-        GamepadState::Instance() = GamepadState();
+        InputDoor::ForgetGamepad();
         OptionSettings::Instance() = OptionSettings();
     }
 

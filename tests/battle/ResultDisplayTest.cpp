@@ -93,7 +93,7 @@ TEST_F(ResultDisplayTest, TheReturnPromptShowsTheKeysOfTheInputInUseCentredAt430
     EXPECT_FLOAT_EQ(keyboard[0].positions[0].Y, 430.0f);
 
     UseGamepad();
-    ASSERT_EQ(GamepadState::Instance().GetPromptKind(), GamepadState::PromptKind::Gamepad);
+    ASSERT_EQ(InputDoor::PromptKind(), GamepadState::PromptKind::Gamepad);
     Overlays().ShowReturnPrompt();
     Frames(2);
     EXPECT_EQ(DrawsOf("BattleResultUI_Return_PS_Jp.png").size(), 1u);

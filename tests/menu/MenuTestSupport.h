@@ -13,23 +13,13 @@
 #include "engine/Scene.h"
 #include "menu/FrontEndScenes.h"
 #include "services/GameSound.h"
-#include "services/GamepadState.h"
+#include "services/InputDoor.h"
 #include "shell/GameShell.h"
 #include "shell/ShellTestSupport.h"
 
 namespace MenuTest {
 
 using eng::core::Keys;
-
-// A gamepad that is there and rests, for marking the prompts as the gamepad's.
-class RestingPad : public eng::core::Joystick {
-public:
-    bool IsPresent() const override { return true; }
-    int32_t GetButtonsCount() const override { return 0; }
-    int32_t GetAxesCount() const override { return 0; }
-    eng::core::ButtonState GetButtonState(int32_t) const override { return eng::core::ButtonState::Free; }
-    float GetAxisState(int32_t) const override { return 0; }
-};
 
 // The game's shell on the headless core and the generated packages, in a scratch folder (where
 // "Config.dat" and the save file land), starting on a scene the test makes. Every frame is one
@@ -39,7 +29,7 @@ protected:
     void SetUp() override
     {
         OptionSettings::Instance() = {};
-        GamepadState::Instance() = {};
+        InputDoor::ForgetGamepad();
         ShellTest::LinkPackage(scratch.Path(), "Data.pack");
         ShellTest::LinkPackage(scratch.Path(), "Data01.pack");
     }
@@ -50,7 +40,7 @@ protected:
         }
         SaveData::Instance().SetPath({});
         OptionSettings::Instance() = {};
-        GamepadState::Instance() = {};
+        InputDoor::ForgetGamepad();
         Kw::Scenes::SetStageSelectMaker({});
         Kw::Scenes::SetOnlineLoungeMaker({});
     }

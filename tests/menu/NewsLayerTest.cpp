@@ -85,8 +85,8 @@ TEST_F(NewsLayerTest, CentresTheWholeMessageAndHintsByTheInputInUse)
     EXPECT_FLOAT_EQ(draw->positions[0].Y, 270 - size.Y / 2.0f);
     EXPECT_TRUE(IsDrawn(u"右クリックで閉じる。"));
 
-    RestingPad pad;
-    GamepadState::Instance().Sample(&pad);
+    Recorder().SetJoystickConnected(true);
+    Frame();  // the shell samples it
     Show(u"パッド");
     EXPECT_TRUE(IsDrawn(u"×で閉じる。"));
 }

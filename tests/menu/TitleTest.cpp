@@ -430,8 +430,7 @@ TEST_F(TitleTest, TheInputHelpShowsOnlyOnceAGamepadWasSeen)
     EXPECT_NE(title->GetLayout().Picture(u"Background"), nullptr);
     EXPECT_EQ(title->GetLayout().Picture(u"Background")->GetDrawingPriority(), -10);
 
-    RestingPad pad;
-    GamepadState::Instance().Sample(&pad);
+    Recorder().SetJoystickConnected(true);  // sampled by the shell in the next frame
     const auto next = Kw::Scenes::MakeTitleScene();
     eng::Engine::ChangeScene(next, true);
     Frame(2);

@@ -456,6 +456,7 @@ TEST_F(ClientPlayerTest, AChapterClearedBeforeHoldsNothingBack)
         EXPECT_FALSE(heroine->AimedLastStep());
         EXPECT_TRUE(world.IsSlotEnabled(Player::kMenuSell));
         world.outgoingCommands.clear();
+        world.phase = kStatePreparation;  // where the start is asked for
         world.SendStarting();
         EXPECT_EQ(CommandsOf<Command_C2S_Starting>(world.outgoingCommands).size(), 1u);
         EXPECT_EQ(world.GetKeyHelpText(), everyControl);

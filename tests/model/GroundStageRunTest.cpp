@@ -71,7 +71,7 @@ struct StageRun : ::testing::Test {
         World& client = game.Client();
         if (client.phase == kStateConversation && step % 10 == 0) client.SendEndConversation();
         if (client.phase == kStatePreparation && step % 10 == 0) client.SendStarting();
-        if (client.bossCutin && step % 10 == 0) client.SendCommand(MakeReference<Command_C2S_FinishBossCutin>());
+        if (client.bossCutin && step % 10 == 0) client.SendFinishBossCutin(client.cutinBossId);
         game.Step();
     }
 

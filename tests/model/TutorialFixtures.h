@@ -27,6 +27,15 @@ inline void LoadTutorialTexts()
     TextTable::Instance() = std::move(table);
 }
 
+// The input the player gives: the keyboard and mouse, or the pad. In the model they differ where
+// a trap slot is chosen: a key chooses its slot, the pad's L2 and R2 go round the slots.
+enum class Input { kKeyboard, kPad };
+
+inline const char* NameOf(Input input)
+{
+    return input == Input::kPad ? "pad" : "keyboard";
+}
+
 // What a chapter-1 run showed: the steps in the order they ran, and each change of the two
 // permissions with the step in which it happened.
 struct ChapterOneRun {

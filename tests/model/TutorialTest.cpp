@@ -90,10 +90,6 @@ TEST(TutorialTest, TheSaleWaitsForItsLessonInTheThirdChapter)
     }
 }
 
-// The input the player gives: the keyboard and mouse, or the pad. In the model they differ where
-// a trap slot is chosen: a key chooses its slot, the pad's R2 the next one.
-enum class Input { kKeyboard, kPad };
-
 // A client world of a tutorial chapter whose player-0 heroine the test moves by hand, with the
 // texts of the input's set.
 struct TutorialPlay {
@@ -478,11 +474,6 @@ TEST_F(ChapterThreeTest, TheSaleClosesWhileTheWaveOfItsLessonRuns)
     EXPECT_TRUE(world().IsSlotEnabled(Player::kMenuSell)) << "the wave after";
 }
 
-const char* NameOf(Input input)
-{
-    return input == Input::kPad ? "pad" : "keyboard";
-}
-
 // A lesson whose text changes once met (the first wave's, the trap choice's) types its new text
 // from the start, also where the two are as long (the pad's first wave): in both sets of texts.
 TEST(TutorialTypewriterTest, ALessonsTextOnceMetIsTypedAnew)
@@ -581,8 +572,8 @@ TEST(TutorialWatchTest, AnActionAsTheTextBeginsPassesTheLesson)
 }
 
 // What a lesson compares with the moment it began (where she stood and faced, the skills she asked
-// for, the traps that stood) is what the player did before it: done as the lesson before gives way,
-// it does not pass the lesson, which stands until the player does it again.
+// for) is what the player did before it: done as the lesson before gives way, it does not pass the
+// lesson, which stands until the player does it again.
 TEST(TutorialWatchTest, WhatWasDoneBeforeTheLessonDoesNotPassIt)
 {
     LoadTutorialTexts();
@@ -613,6 +604,79 @@ TEST(TutorialWatchTest, WhatWasDoneBeforeTheLessonDoesNotPassIt)
         play.Do(lesson->ask);
         play.world().Step();
         EXPECT_TRUE(tutorial.IsConditionMet() || tutorial.GetPendingStep() == lesson->next);
+    }
+}
+
+// A trap that stands as a placement lesson comes passes it, however long before it was put: a
+// player who spent the money on traps can buy no other.
+TEST(TutorialWatchTest, ATrapStandingAsThePlacementLessonComesPassesIt)
+{
+    LoadTutorialTexts();
+    for (const Tutorial::Lesson* lesson : ActionLessons()) {
+        if (lesson->ask != Tutorial::Ask::kTrapPlaced) continue;
+        SCOPED_TRACE(Describe(lesson->chapter, lesson->step));
+        TutorialPlay play(static_cast<uint32_t>(lesson->chapter));
+        for (int32_t update = 0; play.tutorial().GetPendingStep() != lesson->step; ++update) {
+            ASSERT_LT(update, 20000);
+            play.Act();
+            play.world().Step();
+        }
+        play.PlaceTrap();
+        play.RunUntilStep(lesson->step, 2 * Tutorial::kWait);
+        ASSERT_EQ(play.tutorial().GetCurrentStep(), lesson->step);
+        for (int32_t update = 0; update <= lesson->waits * Tutorial::kWait; ++update) play.world().Step();
+        EXPECT_EQ(play.tutorial().GetPendingStep(), lesson->next);
+    }
+}
+
+// A lesson whose text asks for a click or a key that does what it says only from one place of the
+// battle menu (a click places a trap from a trap slot and attacks from the attack; 3, or the pad's
+// R2, switches straight from the first trap slot) shows, while the menu stands elsewhere, its
+// chapter's text that takes the menu there, and its own again once the menu is there.
+TEST(TutorialWatchTest, ALessonSaysWhatTakesTheMenuWhereItsTextCanBeFollowed)
+{
+    LoadTutorialTexts();
+    struct Case {
+        int32_t chapter;
+        Tutorial::Step step;
+        int32_t menuSlot;
+        std::u16string_view shown;  // the last part of the key of the text shown
+        int32_t taken;              // where the key the lessons name takes the menu (1 or L2, 2 or R2)
+    };
+    constexpr Case kCases[] = {
+        {1, Tutorial::kAttack, Player::kMenuAttack, u"03", Player::kMenuAttack},
+        {1, Tutorial::kAttack, 1, u"12", Player::kMenuAttack},
+        {1, Tutorial::kAttackTurned, Player::kMenuSell, u"12", Player::kMenuAttack},
+        {1, Tutorial::kPlaceTrap, Player::kMenuAttack, u"08", 1},
+        {1, Tutorial::kPlaceTrap, 1, u"10", 1},
+        {1, Tutorial::kPlaceTrap, Player::kMenuSell, u"08", 1},
+        {2, Tutorial::kF02SwitchTrap, Player::kMenuAttack, u"01", 1},
+        {2, Tutorial::kF02SwitchTrap, 1, u"02", 1},
+        {2, Tutorial::kF02SwitchTrap, 2, u"01", 1},
+        {2, Tutorial::kF02SwitchTrap, 3, u"01", 1},
+        {2, Tutorial::kF02PlaceTrap, Player::kMenuAttack, u"01", 1},
+        {2, Tutorial::kF02PlaceTrap, 3, u"05", 1},
+    };
+    for (const Input input : {Input::kKeyboard, Input::kPad}) {
+        const auto set = input == Input::kPad ? TextTable::TutorialSet::Gamepad : TextTable::TutorialSet::KeyboardMouse;
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message()
+                         << NameOf(input) << ", " << Describe(c.chapter, c.step) << ", menu slot " << c.menuSlot);
+            const auto text = [&](std::u16string_view key) {
+                return TextTable::Instance().Get(TextTable::TutorialKey(set, c.chapter, key));
+            };
+            TutorialPlay play(static_cast<uint32_t>(c.chapter), input);
+            play.heroine.menuSlot = c.menuSlot;
+            play.tutorial().SetNextStep(c.step);
+            ASSERT_LE(play.RunUntilStep(c.step), Tutorial::kWait + 1);
+            play.world().Step();
+            EXPECT_EQ(play.tutorial().GetFullText(), text(c.shown));
+            EXPECT_FALSE(play.tutorial().IsConditionMet());
+            play.heroine.menuSlot = c.taken;
+            play.world().Step();
+            EXPECT_EQ(play.tutorial().GetFullText(), text(LessonOf(c.chapter, c.step).text));
+            EXPECT_LE(play.tutorial().GetShownText().size(), 1u);
+        }
     }
 }
 
@@ -762,6 +826,10 @@ TEST(TutorialChapterTest, ARowThatIsNotWholeIsNamedByItsFault)
         {"a text once met but no wait", [](Tutorial::Lesson& lesson) { lesson.textOnceMet = u"02"; }, Fault::kOnceMet},
         {"compares with what it noted, with no wait", [](Tutorial::Lesson& lesson) { lesson.waits = 0; },
          Fault::kNoteNoWait},
+        {"places a trap in a chapter that never chooses one",
+         [](Tutorial::Lesson& lesson) { lesson.ask = Tutorial::Ask::kTrapPlaced; }, Fault::kNoMenuLesson},
+        {"attacks in a chapter that never goes back to the attack",
+         [](Tutorial::Lesson& lesson) { lesson.ask = Tutorial::Ask::kAttack; }, Fault::kNoMenuLesson},
     };
     for (const Case& c : cases) {
         Tutorial::Lesson lessons[std::size(kWhole)];

@@ -8,10 +8,13 @@
 
 #include "OnlineRoomTestSupport.h"
 #include "StderrCapture.h"
+#include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/SelectLayer.h"
 #include "online/OnlineLounge.h"
+#include "services/InputMethodHandlers.h"
+#include "widgets/NewsLayer.h"
 
 namespace OnlineRoomTest {
 namespace {
@@ -53,6 +56,52 @@ TEST_F(OnlineRoomTest, ReadyAndReturnAreInertWhileCountingAndCancelStopsIt)
     EXPECT_EQ(Layer().GetReadyText().GetText(), KwM::Scenes::OnlineRoomModel::kWaitingText);
 }
 
+// Only the host chooses the stage, and not while the countdown runs: each screen draws the stage
+// controls (difficulty, route, stage) only where they act, so a guest sees that the choice is not
+// hers, and the host sees them again once the countdown is stopped.
+TEST_F(OnlineRoomTest, TheStageControlsStandOnlyOnTheHostsScreenOutsideTheCountdown)
+{
+    ASSERT_TRUE(EnterRoom());
+    const auto hostLayer = Kw::Scenes::MakeOnlineRoomLayer(host->GetRoomModel());
+    scene->AddLayer(hostLayer);
+    Frames(1);
+    const auto drawn = [](const Kw::Scenes::OnlineRoom_Layer& layer) {
+        int count = 0;
+        for (const auto* name :
+             {u"SelectDiffL", u"SelectDiffR", u"SelectRootL", u"SelectRootR", u"SelectStageL", u"SelectStageR"}) {
+            const auto button = layer.GetButton(name);
+            EXPECT_NE(button, nullptr) << RTS::Utf16ToUtf8String(name);
+            count += button != nullptr && button->GetIsDrawn() ? 1 : 0;
+        }
+        return count;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool counting;
+        int onHostsScreen;
+    };
+    const Step steps[] = {
+        {"in the room", [] {}, false, 6},
+        {"both ready",
+         [&] {
+             host->SendReady();
+             Guest().SendReady();
+         },
+         true, 0},
+        {"the guest stops the countdown", [&] { Guest().SendCancelReady(); }, false, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Frames(3);
+        ASSERT_EQ(scene->GetModel()->counting, step.counting);
+        hostLayer->Refresh();
+        EXPECT_EQ(drawn(*hostLayer), step.onHostsScreen);
+        EXPECT_EQ(drawn(Layer()), 0) << "the guest's screen";
+    }
+}
+
 TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
 {
     ASSERT_TRUE(EnterRoom());
@@ -78,6 +127,37 @@ TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
     EXPECT_EQ(Layer().GetChatLog().GetText(),
               moved + u"(" + KwM::Scenes::GetPlayerName() + u")abcdefghijklmnopqrst\n(Host)hithere\n");
     EXPECT_EQ(Count(TakePlayedPaths(), kPing), 2);
+}
+
+// A notice that comes up as she types takes what she types from its first frame: none of it waits
+// in the covered chat box to go out with her next line.
+TEST_F(OnlineRoomTest, TextTypedAsANoticeComesUpIsNotSentWithTheNextLine)
+{
+    ASSERT_TRUE(EnterRoom());
+    auto& box = Layer().GetChatBox();
+    const auto type = [](const char* text) {
+        return vrl::InputMethod::HookedWindowEvent(eng::TextEvent{eng::TextEvent::Kind::Typed, text});
+    };
+    box.GetInputMethod()->SetEnabled(true);
+    EXPECT_TRUE(type("ab"));
+    Guest().RaiseNotice(KwM::Scenes::RoomNotice::kStageNotLoaded);
+    Frames(1);  // the room lays the notice over itself at the end of this frame
+    ASSERT_TRUE(Kw::Scenes::IsMessageOpen(*scene));
+    EXPECT_FALSE(type("x"));  // the notice's first frame
+    Frames(1);
+    EXPECT_FALSE(type("y"));
+    EXPECT_EQ(box.GetText(), u"ab");
+
+    PressRoomKey(Keys::Escape);
+    Frames(2);
+    ASSERT_FALSE(Kw::Scenes::IsMessageOpen(*scene));
+    box.GetInputMethod()->SetEnabled(true);  // she clicks the box again
+    EXPECT_TRUE(type("c"));
+    Frames(1);
+    PressRoomKey(Keys::Enter);
+    Frames(2);
+    const std::u16string chat = Layer().GetChatLog().GetText();
+    EXPECT_TRUE(chat.ends_with(u"(" + KwM::Scenes::GetPlayerName() + u")abc\n")) << RTS::Utf16ToUtf8String(chat);
 }
 
 // Without its host the room gets no snapshot any more: a countdown would stay frozen.

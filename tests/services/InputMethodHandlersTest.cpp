@@ -1,35 +1,50 @@
 #include <gtest/gtest.h>
 
 #include "InputMethodTestSupport.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/TextObject2D.h"
 #include "services/InputMethodHandlers.h"
 
 namespace vrl::InputMethod::test {
 namespace {
 
-// Two listed input methods, the first made first.
-class InputMethodHandlersTest : public ::testing::Test {
+// Two input methods, each of a box in the current scene's one layer, the first made first.
+class InputMethodHandlersTest : public eng::test::LayerFixtureTest {
 protected:
+    void SetUp() override
+    {
+        LayerFixtureTest::SetUp();
+        firstBox = std::make_shared<eng::TextObject2D>();
+        secondBox = std::make_shared<eng::TextObject2D>();
+        layer->AddObject(firstBox);
+        layer->AddObject(secondBox);
+        Frame();
+    }
     void TearDown() override
     {
         RemoveWindowMessageHandler(first.get());
         RemoveWindowMessageHandler(second.get());
+        LayerFixtureTest::TearDown();
     }
 
     void List()
     {
-        AddWindowMessageHandler(first);
-        AddWindowMessageHandler(second);
+        AddWindowMessageHandler(first, *firstBox);
+        AddWindowMessageHandler(second, *secondBox);
     }
 
     RecordingTextInput desktop;
     std::shared_ptr<InputMethodSdl> first = std::make_shared<InputMethodSdl>(desktop);
     std::shared_ptr<InputMethodSdl> second = std::make_shared<InputMethodSdl>(desktop);
+    // Made once the engine runs.
+    std::shared_ptr<eng::TextObject2D> firstBox;
+    std::shared_ptr<eng::TextObject2D> secondBox;
 };
 
 TEST_F(InputMethodHandlersTest, WithoutHandlersEveryEventGoesOn)
 {
     EXPECT_FALSE(HookedWindowEvent(TextInputEvent("a")));
-    EXPECT_FALSE(HookedWindowEvent(KeyDownEvent(SDLK_a)));
+    EXPECT_FALSE(HookedWindowEvent(BackspaceEvent()));
 }
 
 TEST_F(InputMethodHandlersTest, OnlyAnEnabledInputMethodTakesText)
@@ -48,8 +63,8 @@ TEST_F(InputMethodHandlersTest, OnlyAnEnabledInputMethodTakesText)
     EXPECT_EQ(first->GetText(), u"c");
     EXPECT_EQ(second->GetText(), u"b");
 
-    // Keys go on to the game, after every enabled input method had them.
-    EXPECT_FALSE(HookedWindowEvent(KeyDownEvent(SDLK_BACKSPACE)));
+    // Backspace goes on to the game, after every enabled input method had it.
+    EXPECT_FALSE(HookedWindowEvent(BackspaceEvent()));
     EXPECT_EQ(first->GetText(), u"");
     EXPECT_EQ(second->GetText(), u"");
 }
@@ -57,27 +72,41 @@ TEST_F(InputMethodHandlersTest, OnlyAnEnabledInputMethodTakesText)
 TEST_F(InputMethodHandlersTest, RemovedInputMethodIsNoLongerOffered)
 {
     List();
-    AddWindowMessageHandler(first);  // listed twice: removal takes every entry
+    AddWindowMessageHandler(first, *firstBox);  // listed twice: removal takes every entry
     first->SetEnabled(true);
     RemoveWindowMessageHandler(first.get());
     EXPECT_FALSE(HookedWindowEvent(TextInputEvent("a")));
     EXPECT_EQ(first->GetText(), u"");
 }
 
-TEST_F(InputMethodHandlersTest, LongCompositionEventIsTakenAndItsTextFreed)
+// Typed text, compositions and Backspace are the top layer's, as every other input is, from the
+// frame a layer is laid over the box's (before the box has let go of the text input) and for a
+// box that lies in no layer.
+TEST_F(InputMethodHandlersTest, AnInputMethodWhoseBoxIsNotOnTopIsOfferedNothing)
 {
     List();
-    second->SetEnabled(true);
-    for (const bool enabled : {true, false}) {
-        second->SetEnabled(enabled);
-        SDL_Event event{};
-        event.type = SDL_TEXTEDITING_EXT;
-        event.editExt.text = SDL_strdup("\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82"
-                                        "\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82");
-        event.editExt.length = -1;
-        EXPECT_TRUE(HookedWindowEvent(event));  // freed either way (the sanitizers watch)
-        EXPECT_EQ(second->GetCompositionText().size(), enabled ? 11u : 0u);
+    first->SetEnabled(true);
+    first->SetText(u"ab");
+    const auto cover = eng::MakeLayer2D();
+    scene->AddLayer(cover);
+    Frame();
+    for (const auto& event : {TextInputEvent("c"), EditingEvent("d"), BackspaceEvent()}) {
+        EXPECT_FALSE(HookedWindowEvent(event));
     }
+    EXPECT_EQ(first->GetText(), u"ab");
+    EXPECT_FALSE(first->IsComposing());
+
+    // Out from under the cover, the box takes text again.
+    cover->Dispose();
+    Frame();
+    EXPECT_TRUE(HookedWindowEvent(TextInputEvent("c")));
+    EXPECT_EQ(first->GetText(), u"abc");
+
+    // Taken out of its layer, it is offered nothing.
+    layer->RemoveObject(firstBox);
+    Frame();
+    EXPECT_FALSE(HookedWindowEvent(TextInputEvent("d")));
+    EXPECT_EQ(first->GetText(), u"abc");
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ protected:
     void SetUp() override { method.SetEnabled(true); }
 
     // Offers the events in order; true when every one was taken.
-    bool Feed(std::initializer_list<SDL_Event> events)
+    bool Feed(std::initializer_list<eng::TextEvent> events)
     {
         bool allTaken = true;
-        for (const SDL_Event& event : events) {
+        for (const eng::TextEvent& event : events) {
             allTaken = method.OnWindowEvent(event) && allTaken;
         }
         return allTaken;
@@ -48,34 +48,34 @@ protected:
     InputMethodSdl method{desktop};
 };
 
-TEST_F(InputMethodSdlTest, TypedTextIsAppendedAndKeysArePassedOn)
+TEST_F(InputMethodSdlTest, TypedTextIsAppendedAndBackspaceIsPassedOn)
 {
     EXPECT_TRUE(Feed({TextInputEvent("a"), TextInputEvent("A"), TextInputEvent("1"), TextInputEvent("!"),
                       TextInputEvent(" ")}));
     EXPECT_EQ(method.GetText(), u"aA1! ");
     EXPECT_EQ(method.GetCursor(), 5);
-    // Key events stay the game's (Enter confirms a chat line), and only Backspace edits.
-    EXPECT_FALSE(Feed({KeyDownEvent(SDLK_a), KeyDownEvent(SDLK_RETURN), KeyDownEvent(SDLK_LEFT), KeyDownEvent(SDLK_DELETE)}));
-    EXPECT_EQ(method.GetText(), u"aA1! ");
+    // Backspace edits, but the key stays the game's too.
+    EXPECT_FALSE(Feed({BackspaceEvent()}));
+    EXPECT_EQ(method.GetText(), u"aA1!");
     // Text that is not UTF-8 arrives as replacement characters, never as broken units.
     Feed({TextInputEvent("\xff\xe3\x81")});
-    EXPECT_EQ(method.GetText(), u"aA1! \uFFFD\uFFFD\uFFFD");  // one per byte that starts nothing whole
+    EXPECT_EQ(method.GetText(), u"aA1!\uFFFD\uFFFD\uFFFD");  // one per byte that starts nothing whole
 }
 
 TEST_F(InputMethodSdlTest, BackspaceRemovesWholeCharacters)
 {
-    Feed({KeyDownEvent(SDLK_BACKSPACE)});
+    Feed({BackspaceEvent()});
     EXPECT_EQ(method.GetText(), u"");
 
     method.SetText(u"abc");
-    Feed({KeyDownEvent(SDLK_BACKSPACE)});
+    Feed({BackspaceEvent()});
     EXPECT_EQ(method.GetText(), u"ab");
     EXPECT_EQ(method.GetCursor(), 2);
 
     // U+1F600 is a surrogate pair: one Backspace removes both units.
     Feed({TextInputEvent("\xf0\x9f\x98\x80")});
     ASSERT_EQ(method.GetText(), u"ab\U0001F600");
-    Feed({KeyDownEvent(SDLK_BACKSPACE)});
+    Feed({BackspaceEvent()});
     EXPECT_EQ(method.GetText(), u"ab");
     EXPECT_EQ(method.GetCursor(), 2);
 }
@@ -83,7 +83,7 @@ TEST_F(InputMethodSdlTest, BackspaceRemovesWholeCharacters)
 TEST_F(InputMethodSdlTest, BackspaceDuringACompositionIsTheDesktopInputMethods)
 {
     method.SetText(u"ab");
-    Feed({EditingEvent("\xe3\x81\x8b"), KeyDownEvent(SDLK_BACKSPACE)});
+    Feed({EditingEvent("\xe3\x81\x8b"), BackspaceEvent()});
     EXPECT_EQ(method.GetText(), u"ab");
     EXPECT_TRUE(method.IsOpen());
 }
@@ -118,22 +118,6 @@ TEST_F(InputMethodSdlTest, CompositionCarriesTheClauseBeingConverted)
     EXPECT_EQ(method.GetAttributeCount(), 0);
     EXPECT_EQ(method.GetClause(0), -1);
     EXPECT_EQ(method.GetText(), u"");
-}
-
-TEST_F(InputMethodSdlTest, LongCompositionArrivesWhole)
-{
-    // Twelve kana are 36 bytes, beyond the fixed event buffer.
-    std::string kana;
-    for (int i = 0; i < 12; ++i) {
-        kana += "\xe3\x81\x82";
-    }
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING_EXT;
-    event.editExt.text = kana.data();
-    event.editExt.start = 0;
-    event.editExt.length = 12;
-    EXPECT_TRUE(method.OnWindowEvent(event));
-    EXPECT_EQ(method.GetCompositionText(), std::u16string(12, u'あ'));
 }
 
 TEST_F(InputMethodSdlTest, CompositionResultIsAppendedAtTheEnd)
@@ -201,7 +185,7 @@ TEST_F(InputMethodSdlTest, DisabledInputMethodTakesAndChangesNothing)
 
     EXPECT_FALSE(method.OnWindowEvent(TextInputEvent("c")));
     EXPECT_FALSE(method.OnWindowEvent(EditingEvent("d")));
-    EXPECT_FALSE(method.OnWindowEvent(KeyDownEvent(SDLK_BACKSPACE)));
+    EXPECT_FALSE(method.OnWindowEvent(BackspaceEvent()));
     EXPECT_EQ(method.GetText(), u"ab");
     EXPECT_FALSE(method.IsComposing());
 

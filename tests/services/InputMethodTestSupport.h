@@ -1,16 +1,15 @@
 #pragma once
 
-#include <SDL2/SDL.h>
-
-#include <cstring>
+#include <string>
 #include <vector>
 
-#include "services/DesktopTextInput.h"
+#include "engine/DesktopTextInput.h"
+#include "engine/TextEventHook.h"
 
 namespace vrl::InputMethod::test {
 
 // What the input methods asked of the desktop's text input.
-class RecordingTextInput : public DesktopTextInput {
+class RecordingTextInput : public eng::DesktopTextInput {
 public:
     int takers = 0;
     int clears = 0;
@@ -22,34 +21,22 @@ public:
     void SetCompositionArea(eng::core::RectF area) override { areas.push_back(area); }
 };
 
-// SDL events as the desktop delivers them.
-inline SDL_Event TextInputEvent(const char* text)
+// Text events as the engine reads them from the desktop's.
+inline eng::TextEvent TextInputEvent(std::string text)
 {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    return event;
+    return {eng::TextEvent::Kind::Typed, std::move(text)};
 }
 
 // A composition with the clause being converted (`start`, `length` in characters; a length of -1:
 // only a cursor).
-inline SDL_Event EditingEvent(const char* text, int32_t start = 0, int32_t length = -1)
+inline eng::TextEvent EditingEvent(std::string text, int32_t start = 0, int32_t length = -1)
 {
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
-    event.edit.start = start;
-    event.edit.length = length;
-    return event;
+    return {eng::TextEvent::Kind::Composition, std::move(text), start, length};
 }
 
-inline SDL_Event KeyDownEvent(SDL_Keycode key)
+inline eng::TextEvent BackspaceEvent()
 {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
+    return {eng::TextEvent::Kind::Backspace, {}};
 }
 
 }  // namespace vrl::InputMethod::test

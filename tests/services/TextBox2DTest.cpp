@@ -146,7 +146,9 @@ TEST_F(TextBox2DTest, TypedTextGoesToTheClickedBoxOnly)
 }
 
 // A box takes focus only while its layer is on top: a layer laid over it (a loadout screen, a
-// notice) takes the clicks over the box and the text typed, and what was being composed stays.
+// notice) takes the clicks over the box and the text typed from its first frame on, and what was
+// being composed stays. The player types into a box of the layer on top, and into this one again
+// once she clicks it with the layer gone.
 TEST_F(TextBox2DTest, ABoxUnderAnotherLayerTakesNoClickAndNoText)
 {
     const auto box = AddBox(MakeTextBox2D());
@@ -158,6 +160,9 @@ TEST_F(TextBox2DTest, ABoxUnderAnotherLayerTakesNoClickAndNoText)
     const auto cover = eng::MakeLayer2D();
     scene->AddLayer(cover);
     Frame();  // laid over at the end of this frame
+    // The cover's first frame: its events come before the box has seen the cover.
+    EXPECT_FALSE(HookedWindowEvent(TextInputEvent("b")));
+    EXPECT_FALSE(HookedWindowEvent(BackspaceEvent()));
     Frame();
     EXPECT_FALSE(box->IsActive());
     EXPECT_EQ(box->GetText(), u"aか");
@@ -166,12 +171,27 @@ TEST_F(TextBox2DTest, ABoxUnderAnotherLayerTakesNoClickAndNoText)
     EXPECT_FALSE(box->IsActive());
     EXPECT_EQ(box->GetText(), u"aか");
 
+    // A box of the cover, over this one, takes the click and the text.
+    const auto coverBox = MakeTextBox2D();
+    coverBox->SetPosition(kLeft, kTop);
+    coverBox->SetSize(240, 30);
+    coverBox->SetClickToEdit(true);
+    cover->AddObject(coverBox);
+    Frame();
+    Click(400, 170);
+    EXPECT_TRUE(coverBox->IsActive());
+    EXPECT_TRUE(HookedWindowEvent(TextInputEvent("c")));
+    EXPECT_EQ(coverBox->GetText(), u"c");
+    EXPECT_EQ(box->GetText(), u"aか");
+
     cover->Dispose();
     Frame();
     Frame();
     EXPECT_FALSE(box->IsActive());  // the click under the cover was not the box's
     Click(400, 170);
     EXPECT_TRUE(box->IsActive());
+    EXPECT_TRUE(HookedWindowEvent(TextInputEvent("d")));
+    EXPECT_EQ(box->GetText(), u"aかd");
 }
 
 TEST_F(TextBox2DTest, ReleasedBoxTakesNoMoreText)

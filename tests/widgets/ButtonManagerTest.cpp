@@ -110,7 +110,7 @@ TEST_F(ButtonManagerTest, MovesLandWhereTheTableSays)
         EXPECT_EQ(Selected(), c.expected < 0 ? std::vector<int>{} : std::vector<int>{c.expected});
         if (c.expected >= 0) {
             const auto& target = buttons[static_cast<size_t>(c.expected)];
-            const auto mouse = eng::Engine::GetMouse()->GetPosition();
+            const auto mouse = InputDoor::MousePosition();
             EXPECT_FLOAT_EQ(mouse.X, target->GetPosition().X + 20);
             EXPECT_FLOAT_EQ(mouse.Y, target->GetPosition().Y + 10);
         }

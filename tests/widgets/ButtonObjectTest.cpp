@@ -101,7 +101,7 @@ TEST_F(ButtonObjectTest, ThePointerGoesToTheMiddleOfTheSelectedFace)
 {
     button->selectedTexture = eng::CreateEmptyTextureShared(80, 40);
     Kw::Scenes::MoveCursorToCenter(*button);
-    const auto mouse = eng::Engine::GetMouse()->GetPosition();
+    const auto mouse = InputDoor::MousePosition();
     EXPECT_FLOAT_EQ(mouse.X, 140);
     EXPECT_FLOAT_EQ(mouse.Y, 120);
 }

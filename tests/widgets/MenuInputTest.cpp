@@ -23,14 +23,14 @@ public:
 protected:
     void UpdateAfterObjects() override
     {
-        if (Confirm(*this)) {
+        if (Confirm(GetInputPass())) {
             log.push_back("confirm");
             GetScene()->AddLayer(eng::MakeLayer2D());
         }
-        if (Up(*this)) {
+        if (Up(GetInputPass())) {
             log.push_back("up");
         }
-        if (Cancel(*this)) {
+        if (Cancel(GetInputPass())) {
             log.push_back("cancel");
             Leave();
         }

@@ -80,13 +80,13 @@ protected:
         if (!InputDoor::IsTopLayer(*this)) {
             return;
         }
-        if (MenuInput::Left(*this)) {
+        if (MenuInput::Left(GetInputPass())) {
             grid_.MoveLeft();
         }
-        if (MenuInput::Right(*this)) {
+        if (MenuInput::Right(GetInputPass())) {
             grid_.MoveRight();
         }
-        if (MenuInput::Confirm(*this)) {
+        if (MenuInput::Confirm(GetInputPass())) {
             grid_.PushSelected();
         }
     }

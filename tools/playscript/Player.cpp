@@ -1,11 +1,8 @@
 #include "Player.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -22,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/TextEventHook.h"
 #include "game/GameSetup.h"
 #include "menu/Credits.h"
 #include "menu/DisconnectedNetwork.h"
@@ -540,16 +538,12 @@ std::string Player::SetInput(const std::string& name, bool down)
 }
 
 // The text reaches the game's text boxes as SDL's text-input events would, through the same
-// handler list the core offers its window events to, so it also types without a window.
+// handler list the engine offers the window's text events to, so it also types without a window.
 std::string Player::Type(const Line& line)
 {
     const auto events = SplitTypedText(line.words[0]);
     for (const auto& text : *events) {
-        SDL_Event event{};
-        event.text.type = SDL_TEXTINPUT;
-        event.text.timestamp = SDL_GetTicks();
-        std::memcpy(event.text.text, text.data(), text.size());
-        if (!vrl::InputMethod::HookedWindowEvent(event)) {
+        if (!vrl::InputMethod::HookedWindowEvent(eng::TextEvent{eng::TextEvent::Kind::Typed, text})) {
             return "no text box takes text";
         }
     }

@@ -29,8 +29,8 @@ namespace RoomServer {
 // turned away, the service being full. Players in a room that two have met in never give way.
 //
 // One address beyond this machine's own holds at most kMaxPerAddress places, so that a crowd from
-// another machine cannot take them all; links from this machine are not told apart by address, as
-// every local player shares 127.0.0.1.
+// one address cannot take them all (a machine with many addresses is as many crowds); links from
+// this machine are not told apart by address, as every local player shares 127.0.0.1.
 class LinkPlaces {
 public:
     enum class Standing { LoggingIn, Talking, LoggedIn, WaitingInRoom, InLobby, Playing };

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace RoomServer {
 
@@ -57,26 +56,21 @@ std::vector<uint32_t> ownAddresses()
     return addresses;
 }
 
-uint32_t addressTowards(uint32_t peer)
+std::vector<std::string> hostsToWrite(const Listening& listening)
 {
-    // Connecting a datagram socket sends nothing: it only asks the system for the route.
-    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) {
-        return INADDR_LOOPBACK;
+    if (!listening.announce.empty()) {
+        return {listening.announce};
     }
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(peer);
-    to.sin_port = htons(9);
-    sockaddr_in from{};
-    socklen_t length = sizeof from;
-    uint32_t address = INADDR_LOOPBACK;
-    if (::connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&from), &length) == 0) {
-        address = ntohl(from.sin_addr.s_addr);
+    std::vector<std::string> hosts;
+    if (listening.address == INADDR_ANY) {
+        for (const uint32_t address : ownAddresses()) {
+            hosts.push_back(dottedAddress(address));
+        }
     }
-    ::close(probe);
-    return address;
+    if (hosts.empty()) {
+        hosts.push_back(dottedAddress(listening.address == INADDR_ANY ? INADDR_LOOPBACK : listening.address));
+    }
+    return hosts;
 }
 
 }  // namespace RoomServer

@@ -33,8 +33,8 @@ std::optional<uint32_t> parseDottedAddress(std::string_view text);
 bool announceable(std::string_view host);
 // This machine's IPv4 addresses but its loopback ones, host order.
 std::vector<uint32_t> ownAddresses();
-// The address of this machine that a datagram to `peer` leaves from, as the system routes it:
-// the one a client at `peer` reaches a service listening on every address through.
-uint32_t addressTowards(uint32_t peer);
+// The hosts a player on another machine may write for the service, as it prints them: the one
+// announced, the address listened on, or each of this machine's own where that is every address.
+std::vector<std::string> hostsToWrite(const Listening& listening);
 
 }  // namespace RoomServer

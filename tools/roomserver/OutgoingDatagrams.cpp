@@ -16,7 +16,7 @@ OutgoingDatagrams::OutgoingDatagrams()
     }
 }
 
-void OutgoingDatagrams::add(int socket, const sockaddr_in& receiver, const uint8_t* bytes, size_t length)
+void OutgoingDatagrams::add(int socket, const sockaddr_in& receiver, uint32_t from, const uint8_t* bytes, size_t length)
 {
     if (length > Cloud::Wire::Internal::Datagram::kMaxSize) {
         return;
@@ -27,6 +27,7 @@ void OutgoingDatagrams::add(int socket, const sockaddr_in& receiver, const uint8
     std::memcpy(buffers_[size_].data(), bytes, length);
     pieces_[size_].iov_len = length;
     receivers_[size_] = receiver;
+    sources_[size_].apply(messages_[size_].msg_hdr, from);
     ++size_;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cloud/wire/Datagram.h"
+#include "cloud/wire/DatagramSource.h"
 
 namespace RoomServer {
 
@@ -20,9 +21,9 @@ public:
     OutgoingDatagrams(const OutgoingDatagrams&) = delete;
     OutgoingDatagrams& operator=(const OutgoingDatagrams&) = delete;
 
-    // Keeps a copy for the next send; a full batch goes first. A datagram above the protocol's
-    // size is not sent.
-    void add(int socket, const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
+    // Keeps a copy for the next send, to leave from `from` (host order; INADDR_ANY as the socket's
+    // route picks); a full batch goes first. A datagram above the protocol's size is not sent.
+    void add(int socket, const sockaddr_in& receiver, uint32_t from, const uint8_t* bytes, size_t length);
     // Sends what was added; what the socket refuses is dropped, as a datagram may be.
     void send(int socket);
 
@@ -31,6 +32,7 @@ private:
 
     std::array<std::array<uint8_t, Cloud::Wire::Internal::Datagram::kMaxSize>, kSize> buffers_{};
     std::array<sockaddr_in, kSize> receivers_{};
+    std::array<Cloud::Wire::Internal::DatagramSource, kSize> sources_{};
     // Made once: an add sets only the length.
     std::array<iovec, kSize> pieces_{};
     std::array<mmsghdr, kSize> messages_{};

@@ -198,7 +198,11 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
     }
     // A new sender is only answered until its next datagram shows that it got the answer: a
     // connect from a forged address costs no link.
-    const auto reply = [this, &sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); };
+    // Answered from the address it came to, which its client's connected socket takes answers from.
+    const uint32_t from = listening_.address == INADDR_ANY ? udp_.receivedOn() : INADDR_ANY;
+    const auto reply = [this, &sender, from](const uint8_t* bytes, size_t size) {
+        sendDatagram(sender, from, bytes, size);
+    };
     const uint32_t source = sourceOf(key);
     if (!handshake_.admits(key, datagram, length, reply)) {
         return nullptr;
@@ -212,12 +216,12 @@ UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint
         return nullptr;
     }
     auto link = std::make_unique<UdpClientLink>(
-        clock_, [this, sender](const uint8_t* bytes, size_t size) { sendDatagram(sender, bytes, size); });
+        clock_, [this, sender, from](const uint8_t* bytes, size_t size) { sendDatagram(sender, from, bytes, size); });
     link->setMessageHandler(onMessage_);
     link->setPendingHandler([this](ClientLink& pending) { pending_.push_back(&pending); });
     link->setUnreadBound(&unreadBound_);
     link->setPeer(peerOf(sender));
-    link->setReached(listening_.address == INADDR_ANY ? addressTowards(link->peer().address) : listening_.address);
+    link->setReached(udp_.receivedOn());
     ++halfOpen_;
     ++halfOpenBySource_[source][standing];
     opened_.push_back({key, link.get(), link->openedAt()});
@@ -340,15 +344,15 @@ void ServerPort::dropDatagramLink(DatagramLinks::iterator link)
     udpLinks_.erase(link);
 }
 
-void ServerPort::sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length)
+void ServerPort::sendDatagram(const sockaddr_in& receiver, uint32_t from, const uint8_t* bytes, size_t length)
 {
     if (!datagramFilter_) {
-        outgoing_.add(udp_.handle(), receiver, bytes, length);
+        outgoing_.add(udp_.handle(), receiver, from, bytes, length);
         return;
     }
     std::vector<uint8_t> datagram(bytes, bytes + length);
     datagramFilter_(datagram);
-    outgoing_.add(udp_.handle(), receiver, datagram.data(), datagram.size());
+    outgoing_.add(udp_.handle(), receiver, from, datagram.data(), datagram.size());
 }
 
 void ServerPort::acceptConnections()

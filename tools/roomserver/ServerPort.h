@@ -155,7 +155,8 @@ private:
     void sweepStreamLinks(size_t part, size_t parts);
     void servicePending();
     void closeStreams();
-    void sendDatagram(const sockaddr_in& receiver, const uint8_t* bytes, size_t length);
+    // Sends from `from` (host order), or as the socket's route picks for INADDR_ANY.
+    void sendDatagram(const sockaddr_in& receiver, uint32_t from, const uint8_t* bytes, size_t length);
 
     const Cloud::Platform::TickClock& clock_;
     LinkPlaces& places_;

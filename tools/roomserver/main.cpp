@@ -4,14 +4,11 @@
 // how many links ended for each reason and, with datagram encryption (unless --plain-datagrams), how many encrypted
 // datagrams went each way and how many were dropped for not authenticating. With --log-ends it
 // writes a line to standard error for each link that ends, with its reason, as it does.
-#include <netinet/in.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "ToolArguments.h"
 #include "roomserver/RoomService.h"
@@ -23,26 +20,6 @@ volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int)
 {
     stopRequested = 1;
-}
-
-// The hosts a player on another machine may write for the service: the one announced, the address
-// listened on, or each of this machine's own where that is every address.
-std::vector<std::string> hostsToWrite(const RoomServer::Listening& listening)
-{
-    if (!listening.announce.empty()) {
-        return {listening.announce};
-    }
-    std::vector<std::string> hosts;
-    if (listening.address == INADDR_ANY) {
-        for (const uint32_t address : RoomServer::ownAddresses()) {
-            hosts.push_back(RoomServer::dottedAddress(address));
-        }
-    }
-    if (hosts.empty()) {
-        hosts.push_back(
-            RoomServer::dottedAddress(listening.address == INADDR_ANY ? INADDR_LOOPBACK : listening.address));
-    }
-    return hosts;
 }
 
 // Reads --listen, --port and --announce; a mistake is noted in `args`.
@@ -113,7 +90,7 @@ int main(int argc, char** argv)
     // The game reaches the name server over UDP, and with --port it has that port over TCP too.
     const std::string name = service.address(RoomServer::RoomService::Role::Name, Transport::Udp);
     const std::string port = name.substr(name.rfind(':') + 1);
-    for (const std::string& host : hostsToWrite(listening)) {
+    for (const std::string& host : RoomServer::hostsToWrite(listening)) {
         std::printf("RoomService.txt: name_server = %s:%s\n", host.c_str(), port.c_str());
     }
     std::fflush(stdout);

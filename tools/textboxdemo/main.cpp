@@ -18,6 +18,7 @@
 #include "engine/Layer2D.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/TextEventHook.h"
 #include "engine/TextObject2D.h"
 #include "engine/TextureObject2D.h"
 #include "services/InputMethodHandlers.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
     const std::optional<std::string> picture = args.Value("--picture");
     args.Words(0, 0);
     if (const auto exit = args.Finish()) return *exit;
-    vrl::InputMethod::AskForWholeCompositions();
+    eng::TextEventHook::AskForWholeCompositions();
     if (!eng::Engine::Initialize(u"Text box demo", eng::core::kScreenWidth, eng::core::kScreenHeight, {})) {
         std::fprintf(stderr, "textboxdemo: the engine could not start\n");
         return EXIT_FAILURE;

@@ -34,6 +34,10 @@ public:
     static constexpr uint8_t kEncrypted = 0x01;
     static constexpr uint8_t kChecksummed = 0xCC;
     static constexpr size_t kPingRequestSize = 13;
+    // A server answers a connect with its acknowledgement and the peer id it hands out, and sends
+    // nothing longer than the datagram it answers: a client's datagrams are padded to this length
+    // while it connects.
+    static constexpr size_t kConnectSize = kHeaderSize + EnetCommand::kAckLength + EnetCommand::kConnectLength;
 
     // Where the commands start in a datagram of these flags.
     static size_t commandsOffset(uint8_t flags) { return flags == kChecksummed ? kHeaderSize + kChecksumSize : kHeaderSize; }

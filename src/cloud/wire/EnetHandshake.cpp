@@ -30,6 +30,16 @@ bool isConnect(const EnetCommand& command)
     return command.commandType == CommandType::Connect;
 }
 
+// Where the connect's bytes end in the datagram, its commands starting at `offset`: those before
+// it take as many bytes as they were read from. A connect is read from its header alone.
+size_t endOfConnect(const std::vector<EnetCommand>& commands, const EnetCommand& connect, size_t offset)
+{
+    for (const EnetCommand* command = commands.data(); command != &connect; ++command) {
+        offset += command->serializedSize();
+    }
+    return offset + EnetCommand::kConnectLength;
+}
+
 // The answer is the first reliable command of the system channel.
 bool acknowledgesVerify(const EnetCommand& command)
 {
@@ -47,7 +57,7 @@ bool isFirstMessage(const EnetCommand& command)
 
 }  // namespace
 
-EnetHandshake::EnetHandshake(const Platform::TickClock& clock) : clock_(clock)
+EnetHandshake::EnetHandshake(const Platform::TickClock& clock) : clock_(clock), answered_(kAnsweredSlots)
 {
     // Straight from the system: the cryptography library's generator would be set up, and take its
     // memory, for this alone.
@@ -90,7 +100,9 @@ bool EnetHandshake::admits(uint64_t address, const uint8_t* datagram, size_t len
     const size_t offset = Datagram::commandsOffset(header.flags);
     Datagram::readCommands(datagram_.data() + offset, length - offset, header.commandCount, header.sentTime, commands_);
     if (const EnetCommand* connect = find(commands_, isConnect)) {
-        answer(address, header, connect->requestedChannels(), connect, reply);
+        if (endOfConnect(commands_, *connect, offset) <= length) {
+            answer(address, header, connect->requestedChannels(), connect, length, reply);
+        }
         return false;
     }
     if (!handedOut(header.peerID)) {
@@ -106,8 +118,22 @@ bool EnetHandshake::admits(uint64_t address, const uint8_t* datagram, size_t len
     }
     // Its acknowledgement of the answer was lost or came too late: a new answer asks for another.
     if (find(commands_, isFirstMessage) != nullptr) {
-        answer(address, header, header.peerID, nullptr, reply);
+        answer(address, header, header.peerID, nullptr, length, reply);
     }
+    return false;
+}
+
+bool EnetHandshake::answeredLately(uint64_t address)
+{
+    uint8_t bytes[8];
+    BigEndian::write32(bytes, static_cast<uint32_t>(address >> 32));
+    BigEndian::write32(bytes + 4, static_cast<uint32_t>(address));
+    Answered& slot = answered_[Platform::SipHash::hash(key_, bytes, sizeof bytes) % answered_.size()];
+    const uint32_t now = clock_.now();
+    if (slot.used && slot.address == address && now - slot.at < kAnswerInterval) {
+        return true;
+    }
+    slot = Answered{address, now, true};
     return false;
 }
 
@@ -123,8 +149,14 @@ uint32_t EnetHandshake::proof(uint64_t address, uint32_t challenge, uint16_t pee
 }
 
 void EnetHandshake::answer(uint64_t address, const DatagramHeader& header, uint16_t peerID, const EnetCommand* connect,
-                           const Sender& reply)
+                           size_t length, const Sender& reply)
 {
+    const bool acknowledging = connect != nullptr && connect->isReliable() && length >= Datagram::kConnectSize;
+    const size_t size =
+        Datagram::kHeaderSize + (acknowledging ? EnetCommand::kAckLength : 0) + EnetCommand::kConnectLength;
+    if (size > length || answeredLately(address)) {
+        return;
+    }
     size_t position = Datagram::kHeaderSize;
     DatagramHeader answer;
     const auto append = [&](const EnetCommand& command) {
@@ -132,7 +164,7 @@ void EnetHandshake::answer(uint64_t address, const DatagramHeader& header, uint1
         position += command.serializedSize();
         ++answer.commandCount;
     };
-    if (connect != nullptr && connect->isReliable()) {
+    if (acknowledging) {
         append(EnetCommand::acknowledgement(*connect));
     }
     append(EnetCommand::verifyConnect(peerID));

@@ -436,6 +436,12 @@ void EnetPeer::finishDatagram()
     if (commandCount_ == 0) {
         return;
     }
+    // While connecting, a datagram is as long as the answer to the connect, which the service
+    // sends to nothing shorter.
+    if (state_ == PeerState::Connecting && writePosition_ < Datagram::kConnectSize) {
+        std::fill(datagram_.begin() + writePosition_, datagram_.begin() + Datagram::kConnectSize, 0);
+        writePosition_ = Datagram::kConnectSize;
+    }
     DatagramHeader header;
     header.peerID = static_cast<uint16_t>(peerID_);
     header.flags = !encrypting() && peerData_.crcEnabled ? Datagram::kChecksummed : Datagram::kPlain;

@@ -32,6 +32,10 @@
 // A scene keeps the picture of its last EndDrawing, so the scene being left can still be shown
 // while a fade draws it.
 
+namespace eng {
+class Engine;
+}
+
 namespace eng::core {
 
 // Kinds of device the core can open.
@@ -107,16 +111,21 @@ public:
     // change is drawn and shown all the same.
     virtual void SetRedrawingUnchanged(bool redraw) = 0;
 
-    // The subsystem objects, owned by the core and valid until it is destroyed.
-    virtual Keyboard* GetKeyboard() = 0;
-    virtual Mouse* GetMouse() = 0;
-    virtual JoystickContainer* GetJoystickContainer() = 0;
+    // The subsystem objects, owned by the core and valid until it is destroyed (the input
+    // devices below).
     virtual FileSystem* GetFile() = 0;
     virtual Profiler* GetProfiler() = 0;
     virtual Graphics* GetGraphics() = 0;
     virtual Sound* GetSound() = 0;
     virtual ObjectFactory* GetObjectFactory() = 0;
     virtual Recorder* GetRecorder() = 0;
+
+private:
+    // The input devices go to the engine front alone, which shows them to the input door only.
+    friend class eng::Engine;
+    virtual Keyboard* GetKeyboard() = 0;
+    virtual Mouse* GetMouse() = 0;
+    virtual JoystickContainer* GetJoystickContainer() = 0;
 };
 
 }  // namespace eng::core

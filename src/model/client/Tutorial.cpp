@@ -5,7 +5,7 @@
 
 #include "data/StageKey.h"
 #include "data/TextTable.h"
-#include "model/client/Trap.h"
+#include "model/client/Player.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
@@ -265,9 +265,10 @@ void Tutorial::RunLesson(const Lesson& lesson)
     }
     if (lesson.ask == Ask::kRest) return;
     // Away (respawning), she is noted again once back: where she comes back is not her doing.
-    if (!heroine_ && lesson.ask != Ask::kTrapPlaced) noted_ = false;
+    if (!heroine_) noted_ = false;
     if (!noted_) noted_ = Note(lesson.ask);
     if (!conditionMet_ && !seen_ && noted_) seen_ = Holds(lesson.ask);
+    if (!conditionMet_) ShowWhatToDo(lesson);
     if (!conditionMet_ && seen_ && count_ >= lesson.waits * kWait) MoveOn(lesson);
     if (conditionMet_ && count_ >= lesson.waitsOnceMet * kWait) SetNextStep(lesson.next);
 }
@@ -349,7 +350,7 @@ bool Tutorial::Holds(Ask ask)
     case Ask::kOnAttack: return heroine_ && heroine_->menuSlot == 0;
     case Ask::kTrapSwitch: return SwitchedTrapSlot();
     case Ask::kFaceAlongX: return FacesAlongX();
-    case Ask::kTrapPlaced: return PlacedTrap();
+    case Ask::kTrapPlaced: return TrapStands();
     case Ask::kSub1: return Requested(1);
     case Ask::kSub2: return Requested(2);
     case Ask::kSpell: return Requested(3);
@@ -413,13 +414,13 @@ bool Tutorial::FacesAlongX()
     return true;
 }
 
-// A trap that stood as the lesson began, placed in an earlier lesson, does not count.
-bool Tutorial::PlacedTrap() const
+// Also one put before the lesson: the player who spent the money on it could buy no other.
+bool Tutorial::TrapStands() const
 {
-    const std::vector<int32_t> standing = StandingTraps();
-    return std::any_of(standing.begin(), standing.end(), [&](int32_t id) {
-        return std::find(rememberedTraps_.begin(), rememberedTraps_.end(), id) == rememberedTraps_.end();
-    });
+    const World::Field* field = world_.GetField(0);
+    if (field == nullptr) return false;
+    const auto& traps = field->Group(kObjectTrap);
+    return std::any_of(traps.begin(), traps.end(), [](const auto& trap) { return static_cast<bool>(trap); });
 }
 
 // A request of the skill since the lesson began: the last one asked for, and asked for since.
@@ -431,17 +432,6 @@ bool Tutorial::Requested(int32_t skill) const
 bool Tutorial::Ran() const
 {
     return heroine_ && !heroine_->aimedLastStep;
-}
-
-std::vector<int32_t> Tutorial::StandingTraps() const
-{
-    std::vector<int32_t> ids;
-    if (const World::Field* field = world_.GetField(0)) {
-        for (const auto& trap : field->Group(kObjectTrap)) {
-            if (trap) ids.push_back(static_cast<const Trap&>(*trap).objectId);
-        }
-    }
-    return ids;
 }
 
 // A key that the text table lacks gives the empty text, which shows nothing.
@@ -456,10 +446,6 @@ std::u16string Tutorial::TextOf(std::u16string_view lesson) const
 bool Tutorial::Note(Ask ask)
 {
     if (!NotesFirst(ask)) return true;
-    if (ask == Ask::kTrapPlaced) {
-        rememberedTraps_ = StandingTraps();
-        return true;
-    }
     if (!heroine_) return false;
     rememberedX_ = heroine_->x;
     rememberedY_ = heroine_->y;
@@ -468,6 +454,38 @@ bool Tutorial::Note(Ask ask)
     rememberedFacingZ_ = heroine_->facingZ;
     rememberedSkillRequests_ = heroine_->skillRequests;
     return true;
+}
+
+// A click on the attack attacks, one on a trap slot places a trap, and the switch's key does nothing
+// on the slot it chooses, with nothing else on screen to say why: the band says what takes the menu
+// where the lesson's text can be followed, and the lesson's text again once it stands there. What
+// the lesson asks for is watched all the while.
+void Tutorial::ShowWhatToDo(const Lesson& lesson)
+{
+    const Menu need = MenuFor(lesson.ask);
+    if (need == Menu::kAny || !heroine_) return;
+    const std::u16string_view text = seen_ || MenuStands(need) ? lesson.text : TextTeaching(need);
+    if (text != textKey_) SetText(text);
+}
+
+bool Tutorial::MenuStands(Menu need) const
+{
+    const int32_t slot = heroine_->menuSlot;
+    switch (need) {
+    case Menu::kAny: return true;
+    case Menu::kAttack: return slot == Player::kMenuAttack;
+    case Menu::kTrapSlot: return slot >= 1 && slot <= World::kTrapSlots;
+    case Menu::kFirstTrapSlot: return slot == 1;
+    }
+    return true;
+}
+
+std::u16string_view Tutorial::TextTeaching(Menu need) const
+{
+    for (const Lesson& lesson : Lessons()) {
+        if (lesson.chapter == kind_ && !lesson.text.empty() && TeachesMenu(lesson.ask, need)) return lesson.text;
+    }
+    return {};
 }
 
 void Tutorial::SetText(std::u16string_view lesson)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "model/common/GameState.h"
 
@@ -139,8 +139,10 @@ public:
     using HeroineReader = std::function<std::optional<Heroine>(World&)>;
 
     // What a lesson asks of the player, or waits for: what it watches from its first update until it
-    // is met. Where it asks for a change, it compares with what stood as its text began (NotesFirst):
-    // so a skill used, or a trap placed, before the lesson came does not pass it.
+    // is met. Where it asks for a change that the player can always make again, it compares with what
+    // stood as its text began (NotesFirst), so a step, a turn or a skill asked for before the lesson
+    // came does not pass it. A trap is not always there to be bought again (the money may have gone
+    // on the traps that stand), so a trap standing passes the placement lesson, whenever it was put.
     enum class Ask : uint8_t {
         kRest,          // nothing more: the chapter's last lesson
         kReading,       // nothing: it moves on once its time is over
@@ -154,7 +156,7 @@ public:
         kOnAttack,      // the menu is on the attack
         kTrapSwitch,    // the menu goes straight from one trap slot to another
         kFaceAlongX,    // she faces mostly along x (down to the right or up to the left)
-        kTrapPlaced,    // a trap stands that did not
+        kTrapPlaced,    // a trap stands on the field
         kSub1,          // she asks for the skill since
         kSub2,
         kSpell,
@@ -167,12 +169,39 @@ public:
         case Ask::kWalk:
         case Ask::kTurn:
         case Ask::kAttackTurned:
-        case Ask::kTrapPlaced:
         case Ask::kSub1:
         case Ask::kSub2:
         case Ask::kSpell: return true;
         default: return false;
         }
+    }
+    // Where the battle menu must stand for the player to do what the ask's text says with the key it
+    // names: a click on the attack attacks and one on a trap slot places a trap, and the switch's key
+    // (3, or the pad's next slot) goes straight to another trap from the first trap slot (3 chooses
+    // the second one, which may be chosen already). Until the menu stands there, the lesson shows its
+    // chapter's text that takes the menu there (TeachesMenu), so that the screen says what to do.
+    enum class Menu : uint8_t { kAny, kAttack, kTrapSlot, kFirstTrapSlot };
+    static constexpr Menu MenuFor(Ask ask)
+    {
+        switch (ask) {
+        case Ask::kAttack:
+        case Ask::kAttackTurned: return Menu::kAttack;
+        case Ask::kTrapPlaced: return Menu::kTrapSlot;
+        case Ask::kTrapSwitch: return Menu::kFirstTrapSlot;
+        default: return Menu::kAny;
+        }
+    }
+    // Whether a lesson that asks for the ask teaches the player to take the menu where the menu need
+    // is met: the choice of a trap slot (key 2, the first) or the way back to the attack.
+    static constexpr bool TeachesMenu(Ask ask, Menu need)
+    {
+        switch (need) {
+        case Menu::kAny: return true;
+        case Menu::kAttack: return ask == Ask::kOnAttack;
+        case Menu::kTrapSlot:
+        case Menu::kFirstTrapSlot: return ask == Ask::kTrapSlot;
+        }
+        return false;
     }
     // How a lesson moves on once its condition has held and its waits are over: at once, or some
     // waits after it is "met" (the count starts again, the text may change).
@@ -216,6 +245,7 @@ public:
         kNoteNoWait,    // compares with what it noted first but moves on before it could
         kNoText,        // shows a band but has no text
         kSilentText,    // has a text but is marked silent
+        kNoMenuLesson,  // needs the menu somewhere (MenuFor) that no lesson of its chapter teaches
     };
     // The fault of row `index` of the lessons (kNone for a whole row).
     static constexpr RowFault FaultOf(std::span<const Lesson> lessons, size_t index);
@@ -281,15 +311,18 @@ private:
     bool ChoseTrapSlot();
     bool SwitchedTrapSlot();
     bool FacesAlongX();
-    bool PlacedTrap() const;
+    bool TrapStands() const;
     bool Requested(int32_t skill) const;
     bool Ran() const;
 
     std::u16string TextOf(std::u16string_view lesson) const;
     // Notes what the ask compares with; false while that cannot be seen (the heroine is away).
     bool Note(Ask ask);
-    // The ids of the traps standing on field 0.
-    std::vector<int32_t> StandingTraps() const;
+    // The lesson's own text, or while the menu does not stand where its ask needs it the text of
+    // the chapter's lesson that takes the menu there.
+    void ShowWhatToDo(const Lesson& lesson);
+    bool MenuStands(Menu need) const;
+    std::u16string_view TextTeaching(Menu need) const;
     void SetText(std::u16string_view lesson);
     void Met(const Lesson& lesson);
     void Send(Sends command);
@@ -329,8 +362,7 @@ private:
     float rememberedFacingX_ = 0.0f, rememberedFacingZ_ = 0.0f;
     int32_t rememberedMenuSlot_ = 0;
     int32_t rememberedSkillRequests_ = 0;
-    std::vector<int32_t> rememberedTraps_;  // the ids of the traps that stood
-    std::optional<Heroine> heroine_;        // read once per update
+    std::optional<Heroine> heroine_;  // read once per update
 };
 
 // A row is whole when its chapter opens with kOpening (the chapters numbered from 1) and ends with
@@ -360,6 +392,12 @@ constexpr Tutorial::RowFault Tutorial::FaultOf(std::span<const Lesson> lessons, 
     if (NotesFirst(lesson.ask) && lesson.waits < 1) return RowFault::kNoteNoWait;
     if (!lesson.silent && lesson.text.empty()) return RowFault::kNoText;
     if (lesson.silent && !(lesson.text.empty() && lesson.textOnceMet.empty())) return RowFault::kSilentText;
+    const auto teaches = [&](const Lesson& other) {
+        return other.chapter == lesson.chapter && !other.text.empty() && TeachesMenu(other.ask, MenuFor(lesson.ask));
+    };
+    if (MenuFor(lesson.ask) != Menu::kAny && std::none_of(lessons.begin(), lessons.end(), teaches)) {
+        return RowFault::kNoMenuLesson;
+    }
     return RowFault::kNone;
 }
 

@@ -116,8 +116,13 @@ public:
     void ReplayObjectsToListeners();
     void ClearCallbacks() { callbacks = {}; }
     // Queues a command for the server; it leaves with the next batch. This peer's own attack is
-    // also queued as its answer, shown at the end of the next ApplyServerCommands.
+    // also queued as its answer, shown at the end of the next ApplyServerCommands. A command that
+    // the state this peer sees does not grant (Grants) is not sent.
     void SendCommand(ReferencePtr<Command> command);
+    // The modal state this peer sees, and whether a command is granted in it, by the rule the
+    // server applies (ModalState.h).
+    ModalState GetModalState() const { return ModalStateOf(paused, bossCutin, phase); }
+    bool Grants(const Command& command) const;
 
     // Applies one decoded batch of the server's commands; the list keeps its references. The batch
     // is outside input: commands naming objects, kinds or slots the world does not have do nothing.
@@ -132,10 +137,13 @@ public:
     // Whether the game stands still for this peer: paused, or in a boss cut-in. The player's
     // commands (skills, attacks, purchases, sales, the start of the waves) wait until it moves on.
     bool IsFrozen() const { return paused || bossCutin; }
-    // Nothing while frozen, or before the tutorial lets the waves start.
+    // Each where it is granted; the start also not before the tutorial lets the waves start.
     void SendStarting();
+    // The pause, or the resume of a paused game.
     void SendPauseResume();
     void SendEndConversation();
+    // The end of the boss's cut-in that this peer has shown (or not shown) to its end.
+    void SendFinishBossCutin(int32_t bossId);
     // Sends the placement of the player's trap slot when the client's own test accepts it; nothing
     // while frozen.
     bool AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY);
@@ -230,6 +238,7 @@ public:
     std::shared_ptr<Conversation> conversation;
     bool paused = false;
     bool bossCutin = false;
+    int32_t cutinBossId = -1;  // the boss whose cut-in holds the game, while one does
     bool closing = false;
     int32_t stepCount = 0;
     int32_t resultCountdown = 0x0CCCCCCC;

@@ -442,15 +442,18 @@ void World::ApplyEvent(const Command& command)
         const auto& cutin = *CommandCast<Command_S2C_BossCutin>(&command);
         if (cutin.finished != 0) {
             bossCutin = false;
+            cutinBossId = -1;
             break;
         }
+        // Held before the presentation hears of it: a cut-in it does not show it ends at once.
+        bossCutin = true;
+        cutinBossId = cutin.bossId;
         auto* boss = dynamic_cast<Enemy*>(FindCharactorById(cutin.bossId));
         if (callbacks.bossCutin) callbacks.bossCutin(boss);
         if (boss != nullptr && callbacks.voiceName) {
             const int32_t id = stage->stageId;
             callbacks.voiceName(GetBossVoice(boss->GetEnemyKind(), static_cast<char16_t>(id >> 16), (id >> 8) & 0xFF, waveIndex));
         }
-        bossCutin = true;
         break;
     }
     case Command_S2C_Pause::kId:

@@ -35,6 +35,7 @@ class Command_C2S_Attack;
 class Command_C2S_AddTrap;
 class Command_C2S_SellTrap;
 class Command_C2S_ChangeTrapSlots;
+class Command_C2S_FinishBossCutin;
 
 // The authoritative world of one game, on the hosting peer only: built from a stage and the room's
 // player setups, stepped on the server thread, its results sent to the clients as game commands.
@@ -94,6 +95,8 @@ public:
     // commands come from peers: one naming a player, slot, kind or object that does not exist does
     // nothing, and the debug commands act only in an offline game.
     void Update(const CommandList& received);
+    // Whether a peer's command is granted in the modal state the world is in (ModalState.h).
+    bool Grants(const Command& command) const;
     // The phase change with everything it brings: refills, the stage result, the clean-up.
     void SetState(GameState state);
     // Changes the shared life during a wave; a loss goes to the shield first.
@@ -187,6 +190,7 @@ public:
     // Buys and places the trap when CanPlaceTrap allows it, so callers need not ask first.
     bool PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY);
 
+    // The boss's cut-in holds the game until a peer ends it, in place of one that held it already.
     void StartBossCutin(SEnemy& enemy);
 
     void InvalidateEnemyPaths();
@@ -237,6 +241,7 @@ public:
     int32_t powerUpBudget = 0;
     bool paused = false;
     bool bossCutin = false;
+    int32_t cutinBossId = -1;  // the boss whose cut-in holds the game
     bool bossWatch = false;
     int32_t bossCountdown = -1;
     bool powerUpDropsEnabled = true;
@@ -270,7 +275,6 @@ private:
     bool Put(SCharactor& unit, float x, float z, float reach, bool tell);
 
     // The tick's steps and the handlers of the received commands.
-    bool Grants(const Command& command) const;
     void HandleCommand(Command& command);
     void HandlePlayer(const Command_C2A_Player& command);
     void HandleDamage(const Command_C2S_Damage& command);
@@ -279,6 +283,7 @@ private:
     void HandleAddTrap(const Command_C2S_AddTrap& command);
     void HandleSellTrap(const Command_C2S_SellTrap& command);
     void HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command);
+    void HandleFinishBossCutin(const Command_C2S_FinishBossCutin& command);
     void HandleUFOEnabled();
     void FireMagicCircle();
     void HandleCheat(uint8_t id);

@@ -22,6 +22,7 @@ constexpr uint64_t kAddress = 0x7F000001'C350;
 constexpr uint32_t kChallenge = 0x5EED;
 
 struct Reply {
+    size_t length = 0;
     DatagramHeader header;
     std::vector<EnetCommand> commands;
 };
@@ -36,6 +37,7 @@ struct Answering {
             }
             std::vector<uint8_t> copy(bytes, bytes + length);
             Reply& reply = replies.emplace_back();
+            reply.length = length;
             Datagram::readHeader(copy.data(), copy.size(), reply.header);
             Datagram::readCommands(copy.data() + Datagram::kHeaderSize, copy.size() - Datagram::kHeaderSize,
                                    reply.header.commandCount, reply.header.sentTime, reply.commands);
@@ -53,6 +55,14 @@ EnetCommand connectCommand()
     EnetCommand connect = EnetCommand::connect(2);
     connect.reliableSequenceNumber = 1;
     return connect;
+}
+
+// A datagram of the connect as the client sends it, padded to the length of the answer.
+std::vector<uint8_t> connectDatagram(uint32_t challenge = kChallenge)
+{
+    std::vector<uint8_t> datagram = datagramOf({connectCommand()}, DatagramHeader::kNoPeerID, challenge);
+    datagram.resize(Datagram::kConnectSize);
+    return datagram;
 }
 
 // The acknowledgement a client sends of the answer `reply`, echoing its sent time as told.
@@ -87,7 +97,7 @@ TEST(EnetHandshake, OnlyTheAcknowledgedAnswerFromTheConnectingAddressAdmitsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Answering server;
-        EXPECT_FALSE(server.admits(kAddress, datagramOf({connectCommand()}, DatagramHeader::kNoPeerID, kChallenge)));
+        EXPECT_FALSE(server.admits(kAddress, connectDatagram()));
         ASSERT_EQ(server.replies.size(), 1u);
         const Reply& reply = server.replies.front();
         ASSERT_EQ(reply.commands.size(), 2u);
@@ -117,13 +127,93 @@ TEST(EnetHandshake, OtherDatagramsAreNotAnswered)
     EXPECT_TRUE(server.replies.empty());
 }
 
+// The first message of a client that has its peer id: its init request.
+std::vector<uint8_t> firstMessageDatagram(size_t initRequestLength)
+{
+    EnetCommand message = EnetCommand::make(CommandType::SendReliable,
+                                            std::vector<uint8_t>(initRequestLength, 0xF3).data(), initRequestLength);
+    message.reliableSequenceNumber = 1;
+    return datagramOf({message}, 1, kChallenge);
+}
+
+// What a datagram from a forged address makes the server send that address: never more than it
+// was sent. A connect or a first message cut short is not answered; a connect as long as the
+// answer is acknowledged beside the peer id, and an unpadded one, as clients sent before they
+// padded theirs, gets the peer id alone.
+TEST(EnetHandshake, AnswersNoMoreThanItWasSent)
+{
+    const std::vector<uint8_t> unpadded = datagramOf({connectCommand()}, DatagramHeader::kNoPeerID, kChallenge);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        std::vector<uint8_t> answer;
+    };
+    const Case cases[] = {
+        {"a connect cut to its header", std::vector<uint8_t>(unpadded.begin(), unpadded.begin() + 24), {}},
+        {"a connect cut by one byte", std::vector<uint8_t>(unpadded.begin(), unpadded.end() - 1), {}},
+        {"a whole connect, unpadded", unpadded, {CommandType::VerifyConnect}},
+        {"a connect as the client sends it", connectDatagram(), {CommandType::Ack, CommandType::VerifyConnect}},
+        {"a first message", firstMessageDatagram(41), {CommandType::VerifyConnect}},
+        {"a first message cut short", firstMessageDatagram(0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answering server;
+        EXPECT_FALSE(server.admits(kAddress, c.datagram));
+        std::vector<uint8_t> answered;
+        for (const Reply& reply : server.replies) {
+            EXPECT_LE(reply.length, c.datagram.size());
+            for (const EnetCommand& command : reply.commands) {
+                answered.push_back(command.commandType);
+            }
+        }
+        EXPECT_EQ(answered, c.answer);
+    }
+}
+
+// A sender is answered at most once a second, however often it asks; another sender, if only
+// another port, is answered meanwhile.
+TEST(EnetHandshake, AnswersASenderAtMostOnceInItsInterval)
+{
+    Answering server;
+    struct Step {
+        uint32_t at;
+        uint64_t address;
+        std::vector<uint8_t> datagram;
+        bool answered;
+    };
+    const Step steps[] = {
+        {0, kAddress, connectDatagram(), true},
+        {0, kAddress, connectDatagram(), false},
+        {EnetHandshake::kAnswerInterval - 1, kAddress, connectDatagram(kChallenge + 1), false},
+        {EnetHandshake::kAnswerInterval - 1, kAddress, firstMessageDatagram(41), false},
+        {EnetHandshake::kAnswerInterval - 1, kAddress + 1, connectDatagram(), true},
+        {EnetHandshake::kAnswerInterval, kAddress, connectDatagram(), true},
+        {EnetHandshake::kAnswerInterval, kAddress + 1, connectDatagram(), false},
+    };
+    const uint32_t start = server.clock.now();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "at " << step.at << " from " << std::hex << step.address);
+        server.clock.advance(start + step.at - server.clock.now());
+        const size_t before = server.replies.size();
+        server.admits(step.address, step.datagram);
+        EXPECT_EQ(server.replies.size() - before, step.answered ? 1u : 0u);
+    }
+}
+
 // The UDP client against a server end that exists only once the handshake admitted the client.
 struct HandshakeHarness : PeerHarness {
     void step()
     {
         clock.advance(1);
+        answering.clock.advance(1);
         peer.service();
         for (Bytes& datagram : link.dueAtServer()) {
+            // A client from before connects were padded.
+            if (unpadded && datagram.size() > Datagram::kHeaderSize &&
+                datagram[Datagram::kHeaderSize] == CommandType::Connect) {
+                datagram.resize(Datagram::kHeaderSize + EnetCommand::kConnectLength);
+            }
             if (!server) {
                 if (dropAfterAnswer > 0 && !answering.replies.empty()) {
                     --dropAfterAnswer;
@@ -143,7 +233,13 @@ struct HandshakeHarness : PeerHarness {
 
     bool connect()
     {
-        answering.forward = [this](const uint8_t* bytes, size_t length) { link.serverSends(bytes, length); };
+        answering.forward = [this](const uint8_t* bytes, size_t length) {
+            if (answersLost > 0) {
+                --answersLost;
+                return;
+            }
+            link.serverSends(bytes, length);
+        };
         if (!peer.connect(u"127.0.0.1:5055", u"app")) {
             return false;
         }
@@ -160,22 +256,37 @@ struct HandshakeHarness : PeerHarness {
     std::optional<EnetEndpoint> server;
     // Client datagrams lost once the first answer went out: its acknowledgement of the answer.
     int dropAfterAnswer = 0;
+    // Answers lost on their way to the client.
+    int answersLost = 0;
+    bool unpadded = false;
 };
 
 // The client, which speaks as it does to the hosted service, connects through the handshake: at
-// once, or after its acknowledgement of the answer was lost, as its first message, sent again,
-// is answered again.
-TEST(EnetHandshake, TheClientConnectsThroughItEvenWhenItsAcknowledgementIsLost)
+// once, after its acknowledgement of the answer was lost, as its first message, sent again, is
+// answered again, or after the answer was lost, as its connect, sent again, is; each a second
+// after the last answer at the latest. So does a client whose connect is not padded, its connect
+// acknowledged by the connection when it comes again.
+TEST(EnetHandshake, TheClientConnectsThroughItEvenWhenTheAnswerOrItsAcknowledgementIsLost)
 {
-    for (const int lost : {0, 1, 3}) {
-        SCOPED_TRACE(lost);
-        HandshakeHarness harness;
-        harness.dropAfterAnswer = lost;
-        ASSERT_TRUE(harness.connect());
-        ASSERT_TRUE(harness.server.has_value());
-        EXPECT_EQ(harness.answering.replies.size(), lost == 0 ? 1u : 2u);
-        EXPECT_TRUE(harness.peer.isInitAcknowledged());
-        EXPECT_EQ(harness.server->unacknowledged(), 0u);
+    struct Case {
+        int acknowledgementsLost;
+        int answersLost;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {3, 0}, {0, 1}};
+    for (const bool unpadded : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.acknowledgementsLost << " acknowledgements and " << c.answersLost
+                                            << " answers lost" << (unpadded ? ", unpadded" : ""));
+            HandshakeHarness harness;
+            harness.dropAfterAnswer = c.acknowledgementsLost;
+            harness.answersLost = c.answersLost;
+            harness.unpadded = unpadded;
+            ASSERT_TRUE(harness.connect());
+            ASSERT_TRUE(harness.server.has_value());
+            EXPECT_EQ(harness.answering.replies.size(), c.acknowledgementsLost + c.answersLost == 0 ? 1u : 2u);
+            EXPECT_TRUE(harness.peer.isInitAcknowledged());
+            EXPECT_EQ(harness.server->unacknowledged(), 0u);
+        }
     }
 }
 

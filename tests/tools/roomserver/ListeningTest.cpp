@@ -12,6 +12,7 @@
 #include "cloud/common/ValueObject.h"
 #include "roomserver/Listening.h"
 #include "roomserver/RoomService.h"
+#include "tools/roomserver/NetworkNamespaces.h"
 #include "tools/roomserver/RawClient.h"
 
 namespace RoomServer::Testing {
@@ -53,7 +54,10 @@ struct Handed {
 
 class Journey {
 public:
-    Journey(RoomService& service, Transport transport) : service_(service), client_(makeClient(transport)) {}
+    // Steps the service as it goes, unless the service runs on a thread of its own.
+    Journey(RoomService& service, Transport transport, bool stepsService = true)
+        : service_(service), stepsService_(stepsService), client_(makeClient(transport))
+    {}
 
     // Connects to the server at `host` and the port it listens on, leaving the one before.
     bool connect(Role role, const std::string& host)
@@ -102,10 +106,11 @@ private:
     template <class Done>
     bool run(Done done)
     {
-        return runUntil(&service_, {client_.get()}, done);
+        return runUntil(stepsService_ ? &service_ : nullptr, {client_.get()}, done);
     }
 
     RoomService& service_;
+    bool stepsService_;
     std::unique_ptr<RawClient> client_;
 };
 
@@ -113,7 +118,8 @@ class Listened : public ::testing::TestWithParam<Transport> {};
 
 // Each client is handed the master and game servers at the address it reached the service on, or
 // at the host announced: a friend on the LAN gets the LAN address, never 127.0.0.1, and a service
-// on every address tells each client the one it came in by.
+// on every address tells each client the one it came in by, and answers it from that one (the
+// route to 127.0.0.1 would pick 127.0.0.1).
 TEST_P(Listened, HandsEachClientTheServersWhereItCanReachThem)
 {
     // Where no network namespaces can be made, this machine's own address beyond loopback stands
@@ -134,6 +140,7 @@ TEST_P(Listened, HandsEachClientTheServersWhereItCanReachThem)
         {"on the LAN address", Listening{lan}, lanHost, lanHost},
         {"on every address, reached on the LAN's", Listening{INADDR_ANY}, lanHost, lanHost},
         {"on every address, reached on loopback", Listening{INADDR_ANY}, "127.0.0.1", "127.0.0.1"},
+        {"on every address, reached on a second loopback address", Listening{INADDR_ANY}, "127.0.0.2", "127.0.0.2"},
         {"announcing a router's name", Listening{lan, 0, "rooms.example"}, lanHost, "rooms.example"},
     };
     for (const Case& c : cases) {
@@ -151,6 +158,55 @@ TEST_P(Listened, HandsEachClientTheServersWhereItCanReachThem)
 
 INSTANTIATE_TEST_SUITE_P(Transports, Listened, ::testing::Values(Transport::Udp, Transport::Tcp),
                          [](const auto& info) { return info.param == Transport::Udp ? "Udp" : "Tcp"; });
+
+// A host's machine on a LAN with three addresses: two on its network card, and one on another
+// interface (wired and wireless) that the friend's machine reaches through the first. A service
+// on every address prints a line for each; every line answers the friend over both transports,
+// handing it the servers at the address it wrote, as does a second address announced. Each
+// machine is a network namespace, the service running on a thread made in the host's.
+TEST(Listening, EveryLinePrintedForAFriendAnswersOverBothTransports)
+{
+    NetworkNamespaces lan({"host", "friend"});
+    if (!lan.made()) {
+        GTEST_SKIP() << "network namespaces cannot be made here (needs root and ip netns)";
+    }
+    ASSERT_TRUE(lan.join("host", "10.77.0.1/24", "friend", "10.77.0.2/24", "lan"));
+    ASSERT_TRUE(lan.ip("host", "addr add 10.77.0.3/24 dev lan"));
+    ASSERT_TRUE(lan.ip("host", "link add wifi type veth peer name wifiend") && lan.ip("host", "link set wifiend up") &&
+                lan.ip("host", "addr add 10.77.1.1/24 dev wifi") && lan.ip("host", "link set wifi up"));
+    ASSERT_TRUE(lan.ip("friend", "route add default via 10.77.0.1"));
+    struct Case {
+        const char* what;
+        std::string announce;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"on every address", "", {"10.77.0.1", "10.77.0.3", "10.77.1.1"}},
+        {"announcing the second address", "10.77.0.3", {"10.77.0.3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(lan.enter("host"));
+        const Listening listening{INADDR_ANY, 0, c.announce};
+        RoomService service(Cloud::Platform::TickClock::system(), listening);
+        std::vector<std::string> printed = hostsToWrite(listening);
+        service.start();
+        ASSERT_TRUE(lan.enter("friend"));
+        ASSERT_TRUE(service.valid());
+        std::sort(printed.begin(), printed.end());
+        EXPECT_EQ(printed, c.printed);
+        for (const std::string& host : printed) {
+            for (const Transport transport : {Transport::Udp, Transport::Tcp}) {
+                SCOPED_TRACE(host + (transport == Transport::Udp ? " over UDP" : " over TCP"));
+                Journey journey(service, transport, false);
+                const Handed handed = journey.walk(host);
+                EXPECT_EQ(handed.master, host + ":" + portText(service.address(Role::Master, transport)));
+                EXPECT_EQ(handed.game, host + ":" + portText(service.address(Role::Game, transport)));
+            }
+        }
+        service.stop();
+    }
+}
 
 // A port the system has free at the moment, on loopback.
 uint16_t freePort()

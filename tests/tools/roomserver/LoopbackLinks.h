@@ -59,7 +59,11 @@ public:
     {
         if (stage_ == Stage::None || (stage_ == Stage::Connecting && goal > stage_)) {
             stage_ = Stage::Connecting;
-            send({Cloud::Wire::Internal::EnetCommand::connect(20)});
+            // Padded to the answer's length, as the client's connect is.
+            std::vector<uint8_t> connect = Cloud::Wire::Testing::datagramOf(
+                {Cloud::Wire::Internal::EnetCommand::connect(20)}, peerID_, challenge_);
+            connect.resize(Cloud::Wire::Internal::Datagram::kConnectSize);
+            sendRaw(connect);
         } else if (stage_ == Stage::Acknowledged && goal == Stage::Answered) {
             if (!initResponse_) {
                 acknowledgeAgain();
@@ -124,9 +128,10 @@ private:
         if (command.commandType == CommandType::VerifyConnect &&
             (stage_ == Stage::Connecting || stage_ == Stage::Acknowledged)) {
             peerID_ = header.peerID;
-            // The service answers any first message as the init request.
-            const uint8_t init[] = {Messages::kMagic, 0};
-            EnetCommand request = EnetCommand::make(CommandType::SendReliable, init, sizeof init);
+            // The service answers any first message as the init request; this one is as long as
+            // the client's.
+            std::array<uint8_t, 41> init{Messages::kMagic};
+            EnetCommand request = EnetCommand::make(CommandType::SendReliable, init.data(), init.size());
             request.reliableSequenceNumber = 1;
             acknowledgement_ =
                 Cloud::Wire::Testing::datagramOf({EnetCommand::acknowledgement(command), request}, peerID_, challenge_);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <utility>
 #include <vector>
 
 #include "cloud/wire/EndpointSocket.h"
@@ -26,30 +27,35 @@ sockaddr_in addressOf(const EndpointSocket& socket)
 
 }  // namespace
 
-// More datagrams than a batch holds, of sizes up to the protocol's, arrive whole and in order;
+// More datagrams than a batch holds, of sizes up to the protocol's, arrive whole and in order,
+// each from the address it was given (or the route's, given none) by a socket on every address;
 // one above the protocol's size is not sent.
-TEST(OutgoingDatagrams, SendsEveryDatagramOfAPassInOrder)
+TEST(OutgoingDatagrams, SendsEveryDatagramOfAPassInOrderFromItsAddress)
 {
-    EndpointSocket from;
+    EndpointSocket from(0, INADDR_ANY);
     EndpointSocket to;
     ASSERT_TRUE(from.valid() && to.valid());
     const size_t sizes[] = {1, 37, 300, Datagram::kMaxSize};
-    std::vector<Bytes> sent;
+    const uint32_t sources[] = {INADDR_ANY, INADDR_LOOPBACK + 1, INADDR_LOOPBACK + 2};
+    using Sent = std::pair<Bytes, uint32_t>;
+    std::vector<Sent> sent;
     OutgoingDatagrams outgoing;
     for (size_t i = 0; i < 150; ++i) {
-        sent.emplace_back(sizes[i % std::size(sizes)], static_cast<uint8_t>(i));
-        outgoing.add(from.handle(), addressOf(to), sent.back().data(), sent.back().size());
+        const uint32_t source = sources[i % std::size(sources)];
+        sent.emplace_back(Bytes(sizes[i % std::size(sizes)], static_cast<uint8_t>(i)),
+                          source == INADDR_ANY ? INADDR_LOOPBACK : source);
+        outgoing.add(from.handle(), addressOf(to), source, sent.back().first.data(), sent.back().first.size());
         if (i == 75) {
             const Bytes tooLarge(Datagram::kMaxSize + 1, 0xEE);
-            outgoing.add(from.handle(), addressOf(to), tooLarge.data(), tooLarge.size());
+            outgoing.add(from.handle(), addressOf(to), INADDR_ANY, tooLarge.data(), tooLarge.size());
         }
     }
     outgoing.send(from.handle());
 
-    std::vector<Bytes> received;
+    std::vector<Sent> received;
     size_t length = 0;
     while (const uint8_t* datagram = to.receive(length)) {
-        received.emplace_back(datagram, datagram + length);
+        received.emplace_back(Bytes(datagram, datagram + length), ntohl(to.sender().sin_addr.s_addr));
     }
     EXPECT_EQ(received, sent);
 }

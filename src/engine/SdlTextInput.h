@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "services/DesktopTextInput.h"
+#include "engine/DesktopTextInput.h"
 
-namespace vrl::InputMethod {
+namespace eng {
 
 // SDL's text input: SDL_StartTextInput / SDL_StopTextInput, SDL_ClearComposition and
 // SDL_SetTextInputRect on the window that has the keyboard. Without SDL's video subsystem (the
@@ -14,7 +14,7 @@ public:
     void Acquire() override;
     void Release() override;
     void ClearComposition() override;
-    void SetCompositionArea(eng::core::RectF area) override;
+    void SetCompositionArea(core::RectF area) override;
 
     // Brings SDL's text input in line with the count (SDL switches it on at start-up, before any
     // text box asks for it).
@@ -22,10 +22,10 @@ public:
 
 private:
     int32_t takers_ = 0;
-    eng::core::RectF lastArea_{-1, -1, -1, -1};
+    core::RectF lastArea_{-1, -1, -1, -1};
 };
 
 // The process' one SdlTextInput.
 SdlTextInput& GetSdlTextInput();
 
-}  // namespace vrl::InputMethod
+}  // namespace eng

@@ -2,10 +2,10 @@
 
 #include "engine/core/Types.h"
 
-namespace vrl::InputMethod {
+namespace eng {
 
-// The desktop's text input as the input methods need it (SdlTextInput on the real window; tests
-// give their own).
+// The desktop's text input as the text boxes' input methods need it (SdlTextInput on the real
+// window; tests give their own).
 class DesktopTextInput {
 public:
     virtual ~DesktopTextInput() = default;
@@ -16,9 +16,9 @@ public:
     virtual void Release() = 0;
     // Drops the composition that the desktop's input method is running.
     virtual void ClearComposition() = 0;
-    // Where the composition is shown, in pixels of the 960 x 540 picture (see
-    // InputMethod::SetCompositionArea).
-    virtual void SetCompositionArea(eng::core::RectF area) = 0;
+    // Where the composition is shown, in pixels of the 960 x 540 picture: the desktop's input
+    // method opens its candidate window beside it.
+    virtual void SetCompositionArea(core::RectF area) = 0;
 };
 
-}  // namespace vrl::InputMethod
+}  // namespace eng

@@ -1,17 +1,20 @@
-#include "services/SdlTextInput.h"
+#include "engine/SdlTextInput.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace vrl::InputMethod {
+namespace eng {
 
 namespace {
 
-using eng::core::RectF;
+using core::RectF;
 
-bool HasVideo() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool HasVideo()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool SameArea(const RectF& a, const RectF& b)
 {
@@ -30,10 +33,10 @@ SDL_Rect ToWindow(SDL_Window* window, const RectF& area)
         drawableHeight = windowHeight;
     }
     const float density = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
-    const float scale = std::min(static_cast<float>(drawableWidth) / eng::core::kScreenWidth,
-                                 static_cast<float>(drawableHeight) / eng::core::kScreenHeight);
-    const float left = (drawableWidth - eng::core::kScreenWidth * scale) / 2;
-    const float top = (drawableHeight - eng::core::kScreenHeight * scale) / 2;
+    const float scale = std::min(static_cast<float>(drawableWidth) / core::kScreenWidth,
+                                 static_cast<float>(drawableHeight) / core::kScreenHeight);
+    const float left = (drawableWidth - core::kScreenWidth * scale) / 2;
+    const float top = (drawableHeight - core::kScreenHeight * scale) / 2;
     const auto pixels = [&](float value) { return static_cast<int>(std::lround(value / density)); };
     return {pixels(area.X * scale + left), pixels(area.Y * scale + top), std::max(1, pixels(area.Width * scale)),
             std::max(1, pixels(area.Height * scale))};
@@ -92,4 +95,4 @@ SdlTextInput& GetSdlTextInput()
     return textInput;
 }
 
-}  // namespace vrl::InputMethod
+}  // namespace eng
