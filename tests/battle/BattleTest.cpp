@@ -751,7 +751,9 @@ TEST_F(BattleFlowTest, EachBossCutinTakesThePlaceOfTheOneBefore)
             EXPECT_EQ(now, nullptr);
         }
         ASSERT_EQ(battle->hud->shown.size(), shownBefore + (step.laid ? 1u : 0u));
-        if (step.laid) EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        if (step.laid) {
+            EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        }
         const auto ends = std::ranges::count_if(World().GetOutgoingCommands(), [&](const auto& command) {
             const auto* end = KwM::Game::CommandCast<KwM::Game::Command_C2S_FinishBossCutin>(command.get());
             return end != nullptr && end->bossId == step.bossId;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameDataFiles.h"
+#include "StderrCapture.h"
 #include "data/DataFolderLock.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
@@ -184,7 +185,7 @@ TEST(SaveData, HostileCountEndsWithTheData)
 TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
     TakeNotices();  // left by earlier tests of the process
-    testing::internal::CaptureStderr();
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     const std::vector<uint8_t> first = {9, 0, 0};
@@ -205,14 +206,14 @@ TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first);
     EXPECT_EQ(ReadFileBytes(path + ".bad1"), (std::vector<uint8_t>{42}));
     TakeNotices();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("the damaged file is kept as"), std::string::npos);
+    EXPECT_TRUE(warnings.Told("the damaged file is kept as")) << warnings.Said();
 }
 
 // A save of a later game is no damaged file: it stays as it is, and this game never writes it.
 TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
 {
     TakeNotices();  // left by earlier tests of the process
-    testing::internal::CaptureStderr();
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     SaveData later;
@@ -240,7 +241,7 @@ TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
     EXPECT_TRUE(folder.Exists("SaveData.dat.bad"));
     EXPECT_TRUE(save.IsSaving());
     TakeNotices();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("comes from a newer version"), std::string::npos);
+    EXPECT_TRUE(warnings.Told("comes from a newer version")) << warnings.Said();
 }
 
 // A save that cannot be read at all is handled like a damaged one: the game plays on from a new
@@ -248,7 +249,7 @@ TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
 TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
 {
     TakeNotices();  // left by earlier tests of the process
-    testing::internal::CaptureStderr();
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     std::filesystem::create_directories(path + "/earlier");
@@ -279,7 +280,7 @@ TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
     EXPECT_EQ(Saved(failing), Saved(SaveData()));
     EXPECT_FALSE(failing.IsSaving());
     EXPECT_FALSE(failing.Save());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot move \"/proc/self/mem\" aside"), std::string::npos);
+    EXPECT_TRUE(warnings.Told("cannot move \"/proc/self/mem\" aside")) << warnings.Said();
     const auto notices = TakeNotices();
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_NE(notices[0].find(u"「SaveData.dat.bad」として残して"), std::u16string::npos);
