@@ -54,9 +54,14 @@ void AddLookPictures(const CharactorData& data, PictureList& out)
     }
 }
 
+// It stands on its unit from the start: what reads a view's place in the frame it is added (the
+// camera, a floating number) reads it before the layer sets the view up.
 Charactor::Charactor(CharactorModel& model, const CharactorData& data)
     : ModelView(model, Hear), data_(data), active_(data.normal)
-{}
+{
+    const auto point = ProjectUnit(model.x, model.y, model.z);
+    SetPosition(point.X, point.Y);
+}
 
 Charactor::~Charactor() = default;
 

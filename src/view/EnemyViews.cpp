@@ -28,7 +28,11 @@ constexpr float kGoalEffectScale = 4.0f;
 
 }  // namespace
 
-EnemyBrontaric::EnemyBrontaric(KwM::Game::Charactor& model) : Charactor(model, EnemyLooks::kBrontaric) {}
+EnemyBrontaric::EnemyBrontaric(KwM::Game::Charactor& model) : Charactor(model, EnemyLooks::kBrontaric)
+{
+    const auto ground = Projection::Ground(model.x, model.z);
+    SetPosition(ground.X, ground.Y);
+}
 
 void EnemyBrontaric::PlaceSprite()
 {

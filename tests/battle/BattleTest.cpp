@@ -120,6 +120,26 @@ TEST_F(BattleFlowTest, EveryObjectGetsOneViewTheCameraFollowsTheHeroineAndSheWal
     EXPECT_EQ(view->GetPosition().X, Projection::Ground(Heroine()->x, Heroine()->z).X);
 }
 
+// In the frame in which the local heroine's view appears, the camera is on her already: the battle
+// converts that frame's clicks through the camera's view. Frame by frame from the battle's start.
+TEST_F(BattleFlowTest, TheCameraIsOnTheHeroineInTheFrameHerViewAppears)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    battle = std::make_shared<TestBattle>(*KwM::Scenes::GetOfflineSession());
+    battle->SetStepClock(OneStepAFrame());
+    eng::Engine::ChangeScene(battle, true);
+    const auto viewShown = [&] {
+        const KwM::Game::World* world = battle->GetFieldWorld();
+        const KwM::Game::Player* heroine = world != nullptr ? world->FindPlayer(world->localPlayerNumber) : nullptr;
+        return heroine != nullptr && battle->FindCharactorView(*heroine) != nullptr;
+    };
+    ASSERT_TRUE(RunUntil(viewShown));
+    const eng::Vector2DF feet = ProjectUnit(Heroine()->x, Heroine()->y, Heroine()->z);
+    const eng::core::RectI view = battle->GetCamera()->GetSrc();
+    EXPECT_EQ(view.X, WholePixels(feet.X - 480.0f));
+    EXPECT_EQ(view.Y, WholePixels(feet.Y - 270.0f));
+}
+
 // The heroine stands at (176, 112) on stage F02, whose top row is wall: her floor trap goes onto her
 // own tile, her tower (facing up the field) onto the wall three tiles ahead, and the sale sells the
 // trap nearest to her.
@@ -730,7 +750,9 @@ TEST_F(BattleFlowTest, EachBossCutinTakesThePlaceOfTheOneBefore)
             EXPECT_EQ(now, nullptr);
         }
         ASSERT_EQ(battle->hud->shown.size(), shownBefore + (step.laid ? 1u : 0u));
-        if (step.laid) EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        if (step.laid) {
+            EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        }
         const auto ends = std::ranges::count_if(World().GetOutgoingCommands(), [&](const auto& command) {
             const auto* end = KwM::Game::CommandCast<KwM::Game::Command_C2S_FinishBossCutin>(command.get());
             return end != nullptr && end->bossId == step.bossId;

@@ -31,8 +31,8 @@ namespace Kw::Game::test {
 using eng::core::DrawRecord;
 using KwM::ReferencePtr;
 
-// A heroine or enemy view as the views draw one: a plain rectangle standing on its unit, with the
-// unit's hit points for the bar.
+// A heroine or enemy view as the views draw one: a plain rectangle standing on its unit from the
+// moment it is made, with the unit's hit points for the bar.
 class TestUnitView : public eng::TextureObject2D {
 public:
     explicit TestUnitView(KwM::Game::Charactor& unit) : unit(ReferencePtr<KwM::Game::Charactor>::Share(&unit))
@@ -40,6 +40,7 @@ public:
         SetSrc(0, 0, 24, 40);
         SetCenterPosition(12, 40);
         SetColor(unit.IsHostile() ? eng::MakeColor(200, 60, 160, 255) : eng::MakeColor(60, 120, 255, 255));
+        Follow();
     }
 
     CharactorBar Bar() const { return {GetPosition(), barHeight, unit->hp, unit->maxHp, barShown}; }
@@ -49,7 +50,6 @@ public:
     bool barShown = true;
 
 protected:
-    void SetUp() override { Follow(); }
     void OnUpdate() override { Follow(); }
 
 private:

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "CoreTestSupport.h"
+#include "StderrCapture.h"
 #include "engine/core/impl/AssetFormats.h"
 #include "engine/core/impl/Texture2DImpl.h"
 
@@ -190,8 +191,10 @@ TEST_F(GlRendererTest, DrawsSpritesJapaneseTextAndMaterials)
     EXPECT_NEAR(shaded.r, 128, 2);
     EXPECT_EQ(shaded.g, 255);
 
-    // A shader that does not compile gives no shader.
+    // A shader that does not compile gives no shader, and says why.
+    StderrCapture warnings;
     EXPECT_EQ((*core_)->GetGraphics()->CreateShader2D(u"void main() { broken"), nullptr);
+    EXPECT_TRUE(warnings.Told("a 2D shader does not compile")) << warnings.Said();
 }
 
 // Sprites whose textures alternate overlap in the order they were added, all from one draw call;

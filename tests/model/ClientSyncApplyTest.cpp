@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientSyncFixtures.h"
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 
 namespace KwM::Game {
@@ -176,6 +177,7 @@ TEST_F(ClientSyncTest, AReportOfWhereAHeroineWalkedMovesOnlyAHeroine)
 // The host's batch is outside input: what names nothing here does nothing.
 TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
 {
+    StderrCapture warnings;
     auto item = MakeReference<Command_S2C_GetItem>();
     item->playerNumber = 0;
     item->statIndex = 9;
@@ -199,6 +201,7 @@ TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
     EXPECT_EQ(holder.field().Group(kObjectItem).size(), 0u);
     EXPECT_EQ(holder.field().Group(kObjectTrap).size(), 1u);
     EXPECT_TRUE(world.bossCutin);
+    EXPECT_TRUE(warnings.Told("there is no event counter")) << warnings.Said();
 }
 
 TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)

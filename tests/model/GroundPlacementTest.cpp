@@ -691,7 +691,9 @@ TEST_P(GroundPlacementTest, PutsDownOnTheGridAndUnitsWhereTheyCanStand)
     for (int32_t player = 0; player < static_cast<int32_t>(row.heroines.size()); ++player)
         game.PlaceHeroine(player, kFieldMiddleX + 32.0f * player, kFieldMiddleZ + 96.0f, 1.0f, 0.0f);
     const std::vector<PlacedThing> placed = row.act(game, row.spot);
-    if (row.mustPlace) EXPECT_FALSE(placed.empty()) << "nothing put down";
+    if (row.mustPlace) {
+        EXPECT_FALSE(placed.empty()) << "nothing put down";
+    }
     for (const PlacedThing& each : placed) {
         const std::string where = each.what + " at (" + std::to_string(each.x) + ", " + std::to_string(each.z) + ")";
         EXPECT_NE(world.GetCellAt(each.x, each.z), nullptr) << where << " is off the grid";

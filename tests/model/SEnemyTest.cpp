@@ -196,21 +196,25 @@ TEST_F(SEnemyTest, AttacksTheHeldTargetAgainAfterItsStateStartsOver)
 
 // Whatever returns a chasing or attacking enemy to walking, a target that leaves its reach or dies
 // in that tick is not held after it: an ally waiting for its target to go would otherwise wait for
-// good. (One that stays is found again by the search the walk starts with, and attacked again.)
+// good. (One that stays is found again by the search the walk starts with, and attacked again.) A
+// path search leaves the engagement going: the attack under way ends, and the target is let go
+// then.
 TEST_F(SEnemyTest, AnEnemyReturnedToWalkingHoldsNoTargetThatWent)
 {
     struct Interrupt {
         const char* name;
         std::function<void(SEnemy&)> apply;
+        bool walksAtOnce;
     };
     const Interrupt interrupts[] = {
         {"PathSearch",
          [](SEnemy& enemy) {
              enemy.pathRequest = true;
              enemy.pathSearchDelay = 0;
-         }},
-        {"Retreat", [](SEnemy& enemy) { enemy.retreat = true; }},
-        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }},
+         },
+         false},
+        {"Retreat", [](SEnemy& enemy) { enemy.retreat = true; }, true},
+        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }, true},
     };
     for (const Interrupt& interrupt : interrupts) {
         for (const bool dies : {false, true}) {
@@ -229,8 +233,8 @@ TEST_F(SEnemyTest, AnEnemyReturnedToWalkingHoldsNoTargetThatWent)
                 Placing::At(*heroine, Centre(10), 0.0f, Centre(1));
             }
             Tick(*enemy);
-            EXPECT_EQ(enemy->GetState(), SEnemy::kWalking);
-            EXPECT_EQ(enemy->GetTarget(), nullptr);
+            EXPECT_EQ(enemy->GetState() == SEnemy::kWalking, interrupt.walksAtOnce);
+            EXPECT_EQ(enemy->GetTarget() == nullptr, interrupt.walksAtOnce);
             for (int tick = 0; tick < 130; ++tick) Tick(*enemy);
             EXPECT_EQ(enemy->GetTarget(), nullptr);
             world.RemoveObject(enemy.get(), 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SWorldTickFixtures.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
 #include "model/testing/Placing.h"
 
@@ -96,6 +97,9 @@ TEST(SWorldStateTest, ObjectsAreAnnouncedOnceWhileAliveAndEventsComeLast)
 
 TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
 {
+    // The first value that does not fit is reported once in the process, by whichever test sends
+    // one first: kept out of the run's output, not checked here.
+    StderrCapture warnings;
     TickWorld w(MakeOpenStage());
     w.Tick();
     w.field.money = 100000;

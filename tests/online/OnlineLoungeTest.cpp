@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeRoomService.h"
+#include "StderrCapture.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/MenuTestSupport.h"
 #include "menu/Title.h"
@@ -182,6 +183,7 @@ TEST_F(OnlineLoungeTest, TheSessionsNoticesComeOneAtATimeInTheirOrder)
 // shut down) leads nowhere, where leaving for the title from a scene already gone ended the game.
 TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
 {
+    StderrCapture warnings;
     service->connectAccepted = false;
     auto lounge = EnterLounge();
     Frame(2);
@@ -191,6 +193,7 @@ TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
     Frame(60);
     EXPECT_EQ(eng::Engine::GetCurrentScene(), plain);
     EXPECT_EQ(eng::Engine::GetNextScene(), nullptr);
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 // Notices over one another close on one press, which the top one takes, and the lounge leaves for
@@ -215,6 +218,7 @@ TEST_F(OnlineLoungeTest, StackedNoticesCloseTogetherOnOnePressAndTheLoungeLeaves
 
 TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForTheTitle)
 {
+    StderrCapture warnings;
     struct Case {
         const char* name;
         bool accepted;  // the session starts and then loses the service, or it cannot start at all
@@ -235,6 +239,7 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
         shell->Shutdown();
         shell.reset();
     }
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 // A room service that stopped, and said so, is told as such in the lounge and in the lost-connection
@@ -495,6 +500,7 @@ TEST_F(OnlineLoungeTest, ANoticeClosedByARightClickAndEscapeTogetherClosesOnce)
 
 TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
 {
+    StderrCapture warnings;
     StartOnPlainScene();
     const Kw::Scenes::MenuLayout empty;
     bool pushed = false;
@@ -503,6 +509,7 @@ TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
     button->Push();
     EXPECT_FALSE(pushed);
     EXPECT_FALSE(button->enabled);
+    EXPECT_TRUE(warnings.Told("the layout has no button")) << warnings.Said();
 }
 
 // The whole way through the local room service: a room another peer hosts with a password is
@@ -568,6 +575,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoom
 // listens reads as no answer, naming the address tried.
 TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
 {
+    StderrCapture warnings;
     // Where no network namespaces can be made, this machine's own address beyond loopback stands
     // for a LAN's; what goes to it stays on the machine.
     const std::vector<uint32_t> own = RoomServer::ownAddresses();
@@ -642,6 +650,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
     for (const int socket : held) {
         ::close(socket);
     }
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)

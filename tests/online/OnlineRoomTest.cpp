@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OnlineRoomTestSupport.h"
+#include "StderrCapture.h"
 #include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
@@ -183,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(CountingOrNot, HostLeavingTest, ::testing::Bool());
 // to the lounge, which tells the player that the host left. The room says nothing on its way out.
 TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
 {
+    StderrCapture warnings;
     hostStages =
         std::make_shared<KwM::Game::Common::StageCallback>(*KwM::Scenes::Testing::StageFilesUnder(KW_DEMO_DATA_DIR));
     hostStages->loadStage = [](std::vector<uint8_t>& bytes, uint32_t) {
@@ -223,6 +225,7 @@ TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
     EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::OnlineLounge>(eng::Engine::GetCurrentScene()), nullptr);
     EXPECT_TRUE(IsDrawn(u"ホストが退室したため、ルームを出ました。"));
     EXPECT_EQ(givenUpShown, 0);
+    EXPECT_TRUE(warnings.Told("does not load")) << warnings.Said();
 }
 
 // A lost session goes with the room: the next Online visit connects anew, where a dead session
@@ -269,6 +272,7 @@ TEST_F(OnlineRoomTest, ReenteringInstallsTheCallbacksOnTheSessionsCurrentModel)
 // The tick only plays a sound, so it stays for the snapshot that arrives while the game runs.
 TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
 {
+    StderrCapture warnings;
     ASSERT_TRUE(EnterRoom());
     const auto model = scene->GetModel();
     const std::weak_ptr<Kw::Scenes::OnlineRoom> room = scene;
@@ -286,6 +290,7 @@ TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
     EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{kPing});
     EXPECT_FALSE(model->roomUpdated || model->gameStarted || model->leaveRoom || model->hostLeft ||
                  model->connectionLost || model->chat);
+    EXPECT_TRUE(warnings.Told("there is no game to load")) << warnings.Said();
 }
 
 // A loadout closed during the countdown is sent like any other: the game the countdown starts is

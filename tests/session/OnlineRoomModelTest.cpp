@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "model/common/Listening.h"
 #include "model/testing/NoticeKit.h"
 #include "session/NetworkCommands.h"
@@ -313,6 +314,7 @@ TEST_F(OnlineRoomModelTest, LostConnectionFiresOnceAndClosesTheSession)
 
 TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
 {
+    StderrCapture warnings;
     const auto valid = [this] {
         std::vector<RoomMember> members;
         for (int32_t id = 1; id <= 2; ++id) members.push_back(MemberWith(id, {{u'F', kNormal, 1, 2}}));
@@ -387,6 +389,7 @@ TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
     EXPECT_EQ(session.GetState(), kClientInRoom);
     EXPECT_EQ(model->difficulty, 3);
     EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(warnings.Told("the host's room snapshot is refused")) << warnings.Said();
 }
 
 TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItself)
@@ -410,17 +413,19 @@ TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItsel
 
 TEST(OnlineRoomModelServerTest, HostKeepsItsSnapshotsWithinWhatPeersTake)
 {
+    StderrCapture warnings;
     SceneGameServer server(nullptr);
     server.Setup(MakeStageId(u'F', 1, 1), 1);
     for (int32_t id = 1; id <= 10; ++id) server.AddMember(id);
     auto name = MakeReference<NetworkCommand_C2S_Name>();
     name->memberId = 2;
-    name->name = std::u16string(63, u'x') + u"\U0001F600" + u"tail";  // the cap falls inside the pair
+    name->name.assign(63, u'x').append(u"\U0001F600").append(u"tail");  // the cap falls inside the pair
     server.HandleClientCommands({name}, 2);
     const OnlineRoomModel room = server.GetRoom();
     EXPECT_EQ(room.members.size(), OnlineRoomModel::kMaxMembers);
     EXPECT_EQ(room.members[1].name, std::u16string(63, u'x'));
     EXPECT_EQ(OnlineRoomModel::SnapshotFault(*room.MakeSerializeRoomCommand()), "");
+    EXPECT_TRUE(warnings.Told("the room is full")) << warnings.Said();
 }
 
 TEST(OnlineRoomModelSlotTest, UpdateDrivesTheOnlineSessionThatDeliversSnapshots)

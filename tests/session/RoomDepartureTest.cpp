@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "model/client/World.h"
 #include "model/testing/NoticeKit.h"
 #include "session/testing/HostedRoom.h"
@@ -243,6 +244,7 @@ TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
     SceneGameClient& staying = Peer(Other(row.who));
     const bool stayingFailed = row.failing != row.who;
     room.DamageStageFiles(IsHost(row.failing), true);
+    StderrCapture warnings;
     room.StartGame();
     ASSERT_TRUE(FramesUntil(120, [&] { return !failing.GetStartError().empty(); }));
     if (row.moment == GiveUpMoment::kBeforeTheReturn) {
@@ -268,8 +270,10 @@ TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
         // The host went before its word that it gave the start up: to the guest the game it had
         // started is cut short, and ends in the lost-connection scene.
         EXPECT_TRUE(everLost);
+        EXPECT_TRUE(warnings.Told("does not load"));
         return;
     }
+    EXPECT_TRUE(warnings.Told("does not load"));
     EXPECT_FALSE(everLost) << "a game given up is no game cut short";
     ASSERT_EQ(staying.GetState(), kClientInRoom);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "model/common/GameState.h"
 #include "model/testing/Placing.h"
@@ -176,6 +177,7 @@ TEST_F(CharactorViewTest, EnlargedUnitGrowsOrSwitchesToItsEnlargedSheet)
 // drawn (a sprite without a cell would show the whole sheet or a plain rectangle).
 TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
 {
+    StderrCapture warnings;
     const UnitLook looks[] = {{kCell, 15.0f, u"Image/Test/NoSuchSheet.png"},
                               {0.0f, 15.0f, kNumberedSheet},
                               {1000.0f, 15.0f, kNumberedSheet},
@@ -191,6 +193,7 @@ TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
         client.RemoveObject(&enemy, 0);
         Frame();
     }
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(CharactorViewTest, CreatedEffectAndSoundOnlyOnceTheGameIsUnderWay)

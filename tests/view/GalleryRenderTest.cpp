@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
@@ -333,6 +334,7 @@ protected:
 
 TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
 {
+    StderrCapture warnings;
     ShowField();
     PlaceGallery();
     const struct {
@@ -347,6 +349,7 @@ TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
             CheckPage(page, pose.name);
         }
     }
+    EXPECT_TRUE(warnings.Told("no decoration file")) << warnings.Said();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FairyHarness.h"
+#include "StderrCapture.h"
 #include "model/enemy/ArmedBullet.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/KnockBackBullet.h"
@@ -113,6 +114,9 @@ TEST_F(SkillBulletTest, LaunchSendsTheBulletAheadAlongTheFacing)
 {
     LoadParameters({{u"EnemyCaster_HP", 50.0f}, {u"EnemyCaster_Bullet_Sub1_Speed", 3.0f},
                     {u"EnemyCaster_Bullet_Sub1_DistanceForward", 40.0f}});
+    // The values of the kind that the test leaves at 0, named unless an earlier test of the process
+    // loaded them.
+    StderrCapture missing;
     const auto caster = MakeReference<SEnemyCaster>();
     ASSERT_TRUE(caster->bullets[1].loaded);
     Placing::At(*caster, 200.0f, 0.0f, 160.0f);

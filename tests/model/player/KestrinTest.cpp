@@ -196,6 +196,7 @@ TEST(KestrinSub2Test, SlashComesTwoTicksBeforeTheEnd)
         ASSERT_TRUE(game.Sync());
         ASSERT_TRUE(game.Fire(0, 2));
         int32_t sub2Age = -1;
+        ::testing::internal::CaptureStdout();
         const bool slashed = game.StepUntil([&] {
             for (const ServerBullet* bullet : game.ServerBullets()) {
                 if (dynamic_cast<const ServerKestrinSub2*>(bullet) != nullptr) sub2Age = bullet->age;
@@ -203,6 +204,7 @@ TEST(KestrinSub2Test, SlashComesTwoTicksBeforeTheEnd)
             }
             return false;
         }, 90);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "its trace is a developer's, off in a game";
         EXPECT_EQ(slashed, slashes);
         if (!slashes) continue;
         EXPECT_EQ(sub2Age, 58);
