@@ -37,8 +37,10 @@ using eng::core::Keys;
 
 namespace {
 
-// A fast window shows one frame in so many, and every frame that brings a new texture.
-constexpr int32_t kFramesPerShow = 4;
+// A fast window shows one frame in so many, and every frame that brings a new texture: the driver
+// then holds every texture the game has shown, while drawing, most of a run's cost on a software
+// driver, is left to a sixteenth.
+constexpr int32_t kFramesPerShow = 16;
 
 // A game that finishes no frame for so long hangs; one that is only slow finishes some.
 constexpr std::chrono::seconds kStallPatience{300};
