@@ -19,7 +19,7 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleHud.h"
-#include "battle/BossCutin.h"
+#include "battle/BossCutinLayer.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "engine/Engine.h"
@@ -100,14 +100,19 @@ size_t ReplaceSetups(KwM::Game::World& world, const uint8_t* data, size_t size)
     return used;
 }
 
-// At most one pause menu (the battle's) above the field and the HUD, and one cut-in in the HUD.
+// At most one pause menu (the battle's) and one running cut-in above the field and the HUD; a cut-in
+// taken away by the next may wait for the engine's commit.
 void CheckOverlays(const Kw::Game::Battle& battle)
 {
-    const auto& objects = battle.GetHudLayer()->GetObjects();
-    const auto cutins = std::ranges::count_if(
-        objects, [](const auto& object) { return dynamic_cast<Kw::Game::BossCutin*>(object.get()) != nullptr; });
-    if (cutins > 1 || battle.GetLayers().size() > 3) {
-        std::fprintf(stderr, "battle batches: %zu layers, %td cut-ins\n", battle.GetLayers().size(), cutins);
+    const auto& layers = battle.GetLayers();
+    const auto isCutin = [](const auto& layer) {
+        return dynamic_cast<const Kw::Game::BossCutinLayer*>(layer.get()) != nullptr;
+    };
+    const auto cutins =
+        std::ranges::count_if(layers, [&](const auto& layer) { return isCutin(layer) && layer->GetIsAlive(); });
+    const auto others = std::ranges::count_if(layers, [&](const auto& layer) { return !isCutin(layer); });
+    if (cutins > 1 || others > 3) {
+        std::fprintf(stderr, "battle batches: %td layers beside the cut-ins, %td cut-ins\n", others, cutins);
         std::abort();
     }
 }

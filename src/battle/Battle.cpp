@@ -179,6 +179,7 @@ void Battle::UpdateBeforeLayers()
     // A message box over the battle takes every input: the battle reads none under it, so the press
     // that closes the box does nothing else.
     messageOver_ = Scenes::IsMessageOpen(*this);
+    ForgetEndedCutin();
     if (world_) {
         field_->SetIsUpdated(!world_->IsFrozen());
     }
@@ -187,8 +188,8 @@ void Battle::UpdateBeforeLayers()
     if (world_) {
         ReturnToOnlineRoom();
         ReadPhaseInput();
-        // The cut-in stands over the field as the pause menu does: no slot or skill is chosen
-        // under it.
+        // A game that stands still takes no slot or skill: the player's own cut-in covers the field
+        // as the pause menu does, and a cut-in ended by the partner's peer may yet hold the world.
         if (KwM::Game::Player* heroine = SteeredHeroine(); heroine != nullptr && !world_->IsFrozen()) {
             heroineControl_.ReadCommands(FieldInput(), *heroine);
         }
@@ -488,15 +489,35 @@ void Battle::OnEnemyEscaped(KwM::Game::Enemy& enemy)
 
 // The server holds its world still until the cut-in is over, which the cut-in tells it as it goes.
 // One that is not shown is over at once: a kind without one, or a boss this peer never saw (killed
-// before its arrival was sent), which would otherwise stop the battle for good.
+// before its arrival was sent), which would otherwise stop the battle for good. A new boss's cut-in
+// takes the place of one still running here (this peer is slower than the one that ended it): the
+// server holds the game for the new one, and its end is what it waits for.
 void Battle::OnBossCutin(KwM::Game::Enemy* boss)
 {
-    if (boss == nullptr ||
-        std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) != std::end(kBossesWithoutCutin)) {
-        world_->SendCommand(KwM::MakeReference<KwM::Game::Command_C2S_FinishBossCutin>());
-        return;
+    const int32_t bossId = world_->cutinBossId;
+    if (cutinLayer_ && cutinBossId_ == bossId) {
+        return;  // the same cut-in told again
     }
-    hud_->ShowBossCutin(*boss);
+    if (cutinLayer_) {
+        cutinLayer_->Dispose();
+        cutinLayer_.reset();
+    }
+    cutinBossId_ = bossId;
+    const bool shown = boss != nullptr &&
+                       std::ranges::find(kBossesWithoutCutin, boss->GetEnemyKind()) == std::end(kBossesWithoutCutin);
+    cutinLayer_ = shown ? hud_->MakeBossCutinLayer(*boss) : nullptr;
+    if (cutinLayer_) {
+        AddLayer(cutinLayer_);
+    } else {
+        world_->SendFinishBossCutin(bossId);
+    }
+}
+
+void Battle::ForgetEndedCutin()
+{
+    if (cutinLayer_ && !cutinLayer_->GetIsAlive()) {
+        cutinLayer_.reset();
+    }
 }
 
 // One pause menu at a time, and none online: a repeated request (the host may send any number)

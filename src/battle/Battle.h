@@ -69,6 +69,8 @@ public:
     const std::shared_ptr<LayerField>& GetFieldLayer() const { return field_; }
     const std::shared_ptr<BattleHud>& GetHudLayer() const { return hud_; }
     const std::shared_ptr<Scenes::SceneInputLayer>& GetPauseLayer() const { return pauseLayer_; }
+    // The running boss's cut-in, laid over the battle; empty when none runs.
+    const std::shared_ptr<eng::Layer2D>& GetCutinLayer() const { return cutinLayer_; }
     const std::shared_ptr<GameCamera>& GetCamera() const { return camera_; }
     // What the conversation window shows.
     const KwM::Game::ConversationView& GetConversationView() const { return conversation_; }
@@ -109,6 +111,7 @@ private:
     void ReadLeaveInput();
     void ReadPauseInput();
     void ShowResult();
+    void ForgetEndedCutin();
     void SendDebugCommands();
     void RunSteps(int32_t steps);
     KwM::Game::Player* LocalHeroine() const;
@@ -137,6 +140,8 @@ private:
     std::shared_ptr<LayerField> field_;
     std::shared_ptr<BattleHud> hud_;
     std::shared_ptr<Scenes::SceneInputLayer> pauseLayer_;
+    std::shared_ptr<eng::Layer2D> cutinLayer_;
+    int32_t cutinBossId_ = -1;  // whose cut-in the layer shows
     std::shared_ptr<GameCamera> camera_;
     FieldViews views_;
     HeroineControl heroineControl_;

@@ -27,8 +27,6 @@ public:
     virtual void ClearMinimapMarkers() {}
     // The flash of an enemy that reached a goal.
     virtual void ShowLifeDamage() {}
-    // The cut-in of a boss that enters (never for enemy kinds 22 and 23).
-    virtual void ShowBossCutin(KwM::Game::Enemy& boss) {}
     // The banners of the stage's end.
     virtual void ShowWin() {}
     virtual void ShowLose() {}
@@ -45,6 +43,10 @@ public:
     // A new pause menu for the battle to add above the HUD; none while there is no pause menu (the
     // pause input then only pauses and resumes the game).
     virtual std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer() { return nullptr; }
+    // The cut-in of a boss that enters (never for enemy kinds 22 and 23), a new layer for the battle
+    // to add above the HUD that goes when the cut-in is over; none where no cut-in is shown (the
+    // battle then ends the cut-in at once).
+    virtual std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss) { return nullptr; }
 };
 
 }  // namespace Kw::Game

@@ -6,7 +6,6 @@
 #include "engine/core/Graphics.h"
 #include "model/client/Enemy.h"
 #include "model/client/World.h"
-#include "model/command/ClientCommands.h"
 #include "model/common/KindTable.h"
 
 namespace Kw::Game {
@@ -42,6 +41,7 @@ float Size(const std::shared_ptr<eng::Texture2D>& texture, bool height)
 
 BossCutin::BossCutin(Battle& battle, const KwM::Game::Enemy& boss)
     : battle_(std::static_pointer_cast<Battle>(battle.shared_from_this())),
+      bossId_(boss.objectId),
       bossKind_(boss.GetEnemyKind()),
       bossView_(battle.FindView(boss))
 {
@@ -189,7 +189,7 @@ void BossCutin::OnRelease()
 {
     const auto battle = battle_.lock();
     if (KwM::Game::World* world = battle ? battle->GetFieldWorld() : nullptr) {
-        world->SendCommand(KwM::MakeReference<KwM::Game::Command_C2S_FinishBossCutin>());
+        world->SendFinishBossCutin(bossId_);
     }
 }
 

@@ -17,8 +17,10 @@ class Battle;
 
 // The entrance of a boss: for three seconds the camera swings to the boss and back while a banner
 // rises from the bottom-left corner with a scrolling band and the boss's portrait, opened by a
-// flash. When it goes (after 180 frames) it tells the server that the cut-in is over. It keeps only
-// the boss's kind and a weak link to the boss's view, so a boss removed meanwhile is no matter.
+// flash. When it goes (after 180 frames, or when the next boss's cut-in takes its place) it tells
+// the server that this boss's cut-in is over. It keeps only the boss's id and kind and a weak link
+// to the boss's view, so a boss removed meanwhile is no matter. It stands in a layer of its own over
+// the battle (BossCutinLayer).
 class BossCutin : public eng::TextureObject2D {
 public:
     static constexpr int32_t kLastFrame = 180;
@@ -39,6 +41,7 @@ public:
     // frame 120 (0 from 130 on).
     static float RiseFactor(int32_t frame);
 
+    int32_t GetBossId() const { return bossId_; }
     uint8_t GetBossKind() const { return bossKind_; }
     int32_t GetFrame() const { return frame_; }
 
@@ -54,6 +57,7 @@ private:
     void DrawFlash();
 
     std::weak_ptr<Battle> battle_;
+    int32_t bossId_ = -1;
     uint8_t bossKind_ = 21;
     std::weak_ptr<eng::Object2D> bossView_;
     int32_t frame_ = 0;

@@ -1,7 +1,7 @@
 #include "battle/HudOverlays.h"
 
 #include "battle/Battle.h"
-#include "battle/BossCutin.h"
+#include "battle/BossCutinLayer.h"
 #include "battle/GameResultScore_UI.h"
 #include "battle/GameResultStar_UI.h"
 #include "battle/LoseUI.h"
@@ -65,19 +65,14 @@ void HudOverlays::ClearMinimapMarkers()
     minimap_->ClearMarkers();
 }
 
-void HudOverlays::ShowBossCutin(KwM::Game::Enemy& boss)
-{
-    if (const auto running = cutin_.lock(); running && running->GetIsAlive()) {
-        return;
-    }
-    auto cutin = std::make_shared<BossCutin>(*battle_, boss);
-    cutin_ = cutin;
-    hud_->AddObject(cutin);
-}
-
 std::shared_ptr<Scenes::SceneInputLayer> HudOverlays::MakePauseLayer()
 {
     return std::make_shared<PauseLayer>(*battle_);
+}
+
+std::shared_ptr<eng::Layer2D> HudOverlays::MakeBossCutinLayer(KwM::Game::Enemy& boss)
+{
+    return std::make_shared<BossCutinLayer>(*battle_, boss);
 }
 
 void HudOverlays::Update()

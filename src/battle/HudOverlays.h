@@ -15,12 +15,12 @@ class Enemy;
 namespace Kw::Game {
 
 class Battle;
-class BossCutin;
 class Minimap;
 
 // The part of the battle's HUD that is not about the heroine: the result (banners, stars, score
-// and the way out), the conversation window, the minimap with its marks, the pause menu and the
-// boss cut-in. Every piece joins the HUD layer given at construction, which the battle owns.
+// and the way out), the conversation window, the minimap with its marks, and the pause menu and the
+// boss cut-in, which the battle lays over the HUD. Every other piece joins the HUD layer given at
+// construction, which the battle owns.
 class HudOverlays {
 public:
     // `hud` owns the overlays; the minimap joins it at once.
@@ -36,9 +36,8 @@ public:
     void AddMinimapMarker(RTS::Vector2 point);
     void ClearMinimapMarkers();
 
-    // One cut-in at a time: a boss that enters while another's cut-in runs gets none.
-    void ShowBossCutin(KwM::Game::Enemy& boss);
     std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer();
+    std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss);
 
     // The HUD's per-frame steps: after its objects, the conversation's sounds and music (and the
     // frame count); in its extra drawing, the conversation window.
@@ -52,7 +51,6 @@ private:
     Battle* battle_;
     eng::Layer2D* hud_;
     std::shared_ptr<Minimap> minimap_;
-    std::weak_ptr<BossCutin> cutin_;
     ConversationWindow conversation_;
     int32_t frame_ = 0;
 };

@@ -234,11 +234,6 @@ void LayerUI::ClearMinimapMarkers()
     if (overlays_) overlays_->ClearMinimapMarkers();
 }
 
-void LayerUI::ShowBossCutin(KwM::Game::Enemy& boss)
-{
-    if (overlays_) overlays_->ShowBossCutin(boss);
-}
-
 void LayerUI::ShowWin()
 {
     if (overlays_) overlays_->ShowWin();
@@ -278,6 +273,11 @@ void LayerUI::ShowHostWait(bool waiting)
 std::shared_ptr<Scenes::SceneInputLayer> LayerUI::MakePauseLayer()
 {
     return overlays_ ? overlays_->MakePauseLayer() : nullptr;
+}
+
+std::shared_ptr<eng::Layer2D> LayerUI::MakeBossCutinLayer(KwM::Game::Enemy& boss)
+{
+    return overlays_ ? overlays_->MakeBossCutinLayer(boss) : nullptr;
 }
 
 void LayerUI::UpdateAfterObjects()

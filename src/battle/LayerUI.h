@@ -47,7 +47,6 @@ public:
     void AddAlertAt(RTS::Vector2 point) override;
     void AddMinimapMarker(RTS::Vector2 point) override;
     void ClearMinimapMarkers() override;
-    void ShowBossCutin(KwM::Game::Enemy& boss) override;
     void ShowWin() override;
     void ShowLose() override;
     void ShowResultStar(int32_t positionIndex, bool lit) override;
@@ -55,6 +54,7 @@ public:
     void ShowReturnPrompt() override;
     void ShowHostWait(bool waiting) override;
     std::shared_ptr<Scenes::SceneInputLayer> MakePauseLayer() override;
+    std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss) override;
     // Absent when the scene is not a battle.
     HudOverlays* GetOverlays() { return overlays_ ? &*overlays_ : nullptr; }
 

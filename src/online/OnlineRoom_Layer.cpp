@@ -73,6 +73,10 @@ const std::array<Shortcut, 8>& Shortcuts()
 
 void Show(eng::Object2D& object, bool shown) { object.SetIsDrawn(shown); }
 
+// The buttons that step the room's stage choice: only the host's, and not while the countdown runs.
+constexpr std::array<const char16_t*, 6> kStageControls{u"SelectDiffL", u"SelectDiffR",  u"SelectRootL",
+                                                        u"SelectRootR", u"SelectStageL", u"SelectStageR"};
+
 }  // namespace
 
 void OnlineRoom_Layer::SetUp()
@@ -335,6 +339,13 @@ void OnlineRoom_Layer::Refresh()
     }
     stageName_->SetText(TextTable::Instance().GetStageName(static_cast<char16_t>(model_->routeLetter), model_->chapter));
     routeName_->SetText(RoomRouteName(model_->routeLetter));
+    // A guest sees that the stage is not hers to choose, and everyone that it is fixed once the
+    // countdown runs; a control that is not drawn is not pushed either.
+    for (const auto* name : kStageControls) {
+        if (const auto button = layout_.Button(name)) {
+            Show(*button, model_->CanChoose());
+        }
+    }
     for (size_t d = 0; d < difficultyPictures_.size(); ++d) {
         if (difficultyPictures_[d]) {
             Show(*difficultyPictures_[d], static_cast<int32_t>(d) == model_->difficulty);

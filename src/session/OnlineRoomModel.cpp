@@ -120,6 +120,11 @@ bool OnlineRoomModel::IsStageKnownByAll(uint16_t route) const
     });
 }
 
+bool OnlineRoomModel::CanChoose() const
+{
+    return session != nullptr && !counting && session->OwnId() == hostMemberId;
+}
+
 void OnlineRoomModel::SendChoice(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const
 {
     session->SendSelectStage(route, chapterNumber, difficultyLevel);

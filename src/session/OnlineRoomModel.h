@@ -27,9 +27,10 @@ void RunCallback(const std::function<void(Args...)>& callback, Args... args)
 // A room as one peer sees it (owned by its client session) or as the host's server keeps it (owned
 // by no session). Member i of the room owns setup i of the parameter.
 //
-// A peer's copy changes only through the host's snapshots: the stage, route and difficulty steps
-// and the chat send wishes to the host, and the change comes back with the next snapshot. The
-// callbacks are installed by the screen that shows the room and fire only while installed.
+// A peer's copy changes only through the host's snapshots: the host's stage, route and difficulty
+// steps and the chat send wishes to the host's server, and the change comes back with the next
+// snapshot. The callbacks are installed by the screen that shows the room and fire only while
+// installed.
 class OnlineRoomModel {
 public:
     static constexpr size_t kChatLines = 3;
@@ -53,11 +54,14 @@ public:
     // True when every member has cleared some stage of the route, and for a room without members.
     bool IsStageKnownByAll(uint16_t route) const;
 
-    // The choice steps ask the host for the next difficulty, the other route or the next stage that
-    // every member may play. They do nothing while the countdown runs or without a session.
+    // The host's choice steps: the next difficulty, the other route or the next stage that every
+    // member may play. They do nothing on a guest's screen, while the countdown runs or without a
+    // session: only the host chooses the stage, and not once every member has readied for one.
     void ChangeDifficulty(int32_t direction);
     void ToggleRoute();
     void ChangeStage(int32_t direction);
+    // Whether the choice steps act on this screen; the room shows its stage controls only then.
+    bool CanChoose() const;
 
     // Sends the text, without trailing blanks and after the player's name, to the host, which
     // relays it to every member; a blank text is not sent.
@@ -110,7 +114,6 @@ public:
 
 private:
     void SendChoice(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
-    bool CanChoose() const { return session != nullptr && !counting; }
     void NotifyOnce(const std::function<void()>& callback);
 
     std::deque<std::u16string> chatLines;

@@ -102,6 +102,8 @@ public:
     void SendStartGame();
 
     ClientStateType GetState() const { return state; }
+    // This peer's member id in its room; -1 outside one.
+    int32_t OwnId() const { return transport ? transport->GetOwnId() : -1; }
     Game::World* GetWorld() const { return world.get(); }
     const OnlineRoomModel& GetRoom() const { return *room; }
     // The room as this peer sees it; a host, join or leave gives the session a new one.
@@ -180,7 +182,6 @@ private:
     void QueueOwnSetup();
     void QueueSelectableStages();
     void QueueReady(int32_t flag);
-    int32_t OwnId() const { return transport ? transport->GetOwnId() : -1; }
 
     Settings settings;
     std::unique_ptr<SceneGameServer> server;

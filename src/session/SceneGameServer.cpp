@@ -67,12 +67,12 @@ std::array<int32_t, N> ClampLevels(std::array<int32_t, N> levels)
     return levels;
 }
 
-// The kinds whose commands choose the game: they count only in the lobby.
+// The kinds whose commands choose the game: they count only in the lobby. A member's heroine and
+// traps are its own and not among them: one chosen as the countdown ends, which comes once the game
+// has started, is the member's choice for the next game.
 bool IsChoice(int32_t kind)
 {
     switch (kind) {
-    case NetworkCommand_C2S_SelectPlayer::kKind:
-    case NetworkCommand_C2S_SelectTraps::kKind:
     case NetworkCommand_C2S_SelectStage::kKind:
     case NetworkCommand_C2S_SelectCompleted::kKind:
     case NetworkCommand_C2S_StartGame::kKind:
@@ -364,6 +364,9 @@ void SceneGameServer::ApplyCommand(NetworkCommand& command, int32_t senderId, bo
         changed = true;
         break;
     case NetworkCommand_C2S_SelectStage::kKind:
+        // The host alone chooses, and not while the countdown runs: every member readied for the
+        // stage the room shows, and that is the stage played.
+        if (!fromHost || room.counting) break;
         SelectStage(*NetworkCommandCast<NetworkCommand_C2S_SelectStage>(&command));
         changed = true;
         break;

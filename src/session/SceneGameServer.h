@@ -73,9 +73,11 @@ struct SceneGameServerOptions {
 //
 // What the peers send is checked here, where it enters: a member speaks only for itself and only
 // while it is in the room, its choices are kept within their ranges, its game commands act only for
-// its own player, and what one member may send is bounded. A game is played with the stage and the
-// setups that were announced with its start; members who join meanwhile wait for the next game in
-// the lobby, and members who leave keep their place until the game has ended. A member for whose
+// its own player, and what one member may send is bounded. Only the host chooses the stage, and
+// not while the start countdown runs. A game is played with the stage and the setups that were
+// announced with its start; a heroine or traps chosen after it are kept for the next game, members
+// who join meanwhile wait for the next game in the lobby, and members who leave keep their place
+// until the game has ended. A member for whose
 // setup a start has waited in vain leaves the room until it sends one that can be played. Where the
 // transport can let members go, the room lets go of that member instead, and of a newcomer that
 // has given no setup the game can be played with within the setup time or that finds the room

@@ -15,7 +15,9 @@
 #include "model/client/Enemy.h"
 #include "model/client/Trap.h"
 #include "model/client/Tutorial.h"
+#include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
+#include "model/testing/Placing.h"
 #include "services/GamepadState.h"
 #include "services/InputDoor.h"
 #include "shell/StageLoaders.h"
@@ -208,8 +210,9 @@ TEST_F(BattleFlowTest, ThePadCyclesThroughTheEnabledSlotsAndTheNumberKeysPickOne
 // the last second of the lesson whose text asks for key 1 (the next lesson pending), key 1 and the
 // trap slot's key both act.
 // Every reader of the battle's own input, under each screen or state that stands over the field:
-// the pause menu, a message box, the boss cut-in and the result take every push (the number keys
-// and the pad's slot buttons included), and the same pushes act once nothing covers the field.
+// the pause menu, a message box, the boss cut-in (as long as its banner runs) and the result take
+// every push (the number keys, the pad's slot buttons and the debug keys included), and the same
+// pushes act once nothing covers the field.
 struct FieldCover {
     const char* name;
     std::function<void(BattleFlowTest&)> lay;
@@ -235,7 +238,29 @@ public:
     using BattleFlowTest::World;
     std::shared_ptr<TestBattle>& Battle() { return battle; }
     std::shared_ptr<Kw::Scenes::NewsLayer> message;
+    KwM::ReferencePtr<KindEnemy> boss;
+    // What a reader saw before its push.
+    float gaugeBefore = 0.0f;
 };
+
+void LayBossCutin(BattleCoverTest& test)
+{
+    test.boss = KwM::MakeReference<KindEnemy>();
+    test.boss->kind = 21;
+    test.World().bossCutin = true;
+    test.World().cutinBossId = 7;
+    test.World().callbacks.bossCutin(test.boss.get());
+    ASSERT_NE(test.Battle()->GetCutinLayer(), nullptr);
+    test.Frames(2);
+}
+
+void LiftBossCutin(BattleFlowTest& t)
+{
+    auto& test = static_cast<BattleCoverTest&>(t);
+    test.Battle()->GetCutinLayer()->Dispose();
+    test.World().bossCutin = false;
+    test.Frames(2);
+}
 
 const FieldCover kFieldCovers[] = {
     {"Nothing", [](BattleFlowTest&) {}, [](BattleFlowTest&) {}},
@@ -263,12 +288,21 @@ const FieldCover kFieldCovers[] = {
          test.message->Dispose();
          test.Frames(2);
      }},
-    {"TheBossCutin", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = true; },
-     [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).World().bossCutin = false; }},
+    // As a boss's cut-in reaches the client world; it holds the game until it is lifted.
+    {"TheBossCutin", [](BattleFlowTest& t) { LayBossCutin(static_cast<BattleCoverTest&>(t)); }, LiftBossCutin},
+    // The partner's peer has ended the cut-in and the game moves again, while this peer's banner
+    // still runs: it covers the field until it goes.
+    {"ABossCutinThePartnerEnded",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         LayBossCutin(test);
+         test.World().bossCutin = false;
+         test.World().cutinBossId = -1;
+     },
+     LiftBossCutin},
     {"TheResult",
      [](BattleFlowTest& t) {
          auto& test = static_cast<BattleCoverTest&>(t);
-         test.ArmDebugCommands();
          ASSERT_TRUE(test.PlayToTheEnd());
          test.Frames(2);
      },
@@ -295,6 +329,17 @@ const FieldReader kFieldReaders[] = {
      [](BattleFlowTest& t) { return !Traps(static_cast<BattleCoverTest&>(t).World()).empty(); }},
     {"TheWaveStartKey", [](BattleFlowTest& t) { static_cast<BattleCoverTest&>(t).PressKey(Keys::G); },
      [](BattleFlowTest& t) { return static_cast<BattleCoverTest&>(t).World().phase == kStateWave; }},
+    // The debug keys were armed before anything covered the field.
+    {"TheDebugFillKey",
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         test.gaugeBefore = static_cast<float>(test.World().GetSpellGauge(test.World().localPlayerNumber, 0));
+         test.PressKey(Keys::F);
+     },
+     [](BattleFlowTest& t) {
+         auto& test = static_cast<BattleCoverTest&>(t);
+         return test.gaugeBefore < 400.0f && test.World().GetSpellGauge(test.World().localPlayerNumber, 0) >= 400;
+     }},
 };
 
 TEST_P(BattleCoverTest, ThePushesOfTheFieldActOnlyWhileNothingCoversIt)
@@ -306,6 +351,7 @@ TEST_P(BattleCoverTest, ThePushesOfTheFieldActOnlyWhileNothingCoversIt)
     ShowBattle();
     ASSERT_TRUE(RunUntil([&] { return Heroine() != nullptr && World().phase == kStatePreparation; }));
     ASSERT_EQ(Heroine()->menuSlot, 0);
+    ArmDebugCommands();
     cover.lay(*this);
     reader.push(*this);
     const bool acted = RunUntil([&] { return reader.acted(*this); }, 0.5);
@@ -393,8 +439,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
     auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
-    heroine->x = 200.0f;
-    heroine->z = 100.0f;
+    KwM::Game::Testing::Placing::At(*heroine, 200.0f, heroine->y, 100.0f);
     Recorder()->SetJoystickConnected(true);
     const auto aimWith = [&](float x, float y) {
         Recorder()->SetJoystickAxis(2, x);
@@ -433,8 +478,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     EXPECT_NEAR(aim.y, half, 1e-3f);
     // The mouse right on her feet aims nowhere (no direction made of NaN).
     const RTS::Vector2 under = battle->GetHeroineControl().ScreenToField({480.0f, 270.0f + lift});
-    heroine->x = under.x;
-    heroine->z = under.y;
+    KwM::Game::Testing::Placing::At(*heroine, under.x, heroine->y, under.y);
     Recorder()->SetMousePosition({480.0f, 270.0f});
     aim = aimWith(0.0f, 0.0f);
     EXPECT_EQ(aim.x, 0.0f);
@@ -646,20 +690,65 @@ TEST_F(BattleFlowTest, AnOnlineGameNeitherPausesNorPromptsToLeave)
     EXPECT_EQ(battle->hud->pauseLayersMade, 0);
 }
 
+// Each boss's cut-in as its start reaches this peer: one is laid over the battle, a new boss's takes
+// the place of one still running here (the server holds the game for the new one), the same told
+// again changes nothing, and one that is not shown (kinds 22 and 23, a boss never seen) is ended at
+// once, by its name.
+TEST_F(BattleFlowTest, EachBossCutinTakesThePlaceOfTheOneBefore)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    ShowBattle();
+    struct Step {
+        int32_t kind;  // -1: a boss this peer never saw
+        int32_t bossId;
+        bool laid;
+        const char* shown;  // what the HUD shows, empty for nothing
+    };
+    const Step steps[] = {
+        {21, 7, true, "cut-in 21"}, {21, 7, false, ""},  {24, 8, true, "cut-in 24"},
+        {22, 9, false, ""},         {23, 10, false, ""}, {-1, 11, false, ""},
+    };
+    std::vector<std::shared_ptr<eng::Layer2D>> laid;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "boss " << step.bossId << " of kind " << step.kind);
+        auto boss = KwM::MakeReference<KindEnemy>();
+        boss->kind = static_cast<uint8_t>(std::max(step.kind, 0));
+        const auto before = battle->GetCutinLayer();
+        const size_t shownBefore = battle->hud->shown.size();
+        World().outgoingCommands.clear();
+        World().bossCutin = true;  // as the start reaches the client world
+        World().cutinBossId = step.bossId;
+        World().callbacks.bossCutin(step.kind < 0 ? nullptr : boss.get());
+        const auto now = battle->GetCutinLayer();
+        if (step.laid) {
+            ASSERT_NE(now, nullptr);
+            EXPECT_NE(now, before);
+            laid.push_back(now);
+        } else if (step.bossId == 7) {
+            EXPECT_EQ(now, before);
+        } else {
+            EXPECT_EQ(now, nullptr);
+        }
+        ASSERT_EQ(battle->hud->shown.size(), shownBefore + (step.laid ? 1u : 0u));
+        if (step.laid) EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        const auto ends = std::ranges::count_if(World().GetOutgoingCommands(), [&](const auto& command) {
+            const auto* end = KwM::Game::CommandCast<KwM::Game::Command_C2S_FinishBossCutin>(command.get());
+            return end != nullptr && end->bossId == step.bossId;
+        });
+        EXPECT_EQ(ends, step.laid || step.bossId == 7 ? 0 : 1);
+    }
+    Frames(2);
+    ASSERT_EQ(laid.size(), 2u);
+    for (const auto& layer : laid) {
+        EXPECT_EQ(std::ranges::count(battle->GetLayers(), layer), 0) << "each is taken away by the next";
+    }
+    World().bossCutin = false;
+}
+
 TEST_F(BattleFlowTest, WorldEventsReachTheHudOnceEach)
 {
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
-    for (const uint8_t kind : {21, 22, 23}) {
-        auto boss = KwM::MakeReference<KindEnemy>();
-        boss->kind = kind;
-        World().callbacks.bossCutin(boss.get());
-    }
-    World().callbacks.bossCutin(nullptr);
-    EXPECT_TRUE(battle->hud->Showed("cut-in 21"));
-    EXPECT_FALSE(battle->hud->Showed("cut-in 22"));
-    EXPECT_FALSE(battle->hud->Showed("cut-in 23"));
-
     World().callbacks.pause();
     World().callbacks.pause();
     EXPECT_EQ(battle->hud->pauseLayersMade, 1);

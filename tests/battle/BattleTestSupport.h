@@ -26,12 +26,11 @@
 namespace Kw::Game::test {
 
 // A HUD that writes down what the battle shows on it, one line each ("star -1 lit", "score 120",
-// "prompt", "cut-in 21", "marker 875 307 120", ...), and makes plain pause layers.
+// "prompt", "cut-in 21", "marker 875 307 120", ...), and makes plain pause and cut-in layers.
 class RecordingHud : public BattleHud {
 public:
     void SetCombo(int32_t comboCount) override { Note("combo " + std::to_string(comboCount)); }
     void ShowLifeDamage() override { Note("life damage"); }
-    void ShowBossCutin(KwM::Game::Enemy& boss) override { Note("cut-in " + std::to_string(boss.GetEnemyKind())); }
     void ShowWin() override { Note("win"); }
     void ShowLose() override { Note("lose"); }
     void ShowResultStar(int32_t positionIndex, bool lit) override
@@ -49,6 +48,12 @@ public:
     {
         ++pauseLayersMade;
         return std::make_shared<Kw::Scenes::SceneInputLayer>();
+    }
+    // A plain layer: it stays until it is disposed.
+    std::shared_ptr<eng::Layer2D> MakeBossCutinLayer(KwM::Game::Enemy& boss) override
+    {
+        Note("cut-in " + std::to_string(boss.GetEnemyKind()));
+        return eng::MakeLayer2D();
     }
 
     bool Showed(const std::string& line) const { return std::find(shown.begin(), shown.end(), line) != shown.end(); }

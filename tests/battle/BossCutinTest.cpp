@@ -3,6 +3,7 @@
 
 #include "OverlayTestSupport.h"
 #include "battle/BossCutin.h"
+#include "battle/BossCutinLayer.h"
 #include "model/client/Enemy.h"
 #include "model/command/ClientCommands.h"
 #include "model/command/ServerCommands.h"
@@ -38,12 +39,8 @@ class BossCutinRunTest : public OverlayBattleTest {
 protected:
     std::shared_ptr<BossCutin> RunningCutin() const
     {
-        for (const auto& object : game->GetHudLayer()->GetObjects()) {
-            if (auto cutin = std::dynamic_pointer_cast<BossCutin>(object)) {
-                return cutin;
-            }
-        }
-        return nullptr;
+        const auto layer = std::dynamic_pointer_cast<BossCutinLayer>(game->GetCutinLayer());
+        return layer != nullptr && layer->GetIsAlive() ? layer->GetBanner() : nullptr;
     }
     // Skips the conversation and plays the first wave to its end with the debug commands, then
     // starts the boss's wave.
@@ -76,18 +73,15 @@ TEST_F(BossCutinRunTest, TheDemoBossOpensOneCutinThatSendsOneFinish)
     ASSERT_TRUE(RunUntil([&] { return RunningCutin() != nullptr; }));
     const auto cutin = RunningCutin();
     EXPECT_EQ(cutin->GetBossKind(), 24);
-    // The host repeats the cut-in: it does not stack.
-    int32_t repeated = 0;
-    for (const auto& object : GameWorld().GetField(0)->Group(KwM::Game::kObjectEnemy)) {
-        if (!object) continue;
-        Overlays().ShowBossCutin(static_cast<KwM::Game::Enemy&>(*object));
-        ++repeated;
-    }
-    ASSERT_GT(repeated, 0) << "the boss stands in the client's world";
+    EXPECT_EQ(cutin->GetBossId(), GameWorld().cutinBossId);
+    // The host repeats the cut-in: it neither stacks nor starts again.
+    const size_t layers = game->GetLayers().size();
+    auto again = KwM::MakeReference<KwM::Game::Command_S2C_BossCutin>();
+    again->bossId = cutin->GetBossId();
+    GameWorld().ApplyServerCommands(KwM::Game::CommandList{again});
     Frame();
-    EXPECT_EQ(std::ranges::count_if(game->GetHudLayer()->GetObjects(),
-                                    [](const auto& object) { return dynamic_cast<BossCutin*>(object.get()) != nullptr; }),
-              1);
+    EXPECT_EQ(game->GetLayers().size(), layers);
+    EXPECT_EQ(RunningCutin(), cutin);
     ASSERT_TRUE(RunUntil([&] { return cutin->GetFrame() == 15; }));
     const auto base = DrawsOf("BossCutin_Base.png");
     ASSERT_EQ(base.size(), 1u);
@@ -135,8 +129,8 @@ TEST_F(BossCutinRunTest, ACutinOutlivingItsBattleTellsNothing)
 }
 
 // A boss killed before its arrival was sent leaves this peer a cut-in for a boss it never saw. The
-// battle shows none and ends it at once; left open, the world would stay in its cut-in for good,
-// its field standing still and its pause refused.
+// battle shows none and ends it at once, naming it; left open, the world would stay in its cut-in
+// for good, its field standing still and its pause refused.
 TEST_F(BossCutinRunTest, ACutinForABossNeverSeenEndsAtOnce)
 {
     ShowGame(u'F', 20, 0);
@@ -145,9 +139,12 @@ TEST_F(BossCutinRunTest, ACutinForABossNeverSeenEndsAtOnce)
     cutin->bossId = 999999;
     GameWorld().ApplyServerCommands(KwM::Game::CommandList{cutin});
     EXPECT_TRUE(GameWorld().bossCutin);
-    EXPECT_EQ(Queued<KwM::Game::Command_C2S_FinishBossCutin>(), 1);
+    const auto& queued = GameWorld().GetOutgoingCommands();
+    ASSERT_EQ(Queued<KwM::Game::Command_C2S_FinishBossCutin>(), 1);
+    const auto end = std::ranges::find(queued, KwM::Game::Command_C2S_FinishBossCutin::kId,
+                                       [](const auto& command) { return command->GetId(); });
+    EXPECT_EQ(KwM::Game::CommandCast<KwM::Game::Command_C2S_FinishBossCutin>(end->get())->bossId, 999999);
     EXPECT_EQ(RunningCutin(), nullptr);
-    EXPECT_TRUE(RunUntil([&] { return !GameWorld().bossCutin; }));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
@@ -153,7 +154,7 @@ struct BuiltWorld {
     {
         auto unit = KwM::MakeReference<T>();
         unit->objectId = objectId;
-        unit->SetPosition(x, 0.0f, y);
+        KwM::Game::Testing::Placing::At(*unit, x, 0.0f, y);
         world->AddObject(unit.get(), 0);
         return unit.get();
     }

@@ -5,6 +5,7 @@
 #include "ClientWorldFixtures.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -40,7 +41,7 @@ struct ClientBulletTest : ClientWorldTest {
         auto trap = MakeReference<T>();
         trap->barricade = true;
         trap->objectId = objectId;
-        trap->SetPosition(x, 0.0f, 48.0f);
+        Placing::At(*trap, x, 0.0f, 48.0f);
         world.AddObject(trap.get(), 0);
         return trap.get();
     }
@@ -189,7 +190,7 @@ TEST(ClientRenderedBulletTest, ShowsTheServersBulletWithoutTouchingAnything)
     ClientWorldHolder holder(*stage, *parameter, 0);
     AddTo<ClientTestEnemy>(holder.world.get()[0], 16.0f, 16.0f, 2);
     auto bullet = MakeReference<ClientRenderedBullet>(11);
-    bullet->SetPosition(16.0f, 4.0f, 16.0f);
+    Placing::At(*bullet, 16.0f, 4.0f, 16.0f);
     holder.world->AddObject(bullet.get(), 0);
     holder.world->Step();
     EXPECT_EQ(bullet->GetBulletKind(), 11);

@@ -6,6 +6,7 @@
 #include "model/client/Rand15.h"
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -60,18 +61,18 @@ TEST_F(ClientObjectTest, ObjectEffectsComeFromTheGeneratorByTypeAndGoWithTheLast
 TEST_F(ClientObjectTest, ServerStatesCloserThanSixStepsQueueBehindTheTarget)
 {
     auto* enemy = AddTo<ClientTestEnemy>(world, 16.0f, 16.0f, 5);
-    enemy->SetTarget(56.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 100: replaces at once
+    Placing::Toward(*enemy, 56.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 100: replaces at once
     EXPECT_EQ(enemy->GetSmoothingStep(), 0);
     EXPECT_FALSE(enemy->HasPendingTarget());
     world.Step();
     EXPECT_FLOAT_EQ(enemy->x, 20.0f);  // a tenth of the way
-    enemy->SetTarget(96.0f, 0.0f, 16.0f, 1.0f, 0.0f);
+    Placing::Toward(*enemy, 96.0f, 0.0f, 16.0f, 1.0f, 0.0f);
     EXPECT_TRUE(enemy->HasPendingTarget());
     for (int32_t i = 0; i < 9; ++i) world.Step();
     EXPECT_FLOAT_EQ(enemy->x, 56.0f);
     EXPECT_FALSE(enemy->HasPendingTarget());  // the queued state became the target
     for (int32_t i = 0; i < 6; ++i) world.Step();
-    enemy->SetTarget(16.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 6: replaces at once
+    Placing::Toward(*enemy, 16.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 6: replaces at once
     EXPECT_FALSE(enemy->HasPendingTarget());
     EXPECT_EQ(enemy->GetSmoothingStep(), 0);
 }

@@ -13,6 +13,7 @@
 #include "data/TextTable.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/Tutorial.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(ClientPlayerTest, TheTrapSlotTextJudgesTheTileThePrototypeStandsOn)
         {"beside the entrance", 40.0f, 50, u"敵の出現地点から遠い位置に設置しよう", false},
     };
     for (const Case& c : cases) {
-        heroine->SetPosition(c.x, 0.0f, 40.0f);
+        Placing::At(*heroine, c.x, 0.0f, 40.0f);
         holder.field().money = c.money;
         heroine->Update();
         EXPECT_EQ(heroine->placementPrototype->x, TrapPlacement::TileCentre(c.x, 40.0f).x) << c.what;
@@ -456,6 +457,7 @@ TEST_F(ClientPlayerTest, AChapterClearedBeforeHoldsNothingBack)
         EXPECT_FALSE(heroine->AimedLastStep());
         EXPECT_TRUE(world.IsSlotEnabled(Player::kMenuSell));
         world.outgoingCommands.clear();
+        world.phase = kStatePreparation;  // where the start is asked for
         world.SendStarting();
         EXPECT_EQ(CommandsOf<Command_C2S_Starting>(world.outgoingCommands).size(), 1u);
         EXPECT_EQ(world.GetKeyHelpText(), everyControl);

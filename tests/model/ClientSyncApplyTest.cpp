@@ -146,6 +146,33 @@ TEST_F(ClientSyncTest, CommandedFacingTurnsByAtMostTheTurnSpeed)
     EXPECT_EQ(heroine->x, 64.0f);
 }
 
+// Where a heroine's own client reports she walked, passed on by the host: this world takes it as
+// the server does, for a heroine only. One naming an enemy moves and turns nothing.
+TEST_F(ClientSyncTest, AReportOfWhereAHeroineWalkedMovesOnlyAHeroine)
+{
+    ASSERT_TRUE(
+        Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1),
+                 Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), State(2, 60.0f, 40.0f), State(7, 80.0f, 40.0f)}));
+    const struct {
+        int32_t objectId;
+        bool moves;
+    } cases[] = {{2, true}, {7, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.objectId);
+        const Charactor* character = world.FindCharactorById(each.objectId);
+        ASSERT_NE(character, nullptr);
+        const std::pair<float, float> before{character->x, character->z};
+        auto report = MakeReference<Command_C2A_Player>();
+        report->objectId = each.objectId;
+        report->x = 200.0f;
+        report->y = 120.0f;
+        report->facingX = 1.0f;
+        ASSERT_TRUE(Deliver({State(2, 60.0f, 40.0f), State(7, 80.0f, 40.0f), report}));
+        const std::pair<float, float> after{character->x, character->z};
+        EXPECT_EQ(after, each.moves ? std::pair(200.0f, 120.0f) : before);
+    }
+}
+
 // The host's batch is outside input: what names nothing here does nothing.
 TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
 {

@@ -221,8 +221,11 @@ TEST_F(ClientSyncTest, StartButtonStates)
     }
 }
 
+// Each is sent only where the server grants it: the start in a preparation, the end of a
+// conversation in a conversation, neither under a cut-in or the pause.
 TEST_F(ClientSyncTest, StartingPauseAndEndOfConversationQueueTheirCommands)
 {
+    world.phase = kStatePreparation;
     world.bossCutin = true;
     world.SendStarting();
     world.SendPauseResume();
@@ -232,6 +235,9 @@ TEST_F(ClientSyncTest, StartingPauseAndEndOfConversationQueueTheirCommands)
     world.SendPauseResume();
     world.SendStarting();
     world.paused = false;
+    world.SendStarting();
+    world.SendEndConversation();
+    world.phase = kStateConversation;
     world.SendStarting();
     world.SendEndConversation();
     const CommandList sent = link.Collect();

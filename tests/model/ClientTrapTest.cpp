@@ -2,6 +2,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ClientTrapTest, BarricadeMeetsEnemiesAndFloorMeetsNoCharacter)
     auto stone = MakeReference<ClientTestTrap>();
     stone->barricade = true;
     stone->objectId = 4;
-    stone->SetPosition(80.0f, 0.0f, 48.0f);
+    Placing::At(*stone, 80.0f, 0.0f, 48.0f);
     world.AddObject(stone.get(), 0);
     EXPECT_TRUE(world.AnyObjectAt(80.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));
     EXPECT_FALSE(world.AnyObjectAt(48.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "SWorldTickFixtures.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -296,7 +297,7 @@ TEST(SWorldMagicCircleTest, PowerUpDropsBesideTheHeroineOnTheFirstFloor)
         // Walled in by the test's hand: the world itself puts nobody on a wall.
         if (walledIn) {
             const Common::StagePoint corner = StagePointOnWallCorner();
-            w.world.FindObjectByOwner(0, 0)->SetPosition(corner.x, 0.0f, corner.y);
+            Placing::At(*w.world.FindObjectByOwner(0, 0), corner.x, 0.0f, corner.y);
         }
         w.Tick(TickWorld::One(Demo::MakeCommand<Command_C2S_UFOEnabled>()));
         EXPECT_TRUE(w.world.powerUpDropsEnabled);

@@ -13,6 +13,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(TutorialTrioTest, TheTriosPlayerMeetsEveryLesson)
 TEST_F(TutorialLocalGameTest, MinimapOfTheStageMatchesItsGolden)
 {
     Player& heroine = *client.FindPlayer(0);
-    heroine.SetPosition(8.5f * 32.0f, 0.0f, 4.5f * 32.0f);
+    Placing::At(heroine, 8.5f * 32.0f, 0.0f, 4.5f * 32.0f);
     client.minimap->UpdateMarkers();
     EXPECT_EQ(Fingerprint(client.minimap->GetPicture()), kTutorialStageGolden)
         << std::hex << Fingerprint(client.minimap->GetPicture());

@@ -55,6 +55,52 @@ TEST_F(OnlineRoomTest, ReadyAndReturnAreInertWhileCountingAndCancelStopsIt)
     EXPECT_EQ(Layer().GetReadyText().GetText(), KwM::Scenes::OnlineRoomModel::kWaitingText);
 }
 
+// Only the host chooses the stage, and not while the countdown runs: each screen draws the stage
+// controls (difficulty, route, stage) only where they act, so a guest sees that the choice is not
+// hers, and the host sees them again once the countdown is stopped.
+TEST_F(OnlineRoomTest, TheStageControlsStandOnlyOnTheHostsScreenOutsideTheCountdown)
+{
+    ASSERT_TRUE(EnterRoom());
+    const auto hostLayer = Kw::Scenes::MakeOnlineRoomLayer(host->GetRoomModel());
+    scene->AddLayer(hostLayer);
+    Frames(1);
+    const auto drawn = [](const Kw::Scenes::OnlineRoom_Layer& layer) {
+        int count = 0;
+        for (const auto* name :
+             {u"SelectDiffL", u"SelectDiffR", u"SelectRootL", u"SelectRootR", u"SelectStageL", u"SelectStageR"}) {
+            const auto button = layer.GetButton(name);
+            EXPECT_NE(button, nullptr) << RTS::Utf16ToUtf8String(name);
+            count += button != nullptr && button->GetIsDrawn() ? 1 : 0;
+        }
+        return count;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool counting;
+        int onHostsScreen;
+    };
+    const Step steps[] = {
+        {"in the room", [] {}, false, 6},
+        {"both ready",
+         [&] {
+             host->SendReady();
+             Guest().SendReady();
+         },
+         true, 0},
+        {"the guest stops the countdown", [&] { Guest().SendCancelReady(); }, false, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Frames(3);
+        ASSERT_EQ(scene->GetModel()->counting, step.counting);
+        hostLayer->Refresh();
+        EXPECT_EQ(drawn(*hostLayer), step.onHostsScreen);
+        EXPECT_EQ(drawn(Layer()), 0) << "the guest's screen";
+    }
+}
+
 TEST_F(OnlineRoomTest, ChatIsSentByEnterAndEveryLinePings)
 {
     ASSERT_TRUE(EnterRoom());

@@ -280,6 +280,88 @@ TEST_F(HostedRoomTest, TheStartSpendsEveryMembersReadiness)
     }
 }
 
+// The guest's heroine as a copy of the room shows her.
+uint8_t GuestHeroine(const OnlineRoomModel& seen, int32_t guestId)
+{
+    for (size_t i = 0; i < seen.members.size(); ++i) {
+        if (seen.members[i].memberId == guestId) return seen.parameter->setups[i].heroine;
+    }
+    return Game::Common::kNoHeroineChosen;
+}
+
+// A heroine the guest picks in the last moment of the countdown reaches the host once its game has
+// started. That game is played with the heroine every room showed at its start; she is not lost:
+// the guest's room shows her pick once back in it, and every later game is played with her.
+TEST_F(HostedRoomTest, AHeroinePickedAsTheCountdownEndsIsTheOneShownAndPlayedNext)
+{
+    constexpr uint8_t kShown = 1;
+    constexpr uint8_t kPicked = 2;
+    room.StartWhenIdle(false);
+    SaveData& save = SaveData::Instance();
+    save.selectedHeroine = kShown;
+    room.Guest().SendPlayerSetup();
+    Frames(3);
+    ASSERT_EQ(GuestHeroine(room.Guest().GetRoom(), room.GuestId()), kShown);
+    room.Host().SendReady();
+    room.Guest().SendReady();
+    const SceneGameServer& server = *room.Host().GetServer();
+    for (int frame = 0; frame < 400 && server.GetRoom().countdown > 1; ++frame) Frame();
+    ASSERT_EQ(server.GetRoom().countdown, 1);
+    save.selectedHeroine = kPicked;
+    room.Guest().SendPlayerSetup();  // in the frame before the host's countdown ends
+
+    PlayUntilRunning();
+    const Game::World& first = *room.Guest().GetWorld();
+    EXPECT_EQ(first.GetSetup(first.localPlayerNumber)->heroine, kShown);
+    ASSERT_TRUE(room.LoseGame());
+    for (int frame = 0; frame < 600 && !(room.IsOpen() && server.GetState() == SceneGameServer::kLobby); ++frame) {
+        Frame();
+    }
+    ASSERT_TRUE(room.IsOpen());
+    EXPECT_EQ(GuestHeroine(room.Guest().GetRoom(), room.GuestId()), kPicked) << "her room shows her pick";
+
+    room.StartGame();
+    PlayUntilRunning();
+    const Game::World& next = *room.Guest().GetWorld();
+    EXPECT_EQ(next.GetSetup(next.localPlayerNumber)->heroine, kPicked);
+}
+
+// Only the host chooses the stage: a guest's choice, sent as a modified guest would send it, leaves
+// the stage every room shows, and the guest's own screen sends none. The host chooses, but not once
+// every member has readied: the game the countdown starts is played on the stage they readied for.
+TEST_F(HostedRoomTest, OnlyTheHostChoosesTheStageAndNotWhileTheCountdownRuns)
+{
+    constexpr int32_t kChosen = MakeStageId(u'F', 3, 1);
+    room.StartWhenIdle(false);
+    const auto shown = [](const OnlineRoomModel& seen) {
+        return MakeStageId(seen.routeLetter, seen.chapter, seen.difficulty);
+    };
+    const auto everyRoomShows = [&](int32_t stageId) {
+        return shown(room.Host().GetServer()->GetRoom()) == stageId && shown(room.Host().GetRoom()) == stageId &&
+               shown(room.Guest().GetRoom()) == stageId;
+    };
+    room.Guest().SendSelectStage(u'F', 3, 1);
+    Frames(3);
+    EXPECT_TRUE(everyRoomShows(HostedRoom::kFirstStage)) << "a guest's choice is refused";
+    room.Guest().GetRoomModel()->ChangeStage(OnlineRoomModel::kForward);
+    Frames(3);
+    EXPECT_TRUE(everyRoomShows(HostedRoom::kFirstStage)) << "a guest's screen sends none";
+
+    room.Host().GetRoomModel()->ChangeStage(OnlineRoomModel::kForward);
+    Frames(3);
+    EXPECT_TRUE(everyRoomShows(kChosen)) << "the host's choice is every room's";
+
+    room.Host().SendReady();
+    room.Guest().SendReady();
+    Frames(3);
+    ASSERT_TRUE(room.Guest().GetRoom().counting);
+    room.Host().SendSelectStage(u'F', 2, 1);
+    room.Guest().SendSelectStage(u'F', 4, 1);
+    PlayUntilRunning();
+    EXPECT_EQ(room.Guest().GetWorld()->GetStage()->stageId, kChosen);
+    EXPECT_EQ(room.Host().GetWorld()->GetStage()->stageId, kChosen);
+}
+
 // Whichever peer cannot load the stage, nobody plays the game: both are back in the room, told
 // why, with nobody ready, and the next start, once the files are sound, is played by both.
 TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)

@@ -106,11 +106,13 @@ protected:
         return wishes;
     }
 
-    // The model at the stage, with members offering what they list.
+    // The model at the stage, with members offering what they list, in a room this peer hosts: only
+    // the host chooses the stage.
     void Choose(Stage stage, std::vector<RoomMember> members)
     {
         std::tie(model->routeLetter, model->chapter, model->difficulty) = stage;
         model->members = std::move(members);
+        model->hostMemberId = session.OwnId();
     }
 
     std::shared_ptr<Testing::LocalRoom> room = Testing::LocalRoom::Make();
@@ -253,7 +255,9 @@ TEST_F(OnlineRoomModelTest, MemberWithoutEntriesBlocksDifficultyAndRouteButNotTh
     EXPECT_EQ(tryAll(), (std::vector<Stage>{{u'F', 3, kNormal}}));
 }
 
-TEST_F(OnlineRoomModelTest, ChoiceStepsAreInertWhileCountingAndWithoutASession)
+// The host's steps send its choice; a guest's screen, a running countdown or a lost session sends
+// none, and the host steps again once the countdown is stopped.
+TEST_F(OnlineRoomModelTest, ChoiceStepsAreTheHostsAndInertWhileCountingAndWithoutASession)
 {
     const std::vector<StageEntry> entries{{u'F', 0, 1, 5}, {u'F', kNormal, 1, 5}, {u'T', kNormal, 1, 5}};
     const auto tryAll = [this] {
@@ -264,9 +268,13 @@ TEST_F(OnlineRoomModelTest, ChoiceStepsAreInertWhileCountingAndWithoutASession)
     };
     Choose({u'F', 2, kNormal}, {MemberWith(1, entries)});
     EXPECT_EQ(tryAll(), 3u);
+    model->hostMemberId = hostId;  // a guest's screen
+    EXPECT_EQ(tryAll(), 0u);
+    model->hostMemberId = session.OwnId();
     model->counting = true;
     EXPECT_EQ(tryAll(), 0u);
     model->counting = false;
+    EXPECT_EQ(tryAll(), 3u);
     model->session = nullptr;
     EXPECT_EQ(tryAll(), 0u);
     model->SendChat(u"hello");

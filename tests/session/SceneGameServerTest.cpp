@@ -657,6 +657,74 @@ TEST_F(SceneGameServerTest, ChoicesRacingTheStartDoNotChangeTheAnnouncedGame)
     EXPECT_EQ(built.setups[0].heroine, 0);
     EXPECT_FALSE(built.offline);
     EXPECT_EQ(server.GetRoom().routeLetter, u'F');
+    // The heroine is the member's own: the room shows her, and the next game is played with her.
+    EXPECT_EQ(server.GetRoom().parameter->setups[0].heroine, 7);
+    game->phase = Game::kStateFailed;
+    for (int tick = 0; tick < SceneGameServer::kEndCountdown + 1; ++tick) server.Tick();
+    ASSERT_EQ(server.GetState(), SceneGameServer::kLobby);
+    server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
+    server.Tick();
+    server.HandOverStageBytes({1, 2, 3});
+    server.Tick();
+    ASSERT_EQ(built.setups.size(), 1u);
+    EXPECT_EQ(built.setups[0].heroine, 7);
+}
+
+// Only the host chooses the stage, and not while the countdown runs: the stage every member readied
+// for is the one played. What each can do next: the guest still chooses its own heroine, and the
+// host chooses once the countdown is stopped.
+TEST_F(SceneGameServerTest, OnlyTheHostChoosesTheStageAndNotWhileTheCountdownRuns)
+{
+    constexpr int32_t kGuest = 2;
+    Join(kHost, 0);
+    Join(kGuest, 1);
+    const auto choose = [&](int32_t sender, int32_t chapter) {
+        server.HandleClientCommands(One<NetworkCommand_C2S_SelectStage>(
+                                        [&](auto& s) { s.routeLetter = u'F', s.chapter = chapter, s.difficulty = 1; }),
+                                    sender);
+        return server.GetRoom().chapter == chapter;
+    };
+    const auto ready = [&](int32_t member, int32_t flag) {
+        server.HandleClientCommands(
+            One<NetworkCommand_C2S_Ready>([&](auto& r) { r.memberId = member, r.ready = flag; }), member);
+    };
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        bool done;
+    };
+    const Step steps[] = {
+        {"the guest chooses", [&] { return choose(kGuest, 3); }, false},
+        {"the host chooses", [&] { return choose(kHost, 3); }, true},
+        {"both ready",
+         [&] {
+             ready(kHost, 1);
+             ready(kGuest, 1);
+             server.Tick();
+             return server.GetRoom().counting;
+         },
+         true},
+        {"the host chooses while counting", [&] { return choose(kHost, 4); }, false},
+        {"the guest chooses while counting", [&] { return choose(kGuest, 4); }, false},
+        {"the guest picks her heroine while counting",
+         [&] {
+             server.HandleClientCommands(
+                 One<NetworkCommand_C2S_SelectPlayer>([](auto& c) { c.memberId = kGuest, c.heroine = 5; }), kGuest);
+             return server.GetRoom().parameter->setups[1].heroine == 5;
+         },
+         true},
+        {"the guest stops the countdown",
+         [&] {
+             ready(kGuest, 0);
+             return !server.GetRoom().counting;
+         },
+         true},
+        {"the guest chooses again", [&] { return choose(kGuest, 4); }, false},
+        {"the host chooses again", [&] { return choose(kHost, 4); }, true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.act(), step.done) << step.what;
+    }
 }
 
 TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)

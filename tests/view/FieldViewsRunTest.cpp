@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "ViewTestSupport.h"
-#include "model/client/ClientBaseBullet.h"
 #include "model/client/Charactor.h"
+#include "model/client/ClientBaseBullet.h"
 #include "model/demo/DemoKinds.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
+#include "model/testing/Placing.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
 
@@ -57,7 +58,7 @@ protected:
         const KwM::Game::SPlayer* heroine = game.Server().FindObjectByOwner(0, 0);
         if (heroine == nullptr) return;
         auto shot = KwM::MakeReference<KwM::Game::Demo::DemoBullet>();
-        shot->SetPosition(heroine->x, 16.0f, heroine->z);
+        KwM::Game::Testing::Placing::At(*shot, heroine->x, 16.0f, heroine->z);
         shot->velocityX = step % 2 == 0 ? 2.0f : 0.0f;
         shot->velocityZ = step % 2 == 0 ? 0.0f : -2.0f;
         shot->lifetime = 60;

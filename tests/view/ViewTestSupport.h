@@ -20,6 +20,7 @@
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 #include "view/Effect.h"
 #include "view/HeroineViews.h"
 
@@ -130,7 +131,7 @@ protected:
         if constexpr (std::is_base_of_v<KwM::Game::Charactor, T>) {
             model->objectId = nextId_++;
         }
-        model->SetPosition(x, height, y);
+        KwM::Game::Testing::Placing::At(*model, x, height, y);
         EXPECT_TRUE(client.AddObject(model.get(), 0));
         return *model;
     }

@@ -154,7 +154,7 @@ CommandList Script(SWorld& world, int32_t players, int32_t preparationTicks, std
     purchase.reset();
     if (world.gameState == kStateConversation) commands.emplace_back(Demo::MakeCommand<Command_C2S_EndConversation>());
     // The world stands still while a boss cut-in plays; a client says when its picture has gone.
-    if (world.bossCutin) commands.emplace_back(Demo::MakeCommand<Command_C2S_FinishBossCutin>());
+    if (world.bossCutin) commands.emplace_back(Demo::EndOfCutin(world));
     if (world.gameState == kStateWave) ReportShots(world, players, commands);
     if (world.gameState != kStatePreparation) return commands;
     if (preparationTicks >= 1 && preparationTicks <= kTrapsPerPreparation) {

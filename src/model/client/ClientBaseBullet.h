@@ -11,7 +11,10 @@ namespace KwM::Game {
 // (ClientRenderedBullet). The views follow its direction and size and hear of its hits.
 class ClientBaseBullet : public Object {
 public:
-    void SetPosition(float newX, float newY, float newZ) override { StorePosition(newX, newY, newZ); }
+    void SetPosition(const PlacementKey& key, float newX, float newY, float newZ) final
+    {
+        StorePosition(key, newX, newY, newZ);
+    }
     void Update() override
     {
         if (age == 0) RecordStart();

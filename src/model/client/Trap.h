@@ -20,7 +20,7 @@ public:
     Trap() { hp = maxHp = 100.0f; }
 
     // Stores the position only: a trap's body never moves.
-    void SetPosition(float x, float y, float z) override;
+    void SetPosition(const PlacementKey& key, float x, float y, float z) final;
     void CreateBody() override;
     void DestroyBody() override;
     void Update() override;
@@ -44,7 +44,7 @@ public:
     virtual uint8_t GetTrapKind() const = 0;
     virtual void OnDestroyed(const VanishingProperty& lastHitDirection) {}
 
-    RTS::RTSObject* GetBody() const { return body_.get(); }
+    const RTS::RTSObject* GetBody() const { return body_.get(); }
 
     bool tower = false;
     bool barricade = false;

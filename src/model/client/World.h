@@ -116,15 +116,18 @@ public:
     void ReplayObjectsToListeners();
     void ClearCallbacks() { callbacks = {}; }
     // Queues a command for the server; it leaves with the next batch. This peer's own attack is
-    // also queued as its answer, shown at the end of the next ApplyServerCommands.
+    // also queued as its answer, shown at the end of the next ApplyServerCommands. A command that
+    // the state this peer sees does not grant (Grants) is not sent.
     void SendCommand(ReferencePtr<Command> command);
+    // The modal state this peer sees, and whether a command is granted in it, by the rule the
+    // server applies (ModalState.h).
+    ModalState GetModalState() const { return ModalStateOf(paused, bossCutin, phase); }
+    bool Grants(const Command& command) const;
 
     // Applies one decoded batch of the server's commands; the list keeps its references. The batch
     // is outside input: commands naming objects, kinds or slots the world does not have do nothing.
     void ApplyServerCommands(const CommandList& commands);
     void SetPhase(GameState newPhase);
-    void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
-    void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
 
     // The session's collection step after Step: the local heroines' states every third step, then
     // every queued command, moved to the end of `commands`.
@@ -132,10 +135,13 @@ public:
     // Whether the game stands still for this peer: paused, or in a boss cut-in. The player's
     // commands (skills, attacks, purchases, sales, the start of the waves) wait until it moves on.
     bool IsFrozen() const { return paused || bossCutin; }
-    // Nothing while frozen, or before the tutorial lets the waves start.
+    // Each where it is granted; the start also not before the tutorial lets the waves start.
     void SendStarting();
+    // The pause, or the resume of a paused game.
     void SendPauseResume();
     void SendEndConversation();
+    // The end of the boss's cut-in that this peer has shown (or not shown) to its end.
+    void SendFinishBossCutin(int32_t bossId);
     // Sends the placement of the player's trap slot when the client's own test accepts it; nothing
     // while frozen.
     bool AddTrap(int32_t playerNumber, int32_t trapSlot, float x, float y, float facingX, float facingY);
@@ -205,16 +211,21 @@ public:
     // The door: everything this world puts down other than by its own step comes through one of
     // these (WorldPlacement.cpp), so that no path can go around the ground rule.
     //
-    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing): the
-    // first of the points where CanStandAt holds and its body meets nothing filed but itself nor a
-    // unit put down this step. False, and nothing moved, when there is none.
-    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing, an enemy
+    // shown on the gate it is thrown to): the first of the points where CanStandAt holds for the
+    // unit's own ground, as on the server (a flier over a pit), and its body meets nothing filed but
+    // itself nor a unit put down this step, at the height given (on the ground unless the caller
+    // keeps another). False, and nothing moved, when there is none.
+    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height = 0.0f);
     // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
     void PutAt(Object& thing, float x, float y, float z);
-    // Where the server put it (its records and warps): judged there, never here.
-    void FollowServer(Object& thing, float x, float y, float z);
     // A unit without a body of its own (the fairy trio) where the one it follows stands.
     void MoveWith(Charactor& follower, const Object& leader);
+    // A heroine's walk by this peer's input, or her knock-back: her body moves by the offset
+    // (Charactor::MoveBy) and she with it.
+    void Shove(Charactor& unit, float dx, float dz, bool separating);
+    // A mirror's step of easing toward the state the server reported last (FollowServerSmoothly).
+    void Ease(Charactor& mirror);
     // The type byte of the tile under a ground point; 1 (wall) outside the field.
     uint8_t GetTileType(float x, float y) const;
 
@@ -230,6 +241,7 @@ public:
     std::shared_ptr<Conversation> conversation;
     bool paused = false;
     bool bossCutin = false;
+    int32_t cutinBossId = -1;  // the boss whose cut-in holds the game, while one does
     bool closing = false;
     int32_t stepCount = 0;
     int32_t resultCountdown = 0x0CCCCCCC;
@@ -244,7 +256,16 @@ public:
     std::unique_ptr<Minimap> minimap;
 
 private:
+    friend class PlacementKey;  // names the doors that make it, the private ones among them
+
     ~World() override;
+
+    // The door's side for the server's batch, which only this world's reading of it reaches.
+    // Where the server put it (its records, its warps, the heroines' reports it passes on): judged
+    // there, never here.
+    void FollowServer(Object& thing, float x, float y, float z);
+    // A character's state, eased into over the next steps.
+    void FollowServerSmoothly(Charactor& mirror, float x, float y, float z, float facingX, float facingZ);
 
     void BuildField(Field& field);
     void ComputeTrapCosts();
@@ -259,6 +280,10 @@ private:
     void CreateTrap(const Command_S2C_CharactorStateCreated& record);
     void CreateBullet(const Command_S2C_CharactorStateCreated& record);
     void CreateItem(const Command_S2C_CharactorStateCreated& record);
+    void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
+    void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
+    void ApplyTrapState(Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ,
+                        uint8_t actionState);
     void ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states);
     void ApplyHits(const CommandList& commands);
     // Sets or clears the escaped flag of every enemy the batch reports as escaped.

@@ -9,6 +9,7 @@
 #include "model/client/Tutorial.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
+#include "model/command/CommandTable.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/common/GameState.h"
@@ -66,7 +67,7 @@ std::u16string World::GetKeyHelpText() const
 
 void World::SendCommand(ReferencePtr<Command> command)
 {
-    if (!command) return;
+    if (!command || !Grants(*command)) return;
     if (const auto* attack = CommandCast<Command_C2S_Attack>(command.get())) {
         auto echo = MakeReference<Command_S2C_Attack>();
         echo->objectId = attack->objectId;
@@ -76,9 +77,14 @@ void World::SendCommand(ReferencePtr<Command> command)
     outgoingCommands.push_back(std::move(command));
 }
 
+bool World::Grants(const Command& command) const
+{
+    return IsGrantedIn(command.GetId(), GetModalState());
+}
+
 void World::SendPlayerInput(CommandList& commands)
 {
-    if (stepCount % kInputInterval == 0 && IsBuilt()) {
+    if (stepCount % kInputInterval == 0 && IsBuilt() && IsGrantedIn(Command_C2A_Player::kId, GetModalState())) {
         for (const ReferencePtr<Object>& object : fields[0]->Group(kObjectHeroine)) {
             const auto* heroine = static_cast<const Player*>(object.get());
             if (heroine == nullptr || heroine->playerNumber != localPlayerNumber) continue;
@@ -98,27 +104,34 @@ void World::SendPlayerInput(CommandList& commands)
 
 void World::SendStarting()
 {
-    if (IsFrozen() || !TutorialAllows(Tutorial::Hold::kWaveStart)) return;
+    if (!TutorialAllows(Tutorial::Hold::kWaveStart)) return;
     auto command = MakeReference<Command_C2S_Starting>();
     command->playerNumber = localPlayerNumber;
-    outgoingCommands.push_back(std::move(command));
+    SendCommand(std::move(command));
 }
 
 // A pause menu that is closed always asks to resume, a cut-in running or not: the game must not
-// stand still with no menu to leave it. A pause is asked for only where the server grants it: not
-// while a cut-in runs, and not over a finished stage.
+// stand still with no menu to leave it.
 void World::SendPauseResume()
 {
-    if (paused)
+    if (paused) {
         SendCommand(MakeReference<Command_C2S_Resume>());
-    else if (!bossCutin && phase < kStateCleared)
+    } else {
         SendCommand(MakeReference<Command_C2S_Pause>());
+    }
 }
 
 void World::SendEndConversation()
 {
     if (conversation) conversation->Reset();
-    outgoingCommands.push_back(MakeReference<Command_C2S_EndConversation>());
+    SendCommand(MakeReference<Command_C2S_EndConversation>());
+}
+
+void World::SendFinishBossCutin(int32_t bossId)
+{
+    auto command = MakeReference<Command_C2S_FinishBossCutin>();
+    command->bossId = bossId;
+    SendCommand(std::move(command));
 }
 
 const Common::PlayerSetup* World::GetSetup(int32_t playerNumber) const

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "model/command/ModalState.h"
 #include "model/common/ReferenceObject.h"
 
 namespace KwM::Game {
@@ -47,6 +48,7 @@ private:
 
 // The base of each concrete command: fixes its id, and gives it an empty wire layout that a class
 // with fields replaces by its own Fields(): the tuple of its wire fields in wire order (CommandWire.h).
+// It gives no modal states: each class names its own kGrantedIn (ModalState.h).
 template <uint8_t Id, class Derived>
 class CommandOf : public Command {
 public:
@@ -57,7 +59,11 @@ public:
 protected:
     using Self = Derived;
 
-    CommandOf() : Command(Id) {}
+    CommandOf() : Command(Id)
+    {
+        static_assert(SaysItsModalStates<Derived>,
+                      "every command says in which modal states it is granted (kGrantedIn)");
+    }
 };
 
 // The command as its concrete class, or nullptr when it has another id.

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one table of command types, by id. The batch decoder finds a command's class here, and the
-// table is checked at compile time to name ids 0-39 each once, in order.
+// The one table of command types, by id. The batch decoder finds a command's class here, both
+// worlds the modal states each command is granted in, and the table is checked at compile time to
+// name ids 0-39 each once, in order, each type saying its modal states.
 
 #include <array>
 #include <cstddef>
@@ -15,8 +16,12 @@ namespace KwM::Game {
 
 template <class... T>
 struct CommandTypeList {
+    static_assert((SaysItsModalStates<T> && ...),
+                  "every command says in which modal states it is granted (kGrantedIn)");
+
     static constexpr size_t kCount = sizeof...(T);
     static constexpr std::array<uint8_t, kCount> kIds{T::kId...};
+    static constexpr std::array<ModalStates, kCount> kGrantedIn{T::kGrantedIn...};
 
     // Calls visit.template operator()<T>() for every type, in table order.
     template <class Visitor>
@@ -51,5 +56,11 @@ constexpr bool IdsAreDenseAndUnique(std::span<const uint8_t> ids)
 
 static_assert(CommandTypes::kCount == 40);
 static_assert(IdsAreDenseAndUnique(CommandTypes::kIds), "the command table must list ids 0-39 once each, in order");
+
+// Whether a command of the id is granted in the state; an id of no command is granted nowhere.
+constexpr bool IsGrantedIn(uint8_t id, ModalState state)
+{
+    return id < CommandTypes::kCount && CommandTypes::kGrantedIn[id].Has(state);
+}
 
 }  // namespace KwM::Game

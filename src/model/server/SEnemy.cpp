@@ -523,7 +523,7 @@ void SEnemy::ShowAction()
 void SEnemy::ApplyKnockBack()
 {
     if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
-    if (canBeKnockedBack) body->MoveBy(knockBackX, knockBackZ, false);
+    if (canBeKnockedBack) GetWorld()->Shove(*this, knockBackX, knockBackZ);
     knockBackX *= kEnemyKnockBackDecay;
     knockBackZ *= kEnemyKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackEnd) knockBackX = knockBackZ = 0.0f;

@@ -14,6 +14,7 @@
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
+#include "model/server/PutPoints.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
@@ -35,6 +36,7 @@ class Command_C2S_Attack;
 class Command_C2S_AddTrap;
 class Command_C2S_SellTrap;
 class Command_C2S_ChangeTrapSlots;
+class Command_C2S_FinishBossCutin;
 
 // The authoritative world of one game, on the hosting peer only: built from a stage and the room's
 // player setups, stepped on the server thread, its results sent to the clients as game commands.
@@ -94,6 +96,8 @@ public:
     // commands come from peers: one naming a player, slot, kind or object that does not exist does
     // nothing, and the debug commands act only in an offline game.
     void Update(const CommandList& received);
+    // Whether a peer's command is granted in the modal state the world is in (ModalState.h).
+    bool Grants(const Command& command) const;
     // The phase change with everything it brings: refills, the stage result, the clean-up.
     void SetState(GameState state);
     // Changes the shared life during a wave; a loss goes to the shield first.
@@ -172,12 +176,16 @@ public:
     // A shot where it is fired from (it flies on by its own step), or a trap or item whose place its
     // own rule has judged (PlacementRule.h, the stage, a saved game). Never a unit.
     void PutAt(SObject& thing, float x, float y, float z);
-    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid: false, and
-    // nothing put, when the tile is a wall or obstacle or a character stands on it, who would be
-    // shut inside.
-    bool PutWall(STrap& wall, float x, float z);
+    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid, whoever's body is
+    // on it: false, and nothing put, when the tile is a wall or obstacle or the builder (when
+    // given) stands on it.
+    bool PutWall(STrap& wall, float x, float z, const SObject* builder);
     // A heroine where her own client reports she walked: her own step, taken over the wire.
     void FollowClient(SCharactor& heroine, float x, float z);
+    // A knock-back, a push, a pull or a charge: the unit's body moves by the offset unless a body
+    // stands at its end, and the unit follows it at its next step. Its ground is its own to meet
+    // there (a pit it is pushed over takes it).
+    void Shove(SCharactor& unit, float dx, float dz);
 
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
@@ -187,6 +195,7 @@ public:
     // Buys and places the trap when CanPlaceTrap allows it, so callers need not ask first.
     bool PlaceTrap(STrap* trap, float x, float y, float directionX, float directionY);
 
+    // The boss's cut-in holds the game until a peer ends it, in place of one that held it already.
     void StartBossCutin(SEnemy& enemy);
 
     void InvalidateEnemyPaths();
@@ -237,6 +246,7 @@ public:
     int32_t powerUpBudget = 0;
     bool paused = false;
     bool bossCutin = false;
+    int32_t cutinBossId = -1;  // the boss whose cut-in holds the game
     bool bossWatch = false;
     int32_t bossCountdown = -1;
     bool powerUpDropsEnabled = true;
@@ -254,6 +264,8 @@ public:
     bool offline = false;
 
 private:
+    friend class SPlacementKey;  // names the doors that make it, Put among them
+
     ~SWorld() override;
 
     void BuildField(Field& field);
@@ -270,7 +282,6 @@ private:
     bool Put(SCharactor& unit, float x, float z, float reach, bool tell);
 
     // The tick's steps and the handlers of the received commands.
-    bool Grants(const Command& command) const;
     void HandleCommand(Command& command);
     void HandlePlayer(const Command_C2A_Player& command);
     void HandleDamage(const Command_C2S_Damage& command);
@@ -279,6 +290,7 @@ private:
     void HandleAddTrap(const Command_C2S_AddTrap& command);
     void HandleSellTrap(const Command_C2S_SellTrap& command);
     void HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command);
+    void HandleFinishBossCutin(const Command_C2S_FinishBossCutin& command);
     void HandleUFOEnabled();
     void FireMagicCircle();
     void HandleCheat(uint8_t id);
@@ -310,11 +322,7 @@ private:
     std::vector<SObject*> queryResults;
     // Where this tick has put units down: their bodies are filed only at the next update. One that
     // has left the world since, or is put down again, holds its point no more.
-    struct PutPoint {
-        float x, z;
-        ReferencePtr<SCharactor> unit;
-    };
-    std::vector<PutPoint> putThisTick;
+    PutPoints putThisTick;
     std::mt19937 random;
 };
 

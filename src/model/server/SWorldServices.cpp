@@ -202,6 +202,7 @@ bool SWorld::PlaceTrap(STrap* trap, float x, float y, float directionX, float di
 void SWorld::StartBossCutin(SEnemy& enemy)
 {
     bossCutin = true;
+    cutinBossId = enemy.objectId;
     auto& command = Queue<Command_S2C_BossCutin>();
     command.bossId = enemy.objectId;
     command.finished = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/command/ClientCommands.h"
+#include "model/command/CommandTable.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/factory/Generator.h"
@@ -23,7 +24,6 @@ namespace KwM::Game {
 namespace {
 
 constexpr int32_t kRespawnLifeLoss = 5;
-constexpr float kRespawnReach = 64.0f;
 constexpr int32_t kCheatDamage = 100000;
 constexpr int32_t kBossWatchInterval = 60;
 constexpr int32_t kBossTimeout = 60;
@@ -61,7 +61,7 @@ void SWorld::Update(const CommandList& received)
     Field* field = GetField(0);
     if (field == nullptr) return;
     defeatsThisTick = 0;
-    putThisTick.clear();
+    putThisTick.Clear();
     for (const ReferencePtr<Command>& command : received) {
         if (command) HandleCommand(*command);
     }
@@ -95,21 +95,12 @@ void SWorld::PreparePathSearches(Field& field)
 }
 
 // A player's request meets the world in whatever state the tick left it: a pause sent as a boss
-// arrives, a start pressed twice, a conversation's end sent just after the pause. What a modal
-// state cannot undo or answer within itself is not granted in it: the pause waits out a cut-in
-// and never covers a finished stage, and nothing moves the game to its next phase under a pause
-// or a cut-in. A refused start is dropped, not kept for a later preparation; the clients send
-// their conversation's end again until it is granted.
+// arrives, a start pressed twice, a conversation's end sent just after the pause. Each command says
+// where it is granted (ClientCommands.h). A refused start is dropped, not kept for a later
+// preparation; the clients send their conversation's end again until it is granted.
 bool SWorld::Grants(const Command& command) const
 {
-    const bool frozen = paused || bossCutin;
-    switch (command.GetId()) {
-    case Command_C2S_Pause::kId: return !frozen && gameState < kStateCleared;
-    case Command_C2S_Resume::kId: return paused;
-    case Command_C2S_Starting::kId: return !frozen && gameState == kStatePreparation;
-    case Command_C2S_EndConversation::kId: return !frozen && gameState == kStateConversation;
-    default: return true;
-    }
+    return IsGrantedIn(command.GetId(), ModalStateOf(paused, bossCutin, gameState));
 }
 
 void SWorld::HandleCommand(Command& command)
@@ -137,13 +128,9 @@ void SWorld::HandleCommand(Command& command)
         Queue<Command_S2C_Resume>();
         break;
     case Command_C2S_UFOEnabled::kId: HandleUFOEnabled(); break;
-    case Command_C2S_FinishBossCutin::kId: {
-        bossCutin = false;
-        auto& answer = Queue<Command_S2C_BossCutin>();
-        answer.bossId = 0;
-        answer.finished = 1;
+    case Command_C2S_FinishBossCutin::kId:
+        HandleFinishBossCutin(*CommandCast<Command_C2S_FinishBossCutin>(&command));
         break;
-    }
     case Command_C2S_Return::kId: SetState(kStateReturned); break;
     case Command_C2S_Cheat_KillAll::kId:
     case Command_C2S_Cheat_Full::kId:
@@ -249,6 +236,18 @@ void SWorld::HandleChangeTrapSlots(const Command_C2S_ChangeTrapSlots& command)
     Rules::RearrangeTrapSlots(stageUserParameter->setups[static_cast<size_t>(command.playerNumber)], command.trapKinds);
 }
 
+// A peer whose banner ends late names a cut-in that has ended: the one holding the game now goes
+// on until its own end comes.
+void SWorld::HandleFinishBossCutin(const Command_C2S_FinishBossCutin& command)
+{
+    if (command.bossId != cutinBossId) return;
+    bossCutin = false;
+    cutinBossId = -1;
+    auto& answer = Queue<Command_S2C_BossCutin>();
+    answer.bossId = 0;
+    answer.finished = 1;
+}
+
 void SWorld::HandleUFOEnabled()
 {
     powerUpDropsEnabled = true;
@@ -350,8 +349,12 @@ void SWorld::RespawnHeroines(Field& field)
         if (!generator->serverHeroines.Has(setup.heroine)) continue;
         ReferencePtr<SPlayer> heroine = generator->serverHeroines.Create(setup.heroine);
         const Common::StagePoint& start = stage->GetStartPoint(player);
-        // With her start crowded she comes back in a later tick, when there is room beside it.
-        if (!PutUnit(*heroine, start.x, start.y, kRespawnReach)) continue;
+        // At her start, or at the nearest free point around it however far a crowd held there
+        // reaches: no crowd keeps a player out of the game. Only a field with no room at all makes
+        // her wait for a later tick.
+        const float wholeField =
+            std::hypot(static_cast<float>(stage->gridWidth), static_cast<float>(stage->gridHeight)) * kTileSize;
+        if (!PutUnit(*heroine, start.x, start.y, wholeField)) continue;
         if (tickCount > 0) AddLife(-kRespawnLifeLoss);
         if (field.life <= 0) continue;
         heroine->ApplyReinforcement(setup.upgrades);

@@ -6,6 +6,7 @@
 #include "data/FileBytes.h"
 #include "data/ParameterTable.h"
 #include "data/StartupDataFiles.h"
+#include "model/command/ClientCommands.h"
 #include "model/common/DataFileNames.h"
 
 namespace KwM::Game::Demo {
@@ -100,6 +101,13 @@ void StageScene::Tick(const CommandList& received)
         lastBatch.clear();
         world->CollectStateCommands(lastBatch);
     }
+}
+
+ReferencePtr<Command> EndOfCutin(const SWorld& world)
+{
+    auto end = MakeCommand<Command_C2S_FinishBossCutin>();
+    end->bossId = world.cutinBossId;
+    return end;
 }
 
 }  // namespace KwM::Game::Demo

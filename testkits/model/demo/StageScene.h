@@ -77,4 +77,7 @@ ReferencePtr<T> MakeCommand()
     return MakeReference<T>();
 }
 
+// The end of the boss's cut-in that holds the world, as a client sends it once its banner has gone.
+ReferencePtr<Command> EndOfCutin(const SWorld& world);
+
 }  // namespace KwM::Game::Demo

@@ -170,7 +170,7 @@ void HostedRoom::Frame()
     if (guestRuns) PlayAsAPlayer(*guest, phases[guest.get()]);
     const bool idle = IsOpen() && host->GetServer() != nullptr && host->GetServer()->GetState() == SceneGameServer::kLobby;
     idleFrames = idle ? idleFrames + 1 : 0;
-    if (idleFrames >= kIdleFramesBeforeStart) {
+    if (startWhenIdle && idleFrames >= kIdleFramesBeforeStart) {
         StartGame();
         idleFrames = 0;
     }

@@ -58,6 +58,9 @@ public:
     void Stall(bool host, int frames) { (host ? hostStall : guestStall) = frames; }
     // The host starts a game (as the offline start does).
     void StartGame();
+    // Whether the host starts a game by itself once the room has stood idle for a while; a run of
+    // the ready countdown turns that off.
+    void StartWhenIdle(bool starts) { startWhenIdle = starts; }
     // The host's or the guest's stage files are damaged from now on, or sound again.
     void DamageStageFiles(bool atHost, bool damaged);
     // The running game is lost on the host's server, as when its life runs out; false when no
@@ -97,6 +100,7 @@ private:
     ReferencePtr<Game::SWorld> serverWorld;
     std::function<bool(std::vector<uint8_t>&, uint32_t)> sound;
     std::map<const SceneGameClient*, uint8_t> phases;
+    bool startWhenIdle = true;
     int idleFrames = 0;
     int hostStall = 0;
     int guestStall = 0;

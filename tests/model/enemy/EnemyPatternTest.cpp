@@ -11,6 +11,7 @@
 #include "model/enemy/LingeringBullet.h"
 #include "model/enemy/ServerEnemy.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 
 namespace KwM::Game {
@@ -97,7 +98,7 @@ struct SkillBulletTest : ::testing::Test {
     ReferencePtr<Bullet> Place(float x, float z, uint8_t side)
     {
         auto bullet = MakeReference<Bullet>();
-        bullet->SetPosition(x, 16.0f, z);
+        Placing::At(*bullet, x, 16.0f, z);
         bullet->targetSide = side;
         bullet->attack = 1.0f;
         bullet->radius = 16.0f;
@@ -114,7 +115,7 @@ TEST_F(SkillBulletTest, LaunchSendsTheBulletAheadAlongTheFacing)
                     {u"EnemyCaster_Bullet_Sub1_DistanceForward", 40.0f}});
     const auto caster = MakeReference<SEnemyCaster>();
     ASSERT_TRUE(caster->bullets[1].loaded);
-    caster->SetPosition(200.0f, 0.0f, 160.0f);
+    Placing::At(*caster, 200.0f, 0.0f, 160.0f);
     caster->facingX = 0.0f;
     caster->facingZ = 1.0f;
     ASSERT_TRUE(game.Server().AddObject(caster.get(), 0));

@@ -27,7 +27,7 @@ int32_t PlayToResult(Demo::StageScene& scene, int32_t tickLimit, Watch&& watch)
         }
         if (scene.World().bossCutin) {
             ++cutins;
-            commands.emplace_back(Demo::MakeCommand<Command_C2S_FinishBossCutin>());
+            commands.emplace_back(Demo::EndOfCutin(scene.World()));
         }
         scene.Tick(commands);
         watch();

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "OneHeroineTest.h"
 #include "model/client/ClientBullet.h"
 #include "model/player/PlayerFrimble.h"
 #include "model/player/SPlayerFrimble.h"
-#include "OneHeroineTest.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -143,9 +144,9 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
     EXPECT_EQ(std::make_pair(link.x, link.z), std::make_pair(first.x, first.z));
 
     ASSERT_TRUE(game.StepUntil([&] { return link.age == 20; }, 30));
-    early.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ - 24.0f);
+    Placing::At(early, kFrimbleCentreX, 0.0f, kHeroineZ - 24.0f);
     ASSERT_TRUE(game.StepUntil([&] { return link.age == kChainDelay + 1; }, 20));
-    late.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ + 24.0f);
+    Placing::At(late, kFrimbleCentreX, 0.0f, kHeroineZ + 24.0f);
     game.Step();
     EXPECT_EQ(early.FindAffecter(ice), nullptr);
     ASSERT_NE(late.FindAffecter(ice), nullptr);

@@ -10,6 +10,7 @@
 #include "model/client/World.h"
 #include "model/player/ClientPlayerKestrin.h"
 #include "model/player/ServerPlayerKestrin.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(KestrinTest, DashNoPlayerOwnsOnlyShowsItself)
 {
     const auto dash = MakeReference<KwM::Player::ClientKestrinSub1ForInstance>();
     dash->ownerPlayerNumber = -1;
-    dash->SetPosition(kHeroineX, 0.0f, kHeroineZ);
+    Placing::At(*dash, kHeroineX, 0.0f, kHeroineZ);
     game.Client(0).AddObject(dash.get(), 0);
     game.Step(30);
     EXPECT_FALSE(dash->dashed);

@@ -9,6 +9,7 @@
 #include "FloorFixture.h"
 #include "model/client/ClientBullet.h"
 #include "model/client/Trap.h"
+#include "model/testing/Placing.h"
 #include "model/trap/AttackingTower.h"
 #include "model/trap/CannonTower.h"
 #include "model/trap/SAttackingTower.h"
@@ -120,7 +121,7 @@ TEST_F(TowerTest, HeavyFireTowerHitsItsSquareOnceSixtyTicksAfterATrigger)
         ASSERT_NE(tower, nullptr);
         game.Step(2);
         EXPECT_GE(tower->triggerTimer, 0) << "triggered";
-        if (c.leaves) target.SetPosition(TileCentre(tile), 0.0f, TileCentre(8));
+        if (c.leaves) Placing::At(target, TileCentre(tile), 0.0f, TileCentre(8));
         ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kTowerActing; }, 120));
         EXPECT_EQ(DamageTaken(target), static_cast<float>(static_cast<int32_t>(c.damage)));
         const SCharactorAffecter* slow = target.FindAffecter(SHeavyFireTower::kSlowName);
