@@ -22,7 +22,7 @@ public:
 private:
     PlacementKey() {}
 
-    friend bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    friend bool World::PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height);
     friend void World::PutAt(Object& thing, float x, float y, float z);
     friend void World::MoveWith(Charactor& follower, const Object& leader);
     friend void World::Shove(Charactor& unit, float dx, float dz, bool separating);

@@ -24,7 +24,7 @@ private:
 
     friend bool SWorld::Put(SCharactor& unit, float x, float z, float reach, bool tell);
     friend void SWorld::PutAt(SObject& thing, float x, float y, float z);
-    friend bool SWorld::PutWall(STrap& wall, float x, float z);
+    friend bool SWorld::PutWall(STrap& wall, float x, float z, const SObject* builder);
     friend void SWorld::FollowClient(SCharactor& heroine, float x, float z);
     friend void SWorld::Shove(SCharactor& unit, float dx, float dz);
     friend class Testing::Placing;
