@@ -89,18 +89,29 @@ void BM_ReadInt32(benchmark::State& state)
     });
 }
 
-// Kept one value per step (not vectorised) and without a check, these time the loop alone.
-[[gnu::optimize("no-tree-vectorize")]] void StorePlainInt32s(uint8_t* to)
+// Kept one value per step (not vectorised) and without a check, these time the loop alone. GCC is
+// told so for the function, clang (which has no such attribute) at the loop.
+#if defined(__clang__)
+#define PLAIN_FUNCTION
+#define PLAIN_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
+#define PLAIN_FUNCTION [[gnu::optimize("no-tree-vectorize")]]
+#define PLAIN_LOOP
+#endif
+
+PLAIN_FUNCTION void StorePlainInt32s(uint8_t* to)
 {
+    PLAIN_LOOP
     for (size_t i = 0; i < kInts; ++i) {
         const auto value = static_cast<int32_t>(i);
         std::memcpy(to + 4 * i, &value, 4);
     }
 }
 
-[[gnu::optimize("no-tree-vectorize")]] int32_t LoadPlainInt32s(const uint8_t* from)
+PLAIN_FUNCTION int32_t LoadPlainInt32s(const uint8_t* from)
 {
     int32_t sum = 0;
+    PLAIN_LOOP
     for (size_t i = 0; i < kInts; ++i) {
         int32_t value;
         std::memcpy(&value, from + 4 * i, 4);

@@ -14,6 +14,7 @@
 #include "model/client/World.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
+#include "model/testing/Placing.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct BusyWorld {
         std::uniform_real_distribution<float> where(48.0f, kSide - 48.0f);
         int32_t id = 0;
         const auto place = [&](auto object) {
-            object->SetPosition(where(random), 0.0f, where(random));
+            Testing::Placing::At(*object, where(random), 0.0f, where(random));
             if constexpr (requires { object->objectId; }) object->objectId = id++;
             world->AddObject(object.get(), 0);
             return object;
@@ -72,7 +73,8 @@ struct BusyWorld {
     void ReportStates(std::mt19937& random)
     {
         std::uniform_real_distribution<float> step(-6.0f, 6.0f);
-        for (Enemy* enemy : enemies) enemy->SetTarget(enemy->x + step(random), 0.0f, enemy->z + step(random), 1.0f, 0.0f);
+        for (Enemy* enemy : enemies)
+            Testing::Placing::Toward(*enemy, enemy->x + step(random), 0.0f, enemy->z + step(random), 1.0f, 0.0f);
     }
 
     ReferencePtr<Common::Stage> stage = MakeReference<Common::Stage>();

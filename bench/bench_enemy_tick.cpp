@@ -20,6 +20,7 @@
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ public:
         }
         for (size_t n = Count(kObjectBullet); n < kShots; ++n) {
             auto shot = MakeReference<Demo::DemoBullet>();
-            shot->SetPosition(Anywhere(), 16.0f, Anywhere());
+            Testing::Placing::At(*shot, Anywhere(), 16.0f, Anywhere());
             shot->velocityX = 4.0f * Unit() - 2.0f;
             shot->velocityZ = 4.0f * Unit() - 2.0f;
             world.AddObject(shot.get(), 0);

@@ -28,6 +28,7 @@
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 
 namespace {
@@ -80,7 +81,7 @@ public:
         auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
         heroine->objectId = 1;
         heroine->playerNumber = 0;
-        heroine->SetPosition(1000, 0, 1000);
+        KwM::Game::Testing::Placing::At(*heroine, 1000, 0, 1000);
         world_->AddObject(heroine.get(), 0);
         heroine->SelectTrapSlot(1);
         for (int i = 0; i < 300; ++i) {

@@ -24,6 +24,7 @@
 #include "model/client/World.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
+#include "model/testing/Placing.h"
 #include "rts/CellMath.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
@@ -249,7 +250,7 @@ private:
     {
         auto model = MakeReference<BenchEnemy>();
         model->objectId = static_cast<int32_t>(units_.size());
-        model->SetPosition(x, h, y);
+        Testing::Placing::At(*model, x, h, y);
         world_->AddObject(model.get(), 0);
         model->facingX = facingX;
         model->facingZ = facingY;
@@ -271,7 +272,7 @@ private:
     void AddShot(float x, float h, float y, float directionX, float directionY, bool sprite)
     {
         auto model = MakeReference<ClientRenderedBullet>(uint8_t{1});
-        model->SetPosition(x, h, y);
+        Testing::Placing::At(*model, x, h, y);
         model->directionX = directionX;
         model->directionZ = directionY;
         world_->AddObject(model.get(), 0);

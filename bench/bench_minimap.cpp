@@ -34,6 +34,7 @@
 #include "model/client/World.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
+#include "model/testing/Placing.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct CrowdedMinimap {
         std::mt19937 random(1);
         std::uniform_real_distribution<float> where(0.0f, 64 * 32.0f);
         const auto place = [&](auto object, int32_t id) {
-            object->SetPosition(where(random), 0.0f, where(random));
+            Testing::Placing::At(*object, where(random), 0.0f, where(random));
             object->objectId = id;
             world->AddObject(object.get(), 0);
         };

@@ -30,7 +30,8 @@ std::vector<std::unique_ptr<Room>> MakeLobby(int count)
     const std::u16string hash = Network::HashRoomPassword(u"password");
     std::vector<std::unique_ptr<Room>> rooms;
     for (int i = 0; i < count; ++i) {
-        const std::u16string id = std::u16string(u"Room ") + static_cast<char16_t>(u'A' + i % 26);
+        std::u16string id = u"Room ";
+        id.push_back(static_cast<char16_t>(u'A' + i % 26));
         const char16_t* app = i % 10 == 9 ? u"OTHER_GAME" : u"KELVO_PC";
         const char16_t* version = i % 7 == 6 ? u"5014" : u"5015";
         const std::u16string full = Network::MakeRoomName(id, app, version, i % 3 == 0 ? std::optional(hash) : std::nullopt);

@@ -447,11 +447,9 @@ void BM_SimTick(benchmark::State& state)
     };
     for (int cell = 0; cell < kSize * kSize; ++cell) {
         if (!wall[cell]) continue;
-        RTS::RTSObject* body = new RTS::RTSObject(*world);
+        RTS::RTSObject* body = new RTS::RTSObject(*world, centre(cell).first, centre(cell).second);
         body->SetCollisionCategory(1);
         body->SetCollisionMask(6);
-        body->SetX(centre(cell).first);
-        body->SetY(centre(cell).second);
         body->SetFieldMask(0b111);
         body->SetCollisionRectangle(32.0f);
         body->SetInWorld(true);
@@ -460,12 +458,10 @@ void BM_SimTick(benchmark::State& state)
     }
     std::vector<RTS::RTSObject*> walkers;
     for (int i = 0; i < 300; ++i) {
-        RTS::RTSObject* body = new RTS::RTSObject(*world);
+        const auto [x, y] = centre(freeCell());
+        RTS::RTSObject* body = new RTS::RTSObject(*world, x, y);
         body->SetCollisionCategory(4);
         body->SetCollisionMask(5);
-        const auto [x, y] = centre(freeCell());
-        body->SetX(x);
-        body->SetY(y);
         body->SetFieldMask(0b1);
         body->SetCollisionCircle(10.0f);
         body->SetInWorld(true);

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "MedianTiming.h"
+#include "model/testing/Placing.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"
 #include "rts/World.h"
 
 namespace {
 
+using KwM::Game::Testing::Placing;
 using RTS::CollisionFilter;
 using RTS::CollisionObject;
 using RTS::CollisionWorld;
@@ -327,8 +329,8 @@ void BM_WorldUpdate(benchmark::State& state)
             float y = body.shape->GetY() + body.dy;
             if (x < 40.0f || x > 2000.0f) body.dx = -body.dx;
             if (y < 40.0f || y > 2000.0f) body.dy = -body.dy;
-            body.shape->SetX(x);
-            body.shape->SetY(y);
+            body.shape->SetX(Placing::Body(), x);
+            body.shape->SetY(Placing::Body(), y);
             body.entry->SetX(x);
             body.entry->SetY(y);
         }

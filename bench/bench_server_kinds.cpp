@@ -18,6 +18,7 @@
 #include "model/server/ServerBullet.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
+#include "model/testing/Placing.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BM_BulletTick(benchmark::State& state)
         auto bullet = MakeReference<BenchBullet>();
         bullet->radius = 16.0f;
         bullet->maxHits = 0x7FFFFFFF;  // never spent, so every tick queries
-        bullet->SetPosition(64.0f + (i % 20) * 40.0f, 0.0f, 200.0f + (i / 20) * 40.0f);
+        Testing::Placing::At(*bullet, 64.0f + (i % 20) * 40.0f, 0.0f, 200.0f + (i / 20) * 40.0f);
         battle.world->AddObject(bullet.get(), 0);
         bullets.push_back(bullet);
     }

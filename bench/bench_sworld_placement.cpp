@@ -27,11 +27,9 @@ public:
 
 class BenchBullet : public SObject {
 public:
-    void SetPosition(float px, float py, float pz) override
+    void SetPosition(const SPlacementKey& key, float px, float py, float pz) override
     {
-        x = px;
-        y = py;
-        z = pz;
+        StorePosition(key, px, py, pz);
     }
     ObjectType GetObjectType() const override { return kObjectBullet; }
 };

@@ -10,7 +10,7 @@
 // the CPU time of the whole process, the path search workers with the tick thread (target: the
 // worst within one tick's budget). In the together row the worst tick is the one after all 300
 // enemies have been placed at once, whose first route plans it makes; BM_WaveAtOnce times only
-// such ticks, each of a fresh wave.
+// such ticks, each of a fresh wave, with the placing of the 300 inside the tick.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,9 +41,10 @@ void BM_ServerTick(benchmark::State& state, CrowdedWave::Arrival arrival)
     state.counters["enemies"] = static_cast<double>(wave.Count(KwM::Game::kObjectEnemy));
 }
 
-// Only the tick after all 300 enemies have been placed at once, in which every one plans its first
-// route: a fresh wave for every timed tick (made outside the timing), so that the figures are of
-// many such ticks rather than the one a long wave has.
+// Only the tick that puts all 300 enemies down at once, as a wave's spawn does, each kept apart
+// from those put down before it, and in which every one plans its first route: a fresh wave for
+// every timed tick (made outside the timing), so that the figures are of many such ticks rather
+// than the one a long wave has.
 void BM_WaveAtOnce(benchmark::State& state)
 {
     if (!bench::HaveDemoData(state)) return;
@@ -51,10 +52,15 @@ void BM_WaveAtOnce(benchmark::State& state)
         state.SkipWithError("the demo data's parameter files did not load");
         return;
     }
-    auto wave = std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether);
+    const auto emptyWave = [] { return std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether, false); };
+    auto wave = emptyWave();
     KwM::Game::CommandList received = wave->ClientCommands();
-    TimeServerTicks(state, [&] { wave->Tick(received); }, [&] {
-        wave = std::make_unique<CrowdedWave>(CrowdedWave::Arrival::kTogether);
+    const auto tick = [&] {
+        wave->Refill();
+        wave->Tick(received);
+    };
+    TimeServerTicks(state, tick, [&] {
+        wave = emptyWave();
         received = wave->ClientCommands();
     });
 }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "model/testing/Placing.h"
 #include "rts/RTSObject.h"
 #include "rts/World.h"
 
 namespace {
 
+using KwM::Game::Testing::Placing;
 using RTS::RTSObject;
 
 void CheckMoved(const RTSObject& body, float x, float y, float low, float high)
@@ -24,11 +26,9 @@ void CheckMoved(const RTSObject& body, float x, float y, float low, float high)
 
 RTSObject* MakeBody(RTS::World& world, float x, float y, bool wall, float size)
 {
-    RTSObject* body = new RTSObject(world);
+    RTSObject* body = new RTSObject(world, x, y);
     body->SetCollisionCategory(wall ? 1 : 4);
     body->SetCollisionMask(wall ? 4 : 5);
-    body->SetX(x);
-    body->SetY(y);
     body->SetFieldMask(wall ? 0b111 : 0b1);
     if (wall)
         body->SetCollisionRectangle(32.0f);
@@ -76,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (in.Byte() % 7) {
         case 0: {
             const float dx = in.Coordinate() * 0.01f;
-            body.TryStep(dx, in.Coordinate() * 0.01f, normal);
+            body.TryStep(Placing::Body(), dx, in.Coordinate() * 0.01f, normal);
             break;
         }
         case 1: {
             const float dx = in.Coordinate() * 0.01f;
             const float dy = in.Coordinate() * 0.01f;
-            body.MoveBy(dx, dy, in.Byte() % 2 == 0);
+            body.MoveBy(Placing::Body(), dx, dy, in.Byte() % 2 == 0);
             break;
         }
         case 2: {
@@ -99,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:  // the owner puts the body somewhere
             if (in.Byte() % 2 == 0)
-                body.SetX(in.Coordinate());
+                body.SetX(Placing::Body(), in.Coordinate());
             else
-                body.SetY(in.Coordinate());
+                body.SetY(Placing::Body(), in.Coordinate());
             if (std::isnan(body.GetX()) || std::isnan(body.GetY())) std::abort();
             continue;
         case 6: {

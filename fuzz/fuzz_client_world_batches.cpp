@@ -7,6 +7,7 @@
 
 #include "model/client/World.h"
 #include "model/command/Command.h"
+#include "model/common/Listening.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
 #include "model/testing/StandInKinds.h"
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto world = MakeReference<World>();
     world->Initialize(stage.get(), parameter.get(), 64, 64, 0);
     Testing::RegisterStandInKinds(*world->GetGenerator());
-    world->callbacks.voiceName = [](std::u16string) {};
-    world->callbacks.stageResult = [](Common::StageResult) {};
+    const Listening listening([&world](Listening::Ears& ears) {
+        ears.Listen(world->callbacks.voiceName, [](std::u16string) {});
+        ears.Listen(world->callbacks.stageResult, [](Common::StageResult) {});
+    });
 
     size_t position = 0;
     while (position + 2 <= size) {

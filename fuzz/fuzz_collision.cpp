@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "model/testing/Placing.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"
 #include "rts/CollisionWorld.h"
 
 namespace {
 
+using KwM::Game::Testing::Placing;
 using RTS::CollisionFilter;
 using RTS::CollisionObject;
 using RTS::CollisionWorld;
@@ -70,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.Add(*shapes.back());
         } else if (op == 1 && !shapes.empty()) {
             CollisionObject& shape = *shapes[in.Byte() % shapes.size()];
-            shape.SetX(in.Coordinate());
-            shape.SetY(in.Coordinate());
+            shape.SetX(Placing::Body(), in.Coordinate());
+            shape.SetY(Placing::Body(), in.Coordinate());
             upToDate = false;
         } else if (op == 2) {
             world.Update();

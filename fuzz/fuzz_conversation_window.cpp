@@ -46,7 +46,7 @@ DrawingLayer& StartEngine()
 {
     static std::shared_ptr<DrawingLayer> layer;
     static const bool started = [] {
-        eng::Engine::SetCoreLibraryPath(std::string(KW_GAME_DIR) + "/libEngine_core.so");
+        eng::Engine::SetCoreLibraryPath(KW_GAME_DIR "/libEngine_core.so");
         eng::InitOptions options;
         options.deviceKind = static_cast<int32_t>(eng::core::DeviceKind::Headless);
         options.waitVSync = 0;

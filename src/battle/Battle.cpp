@@ -145,25 +145,30 @@ void Battle::SetUp()
 
 void Battle::InstallListeners()
 {
-    World::Callbacks& callbacks = world_->callbacks;
-    callbacks.worldReady = [](World&) {};
-    callbacks.phaseChanged = [this](World&) { OnPhaseChanged(); };
-    callbacks.objectAdded = [this](KwM::Game::Object& object) { OnObjectAdded(object); };
-    callbacks.objectRemoved = [this](KwM::Game::Object& object) { OnObjectRemoved(object); };
-    callbacks.enemyEscaped = [this](KwM::Game::Enemy& enemy) { OnEnemyEscaped(enemy); };
-    callbacks.damage = [this](KwM::Game::Charactor& unit, int32_t damage) { field_->ShowDamageNumber(unit, damage); };
-    callbacks.enemyDefeated = [this](KwM::Game::Charactor& unit, int32_t combo, int32_t comboCount, int32_t money,
-                                     bool) {
-        field_->ShowKillRewards(unit, combo, money);
-        hud_->SetCombo(comboCount);
-    };
-    callbacks.bossCutin = [this](KwM::Game::Enemy* boss) { OnBossCutin(boss); };
-    callbacks.stageResult = [this](KwM::Game::Common::StageResult result) { OnStageResult(result); };
-    callbacks.alert = [this](RTS::Vector2 point) { hud_->AddAlertAt(point); };
-    callbacks.pause = [this] { OnPauseRequested(); };
-    if (world_->tutorial) {
-        world_->tutorial->onStateChanged = [this](KwM::TutorialState state) { OnTutorialStateChanged(state); };
-    }
+    World& world = *world_;
+    listening_ = KwM::Listening([this, &world](KwM::Listening::Ears& ears) {
+        World::Callbacks& callbacks = world.callbacks;
+        ears.Listen(callbacks.worldReady, [](World&) {});
+        ears.Listen(callbacks.phaseChanged, [this](World&) { OnPhaseChanged(); });
+        ears.Listen(callbacks.objectAdded, [this](KwM::Game::Object& object) { OnObjectAdded(object); });
+        ears.Listen(callbacks.objectRemoved, [this](KwM::Game::Object& object) { OnObjectRemoved(object); });
+        ears.Listen(callbacks.enemyEscaped, [this](KwM::Game::Enemy& enemy) { OnEnemyEscaped(enemy); });
+        ears.Listen(callbacks.damage,
+                    [this](KwM::Game::Charactor& unit, int32_t damage) { field_->ShowDamageNumber(unit, damage); });
+        ears.Listen(callbacks.enemyDefeated,
+                    [this](KwM::Game::Charactor& unit, int32_t combo, int32_t comboCount, int32_t money, bool) {
+                        field_->ShowKillRewards(unit, combo, money);
+                        hud_->SetCombo(comboCount);
+                    });
+        ears.Listen(callbacks.bossCutin, [this](KwM::Game::Enemy* boss) { OnBossCutin(boss); });
+        ears.Listen(callbacks.stageResult, [this](KwM::Game::Common::StageResult result) { OnStageResult(result); });
+        ears.Listen(callbacks.alert, [this](RTS::Vector2 point) { hud_->AddAlertAt(point); });
+        ears.Listen(callbacks.pause, [this] { OnPauseRequested(); });
+        if (world.tutorial) {
+            ears.Listen(world.tutorial->onStateChanged,
+                        [this](KwM::TutorialState state) { OnTutorialStateChanged(state); });
+        }
+    });
 }
 
 void Battle::OnActivated()
@@ -571,13 +576,7 @@ void Battle::OnRelease()
 
 void Battle::StopListening()
 {
-    if (!world_) {
-        return;
-    }
-    world_->ClearCallbacks();
-    if (world_->tutorial) {
-        world_->tutorial->onStateChanged = nullptr;
-    }
+    listening_.Close();
 }
 
 }  // namespace Kw::Game

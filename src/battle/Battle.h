@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "model/client/Tutorial.h"
 #include "model/common/GameState.h"
+#include "model/common/Listening.h"
 #include "model/common/ReferenceObject.h"
 #include "model/conversation/Conversation.h"
 #include "widgets/SceneInputLayer.h"
@@ -133,6 +134,7 @@ private:
 
     KwM::Scenes::SceneGameClient* session_;
     KwM::ReferencePtr<KwM::Game::World> world_;
+    KwM::Listening listening_;
     KwM::Game::ConversationView conversation_;
     // How many frames the conversation's line has stood whole, waiting for the player.
     int32_t wholeLineFrames_ = 0;

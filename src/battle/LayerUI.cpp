@@ -70,7 +70,9 @@ void LayerUI::SetUp()
 {
     host_ = dynamic_cast<FieldHost*>(GetScene().get());
     if (KwM::Game::World* world = GetWorld()) {
-        world->callbacks.voiceName = [](std::u16string path) { PlayVoice(path); };
+        voices_ = KwM::Listening([world](KwM::Listening::Ears& ears) {
+            ears.Listen(world->callbacks.voiceName, [](std::u16string path) { PlayVoice(path); });
+        });
     }
     LoadLayouts();
     AddWidgets();

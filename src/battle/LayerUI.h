@@ -10,6 +10,7 @@
 #include "battle/HudLayout.h"
 #include "battle/HudOverlays.h"
 #include "engine/Resources.h"
+#include "model/common/Listening.h"
 
 namespace KwM::Game {
 class Player;
@@ -105,6 +106,7 @@ private:
     std::vector<TutorialMarker> markers_;
     std::optional<HudOverlays> overlays_;
     std::optional<HostWaitNotice> hostWait_;  // made when first needed: few battles ever need it
+    KwM::Listening voices_;
     int32_t frame_ = 0;
 };
 

@@ -105,7 +105,9 @@ void ParameterTable::NoteRead(std::u16string_view key, bool held) const
     if (held && !recording_) return;
     const std::lock_guard lock(readsMutex_);
     if (recording_ && !keysRead_.contains(key)) keysRead_.emplace(key);
-    if (held || missingReported_.contains(key)) return;
+    // A table that holds nothing has no data to hold a read against: the game does not start
+    // without its number files, and a program that never loads them reads the defaults throughout.
+    if (held || (floats_.empty() && integers_.empty()) || missingReported_.contains(key)) return;
     missingReported_.emplace(key);
     std::fprintf(stderr, "parameter table: no value for \"%s\" in the data; its default is used\n",
                  RTS::Utf16ToUtf8String(key).c_str());

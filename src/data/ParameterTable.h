@@ -16,9 +16,10 @@
 // and only read afterwards, from the main thread and the server thread alike.
 //
 // A key read by suffix that the data lacks reads as the caller's default, which for most values is
-// 0: a misspelt key would make a kind stand still or cost nothing without a word. So the table names
-// on standard error, once, each key asked for that it does not hold, and while asked to it records
-// every key read, for the data's test to hold the kinds' reads against the files both ways.
+// 0: a misspelt key would make a kind stand still or cost nothing without a word. So the table,
+// once it holds data, names on standard error, once, each key asked for that it does not hold, and
+// while asked to it records every key read, for the data's test to hold the kinds' reads against
+// the files both ways.
 class ParameterTable {
 public:
     // The one table of the process.
@@ -43,7 +44,8 @@ public:
     std::set<std::u16string> StopRecordingReads();
 
 private:
-    // Notes the key as read, and names it on standard error the first time it is read and not held.
+    // Notes the key as read, and names it on standard error the first time it is read and not held
+    // by a table that holds any data.
     void NoteRead(std::u16string_view key, bool held) const;
 
     std::map<std::u16string, float, std::less<>> floats_;

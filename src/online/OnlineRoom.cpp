@@ -22,17 +22,6 @@ namespace {
 constexpr const char16_t* kPingSound = u"SoundEffect/GameUI/Ping.wav";
 constexpr float kFadeSeconds = 0.5f;
 
-// Every callback but the countdown tick, which only plays the ping.
-void ClearSceneCallbacks(KwM::Scenes::OnlineRoomModel& model)
-{
-    model.gameStarted = {};
-    model.roomUpdated = {};
-    model.leaveRoom = {};
-    model.hostLeft = {};
-    model.connectionLost = {};
-    model.chat = {};
-}
-
 void FadeOutMusic()
 {
     if (CurrentBGM().source) {
@@ -50,11 +39,12 @@ void OnlineRoom::SetUp()
     model_ = session != nullptr ? session->GetRoomModel() : std::make_shared<KwM::Scenes::OnlineRoomModel>();
     layer_ = MakeOnlineRoomLayer(model_);
     AddLayer(layer_);
-    InstallModelCallbacks();
+    ListenToModel();
 }
 
-// The reactions hold the scene weakly: a model outlives the scene that shows it.
-void OnlineRoom::InstallModelCallbacks()
+// The reactions hold the scene weakly: a model outlives the scene that shows it. The countdown's
+// tick only plays the ping, so it stays for a snapshot that arrives while the game runs.
+void OnlineRoom::ListenToModel()
 {
     const auto bind = [weak = WeakAs<OnlineRoom>()](void (OnlineRoom::*reaction)()) {
         return [weak, reaction] {
@@ -63,17 +53,20 @@ void OnlineRoom::InstallModelCallbacks()
             }
         };
     };
-    model_->countdownTick = PlayRoomPing;
-    model_->chat = PlayRoomPing;
-    model_->gameStarted = bind(&OnlineRoom::StartGame);
-    model_->leaveRoom = bind(&OnlineRoom::ReturnToLounge);
-    model_->roomUpdated = [weak = std::weak_ptr(layer_)] {
-        if (const auto layer = weak.lock()) {
-            layer->Refresh();
-        }
-    };
-    model_->hostLeft = bind(&OnlineRoom::OnHostLeft);
-    model_->connectionLost = bind(&OnlineRoom::OnConnectionLost);
+    KwM::Scenes::OnlineRoomModel& model = *model_;
+    listening_ = KwM::Listening([&](KwM::Listening::Ears& ears) {
+        ears.Keep(model.countdownTick, PlayRoomPing);
+        ears.Listen(model.chat, PlayRoomPing);
+        ears.Listen(model.gameStarted, bind(&OnlineRoom::StartGame));
+        ears.Listen(model.leaveRoom, bind(&OnlineRoom::ReturnToLounge));
+        ears.Listen(model.roomUpdated, [weak = std::weak_ptr(layer_)] {
+            if (const auto layer = weak.lock()) {
+                layer->Refresh();
+            }
+        });
+        ears.Listen(model.hostLeft, bind(&OnlineRoom::OnHostLeft));
+        ears.Listen(model.connectionLost, bind(&OnlineRoom::OnConnectionLost));
+    });
 }
 
 void OnlineRoom::UpdateAfterLayers()
@@ -114,7 +107,7 @@ void OnlineRoom::StartGame()
     eng::Engine::ChangeSceneWithTransition(std::make_shared<Game::Loading>(KwM::Scenes::GetOnlineSession()),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
     FadeOutMusic();
-    ClearSceneCallbacks(*model_);
+    listening_.Close();
 }
 
 void OnlineRoom::ReturnToLounge()
@@ -122,7 +115,7 @@ void OnlineRoom::ReturnToLounge()
     leaving_ = true;
     Game::ChangeToMadeScene(OnlineLoungeMaker(), kFadeSeconds, kFadeSeconds, "online lounge");
     FadeOutMusic();
-    ClearSceneCallbacks(*model_);
+    listening_.Close();
 }
 
 void OnlineRoom::OnConnectionLost()
@@ -130,7 +123,7 @@ void OnlineRoom::OnConnectionLost()
     leaving_ = true;
     eng::Engine::ChangeSceneWithTransition(MakeLostConnectionScene(),
                                            eng::MakeTransitionFade(kFadeSeconds, kFadeSeconds), true);
-    ClearSceneCallbacks(*model_);
+    listening_.Close();
     connectionLost_ = true;
 }
 
@@ -141,20 +134,14 @@ void OnlineRoom::OnHostLeft()
     if (model_->session != nullptr) {
         model_->session->LeaveRoom();
     }
-    if (model_->leaveRoom) {
-        model_->leaveRoom();
-    }
+    model_->leaveRoom();
 }
 
-// The session may have replaced its model since the scene was set up (leaving a room does so).
+// Also when the session has replaced its model since (leaving a room does so): what the scene
+// installed is on the model it showed.
 void OnlineRoom::OnLeave()
 {
-    if (const auto* session = KwM::Scenes::GetOnlineSession()) {
-        model_ = session->GetRoomModel();
-    }
-    if (model_) {
-        ClearSceneCallbacks(*model_);
-    }
+    listening_.Close();
 }
 
 SceneMaker OnlineRoomMaker()

@@ -26,7 +26,7 @@ protected:
     void OnLeave() override;
 
 private:
-    void InstallModelCallbacks();
+    void ListenToModel();
     void StartGame();
     void ReturnToLounge();
     void OnConnectionLost();
@@ -38,6 +38,7 @@ private:
 
     std::shared_ptr<KwM::Scenes::OnlineRoomModel> model_;
     std::shared_ptr<OnlineRoom_Layer> layer_;
+    KwM::Listening listening_;
     bool connectionLost_ = false;
     bool leaving_ = false;
 };

@@ -19,7 +19,7 @@ CollisionGridEntry* CollisionObject::FiledEntry() const
     return m_unfiled ? nullptr : &m_world.m_grid.EntryOf(*this);
 }
 
-void CollisionObject::SetX(float value)
+void CollisionObject::SetX(const BodyKey&, float value)
 {
     // NaN never equals itself: such a shape is marked on every set and filed at the top level.
     if (value == m_x) return;
@@ -27,7 +27,7 @@ void CollisionObject::SetX(float value)
     Moved();
 }
 
-void CollisionObject::SetY(float value)
+void CollisionObject::SetY(const BodyKey&, float value)
 {
     if (value == m_y) return;
     m_y = value;

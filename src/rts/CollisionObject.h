@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rts/BodyKey.h"
+
 namespace RTS {
 
 class CollisionWorld;
@@ -27,8 +29,9 @@ public:
     CollisionObject& operator=(const CollisionObject&) = delete;
     virtual ~CollisionObject();
 
-    void SetX(float value);
-    void SetY(float value);
+    // Only with its body: a shape moved alone would leave its body behind.
+    void SetX(const BodyKey& key, float value);
+    void SetY(const BodyKey& key, float value);
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
     Bounds GetBounds() const { return {m_x, m_y, m_boundingRadius}; }

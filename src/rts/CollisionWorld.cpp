@@ -221,7 +221,8 @@ bool CollisionWorld::Scan(const Query& query, const CollisionFilter& filter, Vis
         CellSpan span;
         if (!m_grid.Span(level, area, near, span)) continue;
         const bool stopped = m_grid.Visit(level, span, area, [&](const CollisionGridEntry& entry) {
-            const bool candidate = filter.PassesBits(entry.category, entry.mask) & query.broad.Meets(entry.bounds);
+            const bool candidate =
+                (int{filter.PassesBits(entry.category, entry.mask)} & int{query.broad.Meets(entry.bounds)}) != 0;
             return candidate && filter.Keeps(entry.shape) && query.Exact(entry.bounds, entry.kind, *entry.shape) &&
                    visitor(*entry.shape);
         });

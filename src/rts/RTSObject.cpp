@@ -97,9 +97,11 @@ bool LeavesRectangle(const CollisionObjectRectangle& rectangle, float px, float 
 
 }  // namespace
 
-RTSObject::RTSObject(World& world) : m_world(&world), m_gridEntry(std::make_unique<GridEntry>(world))
+RTSObject::RTSObject(World& world, float x, float y) : m_world(&world), m_gridEntry(std::make_unique<GridEntry>(world))
 {
     world.AddRef();
+    StoreX(x);
+    StoreY(y);
 }
 
 RTSObject::~RTSObject()
@@ -132,20 +134,20 @@ void RTSObject::Activate()
     }
 }
 
-void RTSObject::SetX(float x)
+void RTSObject::StoreX(float x)
 {
     if (std::isnan(x)) return;
     m_x = x;
     m_gridEntry->SetX(x);
-    if (m_shape != nullptr) m_shape->SetX(x);
+    if (m_shape != nullptr) m_shape->SetX(BodyKey{}, x);
 }
 
-void RTSObject::SetY(float y)
+void RTSObject::StoreY(float y)
 {
     if (std::isnan(y)) return;
     m_y = y;
     m_gridEntry->SetY(y);
-    if (m_shape != nullptr) m_shape->SetY(y);
+    if (m_shape != nullptr) m_shape->SetY(BodyKey{}, y);
 }
 
 void RTSObject::SetFieldMask(int32_t mask)
@@ -210,11 +212,11 @@ void RTSObject::SetCollisionRectangle(float side)
 
 void RTSObject::MoveToClamped(float x, float y)
 {
-    SetX(ClampedCoordinate(x, m_world->MinCoordinate(), m_world->MaxCoordinate()));
-    SetY(ClampedCoordinate(y, m_world->MinCoordinate(), m_world->MaxCoordinate()));
+    StoreX(ClampedCoordinate(x, m_world->MinCoordinate(), m_world->MaxCoordinate()));
+    StoreY(ClampedCoordinate(y, m_world->MinCoordinate(), m_world->MaxCoordinate()));
 }
 
-bool RTSObject::MoveBy(float dx, float dy, bool separating)
+bool RTSObject::MoveBy(const BodyKey&, float dx, float dy, bool separating)
 {
     if (m_navigator == nullptr || m_shape == nullptr) return false;  // circle bodies only
     const float tx = m_x + dx;
@@ -239,7 +241,7 @@ bool RTSObject::MoveBy(float dx, float dy, bool separating)
     return true;
 }
 
-bool RTSObject::TryStep(float dx, float dy, Vector2& normal)
+bool RTSObject::Step(float dx, float dy, Vector2& normal)
 {
     const Field* field = m_world->GetField(m_fieldIndex);
     if (m_navigator == nullptr || field == nullptr) return false;  // circle bodies on a layer only
@@ -433,7 +435,7 @@ void RTSObject::Update()
         }
         Vector2 normal{0.0f, 0.0f};
         if (budget >= distance) {
-            if (!TryStep(d.x, d.y, normal)) {
+            if (!Step(d.x, d.y, normal)) {
                 StepRefused({d.x / distance * budget, d.y / distance * budget}, normal);
                 break;
             }
@@ -445,7 +447,7 @@ void RTSObject::Update()
             continue;
         }
         const Vector2 partial{d.x / distance * budget, d.y / distance * budget};
-        if (TryStep(partial.x + push.x, partial.y + push.y, normal)) {
+        if (Step(partial.x + push.x, partial.y + push.y, normal)) {
             StepSucceeded();
             moved = true;
         } else {
@@ -545,7 +547,7 @@ void RTSObject::StepRefused(Vector2 step, Vector2 normal)
 bool RTSObject::TryPerpendicular(int32_t side, Vector2 step)
 {
     Vector2 normal{0.0f, 0.0f};
-    return side == 1 ? TryStep(step.y, -step.x, normal) : TryStep(-step.y, step.x, normal);
+    return side == 1 ? Step(step.y, -step.x, normal) : Step(-step.y, step.x, normal);
 }
 
 bool RTSObject::TrySide(int32_t side, Vector2 step)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "rts/BodyKey.h"
 #include "rts/CollisionFilter.h"
 #include "rts/CollisionGrid.h"
 #include "rts/GridEntry.h"
@@ -40,10 +41,12 @@ struct Avoidance {
 // The simulated body of a character, trap or wall tile: a position, a circle or square collision
 // shape, a registration in the field layers while it stands, and for circle bodies a navigator
 // that walks it along grid paths. Held by pointer with a plain reference count (1 at creation,
-// owned by the game object); it holds one reference to its world.
+// owned by the game object); it holds one reference to its world. It is made where its owner
+// stands and walks by itself; anything else that moves it shows a key (BodyKey.h).
 class RTSObject {
 public:
-    explicit RTSObject(World& world);
+    // NaN is ignored: a body never stores it.
+    explicit RTSObject(World& world, float x = 0.0f, float y = 0.0f);
     RTSObject(const RTSObject&) = delete;
     RTSObject& operator=(const RTSObject&) = delete;
 
@@ -63,8 +66,8 @@ public:
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
     // NaN is ignored: a body never stores it.
-    void SetX(float x);
-    void SetY(float y);
+    void SetX(const BodyKey&, float x) { StoreX(x); }
+    void SetY(const BodyKey&, float y) { StoreY(y); }
 
     int32_t GetFieldIndex() const { return m_fieldIndex; }
     void SetFieldIndex(int32_t index) { m_fieldIndex = index; }
@@ -80,15 +83,15 @@ public:
 
     void SetCollisionCircle(float radius);
     void SetCollisionRectangle(float side);
-    CollisionObject* GetShape() const { return m_shape.get(); }
+    const CollisionObject* GetShape() const { return m_shape.get(); }
     // The circle's radius; 0 for a square or no shape.
     float GetRadius() const { return m_radius; }
 
     // A direct move by (dx, dy). Separating: the body may leave or slide along an overlap but
     // never sink deeper; otherwise any overlap at the target refuses it. Circle bodies only.
-    bool MoveBy(float dx, float dy, bool separating);
+    bool MoveBy(const BodyKey& key, float dx, float dy, bool separating);
     // One collision-aware step of path following; on refusal, normal tells what was hit.
-    bool TryStep(float dx, float dy, Vector2& normal);
+    bool TryStep(const BodyKey&, float dx, float dy, Vector2& normal) { return Step(dx, dy, normal); }
 
     // Walks to the point along a grid path (circle bodies). The target, if any, is the body the
     // move heads for; it is kept for the owner and cleared when the move stops.
@@ -115,6 +118,9 @@ public:
 private:
     ~RTSObject();
 
+    void StoreX(float x);
+    void StoreY(float y);
+    bool Step(float dx, float dy, Vector2& normal);
     void ReplaceShape(std::unique_ptr<CollisionObject> shape, int32_t gridSize);
     void MoveToClamped(float x, float y);
     Vector2 SeparationPush();

@@ -96,11 +96,11 @@ void OnlineRoomModel::Update()
     }
 }
 
-void OnlineRoomModel::NotifyOnce(const std::function<void()>& callback)
+void OnlineRoomModel::NotifyOnce(const Notice<>& callback)
 {
     if (notified) return;
     notified = true;
-    RunCallback(callback);
+    callback();
 }
 
 bool OnlineRoomModel::IsStageSelectableByAll(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const
@@ -198,7 +198,7 @@ void OnlineRoomModel::AddChatLine(const std::u16string& text)
 {
     chatLines.push_back(text);
     if (chatLines.size() > kChatLines) chatLines.pop_front();
-    RunCallback(chat);
+    chat();
 }
 
 std::u16string OnlineRoomModel::GetReadyText() const
@@ -256,9 +256,9 @@ bool OnlineRoomModel::ApplySnapshot(const NetworkCommand_S2C_SerializeRoom& snap
     members = snapshot.members;
     counting = snapshot.counting;
     // The tick sounds as the countdown leaves a whole second, and as it is set back from one.
-    if (snapshot.countdown != countdown && countdown % kTicksPerSecond == 0) RunCallback(countdownTick);
+    if (snapshot.countdown != countdown && countdown % kTicksPerSecond == 0) countdownTick();
     countdown = snapshot.countdown;
-    RunCallback(roomUpdated);
+    roomUpdated();
     return true;
 }
 

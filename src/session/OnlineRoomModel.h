@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/common/Listening.h"
 #include "model/common/ReferenceObject.h"
 #include "model/stage/StageUserParameter.h"
 #include "session/NetworkCommands.h"
@@ -14,8 +15,8 @@ namespace KwM::Scenes {
 
 class SceneGameClient;
 
-// Runs a copy of the callback when one is set, so that a callback may clear or replace itself (the
-// room scene clears the model's callbacks from inside them).
+// Runs a copy of the callback when one is set, so that a callback may clear or replace itself (a
+// screen clears the callbacks it installed from inside them).
 template <typename... Args>
 void RunCallback(const std::function<void(Args...)>& callback, Args... args)
 {
@@ -24,14 +25,35 @@ void RunCallback(const std::function<void(Args...)>& callback, Args... args)
     running(args...);
 }
 
+// What the screen that shows a room hears of it, installed through its door (Listening); each fires
+// only while installed. A copy of a room is heard by nobody, and a room given another's values (the
+// server's room begun anew) keeps who hears it.
+struct RoomNotices {
+    RoomNotices() = default;
+    RoomNotices(const RoomNotices&) = default;
+    RoomNotices& operator=(const RoomNotices&) { return *this; }
+
+    // Fired by the session once the game's client world exists.
+    Notice<> gameStarted;
+    // Fired by a snapshot that changes the countdown from a multiple of 60.
+    Notice<> countdownTick;
+    // Fired after every snapshot.
+    Notice<> roomUpdated;
+    // Fired by the room screen itself when the player leaves the room.
+    Notice<> leaveRoom;
+    Notice<> hostLeft;
+    Notice<> connectionLost;
+    // Fired after every chat line.
+    Notice<> chat;
+};
+
 // A room as one peer sees it (owned by its client session) or as the host's server keeps it (owned
 // by no session). Member i of the room owns setup i of the parameter.
 //
 // A peer's copy changes only through the host's snapshots: the host's stage, route and difficulty
 // steps and the chat send wishes to the host's server, and the change comes back with the next
-// snapshot. The callbacks are installed by the screen that shows the room and fire only while
-// installed.
-class OnlineRoomModel {
+// snapshot.
+class OnlineRoomModel : public RoomNotices {
 public:
     static constexpr size_t kChatLines = 3;
     // What a snapshot from the host may hold; a snapshot beyond it is refused whole.
@@ -99,22 +121,9 @@ public:
     std::vector<RoomMember> members;
     ReferencePtr<Game::Common::StageUserParameter> parameter = MakeReference<Game::Common::StageUserParameter>();
 
-    // Fired by the session once the game's client world exists.
-    std::function<void()> gameStarted;
-    // Fired by a snapshot that changes the countdown from a multiple of 60.
-    std::function<void()> countdownTick;
-    // Fired after every snapshot.
-    std::function<void()> roomUpdated;
-    // Fired by the room screen itself when the player leaves the room.
-    std::function<void()> leaveRoom;
-    std::function<void()> hostLeft;
-    std::function<void()> connectionLost;
-    // Fired after every chat line.
-    std::function<void()> chat;
-
 private:
     void SendChoice(uint16_t route, int32_t chapterNumber, int32_t difficultyLevel) const;
-    void NotifyOnce(const std::function<void()>& callback);
+    void NotifyOnce(const Notice<>& callback);
 
     std::deque<std::u16string> chatLines;
 };

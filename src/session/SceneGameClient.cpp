@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/DebugTrace.h"
 #include "data/SaveData.h"
 #include "model/common/GameState.h"
 #include "session/SessionSlots.h"
@@ -162,11 +163,15 @@ void SceneGameClient::SendOutgoing()
 
 void SceneGameClient::SendBytes(const std::vector<uint8_t>& bytes)
 {
-    if (!transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()))) {
-        std::fprintf(stderr, "Session: a message of %zu bytes could not be sent\n", bytes.size());
-    } else if (server) {
-        sentToSelf.push_back(bytes);
+    const bool sent = transport->Send(bytes.data(), static_cast<int32_t>(bytes.size()));
+    if (!sent && !sendFailing) {
+        std::fprintf(stderr,
+                     "Session: a message of %zu bytes could not be sent (those that fail after it go untold until one "
+                     "is sent)\n",
+                     bytes.size());
     }
+    sendFailing = !sent;
+    if (sent && server) sentToSelf.push_back(bytes);
 }
 
 void SceneGameClient::StepGame()
@@ -451,7 +456,7 @@ void SceneGameClient::StartGame(int32_t stageId)
     RunCallback(gameStartHook);
     RunCallback(lateGameStartHook);
     // Last, once the session is ready for it: the room screen changes to the loading screen.
-    RunCallback(room->gameStarted);
+    room->gameStarted();
 }
 
 void SceneGameClient::OnMemberJoined(int32_t memberId)
@@ -501,7 +506,7 @@ void SceneGameClient::QueueSelectableStages()
 void SceneGameClient::OnMemberLeft(int32_t memberId)
 {
     if (server) server->RemoveMember(memberId);
-    std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
+    if (Kw::DebugTrace::enabled) std::printf("Removed %d,%d\n", room->hostMemberId, memberId);
     // Until the host's first snapshot the room's host is the one the transport names.
     const int32_t hostId = state == kClientEntering && transport ? transport->GetHostId() : room->hostMemberId;
     if (memberId == hostId) {

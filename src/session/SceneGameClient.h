@@ -213,6 +213,9 @@ private:
     // which the host was last heard.
     int64_t serviceTime = 0;
     int64_t lastHostMessage = 0;
+    // Messages fail to go out since the last one that went: a link gone fails every message of
+    // every tick, and the first says it for them all.
+    bool sendFailing = false;
 };
 
 // The stage entries a member sends: per route 'F', 'T' and difficulty 0-2 the run of cleared

@@ -19,15 +19,18 @@ constexpr int32_t kDirectionalRows = 8;
 }  // namespace
 
 Bullet::Bullet(BulletModel& model, const BulletData& data)
-    : model_(KwM::ReferencePtr<BulletModel>::Share(&model)), listeners_(*this), data_(data)
+    : ModelView(model,
+                [](Ears& ears, BulletModel& heard) {
+                    ears.Listen(heard.onHit, [](Bullet& view, BulletModel&) { view.OnHit(); });
+                }),
+      data_(data)
 {
     SetDrawingPriority(kOverlayPriority);
-    listeners_.Listen(model_->onHit, [](Bullet& view, BulletModel&) { view.OnHit(); });
 }
 
 Bullet::~Bullet() = default;
 
-void Bullet::SetUp()
+void Bullet::OnSetUp()
 {
     const auto layer = GetLayer();
     if (!layer) {
@@ -43,15 +46,14 @@ void Bullet::SetUp()
     if (!data_.flightEffect.empty()) {
         flight_ = MakeEffectView(data_.flightEffect);
         flight_->SetPosition(position.X, position.Y);
-        const float scale = data_.flightScale * model_->sizeFactor;
+        const float scale = data_.flightScale * GetModel().sizeFactor;
         flight_->SetScale(scale, scale);
         flight_->SetSyncEffects(true);
-        flight_->facingAngle = EffectFacingDegrees(DirectionAngle(model_->directionX, model_->directionZ));
+        flight_->facingAngle = EffectFacingDegrees(DirectionAngle(GetModel().directionX, GetModel().directionZ));
         layer->AddObject(flight_);
     }
     PlayCue(data_.launch, position, layer.get());
     SelectCell();
-    listeners_.Open();
 }
 
 void Bullet::OnHit()
@@ -61,9 +63,8 @@ void Bullet::OnHit()
     }
 }
 
-void Bullet::OnRemoved()
+void Bullet::OnTakenOff()
 {
-    listeners_.Close();
     if (const auto layer = layer_.lock()) {
         PlayCue(data_.removal, GetPosition(), layer.get());
     }
@@ -72,10 +73,8 @@ void Bullet::OnRemoved()
     }
 }
 
-// Disposed with its layer: the flight effect goes too, and no removal is shown.
-void Bullet::OnRelease()
+void Bullet::OnDisposed()
 {
-    listeners_.Close();
     if (flight_) {
         flight_->stopRequested = true;
     }
@@ -83,7 +82,7 @@ void Bullet::OnRelease()
 
 void Bullet::OnUpdate()
 {
-    if (model_->GetWorld() == nullptr) {
+    if (GetModel().GetWorld() == nullptr) {
         return;
     }
     PlaceOnField();
@@ -99,7 +98,8 @@ void Bullet::OnUpdate()
 // where it was last, so that its launch, flight and removal show there.
 void Bullet::PlaceOnField()
 {
-    const auto point = ProjectLifted(model_->x, model_->y, model_->z);
+    const BulletModel& model = GetModel();
+    const auto point = ProjectLifted(model.x, model.y, model.z);
     SetPosition(point.X, point.Y);
 }
 
@@ -111,8 +111,9 @@ void Bullet::SelectCell()
     if (!shown) {
         return;
     }
+    const BulletModel& model = GetModel();
     const int32_t row =
-        data_.directional ? FacingRow(DirectionAngle(model_->directionX, model_->directionZ), kDirectionalRows) : 0;
+        data_.directional ? FacingRow(DirectionAngle(model.directionX, model.directionZ), kDirectionalRows) : 0;
     SetSrc(0.0f, static_cast<float>(row) * data_.height, data_.width, data_.height);
 }
 

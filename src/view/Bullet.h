@@ -4,10 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/TextureObject2D.h"
-#include "model/common/ReferenceObject.h"
 #include "view/EffectCue.h"
-#include "view/ModelListeners.h"
+#include "view/ModelView.h"
 
 namespace KwM::Game {
 class ClientBaseBullet;
@@ -36,14 +34,13 @@ struct BulletData {
     EffectCue removal{};
 };
 
-// The view of a model bullet, drawn over the units (priority 6144). It holds a reference on its
-// model for its whole life; a model that has left its world freezes the view.
-class Bullet : public eng::TextureObject2D {
+// The view of a model bullet, drawn over the units (priority 6144). A model that has left its world
+// freezes the view.
+class Bullet : public ModelView<Bullet, KwM::Game::ClientBaseBullet> {
 public:
     Bullet(KwM::Game::ClientBaseBullet& model, const BulletData& data);
     ~Bullet() override;
 
-    KwM::Game::ClientBaseBullet& GetModel() const { return *model_; }
     const BulletData& GetData() const { return data_; }
     const std::shared_ptr<Effect>& GetFlightEffect() const { return flight_; }
     int32_t GetFramesSinceAdded() const { return framesSinceAdded_; }
@@ -52,13 +49,13 @@ public:
     void OnHit();
 
 protected:
-    // Added to a layer: places the sprite, loads the texture, launches the flight effect, plays
-    // the launch cue, and then the hits the model reported before (LoadResources). The view
-    // listens for hits from the moment it is made.
-    void SetUp() override;
+    // Added to a layer: places the sprite, loads the texture, launches the flight effect and plays
+    // the launch cue (LoadResources).
+    void OnSetUp() override;
     // The removal cue at the last place, and the flight effect's particles left to fade.
-    void OnRemoved() override;
-    void OnRelease() override;
+    void OnTakenOff() override;
+    // Disposed with its layer: the flight effect goes too, and no removal is shown.
+    void OnDisposed() override;
     // Follows the model, once per frame (SyncFromModel).
     void OnUpdate() override;
 
@@ -66,8 +63,6 @@ private:
     void PlaceOnField();
     void SelectCell();
 
-    KwM::ReferencePtr<KwM::Game::ClientBaseBullet> model_;
-    ModelListeners<Bullet> listeners_;  // after the model, which it leaves first
     BulletData data_;
     int32_t framesSinceAdded_ = 0;
     std::shared_ptr<Effect> flight_;

@@ -54,43 +54,39 @@ void AddLookPictures(const CharactorData& data, PictureList& out)
     }
 }
 
+// It stands on its unit from the start: what reads a view's place in the frame it is added (the
+// camera, a floating number) reads it before the layer sets the view up.
 Charactor::Charactor(CharactorModel& model, const CharactorData& data)
-    : model_(KwM::ReferencePtr<CharactorModel>::Share(&model)), listeners_(*this), data_(data), active_(data.normal)
+    : ModelView(model, Hear), data_(data), active_(data.normal)
 {
-    ListenToModel();
+    const auto point = ProjectUnit(model.x, model.y, model.z);
+    SetPosition(point.X, point.Y);
 }
 
 Charactor::~Charactor() = default;
 
-void Charactor::SetUp()
+void Charactor::OnSetUp()
 {
-    enlarged_ = model_->large;
+    const CharactorModel& model = GetModel();
+    enlarged_ = model.large;
     ApplyLook();
-    if (ShowsCreatedEffects(model_->GetWorld())) {
-        PlayCue(data_.created, ProjectLifted(model_->x, model_->y, model_->z), nullptr);
+    if (ShowsCreatedEffects(model.GetWorld())) {
+        PlayCue(data_.created, ProjectLifted(model.x, model.y, model.z), nullptr);
     }
     PlaceSprite();
     if (const auto layer = GetLayer()) {
-        affecters_.ShowCounted(*layer, *model_);
+        affecters_.ShowCounted(*layer, model);
     }
-    listeners_.Open();
 }
 
-void Charactor::OnRemoved()
+void Charactor::OnTakenOff()
 {
     affecters_.StopAll();
-    listeners_.Close();
-}
-
-// Disposed (with its layer, say) is taken out as well.
-void Charactor::OnRelease()
-{
-    OnRemoved();
 }
 
 void Charactor::OnUpdate()
 {
-    const CharactorModel& model = *model_;
+    const CharactorModel& model = GetModel();
     if (model.GetWorld() == nullptr) {
         return;
     }
@@ -122,7 +118,7 @@ void Charactor::DrawExtra()
 
 void Charactor::PlaceSprite()
 {
-    const CharactorModel& model = *model_;
+    const CharactorModel& model = GetModel();
     const auto point = ProjectUnit(model.x, model.y, model.z);
     SetPosition(point.X, point.Y);
     const SheetGrid grid = GetSheetGrid();
@@ -181,7 +177,8 @@ void Charactor::ShowNoCell()
 void Charactor::AddAffecterView(uint8_t code)
 {
     if (const auto layer = GetLayer()) {
-        affecters_.Add(*layer, code, model_->x, model_->y, model_->z);
+        const CharactorModel& model = GetModel();
+        affecters_.Add(*layer, code, model.x, model.y, model.z);
     }
 }
 
@@ -208,21 +205,18 @@ void Charactor::PlayChangeSlotSound()
     PlayViewSound(kChangeSlotSound);
 }
 
-void Charactor::ListenToModel()
+void Charactor::Hear(Ears& ears, CharactorModel& model)
 {
-    CharactorModel& model = *model_;
-    listeners_.Listen(model.onStateChanged,
-                      [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
-    listeners_.Listen(model.onDeath, [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) {
-        view.ShowVanishEffect();
-    });
-    listeners_.Follow(model.onVisualAffecterAdded,
-                      [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
-    listeners_.Follow(model.onVisualAffecterRemoved,
-                      [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.RemoveAffecterView(code); });
-    listeners_.Listen(model.onItem, [](Charactor& view, uint8_t, int32_t index) { view.ShowPowerUpEffect(index); });
+    ears.Listen(model.onStateChanged, [](Charactor& view, KwM::Game::HPObject&) { view.framesSinceStateChange_ = 0; });
+    ears.Listen(model.onDeath,
+                [](Charactor& view, CharactorModel&, const KwM::Game::VanishingProperty&) { view.ShowVanishEffect(); });
+    ears.Follow(model.onVisualAffecterAdded,
+                [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.AddAffecterView(code); });
+    ears.Follow(model.onVisualAffecterRemoved,
+                [](Charactor& view, KwM::Game::HPObject&, uint8_t code) { view.RemoveAffecterView(code); });
+    ears.Listen(model.onItem, [](Charactor& view, uint8_t, int32_t index) { view.ShowPowerUpEffect(index); });
     if (auto* heroine = dynamic_cast<KwM::Game::Player*>(&model)) {
-        listeners_.Listen(heroine->onMenuSlot, [](Charactor& view, int32_t) { view.PlayChangeSlotSound(); });
+        ears.Listen(heroine->onMenuSlot, [](Charactor& view, int32_t) { view.PlayChangeSlotSound(); });
     }
 }
 

@@ -4,11 +4,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/TextureObject2D.h"
-#include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
-#include "view/ModelListeners.h"
+#include "view/ModelView.h"
 #include "view/ViewTable.h"
 
 namespace KwM::Game {
@@ -54,9 +52,9 @@ void AddLookPictures(const CharactorData& data, PictureList& out);
 
 // The view of a heroine or enemy: a sprite that shows the sheet cell of the unit's facing and walk,
 // its shadow and its status effects, follows the model every frame, and plays the created,
-// destroyed, power-up and slot-change effects and sounds the model reports. It holds a reference
-// on its model for its whole life; a model that has left its world freezes the view.
-class Charactor : public eng::TextureObject2D {
+// destroyed, power-up and slot-change effects and sounds the model reports. A model that has left
+// its world freezes the view.
+class Charactor : public ModelView<Charactor, KwM::Game::Charactor> {
 public:
     // The model's state code while it walks.
     static constexpr uint8_t kWalkingState = 1;
@@ -64,7 +62,6 @@ public:
     Charactor(KwM::Game::Charactor& model, const CharactorData& data);
     ~Charactor() override;
 
-    KwM::Game::Charactor& GetModel() const { return *model_; }
     const CharactorData& GetData() const { return data_; }
     // Copied from the model every frame.
     float GetHP() const { return hp_; }
@@ -93,12 +90,10 @@ protected:
     };
 
     // Added to a layer: the look, the created effect once the game is under way, the sprite's
-    // place, the status effects the model counts, and then what the model reported before. The
-    // view listens to its model from the moment it is made.
-    void SetUp() override;
+    // place and the status effects the model counts.
+    void OnSetUp() override;
     // Stops the status effects, which then finish and remove themselves.
-    void OnRemoved() override;
-    void OnRelease() override;
+    void OnTakenOff() override;
     // Follows the model, once per frame.
     void OnUpdate() override;
     // The shadow, under the unit.
@@ -117,10 +112,8 @@ protected:
     void ShowNoCell();
 
 private:
-    void ListenToModel();
+    static void Hear(Ears& ears, KwM::Game::Charactor& model);
 
-    KwM::ReferencePtr<KwM::Game::Charactor> model_;
-    ModelListeners<Charactor> listeners_;  // after the model, which it leaves first
     CharactorData data_;
     UnitLook active_;
     int32_t framesSinceAdded_ = 0;

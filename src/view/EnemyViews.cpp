@@ -28,7 +28,11 @@ constexpr float kGoalEffectScale = 4.0f;
 
 }  // namespace
 
-EnemyBrontaric::EnemyBrontaric(KwM::Game::Charactor& model) : Charactor(model, EnemyLooks::kBrontaric) {}
+EnemyBrontaric::EnemyBrontaric(KwM::Game::Charactor& model) : Charactor(model, EnemyLooks::kBrontaric)
+{
+    const auto ground = Projection::Ground(model.x, model.z);
+    SetPosition(ground.X, ground.Y);
+}
 
 void EnemyBrontaric::PlaceSprite()
 {
@@ -64,9 +68,9 @@ int32_t EnemyBrontaric::Column() const
 
 EnemyMagicCircle::EnemyMagicCircle(KwM::Game::Charactor& model) : Charactor(model, EnemyLooks::kMagicCircle) {}
 
-void EnemyMagicCircle::SetUp()
+void EnemyMagicCircle::OnSetUp()
 {
-    Charactor::SetUp();
+    Charactor::OnSetUp();
     const KwM::Game::Charactor& model = GetModel();
     goal_ = MakeEffectView(kGoalEffect);
     SetFieldPosition(*goal_, model.x, model.y, model.z);
@@ -75,13 +79,13 @@ void EnemyMagicCircle::SetUp()
 }
 
 // The goal effect loops: it stops emitting and goes when its last particles have died.
-void EnemyMagicCircle::OnRemoved()
+void EnemyMagicCircle::OnTakenOff()
 {
     if (goal_) {
         goal_->stopRequested = true;
         goal_.reset();
     }
-    Charactor::OnRemoved();
+    Charactor::OnTakenOff();
 }
 
 }  // namespace Kw::Game

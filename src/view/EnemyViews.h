@@ -131,8 +131,8 @@ public:
     const std::shared_ptr<Effect>& GetGoalEffect() const { return goal_; }
 
 protected:
-    void SetUp() override;
-    void OnRemoved() override;
+    void OnSetUp() override;
+    void OnTakenOff() override;
 
 private:
     std::shared_ptr<Effect> goal_;

@@ -14,7 +14,7 @@ using ItemModel = KwM::Game::Item;
 
 }  // namespace
 
-Item::Item(ItemModel& model, const ItemLook& look) : model_(KwM::ReferencePtr<ItemModel>::Share(&model)), look_(look)
+Item::Item(ItemModel& model, const ItemLook& look) : ModelView(model), look_(look)
 {
     SetDrawingPriority(kFlatPriorityBase);
     SetCenterPosition(look.center.X, look.center.Y);
@@ -22,7 +22,7 @@ Item::Item(ItemModel& model, const ItemLook& look) : model_(KwM::ReferencePtr<It
 
 Item::~Item() = default;
 
-void Item::SetUp()
+void Item::OnSetUp()
 {
     if (!look_.sheet.empty()) {
         SetTexture(eng::LoadTexture2D(std::u16string(look_.sheet)));
@@ -31,14 +31,14 @@ void Item::SetUp()
     ShowCell();
     // It is drawn in the frame it is added, before its first update.
     PlaceOnField();
-    const ItemModel& model = *model_;
+    const ItemModel& model = GetModel();
     PlayCue(kItemCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
 }
 
 void Item::OnUpdate()
 {
     ShowCell();
-    if (model_->GetWorld() == nullptr) {
+    if (GetModel().GetWorld() == nullptr) {
         return;
     }
     PlaceOnField();
@@ -47,7 +47,8 @@ void Item::OnUpdate()
 
 void Item::PlaceOnField()
 {
-    const auto point = Projection::Ground(model_->x, model_->z);
+    const ItemModel& model = GetModel();
+    const auto point = Projection::Ground(model.x, model.z);
     SetPosition(point.X, point.Y);
     // Summed in floats before the truncation, as units are.
     SetDrawingPriority(UnitPriority(point.Y, 0.0f));

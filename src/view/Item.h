@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/TextureObject2D.h"
-#include "model/common/ReferenceObject.h"
 #include "view/EffectCue.h"
+#include "view/ModelView.h"
 
 namespace KwM::Game {
 class Item;
@@ -27,20 +26,18 @@ struct ItemLook {
 };
 
 // The view of an item on the field: a sprite on the ground that sorts among the units and runs
-// through its sheet. It holds a reference on its model for its whole life; a model that has left
-// its world keeps the sprite where it was.
-class Item : public eng::TextureObject2D {
+// through its sheet. A model that has left its world keeps the sprite where it was.
+class Item : public ModelView<Item, KwM::Game::Item> {
 public:
     Item(KwM::Game::Item& model, const ItemLook& look);
     ~Item() override;
 
-    KwM::Game::Item& GetModel() const { return *model_; }
     const ItemLook& GetLook() const { return look_; }
     int32_t GetFrameCounter() const { return frames_; }
 
 protected:
     // Added to a layer: the sheet, and the created effect and sound.
-    void SetUp() override;
+    void OnSetUp() override;
     // The cell of the frame count, then the model's place, once per frame.
     void OnUpdate() override;
 
@@ -49,7 +46,6 @@ private:
     // The model's place and band on the field.
     void PlaceOnField();
 
-    KwM::ReferencePtr<KwM::Game::Item> model_;
     ItemLook look_;
     int32_t frames_ = 0;
 };

@@ -41,16 +41,17 @@ int32_t FourWayRow(const FourWayRows& rows, float dx, float dy)
 }  // namespace
 
 Trap::Trap(TrapModel& model, const TrapLook& look)
-    : model_(KwM::ReferencePtr<TrapModel>::Share(&model)), listeners_(*this), look_(look), texturePath_(look.texture)
+    : ModelView(model, [trigger = look.trigger](Ears& ears, TrapModel& heard) { Hear(ears, heard, trigger); }),
+      look_(look),
+      texturePath_(look.texture)
 {
     SetDrawingPriority(kFlatPriorityBase);
     SetCenterPosition(look.center.X, look.center.Y);
-    ListenToModel();
 }
 
 Trap::~Trap() = default;
 
-void Trap::SetUp()
+void Trap::OnSetUp()
 {
     if (!texturePath_.empty()) {
         SetTexture(eng::LoadTexture2D(texturePath_));
@@ -63,7 +64,7 @@ void Trap::SetUp()
         StopRunningEffect();
         running_ = PlaceRunningEffect(look_.placedEffect);
     }
-    const TrapModel& model = *model_;
+    const TrapModel& model = GetModel();
     if (const auto layer = GetLayer()) {
         affecters_.ShowCounted(*layer, model);
     }
@@ -72,21 +73,13 @@ void Trap::SetUp()
     if (ShowsCreatedEffects(model.GetWorld())) {
         PlayCue(kTrapCreated, ProjectLifted(model.x, model.y, model.z), nullptr);
     }
-    listeners_.Open();
 }
 
-void Trap::OnRemoved()
+void Trap::OnTakenOff()
 {
-    listeners_.Close();
     affecters_.StopAll();
     // A running effect may loop (the warp floor's always does): nobody else would end it.
     StopRunningEffect();
-}
-
-// Disposed (with its layer, say) is taken out as well.
-void Trap::OnRelease()
-{
-    OnRemoved();
 }
 
 void Trap::OnUpdate()
@@ -119,7 +112,8 @@ void Trap::StopRunningEffect()
 void Trap::AddAffecterView(uint8_t type)
 {
     if (const auto layer = GetLayer()) {
-        affecters_.Add(*layer, type, model_->x, model_->y, model_->z);
+        const TrapModel& model = GetModel();
+        affecters_.Add(*layer, type, model.x, model.y, model.z);
     }
 }
 
@@ -174,7 +168,7 @@ void Trap::Animate()
 void Trap::RunStartActions()
 {
     PlaySE(attackSound_, 1.0f);
-    const TrapModel& model = *model_;
+    const TrapModel& model = GetModel();
     ShowEffect(look_.attack.effect, look_.attack.scale, ProjectLifted(model.x, model.y, model.z), nullptr);
     if (!look_.startEffect.path.empty()) {
         // A restart within a burst replaces the running effect, which may loop.
@@ -185,7 +179,7 @@ void Trap::RunStartActions()
 
 void Trap::SyncFromModel()
 {
-    if (model_->GetWorld() == nullptr) {
+    if (GetModel().GetWorld() == nullptr) {
         return;
     }
     PlaceOnField();
@@ -194,7 +188,7 @@ void Trap::SyncFromModel()
 
 void Trap::PlaceOnField()
 {
-    const TrapModel& model = *model_;
+    const TrapModel& model = GetModel();
     const auto point = Projection::Ground(model.x, model.z);
     SetPosition(point.X, point.Y);
     const bool standing = model.tower || model.barricade;
@@ -205,7 +199,7 @@ void Trap::PlaceOnField()
 
 int32_t Trap::TurnToFacing()
 {
-    const TrapModel& model = *model_;
+    const TrapModel& model = GetModel();
     int32_t row = 0;
     switch (look_.rows) {
     case TrapRows::kFirst: break;
@@ -234,7 +228,7 @@ void Trap::ShowCell(int32_t column, int32_t row)
 
 std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) const
 {
-    const TrapModel& model = *model_;
+    const TrapModel& model = GetModel();
     auto effect = MakeEffectView(data.path);
     effect->ground = data.ground;
     if (data.alongFacing) {
@@ -246,28 +240,26 @@ std::shared_ptr<Effect> Trap::PlaceRunningEffect(const RunningEffect& data) cons
     return effect;
 }
 
-void Trap::ListenToModel()
+void Trap::Hear(Ears& ears, TrapModel& model, TrapTrigger trigger)
 {
-    TrapModel& model = *model_;
-    listeners_.Follow(model.onVisualAffecterAdded,
-                      [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
-    listeners_.Follow(model.onVisualAffecterRemoved,
-                      [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.RemoveAffecterView(type); });
-    if (look_.trigger == TrapTrigger::kNone) {
+    ears.Follow(model.onVisualAffecterAdded,
+                [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.AddAffecterView(type); });
+    ears.Follow(model.onVisualAffecterRemoved,
+                [](Trap& view, KwM::Game::HPObject&, uint8_t type) { view.RemoveAffecterView(type); });
+    if (trigger == TrapTrigger::kNone) {
         return;
     }
     // The state as it was reported, not as it is when a kept notice is told.
-    listeners_.Listen(
+    ears.Listen(
         model.onStateChanged, [](KwM::Game::HPObject& trap) { return trap.GetStateCode(); },
         [](Trap& view, uint8_t state) { view.OnStateChanged(state); });
-    if (look_.trigger == TrapTrigger::kStateAndCycle) {
-        listeners_.Listen(model.onExecuted, [](Trap& view) { view.StartAttack(); });
-        listeners_.Listen(model.onCycleEnded, [](Trap& view) { view.ResetAttack(); });
+    if (trigger == TrapTrigger::kStateAndCycle) {
+        ears.Listen(model.onExecuted, [](Trap& view) { view.StartAttack(); });
+        ears.Listen(model.onCycleEnded, [](Trap& view) { view.ResetAttack(); });
     }
-    if (look_.trigger == TrapTrigger::kBurst) {
-        listeners_.Listen(model.onDestroyed, [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) {
-            view.StopRunningEffect();
-        });
+    if (trigger == TrapTrigger::kBurst) {
+        ears.Listen(model.onDestroyed,
+                    [](Trap& view, TrapModel&, const KwM::Game::VanishingProperty&) { view.StopRunningEffect(); });
     }
 }
 

@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "engine/Resources.h"
-#include "engine/TextureObject2D.h"
-#include "model/common/ReferenceObject.h"
 #include "view/AffecterViewMap.h"
 #include "view/EffectCue.h"
-#include "view/ModelListeners.h"
+#include "view/ModelView.h"
 #include "view/ViewTable.h"
 
 namespace KwM::Game {
@@ -86,16 +84,15 @@ inline constexpr EffectCue kTrapCreated{u"Effect/TRAP_CREATED.efk", 3.0f, u"Soun
 // The view of a placed trap: a sprite on the ground that sorts as a flat or a standing object,
 // turns red while a heroine would sell the trap, and shows the trap's status effects. The kind's
 // look adds its sheet cells, facing rows and the attack: an animation started and reset by the
-// model's notifications, with its sound and effects. It holds a reference on its model for its
-// whole life; a model that has left its world keeps the sprite where it was.
-class Trap : public eng::TextureObject2D {
+// model's notifications, with its sound and effects. A model that has left its world keeps the
+// sprite where it was.
+class Trap : public ModelView<Trap, KwM::Game::Trap> {
 public:
     static constexpr int32_t kIdle = -1;
 
     Trap(KwM::Game::Trap& model, const TrapLook& look);
     ~Trap() override;
 
-    KwM::Game::Trap& GetModel() const { return *model_; }
     const TrapLook& GetLook() const { return look_; }
     const std::u16string& GetTexturePath() const { return texturePath_; }
     int32_t GetFrameCounter() const { return frames_; }
@@ -116,17 +113,15 @@ protected:
     void SetTexturePath(std::u16string_view path) { texturePath_ = path; }
 
     // Added to a layer: the kind's picture, sound and placed effect, the status looks the model
-    // counts, the created effect once the game is under way, and then what the model reported
-    // before. The view listens to its model from the moment it is made.
-    void SetUp() override;
+    // counts and the created effect once the game is under way.
+    void OnSetUp() override;
     // Ends the status looks and the running effect, which then finish and remove themselves.
-    void OnRemoved() override;
-    void OnRelease() override;
+    void OnTakenOff() override;
     // The attack animation, then the model's place, tint and status looks, once per frame.
     void OnUpdate() override;
 
 private:
-    void ListenToModel();
+    static void Hear(Ears& ears, KwM::Game::Trap& model, TrapTrigger trigger);
     void OnStateChanged(uint8_t state);
     void Animate();
     void RunStartActions();
@@ -138,8 +133,6 @@ private:
     void ShowCell(int32_t column, int32_t row);
     std::shared_ptr<Effect> PlaceRunningEffect(const RunningEffect& data) const;
 
-    KwM::ReferencePtr<KwM::Game::Trap> model_;
-    ModelListeners<Trap> listeners_;  // after the model, which it leaves first
     TrapLook look_;
     std::u16string texturePath_;
     int32_t frames_ = 0;

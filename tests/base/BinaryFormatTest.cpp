@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "StderrCapture.h"
 #include "base/BinaryReader.h"
 #include "base/BinaryWriter.h"
 
@@ -117,6 +118,7 @@ TEST(BinaryReader, StringsOfEveryShortLengthRoundTrip)
 
 TEST(BinaryReader, ShortDataYieldsZeroAndConsumesWhatIsLeft)
 {
+    StderrCapture warnings;
     RTS::BinaryReader reader(Bytes{0x01, 0x02, 0x03});
     EXPECT_EQ(reader.ReadInt32(), 0);
     EXPECT_TRUE(reader.IsEmpty());
@@ -124,6 +126,7 @@ TEST(BinaryReader, ShortDataYieldsZeroAndConsumesWhatIsLeft)
     EXPECT_EQ(reader.ReadFloat(), 0.0f);
     EXPECT_EQ(reader.ReadString(), u"");
     EXPECT_TRUE(reader.ReadBytes().empty());
+    EXPECT_TRUE(warnings.Told("read past the end")) << warnings.Said();
 }
 
 // Reads past the end report once however many follow, and leave nothing to read: a byte appended
@@ -155,6 +158,7 @@ TEST(BinaryReader, ReadsPastTheEndReportOnceAndAppendedBytesFollow)
 
 TEST(BinaryReader, StringCutShortKeepsTheWholeUnitsLeft)
 {
+    StderrCapture warnings;
     // Count 3, then five bytes: two whole units and a lone byte that is dropped.
     RTS::BinaryReader reader(Bytes{3, 0, 0, 0, 0x41, 0, 0x42, 0, 0x43});
     EXPECT_EQ(reader.ReadString(), u"AB");
@@ -163,10 +167,12 @@ TEST(BinaryReader, StringCutShortKeepsTheWholeUnitsLeft)
     RTS::BinaryReader negative(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x41, 0});
     EXPECT_EQ(negative.ReadString(), u"");
     EXPECT_EQ(negative.Remaining(), 2u);
+    EXPECT_TRUE(warnings.Told("read past the end")) << warnings.Said();
 }
 
 TEST(BinaryReader, ByteArrayCounts)
 {
+    StderrCapture warnings;
     RTS::BinaryReader negative(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 9});
     EXPECT_TRUE(negative.ReadBytes().empty());
     EXPECT_EQ(negative.ReadUInt8(), 9) << "a count of -1 consumes only the count";
@@ -179,6 +185,7 @@ TEST(BinaryReader, ByteArrayCounts)
     EXPECT_EQ(hostile.ReadBytes(), (Bytes{1, 2}));
     RTS::BinaryReader hostileString(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0});
     EXPECT_EQ(hostileString.ReadString(), u"A");
+    EXPECT_TRUE(warnings.Told("read past the end")) << warnings.Said();
 }
 
 TEST(BinaryReader, AppendedBytesAreReadInOrder)
@@ -194,6 +201,7 @@ TEST(BinaryReader, AppendedBytesAreReadInOrder)
 // to grow, and copies of a reader go on from where it stood, each on its own.
 TEST(BinaryReader, BorrowedCopiedAndMovedReadersReadTheSame)
 {
+    StderrCapture warnings;
     const Bytes bytes{1, 0, 0, 0, 2, 0, 0, 0, 3};
     auto borrowed = RTS::BinaryReader::Over(bytes);
     RTS::BinaryReader owning(bytes);
@@ -210,10 +218,12 @@ TEST(BinaryReader, BorrowedCopiedAndMovedReadersReadTheSame)
         EXPECT_TRUE(moved.IsEmpty());
     }
     EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3}));
+    EXPECT_TRUE(warnings.Told("read past the end")) << warnings.Said();
 }
 
 TEST(BinaryReader, StringsReadIntoAKeptStringReplaceIt)
 {
+    StderrCapture warnings;
     const Bytes bytes{2, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0x43, 0};
     auto reader = RTS::BinaryReader::Over(bytes);
     std::u16string text = u"an older and longer text";
@@ -224,6 +234,7 @@ TEST(BinaryReader, StringsReadIntoAKeptStringReplaceIt)
     reader.ReadString(text);
     EXPECT_EQ(text, u"C") << "cut short, the whole units left";
     EXPECT_TRUE(reader.IsEmpty());
+    EXPECT_TRUE(warnings.Told("read past the end")) << warnings.Said();
 }
 
 class SaveToFileTest : public ::testing::Test {

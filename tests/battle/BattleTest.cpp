@@ -17,6 +17,7 @@
 #include "model/client/Tutorial.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
+#include "model/testing/Placing.h"
 #include "services/GamepadState.h"
 #include "services/InputDoor.h"
 #include "shell/StageLoaders.h"
@@ -117,6 +118,26 @@ TEST_F(BattleFlowTest, EveryObjectGetsOneViewTheCameraFollowsTheHeroineAndSheWal
     EXPECT_GT(Heroine()->x, startX + 20.0f);  // D walks to the right of the screen: +x, -z
     EXPECT_LT(Heroine()->z, startZ - 20.0f);
     EXPECT_EQ(view->GetPosition().X, Projection::Ground(Heroine()->x, Heroine()->z).X);
+}
+
+// In the frame in which the local heroine's view appears, the camera is on her already: the battle
+// converts that frame's clicks through the camera's view. Frame by frame from the battle's start.
+TEST_F(BattleFlowTest, TheCameraIsOnTheHeroineInTheFrameHerViewAppears)
+{
+    ASSERT_TRUE(StartGame(u'F', 2, 2));
+    battle = std::make_shared<TestBattle>(*KwM::Scenes::GetOfflineSession());
+    battle->SetStepClock(OneStepAFrame());
+    eng::Engine::ChangeScene(battle, true);
+    const auto viewShown = [&] {
+        const KwM::Game::World* world = battle->GetFieldWorld();
+        const KwM::Game::Player* heroine = world != nullptr ? world->FindPlayer(world->localPlayerNumber) : nullptr;
+        return heroine != nullptr && battle->FindCharactorView(*heroine) != nullptr;
+    };
+    ASSERT_TRUE(RunUntil(viewShown));
+    const eng::Vector2DF feet = ProjectUnit(Heroine()->x, Heroine()->y, Heroine()->z);
+    const eng::core::RectI view = battle->GetCamera()->GetSrc();
+    EXPECT_EQ(view.X, WholePixels(feet.X - 480.0f));
+    EXPECT_EQ(view.Y, WholePixels(feet.Y - 270.0f));
 }
 
 // The heroine stands at (176, 112) on stage F02, whose top row is wall: her floor trap goes onto her
@@ -438,8 +459,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     ASSERT_TRUE(StartGame(u'F', 2, 2));
     ShowBattle();
     auto heroine = KwM::MakeReference<KwM::Game::Testing::StandInPlayer>();
-    heroine->x = 200.0f;
-    heroine->z = 100.0f;
+    KwM::Game::Testing::Placing::At(*heroine, 200.0f, heroine->y, 100.0f);
     Recorder()->SetJoystickConnected(true);
     const auto aimWith = [&](float x, float y) {
         Recorder()->SetJoystickAxis(2, x);
@@ -478,8 +498,7 @@ TEST_F(BattleFlowTest, TheRightStickAimsOnlyPushedFarAndTheMouseOverridesIt)
     EXPECT_NEAR(aim.y, half, 1e-3f);
     // The mouse right on her feet aims nowhere (no direction made of NaN).
     const RTS::Vector2 under = battle->GetHeroineControl().ScreenToField({480.0f, 270.0f + lift});
-    heroine->x = under.x;
-    heroine->z = under.y;
+    KwM::Game::Testing::Placing::At(*heroine, under.x, heroine->y, under.y);
     Recorder()->SetMousePosition({480.0f, 270.0f});
     aim = aimWith(0.0f, 0.0f);
     EXPECT_EQ(aim.x, 0.0f);
@@ -731,7 +750,9 @@ TEST_F(BattleFlowTest, EachBossCutinTakesThePlaceOfTheOneBefore)
             EXPECT_EQ(now, nullptr);
         }
         ASSERT_EQ(battle->hud->shown.size(), shownBefore + (step.laid ? 1u : 0u));
-        if (step.laid) EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        if (step.laid) {
+            EXPECT_EQ(battle->hud->shown.back(), step.shown);
+        }
         const auto ends = std::ranges::count_if(World().GetOutgoingCommands(), [&](const auto& command) {
             const auto* end = KwM::Game::CommandCast<KwM::Game::Command_C2S_FinishBossCutin>(command.get());
             return end != nullptr && end->bossId == step.bossId;

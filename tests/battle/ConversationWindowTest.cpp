@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OverlayTestSupport.h"
+#include "StderrCapture.h"
 #include "battle/ConversationWindow.h"
 #include "model/common/GameState.h"
 
@@ -72,6 +73,7 @@ protected:
 // picture drawn again comes from the cache.
 TEST_F(ConversationWindowTest, KeyHelpFollowsOnlyWindowPicturesAndEachNameIsLoadedOnce)
 {
+    StderrCapture warnings;
     KwM::Game::ConversationView view;
     view.images = {ConversationImage{u"UI/Conversation/ConversationUI_Window_Left", 0, 128, 6, 0, 0, 0.0f, 720.0f},
                    ConversationImage{u"Conversation/Chara/Tavel_Normal", 0, 255, 7, 0, 0, 260.0f, 720.0f},
@@ -96,6 +98,7 @@ TEST_F(ConversationWindowTest, KeyHelpFollowsOnlyWindowPicturesAndEachNameIsLoad
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_TRUE(draws[1].texture.ends_with("ConversationUI_Desc_PS_Jp.png"));
     EXPECT_EQ(window->GetCachedPictureCount(), 5u);
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(ConversationWindowTest, TheTextsAndTheNextMarkerShowWhatTheViewHolds)

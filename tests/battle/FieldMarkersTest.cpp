@@ -5,6 +5,7 @@
 
 #include "FieldTestSupport.h"
 #include "model/client/Trap.h"
+#include "model/testing/Placing.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(FieldMarkersTest, AFloorTrapPreviewsItsTileAndItsRoundRange)
 
 TEST_F(FieldMarkersTest, APlaceTheWorldRefusesIsPreviewedAsRefused)
 {
-    heroine->SetPosition(Centre(5), 0, Centre(3));  // over the pit
+    KwM::Game::Testing::Placing::At(*heroine, Centre(5), 0, Centre(3));  // over the pit
     heroine->SelectTrapSlot(1);
     Frame();
     EXPECT_TRUE(With("Image/Enabled.png").empty());
@@ -113,7 +114,7 @@ TEST_F(FieldMarkersTest, APlaceTheWorldRefusesIsPreviewedAsRefused)
 // runs along the facing's axis from there.
 TEST_F(FieldMarkersTest, ATowerPreviewsTheWallAheadAndItsLongRange)
 {
-    heroine->SetPosition(Centre(5), 0, Centre(3) + 6);
+    KwM::Game::Testing::Placing::At(*heroine, Centre(5), 0, Centre(3) + 6);
     Face(0.9f, 0.3f);
     heroine->SelectTrapSlot(2);
     Frame();

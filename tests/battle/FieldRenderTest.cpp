@@ -8,6 +8,7 @@
 #include "battle/StageDecorationFile.h"
 #include "engine/core/impl/TextureData.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 
 namespace Kw::Game::test {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(FieldRenderTest, ChapterSevensFieldAroundTheHeroine)
         enemy->objectId = id++;
         enemy->maxHp = 100;
         enemy->hp = 100 * share;
-        enemy->SetPosition(x * 32, 0, y * 32);
+        KwM::Game::Testing::Placing::At(*enemy, x * 32, 0, y * 32);
         world.AddObject(enemy.get(), 0);
         scene->AddView(*enemy);
     }

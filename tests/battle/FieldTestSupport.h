@@ -21,6 +21,7 @@
 #include "model/client/World.h"
 #include "model/demo/StageScene.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 #include "view/Effect.h"
 #include "view/FieldProjection.h"
@@ -30,8 +31,8 @@ namespace Kw::Game::test {
 using eng::core::DrawRecord;
 using KwM::ReferencePtr;
 
-// A heroine or enemy view as the views draw one: a plain rectangle standing on its unit, with the
-// unit's hit points for the bar.
+// A heroine or enemy view as the views draw one: a plain rectangle standing on its unit from the
+// moment it is made, with the unit's hit points for the bar.
 class TestUnitView : public eng::TextureObject2D {
 public:
     explicit TestUnitView(KwM::Game::Charactor& unit) : unit(ReferencePtr<KwM::Game::Charactor>::Share(&unit))
@@ -39,6 +40,7 @@ public:
         SetSrc(0, 0, 24, 40);
         SetCenterPosition(12, 40);
         SetColor(unit.IsHostile() ? eng::MakeColor(200, 60, 160, 255) : eng::MakeColor(60, 120, 255, 255));
+        Follow();
     }
 
     CharactorBar Bar() const { return {GetPosition(), barHeight, unit->hp, unit->maxHp, barShown}; }
@@ -48,7 +50,6 @@ public:
     bool barShown = true;
 
 protected:
-    void SetUp() override { Follow(); }
     void OnUpdate() override { Follow(); }
 
 private:
@@ -153,7 +154,7 @@ struct BuiltWorld {
     {
         auto unit = KwM::MakeReference<T>();
         unit->objectId = objectId;
-        unit->SetPosition(x, 0.0f, y);
+        KwM::Game::Testing::Placing::At(*unit, x, 0.0f, y);
         world->AddObject(unit.get(), 0);
         return unit.get();
     }

@@ -109,6 +109,28 @@ TEST_F(FloatingNumberTest, ADamageNumberJumpsFallsAndGoesAfter41Frames)
     EXPECT_EQ(FramesUntilGone<DamageEffect>(20), 41 - 31);
 }
 
+// A number for a unit whose view was added in the same frame (a hit as it arrives) starts over the
+// unit, as any other: damage, combo and money alike.
+TEST_F(FloatingNumberTest, NumbersForAViewAddedInTheSameFrameStartOverItsUnit)
+{
+    auto* arriving = built.Add<StandInEnemy>(128, 32, 2);
+    const auto arrivingView = scene->AddView(*arriving);
+    scene->field->ShowDamageNumber(*arriving, 50);
+    scene->field->ShowKillRewards(*arriving, 3, 15);
+    Frame();  // added, not yet moved
+    const eng::Vector2DF feet = Projection::Ground(128, 32);
+    ASSERT_EQ(arrivingView->GetPosition().X, feet.X);
+    std::vector<std::shared_ptr<eng::Object2D>> numbers;
+    for (const auto& number : Numbers<DamageEffect>()) numbers.push_back(number);
+    for (const auto& number : Numbers<ComboEffect>()) numbers.push_back(number);
+    for (const auto& number : Numbers<MoneyEffect>()) numbers.push_back(number);
+    ASSERT_EQ(numbers.size(), 3u);
+    for (const auto& number : numbers) {
+        EXPECT_EQ(number->GetPosition().X, feet.X);
+        EXPECT_EQ(number->GetPosition().Y, feet.Y - 10.0f);
+    }
+}
+
 TEST_F(FloatingNumberTest, RewardsShowAComboFromThreeAndMoneyAboveZero)
 {
     struct Case {

@@ -40,6 +40,8 @@ protected:
     std::shared_ptr<GameCamera> camera;
 };
 
+// The frame in which her view appears shows her in the middle: the battle converts that frame's
+// clicks through the camera's view.
 TEST_F(GameCameraTest, ItDrawsToTheWholeWindowAndKeepsItsViewUntilTheHeroineHasOne)
 {
     ExpectSource(camera->GetDst(), {0, 0, 960, 540});
@@ -49,7 +51,6 @@ TEST_F(GameCameraTest, ItDrawsToTheWholeWindowAndKeepsItsViewUntilTheHeroineHasO
     ExpectSource(camera->GetSrc(), {0, 0, 960, 540});  // no view yet
     scene->AddView(*heroine);
     Frame();
-    Frame();
     ExpectSource(camera->GetSrc(), {-480, -270 + 96, 960, 540});  // her view at screen (0, 96)
 }
 
@@ -57,23 +58,22 @@ TEST_F(GameCameraTest, AHeroineAtTheOriginPutsTheOriginInTheMiddle)
 {
     scene->AddView(*AddHeroine(0, 0, 1));
     Frame();
-    Frame();
     ExpectSource(camera->GetSrc(), {-480, -270, 960, 540});
 }
 
-// When the followed view has left its layer (the heroine fell and came back), the camera picks the
-// new view.
+// When the followed view has left its layer (the heroine fell and came back), the camera keeps its
+// view while she is away, picks the new view, and is on her in the frame it appears.
 TEST_F(GameCameraTest, ItFollowsTheHeroinesNewViewAfterTheOldOneLeft)
 {
     auto* heroine = AddHeroine(48, 48, 1);
     scene->AddView(*heroine);
     Frame();
-    Frame();
     scene->RemoveView(*heroine);
     built.world->RemoveObject(heroine, 0);
+    Frame();
+    ExpectSource(camera->GetSrc(), {-480, -270 + 96, 960, 540});
     auto* back = AddHeroine(112, 48, 2);
     const auto view = scene->AddView(*back);
-    Frame();
     Frame();
     EXPECT_EQ(camera->GetTarget(), view);
     ExpectSource(camera->GetSrc(), {128 - 480, 160 - 270, 960, 540});  // (112, 48) is screen (128, 160)

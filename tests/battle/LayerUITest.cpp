@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "HudTestSupport.h"
+#include "StderrCapture.h"
 #include "base/TextConversion.h"
 #include "battle/ComboUI.h"
 #include "battle/DamageLife.h"
@@ -292,6 +293,7 @@ TEST_F(LayerUITest, TheLifeFlashPulsesAndGoesAfter180Frames)
 // HUD still comes up.
 TEST_F(LayerUITest, AMissingLayoutOrElementGivesAnEmptyArea)
 {
+    StderrCapture warnings;
     HudLayout missing;
     EXPECT_FALSE(missing.Load(u"UI/NoSuchLayout.aip"));
     EXPECT_EQ(missing.Find(u"Icon").area.Width, 0);
@@ -303,6 +305,7 @@ TEST_F(LayerUITest, AMissingLayoutOrElementGivesAnEmptyArea)
     EXPECT_NE(layout.Find(u"Icon").texture, nullptr);
     EXPECT_EQ(layout.Find(u"NoSuchElement").area.Height, 0);
     EXPECT_EQ(layout.Find(u"NoSuchElement").area.Height, 0);  // reported the first time only
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 // Every lesson of both input sets fits the tutorial's band (the screen's width, two lines of its

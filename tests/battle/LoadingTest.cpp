@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "StderrCapture.h"
 #include "battle/Loading.h"
 #include "data/TextTable.h"
 #include "engine/TextObject2D.h"
@@ -109,6 +110,7 @@ TEST_F(LoadingTest, ItShowsThePlaceTheBlinkingControlsAndTheHintAndTellsTheServe
 
 TEST_F(LoadingTest, WithoutAGameItSaysSoAndGoesBackToTheStageSelect)
 {
+    StderrCapture warnings;
     bool closed = false;
     BattleExits exits = GetBattleExits();
     exits.messageLayer = [&](const std::u16string&, std::function<void()> onClose) {
@@ -123,6 +125,7 @@ TEST_F(LoadingTest, WithoutAGameItSaysSoAndGoesBackToTheStageSelect)
     EXPECT_TRUE(closed);
     EXPECT_EQ(this->exits, std::vector<std::string>{"stage select"});
     EXPECT_EQ(loading->GetBattle(), nullptr);
+    EXPECT_TRUE(warnings.Told("there is no game to load")) << warnings.Said();
 }
 
 }  // namespace

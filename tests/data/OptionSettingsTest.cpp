@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "GameDataFiles.h"
 #include "data/DataFolderLock.h"
@@ -90,7 +91,9 @@ TEST(OptionSettings, StaleTemporaryGoesAndUnreadableFileIsMovedAside)
 
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/inside");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadConfig(settings, path));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read (it is a folder)"), std::string::npos);
     EXPECT_EQ(settings, Settings(1, 4, 6, 8, 0));
     EXPECT_TRUE(folder.Exists("Config.dat.bad/inside"));
     const auto notices = TakeNotices();
@@ -108,8 +111,10 @@ TEST(OptionSettings, TheProcessSaveTellsAFailureOnceAndCanBeStopped)
     TakeNotices();
     ScratchFolder folder;
     SetConfigPath(folder.File("missing-folder/Config.dat"));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveConfig());
     EXPECT_FALSE(SaveConfig());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save to"), std::string::npos);
     EXPECT_EQ(TakeNotices(), std::vector<std::u16string>{u"オプション「Config.dat」を保存できませんでした。\n"
                                                          u"保存先に書き込めないか、空きがありません。"});
     SetConfigPath(folder.File("Config.dat"));
@@ -142,7 +147,9 @@ TEST(OptionSettings, SettingsTheFileLacksAreNotReadOver)
             ASSERT_TRUE(SaveConfig(older, path));
         }
         OptionSettings::Instance() = saved;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(SaveConfig());
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("cannot save to") != std::string::npos, !stopped);
         if (!stopped) {
             // The file as it was before the failed save.
             std::filesystem::create_directories(folder.File("Options"));

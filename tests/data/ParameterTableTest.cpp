@@ -66,9 +66,17 @@ TEST(ParameterTable, NanReadsAsZeroInteger)
 
 // A key asked for and not held reads as the caller's default, so a misspelt one would pass for a
 // 0 without a word: the table names each such key on standard error, once, whichever way it was
-// read, and while asked to it records every key read, held or not, for the data's test.
+// read, and while asked to it records every key read, held or not, for the data's test. A table
+// that holds no data names nothing, as it has nothing to hold the reads against, but records them.
 TEST(ParameterTable, NamesEachMissingKeyOnceAndRecordsTheKeysRead)
 {
+    ParameterTable empty;
+    empty.StartRecordingReads();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(empty.GetFloat(u"EnemyArcherFairy_Speed", 0.5f), 0.5f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(empty.StopRecordingReads(), (std::set<std::u16string>{u"EnemyArcherFairy_Speed"}));
+
     ParameterTable table;
     table.Load(ParameterBytes({{u"EnemyArcherFairy_Sped", 1.0f}, {u"EnemyArcherFairy_HP", int32_t{38}}}));
     table.StartRecordingReads();
@@ -110,9 +118,13 @@ TEST(ParameterTable, FileCutShortKeepsWholeEntries)
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         ParameterTable table;
         table.Load(std::span(bytes).first(cut));
-        EXPECT_EQ(table.GetInt(u"Second"), 0) << "cut at " << cut;
         const bool firstWhole = cut >= bytes.size() - (4 + 12 + 4 + 4);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(table.GetInt(u"Second"), 0) << "cut at " << cut;
         EXPECT_EQ(table.GetInt(u"First"), firstWhole ? 1 : 0) << "cut at " << cut;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("\"Second\"") != std::string::npos, firstWhole) << "cut at " << cut;
+        EXPECT_EQ(said.find("\"First\""), std::string::npos) << "cut at " << cut;
     }
 }
 
@@ -209,7 +221,9 @@ TEST_F(DemoParameters, HoldEveryPrefixTheGameReads)
         EXPECT_NE(table_.GetFloat(trap + u"_Cost", kMissing), kMissing);
         // The barricade, the slowing floor and the nature stone read no cool time.
         const bool waits = trap != u"Barricade" && trap != u"SlowingFloor" && trap != u"NatureStone";
-        if (waits) EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f) << RTS::Utf16ToUtf8String(trap);
+        if (waits) {
+            EXPECT_GT(table_.GetFloat(trap + u"_CoolTime", 0.0f), 300.0f) << RTS::Utf16ToUtf8String(trap);
+        }
     }
 }
 

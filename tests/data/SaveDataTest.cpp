@@ -5,8 +5,10 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <string>
 
 #include "GameDataFiles.h"
+#include "StderrCapture.h"
 #include "data/DataFolderLock.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
@@ -183,6 +185,7 @@ TEST(SaveData, HostileCountEndsWithTheData)
 TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
     TakeNotices();  // left by earlier tests of the process
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     const std::vector<uint8_t> first = {9, 0, 0};
@@ -203,12 +206,14 @@ TEST(SaveData, DamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(ReadFileBytes(path + ".bad"), first);
     EXPECT_EQ(ReadFileBytes(path + ".bad1"), (std::vector<uint8_t>{42}));
     TakeNotices();
+    EXPECT_TRUE(warnings.Told("the damaged file is kept as")) << warnings.Said();
 }
 
 // A save of a later game is no damaged file: it stays as it is, and this game never writes it.
 TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
 {
     TakeNotices();  // left by earlier tests of the process
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     SaveData later;
@@ -236,6 +241,7 @@ TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
     EXPECT_TRUE(folder.Exists("SaveData.dat.bad"));
     EXPECT_TRUE(save.IsSaving());
     TakeNotices();
+    EXPECT_TRUE(warnings.Told("comes from a newer version")) << warnings.Said();
 }
 
 // A save that cannot be read at all is handled like a damaged one: the game plays on from a new
@@ -243,6 +249,7 @@ TEST(SaveData, NewerVersionIsKeptUntouchedAndNothingIsSaved)
 TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
 {
     TakeNotices();  // left by earlier tests of the process
+    StderrCapture warnings;
     ScratchFolder folder;
     const auto path = folder.File("SaveData.dat");
     std::filesystem::create_directories(path + "/earlier");
@@ -273,6 +280,7 @@ TEST(SaveData, UnreadableSaveIsMovedAsideWithoutThrowing)
     EXPECT_EQ(Saved(failing), Saved(SaveData()));
     EXPECT_FALSE(failing.IsSaving());
     EXPECT_FALSE(failing.Save());
+    EXPECT_TRUE(warnings.Told("cannot move \"/proc/self/mem\" aside")) << warnings.Said();
     const auto notices = TakeNotices();
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_NE(notices[0].find(u"「SaveData.dat.bad」として残して"), std::u16string::npos);
@@ -292,9 +300,11 @@ TEST(SaveData, ALinkThatLeadsNowhereIsKeptAndNothingIsSaved)
 
     SaveData save;
     save.SetPath(path);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(save.Load(), SaveData::LoadResult::Rejected);
     EXPECT_FALSE(save.IsSaving());
     EXPECT_FALSE(save.Save());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it is a link, kept where it is"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(std::filesystem::read_symlink(path), target);
     EXPECT_FALSE(folder.Exists("SaveData.dat.bad"));
@@ -355,6 +365,7 @@ TEST(SaveData, FailingSavesAreToldOncePerStretch)
     ScratchFolder folder;
     SaveData save;
     save.SetPath(folder.File("missing-folder/SaveData.dat"));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(save.Save());
     EXPECT_FALSE(save.Save());
     EXPECT_EQ(TakeNotices(), std::vector<std::u16string>{u"セーブデータ「SaveData.dat」を保存できませんでした。\n"
@@ -364,6 +375,11 @@ TEST(SaveData, FailingSavesAreToldOncePerStretch)
     std::filesystem::remove_all(folder.File("missing-folder"));
     EXPECT_FALSE(save.Save());
     EXPECT_EQ(TakeNotices().size(), 1u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t told = 0;
+    for (size_t at = said.find("cannot save to"); at != std::string::npos; at = said.find("cannot save to", at + 1))
+        ++told;
+    EXPECT_EQ(told, 3u) << "every failed save, on standard error";
 }
 
 TEST(SaveData, ResetKeepsSelectionAndRoomTexts)
@@ -397,8 +413,10 @@ TEST(SaveData, CountEventReachingALimitCountsCounterZero)
     EXPECT_EQ(save.eventCounters[0], 19);
 
     const auto before = save.eventCounters;
+    testing::internal::CaptureStderr();
     save.CountEvent(20);
     save.CountEvent(-1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("there is no event counter -1"), std::string::npos);
     EXPECT_EQ(save.eventCounters, before);
 }
 
@@ -463,7 +481,9 @@ TEST(SaveData, AResultOutOfRangeRecordsNothing)
         const auto before = Saved(save);
         StageResult result = Cleared(StageKey::Make(u'F', 2, 0), 3);
         c.spoil(result);
+        testing::internal::CaptureStderr();
         save.CheckAchievements(result);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("a stage result is not recorded"), std::string::npos);
         EXPECT_EQ(Saved(save), before);
     }
     // The edges of the ranges are results like any other.

@@ -3,8 +3,10 @@
 
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "GameDataFiles.h"
+#include "StderrCapture.h"
 #include "data/CreditsTable.h"
 #include "data/ParameterTable.h"
 #include "data/TextTable.h"
@@ -103,9 +105,12 @@ TEST(StartupDataFiles, LaterNumberFilesReplaceEarlierKeys)
     ParameterTable parameters;
     TextTable texts;
     CreditsTable credits;
+    // The files left empty are named as such, and loading goes on.
+    StderrCapture warnings;
     ASSERT_EQ(LoadStartupDataFiles([&](const std::string& path) { return std::optional(files.at(path)); },
                                    parameters, texts, credits),
               std::nullopt);
+    EXPECT_TRUE(warnings.Told("Data: \"Parameter/Stages.dat\": no entries"));
     EXPECT_EQ(parameters.GetFloat(u"Shared", 0.0f), 2.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "StderrCapture.h"
 #include "engine/EngineAssert.h"
 #include "engine/TransitionFade.h"
 
@@ -59,6 +60,7 @@ TEST_F(EngineLifetimeTest, ChangeQueuedBeforeInitializeIsDropped)
 
 TEST_F(EngineLifetimeTest, MissingCoreLibraryFailsInitialize)
 {
+    StderrCapture warnings;
     Engine::Terminate();
     Engine::SetCoreLibraryPath("/no/such/libEngine_core.so");
     InitOptions options;
@@ -66,12 +68,14 @@ TEST_F(EngineLifetimeTest, MissingCoreLibraryFailsInitialize)
     EXPECT_FALSE(Engine::Initialize(u"test", 960, 540, options));
     EXPECT_FALSE(Engine::IsInitialized());
     Engine::SetCoreLibraryPath(kCoreLibrary);
+    EXPECT_TRUE(warnings.Told("cannot load the core library")) << warnings.Said();
 }
 
 // Work given to Initialize runs on another thread while the core starts, can read files, and is
 // over when Initialize returns; without a core library it does not run.
 TEST_F(EngineLifetimeTest, InitializeRunsWorkAlongsideTheCoresStart)
 {
+    StderrCapture warnings;
     Engine::Terminate();
     InitOptions options;
     options.deviceKind = static_cast<int32_t>(core::DeviceKind::Headless);
@@ -90,6 +94,7 @@ TEST_F(EngineLifetimeTest, InitializeRunsWorkAlongsideTheCoresStart)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(sawFiles);
     EXPECT_TRUE(onAnotherThread);
+    EXPECT_TRUE(warnings.Told("cannot load the core library")) << warnings.Said();
 }
 
 TEST_F(EngineLifetimeTest, AddObject2DUsesTheFirst2DLayerOfTheCurrentOrNextScene)

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "StderrCapture.h"
 #include "engine/core/CoreLibrary.h"
 
 namespace eng::core {
@@ -43,7 +44,9 @@ TEST(CoreLibraryTest, UnloadsWithTheLastCoreObject)
 
 TEST(CoreLibraryTest, MissingLibraryGivesNull)
 {
+    StderrCapture warnings;
     EXPECT_EQ(CoreLibrary::Open("/no/such/libEngine_core.so"), nullptr);
+    EXPECT_TRUE(warnings.Told("cannot load the core library")) << warnings.Said();
 }
 
 }  // namespace

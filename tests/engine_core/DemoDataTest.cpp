@@ -4,6 +4,7 @@
 
 #include "CoreTestSupport.h"
 #include "Settings.h"
+#include "StderrCapture.h"
 
 namespace eng::core {
 namespace {
@@ -62,12 +63,14 @@ TEST(DemoDataTest, TheUnpackedTreeLoads)
 
 TEST(DemoDataTest, ThePackagesLoadWithThePasswordSetting)
 {
+    StderrCapture warnings;
     test::LocalCore core;
     const std::string game = KW_GAME_DIR;
     EXPECT_FALSE(core->GetFile()->AddPackage(ToUtf16(game + "/Data.pack"), u"not the password"));
     ASSERT_TRUE(core->GetFile()->AddPackage(ToUtf16(game + "/Data.pack"), Settings::kPackagePassword));
     ASSERT_TRUE(core->GetFile()->AddPackage(ToUtf16(game + "/Data01.pack")));
     ExpectEveryAssetLoads(*core);
+    EXPECT_TRUE(warnings.Told("wrong password for the package")) << warnings.Said();
 }
 
 }  // namespace

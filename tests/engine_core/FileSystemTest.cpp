@@ -4,6 +4,7 @@
 #include <random>
 
 #include "CoreTestSupport.h"
+#include "StderrCapture.h"
 #include "ZipSurgery.h"
 #include "engine/core/impl/PackageFileSystem.h"
 #include "engine/core/impl/PackagePath.h"
@@ -65,16 +66,19 @@ protected:
 
 TEST_F(FileSystemTest, PasswordPackageOpensOnlyWithItsPassword)
 {
+    StderrCapture warnings;
     const auto locked = Package("Data.pack", "QgPack7", {{"Parameter/Menu.dat", Bytes("menu")}});
     EXPECT_FALSE(files_.AddPackage(locked, u"wrong"));
     EXPECT_FALSE(files_.AddPackage(locked));
     EXPECT_FALSE(files_.Exists(u"Parameter/Menu.dat"));
     ASSERT_TRUE(files_.AddPackage(locked, u"QgPack7"));
     EXPECT_EQ(Read(u"Parameter/Menu.dat"), "menu");
+    EXPECT_TRUE(warnings.Told("wrong password for the package")) << warnings.Said();
 }
 
 TEST_F(FileSystemTest, LooksUpWithoutCaseAndFirstMountWins)
 {
+    StderrCapture warnings;
     ASSERT_TRUE(files_.AddPackage(Package("Data.pack", "pw", {{"UI/Title.png", Bytes("first")}}), u"pw"));
     ASSERT_TRUE(files_.AddPackage(Package("Data01.pack", "", {{"ui/title.PNG", Bytes("second")}, {"BGM/Logo.ogg", Bytes("logo")}})));
     EXPECT_EQ(Read(u"ui\\TITLE.png"), "first");
@@ -87,10 +91,12 @@ TEST_F(FileSystemTest, LooksUpWithoutCaseAndFirstMountWins)
     EXPECT_EQ(file->GetSize(), 4);
     EXPECT_EQ(std::string(file->GetData(), file->GetData() + 4), "logo");
     file->Release();
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(FileSystemTest, MountsFoldersWithoutCase)
 {
+    StderrCapture warnings;
     folder_.Write("tree/Stage/StageF01.dat", Bytes("stage"));
     folder_.Write("outside.txt", Bytes("secret"));
     ASSERT_TRUE(files_.AddRootDirectory(ToUtf16((folder_.Path() / "tree").string())));
@@ -99,10 +105,12 @@ TEST_F(FileSystemTest, MountsFoldersWithoutCase)
     EXPECT_FALSE(files_.Exists(u"Stage"));
     EXPECT_EQ(Read(u"../outside.txt"), "<missing>");
     EXPECT_FALSE(files_.AddRootDirectory(u"/no/such/folder"));
+    EXPECT_TRUE(warnings.Told("cannot mount the folder")) << warnings.Said();
 }
 
 TEST_F(FileSystemTest, DamagedPackagesDoNotMount)
 {
+    StderrCapture warnings;
     auto zip = folder_.Path() / "damaged.pack";
     WritePackage(zip.string(), {{"a.txt", Bytes("hello hello hello")}}, "");
     auto bytes = std::filesystem::file_size(zip);
@@ -110,6 +118,7 @@ TEST_F(FileSystemTest, DamagedPackagesDoNotMount)
     EXPECT_FALSE(files_.AddPackage(ToUtf16(zip.string())));
     EXPECT_FALSE(files_.AddPackage(ToUtf16(folder_.Write("text.pack", Bytes("not a zip")).string())));
     EXPECT_FALSE(files_.AddPackage(u"/no/such.pack"));
+    EXPECT_TRUE(warnings.Told("cannot open the package")) << warnings.Said();
 }
 
 // Bytes that do not compress, so that the package stores them as they are.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "CoreTestSupport.h"
+#include "StderrCapture.h"
 #include "engine/core/impl/AssetFormats.h"
 #include "engine/core/impl/Texture2DImpl.h"
 
@@ -190,8 +191,10 @@ TEST_F(GlRendererTest, DrawsSpritesJapaneseTextAndMaterials)
     EXPECT_NEAR(shaded.r, 128, 2);
     EXPECT_EQ(shaded.g, 255);
 
-    // A shader that does not compile gives no shader.
+    // A shader that does not compile gives no shader, and says why.
+    StderrCapture warnings;
     EXPECT_EQ((*core_)->GetGraphics()->CreateShader2D(u"void main() { broken"), nullptr);
+    EXPECT_TRUE(warnings.Told("a 2D shader does not compile")) << warnings.Said();
 }
 
 // Sprites whose textures alternate overlap in the order they were added, all from one draw call;
@@ -534,6 +537,33 @@ TEST_F(GlRendererTest, ShowsOneFrameInSoManyWhenAskedButEveryNewTexture)
     red_->Unlock();
     DrawFrame(nullptr, false);
     EXPECT_EQ((*core_)->GetShownFrames(), before + 3) << "the texture's new pixels";
+}
+
+// A window that nobody watches shows no frame, not even one that brings new pixels, while a capture
+// still draws its frame as it stands: the sprite where it went, in its new pixels.
+TEST_F(GlRendererTest, ShowsNothingWhenAskedForNoFrameButACaptureDrawsItsFrame)
+{
+    TextureObject2D* sprite = Sprite({100, 100});
+    DrawFrame(nullptr, false);
+    (*core_)->GetRecorder()->SetFramesPerShow(0);
+    const int64_t before = (*core_)->GetShownFrames();
+    for (int32_t frame = 1; frame <= 6; ++frame) {
+        sprite->SetPosition({100.0f + 10.0f * static_cast<float>(frame), 100});
+        DrawFrame(nullptr, false);
+    }
+    LockedRect locked;
+    ASSERT_TRUE(red_->Lock(locked));
+    for (int32_t i = 0; i < 8; ++i) {
+        locked.Pixels[i * 4 + 1] = 255;  // red becomes yellow
+    }
+    red_->Unlock();
+    DrawFrame(nullptr, false);
+    EXPECT_EQ((*core_)->GetShownFrames(), before);
+    DrawFrame();
+    EXPECT_EQ((*core_)->GetShownFrames(), before);
+    EXPECT_EQ(At(165, 105).r, 255) << "the sprite where it went";
+    EXPECT_EQ(At(165, 105).g, 255) << "the texture's new pixels";
+    EXPECT_EQ(At(105, 105).r, 0) << "the sprite where it was";
 }
 
 TEST_F(GlRendererTest, TexturesOutliveTheirRendererAndDrawInTheNextOne)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
+#include "StderrCapture.h"
 #include "engine/core/impl/AssetFormats.h"
 
 namespace eng::core {
@@ -199,6 +200,7 @@ TEST_F(HeadlessCoreTest, PlacesSpritesByCentreScaleAngleAndMirror)
 
 TEST_F(HeadlessCoreTest, CachesResourcesByPathAndReportsMissingOnes)
 {
+    StderrCapture warnings;
     auto* graphics = core_->GetGraphics();
     Texture2D* first = graphics->CreateTexture2D(u"Image/Red.png");
     Texture2D* second = graphics->CreateTexture2D(u"IMAGE\\RED.png");
@@ -223,6 +225,7 @@ TEST_F(HeadlessCoreTest, CachesResourcesByPathAndReportsMissingOnes)
     canvas->Unlock();
     EXPECT_EQ(canvas->GetPixels()[0], 7);
     canvas->Release();
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 // A font file that FreeType refuses is reported with FreeType's reason, naming the font file.
@@ -256,6 +259,7 @@ TEST_F(HeadlessCoreTest, DamagedFontFileIsReportedWithItsCause)
 
 TEST_F(HeadlessCoreTest, ImagePackagesGiveTheirElements)
 {
+    StderrCapture warnings;
     ImagePackage* layout = core_->GetGraphics()->CreateImagePackage(u"UI/TitleUI.aip");
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->GetImageCount(), 3);
@@ -272,6 +276,7 @@ TEST_F(HeadlessCoreTest, ImagePackagesGiveTheirElements)
     EXPECT_EQ(layout->GetImage(3), nullptr);
     EXPECT_EQ(layout->GetImageName(-1), u"");
     layout->Release();
+    EXPECT_TRUE(warnings.Told("is no PNG picture")) << warnings.Said();
 }
 
 TEST_F(HeadlessCoreTest, EffectsEmitAndEnd)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CoreTestSupport.h"
+#include "StderrCapture.h"
 #include "engine/core/impl/PcmData.h"
 
 namespace eng::core {
@@ -16,6 +17,7 @@ std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_
 
 TEST(SoundDecodingTest, ReadsPlainWavFormatsAndRefusesOthers)
 {
+    StderrCapture warnings;
     const struct {
         uint16_t tag, channels;
         uint32_t rate;
@@ -35,6 +37,7 @@ TEST(SoundDecodingTest, ReadsPlainWavFormatsAndRefusesOthers)
             EXPECT_NEAR(pcm->Seconds(), 4410.0f / c.rate, 0.002f);
         }
     }
+    EXPECT_TRUE(warnings.Told("cannot decode the sound")) << warnings.Said();
 }
 
 TEST(SoundDecodingTest, MonoAtTheMixersRateGoesToBothSidesUnchanged)
@@ -49,6 +52,7 @@ TEST(SoundDecodingTest, MonoAtTheMixersRateGoesToBothSidesUnchanged)
 
 TEST(SoundDecodingTest, DataChunkIsClippedToTheFile)
 {
+    StderrCapture warnings;
     auto wav = Wav(1, 1, 44100, 16, 441);
     const uint32_t claimed = 0x7FFFFFF0;  // far more data than there is
     std::memcpy(wav.data() + 40, &claimed, 4);
@@ -61,6 +65,7 @@ TEST(SoundDecodingTest, DataChunkIsClippedToTheFile)
     EXPECT_EQ(DecodeSound(test::WavFile(1, 2, 44100, 16, std::vector<uint8_t>(3, 0)), "part.wav"), nullptr);
     EXPECT_EQ(DecodeSound(test::Bytes(std::string("RIFF\x04\0\0\0WAVE", 12)), "short.wav"), nullptr);
     EXPECT_EQ(DecodeSound(test::Bytes("OggS and then nothing"), "bad.ogg"), nullptr);
+    EXPECT_TRUE(warnings.Told("cannot decode the sound")) << warnings.Said();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "MenuTestSupport.h"
+#include "StderrCapture.h"
 #include "data/FileBytes.h"
 #include "data/TextTable.h"
 #include "menu/EditContentModel.h"
@@ -157,6 +158,7 @@ TEST_F(EditContentModelTest, ACommitSurvivesItsCallbackDroppingTheModel)
 
 TEST_F(EditContentModelTest, TheCandidatesAreTheUnlocksInOrderUpToTheGrid)
 {
+    StderrCapture warnings;
     Save().unlockedHeroines = {21, 0, 5};
     const auto heroines = Make(Model::HeroineLoadout);
     EXPECT_EQ(heroines->CandidateCount(), 3);
@@ -176,6 +178,7 @@ TEST_F(EditContentModelTest, TheCandidatesAreTheUnlocksInOrderUpToTheGrid)
     const auto upgrades = Make(Model::PlayerUpgrade);
     ASSERT_EQ(upgrades->CandidateCount(), 11);
     EXPECT_EQ(upgrades->CandidateId(10), 10);
+    EXPECT_TRUE(warnings.Told("the screen offers the first")) << warnings.Said();
 }
 
 TEST_F(EditContentModelTest, TextsOfTheCurrentCandidate)

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "MenuTestSupport.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
 #include "data/FileBytes.h"
 #include "data/PlayerNotices.h"
@@ -113,6 +114,7 @@ TEST_F(OptionLayerTest, SaveWritesTheEditsAndTheScreenShowsThemWhenOpenedAgain)
 // again shows them rather than the file's older ones.
 TEST_F(OptionLayerTest, OptionsThatCouldNotBeWrittenStayInForce)
 {
+    StderrCapture warnings;
     auto layer = Open();
     const fs::path folder = scratch.Path() / "unwritable";
     SetConfigPath((folder / kConfigFileName).string());
@@ -135,6 +137,7 @@ TEST_F(OptionLayerTest, OptionsThatCouldNotBeWrittenStayInForce)
     EXPECT_TRUE(IsDrawn(u"0%"));
     EXPECT_EQ(OptionSettings::Instance().bgmVolume, 0);
     SetConfigPath(kConfigFileName);
+    EXPECT_TRUE(warnings.Told("Options: cannot save to")) << warnings.Said();
 }
 
 TEST_F(OptionLayerTest, EnterStepsNoRowAndRightStepsNoButton)

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "EditLayerTestSupport.h"
+#include "StderrCapture.h"
 #include "menu/SelectLayer.h"
 
 namespace MenuTest {
@@ -105,6 +106,7 @@ TEST_F(SelectLayerTest, CancelByAnyInputIsReturn)
 // A damaged save may list any byte as unlocked; the grid takes the first 25 and stays usable.
 TEST_F(SelectLayerTest, ASaveListingMoreThanTheGridHoldsFillsTheGrid)
 {
+    StderrCapture warnings;
     for (int kind = 0; kind < 256; ++kind) {
         Save().unlockedHeroines.insert(static_cast<uint8_t>(kind));
     }
@@ -114,6 +116,7 @@ TEST_F(SelectLayerTest, ASaveListingMoreThanTheGridHoldsFillsTheGrid)
     Press(Keys::Enter);
     EXPECT_EQ(SaveData::Instance().selectedHeroine, 20);
     EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(warnings.Told("the screen offers the first")) << warnings.Said();
 }
 
 }  // namespace

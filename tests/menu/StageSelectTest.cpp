@@ -7,6 +7,7 @@
 #include "CoverTable.h"
 #include "MenuTestSupport.h"
 #include "StageSelectTestSupport.h"
+#include "StderrCapture.h"
 #include "base/TextConversion.h"
 #include "data/StageKey.h"
 #include "data/TextTable.h"
@@ -520,6 +521,7 @@ TEST_F(StageSelectTest, EachEditButtonOpensWithItsChapterAtEasy)
 // stage select closes it once the scene that led there is gone, and looks no more after that.
 TEST_F(StageSelectTest, TheGameNoBattleRunsIsClosedOnceTheScreenHasArrived)
 {
+    StderrCapture warnings;
     int looked = 0;
     Kw::Scenes::SetLeftOverGameCloser([&] {
         ++looked;
@@ -531,6 +533,7 @@ TEST_F(StageSelectTest, TheGameNoBattleRunsIsClosedOnceTheScreenHasArrived)
     EXPECT_EQ(looked, 1);
     Frame(StageSelect::kBlockedFrames);
     EXPECT_EQ(looked, 1);
+    EXPECT_TRUE(warnings.Told("closed an offline game that no battle ran")) << warnings.Said();
 }
 
 TEST_F(StageSelectTest, StartingAStageSavesTheChoiceAndChangesToTheStartersScene)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ServerWorldFixtures.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
 #include "data/ParameterTable.h"
 #include "model/server/BulletParameter.h"
@@ -40,6 +41,7 @@ TEST(BulletParameterTest, LoadsEveryValueUnderThePrefix)
                    {u"TestShot_Bullet_BulletHeight", 0.75f},
                    {u"TestShot_Bullet_IsRangeInfinity", 0.5f},
                    {u"TestShot_Bullet_Sub1_IsRangeInfinity", 0.0f}});
+    StderrCapture missing;  // the values the sets leave out
     BulletParameter shot;
     shot.Load("TestShot_Bullet");
     EXPECT_TRUE(shot.loaded);
@@ -60,6 +62,8 @@ TEST(BulletParameterTest, LoadsEveryValueUnderThePrefix)
     EXPECT_TRUE(skill.loaded);
     skill.Clear();
     EXPECT_FALSE(skill.loaded);
+    EXPECT_TRUE(missing.Told("\"TestShot_NoSuchSet_Attack\""));
+    EXPECT_FALSE(missing.Told("\"TestShot_Bullet_Attack\""));
 }
 
 TEST(BulletParameterTest, IntervalsFromDataNeverDivideByZero)

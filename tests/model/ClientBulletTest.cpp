@@ -5,6 +5,8 @@
 #include "ClientWorldFixtures.h"
 #include "model/client/ClientRenderedBullet.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -40,7 +42,7 @@ struct ClientBulletTest : ClientWorldTest {
         auto trap = MakeReference<T>();
         trap->barricade = true;
         trap->objectId = objectId;
-        trap->SetPosition(x, 0.0f, 48.0f);
+        Placing::At(*trap, x, 0.0f, 48.0f);
         world.AddObject(trap.get(), 0);
         return trap.get();
     }
@@ -62,7 +64,7 @@ TEST_F(ClientBulletTest, HitOfThisPeersBulletSendsTheDamageCommandAndFinishesThe
     bullet->bonuses = {{0x1, 1.0f}};
     enemy->weaknessMask = 0x1;
     int32_t hitReports = 0;
-    bullet->onHit = [&](ClientBaseBullet&) { ++hitReports; };
+    Testing::Fill(bullet->onHit, [&](ClientBaseBullet&) { ++hitReports; });
     const auto held = ReferencePtr<ClientBullet>::Share(bullet);
 
     world.Step();  // moves to 64 and touches the enemy at its first step: the report waits
@@ -86,7 +88,7 @@ TEST_F(ClientBulletTest, OtherPeersBulletShowsItsHitWithoutReportingIt)
 {
     AddTo<ClientTestEnemy>(world, 72.0f, 48.0f, 21);
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     Shoot(60.0f, 1);
     world.Step();
     EXPECT_TRUE(DamageCommands().empty());
@@ -104,7 +106,7 @@ TEST_F(ClientBulletTest, SidesDeadTargetsAndMaximumHitsDecideWhatIsHit)
     bullet->maximumHits = 100;
     bullet->age = 1;  // hits are reported at once after the first step
     int32_t hitReports = 0;
-    bullet->onHit = [&](ClientBaseBullet&) { ++hitReports; };
+    Testing::Fill(bullet->onHit, [&](ClientBaseBullet&) { ++hitReports; });
     world.Step();
     world.Step();  // the same targets are not hit twice
     std::vector<int32_t> targets;
@@ -189,7 +191,7 @@ TEST(ClientRenderedBulletTest, ShowsTheServersBulletWithoutTouchingAnything)
     ClientWorldHolder holder(*stage, *parameter, 0);
     AddTo<ClientTestEnemy>(holder.world.get()[0], 16.0f, 16.0f, 2);
     auto bullet = MakeReference<ClientRenderedBullet>(11);
-    bullet->SetPosition(16.0f, 4.0f, 16.0f);
+    Placing::At(*bullet, 16.0f, 4.0f, 16.0f);
     holder.world->AddObject(bullet.get(), 0);
     holder.world->Step();
     EXPECT_EQ(bullet->GetBulletKind(), 11);

@@ -31,6 +31,7 @@
 #include "model/player/ServerPlayerDunwick.h"
 #include "model/server/SWorld.h"
 #include "model/testing/KindHarness.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SNatureStone.h"
 #include "model/trap/SummonerTraps.h"
@@ -133,7 +134,7 @@ SEnemy& AllyOf(KindHarness& game, uint8_t kind)
 {
     const ReferencePtr<SEnemy> ally = game.Server().GetGenerator()->serverEnemies.Create(kind);
     ally->hostile = ally->homeSide = false;
-    ally->SetPosition(kHpStandX, 0.0f, kHpStandZ + 64.0f);
+    Placing::At(*ally, kHpStandX, 0.0f, kHpStandZ + 64.0f);
     EXPECT_TRUE(game.Server().AddObject(ally.get(), 0));
     return *ally;
 }

@@ -6,6 +6,8 @@
 #include "model/client/Rand15.h"
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -25,8 +27,8 @@ TEST_F(ClientObjectTest, VisualEffectCallbacksFireOnFirstAndLastCountOnly)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     int32_t added = 0;
     int32_t removed = 0;
-    enemy->onVisualAffecterAdded = [&](HPObject&, uint8_t) { ++added; };
-    enemy->onVisualAffecterRemoved = [&](HPObject&, uint8_t) { ++removed; };
+    Testing::Fill(enemy->onVisualAffecterAdded, [&](HPObject&, uint8_t) { ++added; });
+    Testing::Fill(enemy->onVisualAffecterRemoved, [&](HPObject&, uint8_t) { ++removed; });
     enemy->IncVisualAffecter(3);
     enemy->IncVisualAffecter(3);
     enemy->DecVisualAffecter(3);
@@ -60,18 +62,18 @@ TEST_F(ClientObjectTest, ObjectEffectsComeFromTheGeneratorByTypeAndGoWithTheLast
 TEST_F(ClientObjectTest, ServerStatesCloserThanSixStepsQueueBehindTheTarget)
 {
     auto* enemy = AddTo<ClientTestEnemy>(world, 16.0f, 16.0f, 5);
-    enemy->SetTarget(56.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 100: replaces at once
+    Placing::Toward(*enemy, 56.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 100: replaces at once
     EXPECT_EQ(enemy->GetSmoothingStep(), 0);
     EXPECT_FALSE(enemy->HasPendingTarget());
     world.Step();
     EXPECT_FLOAT_EQ(enemy->x, 20.0f);  // a tenth of the way
-    enemy->SetTarget(96.0f, 0.0f, 16.0f, 1.0f, 0.0f);
+    Placing::Toward(*enemy, 96.0f, 0.0f, 16.0f, 1.0f, 0.0f);
     EXPECT_TRUE(enemy->HasPendingTarget());
     for (int32_t i = 0; i < 9; ++i) world.Step();
     EXPECT_FLOAT_EQ(enemy->x, 56.0f);
     EXPECT_FALSE(enemy->HasPendingTarget());  // the queued state became the target
     for (int32_t i = 0; i < 6; ++i) world.Step();
-    enemy->SetTarget(16.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 6: replaces at once
+    Placing::Toward(*enemy, 16.0f, 0.0f, 16.0f, 1.0f, 0.0f);  // step 6: replaces at once
     EXPECT_FALSE(enemy->HasPendingTarget());
     EXPECT_EQ(enemy->GetSmoothingStep(), 0);
 }
@@ -84,7 +86,7 @@ TEST_F(ClientObjectTest, LocalHitIsScaledAndReportedRemoteHitOnlyShown)
     enemy->damageTakenFactor = 2.0f;
     enemy->heroineAttackFactor = 1.5f;
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     ClientDamageInfo hit;
     hit.attack = 10;
     hit.kind = 5;
@@ -112,7 +114,7 @@ TEST_F(ClientObjectTest, ShownDamageCapSparesLethalAmountsOnlyForSmallCaps)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     enemy->hp = 100.0f;
     std::vector<int32_t> shown;
-    world.callbacks.damage = [&](Charactor&, int32_t amount) { shown.push_back(amount); };
+    Testing::Fill(world.callbacks.damage, [&](Charactor&, int32_t amount) { shown.push_back(amount); });
     const struct {
         int32_t cap;
         int32_t attack;
@@ -132,7 +134,7 @@ TEST_F(ClientObjectTest, DeadCharacterIgnoresHitsAndEffectsAndDiesOnce)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     const auto held = ReferencePtr<Charactor>::Share(enemy);
     int32_t deaths = 0;
-    enemy->onDeath = [&](Charactor&, const VanishingProperty&) { ++deaths; };
+    Testing::Fill(enemy->onDeath, [&](Charactor&, const VanishingProperty&) { ++deaths; });
     enemy->SetHP(0.0f);
     enemy->SetHP(-5.0f);
     EXPECT_EQ(deaths, 1);
@@ -152,8 +154,8 @@ TEST_F(ClientObjectTest, EscapedEnemyIsReportedInsteadOfItsDeath)
     auto* enemy = AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 5);
     bool died = false;
     Enemy* escapedEnemy = nullptr;
-    enemy->onDeath = [&](Charactor&, const VanishingProperty&) { died = true; };
-    world.callbacks.enemyEscaped = [&](Enemy& e) { escapedEnemy = &e; };
+    Testing::Fill(enemy->onDeath, [&](Charactor&, const VanishingProperty&) { died = true; });
+    Testing::Fill(world.callbacks.enemyEscaped, [&](Enemy& e) { escapedEnemy = &e; });
     enemy->escaped = true;
     const auto held = ReferencePtr<Enemy>::Share(enemy);
     enemy->SetHP(0.0f);

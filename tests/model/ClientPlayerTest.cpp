@@ -13,6 +13,8 @@
 #include "data/TextTable.h"
 #include "model/client/TrapPlacement.h"
 #include "model/client/Tutorial.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -197,7 +199,7 @@ TEST_F(ClientPlayerTest, TrapSlotsPrepareAPrototypeAndSellingSendsTheTrap)
 {
     parameter->setups[0].trapIds = {2, 0, 0, 0};
     std::vector<int32_t> slots;
-    heroine->onMenuSlot = [&](int32_t slot) { slots.push_back(slot); };
+    Testing::Fill(heroine->onMenuSlot, [&](int32_t slot) { slots.push_back(slot); });
     heroine->SelectTrapSlot(1);
     ASSERT_TRUE(heroine->placementPrototype);
     EXPECT_EQ(heroine->placementPrototype->GetTrapKind(), 2);
@@ -238,7 +240,7 @@ TEST_F(ClientPlayerTest, TheTrapSlotTextJudgesTheTileThePrototypeStandsOn)
         {"beside the entrance", 40.0f, 50, u"敵の出現地点から遠い位置に設置しよう", false},
     };
     for (const Case& c : cases) {
-        heroine->SetPosition(c.x, 0.0f, 40.0f);
+        Placing::At(*heroine, c.x, 0.0f, 40.0f);
         holder.field().money = c.money;
         heroine->Update();
         EXPECT_EQ(heroine->placementPrototype->x, TrapPlacement::TileCentre(c.x, 40.0f).x) << c.what;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClientSyncFixtures.h"
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 
 namespace KwM::Game {
@@ -73,8 +74,8 @@ TEST_F(ClientSyncTest, AnEnemyRemovedInTheBatchOfItsEscapeIsReportedEscaped)
 {
     ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f)}));
     int escapes = 0, deaths = 0;
-    world.callbacks.enemyEscaped = [&](Enemy&) { ++escapes; };
-    Find<Enemy>(7)->onDeath = [&](Charactor&, const VanishingProperty&) { ++deaths; };
+    Testing::Fill(world.callbacks.enemyEscaped, [&](Enemy&) { ++escapes; });
+    Testing::Fill(Find<Enemy>(7)->onDeath, [&](Charactor&, const VanishingProperty&) { ++deaths; });
     auto escape = MakeReference<Command_S2C_Escape>();
     escape->objectId = 7;
     ASSERT_TRUE(Deliver({escape}));
@@ -86,7 +87,7 @@ TEST_F(ClientSyncTest, AnEnemyRemovedInTheBatchOfItsEscapeIsReportedEscaped)
 TEST_F(ClientSyncTest, TeamStateCopiesTruncatedGaugeAndSwitchesPhase)
 {
     int32_t phaseCalls = 0;
-    world.callbacks.phaseChanged = [&](World&) { ++phaseCalls; };
+    Testing::Fill(world.callbacks.phaseChanged, [&](World&) { ++phaseCalls; });
     auto state = MakeReference<Command_S2C_State>();
     state->gameState = kStatePreparation;
     state->money = 500;
@@ -146,9 +147,37 @@ TEST_F(ClientSyncTest, CommandedFacingTurnsByAtMostTheTurnSpeed)
     EXPECT_EQ(heroine->x, 64.0f);
 }
 
+// Where a heroine's own client reports she walked, passed on by the host: this world takes it as
+// the server does, for a heroine only. One naming an enemy moves and turns nothing.
+TEST_F(ClientSyncTest, AReportOfWhereAHeroineWalkedMovesOnlyAHeroine)
+{
+    ASSERT_TRUE(
+        Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1),
+                 Created(kObjectEnemy, 7, 0, 80.0f, 40.0f, -1), State(2, 60.0f, 40.0f), State(7, 80.0f, 40.0f)}));
+    const struct {
+        int32_t objectId;
+        bool moves;
+    } cases[] = {{2, true}, {7, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.objectId);
+        const Charactor* character = world.FindCharactorById(each.objectId);
+        ASSERT_NE(character, nullptr);
+        const std::pair<float, float> before{character->x, character->z};
+        auto report = MakeReference<Command_C2A_Player>();
+        report->objectId = each.objectId;
+        report->x = 200.0f;
+        report->y = 120.0f;
+        report->facingX = 1.0f;
+        ASSERT_TRUE(Deliver({State(2, 60.0f, 40.0f), State(7, 80.0f, 40.0f), report}));
+        const std::pair<float, float> after{character->x, character->z};
+        EXPECT_EQ(after, each.moves ? std::pair(200.0f, 120.0f) : before);
+    }
+}
+
 // The host's batch is outside input: what names nothing here does nothing.
 TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
 {
+    StderrCapture warnings;
     auto item = MakeReference<Command_S2C_GetItem>();
     item->playerNumber = 0;
     item->statIndex = 9;
@@ -172,13 +201,14 @@ TEST_F(ClientSyncTest, BatchesNamingWhatTheWorldLacksChangeNothing)
     EXPECT_EQ(holder.field().Group(kObjectItem).size(), 0u);
     EXPECT_EQ(holder.field().Group(kObjectTrap).size(), 1u);
     EXPECT_TRUE(world.bossCutin);
+    EXPECT_TRUE(warnings.Told("there is no event counter")) << warnings.Said();
 }
 
 TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 {
     ASSERT_TRUE(Deliver({Created(kObjectHeroine, 2, kStandInHeroineKind, 60.0f, 40.0f, 1), State(2, 60.0f, 40.0f)}));
     std::vector<int32_t> reported;
-    Find<Player>(2)->onItem = [&](uint8_t, int32_t stat) { reported.push_back(stat); };
+    Testing::Fill(Find<Player>(2)->onItem, [&](uint8_t, int32_t stat) { reported.push_back(stat); });
     auto item = MakeReference<Command_S2C_GetItem>();
     item->playerNumber = 1;
     item->statIndex = 2;
@@ -191,6 +221,7 @@ TEST_F(ClientSyncTest, ItemsRaiseTheirPlayersPowerUpCounter)
 }  // namespace KwM::Game
 
 #include "model/stage/StageCallback.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -245,8 +276,8 @@ TEST_F(ClientSyncTest, BossCutinNamesTheBossesLine)
     world.GetGenerator()->clientEnemies.SetCreator(24, &Construct<BossOfKind24, Enemy>);
     std::vector<std::u16string> voices;
     std::vector<Enemy*> bosses;
-    world.callbacks.voiceName = [&](std::u16string name) { voices.push_back(std::move(name)); };
-    world.callbacks.bossCutin = [&](Enemy* boss) { bosses.push_back(boss); };
+    Testing::Fill(world.callbacks.voiceName, [&](std::u16string name) { voices.push_back(std::move(name)); });
+    Testing::Fill(world.callbacks.bossCutin, [&](Enemy* boss) { bosses.push_back(boss); });
     auto start = MakeReference<Command_S2C_BossCutin>();
     start->bossId = 7;
     ASSERT_TRUE(Deliver({Created(kObjectEnemy, 7, 24, 80.0f, 40.0f, -1), State(7, 80.0f, 40.0f), start}));

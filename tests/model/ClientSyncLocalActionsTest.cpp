@@ -6,6 +6,7 @@
 
 #include "ClientSyncFixtures.h"
 #include "data/SaveData.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -91,8 +92,9 @@ TEST_F(ClientSyncHeroinesTest, VoicesOfThePhasesComboAndBoss)
     parameter->setups[0].heroine = 3;
     std::vector<std::u16string> voices;
     std::vector<int32_t> indices;
-    world.callbacks.heroineVoice = [&](uint8_t kind, int32_t index) { indices.push_back(kind * 100 + index); };
-    world.callbacks.voiceName = [&](std::u16string name) { voices.push_back(std::move(name)); };
+    Testing::Fill(world.callbacks.heroineVoice,
+                  [&](uint8_t kind, int32_t index) { indices.push_back(kind * 100 + index); });
+    Testing::Fill(world.callbacks.voiceName, [&](std::u16string name) { voices.push_back(std::move(name)); });
     auto phase = [](GameState value, int32_t wave) {
         auto state = MakeReference<Command_S2C_State>();
         state->gameState = value;
@@ -121,7 +123,7 @@ TEST_F(ClientSyncHeroinesTest, StageResultCarriesTheStagesUnlocks)
     stage->followUps = {{1, 0x460401, 7}, {2, 0x460402, 3}, {1, 0x470101, 5}};
     parameter->setups[0].heroine = 6;
     std::vector<Common::StageResult> results;
-    world.callbacks.stageResult = [&](Common::StageResult result) { results.push_back(result); };
+    Testing::Fill(world.callbacks.stageResult, [&](Common::StageResult result) { results.push_back(result); });
     auto determined = MakeReference<Command_S2C_DetermineStageResult>();
     determined->cleared = true;
     determined->score = 1234;

@@ -2,6 +2,8 @@
 
 #include "ClientWorldFixtures.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -27,7 +29,7 @@ TEST_F(ClientTrapTest, CycleExecutesAfterTheDelayAndTriggersAgainAfterTheCoolTim
         trap->coolTime = c.coolTime;
         std::vector<int32_t> executions;
         int32_t step = 0;
-        trap->onExecuted = [&] { executions.push_back(step); };
+        Testing::Fill(trap->onExecuted, [&] { executions.push_back(step); });
         for (; step < 100 && executions.size() < c.executionSteps.size() + 1; ++step) world.Step();
         executions.resize(std::min(executions.size(), c.executionSteps.size()));
         EXPECT_EQ(executions, c.executionSteps) << "delay " << c.delay;
@@ -58,7 +60,7 @@ TEST_F(ClientTrapTest, BarricadeMeetsEnemiesAndFloorMeetsNoCharacter)
     auto stone = MakeReference<ClientTestTrap>();
     stone->barricade = true;
     stone->objectId = 4;
-    stone->SetPosition(80.0f, 0.0f, 48.0f);
+    Placing::At(*stone, 80.0f, 0.0f, 48.0f);
     world.AddObject(stone.get(), 0);
     EXPECT_TRUE(world.AnyObjectAt(80.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));
     EXPECT_FALSE(world.AnyObjectAt(48.0f, 48.0f, kHostileEnemyCategory, kBarricadeBlockedMask, 4.0f));
@@ -70,7 +72,7 @@ TEST_F(ClientTrapTest, DestroyedTrapIsReportedOnceAndLeaves)
     auto* trap = AddTo<ClientTestTrap>(world, 48.0f, 48.0f, 3);
     const auto held = ReferencePtr<Trap>::Share(trap);
     int32_t destroyed = 0;
-    trap->onDestroyed = [&](Trap&, const VanishingProperty&) { ++destroyed; };
+    Testing::Fill(trap->onDestroyed, [&](Trap&, const VanishingProperty&) { ++destroyed; });
     trap->SetHP(-3.0f);
     trap->SetHP(-4.0f);
     EXPECT_EQ(destroyed, 1);

@@ -6,6 +6,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "data/ParameterTable.h"
+#include "model/testing/NoticeKit.h"
 #include "rts/CollisionObject.h"
 
 namespace KwM::Game {
@@ -42,7 +43,7 @@ TEST(ClientWorldBuildTest, DemoStageGivesBodiesLifeMoneyEntrancesAndTrapCosts)
     parameter->setups[1].trapIds = {19, 13, 20, 0};
     bool ready = false;
     auto world = MakeReference<World>();
-    world->callbacks.worldReady = [&](World&) { ready = true; };
+    Testing::Fill(world->callbacks.worldReady, [&](World&) { ready = true; });
     ASSERT_TRUE(world->Initialize(stage.get(), parameter.get(), 128, 128, 1));
     EXPECT_TRUE(ready);
 

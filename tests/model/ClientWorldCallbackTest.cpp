@@ -5,6 +5,7 @@
 
 #include "ClientWorldFixtures.h"
 #include "data/SaveData.h"
+#include "model/common/Listening.h"
 
 namespace KwM::Game {
 namespace {
@@ -14,12 +15,15 @@ using namespace Testing;
 // Records every callback of the presentation as one line.
 struct Recorder {
     std::vector<std::string> lines;
+    Listening listening;
 
     void Attach(World& world)
     {
-        world.callbacks.phaseChanged = [this](World&) { lines.push_back("phase"); };
-        world.callbacks.objectAdded = [this](Object& o) { lines.push_back("added " + Name(o)); };
-        world.callbacks.objectRemoved = [this](Object& o) { lines.push_back("removed " + Name(o)); };
+        listening = Listening([this, &world](Listening::Ears& ears) {
+            ears.Listen(world.callbacks.phaseChanged, [this](World&) { lines.push_back("phase"); });
+            ears.Listen(world.callbacks.objectAdded, [this](Object& o) { lines.push_back("added " + Name(o)); });
+            ears.Listen(world.callbacks.objectRemoved, [this](Object& o) { lines.push_back("removed " + Name(o)); });
+        });
     }
     static std::string Name(const Object& object)
     {
@@ -51,9 +55,8 @@ public:
 
 struct ClientWorldCallbackTest : ClientWorldTest {
     ClientWorldCallbackTest() { recorder.Attach(world); }
-    // The recorder goes before the world is shut down, as a battle scene goes before its session.
-    ~ClientWorldCallbackTest() override { world.ClearCallbacks(); }
 
+    // It goes before the world is shut down, as a battle scene goes before its session.
     Recorder recorder;
 };
 
@@ -111,12 +114,15 @@ TEST_F(ClientWorldCallbackTest, ShutdownReportsEveryObjectLeavingAndThenRefusesO
     world.Step();  // a step after the tear-down touches nothing
 }
 
-TEST_F(ClientWorldCallbackTest, ClearedCallbacksAreNotCalledWhenTheWorldGoesAfterItsScene)
+TEST_F(ClientWorldCallbackTest, ClosedListeningsAreNotCalledWhenTheWorldGoesAfterItsScene)
 {
     AddTo<ClientTestEnemy>(world, 48.0f, 48.0f, 2);
     bool called = false;
-    world.callbacks.damage = [&](Charactor&, int32_t) { called = true; };
-    world.ClearCallbacks();
+    Listening damage([&](Listening::Ears& ears) {
+        ears.Listen(world.callbacks.damage, [&](Charactor&, int32_t) { called = true; });
+    });
+    damage.Close();
+    recorder.listening.Close();
     recorder.lines.clear();
     world.Shutdown();
     EXPECT_TRUE(recorder.lines.empty());

@@ -13,6 +13,7 @@
 #include "model/client/Trap.h"
 #include "model/client/World.h"
 #include "model/common/CollisionGroups.h"
+#include "model/testing/Placing.h"
 
 // Small client objects for the client world's tests, and a built world that is shut down at the end
 // of the test as the session does.
@@ -50,7 +51,7 @@ T* AddTo(World& world, float x, float z, int32_t objectId = 1)
 {
     auto object = MakeReference<T>();
     if constexpr (std::is_base_of_v<Charactor, T> || std::is_base_of_v<Trap, T>) object->objectId = objectId;
-    object->SetPosition(x, 0.0f, z);
+    Placing::At(*object, x, 0.0f, z);
     world.AddObject(object.get(), 0);
     return object.get();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "StderrCapture.h"
 #include "model/command/CommandWire.h"
 
 namespace {
@@ -18,6 +19,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(CommandWire, CoordinatesPackInEighthsFromMinus1024)
 {
+    // The first position that cannot travel is reported once in the process, by whichever test
+    // packs one first: kept out of the run's output, not checked here.
+    StderrCapture warnings;
     struct Case {
         float value;
         uint16_t packed;

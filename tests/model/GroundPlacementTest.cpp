@@ -15,6 +15,7 @@
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
+#include "model/enemy/EnemyFairies.h"
 #include "model/enemy/SEnemyBosses.h"
 #include "model/enemy/SEnemyBrontaric.h"
 #include "model/enemy/SEnemyCannon.h"
@@ -36,6 +37,7 @@
 #include "model/player/ServerPlayerKestrin.h"
 #include "model/server/SWorld.h"
 #include "model/testing/KindHarness.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SRestartFloor.h"
 #include "model/trap/SWarpFloor.h"
@@ -512,7 +514,7 @@ std::vector<PlacedThing> Carry(KindHarness& game, const GroundSpot& spot)
     const auto addFloor = [&game](float x, float z) {
         const ReferencePtr<STrap> floor =
             game.Server().GetGenerator()->serverTraps.Create(KwM::Trap::SWarpFloor::kKind);
-        floor->SetPosition(x, 0.0f, z);
+        Placing::At(*floor, x, 0.0f, z);
         game.Server().AddObject(floor.get(), 0);
     };
     // On the edge's tile, or at the spot before the block.
@@ -575,9 +577,9 @@ std::vector<PlacedThing> Gather(KindHarness& game, const GroundSpot& spot)
         KwM::Player::SPlayerTressilyChild& child = *server.Child(slot);
         const float childX = slot == 0 ? x : kFieldMiddleX + 40.0f * static_cast<float>(slot);
         const float childZ = slot == 0 ? z : kFieldMiddleZ + 80.0f;
-        child.SetPosition(childX, 0.0f, childZ);
+        Placing::At(child, childX, 0.0f, childZ);
         Charactor& mirror = *game.Mirror(0, child);
-        mirror.SetPosition(childX, 0.0f, childZ);
+        Placing::At(mirror, childX, 0.0f, childZ);
         mirror.facingX = facingX;
         mirror.facingZ = facingZ;
     }
@@ -689,7 +691,9 @@ TEST_P(GroundPlacementTest, PutsDownOnTheGridAndUnitsWhereTheyCanStand)
     for (int32_t player = 0; player < static_cast<int32_t>(row.heroines.size()); ++player)
         game.PlaceHeroine(player, kFieldMiddleX + 32.0f * player, kFieldMiddleZ + 96.0f, 1.0f, 0.0f);
     const std::vector<PlacedThing> placed = row.act(game, row.spot);
-    if (row.mustPlace) EXPECT_FALSE(placed.empty()) << "nothing put down";
+    if (row.mustPlace) {
+        EXPECT_FALSE(placed.empty()) << "nothing put down";
+    }
     for (const PlacedThing& each : placed) {
         const std::string where = each.what + " at (" + std::to_string(each.x) + ", " + std::to_string(each.z) + ")";
         EXPECT_NE(world.GetCellAt(each.x, each.z), nullptr) << where << " is off the grid";
@@ -739,7 +743,44 @@ TEST(ThickWallTest, AUnitSentDeepIntoAThickWallStaysWhereItStood)
         each.send(game, enemy);
         EXPECT_EQ(StageAt(game.Server(), enemy.x, enemy.z, enemy.placementRadius, false), "")
             << "at (" << enemy.x << ", " << enemy.z << ")";
-        EXPECT_EQ(std::pair(enemy.x, enemy.z), std::pair(128.0f, 272.0f));
+        EXPECT_EQ((std::pair<float, float>(enemy.x, enemy.z)), std::pair(128.0f, 272.0f));
+    }
+}
+
+// A unit put down over a pit (a flier thrown onto a gate there): the server's door and the
+// client's judge it by the unit's own ground rule, so that it stands in the same place in both
+// worlds before the server's tell arrives: a flier over the pit, a walker where it stood.
+TEST(PitLandingTest, BothWorldsJudgeAUnitByItsOwnGround)
+{
+    const auto [pitX, pitZ] = Beyond(kPit);
+    constexpr float kStoodX = 160.0f;
+    constexpr float kStoodZ = 192.0f;
+    const struct {
+        const char* name;
+        uint8_t kind;
+        bool flying;
+        std::pair<float, float> landing;
+    } cases[] = {
+        {"flier", KwM::Enemy::EnemyFlyingFairy::kKind, true, {pitX, pitZ}},
+        {"walker", 0, false, {kStoodX, kStoodZ}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness game(GroundSetup({"", kPit, nullptr, true, true, {0}, false}));
+        const auto enemy = MakeReference<DummyEnemy>();
+        enemy->kind = each.kind;
+        enemy->flying = each.flying;
+        Placing::At(*enemy, kStoodX, 0.0f, kStoodZ);
+        ASSERT_TRUE(game.Server().AddObject(enemy.get(), 0));
+        ASSERT_TRUE(game.Sync());
+        Charactor* mirror = game.Mirror(0, *enemy);
+        ASSERT_NE(mirror, nullptr);
+        ASSERT_EQ(static_cast<const Enemy*>(mirror)->flying, each.flying) << "the mirror's kind";
+
+        EXPECT_EQ(game.Server().PutUnit(*enemy, pitX, pitZ, 0.0f), each.flying);
+        EXPECT_EQ(game.Client(0).PutUnit(*mirror, {{pitX, pitZ}}), each.flying);
+        EXPECT_EQ((std::pair<float, float>(enemy->x, enemy->z)), each.landing) << "server";
+        EXPECT_EQ((std::pair<float, float>(mirror->x, mirror->z)), each.landing) << "client";
     }
 }
 
@@ -829,7 +870,7 @@ TEST_F(SentBackTest, DorvellesRewindSendsItBesideTheBarricadeBuiltSinceAndTellsT
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     game.Step(2);
     // It walks off (by the test's hand), and a barricade goes up on its tile.
-    enemy.SetPosition(100.0f, 0.0f, 260.0f);
+    Placing::At(enemy, 100.0f, 0.0f, 260.0f);
     game.Step();
     game.SetMoney(10000);
     ASSERT_NE(game.PlaceTrap(KwM::Trap::SBarricade::kKind, kStoodX, kStoodZ), nullptr);
@@ -840,6 +881,28 @@ TEST_F(SentBackTest, DorvellesRewindSendsItBesideTheBarricadeBuiltSinceAndTellsT
                 std::fabs(enemy.z - kStoodZ) >= 16.0f + SCharactor::kBodyRadius)
         << "inside the barricade at (" << enemy.x << ", " << enemy.z << ")";
     ExpectToldWhere(game, enemy);
+}
+
+// A heroine whose start is crowded (enemies held there) comes back when her time is up, at the
+// nearest free point beside the crowd, and walks on from there.
+TEST(RespawnTest, AHeroineWhoseStartIsCrowdedComesBackBesideTheCrowd)
+{
+    KindHarness game({.heroines = {0}, .dataDirectory = KW_DEMO_DATA_DIR, .parameters = {}});
+    SWorld& world = game.Server();
+    const Common::StagePoint start = world.GetStage()->GetStartPoint(0);
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(start.x, start.y, 64.0f);
+    world.RemoveObject(&game.ServerHeroine(0), 0);
+    world.GetField(0)->respawnCountdowns[0] = 0;
+    ASSERT_TRUE(game.StepUntil([&] { return world.FindObjectByOwner(0, 0) != nullptr; }, 2)) << "she stays out";
+    const SPlayer& back = game.ServerHeroine(0);
+    EXPECT_EQ(StageAt(world, back.x, back.z, back.placementRadius, false), "");
+    for (const ReferencePtr<DummyEnemy>& bystander : crowd) {
+        ASSERT_GE(std::hypot(back.x - bystander->x, back.z - bystander->z), 2.0f * SCharactor::kBodyRadius)
+            << "put down on a body of the crowd at (" << back.x << ", " << back.z << ")";
+    }
+    ASSERT_TRUE(game.Sync());
+    const float away = std::hypot(back.x - start.x, back.z - start.y);
+    EXPECT_GT(game.Walk(0, (back.x - start.x) / away, (back.z - start.y) / away, 30), 20.0f) << "she is stuck";
 }
 
 // The door's check can fail: a unit the test's hand puts in the wall or against the border is

@@ -26,6 +26,7 @@
 #include "model/player/SPlayerZelphine.h"
 #include "model/testing/KindHarness.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SWarpFloor.h"
 
 namespace KwM::Game {
@@ -52,8 +53,8 @@ struct StageRun : ::testing::Test {
         SPlayer& server = *game.Server().FindObjectByOwner(0, 0);
         server.invincible = true;
         Player& client = *game.Client().FindPlayer(0);
-        server.SetPosition(x, 0.0f, z);
-        client.SetPosition(x, 0.0f, z);
+        Placing::At(server, x, 0.0f, z);
+        Placing::At(client, x, 0.0f, z);
         server.facingX = client.facingX = facingX;
         server.facingZ = client.facingZ = facingZ;
     }
@@ -216,7 +217,7 @@ TEST_F(StageRun, TheWarpFloorOfF06ByTheTopEdgeCarriesHerOntoTheField)
     std::vector<ReferencePtr<DummyEnemy>> taken;
     for (const auto& [tx, tz] : {std::pair{21, 1}, {20, 2}, {19, 1}, {22, 1}, {20, 3}, {18, 1}, {20, 4}, {17, 1}}) {
         taken.push_back(MakeReference<DummyEnemy>());
-        taken.back()->SetPosition(tile(static_cast<float>(tx)), 0.0f, tile(static_cast<float>(tz)));
+        Placing::At(*taken.back(), tile(static_cast<float>(tx)), 0.0f, tile(static_cast<float>(tz)));
         ASSERT_TRUE(world.AddObject(taken.back().get(), 0));
     }
     Stand(game, tile(3.0f), tile(10.0f), 1.0f, 0.0f);
@@ -236,7 +237,7 @@ TEST_F(StageRun, TheWarpFloorOfF06ByTheTopEdgeCarriesHerOntoTheField)
     EXPECT_EQ(walk(120), 0) << "carried with every point on the field taken";
     world.RemoveObject(taken[6].get(), 0);  // the point at (20, 4)
     EXPECT_EQ(walk(120), 1);
-    EXPECT_EQ(std::pair(heroine.x, heroine.z), std::pair(tile(20.0f), tile(4.0f)));
+    EXPECT_EQ((std::pair<float, float>(heroine.x, heroine.z)), std::pair(tile(20.0f), tile(4.0f)));
 }
 
 // F10: Brontaric comes as its third wave brings it, and places its allies beside the goal, whose

@@ -10,6 +10,7 @@
 #include "model/demo/DemoKinds.h"
 #include "model/factory/Generator.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(LocalGameTest, PlacedTrapHasAServerTrapAndAMirrorWithTheSlotsReinforcemen
 TEST_F(LocalGameTest, StageIsPlayedToItsResultWithThePlacedTrap)
 {
     std::optional<Common::StageResult> result;
-    client.callbacks.stageResult = [&](Common::StageResult reached) { result = reached; };
+    Testing::Fill(client.callbacks.stageResult, [&](Common::StageResult reached) { result = reached; });
     ASSERT_TRUE(PlaceTrapNearHeroine());
     for (int32_t step = 0; step < 60 * 150 && !result; ++step) Play(step);
     ASSERT_TRUE(result.has_value());

@@ -6,6 +6,7 @@
 #include "ClientWorldFixtures.h"
 #include "MinimapFixtures.h"
 #include "model/client/Minimap.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -116,7 +117,7 @@ TEST(MinimapTest, MarkersPaintThreeByThreeDotsInListOrderEverySixthStep)
     EXPECT_EQ(map.GetTrapSummonedMarkers().size(), 1u);
 
     // The lists follow every step; the picture only every sixth.
-    corner->SetPosition(320.0f, 0.0f, 320.0f);
+    Placing::At(*corner, 320.0f, 0.0f, 320.0f);
     for (int32_t step = 1; step < Minimap::kRepaintSteps; ++step) {
         map.UpdateMarkers();
         EXPECT_EQ(map.GetPixel(1, 1), kRed);

@@ -15,6 +15,8 @@
 #include "model/command/CommandTable.h"
 #include "model/server/SEnemy.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -295,11 +297,11 @@ TEST_F(ModalGameTest, APauseSentAsABossArrivesLeavesTheGameRunningAfterTheCutIn)
 {
     World& client = game.Client();
     int32_t pauseMenus = 0;
-    client.callbacks.pause = [&] { ++pauseMenus; };
-    client.callbacks.bossCutin = [](Enemy*) {};
+    Testing::Fill(client.callbacks.pause, [&] { ++pauseMenus; });
+    Testing::Fill(client.callbacks.bossCutin, [](Enemy*) {});
 
     auto boss = MakeReference<Demo::DemoEnemy>();
-    boss->SetPosition(200.0f, 0.0f, 100.0f);
+    Placing::At(*boss, 200.0f, 0.0f, 100.0f);
     game.Server().AddObject(boss.get(), 0);
     game.Server().StartBossCutin(*boss);
     client.SendPauseResume();

@@ -5,6 +5,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -17,7 +18,7 @@ protected:
     {
         auto enemy = MakeReference<TestEnemy>();
         enemy->hp = enemy->maxHp = hp;
-        enemy->SetPosition(x, 0.0f, z);
+        Placing::At(*enemy, x, 0.0f, z);
         EXPECT_TRUE(world.AddObject(enemy.get(), 0));
         return enemy;
     }
@@ -28,7 +29,7 @@ protected:
         bullet->attack = attack;
         bullet->radius = radius;
         bullet->attacker = 0;
-        bullet->SetPosition(x, 0.0f, z);
+        Placing::At(*bullet, x, 0.0f, z);
         EXPECT_TRUE(world.AddObject(bullet.get(), 0));
         return bullet;
     }
@@ -101,7 +102,7 @@ TEST_F(SBulletTest, EachSideHitsOnlyItsTargets)
     turned->hostile = false;
     auto heroine = MakeReference<TestHeroine>();
     heroine->hp = 100.0f;
-    heroine->SetPosition(Centre(4), 0.0f, Centre(4));
+    Placing::At(*heroine, Centre(4), 0.0f, Centre(4));
     ASSERT_TRUE(world.AddObject(heroine.get(), 0));
 
     struct Case {

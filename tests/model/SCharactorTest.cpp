@@ -2,6 +2,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -15,7 +16,7 @@ protected:
         auto enemy = MakeReference<TestEnemy>();
         enemy->hp = enemy->maxHp = 1000.0f;
         // Put down as a walk would bring it, pits included, where no placement would.
-        enemy->SetPosition(Centre(tileX), 0.0f, Centre(tileY));
+        Placing::At(*enemy, Centre(tileX), 0.0f, Centre(tileY));
         EXPECT_TRUE(world.AddObject(enemy.get(), 0));
         return enemy;
     }
@@ -156,9 +157,9 @@ TEST_F(SCharactorTest, SpecialGroundHurtsEverySixtyTicksAndThePeriodDecays)
     EXPECT_EQ(lost(1), 5.0f);   // the tick it arrives
     EXPECT_EQ(lost(59), 0.0f);
     EXPECT_EQ(lost(1), 5.0f);   // 60 ticks later
-    enemy->SetPosition(Centre(0), 0.0f, Centre(0));
+    Placing::At(*enemy, Centre(0), 0.0f, Centre(0));
     EXPECT_EQ(lost(3), 0.0f);   // the counter falls from 59 to 56
-    enemy->SetPosition(Centre(1), 0.0f, Centre(1));
+    Placing::At(*enemy, Centre(1), 0.0f, Centre(1));
     EXPECT_EQ(lost(4), 0.0f);   // 56 + 4 = 60: not yet
     EXPECT_EQ(lost(1), 5.0f);
 }

@@ -8,6 +8,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -39,7 +40,7 @@ protected:
         auto enemy = MakeReference<Enemy>();
         enemy->hp = enemy->maxHp = 100.0f;
         enemy->baseSpeed = 2.0f;
-        enemy->SetPosition(Centre(tileX), 0.0f, Centre(tileY));
+        Placing::At(*enemy, Centre(tileX), 0.0f, Centre(tileY));
         EXPECT_TRUE(world.AddObject(enemy.get(), 0));
         return enemy;
     }
@@ -62,7 +63,7 @@ protected:
     {
         auto heroine = MakeReference<TestHeroine>();
         heroine->hp = heroine->maxHp = 100.0f;
-        heroine->SetPosition(x, 0.0f, z);
+        Placing::At(*heroine, x, 0.0f, z);
         EXPECT_TRUE(world.AddObject(heroine.get(), 0));
         return heroine;
     }
@@ -107,7 +108,7 @@ TEST_F(SEnemyTest, GuessesTheWalkOnTheLayerItsWayCheckPicks)
         if (closed) other.field().GetRTSWorld().WriteFieldCell(0b01, 5, 1, 0, 0);
         auto enemy = MakeReference<SkillEnemy>();
         enemy->hp = enemy->maxHp = 100.0f;
-        enemy->SetPosition(Centre(1), 0.0f, Centre(1));
+        Placing::At(*enemy, Centre(1), 0.0f, Centre(1));
         ASSERT_TRUE(other.world->AddObject(enemy.get(), 0));
         enemy->routeIndex = 0;
         other.field().GetRTSWorld().Update();
@@ -195,21 +196,25 @@ TEST_F(SEnemyTest, AttacksTheHeldTargetAgainAfterItsStateStartsOver)
 
 // Whatever returns a chasing or attacking enemy to walking, a target that leaves its reach or dies
 // in that tick is not held after it: an ally waiting for its target to go would otherwise wait for
-// good. (One that stays is found again by the search the walk starts with, and attacked again.)
+// good. (One that stays is found again by the search the walk starts with, and attacked again.) A
+// path search leaves the engagement going: the attack under way ends, and the target is let go
+// then.
 TEST_F(SEnemyTest, AnEnemyReturnedToWalkingHoldsNoTargetThatWent)
 {
     struct Interrupt {
         const char* name;
         std::function<void(SEnemy&)> apply;
+        bool walksAtOnce;
     };
     const Interrupt interrupts[] = {
         {"PathSearch",
          [](SEnemy& enemy) {
              enemy.pathRequest = true;
              enemy.pathSearchDelay = 0;
-         }},
-        {"Retreat", [](SEnemy& enemy) { enemy.retreat = true; }},
-        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }},
+         },
+         false},
+        {"Retreat", [](SEnemy& enemy) { enemy.retreat = true; }, true},
+        {"SideChange", [](SEnemy& enemy) { enemy.ToggleBetray(); }, true},
     };
     for (const Interrupt& interrupt : interrupts) {
         for (const bool dies : {false, true}) {
@@ -225,11 +230,11 @@ TEST_F(SEnemyTest, AnEnemyReturnedToWalkingHoldsNoTargetThatWent)
             if (dies) {
                 heroine->hp = 0.0f;
             } else {
-                heroine->SetPosition(Centre(10), 0.0f, Centre(1));
+                Placing::At(*heroine, Centre(10), 0.0f, Centre(1));
             }
             Tick(*enemy);
-            EXPECT_EQ(enemy->GetState(), SEnemy::kWalking);
-            EXPECT_EQ(enemy->GetTarget(), nullptr);
+            EXPECT_EQ(enemy->GetState() == SEnemy::kWalking, interrupt.walksAtOnce);
+            EXPECT_EQ(enemy->GetTarget() == nullptr, interrupt.walksAtOnce);
             for (int tick = 0; tick < 130; ++tick) Tick(*enemy);
             EXPECT_EQ(enemy->GetTarget(), nullptr);
             world.RemoveObject(enemy.get(), 0);
@@ -361,7 +366,7 @@ TEST_F(SEnemyTest, SpellPointsFeedTheGaugeOncePerPlayerUpToFourHundred)
         WorldHolder other{*stage, *setups};
         auto enemy = MakeReference<TestEnemy>();
         enemy->spellPoints = c.points;
-        enemy->SetPosition(Centre(3), 0.0f, Centre(1));
+        Placing::At(*enemy, Centre(3), 0.0f, Centre(1));
         ASSERT_TRUE(other.world->AddObject(enemy.get(), 0));
         enemy->OnDeath();
         EXPECT_EQ(other.world->spellGauge, c.gauge) << c.players;

@@ -3,6 +3,7 @@
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
 #include "model/server/SItemPowerUp.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -16,7 +17,7 @@ protected:
         auto heroine = MakeReference<TestHeroine>();
         heroine->hp = 100.0f;
         heroine->playerNumber = playerNumber;
-        heroine->SetPosition(x, 0.0f, Centre(1));
+        Placing::At(*heroine, x, 0.0f, Centre(1));
         EXPECT_TRUE(world.AddObject(heroine.get(), 0));
         return heroine;
     }
@@ -26,7 +27,7 @@ protected:
         auto item = ReferencePtr<SItemPowerUp>::Adopt(static_cast<SItemPowerUp*>(
             world.GetGenerator()->serverItems.Create(SItemPowerUp::kKind).Detach()));
         item->age = age;
-        item->SetPosition(x, 0.0f, Centre(1));
+        Placing::At(*item, x, 0.0f, Centre(1));
         EXPECT_TRUE(world.AddObject(item.get(), 0));
         return item;
     }

@@ -2,6 +2,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -34,7 +35,7 @@ protected:
         heroine->playerNumber = 1;
         heroine->facingX = 1.0f;
         heroine->facingZ = 0.0f;
-        heroine->SetPosition(Centre(2), 0.0f, Centre(2));
+        Placing::At(*heroine, Centre(2), 0.0f, Centre(2));
         EXPECT_TRUE(world.AddObject(heroine.get(), 0));
         return heroine;
     }

@@ -2,6 +2,7 @@
 
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -23,7 +24,7 @@ protected:
         auto trap = MakeReference<CycleTrap>();
         trap->executingDelay = delay;
         trap->coolTime = coolTime;
-        trap->SetPosition(Centre(2), 0.0f, Centre(2));
+        Placing::At(*trap, Centre(2), 0.0f, Centre(2));
         EXPECT_TRUE(world.AddObject(trap.get(), 0));
         return trap;
     }

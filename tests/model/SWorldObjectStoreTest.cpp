@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerWorldFixtures.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -12,7 +13,7 @@ protected:
     ReferencePtr<TestEnemy> Spawn(float x, float z)
     {
         auto enemy = MakeReference<TestEnemy>();
-        enemy->SetPosition(x, 0.0f, z);
+        Placing::At(*enemy, x, 0.0f, z);
         EXPECT_TRUE(world.AddObject(enemy.get(), 0));
         return enemy;
     }
@@ -30,9 +31,9 @@ TEST_F(SWorldObjectStoreTest, ChangesDuringAPassWaitAndApplyInRequestOrder)
     const auto b = Spawn(Centre(1), Centre(1));
     const auto c = Spawn(Centre(2), Centre(2));
     const auto d = MakeReference<TestEnemy>();
-    d->SetPosition(Centre(3), 0.0f, Centre(3));
+    Placing::At(*d, Centre(3), 0.0f, Centre(3));
     const auto e = MakeReference<TestEnemy>();
-    e->SetPosition(Centre(3), 0.0f, Centre(0));
+    Placing::At(*e, Centre(3), 0.0f, Centre(0));
 
     int visited = 0;
     field.ForEach(kObjectEnemy, [&](SObject& object) {
@@ -110,7 +111,7 @@ TEST(SWorldTearDownTest, DetachesEveryObjectAndAcceptsNoMore)
     const auto world = MakeReference<SWorld>();
     world->Initialize(stage.get(), parameter.get());
     const auto enemy = MakeReference<TestEnemy>();
-    enemy->SetPosition(16.0f, 0.0f, 16.0f);
+    Placing::At(*enemy, 16.0f, 0.0f, 16.0f);
     ASSERT_TRUE(world->AddObject(enemy.get(), 0));
     const int32_t stageReferences = stage->GetReferenceCount();
 

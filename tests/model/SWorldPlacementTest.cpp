@@ -6,6 +6,7 @@
 #include "ServerWorldFixtures.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(SWorldPlacementTest, NoFreePointChangesNothing)
 {
     const auto enemy = MakeReference<TestEnemy>();
     enemy->placementRadius = 24.0f;
-    enemy->SetPosition(5.0f, 0.0f, 6.0f);
+    Placing::At(*enemy, 5.0f, 0.0f, 6.0f);
     // Every candidate within 24 of the wall tile's centre touches the wall.
     EXPECT_FALSE(world.SpawnEnemyNear(enemy.get(), Centre(1), Centre(1), -1, 32.0f));
     EXPECT_EQ(enemy->GetWorld(), nullptr);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "SWorldTickFixtures.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -81,7 +83,7 @@ TEST(SWorldStateTest, ObjectsAreAnnouncedOnceWhileAliveAndEventsComeLast)
     dead->hp = 0.0f;
     const auto trap = Demo::MakeCommand<Command_C2S_Pause>();  // an event queued by the tick
     auto shortLived = MakeReference<Demo::DemoTrap>();
-    shortLived->SetPosition(176.0f, 0.0f, 16.0f);
+    Placing::At(*shortLived, 176.0f, 0.0f, 16.0f);
     w.world.AddObject(shortLived.get(), 0);
     w.world.RemoveObject(shortLived.get(), 0);
     w.Tick(TickWorld::One(trap));
@@ -95,6 +97,9 @@ TEST(SWorldStateTest, ObjectsAreAnnouncedOnceWhileAliveAndEventsComeLast)
 
 TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
 {
+    // The first value that does not fit is reported once in the process, by whichever test sends
+    // one first: kept out of the run's output, not checked here.
+    StderrCapture warnings;
     TickWorld w(MakeOpenStage());
     w.Tick();
     w.field.money = 100000;
@@ -104,7 +109,7 @@ TEST(SWorldStateTest, ValuesBeyondTheirFieldsTravelSaturated)
     heroine->hp = 70000.5f;
     const auto enemy = w.AddEnemy(200.0f, 100.0f);
     enemy->hp = 0.25f;
-    enemy->x = 1e9f;
+    Placing::At(*enemy, 1e9f, enemy->y, enemy->z);
     CommandList batch;
     w.world.CollectStateCommands(batch);
 
@@ -133,7 +138,7 @@ protected:
         w.Tick();
         for (const float x : {112.0f, 176.0f, 240.0f}) {
             auto trap = MakeReference<Demo::DemoTrap>();
-            trap->SetPosition(x, 0.0f, 16.0f);
+            Placing::At(*trap, x, 0.0f, 16.0f);
             trap->facingZ = 1.0f;
             w.world.AddObject(trap.get(), 0);
         }

@@ -8,6 +8,7 @@
 #include "model/command/ServerCommands.h"
 #include "model/demo/DemoKinds.h"
 #include "model/demo/StageScene.h"
+#include "model/testing/Placing.h"
 
 // A ticking world over a drawn stage with the demo kinds, as the session drives it.
 namespace KwM::Game::Testing {
@@ -71,7 +72,7 @@ struct TickWorld {
     ReferencePtr<Demo::DemoEnemy> AddEnemy(float x, float z)
     {
         auto enemy = MakeReference<Demo::DemoEnemy>();
-        enemy->SetPosition(x, 0.0f, z);
+        Placing::At(*enemy, x, 0.0f, z);
         world.AddObject(enemy.get(), 0);
         return enemy;
     }

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "SWorldTickFixtures.h"
+#include "StderrCapture.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -170,6 +172,7 @@ TEST(SWorldTickTest, DebugCommandsActOnlyOffline)
 // Commands that name what does not exist, or carry values no client sends, change nothing.
 TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
 {
+    StderrCapture warnings;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // clang-format off
     const std::vector<std::function<ReferencePtr<Command>(int32_t heroineId, int32_t enemyId)>> makers = {
@@ -211,6 +214,7 @@ TEST(SWorldTickTest, MalformedClientCommandsAreIgnored)
         EXPECT_FALSE(w.field.startFlags[0]) << "command " << i;
         EXPECT_EQ(w.scene.Setups().setups[0].trapIds, slots) << "command " << i;
     }
+    EXPECT_TRUE(warnings.Told("a kind no player buys")) << warnings.Said();
 }
 
 TEST(SWorldTickTest, BoughtTowerIsPaidAndSoldBackInFull)
@@ -296,7 +300,7 @@ TEST(SWorldMagicCircleTest, PowerUpDropsBesideTheHeroineOnTheFirstFloor)
         // Walled in by the test's hand: the world itself puts nobody on a wall.
         if (walledIn) {
             const Common::StagePoint corner = StagePointOnWallCorner();
-            w.world.FindObjectByOwner(0, 0)->SetPosition(corner.x, 0.0f, corner.y);
+            Placing::At(*w.world.FindObjectByOwner(0, 0), corner.x, 0.0f, corner.y);
         }
         w.Tick(TickWorld::One(Demo::MakeCommand<Command_C2S_UFOEnabled>()));
         EXPECT_TRUE(w.world.powerUpDropsEnabled);

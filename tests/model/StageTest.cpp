@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "StderrCapture.h"
 #include "data/ParameterTable.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageEventAlert.h"
@@ -245,7 +246,13 @@ void CheckFullStage(const Stage& stage, int32_t version)
     EXPECT_EQ(cell.flag, version >= 1034 ? 1 : 0);
 }
 
-TEST(StageTest, EveryVersionLoadsAndSavesInItsLayout)
+// The stages' kinds read their values from the process's parameter table, which other tests may
+// have filled with other kinds': what it names missing is kept out of the run's output.
+class StageTest : public ::testing::Test {
+    StderrCapture missing_;
+};
+
+TEST_F(StageTest, EveryVersionLoadsAndSavesInItsLayout)
 {
     for (int32_t version = Stage::kOldestVersion; version <= Stage::kNewestVersion; ++version) {
         const auto stageHeld = KwM::MakeReference<Stage>();
@@ -266,7 +273,7 @@ TEST(StageTest, EveryVersionLoadsAndSavesInItsLayout)
     }
 }
 
-TEST(StageTest, CellSizesFollowTheVersion)
+TEST_F(StageTest, CellSizesFollowTheVersion)
 {
     // 1 byte a cell before 1028, 5 up to 1033, 6 up to 1035, 10 from 1036.
     const std::pair<int32_t, size_t> sizes[] = {{1025, 1}, {1028, 5}, {1034, 6}, {1036, 10}, {1037, 10}};
@@ -287,7 +294,7 @@ TEST(StageTest, CellSizesFollowTheVersion)
     }
 }
 
-TEST(StageTest, LaterPlayersTakeTheLastStartPoint)
+TEST_F(StageTest, LaterPlayersTakeTheLastStartPoint)
 {
     const auto stageHeld = KwM::MakeReference<Stage>();
     Stage& stage = *stageHeld;
@@ -297,7 +304,7 @@ TEST(StageTest, LaterPlayersTakeTheLastStartPoint)
     EXPECT_EQ(stage.GetStartPoint(3).x, 112.0f);
 }
 
-TEST(StageTest, WithoutALookupTheParameterTableFillsTheRecords)
+TEST_F(StageTest, WithoutALookupTheParameterTableFillsTheRecords)
 {
     // A number file: an ignored int32, the entry count, then key, type 1 (float), value.
     RTS::BinaryWriter file;
@@ -322,7 +329,7 @@ TEST(StageTest, WithoutALookupTheParameterTableFillsTheRecords)
 }
 
 // The stage mode is the whole part of "_Mode"; a value without one is still a mode.
-TEST(StageTest, ModeIsTheWholePartOfItsValue)
+TEST_F(StageTest, ModeIsTheWholePartOfItsValue)
 {
     const std::pair<float, int32_t> cases[] = {{0.0f, 0}, {1.0f, 1}, {2.0f, 2}, {2.7f, 2}, {0.5f, 1}, {-1.0f, -1}};
     for (const auto& [value, mode] : cases) {
@@ -334,7 +341,7 @@ TEST(StageTest, ModeIsTheWholePartOfItsValue)
     }
 }
 
-TEST(StageTest, ReleasingTheStageReleasesItsEvents)
+TEST_F(StageTest, ReleasingTheStageReleasesItsEvents)
 {
     const int32_t before = ReferenceObject::OutstandingReferences();
     {
@@ -348,7 +355,7 @@ TEST(StageTest, ReleasingTheStageReleasesItsEvents)
     EXPECT_EQ(ReferenceObject::OutstandingReferences(), before);
 }
 
-TEST(StageTest, EveryCutShortFileIsRejected)
+TEST_F(StageTest, EveryCutShortFileIsRejected)
 {
     const auto bytes = FullStage(1037);
     for (size_t size = 0; size < bytes.size(); ++size) {
@@ -381,7 +388,7 @@ std::vector<uint8_t> StageWithEvents(const std::function<void(Words&)>& events)
     return w.out.Data();
 }
 
-TEST(StageTest, MalformedEventRecordsAreRejected)
+TEST_F(StageTest, MalformedEventRecordsAreRejected)
 {
     struct Case {
         const char* name;
@@ -422,7 +429,7 @@ TEST(StageTest, MalformedEventRecordsAreRejected)
     EXPECT_EQ(static_cast<const StageEventEnemy&>(*stage.difficulties[0].lanes[0][0]).enemyKind, 7);
 }
 
-TEST(StageTest, MalformedStagesAreRejected)
+TEST_F(StageTest, MalformedStagesAreRejected)
 {
     struct Case {
         const char* name;
@@ -471,7 +478,7 @@ TEST(StageTest, MalformedStagesAreRejected)
     }
 }
 
-TEST(StageTest, UnknownVersionsAndNonFiniteNumbersAreRejected)
+TEST_F(StageTest, UnknownVersionsAndNonFiniteNumbersAreRejected)
 {
     for (const int32_t version : {0, 1023, 1038, -1}) {
         auto bytes = FullStage(1037);
@@ -490,7 +497,7 @@ TEST(StageTest, UnknownVersionsAndNonFiniteNumbersAreRejected)
     EXPECT_NE(stage.GetLoadError().find("finite"), std::string::npos) << stage.GetLoadError();
 }
 
-TEST(StageTest, LoadingImageKeys)
+TEST_F(StageTest, LoadingImageKeys)
 {
     const std::pair<int32_t, const char16_t*> routeF[] = {
         {1, u"LoadingF01"}, {5, u"LoadingF05"}, {6, u"Loading_WendryNoYama"}, {11, u"Loading_WendryNoYama"},

@@ -13,6 +13,8 @@
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -191,7 +193,7 @@ TEST_F(TutorialTrioTest, TheTriosPlayerMeetsEveryLesson)
 {
     ASSERT_EQ(client.FindPlayer(0)->GetPlayerKind(), 11);
     std::vector<int32_t> lessons{Tutorial::kOpening};
-    tutorial().onStateChanged = [&](Tutorial::Step step) { lessons.push_back(step); };
+    Testing::Fill(tutorial().onStateChanged, [&](Tutorial::Step step) { lessons.push_back(step); });
     // The children beat the last wave soon: the stage may end while the last lesson is pending, so
     // the lessons are those the tutorial asked for.
     for (int32_t update = 0; update < 30000 && lessons.back() != Tutorial::kChapter1Over; ++update) {
@@ -204,7 +206,7 @@ TEST_F(TutorialTrioTest, TheTriosPlayerMeetsEveryLesson)
 TEST_F(TutorialLocalGameTest, MinimapOfTheStageMatchesItsGolden)
 {
     Player& heroine = *client.FindPlayer(0);
-    heroine.SetPosition(8.5f * 32.0f, 0.0f, 4.5f * 32.0f);
+    Placing::At(heroine, 8.5f * 32.0f, 0.0f, 4.5f * 32.0f);
     client.minimap->UpdateMarkers();
     EXPECT_EQ(Fingerprint(client.minimap->GetPicture()), kTutorialStageGolden)
         << std::hex << Fingerprint(client.minimap->GetPicture());

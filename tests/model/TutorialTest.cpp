@@ -16,6 +16,7 @@
 #include "model/common/KindTable.h"
 #include "model/factory/Generator.h"
 #include "model/player/PlayerTressily.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -100,7 +101,7 @@ struct TutorialPlay {
     {
         LoadTutorialTexts();
         tutorial().readHeroine = [this](World&) { return present ? std::optional(heroine) : std::nullopt; };
-        tutorial().onStateChanged = [this](TutorialState step) { requested.push_back(step); };
+        Testing::Fill(tutorial().onStateChanged, [this](TutorialState step) { requested.push_back(step); });
         world().phase = kStatePreparation;
         world().gamepadPrompt = input == Input::kPad ? 1 : 0;
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "FakeRoomService.h"
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 #include "data/StageKey.h"
 #include "online/OnlineLoungeModel.h"
@@ -153,6 +154,7 @@ TEST_F(OnlineLoungeModelTest, ACallbackMayEmptyEverySlotItselfIncluded)
 
 TEST_F(OnlineLoungeModelTest, AConnectionThatNeverAnswersEndsAsAFailedConnection)
 {
+    StderrCapture warnings;
     auto model = MakeModel();
     model->SetWaitLimit(5);
     ASSERT_TRUE(StartOnlineSession());
@@ -160,12 +162,14 @@ TEST_F(OnlineLoungeModelTest, AConnectionThatNeverAnswersEndsAsAFailedConnection
         model->Update();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"state 1 rooms 0", "connect failed", "state 0 rooms 0"}));
+    EXPECT_TRUE(warnings.Told("the room service did not answer in time")) << warnings.Said();
 }
 
 // Given up, the entry is left at once, or, where the service answers the entry first, once it has
 // answered, also when it lets the peer in after all.
 TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
 {
+    StderrCapture warnings;
     for (const bool answeredLate : {false, true}) {
         SCOPED_TRACE(answeredLate ? "the service lets the peer in late" : "the service never answers");
         auto model = MakeModel();
@@ -190,6 +194,7 @@ TEST_F(OnlineLoungeModelTest, AnEntryThatNeverGetsTheRoomEndsAsAFailedEntry)
         ShutdownSessions();
         service->state = Network::kStateDisconnected;
     }
+    EXPECT_TRUE(warnings.Told("the room's host did not answer in time")) << warnings.Said();
 }
 
 // A leave the room service never answers is given up as a connection that never answers is: the
@@ -216,6 +221,7 @@ TEST_F(OnlineLoungeModelTest, ALeaveThatIsNeverAnsweredEndsTheConnection)
 // room will come, and the lounge need not wait for one.
 TEST_F(OnlineLoungeModelTest, AnEntryWhoseHostLeavesEndsAsAFailedEntryAtOnce)
 {
+    StderrCapture warnings;
     auto model = MakeModel();
     Connect(*model);
     service->rooms = {ListedRoom(u"Gone", u"17")};
@@ -232,6 +238,7 @@ TEST_F(OnlineLoungeModelTest, AnEntryWhoseHostLeavesEndsAsAFailedEntryAtOnce)
     EXPECT_EQ(service->state, Network::kStateConnected) << "the room is left";
     EXPECT_EQ(GetOnlineSession()->GetState(), kClientConnected);
     EXPECT_EQ(log, (std::vector<std::string>{"state 3 rooms 1", "enter failed rooms 1", "state 2 rooms 1"}));
+    EXPECT_TRUE(warnings.Told("the room's host left before it sent the room")) << warnings.Said();
 }
 
 TEST_F(OnlineLoungeModelTest, CreatedRoomsAreNamedAndRememberedAndJoinsRebuildTheCreatorsName)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeRoomService.h"
+#include "StderrCapture.h"
 #include "cloud/common/MemoryManagement.h"
 #include "cloud/matchmaking/testing/ScriptedConnection.h"
 #include "menu/DisconnectedNetwork.h"
@@ -184,6 +185,7 @@ TEST_F(OnlineLoungeTest, TheSessionsNoticesComeOneAtATimeInTheirOrder)
 // shut down) leads nowhere, where leaving for the title from a scene already gone ended the game.
 TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
 {
+    StderrCapture warnings;
     service->connectAccepted = false;
     auto lounge = EnterLounge();
     Frame(2);
@@ -193,6 +195,7 @@ TEST_F(OnlineLoungeTest, ANoticeThatGoesWithItsLoungeLeadsNowhere)
     Frame(60);
     EXPECT_EQ(eng::Engine::GetCurrentScene(), plain);
     EXPECT_EQ(eng::Engine::GetNextScene(), nullptr);
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 // Notices over one another close on one press, which the top one takes, and the lounge leaves for
@@ -217,6 +220,7 @@ TEST_F(OnlineLoungeTest, StackedNoticesCloseTogetherOnOnePressAndTheLoungeLeaves
 
 TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForTheTitle)
 {
+    StderrCapture warnings;
     struct Case {
         const char* name;
         bool accepted;  // the session starts and then loses the service, or it cannot start at all
@@ -237,6 +241,7 @@ TEST_F(OnlineLoungeTest, AFailedConnectionShowsOneNoticeWhoseClosingLeavesForThe
         shell->Shutdown();
         shell.reset();
     }
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 // A room service that stopped, and said so, is told as such in the lounge and in the lost-connection
@@ -288,6 +293,7 @@ TEST_F(OnlineLoungeTest, AFailedJoinShowsItsNoticeAndTheListTakesInputAgainOnceI
 // answer, and from the list may click another room or the same one, create a room or go back.
 TEST_F(OnlineLoungeTest, ARoomOutOfReachLeavesThePlayerInTheLoungeNamingItsAddress)
 {
+    StderrCapture warnings;
     enum class Next { AnotherRoom, SameRoom, CreateRoom, Return };
     struct Case {
         const char* what;
@@ -351,6 +357,7 @@ TEST_F(OnlineLoungeTest, ARoomOutOfReachLeavesThePlayerInTheLoungeNamingItsAddre
         shell.reset();
         KwM::Scenes::ShutdownSessions();
     }
+    EXPECT_TRUE(warnings.Told("the room's game server did not answer at 10.77.0.1:5057")) << warnings.Said();
 }
 
 TEST_F(OnlineLoungeTest, ThePasswordDialogJoinsOnlyWithAPassword)
@@ -567,6 +574,7 @@ TEST_F(OnlineLoungeTest, ANoticeClosedByARightClickAndEscapeTogetherClosesOnce)
 
 TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
 {
+    StderrCapture warnings;
     StartOnPlainScene();
     const Kw::Scenes::MenuLayout empty;
     bool pushed = false;
@@ -575,6 +583,7 @@ TEST_F(OnlineLoungeTest, AMissingButtonGetsAStandInThatNothingPushes)
     button->Push();
     EXPECT_FALSE(pushed);
     EXPECT_FALSE(button->enabled);
+    EXPECT_TRUE(warnings.Told("the layout has no button")) << warnings.Said();
 }
 
 // The whole way through the local room service: a room another peer hosts with a password is
@@ -657,6 +666,7 @@ private:
 // the lounge and reads the game server's address, and the room stays listed.
 TEST_F(OnlineLoungeTest, ThroughTheRoomServiceARoomOutOfReachFailsTheEntryAlone)
 {
+    StderrCapture warnings;
     using Transport = RoomServer::ClientLink::Transport;
     using Role = RoomServer::RoomService::Role;
     RoomServer::RoomService roomService;
@@ -719,6 +729,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceARoomOutOfReachFailsTheEntryAlone)
         KwM::Scenes::ShutdownSessions();
     }
     roomService.stop();
+    EXPECT_TRUE(warnings.Told("the room's game server did not answer")) << warnings.Said();
 }
 
 // Through a room service on a LAN address whose clients from that address already hold their
@@ -727,6 +738,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceARoomOutOfReachFailsTheEntryAlone)
 // listens reads as no answer, naming the address tried.
 TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
 {
+    StderrCapture warnings;
     // Where no network namespaces can be made, this machine's own address beyond loopback stands
     // for a LAN's; what goes to it stays on the machine.
     const std::vector<uint32_t> own = RoomServer::ownAddresses();
@@ -801,6 +813,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAFullServiceAndNoAnswerReadApart)
     for (const int socket : held) {
         ::close(socket);
     }
+    EXPECT_TRUE(warnings.Told("no room service answered")) << warnings.Said();
 }
 
 TEST(OnlineLoungeLayoutTest, RoomNamesOfOtherPlayersAreShownCleanAndShort)

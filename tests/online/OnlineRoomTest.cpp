@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "OnlineRoomTestSupport.h"
+#include "StderrCapture.h"
 #include "base/TextConversion.h"
 #include "data/SaveData.h"
 #include "menu/DisconnectedNetwork.h"
 #include "menu/SelectLayer.h"
+#include "model/testing/NoticeKit.h"
 #include "online/OnlineLounge.h"
 #include "services/InputMethodHandlers.h"
 #include "widgets/NewsLayer.h"
@@ -182,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(CountingOrNot, HostLeavingTest, ::testing::Bool());
 // to the lounge, which tells the player that the host left. The room says nothing on its way out.
 TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
 {
+    StderrCapture warnings;
     hostStages =
         std::make_shared<KwM::Game::Common::StageCallback>(*KwM::Scenes::Testing::StageFilesUnder(KW_DEMO_DATA_DIR));
     hostStages->loadStage = [](std::vector<uint8_t>& bytes, uint32_t) {
@@ -190,7 +193,7 @@ TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
     };
     Kw::Scenes::SetOnlineLoungeMaker([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game's scenes are stood in for below
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game's scenes are stood in for below
     BothReady();
     for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) Frames(1);
     ASSERT_EQ(Guest().GetState(), KwM::Scenes::kClientInGame);
@@ -222,6 +225,7 @@ TEST_F(OnlineRoomTest, AHostThatLeavesAfterAStartItGaveUpIsToldInTheLounge)
     EXPECT_NE(std::dynamic_pointer_cast<Kw::Scenes::OnlineLounge>(eng::Engine::GetCurrentScene()), nullptr);
     EXPECT_TRUE(IsDrawn(u"ホストが退室したため、ルームを出ました。"));
     EXPECT_EQ(givenUpShown, 0);
+    EXPECT_TRUE(warnings.Told("does not load")) << warnings.Said();
 }
 
 // A lost session goes with the room: the next Online visit connects anew, where a dead session
@@ -268,6 +272,7 @@ TEST_F(OnlineRoomTest, ReenteringInstallsTheCallbacksOnTheSessionsCurrentModel)
 // The tick only plays a sound, so it stays for the snapshot that arrives while the game runs.
 TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
 {
+    StderrCapture warnings;
     ASSERT_TRUE(EnterRoom());
     const auto model = scene->GetModel();
     const std::weak_ptr<Kw::Scenes::OnlineRoom> room = scene;
@@ -285,6 +290,7 @@ TEST_F(OnlineRoomTest, OnceTheGameStartsOnlyTheTickStaysInstalled)
     EXPECT_EQ(TakePlayedPaths(), std::vector<std::string>{kPing});
     EXPECT_FALSE(model->roomUpdated || model->gameStarted || model->leaveRoom || model->hostLeft ||
                  model->connectionLost || model->chat);
+    EXPECT_TRUE(warnings.Told("there is no game to load")) << warnings.Said();
 }
 
 // A loadout closed during the countdown is sent like any other: the game the countdown starts is
@@ -295,7 +301,7 @@ TEST_P(LoadoutTest, AClosedLoadoutIsSentAndPlayedCountingOrNot)
 {
     const bool counting = GetParam();
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game starts with no loading scene in between
     if (counting) {
         BothReady();
         ASSERT_TRUE(scene->GetModel()->counting);
@@ -338,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(CountingOrNot, LoadoutTest, ::testing::Bool());
 TEST_F(OnlineRoomTest, ReturnDoesNothingWhileTheSessionIsStillInItsGame)
 {
     ASSERT_TRUE(EnterRoom());
-    scene->GetModel()->gameStarted = {};  // the game starts with no loading scene in between
+    KwM::Game::Testing::Empty(scene->GetModel()->gameStarted);  // the game starts with no loading scene in between
     BothReady();
     for (int frame = 0; frame < 600 && Guest().GetState() != KwM::Scenes::kClientInGame; ++frame) {
         Frames(1);

@@ -10,6 +10,7 @@
 #include "menu/MenuTestSupport.h"
 #include "menu/SelectLayer.h"
 #include "menu/StageSelectTestSupport.h"
+#include "model/testing/NoticeKit.h"
 #include "online/OnlineRoom_Layer.h"
 #include "widgets/NewsLayer.h"
 
@@ -151,7 +152,7 @@ TEST_F(RoomLayerTest, TheActiveChatBoxIsCutAndSilencesTheShortcuts)
 {
     Open();
     bool left = false;
-    model->leaveRoom = [&left] { left = true; };
+    KwM::Game::Testing::Fill(model->leaveRoom, [&left] { left = true; });
     EXPECT_TRUE(IsDrawn(u"ここに文字を入力"));
     layer->GetChatBox().GetInputMethod()->SetEnabled(true);
     layer->GetChatBox().SetText(u"abcdefghijklmnopqrstuvwxy");
@@ -173,7 +174,7 @@ TEST_F(RoomLayerTest, ShortcutsPushTheirButtonsWhileTheChatBoxIsIdle)
 {
     Open();
     bool left = false;
-    model->leaveRoom = [&left] { left = true; };
+    KwM::Game::Testing::Fill(model->leaveRoom, [&left] { left = true; });
     struct Case {
         Keys key;
         const char* sound;
@@ -289,7 +290,7 @@ TEST_P(RoomCoverTest, TheRoomReadsItsInputOnlyWhileNothingCoversIt)
     const RoomCover& cover = kRoomCovers[coverIndex];
     const RoomReader& reader = kRoomReaders[readerIndex];
     Open();
-    model->leaveRoom = [this] { left = true; };
+    KwM::Game::Testing::Fill(model->leaveRoom, [this] { left = true; });
     Recorder().SetJoystickConnected(true);
     MoveMouse(5, 5);
     Frame();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "StderrCapture.h"
 #include "data/PlayerSettings.h"
 #include "online/RoomServiceSettings.h"
 
@@ -86,6 +87,7 @@ TEST(RoomServiceSettingsTest, EachBadLineIsReportedAndChangesNothing)
 
 TEST(RoomServiceSettingsTest, AMissingOrUnreadableFileKeepsTheBuiltInSettings)
 {
+    StderrCapture warnings;
     const auto path = std::filesystem::temp_directory_path() / ("room-service-settings-" + std::to_string(getpid()) + ".txt");
     std::filesystem::remove(path);
     EXPECT_EQ(LoadRoomServiceSettings({path.string()}).nameServer, RoomServiceSettings().nameServer);
@@ -97,6 +99,7 @@ TEST(RoomServiceSettingsTest, AMissingOrUnreadableFileKeepsTheBuiltInSettings)
     std::filesystem::create_directory(path);
     EXPECT_EQ(LoadRoomServiceSettings({path.string()}).nameServer, RoomServiceSettings().nameServer);
     std::filesystem::remove(path);
+    EXPECT_TRUE(warnings.Told("cannot be read (it is a folder)")) << warnings.Said();
 }
 
 // The file beside the game comes first and the player's own second, so a key of the player's wins

@@ -43,11 +43,9 @@ public:
 
     void AddWall(float x, float y)
     {
-        RTSObject* wall = new RTSObject(*world);
+        RTSObject* wall = new RTSObject(*world, x, y);
         wall->SetCollisionCategory(kWallCategory);
         wall->SetCollisionMask(kWallMask);
-        wall->SetX(x);
-        wall->SetY(y);
         wall->SetFieldMask(0b111);
         wall->SetCollisionRectangle(32.0f);
         wall->SetInWorld(true);
@@ -58,11 +56,9 @@ public:
     // A circle body of the given radius standing at (x, y), walking on layer 0.
     RTSObject& AddWalker(Waypoint at, float radius = 8.0f, float walkSpeed = 2.0f)
     {
-        RTSObject* body = new RTSObject(*world);
+        RTSObject* body = new RTSObject(*world, at.x, at.y);
         body->SetCollisionCategory(kWalkerCategory);
         body->SetCollisionMask(kWalkerMask);
-        body->SetX(at.x);
-        body->SetY(at.y);
         body->SetFieldMask(0b1);
         body->SetCollisionCircle(radius);
         body->SetInWorld(true);

@@ -9,12 +9,14 @@
 #include <random>
 #include <vector>
 
+#include "model/testing/Placing.h"
 #include "rts/CollisionObjectCircle.h"
 #include "rts/CollisionObjectRectangle.h"
 #include "rts/CollisionWorld.h"
 
 namespace {
 
+using KwM::Game::Testing::Placing;
 using RTS::CollisionFilter;
 using RTS::CollisionGrid;
 using RTS::CollisionObject;
@@ -111,8 +113,8 @@ TEST_F(Collision, TouchingIsNotOverlapping)
 TEST_F(Collision, MovedShapesAreRefiledAtUpdate)
 {
     CollisionObject& shape = Circle(100.0f, 100.0f, 5.0f);
-    shape.SetX(500.0f);
-    shape.SetX(600.0f);
+    shape.SetX(Placing::Body(), 500.0f);
+    shape.SetX(Placing::Body(), 600.0f);
     // Still filed in its old cell: only a query that scans that cell sees it, at its new position.
     EXPECT_THAT(InCircle(600.0f, 100.0f, 10.0f), IsEmpty());
     EXPECT_THAT(InCircle(350.0f, 100.0f, 260.0f), ElementsAre(&shape));
@@ -125,7 +127,7 @@ TEST_F(Collision, ShapesMovedSinceTheUpdateAreFoundFromTheNeighbouringCells)
 {
     // Filed in column 0, then a leap of 8 into column 1 before the world updates.
     CollisionObject& shape = Circle(31.0f, 16.0f, 6.0f);
-    shape.SetX(39.0f);
+    shape.SetX(Placing::Body(), 39.0f);
     EXPECT_THAT(InCircle(45.0f, 16.0f, 2.0f), ElementsAre(&shape));
     EXPECT_THAT(InBox(45.0f, 16.0f, 4.0f, 4.0f, 0.0f), ElementsAre(&shape));
     EXPECT_TRUE(world.QuerySegment(44.0f, 10.0f, 44.0f, 22.0f, kAll));
@@ -153,7 +155,7 @@ TEST_F(Collision, RemovedAndDestroyedShapesAreGone)
     CollisionObject& a = Circle(100.0f, 100.0f, 5.0f);
     Circle(100.0f, 100.0f, 5.0f);
     CollisionObject& c = Circle(100.0f, 100.0f, 5.0f);
-    a.SetX(101.0f);  // dirty while removed
+    a.SetX(Placing::Body(), 101.0f);  // dirty while removed
     world.Remove(a);
     EXPECT_FALSE(a.IsInWorld());
     shapes.erase(shapes.begin() + 1);
@@ -299,8 +301,8 @@ TEST_F(Collision, EqualsACheckOfEveryShapeInScanOrder)
         for (int i = 0; i < 300; ++i) {
             CollisionObject& shape = *shapes[random() % shapes.size()];
             if (std::find(moved.begin(), moved.end(), &shape) == moved.end()) moved.push_back(&shape);
-            shape.SetX(shape.GetX() + unit(random) * 80.0f - 40.0f);
-            shape.SetY(shape.GetY() + unit(random) * 80.0f - 40.0f + 0.5f);  // never quite in place
+            shape.SetX(Placing::Body(), shape.GetX() + unit(random) * 80.0f - 40.0f);
+            shape.SetY(Placing::Body(), shape.GetY() + unit(random) * 80.0f - 40.0f + 0.5f);  // never quite in place
             if (i % 5 == 0) newBits(shape);
         }
         world.Update();

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "AsciiMap.h"
+#include "StderrCapture.h"
 #include "rts/Field.h"
 
 namespace {
@@ -238,6 +239,7 @@ TEST(PathSearch, BadInputNeverLeavesTheArea)
 
 TEST(PathSearch, MissingLayerRunsNoSearch)
 {
+    StderrCapture warnings;
     AsciiMap map({"S."});
     PathResult result;
     result.waypoints.push_back({1.0f, 1.0f});
@@ -246,6 +248,7 @@ TEST(PathSearch, MissingLayerRunsNoSearch)
     EXPECT_TRUE(result.waypoints.empty());
     map.world->FindPath(-1, PathRequest{}, result);
     EXPECT_EQ(result.status, RTS::kPathNone);
+    EXPECT_TRUE(warnings.Told("no field layer at index")) << warnings.Said();
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "AsciiMap.h"
+#include "model/testing/Placing.h"
 
 namespace {
 
+using KwM::Game::Testing::Placing;
 using RTS::RTSObject;
 using RTS::Vector2;
 using RTS::Waypoint;
@@ -86,12 +88,12 @@ TEST(RTSObject, MovesEndInsideTheArea)
 {
     AsciiMap map({"...", "..."});
     RTSObject& body = map.AddWalker({5.0f, 40.0f});
-    EXPECT_TRUE(body.MoveBy(-10.0f, 0.0f, false));
+    EXPECT_TRUE(body.MoveBy(Placing::Body(), -10.0f, 0.0f, false));
     EXPECT_EQ(body.GetX(), 1.0f);
     Vector2 normal{};
-    EXPECT_TRUE(body.TryStep(0.0f, -50.0f, normal));
+    EXPECT_TRUE(body.TryStep(Placing::Body(), 0.0f, -50.0f, normal));
     EXPECT_EQ(body.GetY(), 1.0f);
-    EXPECT_TRUE(body.MoveBy(1e30f, 1e30f, true));
+    EXPECT_TRUE(body.MoveBy(Placing::Body(), 1e30f, 1e30f, true));
     EXPECT_EQ(body.GetX(), 2047.0f);
     EXPECT_EQ(body.GetY(), 2047.0f);
 }
@@ -103,19 +105,19 @@ TEST(RTSObject, SenselessStepsAreRefusedAndNeverStoreNaN)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     Vector2 normal{};
-    EXPECT_FALSE(body.TryStep(0.0f, 0.0f, normal));
-    EXPECT_FALSE(body.TryStep(nan, 1.0f, normal));
-    EXPECT_FALSE(body.TryStep(infinity, 1.0f, normal));
-    EXPECT_FALSE(body.MoveBy(nan, 0.0f, true));
-    EXPECT_FALSE(body.MoveBy(-infinity, 0.0f, false));
-    body.SetX(nan);
+    EXPECT_FALSE(body.TryStep(Placing::Body(), 0.0f, 0.0f, normal));
+    EXPECT_FALSE(body.TryStep(Placing::Body(), nan, 1.0f, normal));
+    EXPECT_FALSE(body.TryStep(Placing::Body(), infinity, 1.0f, normal));
+    EXPECT_FALSE(body.MoveBy(Placing::Body(), nan, 0.0f, true));
+    EXPECT_FALSE(body.MoveBy(Placing::Body(), -infinity, 0.0f, false));
+    body.SetX(Placing::Body(), nan);
     EXPECT_EQ(body.GetX(), 40.0f);
     EXPECT_EQ(body.GetY(), 40.0f);
 
     RTSObject& square = *map.bodies.emplace_back(new RTSObject(*map.world));
     square.SetCollisionRectangle(32.0f);
-    EXPECT_FALSE(square.MoveBy(1.0f, 0.0f, false));
-    EXPECT_FALSE(square.TryStep(1.0f, 0.0f, normal));
+    EXPECT_FALSE(square.MoveBy(Placing::Body(), 1.0f, 0.0f, false));
+    EXPECT_FALSE(square.TryStep(Placing::Body(), 1.0f, 0.0f, normal));
 }
 
 TEST(RTSObject, StepIsRefusedWhenTheCellTwoStepsAheadHasNoKey)
@@ -123,10 +125,10 @@ TEST(RTSObject, StepIsRefusedWhenTheCellTwoStepsAheadHasNoKey)
     AsciiMap map({".. "});
     RTSObject& body = map.AddWalker({50.0f, 16.0f});
     Vector2 normal{7.0f, 7.0f};
-    EXPECT_FALSE(body.TryStep(8.0f, 0.0f, normal));  // ends at 58 (keyed), probes 66 (no key)
+    EXPECT_FALSE(body.TryStep(Placing::Body(), 8.0f, 0.0f, normal));  // ends at 58 (keyed), probes 66 (no key)
     EXPECT_EQ(body.GetX(), 50.0f);
     EXPECT_EQ(normal.x, 7.0f);  // left as given
-    EXPECT_TRUE(body.TryStep(4.0f, 0.0f, normal));
+    EXPECT_TRUE(body.TryStep(Placing::Body(), 4.0f, 0.0f, normal));
     EXPECT_EQ(body.GetX(), 54.0f);
 }
 
@@ -136,11 +138,11 @@ TEST(RTSObject, SeparatingMoveLeavesOverlapsButNeverSinksDeeper)
     RTSObject& body = map.AddWalker({50.0f, 16.0f});
     map.AddWalker({60.0f, 16.0f});
     map.world->Update();
-    EXPECT_FALSE(body.MoveBy(2.0f, 0.0f, true));
-    EXPECT_TRUE(body.MoveBy(0.0f, 2.0f, true));  // sideways: no nearer
-    EXPECT_TRUE(body.MoveBy(-2.0f, 0.0f, true));
-    EXPECT_FALSE(body.MoveBy(-2.0f, 0.0f, false));  // still overlapping: a plain move is refused
-    EXPECT_TRUE(body.MoveBy(-20.0f, 0.0f, false));
+    EXPECT_FALSE(body.MoveBy(Placing::Body(), 2.0f, 0.0f, true));
+    EXPECT_TRUE(body.MoveBy(Placing::Body(), 0.0f, 2.0f, true));  // sideways: no nearer
+    EXPECT_TRUE(body.MoveBy(Placing::Body(), -2.0f, 0.0f, true));
+    EXPECT_FALSE(body.MoveBy(Placing::Body(), -2.0f, 0.0f, false));  // still overlapping: a plain move is refused
+    EXPECT_TRUE(body.MoveBy(Placing::Body(), -20.0f, 0.0f, false));
 }
 
 TEST(RTSObject, StepsSlideAlongAWall)
@@ -154,7 +156,7 @@ TEST(RTSObject, StepsSlideAlongAWall)
     for (int i = 0; i < 20; ++i) {
         const float x = body.GetX();
         Vector2 normal{};
-        ASSERT_TRUE(body.TryStep(3.0f, -2.0f, normal)) << i;
+        ASSERT_TRUE(body.TryStep(Placing::Body(), 3.0f, -2.0f, normal)) << i;
         EXPECT_GT(body.GetX(), x);
         EXPECT_GE(body.GetY(), 40.0f - 1e-4f);  // pushed out to the wall's edge (32 + radius 8)
         map.world->Update();
@@ -171,17 +173,17 @@ TEST(RTSObject, StepsIntoAnInsideCornerAreRefused)
     // Pushed out of both walls the step shrinks to a quarter of its length: refused.
     RTSObject& body = map.AddWalker({40.5f, 40.5f});
     Vector2 normal{};
-    EXPECT_FALSE(body.TryStep(-2.0f, -2.0f, normal));
+    EXPECT_FALSE(body.TryStep(Placing::Body(), -2.0f, -2.0f, normal));
     EXPECT_EQ(body.GetX(), 40.5f);
     EXPECT_EQ(body.GetY(), 40.5f);
     // Half of its length is still a step: it ends touching both walls.
-    body.SetX(41.0f);
-    body.SetY(41.0f);
-    EXPECT_TRUE(body.TryStep(-2.0f, -2.0f, normal));
+    body.SetX(Placing::Body(), 41.0f);
+    body.SetY(Placing::Body(), 41.0f);
+    EXPECT_TRUE(body.TryStep(Placing::Body(), -2.0f, -2.0f, normal));
     EXPECT_EQ(body.GetX(), 40.0f);
     EXPECT_EQ(body.GetY(), 40.0f);
     // Straight into a wall, the push-out turns the step back to nothing.
-    EXPECT_FALSE(body.TryStep(0.0f, -2.0f, normal));
+    EXPECT_FALSE(body.TryStep(Placing::Body(), 0.0f, -2.0f, normal));
 }
 
 // Nothing twice the step ahead: the step is taken whole, though its end point is still within
@@ -212,7 +214,7 @@ TEST(RTSObject, AStepWithNothingAheadIsFreeWhateverItLeaves)
         RTSObject& body = map.AddWalker(c.from);
         map.world->Update();
         Vector2 normal{};
-        EXPECT_TRUE(body.TryStep(c.step.x, c.step.y, normal));
+        EXPECT_TRUE(body.TryStep(Placing::Body(), c.step.x, c.step.y, normal));
         EXPECT_FLOAT_EQ(body.GetX(), c.from.x + c.step.x);
         EXPECT_FLOAT_EQ(body.GetY(), c.from.y + c.step.y);
     }
@@ -241,11 +243,11 @@ TEST(RTSObject, ABodyInsideASquareStepsOutOfItButNotDeeper)
             Vector2 normal{};
             const float x = body.GetX();
             const float y = body.GetY();
-            EXPECT_FALSE(body.TryStep(-c.out.x, -c.out.y, normal)) << "deeper";
-            EXPECT_TRUE(body.TryStep(c.out.x, c.out.y, normal)) << "out";
+            EXPECT_FALSE(body.TryStep(Placing::Body(), -c.out.x, -c.out.y, normal)) << "deeper";
+            EXPECT_TRUE(body.TryStep(Placing::Body(), c.out.x, c.out.y, normal)) << "out";
             EXPECT_FLOAT_EQ(body.GetX(), x + c.out.x);
             EXPECT_FLOAT_EQ(body.GetY(), y + c.out.y);
-            EXPECT_TRUE(body.TryStep(c.out.y, c.out.x, normal)) << "along";
+            EXPECT_TRUE(body.TryStep(Placing::Body(), c.out.y, c.out.x, normal)) << "along";
         }
     }
 }
@@ -257,7 +259,7 @@ TEST(RTSObject, CircleOnTheSameCentreDoesNotAdjustTheStep)
     map.AddWalker({50.0f, 16.0f});
     map.world->Update();
     Vector2 normal{};
-    EXPECT_TRUE(body.TryStep(2.0f, 0.0f, normal));  // no direction to push along: the step stays
+    EXPECT_TRUE(body.TryStep(Placing::Body(), 2.0f, 0.0f, normal));  // no direction to push along: the step stays
     EXPECT_EQ(body.GetX(), 52.0f);
 }
 

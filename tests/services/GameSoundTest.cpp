@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "StderrCapture.h"
 #include "data/OptionSettings.h"
 #include "services/GameSound.h"
 #include "shell/ShellTestSupport.h"
@@ -64,6 +65,7 @@ TEST_F(GameSoundTest, VolumesFollowTheOptions)
 
 TEST_F(GameSoundTest, MusicLoopsAtItsVolumeAndFadesOutForTheNext)
 {
+    StderrCapture warnings;
     OptionSettings::Instance().bgmVolume = 5;
     PlayBGM(kMusic, 1.5f, 0.8f);
     const auto first = CurrentBGM();
@@ -89,6 +91,7 @@ TEST_F(GameSoundTest, MusicLoopsAtItsVolumeAndFadesOutForTheNext)
     ExpectCall(calls[0], SoundRecord::Kind::FadeOut, second, 1.0f);
     EXPECT_FALSE(CurrentBGM().source);
     EXPECT_EQ(CurrentBGM().playId, -1);
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(GameSoundTest, AVoiceFadesOutTheLastSoundAndFallsBackToWav)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 #include "model/client/Player.h"
 #include "model/client/Trap.h"
@@ -17,6 +18,7 @@
 #include "model/command/ServerCommands.h"
 #include "model/rules/SlotRule.h"
 #include "model/server/SWorld.h"
+#include "model/testing/NoticeKit.h"
 #include "session/testing/HostedRoom.h"
 
 namespace KwM::Scenes {
@@ -96,9 +98,10 @@ TEST_F(HostedRoomTest, ForgedServerCommandsReachNoPeer)
 
 TEST_F(HostedRoomTest, NoChatLineOrCrowdedFrameCostsThePeersWhatTheHostSends)
 {
+    StderrCapture warnings;
     const int32_t hostile = room.Enter();
     int lines = 0;
-    room.Guest().GetRoomModel()->chat = [&lines] { ++lines; };
+    Game::Testing::Fill(room.Guest().GetRoomModel()->chat, [&lines] { ++lines; });
 
     // A line longer than any message: the host passes on its start, with the rest of its frame.
     auto endless = MakeReference<NetworkCommand_C2S_Message>();
@@ -130,6 +133,7 @@ TEST_F(HostedRoomTest, NoChatLineOrCrowdedFrameCostsThePeersWhatTheHostSends)
     const auto guest = std::ranges::find(members, room.GuestId(), &RoomMember::memberId);
     ASSERT_NE(guest, members.end());
     EXPECT_TRUE(guest->ready);
+    EXPECT_TRUE(warnings.Told("more than a message holds")) << warnings.Said();
 }
 
 TEST_F(HostedRoomTest, MembersWhoJoinOrLeaveDuringAGameLeaveItsWorldAlone)
@@ -166,6 +170,7 @@ TEST_F(HostedRoomTest, AnOnlineGameRefusesTheDebugCommands)
 // brought: the purchase it then asks for lays no trap that only a stage places.
 TEST_F(HostedRoomTest, APeerCannotChooseNorBuyWhatOnlyAStagePlaces)
 {
+    StderrCapture warnings;
     auto select = MakeReference<NetworkCommand_C2S_SelectTraps>();
     select->memberId = room.GuestId();
     select->trapIds = {19, 20, 0, 0};
@@ -195,6 +200,7 @@ TEST_F(HostedRoomTest, APeerCannotChooseNorBuyWhatOnlyAStagePlaces)
     }
     // The first slot holds what the peer brought, which is bought; the second is empty.
     EXPECT_EQ(bought, std::vector<int>{guest.GetSetup(player)->trapIds[0]});
+    EXPECT_TRUE(warnings.Told("chose a trap kind no player buys")) << warnings.Said();
 }
 
 // While the host's game stops, the guest counts the host silent once a second has passed without a
@@ -366,6 +372,7 @@ TEST_F(HostedRoomTest, OnlyTheHostChoosesTheStageAndNotWhileTheCountdownRuns)
 // why, with nobody ready, and the next start, once the files are sound, is played by both.
 TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
 {
+    StderrCapture warnings;
     for (const bool atHost : {true, false}) {
         SCOPED_TRACE(atHost ? "the host's stage is damaged" : "the guest's stage is damaged");
         HostedRoom damaged{KW_DEMO_DATA_DIR};
@@ -402,14 +409,19 @@ TEST_F(HostedRoomTest, AStageThatAPeerCannotLoadBringsEveryoneBackToTheRoom)
         EXPECT_GT(damaged.Guest().AppliedServerBatches(), 0) << "the next game is played by both";
         EXPECT_EQ(damaged.Trouble(), "");
     }
+    EXPECT_TRUE(warnings.Told("does not load")) << warnings.Said();
 }
 
 // A guest whose host leaves the room finds itself in the lounge: it is to be told why, once.
+// The departure is no developer's trace on the game's standard output.
 TEST_F(HostedRoomTest, TheGuestIsToldOnceThatItsHostLeftTheRoom)
 {
     EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kLounge), std::nullopt);
     room.Host().LeaveRoom();
+    testing::internal::CaptureStdout();
     for (int frame = 0; frame < 10 && !room.Guest().IsHostLeft(); ++frame) room.Frame();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Removed"), std::string::npos) << printed;
     ASSERT_TRUE(room.Guest().IsHostLeft());
     EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kRoom), std::nullopt) << "the room does not show it";
     EXPECT_EQ(room.Guest().TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft);

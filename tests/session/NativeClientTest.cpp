@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetworkTestSupport.h"
+#include "StderrCapture.h"
 #include "session/network/Client.h"
 #include "session/network/NativeClient.h"
 
@@ -126,6 +127,7 @@ TEST(NativeClient, JoiningIsRefusedOutsideModeTwo)
 
 TEST(NativeClient, ModeTwoNeedsItsNetworkFile)
 {
+    StderrCapture warnings;
     NetworkFileFixture file("missing");
     NativeClient client(file.Path());  // a new client is in mode 2
     client.Connect();
@@ -142,6 +144,7 @@ TEST(NativeClient, ModeTwoNeedsItsNetworkFile)
     EXPECT_FALSE(client.HostRoom(u"room"));
     EXPECT_FALSE(client.JoinRoom(u"room"));
     std::filesystem::remove(file.Path());
+    EXPECT_TRUE(warnings.Told("cannot be read (it is a folder)")) << warnings.Said();
 }
 
 TEST(NativeClient, RefusedConnectionLeavesTheClientOutsideTheRoom)

@@ -7,6 +7,7 @@
 
 #include "NetworkTestSupport.h"
 #include "Settings.h"
+#include "StderrCapture.h"
 #include "session/network/NativeServer.h"
 
 namespace Network {
@@ -220,6 +221,7 @@ TEST_F(NativeRelay, MembersCannotSpeakForTheRelayOrForEachOther)
 
 TEST_F(NativeRelay, FloodingOrOverlongMessagesDropOnlyTheirSender)
 {
+    StderrCapture warnings;
     RawConnection decent(server_.Port());
     ASSERT_TRUE(decent.ReadFrame());
     const auto overlong = Bytes(MaxRelayedMessageBytes(Settings::kMaxFrameBytes) + 1, 'x');
@@ -247,10 +249,12 @@ TEST_F(NativeRelay, FloodingOrOverlongMessagesDropOnlyTheirSender)
             ASSERT_TRUE(relayed);
         } while (Relayed(*relayed).back().second != "fine");
     }
+    EXPECT_TRUE(warnings.Told("Relay: connection")) << warnings.Said();
 }
 
 TEST(NativeRelayFlood, AClientThatFallsBehindHoldsBackItsReceivingInsteadOfQueueingWithoutEnd)
 {
+    StderrCapture warnings;
     // A relay that lets one member flood, so that only the receiver can be the limit.
     RelayLimits generous;
     generous.bytesPerSecond = 1 << 30;
@@ -278,6 +282,7 @@ TEST(NativeRelayFlood, AClientThatFallsBehindHoldsBackItsReceivingInsteadOfQueue
     // The client stopped reading, so the relay gave it up as a reader that does not keep up.
     EXPECT_TRUE(Testing::WaitUntil([&] { return server.ConnectionCount() == 1; }));
     flooder.Shutdown();
+    EXPECT_TRUE(warnings.Told("it does not take what is sent to it")) << warnings.Said();
 }
 
 TEST(NativeClientKeepAlive, AClientThatHasNothingToSaySendsAnEmptyFrameNowAndThen)
@@ -304,6 +309,7 @@ TEST(NativeClientKeepAlive, AClientThatHasNothingToSaySendsAnEmptyFrameNowAndThe
 
 TEST_F(NativeRelay, FrameAboveTheLimitClosesThatConnectionOnly)
 {
+    StderrCapture warnings;
     RawConnection hostile(server_.Port());
     RawConnection decent(server_.Port());
     ASSERT_TRUE(hostile.ReadFrame());
@@ -318,6 +324,7 @@ TEST_F(NativeRelay, FrameAboveTheLimitClosesThatConnectionOnly)
     const std::optional<NativeCommandList> relayed = decent.ReadList();
     ASSERT_TRUE(relayed);
     EXPECT_EQ(relayed->size(), 1u);
+    EXPECT_TRUE(warnings.Told("its frame length is out of range")) << warnings.Said();
 }
 
 TEST_F(NativeRelay, RefusesConnectionsBeyondItsLimit)

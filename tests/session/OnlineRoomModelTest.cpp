@@ -5,6 +5,9 @@
 #include <tuple>
 #include <vector>
 
+#include "StderrCapture.h"
+#include "model/common/Listening.h"
+#include "model/testing/NoticeKit.h"
 #include "session/NetworkCommands.h"
 #include "session/OnlineRoomModel.h"
 #include "session/SceneGameClient.h"
@@ -57,11 +60,11 @@ protected:
         session.JoinRoom(u"room");
         session.Update();
         model = session.GetRoomModel();
-        model->countdownTick = [this] { ++ticks; };
-        model->roomUpdated = [this] { ++updates; };
-        model->chat = [this] { ++chats; };
-        model->hostLeft = [this] { ++hostLefts; };
-        model->connectionLost = [this] { ++losses; };
+        Game::Testing::Fill(model->countdownTick, [this] { ++ticks; });
+        Game::Testing::Fill(model->roomUpdated, [this] { ++updates; });
+        Game::Testing::Fill(model->chat, [this] { ++chats; });
+        Game::Testing::Fill(model->hostLeft, [this] { ++hostLefts; });
+        Game::Testing::Fill(model->connectionLost, [this] { ++losses; });
     }
 
     void FromHost(ReferencePtr<NetworkCommand> command)
@@ -311,6 +314,7 @@ TEST_F(OnlineRoomModelTest, LostConnectionFiresOnceAndClosesTheSession)
 
 TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
 {
+    StderrCapture warnings;
     const auto valid = [this] {
         std::vector<RoomMember> members;
         for (int32_t id = 1; id <= 2; ++id) members.push_back(MemberWith(id, {{u'F', kNormal, 1, 2}}));
@@ -357,7 +361,9 @@ TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
         const std::string fault = OnlineRoomModel::SnapshotFault(*snapshot);
         auto fresh = std::make_shared<OnlineRoomModel>(&session);
         int fired = 0;
-        fresh->roomUpdated = fresh->countdownTick = [&fired] { ++fired; };
+        const auto fire = [&fired] { ++fired; };
+        Game::Testing::Fill(fresh->roomUpdated, fire);
+        Game::Testing::Fill(fresh->countdownTick, fire);
         const bool taken = fresh->ApplySnapshot(*snapshot);
         if (c.fault == nullptr) {
             EXPECT_EQ(fault, "") << c.what;
@@ -383,6 +389,7 @@ TEST_F(OnlineRoomModelTest, SnapshotIsCheckedWholeBeforeAnythingChanges)
     EXPECT_EQ(session.GetState(), kClientInRoom);
     EXPECT_EQ(model->difficulty, 3);
     EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(warnings.Told("the host's room snapshot is refused")) << warnings.Said();
 }
 
 TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItself)
@@ -392,10 +399,13 @@ TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItsel
     SceneGameClient& guest = room.Guest();
     const auto model = guest.GetRoomModel();
     std::vector<std::pair<ClientStateType, bool>> seen;  // the session's state, whether its world exists
-    model->gameStarted = [&] {
-        seen.emplace_back(guest.GetState(), guest.GetWorld() != nullptr);
-        model->gameStarted = nullptr;  // as the room screen clears its callbacks on leaving
-    };
+    Listening listening;
+    listening = Listening([&](Listening::Ears& ears) {
+        ears.Listen(model->gameStarted, [&] {
+            seen.emplace_back(guest.GetState(), guest.GetWorld() != nullptr);
+            listening.Close();  // as the room screen stops listening on leaving
+        });
+    });
     room.StartGame();
     for (int frame = 0; frame < 600 && guest.GetWorld() == nullptr; ++frame) room.Frame();
     EXPECT_EQ(seen, (std::vector<std::pair<ClientStateType, bool>>{{kClientInGame, true}}));
@@ -403,17 +413,19 @@ TEST(OnlineRoomModelGameTest, GameStartedFiresOnceTheWorldExistsAndMayClearItsel
 
 TEST(OnlineRoomModelServerTest, HostKeepsItsSnapshotsWithinWhatPeersTake)
 {
+    StderrCapture warnings;
     SceneGameServer server(nullptr);
     server.Setup(MakeStageId(u'F', 1, 1), 1);
     for (int32_t id = 1; id <= 10; ++id) server.AddMember(id);
     auto name = MakeReference<NetworkCommand_C2S_Name>();
     name->memberId = 2;
-    name->name = std::u16string(63, u'x') + u"\U0001F600" + u"tail";  // the cap falls inside the pair
+    name->name.assign(63, u'x').append(u"\U0001F600").append(u"tail");  // the cap falls inside the pair
     server.HandleClientCommands({name}, 2);
     const OnlineRoomModel room = server.GetRoom();
     EXPECT_EQ(room.members.size(), OnlineRoomModel::kMaxMembers);
     EXPECT_EQ(room.members[1].name, std::u16string(63, u'x'));
     EXPECT_EQ(OnlineRoomModel::SnapshotFault(*room.MakeSerializeRoomCommand()), "");
+    EXPECT_TRUE(warnings.Told("the room is full")) << warnings.Said();
 }
 
 TEST(OnlineRoomModelSlotTest, UpdateDrivesTheOnlineSessionThatDeliversSnapshots)

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "model/client/World.h"
+#include "model/testing/NoticeKit.h"
 #include "session/testing/HostedRoom.h"
 
 namespace KwM::Scenes {
@@ -144,7 +146,7 @@ TEST_P(RoomDepartureTest, TheStayingPeerHearsItInEveryStateAndTheNextGameStartsC
     if (departure.who == Who::kHost) {
         // The room leaves for the lounge, which tells the player why, once.
         bool left = false;
-        staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+        Game::Testing::Fill(staying.GetRoomModel()->hostLeft, [&left] { left = true; });
         staying.GetRoomModel()->Update();
         EXPECT_TRUE(left);
         EXPECT_EQ(staying.TakeNotice(NoticeScreen::kLounge), RoomNotice::kHostLeft);
@@ -242,6 +244,7 @@ TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
     SceneGameClient& staying = Peer(Other(row.who));
     const bool stayingFailed = row.failing != row.who;
     room.DamageStageFiles(IsHost(row.failing), true);
+    StderrCapture warnings;
     room.StartGame();
     ASSERT_TRUE(FramesUntil(120, [&] { return !failing.GetStartError().empty(); }));
     if (row.moment == GiveUpMoment::kBeforeTheReturn) {
@@ -267,14 +270,16 @@ TEST_P(GivenUpStartDepartureTest, EachNoticeWaitsForItsScreen)
         // The host went before its word that it gave the start up: to the guest the game it had
         // started is cut short, and ends in the lost-connection scene.
         EXPECT_TRUE(everLost);
+        EXPECT_TRUE(warnings.Told("does not load"));
         return;
     }
+    EXPECT_TRUE(warnings.Told("does not load"));
     EXPECT_FALSE(everLost) << "a game given up is no game cut short";
     ASSERT_EQ(staying.GetState(), kClientInRoom);
 
     // The room first hears whether the host left, and leaves at once if so; else it shows its own.
     bool left = false;
-    staying.GetRoomModel()->hostLeft = [&left] { left = true; };
+    Game::Testing::Fill(staying.GetRoomModel()->hostLeft, [&left] { left = true; });
     staying.GetRoomModel()->Update();
     EXPECT_EQ(left, IsHost(row.who));
     std::vector<RoomNotice> roomShows;

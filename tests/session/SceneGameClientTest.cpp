@@ -7,6 +7,7 @@
 
 #include "NetworkTestSupport.h"
 #include "Settings.h"
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 #include "session/NetworkCommand.h"
 #include "session/SceneGameClient.h"
@@ -79,6 +80,8 @@ public:
         // entry is answered.
         bool leaveWaitsForEntry = false;
         int32_t leaves = 0;
+        // Refuses every message, in the room too, as a link that went does.
+        bool linkGone = false;
     };
 
     explicit ScriptedTransport(std::shared_ptr<Seen> seen) : seen_(std::move(seen)) {}
@@ -101,7 +104,7 @@ public:
     }
     bool Send(const uint8_t* bytes, int32_t count) override
     {
-        if (seen_->state != Network::kStateInRoom) {
+        if (seen_->state != Network::kStateInRoom || seen_->linkGone) {
             ++seen_->refused;
             return false;
         }
@@ -170,6 +173,29 @@ TEST(SceneGameClientTest, WhatIsQueuedWhileTheRoomIsEnteredIsSentOnceInIt)
     EXPECT_EQ(commands.size(), 3u);
 }
 
+// A link that went refuses the messages of every tick: the first refused says so for them all,
+// until one goes out again; the next refusal after that is told again.
+TEST(SceneGameClientTest, RefusedMessagesAreToldOncePerStretch)
+{
+    HostingSession host;
+    ASSERT_TRUE(host.session.HostRoom(u"Room", MakeStageId(u'F', 1, 1)));
+    host.seen->state = Network::kStateInRoom;
+    host.Run(2);
+    ASSERT_FALSE(host.seen->sent.empty());
+    testing::internal::CaptureStderr();
+    for (const bool gone : {true, false, true}) {
+        host.seen->linkGone = gone;
+        host.Run(12);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GE(host.seen->refused, 4);
+    size_t told = 0;
+    for (size_t at = said.find("could not be sent"); at != std::string::npos;
+         at = said.find("could not be sent", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << said;
+}
+
 // A room the service would not open (its name taken, say) leaves the session connected in no room,
 // with no server left talking and nothing of that room sent anywhere.
 TEST(SceneGameClientTest, ARoomThatCouldNotBeEnteredLeavesNoServerBehind)
@@ -215,6 +241,7 @@ TEST(SceneGameClientTest, ARoomGivenUpWhileEnteredIsLeftOnceTheTransportHasLeftI
 // and an honest newcomer gets in.
 TEST(SceneGameClientRelayTest, NewcomersThatOnlyKeepAliveAreLetGoAndTheirPlacesFreed)
 {
+    StderrCapture warnings;
     using Network::Testing::RecordingPeer;
     using Network::Testing::WaitUntil;
     Network::RelayKeeper::StopAll();
@@ -278,6 +305,7 @@ TEST(SceneGameClientRelayTest, NewcomersThatOnlyKeepAliveAreLetGoAndTheirPlacesF
     EXPECT_EQ(host.GetState(), kClientInRoom);
     host.Close();
     Network::RelayKeeper::StopAll();
+    EXPECT_TRUE(warnings.Told("the room is full")) << warnings.Said();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Settings.h"
+#include "StderrCapture.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "session/NetworkCommands.h"
@@ -334,6 +335,7 @@ TEST_F(SceneGameServerTest, StartWaitsWhileAnySetupHoldsAHeroineThatCannotBeMade
 
 TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTheMember)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     server.AddMember(2);
     server.AddMember(3);
@@ -363,12 +365,14 @@ TEST_F(SceneGameServerTest, StartWaitingForASetupThatNeverComesIsGivenUpNamingTh
     server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+    EXPECT_TRUE(warnings.Told("game not started: a member sent no setup")) << warnings.Said();
 }
 
 // A member that readies without ever choosing a heroine would hold every start of its room: once a
 // start has waited for it in vain it leaves the room, and comes back when it chooses.
 TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChooses)
 {
+    StderrCapture warnings;
     const auto ready = [&](int32_t member) {
         server.HandleClientCommands(One<NetworkCommand_C2S_Ready>([&](auto& c) { c.memberId = member, c.ready = 1; }),
                                     member);
@@ -400,6 +404,7 @@ TEST_F(SceneGameServerTest, AMemberAStartWaitedForInVainLeavesTheRoomUntilItChoo
     for (const int32_t member : {kHost, 3}) ready(member);
     for (int tick = 0; tick <= SceneGameServer::kStartCountdown; ++tick) server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+    EXPECT_TRUE(warnings.Told("game not started: a member sent no setup")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerTest, WhereTheTransportCannotLetMembersGoNobodyIsLetGo)
@@ -420,6 +425,7 @@ protected:
 
 TEST_F(SceneGameServerReleaseTest, NewcomersThatGiveNoPlayableSetupWithinTheSetupTimeAreLetGo)
 {
+    StderrCapture warnings;
     Join(kHost, kNoHeroineChosen);  // the host is never let go
     server.AddMember(2);            // says nothing
     Join(3, 200);                   // a heroine no game can make
@@ -448,22 +454,26 @@ TEST_F(SceneGameServerReleaseTest, NewcomersThatGiveNoPlayableSetupWithinTheSetu
     game->phase = Game::kStateFailed;
     while (server.GetState() != SceneGameServer::kLobby) server.Tick();
     EXPECT_EQ(MemberIds(), (std::vector<int32_t>{kHost, 4, 6}));
+    EXPECT_TRUE(warnings.Told("it gave no playable setup in time")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerReleaseTest, ANewcomerToAFullRoomIsLetGoAtOnce)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     for (int32_t member = 2; member <= static_cast<int32_t>(OnlineRoomModel::kMaxMembers); ++member) Join(member, 0);
     EXPECT_TRUE(Released().empty());
     server.AddMember(20);
     EXPECT_EQ(Released(), std::vector<int32_t>{20});
     EXPECT_EQ(server.GetRoom().members.size(), OnlineRoomModel::kMaxMembers);
+    EXPECT_TRUE(warnings.Told("the room is full")) << warnings.Said();
 }
 
 // A member that unchooses its heroine and keeps itself alive would hold the start: the start's
 // wait lets it go, the players read that it may join again, and the next start goes ahead.
 TEST_F(SceneGameServerReleaseTest, AStartWaitedForInVainLetsTheMemberGoAndTheNextStartProceeds)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     Join(2, 0);
     Join(3, 1);
@@ -492,6 +502,7 @@ TEST_F(SceneGameServerReleaseTest, AStartWaitedForInVainLetsTheMemberGoAndTheNex
     server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kBuilding);
+    EXPECT_TRUE(warnings.Told("a start waited for its setup in vain")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerTest, CommandsSpeakingForAnotherMemberAreIgnored)
@@ -573,6 +584,7 @@ TEST_F(SceneGameServerTest, EndCountdownRunsSixtyTicksThenTearsDownAndReturnsToT
 
 TEST_F(SceneGameServerTest, AStageThatDoesNotBuildReturnsToTheLobbyWithAnError)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
@@ -580,6 +592,7 @@ TEST_F(SceneGameServerTest, AStageThatDoesNotBuildReturnsToTheLobbyWithAnError)
     server.Tick();
     EXPECT_EQ(server.GetState(), SceneGameServer::kLobby);
     EXPECT_EQ(server.GetLastError(), "stage file broken");
+    EXPECT_TRUE(warnings.Told("game given up: stage file broken")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerTest, OnlyMembersAreHeardAndOnlyTheHostStartsAGame)
@@ -618,6 +631,7 @@ TEST_F(SceneGameServerTest, LevelsOutsideTheirRangeAreBroughtIntoItAtTheHost)
 // heroine's wall or a kind no table has is refused whole, and the traps chosen before stay.
 TEST_F(SceneGameServerTest, AChoiceOfTrapsNoPlayerBuysIsRefused)
 {
+    StderrCapture warnings;
     using TrapIds = std::array<uint8_t, Game::Common::kTrapSlotCount>;
     Join(kHost, 0);
     const auto select = [&](TrapIds ids, int32_t level) {
@@ -634,6 +648,7 @@ TEST_F(SceneGameServerTest, AChoiceOfTrapsNoPlayerBuysIsRefused)
         EXPECT_EQ(setup.trapIds, (TrapIds{2, 17, 0, 1})) << int{refused[0]} << "," << int{refused[1]};
         EXPECT_EQ(setup.trapLevels[0], (Game::Common::TrapLevels{1, 1, 1}));
     }
+    EXPECT_TRUE(warnings.Told("chose a trap kind no player buys")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerTest, ChoicesRacingTheStartDoNotChangeTheAnnouncedGame)
@@ -757,6 +772,7 @@ TEST_F(SceneGameServerTest, LateJoinsWaitForTheLobbyAndLeavesRenumberNobody)
 
 TEST_F(SceneGameServerTest, RepeatedArrivalsAddAMemberOnceAndOneDepartureRemovesIt)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     for (int i = 0; i < 6; ++i) Join(2, 1);
     EXPECT_EQ(server.GetRoom().members.size(), 2u);
@@ -773,10 +789,12 @@ TEST_F(SceneGameServerTest, RepeatedArrivalsAddAMemberOnceAndOneDepartureRemoves
     ASSERT_EQ(room.members.size(), 1u);
     EXPECT_EQ(room.members[0].memberId, kHost);
     EXPECT_EQ(room.parameter->setups.size(), 1u);
+    EXPECT_TRUE(warnings.Told("is already in the room")) << warnings.Said();
 }
 
 TEST_F(SceneGameServerTest, AnnouncedGameWhoseStageNeverArrivesIsGivenUp)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     server.HandleClientCommands({MakeReference<NetworkCommand_C2S_StartGame>()}, kHost);
     server.Tick();
@@ -792,12 +810,14 @@ TEST_F(SceneGameServerTest, AnnouncedGameWhoseStageNeverArrivesIsGivenUp)
     const auto kinds = Kinds(Take());
     EXPECT_NE(std::ranges::find(kinds, NetworkCommand_S2C_Message::kKind), kinds.end());
     EXPECT_NE(std::ranges::find(kinds, NetworkCommand_S2C_SerializeRoom::kKind), kinds.end());
+    EXPECT_TRUE(warnings.Told("the stage file of the game did not arrive")) << warnings.Said();
 }
 
 // However the announced game is given up, the members are told why, nobody stays ready, and
 // readying again runs the countdown again.
 TEST_F(SceneGameServerTest, AGivenUpGameLeavesEveryMemberUnreadyAndTheCountdownFree)
 {
+    StderrCapture warnings;
     const auto exitGame = [this] {
         server.HandleClientCommands(One<NetworkCommand_C2S_ExitGame>([](auto& c) { c.value = 2; }), 2);
     };
@@ -848,6 +868,7 @@ TEST_F(SceneGameServerTest, AGivenUpGameLeavesEveryMemberUnreadyAndTheCountdownF
         EXPECT_TRUE(server.GetRoom().counting);
         EXPECT_EQ(server.GetRoom().countdown, SceneGameServer::kStartCountdown - 1);
     }
+    EXPECT_TRUE(warnings.Told("game given up")) << warnings.Said();
 }
 
 // A member that cannot play the room's stage moves the room to the first stage at normal: the
@@ -914,6 +935,7 @@ TEST_F(SceneGameServerTest, AMemberLeavingWhileTheOthersWaitForItToLoadEndsTheWa
 
 TEST_F(SceneGameServerTest, AFloodingMemberIsCutOffWhileTheOthersAreStillHeard)
 {
+    StderrCapture warnings;
     Join(kHost, 0);
     Join(2, 1);
     Take();
@@ -940,6 +962,7 @@ TEST_F(SceneGameServerTest, AFloodingMemberIsCutOffWhileTheOthersAreStillHeard)
     Play(kHost, many);
     server.Tick();
     EXPECT_EQ(game->receivedCount, Settings::kMaxWaitingGameCommands);
+    EXPECT_TRUE(warnings.Told("sends more than any game does")) << warnings.Said();
 }
 
 TEST(SceneGameServerThread, TicksSixtyTimesASecondAndJoinsOnStop)

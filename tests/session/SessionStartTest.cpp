@@ -10,10 +10,12 @@
 
 #include <unistd.h>
 
+#include "StderrCapture.h"
 #include "data/SaveData.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/GameState.h"
 #include "model/demo/StageScene.h"
+#include "model/testing/NoticeKit.h"
 #include "model/testing/StandInKinds.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
@@ -118,6 +120,7 @@ TEST_F(SessionStartTest, OfflineSessionRunsAGeneratedStageThroughItsStatesAndShu
 // unlocked (a damaged or edited save) goes empty, as only this peer knows what it has unlocked.
 TEST_F(SessionStartTest, TheGameGetsTheLoadoutsTrapsThatTheSaveUnlocked)
 {
+    StderrCapture warnings;
     UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "StageF02.dat");
     SaveData& save = SaveData::Instance();
     save.unlockedTraps = {2, 3};
@@ -127,6 +130,7 @@ TEST_F(SessionStartTest, TheGameGetsTheLoadoutsTrapsThatTheSaveUnlocked)
     save.Reset();
     ASSERT_EQ(setups.size(), 1u);
     EXPECT_EQ(setups[0].trapIds, (std::array<uint8_t, Game::Common::kTrapSlotCount>{3, 0, 0, 2}));
+    EXPECT_TRUE(warnings.Told("of the loadout is not unlocked")) << warnings.Said();
 }
 
 TEST_F(SessionStartTest, OfflineSessionStepsTheServerWorldOfAGeneratedStage)
@@ -156,10 +160,10 @@ TEST_F(SessionStartTest, OfflineSessionPlaysAGeneratedStageToItsResultInTheClien
     world->tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     int results = 0;
     bool cleared = false;
-    world->callbacks.stageResult = [&](Game::Common::StageResult result) {
+    Game::Testing::Fill(world->callbacks.stageResult, [&](Game::Common::StageResult result) {
         ++results;
         cleared = result.cleared;
-    };
+    });
     const int32_t startMoney = world->GetField(0)->money;
     bool moneyMoved = false;
     bool sawEnemies = false;
@@ -208,21 +212,25 @@ TEST_F(SessionStartTest, TheOfflineGameTakesTheDebugCommands)
 
 TEST_F(SessionStartTest, MissingStageFileFailsTheStartInsteadOfWaiting)
 {
+    StderrCapture warnings;
     UseStageFile(std::filesystem::path(KW_DEMO_DATA_DIR) / "Stage" / "NoSuchStage.dat");
     EXPECT_FALSE(StartOfflineSession());
     EXPECT_EQ(GetOfflineSession(), nullptr);
     EXPECT_EQ(builds.load(), 0);
+    EXPECT_TRUE(warnings.Told("no stage file for stage")) << warnings.Said();
 }
 
 // A start that would succeed, given no time at all: the wait ends with the limit and leaves no session.
 TEST_F(SessionStartTest, AStartThatOutlastsTheLimitFailsAndLeavesNoSession)
 {
+    StderrCapture warnings;
     UseDemoServerWorldsOnF02();
     SetOfflineStartLimit(std::chrono::milliseconds(0));
     EXPECT_FALSE(StartOfflineSession());
     EXPECT_EQ(GetOfflineSession(), nullptr);
     SetOfflineStartLimit(kOfflineStartLimit);
     EXPECT_TRUE(StartOfflineSession());
+    EXPECT_TRUE(warnings.Told("the offline game did not start in time")) << warnings.Said();
 }
 
 TEST_F(SessionStartTest, ShutdownWithoutSessionsDoesNothing)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "StderrCapture.h"
 #include "data/DataFolderLock.h"
 #include "data/FileBytes.h"
 #include "data/GameDataFiles.h"
@@ -214,6 +215,7 @@ TEST_F(GameShellTest, RunsFromStartUpToTheSaveWrittenLast)
 // player hears why; what no screen showed before the window closed goes to a message box.
 TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
 {
+    StderrCapture warnings;
     LinkPackages();
     fs::create_directories(saves);
     const fs::path saveFile = saves / "SaveData.dat";
@@ -247,12 +249,14 @@ TEST_F(GameShellTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving)
     EXPECT_TRUE(fs::exists(firstCopysSave));
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find("このウィンドウでの進行状況とオプションは保存しません"), std::string::npos) << log.messages[0];
+    EXPECT_TRUE(warnings.Told("another copy of the game uses this data folder")) << warnings.Said();
 }
 
 // The copy that holds the lock removes what saves cut off by a kill left; where no lock can be
 // made it saves as usual and the player hears that another copy could overwrite the progress.
 TEST_F(GameShellTest, OnlyTheLocksHolderRemovesStaleTemporariesAndNoLockIsTold)
 {
+    StderrCapture warnings;
     LinkPackages();
     fs::create_directories(saves);
     const fs::path saveFile = saves / "SaveData.dat";
@@ -287,6 +291,7 @@ TEST_F(GameShellTest, OnlyTheLocksHolderRemovesStaleTemporariesAndNoLockIsTold)
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_NE(log.messages[0].find("進行状況がもう一方のもので上書きされることがあります"), std::string::npos)
         << log.messages[0];
+    EXPECT_TRUE(warnings.Told("Saves: removed")) << warnings.Said();
 }
 
 // The headless core waits for no display: the main loop alone keeps the game to 60 frames a second.
@@ -425,6 +430,7 @@ TEST_F(GameShellTest, TheStageFileIsPreferredToItsPropForm)
 
 TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
 {
+    StderrCapture warnings;
     const std::string error = "Error: ";
     struct Case {
         const char* name;
@@ -474,6 +480,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
         EXPECT_FALSE(fs::exists(saves / "SaveData.dat"));
         EXPECT_TRUE(log.events.empty()) << "nothing of the game ran";
     }
+    EXPECT_TRUE(warnings.Told("cannot load the core library")) << warnings.Said();
 }
 
 // A start that fails reads and writes neither the save nor the options: a damaged save and a
@@ -482,6 +489,7 @@ TEST_F(GameShellTest, StartUpFailuresShowTheirMessageAndExitWithFailure)
 // not be made) is shown under the failure's own text.
 TEST_F(GameShellTest, AFailedStartLeavesTheSaveAndTheOptionsAndShowsWhatWaited)
 {
+    StderrCapture warnings;
     const std::string error = "Error: ";
     struct Case {
         const char* name;
@@ -540,6 +548,7 @@ TEST_F(GameShellTest, AFailedStartLeavesTheSaveAndTheOptionsAndShowsWhatWaited)
             fs::remove(entry.path());
         }
     }
+    EXPECT_TRUE(warnings.Told("Saves: cannot make the folder")) << warnings.Said();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ShellTestSupport.h"
+#include "StderrCapture.h"
 #include "shell/PlayerName.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // that leaves nothing usable passes to the next; peers' rules hold for every source.
 TEST(PlayerNameTest, TheFirstUsableSourceNamesThePlayer)
 {
+    StderrCapture warnings;
     ShellTest::ScratchFolder scratch;
     const std::string file = (scratch.Path() / "PlayerName.txt").string();
     struct Case {
@@ -43,6 +45,7 @@ TEST(PlayerNameTest, TheFirstUsableSourceNamesThePlayer)
         }
         EXPECT_EQ(ChoosePlayerName(file, c.account), c.name) << c.what;
     }
+    EXPECT_TRUE(warnings.Told("is not used")) << warnings.Said();
 }
 
 // A name file that is there but gives no name is passed over with the reason on standard error,

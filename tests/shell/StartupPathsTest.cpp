@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "StderrCapture.h"
 #include "base/TextConversion.h"
 #include "data/PlayerNotices.h"
 #include "shell/StartupPaths.h"
@@ -65,6 +66,7 @@ TEST(StartupPathsTest, TheFirstRunMakesTheFolderForTheUserAlone)
 // told where the files went, once, naming the folder wanted and the one used.
 TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGameAndThePlayerIsTold)
 {
+    StderrCapture warnings;
     ShellTest::ScratchFolder scratch;
     std::ofstream(scratch.Path() / "isodefence") << "a file in the way";
     fs::current_path(scratch.Path());
@@ -94,6 +96,7 @@ TEST(StartupPathsTest, WithoutAUsableFolderTheFilesStayBesideTheGameAndThePlayer
         }
         EXPECT_FALSE(PlayerNotices::TakeNext()) << "told once";
     }
+    EXPECT_TRUE(warnings.Told("neither XDG_DATA_HOME nor HOME names a folder")) << warnings.Said();
 }
 
 }  // namespace

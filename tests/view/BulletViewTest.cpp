@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 #include "base/TextConversion.h"
 #include "model/client/ClientRenderedBullet.h"
+#include "model/testing/Placing.h"
 #include "view/Bullet.h"
 #include "view/FieldProjection.h"
 
@@ -78,7 +79,7 @@ TEST_F(BulletViewTest, FlightOnlyBulletFliesItsEffectAndDrawsNoSprite)
     EXPECT_FLOAT_EQ(launch[0]->GetPosition().X, start.X);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SoundEffect/GameBasic/Unit_Created.wav"});
 
-    bullet.SetPosition(128.0f, 10.0f, 32.0f);
+    KwM::Game::Testing::Placing::At(bullet, 128.0f, 10.0f, 32.0f);
     Frame();
     EXPECT_FLOAT_EQ(flight->GetPosition().X, ProjectLifted(128.0f, 10.0f, 32.0f).X);
     EXPECT_FLOAT_EQ(view->GetPosition().X, flight->GetPosition().X);
@@ -133,7 +134,7 @@ TEST_F(BulletViewTest, EveryHitShowsItsCueAndRemovalStartsWhereTheBulletWasLast)
     const auto last = view->GetPosition();
     const auto flight = view->GetFlightEffect();
     client.RemoveObject(&bullet, 0);
-    bullet.SetPosition(640.0f, 0.0f, 640.0f);
+    KwM::Game::Testing::Placing::At(bullet, 640.0f, 0.0f, 640.0f);
     Frame();
     field->RemoveObject(view);
     Frame();

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "model/common/GameState.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 #include "view/Charactor.h"
 #include "view/FieldProjection.h"
@@ -175,6 +177,7 @@ TEST_F(CharactorViewTest, EnlargedUnitGrowsOrSwitchesToItsEnlargedSheet)
 // drawn (a sprite without a cell would show the whole sheet or a plain rectangle).
 TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
 {
+    StderrCapture warnings;
     const UnitLook looks[] = {{kCell, 15.0f, u"Image/Test/NoSuchSheet.png"},
                               {0.0f, 15.0f, kNumberedSheet},
                               {1000.0f, 15.0f, kNumberedSheet},
@@ -190,6 +193,7 @@ TEST_F(CharactorViewTest, SheetWithoutCellsDrawsNothing)
         client.RemoveObject(&enemy, 0);
         Frame();
     }
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(CharactorViewTest, CreatedEffectAndSoundOnlyOnceTheGameIsUnderWay)
@@ -230,7 +234,7 @@ TEST_F(CharactorViewTest, StatusLooksFollowTheUnitAndAReplacedLookIsStoppedFirst
     EXPECT_EQ(ice->GetPath(), u"Effect/UNIT_ICE.efk");
     EXPECT_EQ(ice->GetLayer(), field);
 
-    enemy.SetPosition(96.0f, 0.0f, 160.0f);
+    KwM::Game::Testing::Placing::At(enemy, 96.0f, 0.0f, 160.0f);
     enemy.facingX = 0.0f;
     enemy.facingZ = 1.0f;
     Frame();
@@ -383,7 +387,7 @@ TEST_F(CharactorViewTest, ModelThatLeftItsWorldFreezesTheView)
     const auto position = view->GetPosition();
     const int32_t frames = view->GetFramesSinceAdded();
     client.RemoveObject(&enemy, 0);
-    enemy.SetPosition(500.0f, 0.0f, 500.0f);
+    KwM::Game::Testing::Placing::At(enemy, 500.0f, 0.0f, 500.0f);
     enemy.large = true;
     Frame(20);
     EXPECT_FLOAT_EQ(view->GetPosition().X, position.X);

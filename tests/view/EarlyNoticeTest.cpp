@@ -122,11 +122,11 @@ protected:
         return [](Model& model) { return std::make_shared<TrapView<Look>>(static_cast<KwM::Game::Trap&>(model)); };
     }
     static KwM::Game::HPObject& Counted(Model& model) { return static_cast<KwM::Game::HPObject&>(model); }
-    // Calls the slot as its model does: when something is installed.
-    template <class... Slot, class... Args>
-    static void Raise(const std::function<void(Slot...)>& slot, Args&&... args)
+    // Raises the notice as its model does.
+    template <class Notice, class... Args>
+    static void Raise(const Notice& notice, Args&&... args)
     {
-        if (slot) slot(std::forward<Args>(args)...);
+        notice(std::forward<Args>(args)...);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "view/EffectHost.h"
 #include "view/FieldProjection.h"
@@ -47,10 +48,12 @@ TEST_F(EffectViewTest, OneShotStartsAtItsFirstUpdateAndRemovesItselfWhenPlayedOu
 
 TEST_F(EffectViewTest, MissingEffectFileDisposesItselfOnItsFirstUpdate)
 {
+    StderrCapture warnings;
     const auto effect = AddEffect(u"Effect/NO_SUCH_EFFECT.efk");
     EXPECT_EQ(effect->GetLayer(), field);
     Frame();
     EXPECT_EQ(effect->GetLayer(), nullptr);
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 TEST_F(EffectViewTest, GroundEffectsStayUnderTheUnitsOthersUntilPlacedOnTheField)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "ViewTestSupport.h"
 #include "engine/Resources.h"
@@ -129,6 +132,35 @@ TEST_F(EnemyViewsTest, EveryEnemyKindHasItsLook)
         if (KwM::Game::FindKind(KwM::Game::KindFamily::kEnemy, static_cast<uint8_t>(kind)) != nullptr) continue;
         EXPECT_EQ(kEnemyViews.Create(static_cast<uint8_t>(kind), enemy), nullptr) << kind;
     }
+}
+
+// A unit's view stands where its unit stands from the moment it is made, not only once its layer
+// has set it up: the camera and the floating numbers read the place of a view added in the same
+// frame. Every heroine and enemy look, the robot's (which stands on the ground whatever its
+// height) among them, on a unit above the ground.
+TEST_F(EnemyViewsTest, EveryUnitsViewStandsOnItsUnitFromTheMomentItIsMade)
+{
+    auto& enemy = AddEnemy(64.0f, 20.0f, 32.0f);
+    auto& heroine = AddModel<StandInPlayer>(96.0f, 12.0f, 160.0f);
+    std::vector<std::pair<std::string, std::shared_ptr<Charactor>>> views;
+    for (int kind = 0; kind <= 255; ++kind) {
+        if (auto view = kEnemyViews.Create(static_cast<uint8_t>(kind), enemy))
+            views.emplace_back("enemy " + std::to_string(kind), view);
+        if (auto view = kHeroineViews.Create(static_cast<uint8_t>(kind), heroine))
+            views.emplace_back("heroine " + std::to_string(kind), view);
+    }
+    ASSERT_GT(views.size(), 48u);
+    std::vector<eng::Vector2DF> made;
+    for (const auto& [name, view] : views) {
+        made.push_back(view->GetPosition());
+        field->AddObject(view);
+    }
+    Frame();
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(made[i].X, views[i].second->GetPosition().X) << views[i].first;
+        EXPECT_EQ(made[i].Y, views[i].second->GetPosition().Y) << views[i].first;
+    }
+    EXPECT_NE(views.front().second->GetPosition().Y, 0.0f) << "set up off the origin";
 }
 
 // The robot's columns are poses: a walk of columns 1-6 every 120 frames, and when it stops, column

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "ViewTestSupport.h"
-#include "model/client/ClientBaseBullet.h"
 #include "model/client/Charactor.h"
+#include "model/client/ClientBaseBullet.h"
 #include "model/demo/DemoKinds.h"
 #include "model/server/SPlayer.h"
 #include "model/server/SWorld.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 #include "view/Bullet.h"
 #include "view/Charactor.h"
 
@@ -57,7 +59,7 @@ protected:
         const KwM::Game::SPlayer* heroine = game.Server().FindObjectByOwner(0, 0);
         if (heroine == nullptr) return;
         auto shot = KwM::MakeReference<KwM::Game::Demo::DemoBullet>();
-        shot->SetPosition(heroine->x, 16.0f, heroine->z);
+        KwM::Game::Testing::Placing::At(*shot, heroine->x, 16.0f, heroine->z);
         shot->velocityX = step % 2 == 0 ? 2.0f : 0.0f;
         shot->velocityZ = step % 2 == 0 ? 0.0f : -2.0f;
         shot->lifetime = 60;
@@ -87,7 +89,8 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
     const int32_t fieldObjects = field->GetObjectCount();
     client.tutorial = nullptr;  // its lessons would hold the waves back from a player who skips them
     std::optional<KwM::Game::Common::StageResult> result;
-    client.callbacks.stageResult = [&](KwM::Game::Common::StageResult reached) { result = reached; };
+    KwM::Game::Testing::Fill(client.callbacks.stageResult,
+                             [&](KwM::Game::Common::StageResult reached) { result = reached; });
     {
         FieldViews views(client, *field, MakeView);
         size_t mostViews = 0;
@@ -106,7 +109,7 @@ TEST_F(FieldViewsRunTest, EveryObjectOfAStageHasItsViewAndNothingIsLeftAtTheEnd)
 
         client.Shutdown();
         EXPECT_TRUE(views.Views().empty());
-        client.ClearCallbacks();
+        KwM::Game::Testing::Empty(client.callbacks.stageResult);
     }
     Frame(180);
     EXPECT_EQ(field->GetObjectCount(), fieldObjects);

@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "StderrCapture.h"
 #include "ViewTestSupport.h"
 #include "battle/FieldHost.h"
 #include "battle/LayerField.h"
 #include "engine/CameraObject2D.h"
 #include "engine/core/impl/TextureData.h"
 #include "model/demo/StageScene.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 #include "view/EnemyViews.h"
 #include "view/HeroineViews.h"
@@ -163,7 +165,7 @@ protected:
         auto model = KwM::MakeReference<T>();
         model->objectId = 1000 + static_cast<int32_t>(placed_.size());
         // The inverse of the projection: screen x = 2 (x - y), screen y = x + y.
-        model->SetPosition((feet.Y + feet.X * 0.5f) * 0.5f, 0.0f, (feet.Y - feet.X * 0.5f) * 0.5f);
+        KwM::Game::Testing::Placing::At(*model, (feet.Y + feet.X * 0.5f) * 0.5f, 0.0f, (feet.Y - feet.X * 0.5f) * 0.5f);
         const float angle = static_cast<float>(placed_.size() % 8 + 1) * 0.7853982f;
         model->facingX = std::cos(angle);
         model->facingZ = std::sin(angle);
@@ -332,6 +334,7 @@ protected:
 
 TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
 {
+    StderrCapture warnings;
     ShowField();
     PlaceGallery();
     const struct {
@@ -346,6 +349,7 @@ TEST_F(GalleryRenderTest, EveryLookStandsOnTheFieldAtItsSizeWithItsBar)
             CheckPage(page, pose.name);
         }
     }
+    EXPECT_TRUE(warnings.Told("no decoration file")) << warnings.Said();
 }
 
 }  // namespace

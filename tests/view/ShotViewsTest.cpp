@@ -13,6 +13,7 @@
 #include "model/server/SEnemy.h"
 #include "model/server/ServerBullet.h"
 #include "model/testing/KindHarness.h"
+#include "model/testing/Placing.h"
 #include "view/EnemyBullets.h"
 #include "view/HeroineBullets.h"
 
@@ -88,7 +89,7 @@ std::set<int> ShotsOf(const KwM::Game::KindRow& row)
     } else {
         const ReferencePtr<Enemy> made = game.Client(0).GetGenerator()->clientEnemies.Create(row.kind);
         made->objectId = 9999;  // as the server would have numbered the unit its summoner made
-        made->SetPosition(256.0f, 0.0f, 192.0f);
+        KwM::Game::Testing::Placing::At(*made, 256.0f, 0.0f, 192.0f);
         made->facingX = 1.0f;
         if (game.Client(0).AddObject(made.get(), 0)) client = made.get();
     }

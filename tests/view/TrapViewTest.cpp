@@ -7,6 +7,7 @@
 #include "TrapViewFixture.h"
 #include "model/client/Item.h"
 #include "model/common/GameState.h"
+#include "model/testing/Placing.h"
 #include "view/FieldProjection.h"
 #include "view/Item.h"
 #include "view/TrapKinds.h"
@@ -170,7 +171,7 @@ TEST_F(TrapViewTest, ModelThatLeftItsWorldKeepsTheSpriteWhereItWas)
     const int32_t priority = view->GetDrawingPriority();
     const int32_t frames = view->GetFrameCounter();
     client.RemoveObject(&trap, 0);
-    trap.SetPosition(500.0f, 0.0f, 500.0f);
+    KwM::Game::Testing::Placing::At(trap, 500.0f, 0.0f, 500.0f);
     trap.tower = false;
     trap.highlight = 0;
     Frame(5);

@@ -143,7 +143,6 @@ TEST_F(TrapViewsRunTest, PlacedTrapsAppearAttackAndLeaveWithTheirEffectsWhenSold
     for (int i = 0; i < 120; ++i) Step();
     EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(views.Added(KwM::Game::kObjectTrap), 2);
-    client.ClearCallbacks();
 }
 
 }  // namespace

@@ -18,8 +18,10 @@
 #include "engine/core/CoreLibrary.h"
 #include "model/client/Object.h"
 #include "model/client/World.h"
+#include "model/common/Listening.h"
 #include "model/demo/StageScene.h"
 #include "model/testing/LocalGame.h"
+#include "model/testing/Placing.h"
 #include "view/Effect.h"
 #include "view/HeroineViews.h"
 
@@ -130,7 +132,7 @@ protected:
         if constexpr (std::is_base_of_v<KwM::Game::Charactor, T>) {
             model->objectId = nextId_++;
         }
-        model->SetPosition(x, height, y);
+        KwM::Game::Testing::Placing::At(*model, x, height, y);
         EXPECT_TRUE(client.AddObject(model.get(), 0));
         return *model;
     }
@@ -148,11 +150,12 @@ class FieldViews {
 public:
     using Maker = std::function<std::shared_ptr<eng::Object2D>(KwM::Game::Object&)>;
 
-    FieldViews(KwM::Game::World& world, eng::Layer2D& field, Maker make) : field_(field), make_(std::move(make))
-    {
-        world.callbacks.objectAdded = [this](KwM::Game::Object& object) { Add(object); };
-        world.callbacks.objectRemoved = [this](KwM::Game::Object& object) { Remove(object); };
-    }
+    FieldViews(KwM::Game::World& world, eng::Layer2D& field, Maker make)
+        : field_(field), make_(std::move(make)), listening_([this, &world](KwM::Listening::Ears& ears) {
+              ears.Listen(world.callbacks.objectAdded, [this](KwM::Game::Object& object) { Add(object); });
+              ears.Listen(world.callbacks.objectRemoved, [this](KwM::Game::Object& object) { Remove(object); });
+          })
+    {}
 
     const std::map<const KwM::Game::Object*, std::shared_ptr<eng::Object2D>>& Views() const { return views_; }
     int32_t Added(KwM::Game::ObjectType type) const { return added_[type]; }
@@ -179,6 +182,7 @@ private:
     Maker make_;
     std::map<const KwM::Game::Object*, std::shared_ptr<eng::Object2D>> views_;
     std::array<int32_t, KwM::Game::kObjectTypeCount> added_{};
+    KwM::Listening listening_;  // last: it goes first
 };
 
 }  // namespace Kw::Game::Test

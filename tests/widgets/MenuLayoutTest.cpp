@@ -1,4 +1,5 @@
 // The message a screen shows when one of its layout files cannot be read.
+#include "StderrCapture.h"
 #include "menu/MenuTestSupport.h"
 #include "widgets/MenuLayout.h"
 
@@ -11,6 +12,7 @@ class MenuLayoutTest : public MenuFixture {};
 // closed by the same key (the pause menu's Escape) or earlier has no way back left to take.
 TEST_F(MenuLayoutTest, ClosingTheUnreadMessageLeavesOnlyAScreenStillInUse)
 {
+    StderrCapture warnings;
     StartOnPlainScene();
     struct Case {
         const char* screen;
@@ -54,6 +56,7 @@ TEST_F(MenuLayoutTest, ClosingTheUnreadMessageLeavesOnlyAScreenStillInUse)
             Frame();
         }
     }
+    EXPECT_TRUE(warnings.Told("engine: no file")) << warnings.Said();
 }
 
 }  // namespace

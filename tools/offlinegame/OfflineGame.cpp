@@ -24,6 +24,7 @@
 #include "data/StageKey.h"
 #include "model/client/Object.h"
 #include "model/client/World.h"
+#include "model/common/Listening.h"
 #include "model/demo/StageScene.h"
 #include "session/SWorldGame.h"
 #include "session/SessionSlots.h"
@@ -182,11 +183,13 @@ bool PlayToTheResult(Scenes::SceneGameClient& session, Pacing& pacing, const std
 {
     World& world = *session.GetWorld();
     bool gotResult = false;
-    world.callbacks.stageResult = [&](Common::StageResult result) {
-        gotResult = true;
-        std::printf("%8.2f s  result: %s, score %d, rank %d, %d ticks\n", world.stepCount / 60.0,
-                    result.cleared ? "cleared" : "failed", result.score, result.rank, result.elapsedTicks);
-    };
+    const Listening listening([&](Listening::Ears& ears) {
+        ears.Listen(world.callbacks.stageResult, [&](Common::StageResult result) {
+            gotResult = true;
+            std::printf("%8.2f s  result: %s, score %d, rank %d, %d ticks\n", world.stepCount / 60.0,
+                        result.cleared ? "cleared" : "failed", result.score, result.rank, result.elapsedTicks);
+        });
+    });
     std::printf("stage %s, difficulty %d, life %d, money %d\n", name.c_str(), difficulty, world.GetField(0)->life,
                 world.GetField(0)->money);
     Watch seen{world.phase, world.GetField(0)->money, world.GetField(0)->life, 0, 0};

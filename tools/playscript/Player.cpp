@@ -37,8 +37,10 @@ using eng::core::Keys;
 
 namespace {
 
-// A fast window shows one frame in so many, and every frame that brings a new texture.
-constexpr int32_t kFramesPerShow = 4;
+// A fast window shows one frame in so many, and every frame that brings a new texture: the driver
+// then holds every texture the game has shown, while drawing, most of a run's cost on a software
+// driver, is left to a sixteenth.
+constexpr int32_t kFramesPerShow = 16;
 
 // A game that finishes no frame for so long hangs; one that is only slow finishes some.
 constexpr std::chrono::seconds kStallPatience{300};
@@ -195,10 +197,12 @@ bool Player::HasWindow() const
 
 // A room service's peers go by the clock, and a window shown to someone goes at 60 frames a
 // second as the game's does. Other runs go as fast as they can, the game's clocks (the core's
-// frame time, the battle's steps and the host's ticks) moved on by 1/60 s a frame.
+// frame time, the battle's steps and the host's ticks) moved on by 1/60 s a frame; so does the
+// window that only a virtual gamepad asked for, which SDL reads the pad through and nobody watches.
 bool Player::IsPaced() const
 {
-    return script_.realTime || script_.roomService || !options_.roomService.empty() || (HasWindow() && !options_.fast);
+    return script_.realTime || script_.roomService || !options_.roomService.empty() ||
+           (options_.window && !options_.fast);
 }
 
 int Player::Run()
@@ -327,8 +331,9 @@ bool Player::Start()
     }
     if (!paced_) {
         eng::Engine::GetCore()->GetRecorder()->SetFrameDuration(FrameClock::kFrameMicroseconds / 1e6f);
-        // Drawing costs a software driver most of a core; what the window holds is the same.
-        eng::Engine::GetCore()->GetRecorder()->SetFramesPerShow(kFramesPerShow);
+        // Drawing costs a software driver most of a core; what the window holds is the same. The
+        // window that only the virtual gamepad asked for shows nothing: only its shots draw.
+        eng::Engine::GetCore()->GetRecorder()->SetFramesPerShow(options_.window ? kFramesPerShow : 0);
     }
     if (script_.gamepad == GamepadKind::Recorder) {
         eng::Engine::GetCore()->GetRecorder()->SetJoystickConnected(true);

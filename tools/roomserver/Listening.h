@@ -18,7 +18,7 @@ struct Listening {
     uint16_t port = 0;
     // The host handed to clients for the service's servers; empty hands each client the address
     // it reached the service on.
-    std::string announce;
+    std::string announce{};
 
     // The same place with the given port.
     Listening at(uint16_t otherPort) const { return Listening{address, otherPort, announce}; }

@@ -45,8 +45,7 @@ Listening listeningOf(const Listening& name, uint16_t above)
 }  // namespace
 
 RoomService::RoomService(const Cloud::Platform::TickClock& clock, const Listening& listening)
-    : clock_(clock),
-      places_(clock),
+    : places_(clock),
       unreadBound_(clock),
       name_(
           clock, places_, readBudget_, unreadBound_,

@@ -125,7 +125,6 @@ private:
     ServerPort& port(Role role);
     const ServerPort& port(Role role) const;
 
-    const Cloud::Platform::TickClock& clock_;
     // Before the ports, whose links they seat and lend to.
     LinkPlaces places_;
     ReadBudget readBudget_;

@@ -24,7 +24,10 @@ ToolArguments::ToolArguments(int argc, char** argv, std::string usage, std::stri
     for (int i = 1; i < argc; ++i) {
         left_.emplace_back(argv[i]);
     }
-    help_ = Flag("--help") | Flag("-h");
+    // Both are taken out of the arguments, whichever was given.
+    const bool longForm = Flag("--help");
+    const bool shortForm = Flag("-h");
+    help_ = longForm || shortForm;
 }
 
 bool ToolArguments::Flag(const std::string& name)

@@ -77,6 +77,7 @@ public:
     Common::JString& toString(Common::JString& out, bool withTypes, bool withCustomProperties, bool withPlayers) const;
     Common::JString& payloadToString(Common::JString& out, bool withTypes, bool withCustomProperties,
                                      bool withPlayers) const;
+    using Room::payloadToString;
     using Room::toString;
 
 protected:

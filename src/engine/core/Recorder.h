@@ -93,7 +93,8 @@ public:
     // otherwise report the time they took (the headless core's report 1/60 s unless set).
     virtual void SetFrameDuration(float seconds) = 0;
     // With a window, a frame that brings the driver no new texture is shown only every `frames`
-    // frames (1 unless set), for runs that look at what the window holds rather than at it.
+    // frames (1 unless set), for runs that look at what the window holds rather than at it; with 0
+    // no frame is, for a window that nobody watches (a capture still draws its frame).
     virtual void SetFramesPerShow(int32_t frames) = 0;
 
 protected:

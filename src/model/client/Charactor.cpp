@@ -6,6 +6,7 @@
 
 #include "base/Assert.h"
 #include "model/client/Enemy.h"
+#include "model/client/PlacementKey.h"
 #include "model/client/World.h"
 #include "model/command/ClientCommands.h"
 #include "model/common/Angles.h"
@@ -33,12 +34,12 @@ int32_t TruncateToInt(float value)
 
 Charactor::~Charactor() = default;
 
-void Charactor::SetPosition(float newX, float newY, float newZ)
+void Charactor::SetPosition(const PlacementKey& key, float newX, float newY, float newZ)
 {
-    StorePosition(newX, newY, newZ);
+    StorePosition(key, newX, newY, newZ);
     if (body_ != nullptr) {
-        body_->SetX(newX);
-        body_->SetY(newZ);
+        body_->SetX(key, newX);
+        body_->SetY(key, newZ);
     }
 }
 
@@ -46,13 +47,11 @@ void Charactor::CreateBody()
 {
     World::Field* field = GetWorld()->GetField(fieldNumber);
     KW_ASSERT(field != nullptr);
-    body_.reset(new RTS::RTSObject(field->GetRTSWorld()));
+    body_.reset(new RTS::RTSObject(field->GetRTSWorld(), x, z));
     body_->SetOwner(static_cast<Object*>(this));
     body_->SetCollisionCircle(kBodyRadius);
     body_->SetCollisionCategory(GetCollisionGroup());
     body_->SetCollisionMask(GetCollisionMask());
-    body_->SetX(x);
-    body_->SetY(z);
     body_->SetInWorld(true);
     body_->Activate();
 }
@@ -70,7 +69,7 @@ void Charactor::Update()
     // A character that died during a pass has dropped its body; its removal follows the pass.
     if (dead_) return;
     KW_ASSERT(body_ != nullptr);
-    EaseTowardsTarget();
+    GetWorld()->Ease(*this);
     if (pending_ && smoothingStep_ >= kSmoothingSteps) {
         target_.x = pendingTarget_.x;
         target_.y = pendingTarget_.y;
@@ -85,11 +84,11 @@ void Charactor::Update()
 }
 
 // Covers the remaining distance to the target in equal parts over the steps left.
-void Charactor::EaseTowardsTarget()
+void Charactor::EaseTowardsTarget(const PlacementKey& key)
 {
     if (smoothingStep_ >= kSmoothingSteps) return;
     const float parts = static_cast<float>(kSmoothingSteps - smoothingStep_);
-    SetPosition(x + (target_.x - x) / parts, y + (target_.y - y) / parts, z + (target_.z - z) / parts);
+    SetPosition(key, x + (target_.x - x) / parts, y + (target_.y - y) / parts, z + (target_.z - z) / parts);
     facingX += (target_.facingX - facingX) / parts;
     facingZ += (target_.facingZ - facingZ) / parts;
     const float lengthSquared = facingX * facingX + facingZ * facingZ;
@@ -99,6 +98,14 @@ void Charactor::EaseTowardsTarget()
         facingZ /= length;
     }
     ++smoothingStep_;
+}
+
+void Charactor::MoveBy(const PlacementKey& key, float dx, float dz, bool separating)
+{
+    if (body_ == nullptr) return;
+    body_->MoveBy(key, dx, dz, separating);
+    x = body_->GetX();
+    z = body_->GetY();
 }
 
 void Charactor::TurnTowards(float directionX, float directionZ)
@@ -120,7 +127,8 @@ void Charactor::TurnTowards(float directionX, float directionZ)
     }
 }
 
-void Charactor::SetTarget(float targetX, float targetY, float targetZ, float newFacingX, float newFacingZ)
+void Charactor::SetTarget(const PlacementKey& key, float targetX, float targetY, float targetZ, float newFacingX,
+                          float newFacingZ)
 {
     const Pose pose{targetX, targetY, targetZ, newFacingX, newFacingZ};
     if (smoothingStep_ > 5) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -20,7 +19,7 @@ public:
     // Server states arriving faster than this many steps apart queue behind the current target.
     static constexpr int32_t kSmoothingSteps = 10;
 
-    void SetPosition(float x, float y, float z) override;
+    void SetPosition(const PlacementKey& key, float x, float y, float z) final;
     void CreateBody() override;
     void DestroyBody() override;
     void Update() override;
@@ -44,8 +43,13 @@ public:
     // Turns the facing toward a direction by at most the turn speed, the shorter way round. The
     // constants are the system's own approximations of pi and two pi.
     void TurnTowards(float directionX, float directionZ);
-    // The smoothing entry for each server state of the character.
-    void SetTarget(float targetX, float targetY, float targetZ, float facingX, float facingZ);
+    // The smoothing entry for each server state of the character (World::FollowServerSmoothly).
+    void SetTarget(const PlacementKey& key, float targetX, float targetY, float targetZ, float facingX, float facingZ);
+    // One step of the easing toward the server's state (World::Ease).
+    void EaseTowardsTarget(const PlacementKey& key);
+    // Moves the body by the offset (World::Shove), and the character with it. Separating: it may
+    // leave or slide along an overlap but never sink deeper; otherwise a body at its end refuses it.
+    void MoveBy(const PlacementKey& key, float dx, float dz, bool separating);
 
     CharactorAffecter* FindAffecter(const std::string& name) const;
     // Refused when the effect is null, the character is dead or the name is taken.
@@ -55,7 +59,8 @@ public:
     void UpdateAffecters();
     size_t AffecterCount() const { return affecters_.size(); }
 
-    RTS::RTSObject* GetBody() const { return body_.get(); }
+    // To look at: only the world's doors move a body.
+    const RTS::RTSObject* GetBody() const { return body_.get(); }
     int32_t GetSmoothingStep() const { return smoothingStep_; }
     bool HasPendingTarget() const { return pending_; }
 
@@ -80,12 +85,15 @@ public:
     bool mayAct = true;
     int32_t damageCap = 0x3FFFFFFF;
     bool escaped = false;
-    std::function<void(Charactor&, const VanishingProperty&)> onDeath;
+    ObjectNotice<Charactor&, const VanishingProperty&> onDeath;
     // An item kind and the skill slot whose power-up counter it raised.
-    std::function<void(uint8_t, int32_t)> onItem;
+    ObjectNotice<uint8_t, int32_t> onItem;
 
 protected:
     ~Charactor() override;
+
+    // Its speed and collision bits for the kinds' bases; its movers ask for a door's key.
+    RTS::RTSObject* Body() const { return body_.get(); }
 
 private:
     struct Pose {
@@ -96,7 +104,6 @@ private:
         float facingZ = 0.0f;
     };
 
-    void EaseTowardsTarget();
     // The client effect of the object-effect type, from the world's generator; null for a type
     // it does not know.
     ReferencePtr<CharactorAffecter> MakeAffecter(uint8_t type) const;

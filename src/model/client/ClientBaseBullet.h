@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/client/Object.h"
+#include "model/common/Notice.h"
 
 namespace KwM::Game {
 
@@ -11,7 +11,10 @@ namespace KwM::Game {
 // (ClientRenderedBullet). The views follow its direction and size and hear of its hits.
 class ClientBaseBullet : public Object {
 public:
-    void SetPosition(float newX, float newY, float newZ) override { StorePosition(newX, newY, newZ); }
+    void SetPosition(const PlacementKey& key, float newX, float newY, float newZ) final
+    {
+        StorePosition(key, newX, newY, newZ);
+    }
     void Update() override
     {
         if (age == 0) RecordStart();
@@ -28,7 +31,7 @@ public:
     float startZ = 0.0f;
     float sizeFactor = 1.0f;
     bool flag = false;
-    std::function<void(ClientBaseBullet&)> onHit;
+    ObjectNotice<ClientBaseBullet&> onHit;
 
 protected:
     void RecordStart()

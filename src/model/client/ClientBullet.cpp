@@ -30,7 +30,9 @@ void ClientBullet::Move()
         if (onHit) onHit(*this);
         hitPending = false;
     }
-    SetPosition(x + velocityX, y + velocityY, z + velocityZ);
+    x = x + velocityX;
+    y += velocityY;
+    z = z + velocityZ;
 }
 
 void ClientBullet::FindHits()

@@ -24,7 +24,7 @@ void Enemy::Update()
     large = baseLarge;
     UpdateAffecters();
     if (hostile != wasHostile_) {
-        if (RTS::RTSObject* body = GetBody()) body->SetCollisionCategory(GetCollisionGroup());
+        if (RTS::RTSObject* body = Body()) body->SetCollisionCategory(GetCollisionGroup());
         wasHostile_ = hostile;
     }
     for (int32_t& countdown : countdowns) {

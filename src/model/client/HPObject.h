@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <vector>
 
 #include "model/client/ClientDamageInfo.h"
 #include "model/client/Object.h"
+#include "model/common/Notice.h"
 
 namespace KwM::Game {
 
@@ -35,9 +35,9 @@ public:
 
     float hp = 1.0f;
     float maxHp = 1.0f;
-    std::function<void(HPObject&)> onStateChanged;
-    std::function<void(HPObject&, uint8_t)> onVisualAffecterAdded;
-    std::function<void(HPObject&, uint8_t)> onVisualAffecterRemoved;
+    ObjectNotice<HPObject&> onStateChanged;
+    ObjectNotice<HPObject&, uint8_t> onVisualAffecterAdded;
+    ObjectNotice<HPObject&, uint8_t> onVisualAffecterRemoved;
 
 private:
     static bool Increment(std::map<uint8_t, int32_t>& counts, uint8_t type);

@@ -9,7 +9,10 @@ namespace KwM::Game {
 // The client mirror of an item on the field.
 class Item : public Object {
 public:
-    void SetPosition(float newX, float newY, float newZ) override { StorePosition(newX, newY, newZ); }
+    void SetPosition(const PlacementKey& key, float newX, float newY, float newZ) final
+    {
+        StorePosition(key, newX, newY, newZ);
+    }
     ObjectType GetObjectType() const override { return kObjectItem; }
     virtual uint8_t GetItemKind() const = 0;
 

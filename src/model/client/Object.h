@@ -7,7 +7,33 @@
 
 namespace KwM::Game {
 
+class Charactor;
+class ClientBullet;
+class PlacementKey;
 class World;
+
+// A ground coordinate of a client object, read as a float by everyone. It changes only where the
+// world puts the object down (its doors, through Object::StorePosition) or by the object's own
+// step: a character following its body, a shot flying on.
+class Coordinate {
+public:
+    operator float() const { return value_; }
+
+private:
+    friend class Object;
+    friend class Charactor;
+    friend class ClientBullet;
+
+    Coordinate& operator=(float value)
+    {
+        value_ = value;
+        return *this;
+    }
+    // Nor one copied from another object's.
+    Coordinate& operator=(const Coordinate&) = default;
+
+    float value_ = 0.0f;
+};
 
 // Any object of a client world: a mirror of a server object or an object of the client's own
 // (its simulated bullets). Positions are (x, y, z) with y the height: x and z lie on the ground,
@@ -17,7 +43,8 @@ class Object : public ReferenceObject {
 public:
     ~Object() override;
 
-    virtual void SetPosition(float x, float y, float z) = 0;
+    // Puts the object at the point; only the world's doors hold the key (PlacementKey.h).
+    virtual void SetPosition(const PlacementKey& key, float x, float y, float z) = 0;
     // A world refuses the object when this is false.
     virtual bool CanAdd(World& world) { return true; }
     // Right after a world accepted the object.
@@ -33,14 +60,15 @@ public:
     World* GetWorld() const { return world_; }
     int32_t GetIndex() const { return index_; }
 
-    float x = 0.0f;
+    Coordinate x;
     float y = 0.0f;  // height
-    float z = 0.0f;
+    Coordinate z;
     int32_t age = 0;
     int32_t fieldNumber = 0;
 
 protected:
-    void StorePosition(float newX, float newY, float newZ)
+    // What SetPosition stores, under the same key.
+    void StorePosition(const PlacementKey& key, float newX, float newY, float newZ)
     {
         x = newX;
         y = newY;

@@ -49,7 +49,7 @@ void Player::Update()
     reversedControls = false;
     if (input_.aiming || previous_.aiming) currentSpeed = slowSpeedScale * baseSpeed;
     UpdateAffecters();
-    if (RTS::RTSObject* body = GetBody()) body->speed = currentSpeed;
+    if (RTS::RTSObject* body = Body()) body->speed = currentSpeed;
     const float fromX = x;
     const float fromZ = z;
     Charactor::Update();
@@ -159,10 +159,8 @@ void Player::MoveByInput(float inputX, float inputY)
     const bool intoPit = world.GetTileType(x + dx * currentSpeed, z + dz * currentSpeed) == Common::StageCell::kPit;
     if (easy && intoPit && pitCounter <= kPitHold) {
         ++pitCounter;
-    } else if (RTS::RTSObject* body = GetBody()) {
-        body->MoveBy(dx * currentSpeed, dz * currentSpeed, true);
-        x = body->GetX();
-        z = body->GetY();
+    } else if (GetBody() != nullptr) {
+        world.Shove(*this, dx * currentSpeed, dz * currentSpeed, true);
         pitCounter = std::max(pitCounter - 1, 0);
     }
     if (!input_.aiming && !previous_.aiming) TurnTowards(dx, dz);
@@ -210,11 +208,7 @@ void Player::SendAttack(int32_t skill)
 void Player::ApplyKnockBack()
 {
     if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
-    if (RTS::RTSObject* body = GetBody()) {
-        body->MoveBy(knockBackX, knockBackZ, false);
-        x = body->GetX();
-        z = body->GetY();
-    }
+    if (GetBody() != nullptr) GetWorld()->Shove(*this, knockBackX, knockBackZ, false);
     knockBackX *= kHeroineKnockBackDecay;
     knockBackZ *= kHeroineKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -123,7 +122,7 @@ public:
     // The selected trap slot's trap, standing where it would be placed (kept there each step).
     ReferencePtr<Trap> placementPrototype;
     ReferencePtr<Trap> pointedTrap;
-    std::function<void(int32_t)> onMenuSlot;
+    ObjectNotice<int32_t> onMenuSlot;
 
 private:
     void AdvanceAttack();

@@ -21,9 +21,9 @@ void Trap::ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Comm
     if (grownHp != maxHp) hp = maxHp = grownHp;
 }
 
-void Trap::SetPosition(float newX, float newY, float newZ)
+void Trap::SetPosition(const PlacementKey& key, float newX, float newY, float newZ)
 {
-    StorePosition(newX, newY, newZ);
+    StorePosition(key, newX, newY, newZ);
 }
 
 void Trap::CreateBody()
@@ -31,11 +31,9 @@ void Trap::CreateBody()
     World::Field* field = GetWorld()->GetField(fieldNumber);
     KW_ASSERT(field != nullptr);
     const BodyBits shape = TrapBody(tower, barricade, summoner);
-    body_.reset(new RTS::RTSObject(field->GetRTSWorld()));
+    body_.reset(new RTS::RTSObject(field->GetRTSWorld(), x, z));
     body_->SetOwner(static_cast<Object*>(this));
     body_->SetCollisionRectangle(World::kTileSize);
-    body_->SetX(x);
-    body_->SetY(z);
     body_->SetCollisionCategory(shape.category);
     body_->SetCollisionMask(shape.mask);
     body_->SetFieldMask(shape.layerMask);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "model/client/AimGuide.h"
 #include "model/client/HPObject.h"
@@ -20,7 +19,7 @@ public:
     Trap() { hp = maxHp = 100.0f; }
 
     // Stores the position only: a trap's body never moves.
-    void SetPosition(float x, float y, float z) override;
+    void SetPosition(const PlacementKey& key, float x, float y, float z) final;
     void CreateBody() override;
     void DestroyBody() override;
     void Update() override;
@@ -44,7 +43,7 @@ public:
     virtual uint8_t GetTrapKind() const = 0;
     virtual void OnDestroyed(const VanishingProperty& lastHitDirection) {}
 
-    RTS::RTSObject* GetBody() const { return body_.get(); }
+    const RTS::RTSObject* GetBody() const { return body_.get(); }
 
     bool tower = false;
     bool barricade = false;
@@ -61,9 +60,9 @@ public:
     int32_t executionTimer = kIdle;
     int32_t coolTime = 0;  // the length of one cycle
     int32_t executingDelay = 0;
-    std::function<void()> onExecuted;
-    std::function<void()> onCycleEnded;
-    std::function<void(Trap&, const VanishingProperty&)> onDestroyed;
+    ObjectNotice<> onExecuted;
+    ObjectNotice<> onCycleEnded;
+    ObjectNotice<Trap&, const VanishingProperty&> onDestroyed;
 
 protected:
     ~Trap() override;

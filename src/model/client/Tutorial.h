@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/common/GameState.h"
+#include "model/common/Notice.h"
 
 namespace KwM::Game {
 
@@ -280,7 +281,8 @@ public:
     const std::u16string& GetFullText() const { return fullText_; }
     const std::u16string& GetShownText() const { return shownText_; }
 
-    std::function<void(Step)> onStateChanged;
+    // Heard by the battle (through Listening), which marks what the lesson points at.
+    Notice<Step> onStateChanged;
     // How player 0's heroine is read; absent while she is not on the field.
     HeroineReader readHeroine;
 

@@ -34,11 +34,11 @@ constexpr BossWord kBossWords[] = {
 };
 static_assert(RowsAreTheCutinBosses(kBossWords), "a voice for every boss with a cut-in, and for no other kind");
 
+// One named result, so that it is built in place rather than moved out.
 std::u16string VoiceName(std::u16string_view word, std::u16string_view digits)
 {
-    if (word.empty()) return {};
-    std::u16string name(kPrefix);
-    name.append(word).append(u"_").append(digits);
+    std::u16string name;
+    if (!word.empty()) name.append(kPrefix).append(word).append(u"_").append(digits);
     return name;
 }
 

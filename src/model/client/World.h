@@ -14,6 +14,7 @@
 #include "model/command/Command.h"
 #include "model/common/FieldStore.h"
 #include "model/common/GameState.h"
+#include "model/common/Notice.h"
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
@@ -77,25 +78,25 @@ public:
         void Removed(Object& object);
     };
 
-    // What the presentation hears of the world. A callback that is not set is skipped; the
-    // presentation clears them all (ClearCallbacks) before it goes, so that a world outliving its
-    // battle scene calls nothing into it.
+    // What the presentation hears of the world, through its door (Listening), which takes out what
+    // it filled as the presentation goes: a world outliving its battle scene calls nothing into it.
+    // A callback that is not set is skipped.
     struct Callbacks {
-        std::function<void(World&)> worldReady;
-        std::function<void(World&)> phaseChanged;
-        std::function<void(Object&)> objectAdded;
-        std::function<void(Object&)> objectRemoved;
-        std::function<void(Common::StageResult)> stageResult;
-        std::function<void(Enemy*)> bossCutin;
-        std::function<void()> pause;
-        std::function<void(uint8_t, int32_t)> heroineVoice;  // heroine kind, voice index
-        std::function<void(std::u16string)> voiceName;
-        std::function<void(Charactor&, int32_t)> damage;
+        Notice<World&> worldReady;
+        Notice<World&> phaseChanged;
+        Notice<Object&> objectAdded;
+        Notice<Object&> objectRemoved;
+        Notice<Common::StageResult> stageResult;
+        Notice<Enemy*> bossCutin;
+        Notice<> pause;
+        Notice<uint8_t, int32_t> heroineVoice;  // heroine kind, voice index
+        Notice<std::u16string> voiceName;
+        Notice<Charactor&, int32_t> damage;
         // Score weight, combo count, money, and a flag that is always false.
-        std::function<void(Charactor&, int32_t, int32_t, int32_t, bool)> enemyDefeated;
-        std::function<void(Enemy&)> enemyEscaped;
-        std::function<void(RTS::Vector2)> alert;
-        std::function<void(World&, int32_t, uint8_t)> spellCutin;  // world, 0, heroine kind
+        Notice<Charactor&, int32_t, int32_t, int32_t, bool> enemyDefeated;
+        Notice<Enemy&> enemyEscaped;
+        Notice<RTS::Vector2> alert;
+        Notice<World&, int32_t, uint8_t> spellCutin;  // world, 0, heroine kind
     };
 
     World();
@@ -114,7 +115,6 @@ public:
     void RemoveObject(Object* object, int32_t fieldNumber);
     // Tells freshly set callbacks the state so far: the phase, then every enemy, heroine and trap.
     void ReplayObjectsToListeners();
-    void ClearCallbacks() { callbacks = {}; }
     // Queues a command for the server; it leaves with the next batch. This peer's own attack is
     // also queued as its answer, shown at the end of the next ApplyServerCommands. A command that
     // the state this peer sees does not grant (Grants) is not sent.
@@ -128,8 +128,6 @@ public:
     // is outside input: commands naming objects, kinds or slots the world does not have do nothing.
     void ApplyServerCommands(const CommandList& commands);
     void SetPhase(GameState newPhase);
-    void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
-    void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
 
     // The session's collection step after Step: the local heroines' states every third step, then
     // every queued command, moved to the end of `commands`.
@@ -213,16 +211,21 @@ public:
     // The door: everything this world puts down other than by its own step comes through one of
     // these (WorldPlacement.cpp), so that no path can go around the ground rule.
     //
-    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing): the
-    // first of the points where CanStandAt holds and its body meets nothing filed but itself nor a
-    // unit put down this step. False, and nothing moved, when there is none.
-    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points);
+    // A unit this peer moves itself (a gather, a heroine through a gate, a dash's landing, an enemy
+    // shown on the gate it is thrown to): the first of the points where CanStandAt holds for the
+    // unit's own ground, as on the server (a flier over a pit), and its body meets nothing filed but
+    // itself nor a unit put down this step, at the height given (on the ground unless the caller
+    // keeps another). False, and nothing moved, when there is none.
+    bool PutUnit(Charactor& unit, const std::vector<Common::StagePoint>& points, float height = 0.0f);
     // A shot where it is fired from (it flies on by its own step), or a trap's preview. Never a unit.
     void PutAt(Object& thing, float x, float y, float z);
-    // Where the server put it (its records and warps): judged there, never here.
-    void FollowServer(Object& thing, float x, float y, float z);
     // A unit without a body of its own (the fairy trio) where the one it follows stands.
     void MoveWith(Charactor& follower, const Object& leader);
+    // A heroine's walk by this peer's input, or her knock-back: her body moves by the offset
+    // (Charactor::MoveBy) and she with it.
+    void Shove(Charactor& unit, float dx, float dz, bool separating);
+    // A mirror's step of easing toward the state the server reported last (FollowServerSmoothly).
+    void Ease(Charactor& mirror);
     // The type byte of the tile under a ground point; 1 (wall) outside the field.
     uint8_t GetTileType(float x, float y) const;
 
@@ -253,7 +256,16 @@ public:
     std::unique_ptr<Minimap> minimap;
 
 private:
+    friend class PlacementKey;  // names the doors that make it, the private ones among them
+
     ~World() override;
+
+    // The door's side for the server's batch, which only this world's reading of it reaches.
+    // Where the server put it (its records, its warps, the heroines' reports it passes on): judged
+    // there, never here.
+    void FollowServer(Object& thing, float x, float y, float z);
+    // A character's state, eased into over the next steps.
+    void FollowServerSmoothly(Charactor& mirror, float x, float y, float z, float facingX, float facingZ);
 
     void BuildField(Field& field);
     void ComputeTrapCosts();
@@ -268,6 +280,10 @@ private:
     void CreateTrap(const Command_S2C_CharactorStateCreated& record);
     void CreateBullet(const Command_S2C_CharactorStateCreated& record);
     void CreateItem(const Command_S2C_CharactorStateCreated& record);
+    void ApplyCreatedState(Charactor& character, const Command_S2C_CharactorStateCreated& record);
+    void ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record);
+    void ApplyTrapState(Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ,
+                        uint8_t actionState);
     void ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states);
     void ApplyHits(const CommandList& commands);
     // Sets or clears the escaped flag of every enemy the batch reports as escaped.

@@ -46,16 +46,6 @@ void NormaliseFacing(float& facingX, float& facingZ)
     }
 }
 
-void ApplyTrapState(World& world, Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ,
-                    uint8_t actionState)
-{
-    trap.objectId = objectId;
-    world.FollowServer(trap, x, 0.0f, z);
-    trap.facingX = facingX;
-    trap.facingZ = facingZ;
-    trap.SetStateCode(actionState);
-}
-
 template <class T>
 void CopyCapped(std::vector<T>& into, const std::vector<T>& from)
 {
@@ -190,8 +180,7 @@ void World::CreateTrap(const Command_S2C_CharactorStateCreated& record)
     // is rounded so too, or a whole wall would hold more than its maximum and offer another refund.
     trap->hp = trap->maxHp = std::ceil(trap->maxHp);
     trap->ownerPlayerNumber = record.playerNumber;
-    ApplyTrapState(*this, *trap, record.objectId, record.x, record.y, record.facingX, record.facingY,
-                   record.actionState);
+    ApplyTrapState(*trap, record.objectId, record.x, record.y, record.facingX, record.facingY, record.actionState);
     AddObject(trap.get(), 0);
 }
 
@@ -242,6 +231,16 @@ void World::ApplyCreatedState(Charactor& character, const Command_S2C_CharactorS
     FollowServer(character, record.x, 0.0f, record.y);
 }
 
+void World::ApplyTrapState(Trap& trap, int32_t objectId, float x, float z, float facingX, float facingZ,
+                           uint8_t actionState)
+{
+    trap.objectId = objectId;
+    FollowServer(trap, x, 0.0f, z);
+    trap.facingX = facingX;
+    trap.facingZ = facingZ;
+    trap.SetStateCode(actionState);
+}
+
 void World::ApplyCharactorState(Charactor& character, const Command_S2C_CharactorState& record)
 {
     character.objectId = record.objectId;
@@ -250,13 +249,13 @@ void World::ApplyCharactorState(Charactor& character, const Command_S2C_Characto
         character.mp = record.mp;
         // The local heroine moves by this peer's input; only the server's HP and MP reach it.
         if (character.playerNumber == localPlayerNumber) return;
-        character.SetTarget(record.x, 0.0f, record.y, record.facingX, record.facingY);
+        FollowServerSmoothly(character, record.x, 0.0f, record.y, record.facingX, record.facingY);
         character.SetStateCode(record.actionState);
         return;
     }
     if (auto* enemy = dynamic_cast<Enemy*>(&character)) enemy->hostile = record.side != 0;
     character.SetStateCode(record.actionState);
-    character.SetTarget(record.x, record.height, record.y, record.facingX, record.facingY);
+    FollowServerSmoothly(character, record.x, record.height, record.y, record.facingX, record.facingY);
 }
 
 void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& states)
@@ -285,8 +284,8 @@ void World::ApplyStates(const std::vector<const Command_S2C_CharactorState*>& st
             } else if (type == kObjectTrap) {
                 auto& trap = static_cast<Trap&>(*object);
                 if (const auto* record = take(trap.objectId)) {
-                    ApplyTrapState(*this, trap, record->objectId, record->x, record->y, record->facingX,
-                                   record->facingY, record->actionState);
+                    ApplyTrapState(trap, record->objectId, record->x, record->y, record->facingX, record->facingY,
+                                   record->actionState);
                     // A trap with none left goes with the record that no longer comes.
                     if (record->hp > 0) trap.hp = static_cast<float>(record->hp);
                 } else {
@@ -358,8 +357,10 @@ void World::ApplyEvent(const Command& command)
     switch (command.GetId()) {
     case Command_C2A_Player::kId: {
         const auto& player = *CommandCast<Command_C2A_Player>(&command);
+        // Where a heroine's own client reports she walked, taken as the server takes it: for a
+        // heroine only.
         Charactor* character = FindCharactorById(player.objectId);
-        if (character == nullptr) break;
+        if (character == nullptr || character->GetObjectType() != kObjectHeroine) break;
         FollowServer(*character, player.x, 0.0f, player.y);
         character->TurnTowards(player.facingX, player.facingY);
         character->SetStateCode(player.actionState);

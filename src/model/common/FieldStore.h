@@ -153,11 +153,9 @@ void FieldStore<Derived, WorldT, ObjectT>::RemoveAll()
 template <class Derived, class WorldT, class ObjectT>
 void FieldStore<Derived, WorldT, ObjectT>::AddStageBody(float x, float y, float tileSize, const BodyBits& kind)
 {
-    RTS::RTSObject* body = new RTS::RTSObject(*rts);
+    RTS::RTSObject* body = new RTS::RTSObject(*rts, x, y);
     stageBodies.emplace_back(body);
     body->SetCollisionRectangle(tileSize);
-    body->SetX(x);
-    body->SetY(y);
     body->SetCollisionCategory(kind.category);
     body->SetCollisionMask(kind.mask);
     body->SetFieldMask(kind.layerMask);

@@ -33,13 +33,13 @@ void TakeBossOrAllyRole(Game::SEnemy& boss)
 void WalkOutWhenIdle(Game::SEnemy& ally)
 {
     Game::SWorld* world = ally.GetWorld();
-    RTS::RTSObject* walker = ally.GetBody();
+    const RTS::RTSObject* walker = ally.GetBody();
     if (ally.hostile || ally.GetTarget() != nullptr || walker == nullptr || walker->GetMotionState() != 0) return;
     if (world == nullptr || ally.routeIndex < 0 || static_cast<size_t>(ally.routeIndex) >= world->GetEntranceCount()) {
         return;
     }
     const Game::Common::StageRect entrance = world->GetEntrance(ally.routeIndex);
-    walker->MoveTo(entrance.x + entrance.width * 0.5f, entrance.y + entrance.height * 0.5f + kAllyWalkBeyond);
+    ally.MoveTo(entrance.x + entrance.width * 0.5f, entrance.y + entrance.height * 0.5f + kAllyWalkBeyond);
 }
 
 void PayThreshold::Start(const Game::SEnemy& boss, float first)

@@ -45,7 +45,7 @@ void SEnemyLightArmor::Charge(int32_t rigor)
 {
     // The attack moment left the timer at rigor - 1; the charge runs until it reaches 0.
     if (attackTimer <= 0 || attackTimer >= rigor) return;
-    TryMove(kChargeStep * facingX, kChargeStep * facingZ);
+    GetWorld()->Shove(*this, kChargeStep * facingX, kChargeStep * facingZ);
     if (charging) Trample();
     if (attackTimer == rigor - 1) {
         const auto shown = MakeReference<Game::SCharactorAffecter>(rigor, kChargeVisualType, 0);

@@ -57,9 +57,10 @@ void SEnemyFenlo::UpdateMode()
     damageCap = static_cast<int32_t>(static_cast<double>(maxHp) * 0.25);
     Game::SWorld& world = *GetWorld();
     const bool entranceOpen = std::find(world.entranceOpen.begin(), world.entranceOpen.end(), true) != world.entranceOpen.end();
-    if (hp / maxHp < kRetreatShare && entranceOpen) {
+    // The retreat heals her and pays the players only when it takes her back: with no room at her
+    // spawn she fights on where she stands, and goes the first tick there is room.
+    if (hp / maxHp < kRetreatShare && entranceOpen && Warp(spawnX, spawnZ)) {
         hp = maxHp;
-        Warp(spawnX, spawnZ);
         world.AddPoints(money + kRetreatBonus, true);
     }
     if (age % kSummonPeriod == 0) SummonAllies();

@@ -274,8 +274,9 @@ void PlayerTressily::MoveBeside(PlayerTressilyChild* child, const PlayerTressily
     for (const float along : {0.0f, kGatherDistance, -kGatherDistance}) {
         points.push_back({baseX + along * steered.facingX, baseZ + along * steered.facingZ});
     }
-    // Never over a pit nor past the field's corner, where it could never move again.
-    GetWorld()->PutUnit(*child, points);
+    // Never over a pit nor past the field's corner, where it could never move again; at the steered
+    // child's height, as the three fly together.
+    GetWorld()->PutUnit(*child, points, steered.y);
 }
 
 }  // namespace KwM::Player

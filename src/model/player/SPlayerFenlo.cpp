@@ -5,6 +5,7 @@
 #include "model/common/Angles.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SEnemy.h"
+#include "model/server/SWorld.h"
 
 namespace KwM::Player {
 
@@ -57,7 +58,7 @@ void SPlayerFenloBulletSub2::Spin(Game::SCharactor& character) const
     if (dx * dx + dz * dz < 1.0f) return;
     const float turnedX = dx * cosine_ - dz * sine_;
     const float turnedZ = dx * sine_ + dz * cosine_;
-    character.TryMove(turnedX - dx, turnedZ - dz);
+    character.GetWorld()->Shove(character, turnedX - dx, turnedZ - dz);
 }
 
 ReferencePtr<Game::ServerBullet> SPlayerFenlo::CreateBullet(int32_t type, const Game::BulletParameter& set, int32_t level)

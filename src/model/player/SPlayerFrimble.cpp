@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/DebugTrace.h"
 #include "model/common/Angles.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SWorld.h"
@@ -90,7 +91,7 @@ void SPlayerFrimbleChainningIce::Chain(Game::SCharactor& target, const std::shar
                                         const Game::ServerBullet& dealer)
 {
     if (target.FindAffecter(kIceName) != nullptr) {
-        std::fputs("iced\n", stdout);
+        if (Kw::DebugTrace::enabled) std::fputs("iced\n", stdout);
         return;
     }
     const int32_t frames = Game::TruncateToInt32(target.stunEfficacy * chain->frames);

@@ -5,6 +5,7 @@
 #include "model/player/LevelScale.h"
 #include "model/player/SPlayerTavelBulletStanAffecter.h"
 #include "model/server/SEnemy.h"
+#include "model/server/SWorld.h"
 
 namespace KwM::Player {
 namespace {
@@ -56,7 +57,9 @@ void SPlayerTavelBulletSub2::Update()
         const float dx = x - body->GetX();
         const float dz = z - body->GetY();
         const float distance = std::hypot(dx, dz);
-        if (distance >= kPullStep) character->TryMove(dx / distance * kPullStep, dz / distance * kPullStep);
+        if (distance >= kPullStep) {
+            character->GetWorld()->Shove(*character, dx / distance * kPullStep, dz / distance * kPullStep);
+        }
     }
     ServerBullet::Update();
 }

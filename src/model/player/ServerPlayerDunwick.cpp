@@ -1,5 +1,6 @@
 #include "model/player/ServerPlayerDunwick.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/common/CollisionGroups.h"
@@ -19,7 +20,8 @@ constexpr int32_t kActingAge = 1;
 
 }  // namespace
 
-ServerDunwickBulletSub1::ServerDunwickBulletSub1(const Game::BulletParameter& set, int32_t level) : level_(level)
+ServerDunwickBulletSub1::ServerDunwickBulletSub1(const Game::BulletParameter& set, int32_t level)
+    : level_(level), cost_(set.mp)
 {
     lifetime = Game::TruncateToInt32(set.existingTime);
 }
@@ -32,11 +34,15 @@ void ServerDunwickBulletSub1::Update()
 
 void ServerDunwickBulletSub1::PutBarricade()
 {
+    Game::SPlayer* dunwick = GetWorld()->FindObjectByOwner(attacker, fieldNumber);
     const auto barricade = MakeReference<ServerDunwickBarricade>();
     barricade->decayPeriod = Game::TruncateToInt32(ServerDunwickBarricade::kDecayPeriod * SkillScale(level_));
-    // Not on a tile where someone stands, she herself casting from the edge's tile outward
-    // included: whoever stood there would be shut in. The cast then puts nothing down.
-    if (!GetWorld()->PutWall(*barricade, x, z)) return;
+    // Not on her own tile (cast from the edge's tile outward it would shut her in), nor in a wall;
+    // whoever else stands there steps out of it. A cast that puts nothing down costs nothing.
+    if (!GetWorld()->PutWall(*barricade, x, z, dunwick)) {
+        if (dunwick != nullptr) dunwick->mp = std::min(dunwick->mp + cost_, dunwick->maxMp);
+        return;
+    }
     barricade->facingX = directionX;
     barricade->facingZ = directionZ;
     barricade->ownerPlayerNumber = attacker;

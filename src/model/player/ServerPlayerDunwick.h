@@ -11,6 +11,7 @@ namespace KwM::Player {
 
 // Sub1 (bullet kind 80): on its second tick it puts a barricade on the centre of the tile under it,
 // facing its way, that loses 60 HP every 60 x (1 + 0.2 x level) ticks. It touches nothing itself.
+// Where the tile takes none (a wall, or her own tile), she gets her MP back.
 class ServerDunwickBulletSub1 : public Game::ServerBullet {
 public:
     static constexpr uint8_t kKind = 80;
@@ -23,6 +24,7 @@ private:
     void PutBarricade();
 
     int32_t level_ = 0;
+    float cost_ = 0.0f;  // the MP she paid for it
 };
 
 // Sub2 (bullet kind 81): on its second tick it calls a minion to exactly where it stands (none when

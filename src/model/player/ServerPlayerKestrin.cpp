@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/DebugTrace.h"
 #include "model/common/CollisionGroups.h"
 #include "model/player/LevelScale.h"
 #include "model/server/SWorld.h"
@@ -30,7 +31,7 @@ void ServerKestrinSub2::Update()
     ServerBullet::Update();
     Game::SWorld* world = GetWorld();
     if (world == nullptr || age != lifetime - kSlashLead) return;
-    std::fputs("Slash\n", stdout);
+    if (Kw::DebugTrace::enabled) std::fputs("Slash\n", stdout);
     Game::BulletParameter set;
     set.Load(kSlashSet);
     const auto slash = MakeReference<ServerKestrinSlash>(set, world->AttackLevel(attacker, Game::SPlayer::kSkillSub2));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/player/LevelScale.h"
+#include "model/server/SWorld.h"
 
 namespace KwM::Player {
 namespace {
@@ -56,7 +57,9 @@ void ServerOriwenBulletSpell::Update()
 
 void ServerOriwenBulletSpell::OnHit(Game::SCharactor& character)
 {
-    if (character.GetObjectType() == Game::kObjectEnemy) character.TryMove(directionX * push_, directionZ * push_);
+    if (character.GetObjectType() == Game::kObjectEnemy) {
+        GetWorld()->Shove(character, directionX * push_, directionZ * push_);
+    }
     // Forgetting each hit at once keeps the storm from ever running out of hits.
     ClearHits();
 }

@@ -7,6 +7,7 @@
 #include "model/command/ServerCommands.h"
 #include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
+#include "model/server/SPlacementKey.h"
 #include "model/server/SWorld.h"
 
 namespace KwM::Game {
@@ -23,14 +24,12 @@ constexpr float kMaxHp = 2147483648.0f;
 
 SCharactor::~SCharactor() = default;
 
-void SCharactor::SetPosition(float x, float y, float z)
+void SCharactor::SetPosition(const SPlacementKey& key, float x, float y, float z)
 {
-    this->x = x;
-    this->y = y;
-    this->z = z;
+    StorePosition(key, x, y, z);
     if (body != nullptr) {
-        body->SetX(x);
-        body->SetY(z);
+        body->SetX(key, x);
+        body->SetY(key, z);
     }
 }
 
@@ -39,13 +38,11 @@ void SCharactor::CreateBody()
     SWorld* world = GetWorld();
     SWorld::Field* field = world->GetField(fieldNumber);
     KW_ASSERT(field != nullptr);
-    body.reset(new RTS::RTSObject(field->GetRTSWorld()));
+    body.reset(new RTS::RTSObject(field->GetRTSWorld(), x, z));
     body->SetOwner(static_cast<SObject*>(this));
     body->SetCollisionCircle(kBodyRadius);
     body->SetCollisionCategory(GetCollisionGroup());
     body->SetCollisionMask(GetCollisionMask());
-    body->SetX(x);
-    body->SetY(z);
     if (const Common::StageCell* cell = world->GetCellAt(x, z)) {
         // A walking body keeps to tiles of its own route; flying ones have their own keys on layer 2.
         const uint64_t low = static_cast<uint64_t>(static_cast<int64_t>(cell->valueA));
@@ -177,10 +174,10 @@ void SCharactor::ExpireAffecters()
     }
 }
 
-void SCharactor::TryMove(float dx, float dz)
+void SCharactor::TryMove(const SPlacementKey& key, float dx, float dz)
 {
     KW_ASSERT(body != nullptr);
-    body->MoveBy(dx, dz, false);
+    body->MoveBy(key, dx, dz, false);
 }
 
 float SCharactor::TurnAngle(float current, float target, float speed)

@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kPitDamage = 10000;
 
     // Stores the position; with a body, moves the body there.
-    void SetPosition(float x, float y, float z) override;
+    void SetPosition(const SPlacementKey& key, float x, float y, float z) final;
     void CreateBody() override;
     void DestroyBody() override;
     void Update() override;
@@ -48,15 +48,16 @@ public:
     bool AddIceAffecter(int32_t frames);
     // Applies every effect once and counts its frames down; the kinds call it before Update.
     void UpdateAffecters();
-    // Moves the body by the offset, ignoring what lies there.
-    void TryMove(float dx, float dz);
+    // Moves the body by the offset unless a body stands at its end (SWorld::Shove).
+    void TryMove(const SPlacementKey& key, float dx, float dz);
     // Turns the facing towards the point by at most the turn speed.
     void TurnTowards(float x, float z);
 
     // The facing angle after one turn from `current` towards `target` (radians), by at most `speed`.
     static float TurnAngle(float current, float target, float speed);
 
-    RTS::RTSObject* GetBody() const { return body.get(); }
+    // To look at: only the world's doors move a body.
+    const RTS::RTSObject* GetBody() const { return body.get(); }
     const std::set<uint8_t>& GetDamageKinds() const { return damageKinds; }
 
     float facingX = 0.7071f;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/Assert.h"
+#include "base/DebugTrace.h"
 #include "model/command/ServerCommands.h"
 #include "model/common/CollisionGroups.h"
 #include "model/server/SItemPowerUp.h"
@@ -219,11 +220,14 @@ void SEnemy::SearchPath()
         hasPath = false;
         if (routeIndex >= 0 && routeIndex < static_cast<int32_t>(world.GetGoalCount()))
             hasPath = FindsWay(world.GetGoal(routeIndex));
-        if (tracePathSearch) std::fputs(hasPath ? "HasPath\n" : "Has not Path\n", stdout);
+        if (Kw::DebugTrace::enabled) std::fputs(hasPath ? "HasPath\n" : "Has not Path\n", stdout);
     } else {
         hasPath = true;
     }
-    WalkAfresh();
+    // Only a walk is planned on the field as it was. A chase or an attack goes on: its walks are
+    // ordered again as it goes, and the has-path flag itself decides what becomes of a trap held as
+    // a target and of the next blow's kind.
+    if (state == kWalking) WalkAfresh();
     pathRequest = false;
 }
 
@@ -272,9 +276,10 @@ void SEnemy::GuessWalk(std::array<std::vector<RTS::PathRequest>, kPathLayers>& b
     const std::optional<Common::StagePoint> goal = RouteGoal();
     if (!goal) return;
     const bool searchesNow = pathRequest && pathSearchDelay <= 1;
-    // A new walk, or a walk that heads for the goal again this tick.
-    const bool walksAgain = state == kWalking && (repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == 0);
-    if (!(searchesNow || walksAgain) || !hostileSeen) return;
+    // A new walk, or a walk that heads for the goal again this tick; an enemy engaged with a target
+    // walks neither.
+    const bool walksAgain = searchesNow || repathCountdown >= repathPeriod || stateTicks % kWalkPeriod == 0;
+    if (state != kWalking || !walksAgain || !hostileSeen) return;
     // The way check picks the layer the body walks on (ResetTickValues).
     const int32_t layer = !ChecksWayNow() ? body->GetFieldIndex() : FindsWay(*goal) ? 0 : 1;
     if (layer < 0 || layer >= kPathLayers) return;
@@ -337,7 +342,7 @@ void SEnemy::UpdateState()
     if (state == kWalking) Walk();
     if (state == kChasing) Chase();
     if (state == kAttacking) Attack();
-    // In every state, walking too: an attack broken off (a stun, a path search) leaves the timer
+    // In every state, walking too: an attack broken off (a stun, a side change) leaves the timer
     // running, and an enemy that leaves its target after an attack searches only once it is 0.
     if (attackTimer > 0) --attackTimer;
     ++stateTicks;
@@ -461,8 +466,8 @@ void SEnemy::Chase()
     }
     const bool walkNow = decoy ? stateTicks == 0 : stateTicks % kWalkPeriod == 0;
     // A target already in reach is waited for where the enemy stands: a walk ordered before the
-    // chase began (a search that found the target in the tick a path search restarted the walk)
-    // would carry it away from the target while an attack broken off counts down.
+    // chase began (in the tick its search found the target) would carry it away from the target
+    // while an attack broken off counts down.
     if (walkNow && distance >= attackRadius) {
         MoveTo(chased->x, chased->z);
     } else if (walkNow) {
@@ -523,7 +528,7 @@ void SEnemy::ShowAction()
 void SEnemy::ApplyKnockBack()
 {
     if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
-    if (canBeKnockedBack) body->MoveBy(knockBackX, knockBackZ, false);
+    if (canBeKnockedBack) GetWorld()->Shove(*this, knockBackX, knockBackZ);
     knockBackX *= kEnemyKnockBackDecay;
     knockBackZ *= kEnemyKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackEnd) knockBackX = knockBackZ = 0.0f;

@@ -97,9 +97,6 @@ public:
     int32_t GetStateTicks() const { return stateTicks; }
     bool HasPath() const { return hasPath; }
 
-    // When set, each path search prints its outcome to standard output (a debugging aid).
-    static inline bool tracePathSearch = false;
-
     // Sides and behaviour.
     bool hostile = true;
     bool homeSide = true;  // hostile is reset to it every tick
@@ -166,8 +163,8 @@ private:
     // The goal of the enemy's route; none when it has no route (or no body).
     std::optional<Common::StagePoint> RouteGoal() const;
     void ApplySideChanges();
-    // Stops the body and walks afresh, holding no target: what a path search, a side change and a
-    // retreat do.
+    // Stops the body and walks afresh, holding no target: what a side change, a retreat and a path
+    // search of a walking enemy do.
     void WalkAfresh();
     void ResetTickValues();
     void Walk();

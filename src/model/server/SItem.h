@@ -12,12 +12,7 @@ class SPlayer;
 // the item is added, is the item id the clients know it by.
 class SItem : public SObject {
 public:
-    void SetPosition(float x, float y, float z) override
-    {
-        this->x = x;
-        this->y = y;
-        this->z = z;
-    }
+    void SetPosition(const SPlacementKey& key, float x, float y, float z) final { StorePosition(key, x, y, z); }
     ObjectType GetObjectType() const override { return kObjectItem; }
 
     virtual uint8_t GetItemKind() const = 0;

@@ -7,7 +7,33 @@
 
 namespace KwM::Game {
 
+class SCharactor;
+class SPlacementKey;
 class SWorld;
+class ServerBullet;
+
+// A ground coordinate of a server object, read as a float by everyone. It changes only where the
+// world puts the object down (its doors, through SObject::StorePosition) or by the object's own
+// step: a unit following its body's walk, a shot flying on.
+class SCoordinate {
+public:
+    operator float() const { return value_; }
+
+private:
+    friend class SObject;
+    friend class SCharactor;
+    friend class ServerBullet;
+
+    SCoordinate& operator=(float value)
+    {
+        value_ = value;
+        return *this;
+    }
+    // Nor one copied from another object's.
+    SCoordinate& operator=(const SCoordinate&) = default;
+
+    float value_ = 0.0f;
+};
 
 // Any object of the server world. Positions are (x, y, z) with y the height: x and z lie on the
 // ground, and a body takes x as its x and z as its y. An object enters and leaves a world only
@@ -16,7 +42,8 @@ class SObject : public ReferenceObject {
 public:
     ~SObject() override;
 
-    virtual void SetPosition(float x, float y, float z) = 0;
+    // Puts the object at the point; only the world's doors hold the key (SPlacementKey.h).
+    virtual void SetPosition(const SPlacementKey& key, float x, float y, float z) = 0;
     // A world refuses the object when this is false.
     virtual bool CanAdd(SWorld& world) { return true; }
     // Right after a world accepted the object.
@@ -34,13 +61,22 @@ public:
     SWorld* GetWorld() const { return world_; }
     int32_t GetIndex() const { return index_; }
 
-    float x = 0.0f;
+    SCoordinate x;
     float y = 0.0f;  // height
-    float z = 0.0f;
+    SCoordinate z;
     int32_t age = 0;
     int32_t objectId = -1;
     int32_t fieldNumber = -1;
     bool announced = false;  // its creation record has been sent to the clients
+
+protected:
+    // What SetPosition stores, under the same key.
+    void StorePosition(const SPlacementKey& key, float newX, float newY, float newZ)
+    {
+        x = newX;
+        y = newY;
+        z = newZ;
+    }
 
 private:
     friend class SWorld;

@@ -25,11 +25,9 @@ void STrap::ApplyReinforcement(const Common::CommonUpgrades& upgrades, const Com
     if (grownHp != maxHp) hp = maxHp = grownHp;
 }
 
-void STrap::SetPosition(float x, float y, float z)
+void STrap::SetPosition(const SPlacementKey& key, float x, float y, float z)
 {
-    this->x = x;
-    this->y = y;
-    this->z = z;
+    StorePosition(key, x, y, z);
 }
 
 void STrap::CreateBody()
@@ -37,11 +35,9 @@ void STrap::CreateBody()
     SWorld::Field* field = GetWorld()->GetField(fieldNumber);
     KW_ASSERT(field != nullptr);
     const BodyBits shape = TrapBody(tower, barricade, summoner);
-    body.reset(new RTS::RTSObject(field->GetRTSWorld()));
+    body.reset(new RTS::RTSObject(field->GetRTSWorld(), x, z));
     body->SetOwner(static_cast<SObject*>(this));
     body->SetCollisionRectangle(SWorld::kTileSize);
-    body->SetX(x);
-    body->SetY(z);
     body->SetCollisionCategory(shape.category);
     body->SetCollisionMask(shape.mask);
     body->SetFieldMask(shape.layerMask);

@@ -32,7 +32,7 @@ public:
     STrap() { hp = maxHp = 100.0f; }
 
     // Stores the position only: a trap's body never moves.
-    void SetPosition(float x, float y, float z) override;
+    void SetPosition(const SPlacementKey& key, float x, float y, float z) final;
     // Also starts the first cycle's cool time, so that a trap triggered in its first tick keeps it.
     void CreateBody() override;
     void DestroyBody() override;
@@ -72,7 +72,7 @@ public:
     // plus the offset. The list is the world's query list: read it before querying again.
     const std::vector<SObject*>& QueryAround(float offsetX, float offsetZ, float size);
 
-    RTS::RTSObject* GetBody() const { return body.get(); }
+    const RTS::RTSObject* GetBody() const { return body.get(); }
 
     bool tower = false;
     bool barricade = false;

@@ -60,6 +60,7 @@ bool SWorld::Initialize(Common::Stage* newStage, Common::StageUserParameter* par
     BuildField(field);
 
     tileHeights.assign(static_cast<size_t>(stage->gridWidth) * stage->gridHeight, 0.0f);
+    putThisTick.SetGrid(stage->gridWidth, stage->gridHeight, kTileSize);
     StartLifeAndMoney(field);
     entrances = stage->entrances;
     entranceOpen.assign(entrances.size(), true);
@@ -211,7 +212,7 @@ void SWorld::RemoveObject(SObject* object, int32_t fieldNumber)
 {
     if (finalized) return;
     // One that leaves holds no point of this tick's any more.
-    std::erase_if(putThisTick, [object](const PutPoint& put) { return put.unit.get() == object; });
+    putThisTick.Drop(object);
     if (Field* field = GetField(fieldNumber)) field->Remove(object);
 }
 

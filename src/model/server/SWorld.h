@@ -14,6 +14,7 @@
 #include "model/common/ObjectGroups.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
+#include "model/server/PutPoints.h"
 #include "model/stage/Stage.h"
 #include "model/stage/StageUserParameter.h"
 #include "rts/RTSObject.h"
@@ -175,12 +176,16 @@ public:
     // A shot where it is fired from (it flies on by its own step), or a trap or item whose place its
     // own rule has judged (PlacementRule.h, the stage, a saved game). Never a unit.
     void PutAt(SObject& thing, float x, float y, float z);
-    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid: false, and
-    // nothing put, when the tile is a wall or obstacle or a character stands on it, who would be
-    // shut inside.
-    bool PutWall(STrap& wall, float x, float z);
+    // A wall (Dunwick's barricade) on the tile under the point, kept on the grid, whoever's body is
+    // on it: false, and nothing put, when the tile is a wall or obstacle or the builder (when
+    // given) stands on it.
+    bool PutWall(STrap& wall, float x, float z, const SObject* builder);
     // A heroine where her own client reports she walked: her own step, taken over the wire.
     void FollowClient(SCharactor& heroine, float x, float z);
+    // A knock-back, a push, a pull or a charge: the unit's body moves by the offset unless a body
+    // stands at its end, and the unit follows it at its next step. Its ground is its own to meet
+    // there (a pit it is pushed over takes it).
+    void Shove(SCharactor& unit, float dx, float dz);
 
     // Placement.
     bool PlaceNear(SCharactor* character, float x, float y, float maxRadius);
@@ -259,6 +264,8 @@ public:
     bool offline = false;
 
 private:
+    friend class SPlacementKey;  // names the doors that make it, Put among them
+
     ~SWorld() override;
 
     void BuildField(Field& field);
@@ -315,11 +322,7 @@ private:
     std::vector<SObject*> queryResults;
     // Where this tick has put units down: their bodies are filed only at the next update. One that
     // has left the world since, or is put down again, holds its point no more.
-    struct PutPoint {
-        float x, z;
-        ReferencePtr<SCharactor> unit;
-    };
-    std::vector<PutPoint> putThisTick;
+    PutPoints putThisTick;
     std::mt19937 random;
 };
 

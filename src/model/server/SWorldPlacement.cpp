@@ -1,5 +1,5 @@
-// The server world's door for everything it puts down other than by its own step: the one owner of
-// the raw position setter (tests/layout/PlacementDoorTest.cpp holds every other file to that).
+// The server world's door for everything it puts down other than by its own step: its functions
+// alone make the key that the raw position setters ask for (SPlacementKey.h).
 #include <cmath>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "model/common/Angles.h"
 #include "model/common/CollisionGroups.h"
 #include "model/server/SCharactor.h"
+#include "model/server/SPlacementKey.h"
 #include "model/server/STrap.h"
 #include "model/server/SWorld.h"
 
@@ -26,11 +27,7 @@ bool IsServerUnit(const SObject& object)
 bool SWorld::IsClear(float x, float y, float radius, const SObject* excluded)
 {
     // A unit put down this tick has no filed body yet: it counts as one of the usual size.
-    const float apart = radius + SCharactor::kBodyRadius;
-    for (const PutPoint& put : putThisTick) {
-        if (put.unit.get() == excluded) continue;
-        if ((put.x - x) * (put.x - x) + (put.z - y) * (put.z - y) < apart * apart) return false;
-    }
+    if (putThisTick.AnyCloser(x, y, radius + SCharactor::kBodyRadius, excluded)) return false;
     return QueryObjects(kGroundBit, kGroundBit, x, y, radius, excluded).empty();
 }
 
@@ -83,9 +80,9 @@ bool SWorld::Put(SCharactor& unit, float x, float z, float reach, bool tell)
     float pz = 0.0f;
     // Its own body, and where this tick put it before, are no obstacle to where it goes.
     if (!FindFreePoint(x, z, unit.placementRadius, reach, px, pz, unit.flying, &unit)) return false;
-    std::erase_if(putThisTick, [&unit](const PutPoint& put) { return put.unit.get() == &unit; });
-    putThisTick.push_back({px, pz, ReferencePtr<SCharactor>::Share(&unit)});
-    unit.SetPosition(px, 0.0f, pz);
+    putThisTick.Drop(&unit);
+    putThisTick.Add(unit, px, pz);
+    unit.SetPosition(SPlacementKey{}, px, 0.0f, pz);
     if (tell && unit.GetWorld() == this) {
         auto& command = Queue<Command_S2C_WarpCharacter>();
         command.objectId = unit.objectId;
@@ -102,7 +99,7 @@ bool SWorld::CarryHeroine(SCharactor& heroine, const std::vector<Common::StagePo
             !IsClear(point.x, point.y, heroine.placementRadius, &heroine)) {
             continue;
         }
-        putThisTick.push_back({point.x, point.y, ReferencePtr<SCharactor>::Share(&heroine)});
+        putThisTick.Add(heroine, point.x, point.y);
         auto& command = Queue<Command_S2C_WarpCharacter>();
         command.objectId = heroine.objectId;
         command.x = point.x;
@@ -121,10 +118,10 @@ void SWorld::PutStill(SObject& thing, float x, float y, float z)
 void SWorld::PutAt(SObject& thing, float x, float y, float z)
 {
     KW_ASSERT(!IsServerUnit(thing));
-    thing.SetPosition(x, y, z);
+    thing.SetPosition(SPlacementKey{}, x, y, z);
 }
 
-bool SWorld::PutWall(STrap& wall, float x, float z)
+bool SWorld::PutWall(STrap& wall, float x, float z, const SObject* builder)
 {
     KeepOnGrid(x, z);
     const Common::StageCell* cell = GetCellAt(x, z);
@@ -132,23 +129,24 @@ bool SWorld::PutWall(STrap& wall, float x, float z)
         cell->type == Common::StageCell::kBlockingObstacle) {
         return false;
     }
-    const float centreX = (std::floor(x / kTileSize) + 0.5f) * kTileSize;
-    const float centreZ = (std::floor(z / kTileSize) + 0.5f) * kTileSize;
-    for (const SObject* near : QueryArea(kCharacterBit, kCharacterBit, centreX, centreZ, kTileSize, kTileSize, 0.0f)) {
-        if (near != nullptr) return false;
-    }
-    const float half = kTileSize * 0.5f + SCharactor::kBodyRadius;
-    for (const PutPoint& put : putThisTick) {
-        if (std::fabs(put.x - centreX) < half && std::fabs(put.z - centreZ) < half) return false;
-    }
-    wall.SetPosition(centreX, 0.0f, centreZ);
+    // Bodies on the tile are no reason to refuse it: a body inside a wall steps out by its nearest
+    // side. But cast from the edge's tile outward it would come down on the builder herself, whose
+    // nearest side there may be the border: she would be shut in.
+    if (builder != nullptr && GetCellAt(builder->x, builder->z) == cell) return false;
+    wall.SetPosition(SPlacementKey{}, (std::floor(x / kTileSize) + 0.5f) * kTileSize, 0.0f,
+                     (std::floor(z / kTileSize) + 0.5f) * kTileSize);
     return true;
 }
 
 void SWorld::FollowClient(SCharactor& heroine, float x, float z)
 {
     KW_ASSERT(heroine.GetObjectType() == kObjectHeroine);
-    heroine.SetPosition(x, 0.0f, z);
+    heroine.SetPosition(SPlacementKey{}, x, 0.0f, z);
+}
+
+void SWorld::Shove(SCharactor& unit, float dx, float dz)
+{
+    unit.TryMove(SPlacementKey{}, dx, dz);
 }
 
 }  // namespace KwM::Game

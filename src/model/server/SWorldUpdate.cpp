@@ -24,7 +24,6 @@ namespace KwM::Game {
 namespace {
 
 constexpr int32_t kRespawnLifeLoss = 5;
-constexpr float kRespawnReach = 64.0f;
 constexpr int32_t kCheatDamage = 100000;
 constexpr int32_t kBossWatchInterval = 60;
 constexpr int32_t kBossTimeout = 60;
@@ -62,7 +61,7 @@ void SWorld::Update(const CommandList& received)
     Field* field = GetField(0);
     if (field == nullptr) return;
     defeatsThisTick = 0;
-    putThisTick.clear();
+    putThisTick.Clear();
     for (const ReferencePtr<Command>& command : received) {
         if (command) HandleCommand(*command);
     }
@@ -350,8 +349,12 @@ void SWorld::RespawnHeroines(Field& field)
         if (!generator->serverHeroines.Has(setup.heroine)) continue;
         ReferencePtr<SPlayer> heroine = generator->serverHeroines.Create(setup.heroine);
         const Common::StagePoint& start = stage->GetStartPoint(player);
-        // With her start crowded she comes back in a later tick, when there is room beside it.
-        if (!PutUnit(*heroine, start.x, start.y, kRespawnReach)) continue;
+        // At her start, or at the nearest free point around it however far a crowd held there
+        // reaches: no crowd keeps a player out of the game. Only a field with no room at all makes
+        // her wait for a later tick.
+        const float wholeField =
+            std::hypot(static_cast<float>(stage->gridWidth), static_cast<float>(stage->gridHeight)) * kTileSize;
+        if (!PutUnit(*heroine, start.x, start.y, wholeField)) continue;
         if (tickCount > 0) AddLife(-kRespawnLifeLoss);
         if (field.life <= 0) continue;
         heroine->ApplyReinforcement(setup.upgrades);

@@ -16,7 +16,9 @@ namespace KwM::Game {
 
 void ServerBullet::Update()
 {
-    SetPosition(x + velocityX, y + velocityY, z + velocityZ);
+    x = x + velocityX;
+    y += velocityY;
+    z = z + velocityZ;
     SWorld* world = GetWorld();
     if (world == nullptr) {
         SObject::Update();

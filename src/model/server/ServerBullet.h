@@ -21,12 +21,7 @@ public:
     static constexpr uint8_t kPlayersSide = 0;  // hits hostile enemies
     static constexpr uint8_t kEnemiesSide = 1;  // hits heroines and turned enemies
 
-    void SetPosition(float x, float y, float z) override
-    {
-        this->x = x;
-        this->y = y;
-        this->z = z;
-    }
+    void SetPosition(const SPlacementKey& key, float x, float y, float z) final { StorePosition(key, x, y, z); }
     void Update() override;
     ObjectType GetObjectType() const override { return kObjectBullet; }
 

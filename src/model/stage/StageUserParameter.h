@@ -18,7 +18,9 @@ inline constexpr int kTrapSlotCount = 4;
 // A heroine id meaning that the member has chosen none yet; the host does not start while a setup
 // holds it.
 inline constexpr uint8_t kNoHeroineChosen = 23;
-// The heroine id of a setup made for a member whose choice has not arrived; it does not hold the start.
+// The heroine id of a setup made for a member whose choice has not arrived. It holds the start as
+// kNoHeroineChosen does, for a player without a heroine could not play: the host waits for the
+// choice a while, then gives the member up and names it.
 inline constexpr uint8_t kHeroineNotYetSent = 128;
 
 // The game setup of one member of a room.

@@ -35,8 +35,9 @@ void SRestartFloor::Update()
         for (Game::SEnemy* walker : Walkers(false)) {
             const bool kills = Draw(killChance) && !walker->isBoss;
             Hit(*walker, kills ? kKillingDamage : damage, 0);
-            // Warp moves it (to the nearest free point of its entry) and tells the clients.
-            walker->Warp(walker->spawnX, walker->spawnZ);
+            // Warp moves it (to the nearest free point of its entry) and tells the clients; with no
+            // room there it stays, and the clients count no return.
+            if (!walker->Warp(walker->spawnX, walker->spawnZ)) continue;
             GetWorld()->Queue<Game::Command_S2C_Achievement>().achievementNumber = kAchievement;
         }
         SetActionState(kSending);

@@ -49,7 +49,7 @@ ReferencePtr<Common::Stage> MakeStage()
 
 }  // namespace
 
-CrowdedWave::CrowdedWave(Arrival arrival) : stage(MakeStage()), scene(*stage, Setup()), arrival(arrival)
+CrowdedWave::CrowdedWave(Arrival arrival, bool crowded) : stage(MakeStage()), scene(*stage, Setup()), arrival(arrival)
 {
     scene.Tick();
     for (int32_t player = 0; player < kHeroines; ++player) {
@@ -61,7 +61,11 @@ CrowdedWave::CrowdedWave(Arrival arrival) : stage(MakeStage()), scene(*stage, Se
         auto trap = MakeReference<DemoTrap>();
         scene.World().PlaceTrap(trap.get(), post.x, post.y, 1.0f, 0.0f);
     }
-    Refill();
+    if (crowded) {
+        Refill();
+    } else {
+        ReplaceBullets();
+    }
 }
 
 SceneSetup CrowdedWave::Setup()
@@ -97,14 +101,20 @@ void CrowdedWave::Refill()
         auto enemy = MakeReference<DemoEnemy>();
         world.PlaceNear(enemy.get(), 48.0f + 96.0f * Random(), 64.0f + 1920.0f * Random(), 256.0f);
     }
+    ReplaceBullets();
+    scene.Field().life = 200;
+}
+
+void CrowdedWave::ReplaceBullets()
+{
+    SWorld& world = scene.World();
     for (size_t n = Count(kObjectBullet); n < kBullets; ++n) {
         auto bullet = MakeReference<DemoBullet>();
-        bullet->SetPosition(64.0f + 1900.0f * Random(), 16.0f, 64.0f + 1900.0f * Random());
+        world.PutAt(*bullet, 64.0f + 1900.0f * Random(), 16.0f, 64.0f + 1900.0f * Random());
         bullet->velocityX = 4.0f * Random() - 2.0f;
         bullet->velocityZ = 4.0f * Random() - 2.0f;
         world.AddObject(bullet.get(), 0);
     }
-    scene.Field().life = 200;
 }
 
 CommandList CrowdedWave::ClientCommands() const

@@ -25,7 +25,9 @@ public:
     // sixtieth of the crowd a tick (the crowd arrives over a second).
     enum class Arrival { kTogether, kOverASecond };
 
-    explicit CrowdedWave(Arrival arrival);
+    // With `crowded` false the field starts without enemies, and the first Refill puts the whole
+    // crowd down at once, as a stage's wave event does within a tick.
+    explicit CrowdedWave(Arrival arrival, bool crowded = true);
     CrowdedWave(const CrowdedWave&) = delete;
     CrowdedWave& operator=(const CrowdedWave&) = delete;
 
@@ -47,6 +49,7 @@ public:
 private:
     static SceneSetup Setup();
     std::vector<Common::StagePoint> Posts() const;
+    void ReplaceBullets();
     float Random() { return distribution(engine); }
 
     ReferencePtr<Common::Stage> stage;

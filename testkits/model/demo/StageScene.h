@@ -36,8 +36,8 @@ struct SceneSetup {
     int32_t difficulty = 0;
     uint32_t seed = 5489;
     bool offline = true;
-    std::vector<std::array<uint8_t, Common::kTrapSlotCount>> trapSlots;  // by player; empty: kinds 1-4
-    std::vector<uint8_t> heroines;  // heroine kind by player; a player past the end plays her own number
+    std::vector<std::array<uint8_t, Common::kTrapSlotCount>> trapSlots{};  // by player; empty: kinds 1-4
+    std::vector<uint8_t> heroines{};  // heroine kind by player; a player past the end plays her own number
     // Whether the save has cleared the stage: a first play is the stage's own heroine's, and a tutorial
     // holds back what it has not taught.
     bool clearedBefore = true;

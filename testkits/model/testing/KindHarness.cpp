@@ -1,5 +1,6 @@
 #include "model/testing/KindHarness.h"
 
+#include <cmath>
 #include <set>
 
 #include "base/Assert.h"
@@ -9,6 +10,8 @@
 #include "model/client/Trap.h"
 #include "model/command/ClientCommands.h"
 #include "model/factory/Generator.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game::Testing {
 namespace {
@@ -63,9 +66,9 @@ KindHarness::KindHarness(const Setup& setup)
     : game_(FieldMaker(setup), SceneOf(setup)), sent_(setup.heroines.size()), shown_(setup.heroines.size())
 {
     for (int32_t world = 0; world < game_.ClientCount(); ++world) {
-        Client(world).callbacks.damage = [this, world](Charactor& character, int32_t amount) {
+        Fill(Client(world).callbacks.damage, [this, world](Charactor& character, int32_t amount) {
             shown_[static_cast<size_t>(world)].emplace_back(character.objectId, amount);
-        };
+        });
     }
     const auto players = static_cast<int32_t>(setup.heroines.size());
     const auto ready = [&] {
@@ -130,12 +133,12 @@ bool KindHarness::Sync(int32_t limit)
 void KindHarness::PlaceHeroine(int32_t player, float x, float z, float facingX, float facingZ)
 {
     SPlayer& server = ServerHeroine(player);
-    server.SetPosition(x, 0.0f, z);
+    Placing::At(server, x, 0.0f, z);
     server.facingX = facingX;
     server.facingZ = facingZ;
     for (int32_t world = 0; world < game_.ClientCount(); ++world) {
         Player& mirror = ClientHeroine(player, world);
-        mirror.SetPosition(x, 0.0f, z);
+        Placing::At(mirror, x, 0.0f, z);
         mirror.facingX = facingX;
         mirror.facingZ = facingZ;
     }
@@ -145,9 +148,24 @@ DummyEnemy& KindHarness::AddEnemy(float x, float z, float hp)
 {
     const auto enemy = MakeReference<DummyEnemy>();
     enemy->hp = enemy->maxHp = hp;
-    enemy->SetPosition(x, 0.0f, z);
+    Placing::At(*enemy, x, 0.0f, z);
     Server().AddObject(enemy.get(), 0);
     return *enemy;  // the world holds it
+}
+
+std::vector<ReferencePtr<DummyEnemy>> KindHarness::AddCrowd(float x, float z, float reach)
+{
+    // A point between four of them lies 16 / sqrt(2) from each, closer than a body and a unit's
+    // placement radius together.
+    constexpr float kSpacing = 16.0f;
+    const float half = std::ceil(reach / kSpacing) * kSpacing + kSpacing;
+    std::vector<ReferencePtr<DummyEnemy>> crowd;
+    for (float dx = -half; dx <= half; dx += kSpacing) {
+        for (float dz = -half; dz <= half; dz += kSpacing) {
+            crowd.push_back(ReferencePtr<DummyEnemy>::Share(&AddEnemy(x + dx, z + dz)));
+        }
+    }
+    return crowd;
 }
 
 SEnemy* KindHarness::SpawnEnemy(uint8_t kind, float x, float z)
@@ -155,7 +173,7 @@ SEnemy* KindHarness::SpawnEnemy(uint8_t kind, float x, float z)
     const ReferencePtr<SEnemy> enemy = Server().GetGenerator()->serverEnemies.Create(kind);
     if (!enemy) return nullptr;
     enemy->SetLevel(1);
-    enemy->SetPosition(x, 0.0f, z);
+    Placing::At(*enemy, x, 0.0f, z);
     return Server().AddObject(enemy.get(), 0) ? enemy.get() : nullptr;
 }
 
@@ -252,6 +270,20 @@ void KindHarness::SetAttackLevel(int32_t player, int32_t type, int32_t level)
 void KindHarness::Push(int32_t player, int32_t type)
 {
     ClientHeroine(player).OnSkillInput(type, true);
+}
+
+float KindHarness::Walk(int32_t player, float wayX, float wayZ, int32_t steps)
+{
+    Player& heroine = ClientHeroine(player);
+    const float before = wayX * heroine.x + wayZ * heroine.z;
+    // The pad's directions lie diagonally on the ground.
+    const float inputX = (wayX - wayZ) / std::sqrt(2.0f);
+    const float inputY = (wayX + wayZ) / std::sqrt(2.0f);
+    for (int32_t step = 0; step < steps; ++step) {
+        heroine.MoveByInput(inputX, inputY);
+        Step();
+    }
+    return wayX * heroine.x + wayZ * heroine.z - before;
 }
 
 bool KindHarness::Fire(int32_t player, int32_t type)

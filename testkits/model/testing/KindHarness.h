@@ -86,6 +86,9 @@ public:
     void PlaceHeroine(int32_t player, float x, float z, float facingX, float facingZ);
     // A still enemy on the server at exactly (x, z); Sync mirrors it.
     DummyEnemy& AddEnemy(float x, float z, float hp = 1000.0f);
+    // Still enemies 16 apart over a square round (x, z), so that a unit of the usual size finds no
+    // free point within `reach` of it: a crowd held there. Held by the references given back.
+    std::vector<ReferencePtr<DummyEnemy>> AddCrowd(float x, float z, float reach);
     // An enemy of the kind's own class at exactly (x, z); null when the kind has no server class.
     SEnemy* SpawnEnemy(uint8_t kind, float x, float z);
     // An enemy of the kind's own class spawned as a stage's enemy event spawns one: at level 1, with
@@ -123,6 +126,9 @@ public:
     // Pushes as a player fires: an aimed skill twice, a step apart; the attack once its last burst's
     // time is over, so that it starts a whole burst. Whether the attack started.
     bool Fire(int32_t player, int32_t type);
+    // Holds the pad the way (wayX, wayZ) on the ground for `steps` steps; how far her own client
+    // moved her that way.
+    float Walk(int32_t player, float wayX, float wayZ, int32_t steps);
 
     // Read-outs.
     SWorld& Server() const { return game_.Server(); }

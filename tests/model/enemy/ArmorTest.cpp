@@ -13,6 +13,7 @@
 #include "model/enemy/EnemyArmors.h"
 #include "model/enemy/EnemyShot.h"
 #include "model/enemy/SEnemyArmors.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -48,7 +49,7 @@ protected:
         shot->circleRadius = 4.0f;
         shot->velocityX = 8.0f;
         shot->directionX = 1.0f;
-        shot->SetPosition(kArmorX - distance, 24.0f, kArmorZ);
+        Placing::At(*shot, kArmorX - distance, 24.0f, kArmorZ);
         game.Client(0).AddObject(shot.get(), 0);
         return shot;
     }

@@ -14,6 +14,7 @@
 #include "model/enemy/SEnemyTavel.h"
 #include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -268,7 +269,7 @@ TEST_F(BossTest, AlliedQuenbyHitsEnemiesNotHeroines)
     quenby->homeSide = quenby->hostile = false;
     quenby->facingX = 1.0f;
     quenby->facingZ = 0.0f;
-    quenby->SetPosition(kStandX, 0.0f, kStandZ);
+    Placing::At(*quenby, kStandX, 0.0f, kStandZ);
     ASSERT_TRUE(game.Server().AddObject(quenby.get(), 0));
     EXPECT_EQ(quenby->maxHp, 1000.0f);
     EXPECT_FALSE(quenby->cutinBoss);
@@ -409,7 +410,7 @@ TEST(AllyTest, AnAllyWhoseTargetGoesAsItsPathIsSearchedWalksOut)
             ASSERT_TRUE(ally);
             ally->hostile = ally->homeSide = false;
             ally->SetLevel(1);
-            ally->SetPosition(320.0f, 0.0f, 176.0f);
+            Placing::At(*ally, 320.0f, 0.0f, 176.0f);
             ASSERT_TRUE(game.Server().AddObject(ally.get(), 0));
             ally->searchRadius = 128.0f;
             ally->attackRadius = 32.0f;
@@ -421,7 +422,7 @@ TEST(AllyTest, AnAllyWhoseTargetGoesAsItsPathIsSearchedWalksOut)
             if (dies) {
                 foe.hp = 0.0f;
             } else {
-                foe.SetPosition(600.0f, 0.0f, 48.0f);
+                Placing::At(foe, 600.0f, 0.0f, 48.0f);
             }
             game.Step();
             EXPECT_EQ(ally->GetTarget(), nullptr);

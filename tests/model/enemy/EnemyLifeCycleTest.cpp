@@ -9,6 +9,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/enemy/EnemyFairies.h"
 #include "model/server/SWorld.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -80,9 +81,9 @@ TEST_F(EnemyLifeCycleTest, DiesOfTheHeroinesShotsAndPaysItsRewards)
     const float gauge = game.Server().spellGauge;
     std::vector<int32_t> defeats(2, 0);
     for (const int32_t world : {0, 1}) {
-        game.Client(world).callbacks.enemyDefeated = [&defeats, world](Charactor&, int32_t, int32_t, int32_t, bool) {
-            ++defeats[static_cast<size_t>(world)];
-        };
+        Testing::Fill(
+            game.Client(world).callbacks.enemyDefeated,
+            [&defeats, world](Charactor&, int32_t, int32_t, int32_t, bool) { ++defeats[static_cast<size_t>(world)]; });
     }
 
     // The first shot shows on the mirrors; more shots kill it.
@@ -137,7 +138,8 @@ TEST_P(EnemyEscapeTest, TakesALifeAtTheGoal)
     ASSERT_TRUE(game.Sync());
     std::vector<int32_t> escapes(2, 0);
     for (const int32_t world : {0, 1}) {
-        game.Client(world).callbacks.enemyEscaped = [&escapes, world](Enemy&) { ++escapes[static_cast<size_t>(world)]; };
+        Testing::Fill(game.Client(world).callbacks.enemyEscaped,
+                      [&escapes, world](Enemy&) { ++escapes[static_cast<size_t>(world)]; });
     }
     const int32_t life = ServerLife();
     const int32_t money = ServerMoney();

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "FairyHarness.h"
+#include "StderrCapture.h"
 #include "model/enemy/ArmedBullet.h"
 #include "model/enemy/ClientEnemy.h"
 #include "model/enemy/KnockBackBullet.h"
 #include "model/enemy/LingeringBullet.h"
 #include "model/enemy/ServerEnemy.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/testing/StandInKinds.h"
 
 namespace KwM::Game {
@@ -97,7 +99,7 @@ struct SkillBulletTest : ::testing::Test {
     ReferencePtr<Bullet> Place(float x, float z, uint8_t side)
     {
         auto bullet = MakeReference<Bullet>();
-        bullet->SetPosition(x, 16.0f, z);
+        Placing::At(*bullet, x, 16.0f, z);
         bullet->targetSide = side;
         bullet->attack = 1.0f;
         bullet->radius = 16.0f;
@@ -112,9 +114,12 @@ TEST_F(SkillBulletTest, LaunchSendsTheBulletAheadAlongTheFacing)
 {
     LoadParameters({{u"EnemyCaster_HP", 50.0f}, {u"EnemyCaster_Bullet_Sub1_Speed", 3.0f},
                     {u"EnemyCaster_Bullet_Sub1_DistanceForward", 40.0f}});
+    // The values of the kind that the test leaves at 0, named unless an earlier test of the process
+    // loaded them.
+    StderrCapture missing;
     const auto caster = MakeReference<SEnemyCaster>();
     ASSERT_TRUE(caster->bullets[1].loaded);
-    caster->SetPosition(200.0f, 0.0f, 160.0f);
+    Placing::At(*caster, 200.0f, 0.0f, 160.0f);
     caster->facingX = 0.0f;
     caster->facingZ = 1.0f;
     ASSERT_TRUE(game.Server().AddObject(caster.get(), 0));

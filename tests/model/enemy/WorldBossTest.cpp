@@ -23,6 +23,7 @@
 #include "model/enemy/SEnemyZelphine.h"
 #include "model/factory/Generator.h"
 #include "model/server/SWorld.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -88,7 +89,7 @@ struct WorldBossTest : ::testing::Test {
         ally->routeIndex = goalIndex;
         ally->facingX = 1.0f;
         ally->facingZ = 0.0f;
-        ally->SetPosition(kWorldBossStandX, 0.0f, kWorldBossStandZ);
+        Placing::At(*ally, kWorldBossStandX, 0.0f, kWorldBossStandZ);
         EXPECT_TRUE(game.Server().AddObject(ally.get(), 0));
         return *ally;
     }
@@ -179,7 +180,7 @@ TEST_F(WorldBossTest, FenloRetreatsWhileAnEntranceIsOpen)
     fenlo.invincible = true;
     const float spawnX = fenlo.x;
     for (int32_t retreat = 0; retreat < 2; ++retreat) {
-        fenlo.SetPosition(spawnX + 96.0f, 0.0f, fenlo.z);
+        Placing::At(fenlo, spawnX + 96.0f, 0.0f, fenlo.z);
         fenlo.hp = 0.29f * fenlo.maxHp;
         const int32_t before = Money();
         game.Step();
@@ -191,6 +192,30 @@ TEST_F(WorldBossTest, FenloRetreatsWhileAnEntranceIsOpen)
     fenlo.hp = 0.1f * fenlo.maxHp;
     game.Step(3);
     EXPECT_FLOAT_EQ(fenlo.hp, 0.1f * fenlo.maxHp);
+}
+
+// With no room at her spawn (a crowd held there), the retreat neither heals her nor pays: she fights
+// on where she stands, low on HP, and retreats the first tick the crowd has gone.
+TEST_F(WorldBossTest, FenloRetreatsOnlyWhenThereIsRoomAtHerSpawn)
+{
+    SEnemy& fenlo = Standing(SEnemyFenlo::kKind, kModeRecord);
+    fenlo.invincible = true;
+    const float spawnX = fenlo.x;
+    const float spawnZ = fenlo.z;
+    // Every point within a warp's reach (64) of her spawn is taken.
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(spawnX, spawnZ, 64.0f);
+    Placing::At(fenlo, spawnX + 112.0f, 0.0f, spawnZ);
+    fenlo.hp = 0.29f * fenlo.maxHp;
+    const int32_t before = Money();
+    game.Step(3);
+    EXPECT_FLOAT_EQ(fenlo.hp, 0.29f * fenlo.maxHp);
+    EXPECT_EQ(Money(), before);
+    EXPECT_EQ(fenlo.x, spawnX + 112.0f);
+    for (const ReferencePtr<DummyEnemy>& bystander : crowd) game.Server().RemoveObject(bystander.get(), 0);
+    game.Step();
+    EXPECT_EQ(fenlo.hp, fenlo.maxHp);
+    EXPECT_EQ(Money() - before, 700);
+    EXPECT_LT(std::hypot(fenlo.x - spawnX, fenlo.z - spawnZ), 16.0f);
 }
 
 struct ThresholdCase {
@@ -236,7 +261,7 @@ TEST_P(ThresholdTest, EachThresholdPaysOnceATick)
     game.Step(2);
     EXPECT_EQ(Money(), start) << "paid before its HP fell below the first threshold";
     const float spawnX = enemy.x;
-    enemy.SetPosition(spawnX + 96.0f, 0.0f, enemy.z);
+    Placing::At(enemy, spawnX + 96.0f, 0.0f, enemy.z);
     enemy.hp = 1.0f;
     std::vector<int32_t> payments;
     std::vector<int32_t> paidSteps;

@@ -9,6 +9,7 @@
 #include "model/client/World.h"
 #include "model/player/PlayerDorvelle.h"
 #include "model/player/SPlayerDorvelle.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -102,7 +103,7 @@ TEST_P(DorvelleRicochetTest, ShotRicochetsOffTheEnemyItHitsWithoutHittingItAgain
     ASSERT_TRUE(game.Sync());
     const auto& heroine = static_cast<const ClientHeroine&>(game.ClientHeroine(0));
     const auto bullet = MakeReference<PlayerDorvelleBullet>(heroine.Set(0), 0, shot.ricochetsBefore);
-    bullet->SetPosition(kSpotX - 12.0f, 24.0f, kDorvelleZ);
+    Placing::At(*bullet, kSpotX - 12.0f, 24.0f, kDorvelleZ);
     bullet->directionX = 1.0f;
     game.Client(0).AddObject(bullet.get(), 0);
     game.Step(10);
@@ -207,16 +208,16 @@ TEST_F(DorvelleTest, Sub2PutsTheEnemiesItFoundBackWhereTheyStood)
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     game.Step(2);
     ASSERT_EQ(game.ServerBullets().front()->GetBulletKind(), SPlayerDorvelleBulletSub2::kKind);
-    inside.SetPosition(400.0f, 0.0f, 300.0f);
-    outside.SetPosition(500.0f, 0.0f, 100.0f);
-    dying.SetPosition(500.0f, 0.0f, 300.0f);
+    Placing::At(inside, 400.0f, 0.0f, 300.0f);
+    Placing::At(outside, 500.0f, 0.0f, 100.0f);
+    Placing::At(dying, 500.0f, 0.0f, 300.0f);
     DamageInfo lethal;
     lethal.attack = 5000;
     dying.Damage(false, -1, 0, lethal);
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 70));
-    EXPECT_EQ(std::pair(inside.x, inside.z), std::pair(kSpotX, kDorvelleZ));
-    EXPECT_EQ(std::pair(outside.x, outside.z), std::pair(500.0f, 100.0f));
-    EXPECT_NE(std::pair(dying.x, dying.z), std::pair(kSpotX + 10.0f, kDorvelleZ + 20.0f));
+    EXPECT_EQ((std::pair<float, float>(inside.x, inside.z)), std::pair(kSpotX, kDorvelleZ));
+    EXPECT_EQ((std::pair<float, float>(outside.x, outside.z)), std::pair(500.0f, 100.0f));
+    EXPECT_NE((std::pair<float, float>(dying.x, dying.z)), std::pair(kSpotX + 10.0f, kDorvelleZ + 20.0f));
 }
 
 }  // namespace

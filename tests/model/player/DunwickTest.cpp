@@ -142,6 +142,103 @@ TEST(DunwickBarricadeTest, PutsNothingOnHerOwnTileNorInTheBorderWall)
     EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u);
 }
 
+// With the shipped values (the cast lands 32 ahead, 20 MP), the barricade goes on the tile ahead
+// whoever's body is on it: an enemy steps out of it, and so does her own body where only its edge
+// reaches the tile, along an axis or diagonally. Only her own centre on the tile (a diagonal cast
+// that stays on her tile, or one from the edge's tile outward) and a wall or obstacle tile take
+// none, and then she keeps her MP. In every case she can walk on afterwards (and, refused, cast
+// again with the MP she kept), and whoever stood under the barricade walks out of it.
+TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTile)
+{
+    constexpr float kDiagonal = 0.70710678f;
+    enum Bystander : uint8_t { kNobody, kStill, kWalking, kPartner };
+    const struct {
+        const char* name;
+        float x, z, facingX, facingZ;
+        Bystander bystander;  // on the tile ahead, at its centre
+        bool openEdges;
+        bool obstacleAhead;
+        bool puts;
+        float barricadeX, barricadeZ;
+    } cases[] = {
+        {"an enemy standing on the tile", 150.0f, 176.0f, 1.0f, 0.0f, kStill, false, false, true, 176.0f, 176.0f},
+        {"an enemy walking over the tile", 150.0f, 176.0f, 1.0f, 0.0f, kWalking, false, false, true, 176.0f, 176.0f},
+        {"a partner standing on the tile", 150.0f, 176.0f, 1.0f, 0.0f, kPartner, false, false, true, 176.0f, 176.0f},
+        {"her body's edge on the tile, east", 156.0f, 176.0f, 1.0f, 0.0f, kNobody, false, false, true, 176.0f, 176.0f},
+        {"her body's edge on the tile, north", 176.0f, 196.0f, 0.0f, -1.0f, kNobody, false, false, true, 176.0f,
+         176.0f},
+        {"diagonal, her body's edge on the tile", 155.0f, 165.0f, kDiagonal, kDiagonal, kNobody, false, false, true,
+         176.0f, 176.0f},
+        {"diagonal, her body over the tile's corner", 156.0f, 188.0f, kDiagonal, kDiagonal, kNobody, false, false, true,
+         176.0f, 208.0f},
+        {"diagonal, landing on her own tile", 133.0f, 165.0f, kDiagonal, kDiagonal, kNobody, false, false, false},
+        {"from the edge's tile outward", 10.0f, 176.0f, -1.0f, 0.0f, kNobody, true, false, false},
+        {"from the edge's tile along the edge", 16.0f, 176.0f, 0.0f, -1.0f, kNobody, true, false, true, 16.0f, 144.0f},
+        {"onto the edge's tile, her body's edge on it", 36.0f, 176.0f, -1.0f, 0.0f, kNobody, true, false, true, 16.0f,
+         176.0f},
+        {"into the border wall", 48.0f, 176.0f, -1.0f, 0.0f, kNobody, false, false, false},
+        {"onto an obstacle", 150.0f, 176.0f, 1.0f, 0.0f, kNobody, false, true, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        KindHarness::Setup setup = HeroineSetup(kDunwick, {{u"PlayerDunwick_MP_Repair", 0.0f}});
+        if (each.bystander == kPartner) setup.heroines.push_back(kDunwick);
+        setup.openEdges = each.openEdges;
+        if (each.obstacleAhead) setup.tiles.push_back({5, 5, Common::StageCell::kObstacle});
+        KindHarness game(setup);
+        const float aheadX = (std::floor((each.x + 32.0f * each.facingX) / 32.0f) + 0.5f) * 32.0f;
+        const float aheadZ = (std::floor((each.z + 32.0f * each.facingZ) / 32.0f) + 0.5f) * 32.0f;
+        SCharactor* bystander = nullptr;
+        if (each.bystander == kStill) bystander = &game.AddEnemy(aheadX, aheadZ);
+        if (each.bystander == kWalking) bystander = game.SpawnEnemyNear(0, aheadX, aheadZ);
+        if (each.bystander == kPartner) {
+            game.PlaceHeroine(1, aheadX, aheadZ, 1.0f, 0.0f);
+            bystander = &game.ServerHeroine(1);
+        }
+        ASSERT_TRUE(game.Sync());
+        const float fullMp = game.ServerHeroine(0).maxMp;
+        UseSkillAt(game, 0, 1, each.x, each.z, each.facingX, each.facingZ);
+        const auto barricades = ServerTraps(game, ServerDunwickBarricade::kKind);
+        if (barricades.size() != (each.puts ? 1u : 0u)) {
+            ADD_FAILURE() << barricades.size() << " barricades";
+            continue;
+        }
+        if (each.puts) {
+            EXPECT_EQ(barricades[0]->x, each.barricadeX);
+            EXPECT_EQ(barricades[0]->z, each.barricadeZ);
+        }
+        const auto outside = [&] {
+            return std::max(std::fabs(bystander->x - each.barricadeX), std::fabs(bystander->z - each.barricadeZ)) >=
+                   16.0f + SCharactor::kBodyRadius;
+        };
+        if (bystander != nullptr) EXPECT_FALSE(outside()) << "nobody stood under the barricade";
+        const float paid = each.puts ? 20.0f : 0.0f;
+        EXPECT_EQ(game.ServerHeroine(0).mp, fullMp - paid);
+        ASSERT_TRUE(game.Sync());
+        EXPECT_EQ(game.ClientHeroine(0).mp, fullMp - paid) << "her own client shows what the server kept";
+        // She walks on: back from the cast, or, from the edge's tile, into the field.
+        EXPECT_GT(game.Walk(0, -each.facingX, -each.facingZ, 30), 20.0f) << "she is shut in";
+        if (!each.puts) {
+            // With the MP she kept she casts again, along an axis the way she walked, and this one
+            // goes down.
+            const Player& walked = game.ClientHeroine(0);
+            const float wayX = each.facingX != 0.0f ? -std::copysign(1.0f, each.facingX) : 0.0f;
+            const float wayZ = each.facingX != 0.0f ? 0.0f : -std::copysign(1.0f, each.facingZ);
+            UseSkillAt(game, 0, 1, walked.x, walked.z, wayX, wayZ);
+            EXPECT_EQ(ServerTraps(game, ServerDunwickBarricade::kKind).size(), 1u) << "the second cast";
+            EXPECT_EQ(game.ServerHeroine(0).mp, fullMp - 20.0f);
+        }
+        if (bystander == nullptr) continue;
+        if (each.bystander == kPartner) {
+            // Her partner under it walks out of it, on the way she cast.
+            EXPECT_GT(game.Walk(1, each.facingX, each.facingZ, 30), 20.0f) << "the partner is shut in";
+            EXPECT_TRUE(outside());
+        } else if (each.bystander == kWalking) {
+            EXPECT_TRUE(game.StepUntil(outside, 600)) << "the enemy is shut in";
+        }
+    }
+}
+
 // No place test: a second barricade goes on the tile of the first, where a bought trap is refused.
 TEST(DunwickBarricadeTest, GoesWhereABoughtTrapIsRefused)
 {

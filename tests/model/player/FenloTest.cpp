@@ -4,9 +4,10 @@
 #include <tuple>
 #include <utility>
 
+#include "OneHeroineTest.h"
 #include "model/player/PlayerFenlo.h"
 #include "model/player/SPlayerFenlo.h"
-#include "OneHeroineTest.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(FenloTest, WhirlwindStepOntoABodyIsRefused)
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty() && game.ServerBullets().front()->HitCount() == 2; }, 10));
     game.Step();
     ExpectOffset(spun, 40.0f, 0.0f);
-    blocker.SetPosition(kCentreX + 200.0f, 0.0f, kHeroineZ + 100.0f);
+    Placing::At(blocker, kCentreX + 200.0f, 0.0f, kHeroineZ + 100.0f);
     game.Step();
     ExpectOffset(spun, 0.0f, 40.0f);
 }

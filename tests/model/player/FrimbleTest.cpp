@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "OneHeroineTest.h"
+#include "base/DebugTrace.h"
 #include "model/client/ClientBullet.h"
 #include "model/player/PlayerFrimble.h"
 #include "model/player/SPlayerFrimble.h"
-#include "OneHeroineTest.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -143,9 +145,9 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
     EXPECT_EQ(std::make_pair(link.x, link.z), std::make_pair(first.x, first.z));
 
     ASSERT_TRUE(game.StepUntil([&] { return link.age == 20; }, 30));
-    early.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ - 24.0f);
+    Placing::At(early, kFrimbleCentreX, 0.0f, kHeroineZ - 24.0f);
     ASSERT_TRUE(game.StepUntil([&] { return link.age == kChainDelay + 1; }, 20));
-    late.SetPosition(kFrimbleCentreX, 0.0f, kHeroineZ + 24.0f);
+    Placing::At(late, kFrimbleCentreX, 0.0f, kHeroineZ + 24.0f);
     game.Step();
     EXPECT_EQ(early.FindAffecter(ice), nullptr);
     ASSERT_NE(late.FindAffecter(ice), nullptr);
@@ -163,19 +165,21 @@ TEST_F(FrimbleTest, SpellIceChainsOnlyAfterTheLinksDelay)
     EXPECT_EQ(static_cast<const ClientBullet*>(*mirror)->lifetime, 120);
 }
 
-// A Spell that finds its enemy still under the chaining ice hurts it but only traces "iced": no
-// second ice and no new link.
+// A Spell that finds its enemy still under the chaining ice hurts it but only traces "iced" (for a
+// developer who turned the traces on): no second ice and no new link.
 TEST_F(FrimbleTest, SpellOnAnEnemyStillChainFrozenOnlyHurtsIt)
 {
     DummyEnemy& enemy = game.AddEnemy(kFrimbleCentreX, kHeroineZ);
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) == 30.0f; }, 10));
     ASSERT_TRUE(game.StepUntil([&] { return game.Fire(0, 3); }, 40));
+    Kw::DebugTrace::enabled = true;
     ::testing::internal::CaptureStdout();
     // Frozen, it takes three tenths more.
     const bool hitAgain = game.StepUntil([&] { return DamageTaken(enemy) == 30.0f + 39.0f; }, 10);
     game.Step();
     const std::string traced = ::testing::internal::GetCapturedStdout();
+    Kw::DebugTrace::enabled = false;
     ASSERT_TRUE(hitAgain);
     EXPECT_NE(traced.find("iced\n"), std::string::npos);
     EXPECT_EQ(Links().size(), 1u);

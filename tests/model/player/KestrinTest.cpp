@@ -10,6 +10,7 @@
 #include "model/client/World.h"
 #include "model/player/ClientPlayerKestrin.h"
 #include "model/player/ServerPlayerKestrin.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(KestrinTest, DashNoPlayerOwnsOnlyShowsItself)
 {
     const auto dash = MakeReference<KwM::Player::ClientKestrinSub1ForInstance>();
     dash->ownerPlayerNumber = -1;
-    dash->SetPosition(kHeroineX, 0.0f, kHeroineZ);
+    Placing::At(*dash, kHeroineX, 0.0f, kHeroineZ);
     game.Client(0).AddObject(dash.get(), 0);
     game.Step(30);
     EXPECT_FALSE(dash->dashed);
@@ -195,6 +196,7 @@ TEST(KestrinSub2Test, SlashComesTwoTicksBeforeTheEnd)
         ASSERT_TRUE(game.Sync());
         ASSERT_TRUE(game.Fire(0, 2));
         int32_t sub2Age = -1;
+        ::testing::internal::CaptureStdout();
         const bool slashed = game.StepUntil([&] {
             for (const ServerBullet* bullet : game.ServerBullets()) {
                 if (dynamic_cast<const ServerKestrinSub2*>(bullet) != nullptr) sub2Age = bullet->age;
@@ -202,6 +204,7 @@ TEST(KestrinSub2Test, SlashComesTwoTicksBeforeTheEnd)
             }
             return false;
         }, 90);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "its trace is a developer's, off in a game";
         EXPECT_EQ(slashed, slashes);
         if (!slashes) continue;
         EXPECT_EQ(sub2Age, 58);

@@ -6,6 +6,7 @@
 #include "SkillTotals.h"
 #include "model/player/ClientPlayerOriwen.h"
 #include "model/player/ServerPlayerOriwen.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -84,7 +85,7 @@ TEST_P(OriwenStunTest, GustStunsUntilItEnds)
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     const ServerBullet& gust = *game.ServerBullets().front();
     game.Step(10 - gust.age);
-    enemy.SetPosition(kOriwenSkillX, 0.0f, kHeroineZ);
+    Placing::At(enemy, kOriwenSkillX, 0.0f, kHeroineZ);
     game.Step();
     const auto* stun = enemy.FindAffecter(ServerOriwenBulletSub1::kStunName);
     ASSERT_NE(stun, nullptr);

@@ -8,6 +8,7 @@
 #include "model/client/ClientRenderedBullet.h"
 #include "model/player/PlayerQuenby.h"
 #include "model/player/SPlayerQuenby.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -89,9 +90,9 @@ TEST_F(QuenbyTest, BeamHitsWhatStaysOnceAnInterval)
     ASSERT_TRUE(game.StepUntil([&] { return DamageTaken(enemy) > 0.0f; }, 10));
     const ServerBullet& beam = *FirstBullet();
     ASSERT_EQ(beam.GetBulletKind(), SPlayerQuenbyBulletSub1::kKind);
-    enemy.SetPosition(kBeamX, 0.0f, kHeroineZ + 200.0f);
+    Placing::At(enemy, kBeamX, 0.0f, kHeroineZ + 200.0f);
     game.Step(5);
-    enemy.SetPosition(kBeamX, 0.0f, kHeroineZ);
+    Placing::At(enemy, kBeamX, 0.0f, kHeroineZ);
     game.Step(29 - beam.age);
     EXPECT_EQ(DamageTaken(enemy), 10.0f);
     game.Step(2);

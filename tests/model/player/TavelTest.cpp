@@ -6,6 +6,7 @@
 
 #include "TavelHarness.h"
 #include "model/player/SPlayerTavel.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -143,14 +144,14 @@ TEST_F(TavelTest, SpellSparesWhatComesInAfterItsBurst)
 {
     DummyEnemy& early = EnemyAhead(-24.0f);
     DummyEnemy& late = EnemyAhead(24.0f);
-    late.SetPosition(kAheadX, 0.0f, kTavelZ + 200.0f);
+    Placing::At(late, kAheadX, 0.0f, kTavelZ + 200.0f);
     game.SetSpellGauge(100.0f);
     FireWhenSynced(3);
     ASSERT_TRUE(game.StepUntil([&] { return !game.ServerBullets().empty(); }, 10));
     ServerBullet& spell = *game.ServerBullets().front();
     ASSERT_EQ(spell.GetBulletKind(), SPlayerTavelBulletSpell::kKind);
     game.Step(SPlayerTavelBulletSpell::kBurstTicks - spell.age);
-    late.SetPosition(kAheadX, 0.0f, kTavelZ + 24.0f);
+    Placing::At(late, kAheadX, 0.0f, kTavelZ + 24.0f);
     game.Step();
     EXPECT_EQ(spell.HitCount(), 2u);
     EXPECT_EQ(DamageTaken(early), 40.0f);

@@ -12,6 +12,7 @@
 #include "model/command/ClientCommands.h"
 #include "model/player/PlayerTressily.h"
 #include "model/player/SPlayerTressily.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -52,11 +53,11 @@ struct Trio {
     void PlaceChild(int32_t slot, float x, float z, float facingX = 1.0f, float facingZ = 0.0f) const
     {
         SPlayerTressilyChild& server = *Server().Child(slot);
-        server.SetPosition(x, 0.0f, z);
+        Placing::At(server, x, 0.0f, z);
         const auto worlds = static_cast<int32_t>(game.Client(0).GetStageUserParameter()->setups.size());
         for (int32_t world = 0; world < worlds; ++world) {
             auto& mirror = *game.Mirror(world, server);
-            mirror.SetPosition(x, 0.0f, z);
+            Placing::At(mirror, x, 0.0f, z);
             mirror.facingX = facingX;
             mirror.facingZ = facingZ;
         }
@@ -147,7 +148,7 @@ TEST_F(TressilyTest, AFallIntoAPitCountsOnce)
     int32_t& falls = SaveData::Instance().eventCounters[kPitAchievement];
     const int32_t before = falls;
     trio.SpreadChildren(kPitX * 32.0f + 16.0f, kPitY * 32.0f + 16.0f);
-    trio.Server().SetPosition(kPitX * 32.0f + 16.0f, 0.0f, kPitY * 32.0f + 16.0f);
+    Placing::At(trio.Server(), kPitX * 32.0f + 16.0f, 0.0f, kPitY * 32.0f + 16.0f);
     game.Step(20);
     EXPECT_EQ(trio.Server().Child(0), nullptr);
     EXPECT_EQ(falls - before, 1);
@@ -217,11 +218,19 @@ TEST(TressilyGatherTest, Sub2GathersBesideTheSteeredChildAndBoostsAll)
         trio.PlaceChild(0, 300.0f, c.z);
         trio.PlaceChild(1, 100.0f, 100.0f);
         trio.PlaceChild(2, 100.0f, 260.0f);
+        // The steered child above the ground: those gathered beside it take its height.
+        constexpr float kAloft = 5.0f;
+        PlayerTressilyChild& steered = *trio.Client().Child(0);
+        Placing::At(steered, steered.x, kAloft, steered.z);
         ASSERT_TRUE(trio.Cast(2));
         const PlayerTressily& client = trio.Client();
-        const auto place = [&](int32_t slot) { return std::make_pair(client.Child(slot)->x, client.Child(slot)->z); };
+        const auto place = [&](int32_t slot) {
+            return std::pair<float, float>(client.Child(slot)->x, client.Child(slot)->z);
+        };
         EXPECT_EQ(place(1), c.leftMoves ? std::make_pair(300.0f, c.z + 20.0f) : std::make_pair(100.0f, 100.0f));
         EXPECT_EQ(place(2), std::make_pair(300.0f, c.z - 20.0f));
+        EXPECT_EQ(client.Child(2)->y, kAloft);
+        EXPECT_EQ(client.Child(1)->y, c.leftMoves ? kAloft : 0.0f);
         for (int32_t slot = 0; slot < kSlots; ++slot) {
             EXPECT_NE(client.Child(slot)->FindAffecter(PlayerTressilyAffecter::kName), nullptr) << "slot " << slot;
             EXPECT_EQ(client.Child(slot)->attackFactor, 1.5f) << "slot " << slot;

@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "OneHeroineTest.h"
 #include "data/SaveData.h"
 #include "model/client/Enemy.h"
 #include "model/player/PlayerTurnell.h"
 #include "model/player/SPlayerTurnell.h"
-#include "OneHeroineTest.h"
+#include "model/testing/NoticeKit.h"
 
 namespace KwM::Game {
 namespace {
@@ -183,7 +184,7 @@ TEST_P(TurnellGoalTest, AnEnemyEscapesWhicheverSideItFightsOn)
         ASSERT_TRUE(game.Sync());
     }
     int32_t escapes = 0;
-    game.Client(0).callbacks.enemyEscaped = [&escapes](Enemy&) { ++escapes; };
+    Testing::Fill(game.Client(0).callbacks.enemyEscaped, [&escapes](Enemy&) { ++escapes; });
     game.Server().SetState(kStateWave);
     const int32_t life = game.Server().GetField(0)->life;
     ASSERT_EQ(life, 20);

@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "OneHeroineTest.h"
 #include "model/player/PlayerVostrine.h"
 #include "model/player/SPlayerVostrine.h"
-#include "OneHeroineTest.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(VostrineTest, LatchOnAFallenEnemyDrainsNothingMore)
     vostrine.hp = 200.0f;
     FireWhenSynced(1);
     ASSERT_TRUE(game.StepUntil([&] { return weak.hp <= 0.0f; }, 30));
-    later.SetPosition(kVostrineAheadX, 0.0f, kHeroineZ);
+    Placing::At(later, kVostrineAheadX, 0.0f, kHeroineZ);
     const float healed = vostrine.hp - 200.0f;
     EXPECT_NEAR(healed, 10.0f * 100.0f / 60.0f / 2.0f, 0.01f);
     ASSERT_TRUE(game.StepUntil([&] { return game.ServerBullets().empty(); }, 70));

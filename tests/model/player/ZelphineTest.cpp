@@ -10,6 +10,7 @@
 #include "model/client/World.h"
 #include "model/player/PlayerZelphine.h"
 #include "model/player/SPlayerZelphine.h"
+#include "model/testing/Placing.h"
 
 namespace KwM::Game {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ZelphineTest, GateNoPlayerOwnsOnlyShowsItself)
 {
     const auto orb = MakeReference<PlayerZelphineBulletSub1>();
     orb->ownerPlayerNumber = -1;
-    orb->SetPosition(kHeroineX, 0.0f, kHeroineZ);
+    Placing::At(*orb, kHeroineX, 0.0f, kHeroineZ);
     game.Client(0).AddObject(orb.get(), 0);
     game.Step(70);
     EXPECT_NE(orb->GetWorld(), nullptr);
@@ -183,7 +184,7 @@ TEST_F(ZelphineTest, SpellSendsEnemiesNearHerBackToTheirEntranceAgeingOncePerEne
     const ServerBullet* spell = game.ServerBullets().front();
     ASSERT_EQ(spell->GetBulletKind(), SPlayerZelphineBulletSpell::kKind);
     EXPECT_EQ(spell->age, 0);
-    enemy.SetPosition(kHeroineX + 30.0f, 0.0f, kHeroineZ);
+    Placing::At(enemy, kHeroineX + 30.0f, 0.0f, kHeroineZ);
     game.Step();
     EXPECT_EQ(Point(enemy.x, enemy.z), Point(500.0f, 320.0f));
     EXPECT_EQ(spell->age, 1);

@@ -6,6 +6,7 @@
 #include "model/client/Trap.h"
 #include "model/factory/Generator.h"
 #include "model/stage/Stage.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SBarricade.h"
 #include "model/trap/SNatureStone.h"
 
@@ -103,7 +104,7 @@ TEST_F(BarricadeTest, OneOffTheFieldChangesNoTilesCost)
     // Put down by hand: no placement allows it, but a body there must not change the corner tile.
     auto stone = game.Server().GetGenerator()->serverTraps.Create(SBarricade::kKind);
     ASSERT_TRUE(stone);
-    stone->SetPosition(-16.0f, 0.0f, 16.0f);
+    Placing::At(*stone, -16.0f, 0.0f, 16.0f);
     ASSERT_TRUE(game.Server().AddObject(stone.get(), 0));
     EXPECT_EQ(game.Server().GetTileHeight(16.0f, 16.0f), 0.0f);
     game.Server().RemoveObject(stone.get(), 0);

@@ -11,6 +11,8 @@
 #include "data/SaveData.h"
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SDebuffFloor.h"
 
 namespace KwM::Game {
@@ -71,7 +73,7 @@ TEST_F(FloorTest, SlowingFloorSlowsWalkersOnItAndForItsAffectingTimeAfter)
         walker.ignoredByTraps = c.trapUnit;
         ASSERT_NE(Buy(1, c.levels, x), nullptr);
         // Held on the tile, as it would walk off.
-        const auto pin = [&] { walker.SetPosition(x, 0.0f, kFloorZ); };
+        const auto pin = [&] { Placing::At(walker, x, 0.0f, kFloorZ); };
         for (int32_t step = 0; step < 3; ++step) {
             pin();
             game.Step();
@@ -85,7 +87,7 @@ TEST_F(FloorTest, SlowingFloorSlowsWalkersOnItAndForItsAffectingTimeAfter)
         EXPECT_TRUE(game.StepUntil([&] { pin(); return game.Mirror(0, walker)->FindAffecter("SlowingFloor") != nullptr; }, 12));
 
         // Slowed in each of the affecting time's ticks after it leaves, then free.
-        walker.SetPosition(kAwayX, 0.0f, kAwayZ);
+        Placing::At(walker, kAwayX, 0.0f, kAwayZ);
         game.Step(c.frames);
         EXPECT_FLOAT_EQ(walker.currentSpeed, 2.0f * c.factor);
         EXPECT_EQ(walker.FindAffecter("SlowingFloor"), nullptr);
@@ -116,11 +118,11 @@ TEST_F(FloorTest, AttackingFloorStrikesEveryWalkerAndShowsItsStrike)
     ASSERT_TRUE(game.Sync());
     Trap& mirror = *game.TrapMirror(0, *floor);
     std::vector<uint8_t> shown;
-    mirror.onStateChanged = [&](HPObject& trap) { shown.push_back(trap.GetStateCode()); };
+    Testing::Fill(mirror.onStateChanged, [&](HPObject& trap) { shown.push_back(trap.GetStateCode()); });
     ASSERT_TRUE(game.StepUntil([&] { return mirror.GetStateCode() == 3; }, 12));
 
     // Without a walker the unit alone does not set it off: it rests once its cool time is over.
-    walker.SetPosition(kAwayX, 0.0f, kAwayZ);
+    Placing::At(walker, kAwayX, 0.0f, kAwayZ);
     game.Step(80);
     EXPECT_EQ(DamageTaken(walker), 20.0f);
     EXPECT_EQ(DamageTaken(unit), 20.0f);
@@ -187,7 +189,7 @@ TEST_F(FloorTest, DamageOverTimeFloorBurnsInItsOwnRhythm)
         tile += 3;
         std::vector<int32_t> hits;
         while (game.Steps() - bought < 360) {
-            if (game.Steps() - bought == c.leaveAfter) walker.SetPosition(kAwayX, 0.0f, kAwayZ);
+            if (game.Steps() - bought == c.leaveAfter) Placing::At(walker, kAwayX, 0.0f, kAwayZ);
             const float hp = walker.hp;
             game.Step();
             if (walker.hp < hp) {
@@ -225,11 +227,11 @@ TEST_F(FloorTest, DamageOverTimeFloorBurnsOnTheClientsWhileItsTileIsTaken)
     ASSERT_TRUE(game.Sync());
     Trap& mirror = *game.TrapMirror(0, *floor);
     int32_t executions = 0;
-    mirror.onExecuted = [&] { ++executions; };
+    Testing::Fill(mirror.onExecuted, [&] { ++executions; });
     game.Step(12);
     EXPECT_EQ(executions, 12);
 
-    walker.SetPosition(kAwayX, 0.0f, kAwayZ);
+    Placing::At(walker, kAwayX, 0.0f, kAwayZ);
     const Charactor& walkerMirror = *game.Mirror(0, walker);
     ASSERT_TRUE(game.StepUntil([&] { return std::hypot(walkerMirror.x - kFloorX, walkerMirror.z - kFloorZ) > 64.0f; }, 60));
     executions = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FloorFixture.h"
+#include "StderrCapture.h"
 #include "base/BinaryWriter.h"
 #include "model/client/Trap.h"
 #include "model/client/World.h"
@@ -105,6 +106,7 @@ protected:
 
 TEST_F(KindRecipeTest, AKindWithANewIdIsPricedByItsRowBoughtPlacedAndMirrored)
 {
+    StderrCapture missing;  // the stand-in kind has no values in the game's data
     game.SetTrapSlot(0, 0, kStandInRow.kind, {1, 0, 0});
     const ReferencePtr<Trap> prototype = game.Client(0).MakeTrapPrototype(0, 0);
     EXPECT_NE(dynamic_cast<StandInFloor*>(prototype.get()), nullptr);

@@ -11,6 +11,7 @@
 #include "model/client/Charactor.h"
 #include "model/client/Trap.h"
 #include "model/factory/Generator.h"
+#include "model/testing/Placing.h"
 #include "model/trap/SBlowOffFloor.h"
 #include "model/trap/SRestartFloor.h"
 #include "model/trap/SWarpFloor.h"
@@ -123,6 +124,28 @@ TEST_F(FloorTest, RestartFloorSendsWalkersBackToTheirEntryAfterItsFirstCoolTime)
     }
 }
 
+// With no room at its entry (a crowd held there) the walker takes the floor's damage but stays
+// where it is, and no return is counted.
+TEST_F(FloorTest, RestartFloorLeavesAWalkerWhoseEntryIsCrowded)
+{
+    constexpr int32_t kSentBack = 18;
+    DummyEnemy& walker = Walker(TileCentre(4));
+    walker.hp = walker.maxHp = 200000.0f;
+    walker.spawnX = TileCentre(14);
+    walker.spawnZ = TileCentre(6);
+    const std::vector<ReferencePtr<DummyEnemy>> crowd = game.AddCrowd(walker.spawnX, walker.spawnZ, 64.0f);
+    // A short cool time (second level 5): a crowd of still enemies is slow to step through.
+    STrap* floor = Buy(SRestartFloor::kKind, {3, 5, 0}, TileCentre(4));
+    ASSERT_NE(floor, nullptr);
+    int32_t& counted = SaveData::Instance().eventCounters[kSentBack];
+    counted = 0;
+    ASSERT_TRUE(StepUntilActing(game, *floor));
+    EXPECT_EQ(DamageTaken(walker), 30.0f);
+    EXPECT_EQ(walker.x, TileCentre(4));
+    game.Step(2 * Demo::StageScene::kStateInterval);
+    EXPECT_EQ(counted, 0);
+}
+
 class WarpFloorTest : public FloorTest {
 protected:
     // As the stage's warp list puts them down.
@@ -130,7 +153,7 @@ protected:
     {
         auto floor = game.Server().GetGenerator()->serverTraps.Create(SWarpFloor::kKind);
         EXPECT_TRUE(floor);
-        floor->SetPosition(TileCentre(tileX), 0.0f, TileCentre(tileZ));
+        Placing::At(*floor, TileCentre(tileX), 0.0f, TileCentre(tileZ));
         floor->kindValues[0] = pair;
         floor->trapSlot = -1;
         EXPECT_TRUE(game.Server().AddObject(floor.get(), 0));
@@ -156,9 +179,10 @@ TEST_F(WarpFloorTest, CarriesTheHeroineToTheFirstFreePointBesideTheFirstOtherFlo
     ASSERT_TRUE(game.Sync());
     EXPECT_EQ(game.TrapMirror(0, first)->GetTrapKind(), SWarpFloor::kKind);
 
-    EXPECT_EQ(CarryFrom(first), std::make_pair(second.x + 32.0f, second.z));
+    EXPECT_EQ(CarryFrom(first), (std::pair<float, float>(second.x + 32.0f, second.z)));
     game.Step(SWarpFloor::kCoolTime + 1);
-    EXPECT_EQ(CarryFrom(second), std::make_pair(first.x + 32.0f, first.z)) << "and back; the third is never chosen";
+    EXPECT_EQ(CarryFrom(second), (std::pair<float, float>(first.x + 32.0f, first.z)))
+        << "and back; the third is never chosen";
     EXPECT_EQ(third.GetActionState(), 0);
 }
 
@@ -169,7 +193,7 @@ TEST_F(WarpFloorTest, TakesTheNextPointOfItsRingsAndLeavesTheHeroineWhenAllAreTa
     // The nearest ring's +x point taken: the +z one comes next.
     game.AddEnemy(to.x + 32.0f, to.z);
     ASSERT_TRUE(game.Sync());
-    EXPECT_EQ(CarryFrom(from), std::make_pair(to.x, to.z + 32.0f));
+    EXPECT_EQ(CarryFrom(from), (std::pair<float, float>(to.x, to.z + 32.0f)));
 
     // Every point of the three rings taken.
     std::vector<ReferencePtr<DummyEnemy>> blockers;
@@ -180,14 +204,14 @@ TEST_F(WarpFloorTest, TakesTheNextPointOfItsRingsAndLeavesTheHeroineWhenAllAreTa
         }
     }
     game.Step(SWarpFloor::kCoolTime + 1);
-    EXPECT_EQ(CarryFrom(from), std::make_pair(from.x, from.z));
+    EXPECT_EQ(CarryFrom(from), (std::pair<float, float>(from.x, from.z)));
 }
 
 TEST_F(WarpFloorTest, ALoneFloorActsButCarriesNobodyAndNothingHarmsOrSellsIt)
 {
     SWarpFloor& lone = AddWarpFloor(5, 3, 7);
     ASSERT_TRUE(game.Sync());
-    EXPECT_EQ(CarryFrom(lone), std::make_pair(lone.x, lone.z));
+    EXPECT_EQ(CarryFrom(lone), (std::pair<float, float>(lone.x, lone.z)));
     DamageInfo hit;
     hit.attack = 500;
     lone.Damage(true, -1, 0, hit);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FloorFixture.h"
+#include "StderrCapture.h"
 #include "model/client/Enemy.h"
 #include "model/enemy/SEnemyTrapUnits.h"
 #include "model/trap/Blocker.h"
@@ -144,6 +145,7 @@ struct KindWithoutData : Family {
 // both sides, so that a bought wall does not fall at once.
 TEST(TrapDataTest, MissingHpIsZeroForASummonerAndAHundredForAWall)
 {
+    StderrCapture missing;  // the keys the kind lacks, named once the table holds any data
     const KindWithoutData<KwM::Trap::SummonerTrap> summoner;
     EXPECT_EQ(summoner.hp, 0.0f);
     EXPECT_EQ(summoner.maxHp, 0.0f);

@@ -9,6 +9,8 @@
 #include "FloorFixture.h"
 #include "model/client/ClientBullet.h"
 #include "model/client/Trap.h"
+#include "model/testing/NoticeKit.h"
+#include "model/testing/Placing.h"
 #include "model/trap/AttackingTower.h"
 #include "model/trap/CannonTower.h"
 #include "model/trap/SAttackingTower.h"
@@ -90,7 +92,7 @@ TEST_F(TowerTest, FlameTowerCyclesOnItsOwnOnTheClients)
     EXPECT_EQ(mirror->coolTime, tower->coolTime);
     EXPECT_EQ(mirror->coolTime, 331 - 120);
     int32_t shown = 0;
-    mirror->onExecuted = [&] { ++shown; };
+    Testing::Fill(mirror->onExecuted, [&] { ++shown; });
     game.Step(2 * (mirror->coolTime + 11) + 1);
     EXPECT_EQ(shown, 2) << "with nobody near";
 }
@@ -120,7 +122,7 @@ TEST_F(TowerTest, HeavyFireTowerHitsItsSquareOnceSixtyTicksAfterATrigger)
         ASSERT_NE(tower, nullptr);
         game.Step(2);
         EXPECT_GE(tower->triggerTimer, 0) << "triggered";
-        if (c.leaves) target.SetPosition(TileCentre(tile), 0.0f, TileCentre(8));
+        if (c.leaves) Placing::At(target, TileCentre(tile), 0.0f, TileCentre(8));
         ASSERT_TRUE(game.StepUntil([&] { return tower->GetActionState() == kTowerActing; }, 120));
         EXPECT_EQ(DamageTaken(target), static_cast<float>(static_cast<int32_t>(c.damage)));
         const SCharactorAffecter* slow = target.FindAffecter(SHeavyFireTower::kSlowName);
@@ -200,7 +202,7 @@ TEST_F(TowerTest, AttackingTowerShootsFourVolleysOfThreeAwayFromItsFacingAndRest
     ASSERT_NE(mirror, nullptr);
     // Its shots are its attack: it raises no execution, so its view starts on the attacking state.
     int32_t executions = 0;
-    mirror->onExecuted = [&] { ++executions; };
+    Testing::Fill(mirror->onExecuted, [&] { ++executions; });
     ShotLog log;
     ASSERT_TRUE(game.StepUntil([&] {
         log.Collect(game, 93);
@@ -237,7 +239,7 @@ TEST_F(TowerTest, CannonTowerAimsAtTheNearestOnTheServerAndItsClientsShootThereW
     game.Step(2 * Demo::StageScene::kStateInterval);
     Trap* mirror = game.TrapMirror(0, *tower);
     int32_t executions = 0;
-    mirror->onExecuted = [&] { ++executions; };
+    Testing::Fill(mirror->onExecuted, [&] { ++executions; });
     // As the state records carry it, to about a hundredth.
     EXPECT_NEAR(mirror->facingX, tower->facingX, 0.01f) << "the clients see the aim";
     EXPECT_NEAR(mirror->facingZ, tower->facingZ, 0.01f);

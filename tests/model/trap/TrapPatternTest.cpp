@@ -8,6 +8,7 @@
 #include "FloorFixture.h"
 #include "model/client/Trap.h"
 #include "model/command/ClientCommands.h"
+#include "model/testing/NoticeKit.h"
 #include "model/trap/SAttackingFloor.h"
 #include "model/trap/SDebuffFloor.h"
 #include "model/trap/SDoTFloor.h"
@@ -54,7 +55,7 @@ TEST_F(FloorTest, FloorsCostTheirReinforcedPriceInBothWorldsAndSellForIt)
         EXPECT_EQ(mirror->GetTrapKind(), c.kind);
         EXPECT_EQ(mirror->GetCost(), c.cost);
         int32_t vanished = 0;
-        mirror->onDestroyed = [&](Trap&, const VanishingProperty&) { ++vanished; };
+        Testing::Fill(mirror->onDestroyed, [&](Trap&, const VanishingProperty&) { ++vanished; });
 
         game.SellTrap(0, *trap);
         EXPECT_EQ(game.Server().GetField(0)->money, kMoney);

@@ -46,7 +46,8 @@ expect fails 0 "Room.cpp:12:5: runtime error: signed integer overflow\n" "servic
 expect fails 66 "WARNING: ThreadSanitizer: data race (pid=1)\n" "service: WARNING: ThreadSanitizer: data race"
 expect fails 0 "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior\n" "after a sanitizer report"
 expect fails 3 "" "the room service exited with 3"
-expect fails ignore "" "did not end within"
+# A service that ignores the signal is given up at the limit, the same whatever its length.
+COOP_SERVICE_END_LIMIT=1 expect fails ignore "" "did not end within 1 s"
 COOP_ROOMSERVER_OPTIONS= STAND_IN_COUNTS="encrypted datagrams sent 9 received 7 dropped 0\n" \
     expect 0 0 "" "play_pair: encrypted datagrams sent 9 received 7 dropped 0"
 COOP_ROOMSERVER_OPTIONS= expect fails 0 "" "were not encrypted"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Script.h"
+#include "StderrCapture.h"
 #include "TypedText.h"
 
 namespace PlayScript {
@@ -61,8 +62,10 @@ TEST(ScriptTest, TypeAndHostLinesAreCheckedWhenTheScriptIsRead)
         {"10 type\n", false},
     };
     for (const auto& [text, readable] : cases) {
+        StderrCapture refusal;
         const auto script = Script::Parse(text, "test.play");
         EXPECT_EQ(script.has_value(), readable) << text;
+        EXPECT_EQ(refusal.Told("test.play"), !readable) << text;  // a refused line says why
         if (script && readable) {
             EXPECT_TRUE(script->roomService);
             EXPECT_FALSE(script->lines.back().IsCheck());
@@ -77,8 +80,10 @@ TEST(ScriptTest, AStallTakesWholeSecondsUpToTwoMinutes)
         {"10 stall 121\n", false}, {"10 stall 1.5\n", false}, {"10 stall\n", false},
     };
     for (const auto& [text, readable] : cases) {
+        StderrCapture refusal;
         const auto script = Script::Parse(text, "test.play");
         EXPECT_EQ(script.has_value(), readable) << text;
+        EXPECT_EQ(refusal.Told("test.play"), !readable) << text;
         if (script) {
             EXPECT_FALSE(script->lines.back().IsCheck()) << text;  // given before the frame runs
         }
@@ -96,7 +101,9 @@ TEST(ScriptTest, ACutNeedsTheRunsOwnRoomServiceAndWholeSeconds)
         {"roomservice\n10 cut 1.5\n", false},
     };
     for (const auto& [text, readable] : cases) {
+        StderrCapture refusal;
         EXPECT_EQ(Script::Parse(text, "test.play").has_value(), readable) << text;
+        EXPECT_EQ(refusal.Told("test.play"), !readable) << text;
     }
     const auto unreachable = Script::Parse("roomservice none\n", "test.play");
     ASSERT_TRUE(unreachable);
@@ -119,7 +126,9 @@ TEST(ScriptTest, ALineReadIntoAScriptIsCheckedAsItsOwnLinesAre)
     EXPECT_EQ(script->ReadLine("41 type \"部屋 a\"")->words, std::vector<std::string>{"部屋 a"});
     for (const char* refused :
          {"press Enter", "0 press Enter", "41 push Enter", "41 type \"\"", "41 cut 12", "41", ""}) {
+        StderrCapture refusal;
         EXPECT_FALSE(script->ReadLine(refused)) << refused;
+        EXPECT_TRUE(refusal.Told("walk.play")) << refused;
     }
     EXPECT_TRUE(script->lines.empty());
 }
@@ -153,8 +162,10 @@ TEST(ScriptTest, MeasureMemoryMarkerAndLinesSeenLinesAreCheckedWhenTheScriptIsRe
         {"10 lines-seen long\n", false},
     };
     for (const auto& [text, readable] : cases) {
+        StderrCapture refusal;
         const auto script = Script::Parse(text, "test.play");
         EXPECT_EQ(script.has_value(), readable) << text;
+        EXPECT_EQ(refusal.Told("test.play"), !readable) << text;
         if (script) {
             EXPECT_TRUE(script->lines.back().IsCheck()) << text;  // looked at after the frame has run
         }
@@ -192,8 +203,10 @@ TEST(ScriptTest, AWaitIsItsCheckpointWithAFrameLimitPastItsArguments)
         {"wait text \"Coop\" pressing", "", {}, 0},  // a text, then "pressing" with no input
     };
     for (const auto& c : cases) {
+        StderrCapture refusal;
         const auto script = Script::Parse("5 " + c.line + "\n", "test.play");
         ASSERT_EQ(script.has_value(), c.frames > 0) << c.line;
+        EXPECT_EQ(refusal.Told("test.play"), c.frames == 0) << c.line;
         if (script) {
             const auto& line = script->lines.at(0);
             EXPECT_TRUE(line.IsCheck()) << c.line;

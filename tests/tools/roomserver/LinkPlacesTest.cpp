@@ -175,7 +175,9 @@ TEST(LinkPlaces, AnAddressBeyondThisMachineHoldsAtMostItsShare)
             links.back()->setPeer({c.address, static_cast<uint16_t>(1000 + i)});
             const bool seated = places.seat(*links.back());
             EXPECT_EQ(seated, !c.bounded || i < LinkPlaces::kMaxPerAddress) << c.what << " " << i;
-            if (!seated) EXPECT_EQ(links.back()->ended(), LinkEnd::AddressFull) << c.what;
+            if (!seated) {
+                EXPECT_EQ(links.back()->ended(), LinkEnd::AddressFull) << c.what;
+            }
         }
         if (!c.bounded) continue;
         // Another address has its own share, and one that leaves frees a place of its address's.

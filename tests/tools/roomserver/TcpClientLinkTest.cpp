@@ -103,7 +103,9 @@ TEST(TcpClientLink, PingsKeepOnlyALinkWhoseClientLoggedIn)
             fed.link.service();
         }
         EXPECT_EQ(lasted, loggedIn ? 60000 : ClientLink::kLoginLimit + 500) << loggedIn;
-        if (!loggedIn) EXPECT_EQ(fed.link.ended(), LinkEnd::LoginDeadline);
+        if (!loggedIn) {
+            EXPECT_EQ(fed.link.ended(), LinkEnd::LoginDeadline);
+        }
     }
 }
 

@@ -364,10 +364,14 @@ TEST(UdpClientLink, TellsItsClientWhyTheServiceEndedIt)
         for (int i = 0; i < 100; ++i) joined.step();
         const std::vector<int> told(joined.listener.statuses.begin() + static_cast<std::ptrdiff_t>(before),
                                     joined.listener.statuses.end());
-        if (c.status) EXPECT_NE(std::find(told.begin(), told.end(), *c.status), told.end()) << describe(c.end);
+        if (c.status) {
+            EXPECT_NE(std::find(told.begin(), told.end(), *c.status), told.end()) << describe(c.end);
+        }
         for (const int other :
              {Status::DisconnectByServer, Status::DisconnectByServerUserLimit, Status::DisconnectByServerLogic}) {
-            if (other != c.status) EXPECT_EQ(std::count(told.begin(), told.end(), other), 0) << describe(c.end);
+            if (other != c.status) {
+                EXPECT_EQ(std::count(told.begin(), told.end(), other), 0) << describe(c.end);
+            }
         }
     }
 }

@@ -312,10 +312,11 @@ void CoreImpl::DrawSceneToWindowWithTransition(Scene* next, Scene* previous, Tra
 
 // On a software driver every layer drawn costs most of a core, so a frame that would show the
 // same picture as the window holds is left out: the window keeps it, and the main loop's pacing
-// still answers input every frame.
+// still answers input every frame. A window that nobody watches shows nothing; a capture still
+// draws its frame.
 void CoreImpl::FinishDrawing()
 {
-    if (!renderer_) {
+    if (!renderer_ || framesPerShow_ == 0) {
         return;
     }
     const uint64_t fingerprint = fingerprint_.Value();

@@ -12,7 +12,8 @@
 #        --window --shots DIR
 # COOP_PAIR names a folder beside this file whose host.play and guest.play are played instead
 # (host_stops: the host's game hangs in the middle of the battle, then closes).
-# COOP_TIME_LIMIT sets the seconds each side may take (default 300). COOP_ROOMSERVER_OPTIONS are
+# COOP_TIME_LIMIT sets the seconds each side may take (default 300), COOP_SERVICE_END_LIMIT those
+# the service may take to end once asked (default 30). COOP_ROOMSERVER_OPTIONS are
 # passed to the room service (--plain-datagrams plays the pair over plain datagrams; otherwise the
 # run fails unless the service sent and received encrypted datagrams).
 # COOP_WITHOUT_STALLS=1 plays the pair with its `stall` lines left out: the control of a pair whose
@@ -72,20 +73,21 @@ finish() {
 }
 
 # Stops the service with the signal it ends cleanly on and waits for it (its leak check runs as it
-# exits), killing it after 30 s. Prints its standard error and returns non-zero (its exit code, or
-# 1) when it exited otherwise than with 0 or a sanitizer reported anything, which a sanitizer built
-# to recover does without changing the exit code. It looks every tenth of a second rather than
-# racing a timer in the background: a timer killed before it has started would run this shell's
-# exit trap, which removes the service's log while it is still to be read.
+# exits), killing it after COOP_SERVICE_END_LIMIT seconds (30 unless set). Prints its standard
+# error and returns non-zero (its exit code, or 1) when it exited otherwise than with 0 or a
+# sanitizer reported anything, which a sanitizer built to recover does without changing the exit
+# code. It looks every tenth of a second rather than racing a timer in the background: a timer
+# killed before it has started would run this shell's exit trap, which removes the service's log
+# while it is still to be read.
 stop_server() {
-    local code=0 reported= tenths=0
+    local code=0 reported= tenths=0 limit_s=${COOP_SERVICE_END_LIMIT:-30}
     kill -TERM "$server" 2>/dev/null
-    while kill -0 "$server" 2>/dev/null && [ "$tenths" -lt 300 ]; do
+    while kill -0 "$server" 2>/dev/null && [ "$tenths" -lt $((limit_s * 10)) ]; do
         sleep 0.1
         tenths=$((tenths + 1))
     done
     if kill -0 "$server" 2>/dev/null; then
-        echo "play_pair: the room service did not end within 30 s of SIGTERM"
+        echo "play_pair: the room service did not end within $limit_s s of SIGTERM"
         kill -KILL "$server" 2>/dev/null
         wait "$server"
         code=1
