@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/RawOperationScan.h"
+#include "layout/CodeText.h"
 #include "layout/TreeFiles.h"
 
 namespace {

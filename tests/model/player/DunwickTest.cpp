@@ -171,13 +171,14 @@ TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTil
          176.0f, 176.0f},
         {"diagonal, her body over the tile's corner", 156.0f, 188.0f, kDiagonal, kDiagonal, kNobody, false, false, true,
          176.0f, 208.0f},
-        {"diagonal, landing on her own tile", 133.0f, 165.0f, kDiagonal, kDiagonal, kNobody, false, false, false},
-        {"from the edge's tile outward", 10.0f, 176.0f, -1.0f, 0.0f, kNobody, true, false, false},
+        {"diagonal, landing on her own tile", 133.0f, 165.0f, kDiagonal, kDiagonal, kNobody, false, false, false, 0.0f,
+         0.0f},
+        {"from the edge's tile outward", 10.0f, 176.0f, -1.0f, 0.0f, kNobody, true, false, false, 0.0f, 0.0f},
         {"from the edge's tile along the edge", 16.0f, 176.0f, 0.0f, -1.0f, kNobody, true, false, true, 16.0f, 144.0f},
         {"onto the edge's tile, her body's edge on it", 36.0f, 176.0f, -1.0f, 0.0f, kNobody, true, false, true, 16.0f,
          176.0f},
-        {"into the border wall", 48.0f, 176.0f, -1.0f, 0.0f, kNobody, false, false, false},
-        {"onto an obstacle", 150.0f, 176.0f, 1.0f, 0.0f, kNobody, false, true, false},
+        {"into the border wall", 48.0f, 176.0f, -1.0f, 0.0f, kNobody, false, false, false, 0.0f, 0.0f},
+        {"onto an obstacle", 150.0f, 176.0f, 1.0f, 0.0f, kNobody, false, true, false, 0.0f, 0.0f},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -211,7 +212,9 @@ TEST(DunwickBarricadeTest, GoesOnTheTileAheadWhoeverStandsThereButNotOnHerOwnTil
             return std::max(std::fabs(bystander->x - each.barricadeX), std::fabs(bystander->z - each.barricadeZ)) >=
                    16.0f + SCharactor::kBodyRadius;
         };
-        if (bystander != nullptr) EXPECT_FALSE(outside()) << "nobody stood under the barricade";
+        if (bystander != nullptr) {
+            EXPECT_FALSE(outside()) << "nobody stood under the barricade";
+        }
         const float paid = each.puts ? 20.0f : 0.0f;
         EXPECT_EQ(game.ServerHeroine(0).mp, fullMp - paid);
         ASSERT_TRUE(game.Sync());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "layout/RawOperationScan.h"
+#include "layout/CodeText.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ const CodeCase kCodeCases[] = {
     {"a comment marker in a string", "a(\"//\"); c();", "a( ); c();"},
 };
 
-TEST(CodeOnlyTest, BlanksCommentsAndLiteralsAsTheCompilerReadsThem)
+TEST(CodeTextTest, BlanksCommentsAndLiteralsAsTheCompilerReadsThem)
 {
     for (const CodeCase& each : kCodeCases) {
         EXPECT_EQ(Squeezed(each.text, Layout::CodeOnly(each.text)), each.code) << each.what;
