@@ -20,7 +20,7 @@ using KwM::Player::SPlayerAshveBulletSub2;
 // An enemy beside her is inside the blast around her (radius 48); one 96 ahead stands where her
 // Sub1 and Spell bullets are put, outside it.
 constexpr float kBesideX = kHeroineX + 20.0f;
-constexpr float kAheadX = kHeroineX + 96.0f;
+constexpr float kAshveAheadX = kHeroineX + 96.0f;
 constexpr int32_t kDelay = 30;
 
 std::vector<std::pair<std::u16string, float>> AshveValues(float delay = kDelay)
@@ -70,7 +70,7 @@ TEST_P(AshveBlastTest, BlastHurtsOnceAfterItsDelay)
     KindHarness game(HeroineSetup(PlayerAshve::kKind, AshveValues(blast.delay)));
     game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
     DummyEnemy& beside = game.AddEnemy(kBesideX, kHeroineZ);
-    DummyEnemy& ahead = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& ahead = game.AddEnemy(kAshveAheadX, kHeroineZ);
     ASSERT_TRUE(FireAndWait(game, blast.type, 0, kDelay - 2));
     EXPECT_EQ(DamageTaken(beside) + DamageTaken(ahead), 0.0f);
     game.Step(150);
@@ -163,7 +163,7 @@ TEST(AshvePowerUpTest, PowerUpRaisesHerAttackEverywhereAndCostsHpEveryFifteenthT
     KindHarness game(setup);
     game.PlaceHeroine(0, kHeroineX, kHeroineZ, 1.0f, 0.0f);
     game.PlaceHeroine(1, kHeroineX, kHeroineZ + 64.0f, 1.0f, 0.0f);
-    DummyEnemy& target = game.AddEnemy(kAheadX, kHeroineZ);
+    DummyEnemy& target = game.AddEnemy(kAshveAheadX, kHeroineZ);
     ASSERT_TRUE(game.Sync());
     SPlayer& heroine = game.ServerHeroine(0);
     ASSERT_TRUE(game.Fire(0, 2));
