@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/GroundCoordinate.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
 
@@ -12,28 +13,9 @@ class ClientBullet;
 class PlacementKey;
 class World;
 
-// A ground coordinate of a client object, read as a float by everyone. It changes only where the
-// world puts the object down (its doors, through Object::StorePosition) or by the object's own
-// step: a character following its body, a shot flying on.
-class Coordinate {
-public:
-    operator float() const { return value_; }
-
-private:
-    friend class Object;
-    friend class Charactor;
-    friend class ClientBullet;
-
-    Coordinate& operator=(float value)
-    {
-        value_ = value;
-        return *this;
-    }
-    // Nor one copied from another object's.
-    Coordinate& operator=(const Coordinate&) = default;
-
-    float value_ = 0.0f;
-};
+class Object;
+// Written by the world's objects, units and shots alone.
+using Coordinate = GroundCoordinate<Object, Charactor, ClientBullet>;
 
 // Any object of a client world: a mirror of a server object or an object of the client's own
 // (its simulated bullets). Positions are (x, y, z) with y the height: x and z lie on the ground,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/common/GroundCoordinate.h"
 #include "model/common/ObjectType.h"
 #include "model/common/ReferenceObject.h"
 
@@ -12,28 +13,9 @@ class SPlacementKey;
 class SWorld;
 class ServerBullet;
 
-// A ground coordinate of a server object, read as a float by everyone. It changes only where the
-// world puts the object down (its doors, through SObject::StorePosition) or by the object's own
-// step: a unit following its body's walk, a shot flying on.
-class SCoordinate {
-public:
-    operator float() const { return value_; }
-
-private:
-    friend class SObject;
-    friend class SCharactor;
-    friend class ServerBullet;
-
-    SCoordinate& operator=(float value)
-    {
-        value_ = value;
-        return *this;
-    }
-    // Nor one copied from another object's.
-    SCoordinate& operator=(const SCoordinate&) = default;
-
-    float value_ = 0.0f;
-};
+class SObject;
+// Written by the world's objects, units and shots alone.
+using SCoordinate = GroundCoordinate<SObject, SCharactor, ServerBullet>;
 
 // Any object of the server world. Positions are (x, y, z) with y the height: x and z lie on the
 // ground, and a body takes x as its x and z as its y. An object enters and leaves a world only

@@ -1,5 +1,5 @@
 // deps: model
-// expect: Coordinate::operator=\(.*\).* is private within this context
+// expect: GroundCoordinate<.*>::operator=\(.*\) \[with TObject = KwM::Game::Object;.* is private within this context
 // A client mirror moved by writing its place: its x and z are read only, so it goes through one of
 // the client world's doors.
 #include "model/client/Charactor.h"

@@ -1,5 +1,5 @@
 // deps: model
-// expect: SCoordinate::operator=\(.*\).* is private within this context
+// expect: GroundCoordinate<.*>::operator=\(.*\) \[with TObject = KwM::Game::SObject;.* is private within this context
 // An enemy called in by writing its place and adding it: a unit's x and z are read only, so the
 // call goes through a door that judges the place (SWorld::PlaceNear, SpawnEnemyNear, PutUnit).
 #include "model/common/ReferenceObject.h"
