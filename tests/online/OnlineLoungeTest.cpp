@@ -83,6 +83,17 @@ protected:
         Frame();
         Click(0);
     }
+    // Frames at the pace of a running game beside a peer of the real room service, so that the
+    // service has time to answer; whether `done` held within 1,200 of them.
+    bool RunBeside(Network::CloudClient& peer, const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < 1200 && !done(); ++frame) {
+            Frame();
+            peer.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
     template <typename Dialog>
     std::shared_ptr<Dialog> Overlay(const OnlineLounge& lounge) const
     {
@@ -602,15 +613,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceAWrongPasswordFailsAndACreatedRoom
 
     Network::CloudClient peer(settings);
     ASSERT_TRUE(peer.Connect());
-    // Frames at the pace of a running game, so that the service has time to answer.
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        for (int frame = 0; frame < 1200 && !done(); ++frame) {
-            Frame();
-            peer.Service();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    };
+    const auto runUntil = [&](const std::function<bool()>& done) { return RunBeside(peer, done); };
 
     auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
     ASSERT_TRUE(runUntil([&] { return peer.GetState() == Network::kStateConnected; }));
@@ -693,14 +696,7 @@ TEST_F(OnlineLoungeTest, ThroughTheRoomServiceARoomOutOfReachFailsTheEntryAlone)
         });
         Network::CloudClient peer(settings);
         ASSERT_TRUE(peer.Connect());
-        const auto runUntil = [&](const std::function<bool()>& done) {
-            for (int frame = 0; frame < 1200 && !done(); ++frame) {
-                Frame();
-                peer.Service();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return done();
-        };
+        const auto runUntil = [&](const std::function<bool()>& done) { return RunBeside(peer, done); };
         auto lounge = StartOn([] { return Kw::Scenes::MakeOnlineLoungeScene(); });
         ASSERT_TRUE(runUntil([&] { return peer.GetState() == Network::kStateConnected; }));
         ASSERT_TRUE(peer.HostRoom(u"Far,KELVO_PC,5015,12,"));
