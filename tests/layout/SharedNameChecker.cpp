@@ -23,6 +23,12 @@ std::string QuotedInclude(const std::string& line)
     return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
 }
 
+std::string LastWord(const std::string& name)
+{
+    const size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
 }  // namespace
 
 TargetFiles ReadTargetFiles(const std::filesystem::path& listing)
@@ -55,6 +61,15 @@ std::vector<std::string> SharedNameChecker::Check() const
                                [&](const auto& unit) { return unit.contains(a) && unit.contains(b); });
         };
         std::map<std::string, std::pair<std::string, const FileScopeName*>> definers;  // each name's first
+        // A header that a source other than the given one compiles with: its names are looked up there.
+        const auto usedBeside = [&](const std::string& header, const std::string& source) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (files[i] != source && units[i].contains(header)) return true;
+            }
+            return false;
+        };
+        const auto hidden = Hidden(all, usedBeside);
+        for (const std::string& line : hidden) shared.push_back(target + ": " + line);
         for (const std::string& file : all) {
             for (const FileScopeName& name : Read(file).names) {
                 const auto [first, isNew] = definers.emplace(name.name, std::pair{file, &name});
@@ -68,6 +83,36 @@ std::vector<std::string> SharedNameChecker::Check() const
         }
     }
     return shared;
+}
+
+// A source's own name in a namespace hides, in a batch, the same word that a header gives in a
+// namespace inside it, from every source of the batch that names the header's through a
+// using-directive: the source's is found first, without a word from the compiler.
+std::vector<std::string> SharedNameChecker::Hidden(
+    const std::set<std::string>& files,
+    const std::function<bool(const std::string&, const std::string&)>& usedBeside) const
+{
+    std::vector<std::string> hidden;
+    for (const std::string& header : files) {
+        if (!header.ends_with(".h")) continue;
+        for (const FileScopeName& inner : Read(header).names) {
+            const std::string word = LastWord(inner.name);
+            for (const std::string& source : files) {
+                if (!source.ends_with(".cpp") || !usedBeside(header, source)) continue;
+                for (const FileScopeName& outer : Read(source).names) {
+                    if (LastWord(outer.name) != word || outer.name == inner.name) continue;
+                    if (!outer.aliasOf.empty() && outer.aliasOf == inner.aliasOf) continue;  // the same thing
+                    const std::string space = outer.name.substr(0, outer.name.size() - word.size());
+                    if (!inner.name.starts_with(space)) continue;
+                    const std::string line = source + "'s " + outer.name + " hides " + header + "'s " + inner.name +
+                                             " in a batch; name it after its file";
+                    // Overloads of one name on both sides meet once.
+                    if (std::find(hidden.begin(), hidden.end(), line) == hidden.end()) hidden.push_back(line);
+                }
+            }
+        }
+    }
+    return hidden;
 }
 
 std::set<std::string> SharedNameChecker::WithIncludes(const std::string& file) const

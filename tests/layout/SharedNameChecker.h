@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,11 @@ private:
     const Source& Read(const std::string& file) const;
     // The file and every file of the tree it includes.
     std::set<std::string> WithIncludes(const std::string& file) const;
+    // The names of sources that hide a header's name of a namespace inside theirs from another
+    // source that includes the header.
+    std::vector<std::string> Hidden(
+        const std::set<std::string>& files,
+        const std::function<bool(const std::string&, const std::string&)>& usedBeside) const;
 
     std::filesystem::path top_;
     TargetFiles targets_;

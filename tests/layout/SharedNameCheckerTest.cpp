@@ -133,6 +133,15 @@ TEST_F(SharedNameFixtureTest, TwoFilesOfATargetGivingOneNameFailNamingBoth)
                      {"src/battle/Uses.cpp", "#include \"Harness.h\"\n"},
                      {"src/battle/Other.cpp", "namespace { constexpr float kAheadX = 96.0f; }\n"}}),
               std::vector<std::string>{"battle: src/battle/Harness.h and src/battle/Other.cpp both define kAheadX"});
+    // A source's name of a namespace and a header's name of a namespace inside it: in a batch, a
+    // source that names the header's through a using-directive gets the other source's.
+    EXPECT_EQ(
+        Check({{"src/view/Harness.h",
+                "#pragma once\nnamespace Kw::Game::Testing {\nconstexpr float kAheadX = 64.0f;\n}\n"},
+               {"src/view/Uses.cpp", "#include \"Harness.h\"\n"},
+               {"src/view/Other.cpp", "namespace Kw::Game {\nnamespace {\nconstexpr float kAheadX = 96.0f;\n}\n}\n"}}),
+        std::vector<std::string>{"view: src/view/Other.cpp's Kw::Game::kAheadX hides src/view/Harness.h's "
+                                 "Kw::Game::Testing::kAheadX in a batch; name it after its file"});
 }
 
 TEST_F(SharedNameFixtureTest, WhatABatchTakesPasses)
@@ -145,6 +154,10 @@ TEST_F(SharedNameFixtureTest, WhatABatchTakesPasses)
         // The same alias of the same thing.
         {{"src/tools/A.cpp", "namespace fs = std::filesystem;"},
          {"src/tools/B.cpp", "namespace fs = std::filesystem;"}},
+        // ... also in a header's namespace inside the source's.
+        {{"src/cloud/Link.h", "#pragma once\nnamespace Cloud::Testing { using Bytes = std::vector<uint8_t>; }\n"},
+         {"src/cloud/Uses.cpp", "#include \"Link.h\"\n"},
+         {"src/cloud/Other.cpp", "namespace Cloud { using Bytes = std::vector<uint8_t>; }\n"}},
         // A header and the source that includes it: the compiler already sees them together.
         {{"src/data/Key.h", "#pragma once\nnamespace Key { inline int Text(int id) { return id; } }\n"},
          {"src/data/Key.cpp", "#include \"Key.h\"\nnamespace Key { int Text(const char* name) { return 0; } }\n"}},

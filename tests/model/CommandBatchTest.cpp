@@ -12,7 +12,7 @@ using namespace KwM::Game;
 using Bytes = std::vector<uint8_t>;
 
 template <class T>
-KwM::ReferencePtr<Command> Make(const std::function<void(T&)>& fill)
+KwM::ReferencePtr<Command> MakeBatchCommand(const std::function<void(T&)>& fill)
 {
     auto command = KwM::MakeReference<T>();
     fill(*command);
@@ -52,7 +52,7 @@ std::vector<Golden> Goldens()
          {0x02, 0x00, 0x08, 0x21}},
         {"heroine input: packed position and facing",
          [] {
-             return CommandList{Make<Command_C2A_Player>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_C2A_Player>([](auto& c) {
                  c.objectId = 7;
                  c.x = 0.0f;
                  c.y = 12.34f;
@@ -64,7 +64,7 @@ std::vector<Golden> Goldens()
          {0x01, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x20, 0x62, 0x20, 0x70, 0x28, 0x03, 0x00, 0x00, 0x00}},
         {"client damage: wire order differs",
          [] {
-             return CommandList{Make<Command_C2S_Damage>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_C2S_Damage>([](auto& c) {
                  c.targetId = 5;
                  c.damage = 100;
                  c.attackerPlayerNumber = 1;
@@ -81,15 +81,15 @@ std::vector<Golden> Goldens()
           0xBF, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0xC0}},
         {"bytes widened to int32",
          [] {
-             return CommandList{Make<Command_C2S_ChangeTrapSlots>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_C2S_ChangeTrapSlots>([](auto& c) {
                                     c.playerNumber = 1;
                                     c.trapKinds = {1, 2, 19, 21};
                                 }),
-                                Make<Command_S2C_IncObjectAffecter>([](auto& c) {
+                                MakeBatchCommand<Command_S2C_IncObjectAffecter>([](auto& c) {
                                     c.objectId = 4;
                                     c.type = 6;
                                 }),
-                                Make<Command_S2C_DetermineStageResult>([](auto& c) {
+                                MakeBatchCommand<Command_S2C_DetermineStageResult>([](auto& c) {
                                     c.cleared = true;
                                     c.score = 1234;
                                     c.rank = 3;
@@ -100,11 +100,11 @@ std::vector<Golden> Goldens()
           0x00, 0x00, 0x15, 0x00, 0x00, 0x00, 0x1B, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x23, 0x01,
           0x00, 0x00, 0x00, 0xD2, 0x04, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0x00}},
         {"a cut-in's end names its boss",
-         [] { return CommandList{Make<Command_C2S_FinishBossCutin>([](auto& c) { c.bossId = 0x0102; })}; },
+         [] { return CommandList{MakeBatchCommand<Command_C2S_FinishBossCutin>([](auto& c) { c.bossId = 0x0102; })}; },
          {0x01, 0x00, 0x0A, 0x02, 0x01, 0x00, 0x00}},
         {"object state: 21 bytes",
          [] {
-             return CommandList{Make<Command_S2C_CharactorState>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_S2C_CharactorState>([](auto& c) {
                  c.objectId = 0x01020304;
                  c.actionState = 5;
                  c.side = 1;
@@ -121,7 +121,7 @@ std::vector<Golden> Goldens()
           0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0xC0, 0x3F, 0x40, 0x2B}},
         {"object creation: 26 bytes",
          [] {
-             return CommandList{Make<Command_S2C_CharactorStateCreated>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_S2C_CharactorStateCreated>([](auto& c) {
                  c.objectId = 9;
                  c.playerNumber = -1;
                  c.variant = 2;
@@ -140,7 +140,7 @@ std::vector<Golden> Goldens()
           0x12, 0x00, 0x00, 0xFF, 0x00, 0x21, 0x00, 0x22, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x22}},
         {"defeat: wire order differs",
          [] {
-             return CommandList{Make<Command_S2C_Die>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_S2C_Die>([](auto& c) {
                  c.objectId = 1;
                  c.money = 50;
                  c.scoreWeight = 3;
@@ -151,7 +151,7 @@ std::vector<Golden> Goldens()
           0x00}},
         {"team state with per-player values and flags",
          [] {
-             return CommandList{Make<Command_S2C_State>([](auto& c) {
+             return CommandList{MakeBatchCommand<Command_S2C_State>([](auto& c) {
                  c.gameState = kStateWave;
                  c.life = 20;
                  c.shield = 1;

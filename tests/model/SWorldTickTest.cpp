@@ -21,7 +21,7 @@ ReferencePtr<T> Make()
 
 // Plays a demo stage with players that skip conversations and start each wave at once, up to its
 // result or the tick limit.
-void PlayToResult(TickWorld& w, int32_t tickLimit = 60 * 120)
+void PlayTickWorldToResult(TickWorld& w, int32_t tickLimit = 60 * 120)
 {
     while (w.world.tickCount < tickLimit && w.world.gameState != kStateCleared && w.world.gameState != kStateFailed) {
         if (w.world.gameState == kStateConversation) {
@@ -41,7 +41,7 @@ TEST(SWorldTickTest, DemoStageIsClearedWithTheRankOfItsLifeLeft)
     // Nobody defends: each of the five enemies escapes and costs one life of twenty.
     TickWorld w(stage);
     w.scene.Setups().setups[0].heroine = Common::kNoHeroineChosen;
-    PlayToResult(w);
+    PlayTickWorldToResult(w);
     EXPECT_EQ(w.world.gameState, kStateCleared);
     EXPECT_EQ(w.field.life, 15);
     EXPECT_EQ(w.world.rank, 2);
@@ -55,7 +55,7 @@ TEST(SWorldTickTest, DemoStageFailsWhenTheEnemiesEscape)
     TickWorld w(stage);
     w.scene.Setups().setups[0].heroine = Common::kNoHeroineChosen;
     w.field.life = 2;
-    PlayToResult(w);
+    PlayTickWorldToResult(w);
     EXPECT_EQ(w.world.gameState, kStateFailed);
     EXPECT_EQ(w.field.life, 0);
     EXPECT_EQ(w.world.rank, 0);

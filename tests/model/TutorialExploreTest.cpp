@@ -50,7 +50,7 @@ enum class Deed : uint8_t {
 constexpr Deed kDeeds[] = {Deed::kSpend, Deed::kSkills, Deed::kAttackKey, Deed::kWalkOff, Deed::kSell,
                            Deed::kRun,   Deed::kPause,  Deed::kStartWave, Deed::kWait};
 
-const char* NameOf(Deed deed)
+const char* DeedName(Deed deed)
 {
     switch (deed) {
     case Deed::kSpend: return "spends every coin";
@@ -122,13 +122,13 @@ struct Trial {
     std::vector<Deed> deeds;
 };
 
-std::string NameOf(const Trial& trial)
+std::string TrialName(const Trial& trial)
 {
     std::ostringstream out;
     out << "F0" << trial.chapter << (trial.cleared ? " cleared and replayed with the trio" : " first play") << ", "
         << NameOf(trial.input) << ", between the lessons the player";
     if (trial.deeds.empty()) out << " does nothing more";
-    for (size_t i = 0; i < trial.deeds.size(); ++i) out << (i == 0 ? " " : ", ") << NameOf(trial.deeds[i]);
+    for (size_t i = 0; i < trial.deeds.size(); ++i) out << (i == 0 ? " " : ", ") << DeedName(trial.deeds[i]);
     return out.str();
 }
 
@@ -244,7 +244,7 @@ public:
     testing::AssertionResult Play(Covered& covered)
     {
         if (!game_.IsBuilt()) return testing::AssertionFailure() << game_.LoadError();
-        if (client_.tutorial == nullptr) return testing::AssertionFailure() << NameOf(trial_) << ": no tutorial";
+        if (client_.tutorial == nullptr) return testing::AssertionFailure() << TrialName(trial_) << ": no tutorial";
         const Tutorial& tutorial = *client_.tutorial;
         for (update_ = 0; update_ < 60000; ++update_) {
             const int32_t step = tutorial.GetCurrentStep();
@@ -259,7 +259,7 @@ public:
             game_.Step();
             lessonRan_ += running ? 1 : 0;
         }
-        return testing::AssertionFailure() << NameOf(trial_) << ": the chapter never ended";
+        return testing::AssertionFailure() << TrialName(trial_) << ": the chapter never ended";
     }
 
 private:
@@ -300,13 +300,13 @@ private:
             });
         if (trial_.cleared || lastWaveCame) return testing::AssertionSuccess();
         return testing::AssertionFailure()
-               << NameOf(trial_) << ": the stage ended at " << Describe(trial_.chapter, lesson_->step);
+               << TrialName(trial_) << ": the stage ended at " << Describe(trial_.chapter, lesson_->step);
     }
 
     testing::AssertionResult Stranded() const
     {
         return testing::AssertionFailure()
-               << NameOf(trial_) << ":\n  " << Describe(trial_.chapter, lesson_->step) << " \""
+               << TrialName(trial_) << ":\n  " << Describe(trial_.chapter, lesson_->step) << " \""
                << RTS::Utf16ToUtf8String(TextOf(lesson_->text)) << "\" stood " << lessonRan_
                << " updates.\n  As it began: " << began_.Describe() << "\n  Now: " << Look().Describe()
                << "\n  The band: \"" << RTS::Utf16ToUtf8String(client_.tutorial->GetFullText()) << "\"";

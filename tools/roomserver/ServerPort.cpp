@@ -12,7 +12,7 @@ namespace RoomServer {
 
 namespace {
 
-uint64_t keyOf(const sockaddr_in& address)
+uint64_t addressKeyOf(const sockaddr_in& address)
 {
     return (static_cast<uint64_t>(ntohl(address.sin_addr.s_addr)) << 16) | ntohs(address.sin_port);
 }
@@ -173,7 +173,7 @@ void ServerPort::receiveDatagrams()
         if (link == nullptr) {
             continue;
         }
-        const auto entry = udpLinks_.find(keyOf(sender));
+        const auto entry = udpLinks_.find(addressKeyOf(sender));
         const bool answered = link->answered();
         link->receive(datagram, length);
         if (!answered && link->answered()) {
@@ -192,7 +192,7 @@ void ServerPort::receiveDatagrams()
 
 UdpClientLink* ServerPort::datagramLinkFor(const sockaddr_in& sender, const uint8_t* datagram, size_t length)
 {
-    const uint64_t key = keyOf(sender);
+    const uint64_t key = addressKeyOf(sender);
     if (const auto found = udpLinks_.find(key); found != udpLinks_.end()) {
         return found->second.link.get();
     }

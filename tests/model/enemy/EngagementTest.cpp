@@ -20,7 +20,7 @@ namespace {
 
 // An open field of 16 x 7 tiles walled round; the enemy starts at the centre of tile (3, 3) and
 // the heroine stands still 112 units east of it, on its way to the goal.
-constexpr float TileCentre(int32_t tile)
+constexpr float EngagementTileCentre(int32_t tile)
 {
     return 32.0f * static_cast<float>(tile) + 16.0f;
 }
@@ -72,7 +72,7 @@ public:
         }
         enemy_ = world.GetGenerator()->serverEnemies.Create(kind);
         if (heroine_ == nullptr || !enemy_ ||
-            !world.SpawnEnemyNear(enemy_.get(), TileCentre(3), TileCentre(3), -1, 0.0f)) {
+            !world.SpawnEnemyNear(enemy_.get(), EngagementTileCentre(3), EngagementTileCentre(3), -1, 0.0f)) {
             enemy_ = nullptr;
             return;
         }
@@ -119,7 +119,8 @@ private:
         SWorld& world = scene_.World();
         for (int32_t z = 1; z < kFieldHeight - 1; ++z) {
             const ReferencePtr<STrap> wall = world.GetGenerator()->serverTraps.Create(KwM::Trap::SBarricade::kKind);
-            EXPECT_TRUE(world.PlaceTrap(wall.get(), TileCentre(kWallColumn), TileCentre(z), 1.0f, 0.0f));
+            EXPECT_TRUE(
+                world.PlaceTrap(wall.get(), EngagementTileCentre(kWallColumn), EngagementTileCentre(z), 1.0f, 0.0f));
         }
     }
 
