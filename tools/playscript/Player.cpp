@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "EditScreensScene.h"
+#include "PacedClock.h"
 #include "Settings.h"
 #include "TypedText.h"
 #include "UnreachableRooms.h"
@@ -251,6 +252,9 @@ bool Player::Begin()
     if (!paced_) {
         frameClock_ = std::make_shared<FrameClock>();
         KwM::Scenes::SetSessionClock(frameClock_);
+    } else if (options_.pace > 1) {
+        pacer_ = eng::FramePacer(eng::FramePacer::kFramePeriod / options_.pace);
+        KwM::Scenes::SetSessionClock(std::make_shared<PacedClock>(options_.pace));
     }
     return PrepareFolder() && Start();
 }

@@ -32,6 +32,7 @@ struct Options {
     bool keep = false;              // keep a temporary folder
     std::string roomService;        // "HOST:PORT" of a room service the game is pointed at
     std::string roomServiceTransport = "udp";  // how the game reaches it: "udp" or "tcp"
+    int32_t pace = 1;  // a paced run's frames and sessions' clock this many times as fast as life
 };
 
 // What gives a run its inputs and looks at the game instead of a script's lines: a walk.

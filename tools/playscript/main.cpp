@@ -33,9 +33,9 @@ int main(int argc, char** argv)
     ToolArguments args(
         argc, argv,
         "[--window] [--fast] [--folder DIR] [--keep] [--shots DIR] [--half-shots] [--game DIR] [--room-service "
-        "HOST:PORT [--room-service-transport tcp]] SCRIPT\n"
+        "HOST:PORT [--room-service-transport tcp]] [--pace N] SCRIPT\n"
         "       playscript --walk SEED [--frames N] [--save NAME] [--start SCENE] [--rooms [--play-games]] [--record "
-        "FILE] [--window] "
+        "FILE] [--pace N] [--window] "
         "[--keep] "
         "[--game DIR]",
         "Plays a script of frame-stamped inputs and checkpoints on the game, or walks through it at random.\n"
@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         "  --game          the folder of the engine core and the packages (default: this program's)\n"
         "  --room-service  the name server the game goes online with (frames at 60 a second)\n"
         "  --room-service-transport  udp (default) or tcp: how the game reaches that room service\n"
+        "  --pace          with a room service: frames at N times 60 a second and the game's clocks N times\n"
+        "                  as fast (every side of a game at the same pace; the network's timers keep real time)\n"
         "  --walk          random inputs from the seed, the game held to its rules every frame\n"
         "  --frames        how many frames the walk goes on before its last way back (default 20000)\n"
         "  --save          the save fixture the walk starts from (default: a new game)\n"
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
     if (options.roomServiceTransport != "udp" && options.roomServiceTransport != "tcp") {
         args.Mistake("--room-service-transport needs udp or tcp");
     }
+    options.pace = args.Integer("--pace", 1, 8, 1);
     options.gameDir = args.Value("--game").value_or(GetExecutableDirectory(ExecutablePath()));
     const int32_t seed = args.Integer("--walk", 0, std::numeric_limits<int32_t>::max(), -1);
     PlayScript::WalkOptions walk;

@@ -31,6 +31,8 @@
 # server's port (forge_icmp.py beside this file); without python3 the run is skipped with exit
 # code 77.
 # COOP_TRANSPORT=tcp points both games at the service over TCP.
+# COOP_PACE=N plays both sides N times as fast as life (playscript --pace): their frames and the
+# game's clocks; the network's timers, the room service's and the `stall` lines keep real time.
 # COOP_RUNNER is a command each side runs under: with windows under Xvfb, COOP_RUNNER="xvfb-run -a"
 # gives each side a display of its own, since two windows on one display share its pointer, which
 # moves one when the other's script moves it.
@@ -196,12 +198,14 @@ fi
 runner=${COOP_RUNNER:-}
 transport=
 [ "${COOP_TRANSPORT:-udp}" = tcp ] && transport="--room-service-transport tcp"
+pace=
+[ -n "${COOP_PACE:-}" ] && pace="--pace $COOP_PACE"
 # Plays one side on the machine given first (a command the side runs under; empty for this one).
 play() {
     local machine=$1
     shift
     # shellcheck disable=SC2086 # the runners and the option are words of their own
-    $machine $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" $transport "$@" >"$work/$side.log" 2>&1
+    $machine $runner timeout -k 10 "$limit" "$playscript" --room-service "$address" $transport $pace "$@" >"$work/$side.log" 2>&1
 }
 side=host play "$host_runner" "$@" "$scripts/host.play" &
 host=$!
