@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "session/SessionClock.h"
 
@@ -20,8 +21,9 @@ public:
     int64_t SleepUntil(int64_t deadline) override;
 
 private:
+    const std::shared_ptr<KwM::Scenes::SessionClock> real_ = Steady();
     const int32_t pace_;
-    const int64_t start_;  // the steady clock's reading as this was made, which this reads too
+    const int64_t start_;  // the real clock's reading as this was made, which this reads too
 };
 
 }  // namespace PlayScript
