@@ -47,14 +47,23 @@ bool IsPlainToken(std::string_view text)
     return true;
 }
 
-// "host" or "host:port" with a port of 1-65535.
+// Two colons or more outside brackets: an IPv6 address written without a port, which has no room
+// for one.
+template <class Text>
+bool IsBareIPv6(const Text& text)
+{
+    const size_t colon = text.find(':');
+    return colon != Text::npos && text.find('[') == Text::npos && text.rfind(':') != colon;
+}
+
+// "host" or "host:port" with a port of 1-65535; an IPv6 address is bracketed to take a port.
 bool IsServerAddress(std::string_view text)
 {
     if (!IsPlainToken(text)) {
         return false;
     }
     const size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) {
+    if (colon == std::string_view::npos || IsBareIPv6(text)) {
         return true;
     }
     const std::string_view port = text.substr(colon + 1);
@@ -103,13 +112,16 @@ std::string ApplyLine(std::string_view line, RoomServiceSettings& settings)
 
 std::u16string WithNameServerPort(const std::u16string& address)
 {
+    const std::string port = std::to_string(Settings::kRoomServiceNameServerPort);
+    if (IsBareIPv6(address)) {
+        return u'[' + address + u"]:" + std::u16string(port.begin(), port.end());
+    }
     const size_t bracket = address.rfind(u']');
     const size_t colon = address.rfind(u':');
     const bool hasPort = colon != std::u16string::npos && (bracket == std::u16string::npos || colon > bracket);
     if (hasPort) {
         return address;
     }
-    const std::string port = std::to_string(Settings::kRoomServiceNameServerPort);
     return address + u':' + std::u16string(port.begin(), port.end());
 }
 

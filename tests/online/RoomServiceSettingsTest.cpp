@@ -44,7 +44,9 @@ TEST(RoomServiceSettingsTest, ANameServerWithoutAPortGetsTheReadmesPort)
     for (const auto& [line, address] : {std::pair{"name_server = mypc", u"mypc:5055"},
                                         {"name_server = 10.0.0.2", u"10.0.0.2:5055"},
                                         {"name_server = mypc:6000", u"mypc:6000"},
-                                        {"name_server = [::1]:6000", u"[::1]:6000"}}) {
+                                        {"name_server = [::1]:6000", u"[::1]:6000"},
+                                        {"name_server = ::1", u"[::1]:5055"},
+                                        {"name_server = fd00:77::1", u"[fd00:77::1]:5055"}}) {
         RoomServiceSettings settings;
         EXPECT_TRUE(ApplyRoomServiceFile(line, settings).empty()) << line;
         EXPECT_EQ(settings.nameServer, address) << line;
