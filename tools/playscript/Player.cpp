@@ -333,8 +333,12 @@ bool Player::Start()
     if (!script_.damagedLayouts.empty() && !DamageLayoutFiles(script_.damagedLayouts, folder_->Path() / "damaged")) {
         return false;
     }
-    if (!paced_) {
+    // A frame is 1/60 s of the game's clocks however fast frames go by; only a run at the real pace
+    // measures its frames.
+    if (!paced_ || options_.pace > 1) {
         eng::Engine::GetCore()->GetRecorder()->SetFrameDuration(FrameClock::kFrameMicroseconds / 1e6f);
+    }
+    if (!paced_) {
         // Drawing costs a software driver most of a core; what the window holds is the same. The
         // window that only the virtual gamepad asked for shows nothing: only its shots draw.
         eng::Engine::GetCore()->GetRecorder()->SetFramesPerShow(options_.window ? kFramesPerShow : 0);
