@@ -148,7 +148,6 @@ void Battle::InstallListeners()
     World& world = *world_;
     listening_ = KwM::Listening([this, &world](KwM::Listening::Ears& ears) {
         World::Callbacks& callbacks = world.callbacks;
-        ears.Listen(callbacks.worldReady, [](World&) {});
         ears.Listen(callbacks.phaseChanged, [this](World&) { OnPhaseChanged(); });
         ears.Listen(callbacks.objectAdded, [this](KwM::Game::Object& object) { OnObjectAdded(object); });
         ears.Listen(callbacks.objectRemoved, [this](KwM::Game::Object& object) { OnObjectRemoved(object); });

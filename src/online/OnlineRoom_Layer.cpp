@@ -102,6 +102,10 @@ void OnlineRoom_Layer::ReadLayouts()
     for (size_t i = 0; i < kDifficultyPictures.size(); ++i) {
         difficultyPictures_[i] = layout_.Picture(kDifficultyPictures[i]);
     }
+    static_assert(kStageControls.size() == std::tuple_size_v<decltype(stageControls_)>);
+    for (size_t i = 0; i < kStageControls.size(); ++i) {
+        stageControls_[i] = layout_.Button(kStageControls[i]);
+    }
 }
 
 // Every handler plays its sound whether or not its action did anything.
@@ -341,8 +345,8 @@ void OnlineRoom_Layer::Refresh()
     routeName_->SetText(RoomRouteName(model_->routeLetter));
     // A guest sees that the stage is not hers to choose, and everyone that it is fixed once the
     // countdown runs; a control that is not drawn is not pushed either.
-    for (const auto* name : kStageControls) {
-        if (const auto button = layout_.Button(name)) {
+    for (const auto& button : stageControls_) {
+        if (button) {
             Show(*button, model_->CanChoose());
         }
     }

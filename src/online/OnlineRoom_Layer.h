@@ -92,6 +92,7 @@ private:
     std::shared_ptr<KwM::Scenes::OnlineRoomModel> model_;
     MenuLayout layout_;
     std::array<std::shared_ptr<eng::TextureObject2D>, 4> difficultyPictures_;
+    std::array<std::shared_ptr<ButtonObject>, 6> stageControls_;  // shown only while the stage may be chosen
     std::shared_ptr<eng::TextObject2D> routeName_, stageName_;
     std::array<Row, kRows> rows_;
     std::shared_ptr<eng::TextObject2D> readyText_;

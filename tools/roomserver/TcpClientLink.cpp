@@ -20,6 +20,15 @@ namespace {
 
 constexpr uint8_t kFrameMark = 0xFB;
 
+// The header of a frame whose message is `length` bytes long: the mark, the frame's whole length
+// and the reliable channel.
+std::array<uint8_t, TConnect::kHeaderSize> frameHeader(size_t length)
+{
+    std::array<uint8_t, TConnect::kHeaderSize> header{kFrameMark, 0, 0, 0, 0, 0, 1};
+    BigEndian::write32(header.data() + 1, static_cast<uint32_t>(length + TConnect::kHeaderSize));
+    return header;
+}
+
 // Room a buffer keeps however little it holds.
 constexpr size_t kKeptRoom = 4u << 10;
 
@@ -141,8 +150,7 @@ void TcpClientLink::send(const uint8_t* bytes, size_t length)
     if (end_) {
         return;  // nothing more leaves
     }
-    std::array<uint8_t, TConnect::kHeaderSize> header{kFrameMark, 0, 0, 0, 0, 0, 1};
-    BigEndian::write32(header.data() + 1, static_cast<uint32_t>(length + TConnect::kHeaderSize));
+    const auto header = frameHeader(length);
     compact(outgoing_, written_);
     outgoing_.insert(outgoing_.end(), header.begin(), header.end());
     outgoing_.insert(outgoing_.end(), bytes, bytes + length);
@@ -276,9 +284,9 @@ void TcpClientLink::onGivenUp(LinkEnd why)
         return;
     }
     const auto message = Cloud::Wire::Internal::Messages::disconnectMessage(*reason);
-    std::array<uint8_t, TConnect::kHeaderSize + Cloud::Wire::Internal::Messages::kDisconnectSize> frame{
-        kFrameMark, 0, 0, 0, 0, 0, 1};
-    BigEndian::write32(frame.data() + 1, static_cast<uint32_t>(frame.size()));
+    std::array<uint8_t, TConnect::kHeaderSize + Cloud::Wire::Internal::Messages::kDisconnectSize> frame{};
+    const auto header = frameHeader(message.size());
+    std::copy(header.begin(), header.end(), frame.begin());
     std::copy(message.begin(), message.end(), frame.begin() + TConnect::kHeaderSize);
     if (::send(socket_, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
         // Gone with the stream's end: the client reads only that the stream closed.

@@ -175,9 +175,7 @@ bool SocketConnect::tryNextAddress()
     if ((state != Connecting && state != Connected) || current_ + 1 >= endpoints_.size()) {
         return false;
     }
-    closeSocket();
-    ++current_;
-    setState(Resolved);
+    failEndpoint();
     return true;
 }
 

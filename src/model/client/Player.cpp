@@ -208,7 +208,7 @@ void Player::SendAttack(int32_t skill)
 void Player::ApplyKnockBack()
 {
     if (knockBackX == 0.0f && knockBackZ == 0.0f) return;
-    if (GetBody() != nullptr) GetWorld()->Shove(*this, knockBackX, knockBackZ, false);
+    GetWorld()->Shove(*this, knockBackX, knockBackZ, false);
     knockBackX *= kHeroineKnockBackDecay;
     knockBackZ *= kHeroineKnockBackDecay;
     if (std::hypot(knockBackX, knockBackZ) < kKnockBackStop) knockBackX = knockBackZ = 0.0f;

@@ -20,9 +20,9 @@ enum class ModalState : uint8_t {
     kWaves,
     kPaused,
     kBossCutin,
-    kResult,  // cleared, failed or given up
+    kResult,  // cleared, failed or given up; the last
 };
-inline constexpr int32_t kModalStateCount = 7;
+inline constexpr int32_t kModalStateCount = static_cast<int32_t>(ModalState::kResult) + 1;
 
 // The state a world is in, from its pause, its cut-in and its phase.
 constexpr ModalState ModalStateOf(bool paused, bool bossCutin, GameState phase)

@@ -1,9 +1,9 @@
 #include "model/server/PutPoints.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "model/server/SCharactor.h"
+#include "rts/CellMath.h"
 
 namespace KwM::Game {
 namespace {
@@ -67,17 +67,12 @@ bool PutPoints::AnyCloser(float x, float z, float apart, const SObject* excluded
 
 int32_t PutPoints::Column(float x) const
 {
-    const float column = std::floor(x / tileSize_);
-    // Not a number, or before the grid.
-    if (!(column >= 0.0f)) return 0;
-    return column >= static_cast<float>(columns_) ? columns_ - 1 : static_cast<int32_t>(column);
+    return RTS::ClampedFloor(x / tileSize_, 0, columns_ - 1);
 }
 
 int32_t PutPoints::Row(float z) const
 {
-    const float row = std::floor(z / tileSize_);
-    if (!(row >= 0.0f)) return 0;
-    return row >= static_cast<float>(rows_) ? rows_ - 1 : static_cast<int32_t>(row);
+    return RTS::ClampedFloor(z / tileSize_, 0, rows_ - 1);
 }
 
 }  // namespace KwM::Game
