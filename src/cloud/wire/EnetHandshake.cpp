@@ -75,6 +75,10 @@ EnetHandshake::EnetHandshake(const Platform::TickClock& clock) : clock_(clock), 
     }
 }
 
+EnetHandshake::EnetHandshake(const Platform::TickClock& clock, const Platform::SipHash::Key& key)
+    : clock_(clock), key_(key), answered_(kAnsweredSlots)
+{}
+
 EnetHandshake::~EnetHandshake()
 {
     Platform::Crypto::cleanse(key_.data(), key_.size());

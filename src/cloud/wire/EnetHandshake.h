@@ -35,6 +35,8 @@ public:
     static constexpr size_t kAnsweredSlots = 1024;
 
     explicit EnetHandshake(const Platform::TickClock& clock);
+    // With a key of the caller's: the same senders share a slot on every run, as a test needs.
+    EnetHandshake(const Platform::TickClock& clock, const Platform::SipHash::Key& key);
     EnetHandshake(const EnetHandshake&) = delete;
     EnetHandshake& operator=(const EnetHandshake&) = delete;
     ~EnetHandshake();

@@ -29,6 +29,9 @@ struct Reply {
 
 // The handshake of one server and what it sent back.
 struct Answering {
+    Answering() = default;
+    explicit Answering(const Platform::SipHash::Key& key) : handshake(clock, key) {}
+
     bool admits(uint64_t address, std::vector<uint8_t> datagram)
     {
         return handshake.admits(address, datagram.data(), datagram.size(), [this](const uint8_t* bytes, size_t length) {
@@ -172,10 +175,11 @@ TEST(EnetHandshake, AnswersNoMoreThanItWasSent)
 }
 
 // A sender is answered at most once a second, however often it asks; another sender, if only
-// another port, is answered meanwhile.
+// another port, is answered meanwhile. The key is fixed: with a random one the two senders share
+// a slot one run in a thousand, and a sender whose slot another took is answered again sooner.
 TEST(EnetHandshake, AnswersASenderAtMostOnceInItsInterval)
 {
-    Answering server;
+    Answering server{Platform::SipHash::Key{}};
     struct Step {
         uint32_t at;
         uint64_t address;
