@@ -423,9 +423,12 @@ void Player::StepGame(int64_t frame)
 // frames are up.
 void Player::Wait(const Line& line)
 {
+    // A wait's frames are those of the real pace: faster than life it allows as many more, so that
+    // what comes in real seconds (the other side of a game, the room service) has the time it had.
+    const int64_t limit = *line.waitFrames * (paced_ ? options_.pace : 1);
     int64_t waited = 0;
     auto problem = ProblemOf(line);
-    while (!problem.empty() && waited < *line.waitFrames && (running_ || !line.NeedsRunningGame())) {
+    while (!problem.empty() && waited < limit && (running_ || !line.NeedsRunningGame())) {
         LetGoPressed();
         if (!line.waitPressing.empty() && waited % kWaitPressingFrames == kWaitPressingFrames - 1) {
             Line press = line;
